@@ -1,0 +1,60 @@
+# Helpers shared by every component's CMakeLists.txt.
+
+set(SOLIDRA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+if(SOLIDRA_WERROR)
+  list(APPEND SOLIDRA_WARNINGS -Werror)
+endif()
+
+# Components that make up the module Solidra; each one registers itself here.
+set_property(GLOBAL PROPERTY SOLIDRA_MODULE_PARTS "")
+
+# solidra_component(NAME
+#   [SOURCES file...] [SOURCE_DIRS dir...]   sources, or folders globbed for *.cpp
+#   [PUBLIC_INCLUDE dir...] [DEPENDS target...] [PRIVATE_DEPENDS target...]
+#   [NOT_IN_MODULE])
+# Builds a static, position-independent library. Unless NOT_IN_MODULE is given
+# the library is also linked whole into the shared module Solidra.
+function(solidra_component name)
+  cmake_parse_arguments(C "NOT_IN_MODULE" "" "SOURCES;SOURCE_DIRS;PUBLIC_INCLUDE;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  set(srcs ${C_SOURCES})
+  foreach(d IN LISTS C_SOURCE_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${d}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
+  add_library(${name} STATIC ${srcs})
+  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  if(C_PUBLIC_INCLUDE)
+    target_include_directories(${name} PUBLIC ${C_PUBLIC_INCLUDE})
+  endif()
+  if(C_DEPENDS)
+    target_link_libraries(${name} PUBLIC ${C_DEPENDS})
+  endif()
+  if(C_PRIVATE_DEPENDS)
+    target_link_libraries(${name} PRIVATE ${C_PRIVATE_DEPENDS})
+  endif()
+  if(NOT C_NOT_IN_MODULE)
+    set_property(GLOBAL APPEND PROPERTY SOLIDRA_MODULE_PARTS ${name})
+  endif()
+endfunction()
+
+# solidra_test(NAME SOURCES file... [LIBS target...] [LABELS label...])
+# One GoogleTest executable; every test case becomes its own CTest test, so
+# tests that touch process-wide state run in a process of their own.
+function(solidra_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "SOLIDRA_LIBRARY_PATH=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  if(T_LABELS)
+    list(APPEND props LABELS "${T_LABELS}")
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES ${props})
+endfunction()

@@ -1,0 +1,380 @@
+#include "halvane/AString.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdarg>
+#include <cstdlib>
+#include <cwchar>
+#include <cwctype>
+
+namespace {
+
+AString VFormat(const wchar_t* format, va_list args)
+{
+    if (!format)
+        return AString();
+    // glibc's wide printf takes %s as a narrow string; the host's formats pass
+    // wide strings to %s, so rewrite %s as %ls (and %c as %lc) first.
+    std::wstring fmt;
+    fmt.reserve(wcslen(format) + 8);
+    for (const wchar_t* p = format; *p; ++p) {
+        fmt.push_back(*p);
+        if (*p != L'%')
+            continue;
+        const wchar_t* q = p + 1;
+        if (*q == L'%') {
+            fmt.push_back(*q);
+            p = q;
+            continue;
+        }
+        // copy flags, width, precision and length modifiers
+        while (*q && wcschr(L"-+ #0123456789.*hlLqjzt", *q)) {
+            fmt.push_back(*q);
+            ++q;
+        }
+        if (*q == L's' || *q == L'c') {
+            if (fmt.back() != L'l')
+                fmt.push_back(L'l');
+            fmt.push_back(*q);
+        } else if (*q == L'S') {
+            fmt.push_back(L'l');
+            fmt.push_back(L's');
+        } else if (*q) {
+            fmt.push_back(*q);
+        } else {
+            break;
+        }
+        p = q;
+    }
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        va_list copy;
+        va_copy(copy, args);
+        int n = std::vswprintf(buffer.data(), buffer.size(), fmt.c_str(), copy);
+        va_end(copy);
+        if (n >= 0 && static_cast<size_t>(n) < buffer.size())
+            return AString(buffer.data(), static_cast<size_t>(n));
+        if (buffer.size() >= (1u << 26))
+            return AString(); // malformed format (e.g. an encoding error)
+        buffer.resize(buffer.size() * 4);
+    }
+}
+
+bool WildMatch(const wchar_t* s, const wchar_t* p, bool noCase)
+{
+    // iterative matcher with single backtrack point for '*'
+    const wchar_t* star = nullptr;
+    const wchar_t* resume = nullptr;
+    auto eq = [noCase](wchar_t a, wchar_t b) {
+        return noCase ? std::towlower(a) == std::towlower(b) : a == b;
+    };
+    while (*s) {
+        if (*p == L'*') {
+            star = p++;
+            resume = s;
+        } else if (*p == L'?' || (*p && eq(*p, *s))) {
+            ++p;
+            ++s;
+        } else if (star) {
+            p = star + 1;
+            s = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*p == L'*')
+        ++p;
+    return *p == 0;
+}
+
+} // namespace
+
+AString::AString(const char* utf8) : AString(FromUtf8(utf8 ? utf8 : "")) {}
+AString::AString(const std::string& utf8) : AString(FromUtf8(utf8)) {}
+
+AString AString::Format(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AString r = VFormat(format, args);
+    va_end(args);
+    return r;
+}
+
+AString& AString::FormatInPlace(const wchar_t* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AString r = VFormat(format, args);
+    va_end(args);
+    assign(r);
+    return *this;
+}
+
+int AString::Compare(const AString& other) const
+{
+    return compare(other);
+}
+
+int AString::CompareNoCase(const AString& other) const
+{
+    size_t n = std::min(size(), other.size());
+    for (size_t i = 0; i < n; ++i) {
+        wint_t a = std::towlower((*this)[i]);
+        wint_t b = std::towlower(other[i]);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    if (size() == other.size())
+        return 0;
+    return size() < other.size() ? -1 : 1;
+}
+
+AString AString::ToUpper() const
+{
+    AString r(*this);
+    for (auto& c : r)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return r;
+}
+
+AString AString::ToLower() const
+{
+    AString r(*this);
+    for (auto& c : r)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return r;
+}
+
+AString AString::Trimmed() const
+{
+    size_t b = 0, e = size();
+    while (b < e && std::iswspace((*this)[b]))
+        ++b;
+    while (e > b && std::iswspace((*this)[e - 1]))
+        --e;
+    return AString(substr(b, e - b));
+}
+
+bool AString::StartsWith(const AString& prefix) const
+{
+    return size() >= prefix.size() && compare(0, prefix.size(), prefix) == 0;
+}
+
+bool AString::EndsWith(const AString& suffix) const
+{
+    return size() >= suffix.size() && compare(size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+int AString::Replace(const AString& from, const AString& to)
+{
+    if (from.empty())
+        return 0;
+    int count = 0;
+    size_t pos = 0;
+    while ((pos = find(from, pos)) != npos) {
+        replace(pos, from.size(), to);
+        pos += to.size();
+        ++count;
+    }
+    return count;
+}
+
+void AString::TokenizeString(const AString& separators, std::vector<AString>& out, bool keepEmpty) const
+{
+    size_t start = 0;
+    for (size_t i = 0; i <= size(); ++i) {
+        if (i == size() || separators.find((*this)[i]) != npos) {
+            if (i > start || keepEmpty)
+                out.emplace_back(substr(start, i - start));
+            start = i + 1;
+        }
+    }
+}
+
+std::vector<AString> AString::TokenizeString(const AString& separators, bool keepEmpty) const
+{
+    std::vector<AString> out;
+    TokenizeString(separators, out, keepEmpty);
+    return out;
+}
+
+bool AString::IsNumber() const
+{
+    double d;
+    return ToDouble(d);
+}
+
+bool AString::ToDouble(double& out) const
+{
+    AString t = Trimmed();
+    if (t.empty())
+        return false;
+    // Accept only plain decimal forms: sign, digits, point, exponent.
+    size_t i = 0;
+    if (t[i] == L'+' || t[i] == L'-')
+        ++i;
+    size_t digits = 0;
+    while (i < t.size() && std::iswdigit(t[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < t.size() && t[i] == L'.') {
+        ++i;
+        while (i < t.size() && std::iswdigit(t[i])) {
+            ++i;
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return false;
+    if (i < t.size() && (t[i] == L'e' || t[i] == L'E')) {
+        size_t j = i + 1;
+        if (j < t.size() && (t[j] == L'+' || t[j] == L'-'))
+            ++j;
+        size_t expDigits = 0;
+        while (j < t.size() && std::iswdigit(t[j])) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return false;
+        i = j;
+    }
+    if (i != t.size())
+        return false;
+    std::string narrow = t.ASCII();
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(narrow.c_str(), &end);
+    if (end != narrow.c_str() + narrow.size())
+        return false;
+    out = v;
+    return true;
+}
+
+bool AString::ToInt(int& out) const
+{
+    AString t = Trimmed();
+    if (t.empty())
+        return false;
+    std::string narrow = t.ASCII();
+    errno = 0;
+    char* end = nullptr;
+    long v = std::strtol(narrow.c_str(), &end, 10);
+    if (errno != 0 || end != narrow.c_str() + narrow.size() || v < INT32_MIN || v > INT32_MAX)
+        return false;
+    out = static_cast<int>(v);
+    return true;
+}
+
+bool AString::MatchNoCase(const AString& pattern) const
+{
+    return WildMatch(c_str(), pattern.c_str(), true);
+}
+
+bool AString::Match(const AString& pattern) const
+{
+    return WildMatch(c_str(), pattern.c_str(), false);
+}
+
+std::string AString::ToUtf8() const
+{
+    std::string out;
+    out.reserve(size());
+    for (wchar_t wc : *this) {
+        uint32_t c = static_cast<uint32_t>(wc);
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            c = 0xFFFD;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+AString AString::FromUtf8(std::string_view s)
+{
+    AString out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char b = static_cast<unsigned char>(s[i]);
+        uint32_t c;
+        size_t extra;
+        if (b < 0x80) {
+            c = b;
+            extra = 0;
+        } else if ((b & 0xE0) == 0xC0) {
+            c = b & 0x1F;
+            extra = 1;
+        } else if ((b & 0xF0) == 0xE0) {
+            c = b & 0x0F;
+            extra = 2;
+        } else if ((b & 0xF8) == 0xF0) {
+            c = b & 0x07;
+            extra = 3;
+        } else {
+            out.push_back(static_cast<wchar_t>(0xFFFD));
+            ++i;
+            continue;
+        }
+        bool ok = true;
+        for (size_t k = 1; k <= extra; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                ok = false;
+                break;
+            }
+            c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(static_cast<wchar_t>(0xFFFD));
+            ++i;
+            continue;
+        }
+        out.push_back(static_cast<wchar_t>(c));
+        i += extra + 1;
+    }
+    return out;
+}
+
+bool AString::IsASCII() const
+{
+    for (wchar_t c : *this)
+        if (static_cast<uint32_t>(c) > 0x7F)
+            return false;
+    return true;
+}
+
+std::string AString::ASCII() const
+{
+    std::string out;
+    out.reserve(size());
+    for (wchar_t c : *this)
+        out.push_back(static_cast<uint32_t>(c) <= 0x7F ? static_cast<char>(c) : '?');
+    return out;
+}
+
+namespace i18n {
+bool StrMatch(const AString& text, const AString& pattern)
+{
+    return text.Match(pattern);
+}
+bool StrNoCaseMatch(const AString& text, const AString& pattern)
+{
+    return text.MatchNoCase(pattern);
+}
+} // namespace i18n

@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include "halvane/Diagnostics.h"
+
+namespace {
+
+void FailingSite(int v)
+{
+    TAV_ASSERT(v > 0);
+}
+
+TEST(AssertTest, CapturedWithFileLineAndExpression)
+{
+    AssertCapture capture;
+    FailingSite(0);
+    ASSERT_EQ(capture.Failures().size(), 1u);
+    EXPECT_EQ(capture.Failures()[0].expression, "v > 0");
+    EXPECT_NE(capture.Failures()[0].file.find("DiagnosticsTest.cpp"), std::string::npos);
+    EXPECT_GT(capture.Failures()[0].line, 0);
+    FailingSite(1);
+    EXPECT_EQ(capture.Failures().size(), 1u);
+}
+
+TEST(AssertTest, GlobalSwitchSilences)
+{
+    AssertCapture capture;
+    IgnoreAllAsserts_G = true;
+    FailingSite(0);
+    IgnoreAllAsserts_G = false;
+    EXPECT_TRUE(capture.Failures().empty());
+    FailingSite(0);
+    EXPECT_EQ(capture.Failures().size(), 1u);
+}
+
+TEST(AssertTest, SiteFlagIgnoresFurtherReports)
+{
+    int calls = 0;
+    auto previous = SetAssertHandler([&](const AssertFailure&) {
+        ++calls;
+        return true; // ignore this site from now on
+    });
+    FailingSite(0);
+    FailingSite(0);
+    SetAssertHandler(previous);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST(TavDebugTest, WritesEnabledLevelsToTheSink)
+{
+    std::vector<std::wstring> lines;
+    auto prev = TavSetDebugStream([&](const std::wstring& tag, int, const std::wstring& text) {
+        lines.push_back(tag + L":" + text);
+    });
+    TavSetDebugLevel(L"SdrM", 2);
+    TavDebug(L"SdrM", 2, L"%d faces in %ls", 6, L"box");
+    TavDebug(L"SdrM", 3, L"too detailed");
+    TavDebug(L"other", 1, L"not enabled");
+    TavSetDebugStream(prev);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], L"SdrM:6 faces in box");
+}
+
+} // namespace
