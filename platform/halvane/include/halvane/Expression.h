@@ -1,0 +1,253 @@
+#pragma once
+// Expression: the parsed form of a Value's text, and its evaluation.
+//
+// Grammar (lowest precedence first):
+//   a || b,  a && b,  comparisons (== != < <= > >=),  + -,  * /,
+//   unary - + !,  ^ (right-associative; "-2^2" is -4, "2^-1" is 0.5),
+//   numbers with an optional unit ("5mm", "30deg", "2.5e-3m") or an imaginary
+//   suffix ("4j", "4i"), a parenthesised expression with an optional unit
+//   ("(w+2)mm"), quoted texts ("\"abc\""), names (design variables, PI, the
+//   parameters _t, _u, _v) and function calls "f(a, b, ...)".
+//
+// Units in evaluation. Every intermediate result is a complex number in SI
+// units with the unit it carries (90 for a pure number):
+//   - a number with a unit is converted to SI ("5mm" is 0.005, length);
+//     a number without one is a pure number;
+//   - a variable gives its value in SI with its unit;
+//   - in + - and comparisons, a pure number next to a quantity with a unit is
+//     taken in the value's own unit when that is of the same kind, otherwise in
+//     the other operand's unit ("w+2" with w = 5mm, in a value in mm, is 7mm);
+//   - in * a pure number keeps the other operand's unit; the quotient of two
+//     quantities of the same kind is a pure number; other products, quotients
+//     and powers of quantities with units are SI numbers of a derived kind;
+//   - trigonometric functions take SI (radians); inverse ones give radians.
+// The Value then takes a pure-number result in its own unit (so "(w)*0.001"
+// in metres with w = 5 is 0.005 m) and any result with a unit as SI.
+#include <complex>
+#include <memory>
+#include <vector>
+
+#include "halvane/AString.h"
+
+class Variable;
+class Value;
+
+// An evaluated result: a complex number in SI units and the unit it carries.
+struct ExprQuantity {
+    static constexpr int kDerivedUnits = -1; // SI, of a kind without a unit code (an area, ...)
+
+    std::complex<double> value;
+    int units = 90; // full unit type; 90 for a pure number
+    bool isText = false;
+    AString text; // the text when isText
+
+    bool IsPureNumber() const { return !isText && units == 90; }
+};
+
+class ExprNode {
+public:
+    enum Kind { kNumber, kImaginary, kText, kLabel, kUnary, kBinary, kFunction, kParentheses, kUnitSuffix };
+    explicit ExprNode(Kind kind) : m_kind(kind) {}
+    virtual ~ExprNode() = default;
+    ExprNode(const ExprNode&) = delete;
+    ExprNode& operator=(const ExprNode&) = delete;
+    Kind GetKind() const { return m_kind; }
+
+private:
+    Kind m_kind;
+};
+
+// A real number as written, with its optional unit.
+class ExprNumber : public ExprNode {
+public:
+    ExprNumber(const AString& text, double number, int explicitUnits, int defaultUnits)
+        : ExprNode(kNumber), m_text(text), m_number(number), m_explicitUnits(explicitUnits), m_defaultUnits(defaultUnits)
+    {
+    }
+    // The text as written ("5mm").
+    const AString& GetText() const { return m_text; }
+    // The number as written (5 for "5mm").
+    double GetNumber() const { return m_number; }
+    // The unit written with the number, or 90.
+    int GetExplicitUnits() const { return m_explicitUnits; }
+    bool HasExplicitUnits() const { return m_explicitUnits != 90; }
+    // The unit of the value the number was written in (90 for none).
+    int GetDefaultUnits() const { return m_defaultUnits; }
+    // The unit of the number: the written one, else the value's unit.
+    int GetUnits() const { return HasExplicitUnits() ? m_explicitUnits : m_defaultUnits; }
+    // The unit kind of GetUnits() (Units::kLength, ...).
+    int GetUnitType() const;
+    // The number in SI units of GetUnits().
+    double GetSIValue() const;
+
+private:
+    AString m_text;
+    double m_number;
+    int m_explicitUnits;
+    int m_defaultUnits;
+};
+
+// An imaginary number as written ("4j"), with its optional unit.
+class ExprImaginary : public ExprNode {
+public:
+    ExprImaginary(const AString& text, double imaginary) : ExprNode(kImaginary), m_text(text), m_imaginary(imaginary) {}
+    const AString& GetText() const { return m_text; }
+    double GetReal() const { return 0.0; }
+    double GetImaginary() const { return m_imaginary; }
+
+private:
+    AString m_text;
+    double m_imaginary;
+};
+
+// A quoted text.
+class ExprText : public ExprNode {
+public:
+    ExprText(const AString& text, const AString& string) : ExprNode(kText), m_text(text), m_string(string) {}
+    // The text as written, with its quotes.
+    const AString& GetText() const { return m_text; }
+    // The text without quotes and escapes.
+    const AString& GetString() const { return m_string; }
+
+private:
+    AString m_text;
+    AString m_string;
+};
+
+// A name: a design variable, PI, or one of the parameters _t, _u, _v.
+class ExprLabel : public ExprNode {
+public:
+    explicit ExprLabel(const AString& name) : ExprNode(kLabel), m_name(name) {}
+    const AString& GetText() const { return m_name; }
+    const AString& GetName() const { return m_name; }
+    // The variable the name refers to in the scope in force, or null.
+    Variable* FindVariable() const;
+    // The variable's value in the scope in force; false when the name is no variable.
+    bool GetVariableValue(Value& value) const;
+    // The unit kind of the variable's value (Units::kLength, ...), or
+    // Units::kInvalidUnitType when the name is no variable.
+    int GetValueUnitType() const;
+    bool IsLength() const;
+
+private:
+    AString m_name;
+};
+
+class ExprUnary : public ExprNode {
+public:
+    ExprUnary(wchar_t op, std::unique_ptr<ExprNode> operand) : ExprNode(kUnary), m_op(op), m_operand(std::move(operand)) {}
+    // '-', '+' or '!'.
+    wchar_t GetOperator() const { return m_op; }
+    const ExprNode& GetOperand() const { return *m_operand; }
+
+private:
+    wchar_t m_op;
+    std::unique_ptr<ExprNode> m_operand;
+};
+
+class ExprBinary : public ExprNode {
+public:
+    enum Op { kAdd, kSubtract, kMultiply, kDivide, kPower, kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual, kAnd, kOr };
+    ExprBinary(Op op, std::unique_ptr<ExprNode> left, std::unique_ptr<ExprNode> right)
+        : ExprNode(kBinary), m_op(op), m_left(std::move(left)), m_right(std::move(right))
+    {
+    }
+    Op GetOperator() const { return m_op; }
+    const ExprNode& GetLeft() const { return *m_left; }
+    const ExprNode& GetRight() const { return *m_right; }
+    // The operator's text ("+", "<=", "&&", ...).
+    static const wchar_t* OperatorText(Op op);
+    // Binding strength: 1 ||, 2 &&, 3 comparisons, 4 + -, 5 * /, 7 ^ (6 is unary).
+    static int Precedence(Op op);
+
+private:
+    Op m_op;
+    std::unique_ptr<ExprNode> m_left;
+    std::unique_ptr<ExprNode> m_right;
+};
+
+class ExprFunction : public ExprNode {
+public:
+    ExprFunction(const AString& name, std::vector<std::unique_ptr<ExprNode>> arguments)
+        : ExprNode(kFunction), m_name(name), m_arguments(std::move(arguments))
+    {
+    }
+    // The function's name as written.
+    const AString& GetName() const { return m_name; }
+    size_t GetArgumentCount() const { return m_arguments.size(); }
+    const ExprNode& GetArgument(size_t i) const { return *m_arguments[i]; }
+
+private:
+    AString m_name;
+    std::vector<std::unique_ptr<ExprNode>> m_arguments;
+};
+
+// Parentheses written by the user.
+class ExprParentheses : public ExprNode {
+public:
+    explicit ExprParentheses(std::unique_ptr<ExprNode> inner) : ExprNode(kParentheses), m_inner(std::move(inner)) {}
+    const ExprNode& GetInner() const { return *m_inner; }
+
+private:
+    std::unique_ptr<ExprNode> m_inner;
+};
+
+// A unit written after parentheses: "(w+2)mm". The operand is the parentheses node.
+class ExprUnitSuffix : public ExprNode {
+public:
+    ExprUnitSuffix(std::unique_ptr<ExprNode> operand, int units, const AString& unitText)
+        : ExprNode(kUnitSuffix), m_operand(std::move(operand)), m_units(units), m_unitText(unitText)
+    {
+    }
+    const ExprNode& GetOperand() const { return *m_operand; }
+    int GetUnits() const { return m_units; }
+    const AString& GetUnitText() const { return m_unitText; }
+
+private:
+    std::unique_ptr<ExprNode> m_operand;
+    int m_units;
+    AString m_unitText;
+};
+
+// A parsed expression text. Immutable once parsed; Values share it.
+class Expression {
+public:
+    // Parses `text`; numbers without a unit take `defaultUnits` as their unit
+    // for ExprNumber::GetUnits. On a syntax error it returns null and sets
+    // `error` ("Unbalanced parentheses", "Syntax error at position 3: ...").
+    static std::shared_ptr<const Expression> Parse(const AString& text, int defaultUnits, AString& error);
+
+    const AString& GetText() const { return m_text; }
+    const ExprNode& GetRoot() const { return *m_root; }
+    int GetDefaultUnits() const { return m_defaultUnits; }
+    // The unit written at the very end of the text ("w+2mm" gives mm), or 90.
+    int GetExplicitUnits() const { return m_trailingUnits; }
+    // The text without its trailing unit ("w+2" for "w+2mm").
+    AString GetTextWithoutUnits() const;
+    // True when the expression is just a real number with an optional sign and unit.
+    bool IsPlainNumber(double& number, int& explicitUnits) const;
+    // True when the expression is just a quoted text.
+    bool IsText(AString& string) const;
+    // The names used, in order of first use, without duplicates.
+    std::vector<AString> GetLabels() const;
+
+    // Evaluates in the scope in force (current value sets, name spaces).
+    // False with an error text on any failure: unknown variable or function,
+    // division by zero, wrong argument count, a circular variable definition...
+    bool Evaluate(ExprQuantity& result, AString& error) const;
+
+    // Nesting limit of parentheses, calls and operators.
+    static constexpr int kMaxDepth = 200;
+
+private:
+    Expression() = default;
+    AString m_text;
+    std::unique_ptr<ExprNode> m_root;
+    int m_defaultUnits = 90;
+    int m_trailingUnits = 90;
+    size_t m_trailingUnitStart = 0;
+};
+
+// Evaluation of a name in the scope in force, with the detection of circular
+// definitions (used by Expression and Value).
+bool EvaluateVariable(const AString& name, ExprQuantity& result, AString& error);

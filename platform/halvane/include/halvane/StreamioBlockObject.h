@@ -1,0 +1,118 @@
+#pragma once
+// io::CStreamio_block_object: the base of every object stored as a named block.
+// A class names its block (GetBlockName) and writes one DoDataExchange that
+// reads or writes all of its items; the base gives reading, writing, the
+// script-argument mode and the object's read status.
+//
+// CDataExchangeContext: how a design is being exchanged (method) and where its
+// cache files and referenced external files live.
+#include "halvane/AString.h"
+#include "halvane/Block.h"
+#include "halvane/ReadError.h"
+
+namespace io {
+
+class CStreamio_block_object {
+public:
+    CStreamio_block_object() = default;
+    CStreamio_block_object(const CStreamio_block_object&) = default;
+    CStreamio_block_object& operator=(const CStreamio_block_object&) = default;
+    virtual ~CStreamio_block_object() = default;
+
+    // The name of the object's block.
+    virtual AString GetBlockName() const = 0;
+    // Reads (reading true) or writes all items of the object's block.
+    virtual ReadError DoDataExchange(CBlock& block, bool reading) = 0;
+
+    // Reads the object. `block` is the parent that holds the object's block:
+    // the first sub-block named GetBlockName() that no reader has taken yet is
+    // taken and read. When the parent holds no such sub-block but is
+    // itself named GetBlockName(), the block itself is read. Otherwise the
+    // answer is kKeyNotFound and the object is untouched.
+    // The read status is cleared first; the status the exchange answers (or
+    // the io::ReadError it throws) is recorded unless the exchange recorded
+    // one itself, and answered.
+    virtual ReadError Read(const CBlock& block);
+    // Writes the object as a new sub-block named GetBlockName() at the end of
+    // `parent`. True when the exchange answered kNoError (the sub-block is
+    // appended in any case, so a partial write can be inspected).
+    virtual bool Write(CBlock& parent);
+
+    // Script-argument blocks: the block given is the object's own block (a
+    // script names it, e.g. ["NAME:BoxParameters", ...]); IsInScripting() is
+    // true during the exchange. WriteToScriptBlock names the block
+    // GetBlockName() and appends the items to it.
+    ReadError ReadFromScriptBlock(const CBlock& block);
+    bool WriteToScriptBlock(CBlock& block);
+
+    // True while the object is exchanged as a script-argument block.
+    bool IsInScripting() const { return m_inScripting; }
+    void SetInScripting(bool inScripting) { m_inScripting = inScripting; }
+
+    // Sets the scripting flag for its lifetime and puts the old one back.
+    class ScriptingScope {
+    public:
+        explicit ScriptingScope(CStreamio_block_object& object, bool inScripting = true)
+            : m_object(object), m_old(object.m_inScripting) {
+            object.m_inScripting = inScripting;
+        }
+        ~ScriptingScope() { m_object.m_inScripting = m_old; }
+        ScriptingScope(const ScriptingScope&) = delete;
+        ScriptingScope& operator=(const ScriptingScope&) = delete;
+
+    private:
+        CStreamio_block_object& m_object;
+        bool m_old;
+    };
+
+    // Adds a status to the object's read status (combined as io::CReadError).
+    void RecordError(ReadError status) { m_readStatus += status; }
+    void ClearReadStatus() { m_readStatus.Reset(); }
+    ReadError GetReadStatus() const { return m_readStatus.GetError(); }
+
+protected:
+    // Runs the exchange, catching a thrown io::ReadError as its answer.
+    ReadError ExchangeCatching(CBlock& block, bool reading);
+
+private:
+    CReadError m_readStatus;
+    bool m_inScripting = false;
+};
+
+} // namespace io
+
+// How a design's data are being exchanged and where its files live.
+class CDataExchangeContext {
+public:
+    // Methods used by callers; other numbers may be given and are kept.
+    enum Method { kCopyMethod = 0, ReadMethod = 1 };
+
+    CDataExchangeContext() = default;
+    CDataExchangeContext(int method, const AString& referencedExternalFilesDir, const AString& cacheFilesDir)
+        : m_method(method), m_externalDir(referencedExternalFilesDir), m_cacheDir(cacheFilesDir) {}
+
+    int GetDataExchangeMethod() const { return m_method; }
+    void SetDataExchangeMethod(int method) { m_method = method; }
+
+    // The folder of cache files; false (and `dir` untouched) when none is set.
+    bool GetDirectoryForCacheFiles(AString& dir) const {
+        if (m_cacheDir.empty())
+            return false;
+        dir = m_cacheDir;
+        return true;
+    }
+    // The folder of referenced external files; false when none is set.
+    bool GetDirectoryForReferencedExternalFiles(AString& dir) const {
+        if (m_externalDir.empty())
+            return false;
+        dir = m_externalDir;
+        return true;
+    }
+    void SetDirectoryForCacheFiles(const AString& dir) { m_cacheDir = dir; }
+    void SetDirectoryForReferencedExternalFiles(const AString& dir) { m_externalDir = dir; }
+
+private:
+    int m_method = ReadMethod;
+    AString m_externalDir;
+    AString m_cacheDir;
+};

@@ -1,0 +1,128 @@
+#include "halvane/DataExchange.h"
+
+#include "halvane/Diagnostics.h"
+
+namespace io {
+
+namespace {
+
+ReadError Absent(TExcRq request) {
+    if (request == kRequired)
+        throw ReadError(kKeyNotFound);
+    return kKeyNotFound;
+}
+
+// Takes the first item with the key not yet taken and reads it; a failed
+// read leaves `value` untouched (CBlock_item::Get assigns only on success).
+template <class T>
+ReadError ReadInto(CBlock& block, const AString& key, T& value, TExcRq request) {
+    const CBlock_item* item = block.FindNext(key);
+    if (!item)
+        return Absent(request);
+    return item->Get(value);
+}
+
+template <class T>
+ReadError Exchange(CBlock& block, bool reading, const AString& key, T& value, TExcRq request) {
+    if (reading)
+        return ReadInto(block, key, value, request);
+    block.Add(key, value);
+    return kNoError;
+}
+
+} // namespace
+
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, bool& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, int& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, short& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, long& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, long long& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, double& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, AString& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, Value& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<int>& value, TExcRq request) {
+    return Exchange(block, reading, key, value, request);
+}
+
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<double>& value,
+                         TExcRq request) {
+    if (reading)
+        return ReadInto(block, key, value, request);
+    block.AddVector(CBlock_vec(key, value));
+    return kNoError;
+}
+
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock& value, TExcRq request) {
+    if (reading)
+        return ReadInto(block, key, value, request);
+    CBlock& stored = block.AddBlock(value);
+    stored.SetName(key);
+    return kNoError;
+}
+
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock_func& value, TExcRq request) {
+    if (reading)
+        return ReadInto(block, key, value, request);
+    CBlock_func& stored = block.AddFunction(value);
+    stored.SetName(key);
+    return kNoError;
+}
+
+ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock_vec& value, TExcRq request) {
+    if (reading)
+        return ReadInto(block, key, value, request);
+    CBlock_vec& stored = block.AddVector(value);
+    stored.SetName(key);
+    return kNoError;
+}
+
+ReadError DoDataExchangeEnum(CBlock& block, bool reading, const AString& key, int& value,
+                             const std::vector<AString>& words, TExcRq request) {
+    if (!reading) {
+        if (value < 0 || size_t(value) >= words.size()) {
+            TAV_ASSERT_TEXT(false, "enumeration value outside its word table");
+            return kBadValue;
+        }
+        block.Add(key, words[size_t(value)]);
+        return kNoError;
+    }
+    const CBlock_item* item = block.FindNext(key);
+    if (!item)
+        return Absent(request);
+    AString word;
+    if (item->Get(word) != kNoError)
+        return kBadValue;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (words[i].CompareNoCase(word) == 0) {
+            value = int(i);
+            return kNoError;
+        }
+    }
+    return kUnknownWord;
+}
+
+ReadError DoDataExchangeEnum(CBlock& block, bool reading, const AString& key, int& value,
+                             const wchar_t* const* words, int wordCount, TExcRq request) {
+    std::vector<AString> table;
+    for (int i = 0; i < wordCount; ++i)
+        table.emplace_back(words[i]);
+    return DoDataExchangeEnum(block, reading, key, value, table, request);
+}
+
+} // namespace io

@@ -1,0 +1,1391 @@
+#include "halvane/Expression.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <functional>
+
+#include "halvane/Units.h"
+#include "halvane/Value.h"
+#include "halvane/Variables.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kNoUnits = Units::kNoUnits;
+constexpr int kDerived = ExprQuantity::kDerivedUnits;
+
+bool IsIdentStart(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || c == L'_' || c == L'$';
+}
+
+bool IsIdentChar(wchar_t c)
+{
+    return IsIdentStart(c) || (c >= L'0' && c <= L'9');
+}
+
+bool IsDigit(wchar_t c)
+{
+    return c >= L'0' && c <= L'9';
+}
+
+bool IsBlank(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+// ---------------------------------------------------------------------------
+// Parser: recursive descent over the characters of the text.
+
+class Parser {
+public:
+    Parser(const AString& text, int defaultUnits) : m_s(text), m_defaultUnits(defaultUnits) {}
+
+    std::unique_ptr<ExprNode> ParseAll(AString& error)
+    {
+        std::unique_ptr<ExprNode> root = ParseOr();
+        if (root) {
+            SkipBlanks();
+            if (m_pos < m_s.size()) {
+                if (m_s[m_pos] == L')')
+                    Fail(L"Unbalanced parentheses");
+                else
+                    FailAt(m_pos, L"unexpected text");
+                root.reset();
+            }
+        }
+        if (!root) {
+            error = m_error.empty() ? AString(L"Syntax error") : m_error;
+            return nullptr;
+        }
+        return root;
+    }
+
+    // The last unit written and where its text starts and ends.
+    int LastUnits() const { return m_lastUnits; }
+    size_t LastUnitStart() const { return m_lastUnitStart; }
+    size_t LastUnitEnd() const { return m_lastUnitEnd; }
+
+private:
+    void SkipBlanks()
+    {
+        while (m_pos < m_s.size() && IsBlank(m_s[m_pos]))
+            ++m_pos;
+    }
+
+    bool Peek(const wchar_t* token)
+    {
+        SkipBlanks();
+        return m_s.compare(m_pos, wcslen(token), token) == 0;
+    }
+
+    bool Accept(const wchar_t* token)
+    {
+        if (!Peek(token))
+            return false;
+        m_pos += wcslen(token);
+        return true;
+    }
+
+    std::nullptr_t Fail(const AString& message)
+    {
+        if (m_error.empty())
+            m_error = message;
+        return nullptr;
+    }
+
+    std::nullptr_t FailAt(size_t pos, const wchar_t* what)
+    {
+        if (pos >= m_s.size())
+            return Fail(L"Syntax error: unexpected end of expression");
+        return Fail(AString::Format(L"Syntax error at position %d: %s '%lc'", static_cast<int>(pos + 1), what, m_s[pos]));
+    }
+
+    struct DepthGuard {
+        explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
+        ~DepthGuard() { --m_depth; }
+        int& m_depth;
+    };
+
+    bool TooDeep()
+    {
+        if (m_depth > Expression::kMaxDepth) {
+            Fail(L"Expression nested too deeply");
+            return true;
+        }
+        return false;
+    }
+
+    using Node = std::unique_ptr<ExprNode>;
+
+    Node Binary(ExprBinary::Op op, Node left, Node right)
+    {
+        if (!left || !right)
+            return nullptr;
+        return std::make_unique<ExprBinary>(op, std::move(left), std::move(right));
+    }
+
+    Node ParseOr()
+    {
+        Node left = ParseAnd();
+        while (left && Accept(L"||"))
+            left = Binary(ExprBinary::kOr, std::move(left), ParseAnd());
+        return left;
+    }
+
+    Node ParseAnd()
+    {
+        Node left = ParseComparison();
+        while (left && Accept(L"&&"))
+            left = Binary(ExprBinary::kAnd, std::move(left), ParseComparison());
+        return left;
+    }
+
+    Node ParseComparison()
+    {
+        Node left = ParseAdditive();
+        while (left) {
+            ExprBinary::Op op;
+            if (Accept(L"=="))
+                op = ExprBinary::kEqual;
+            else if (Accept(L"!="))
+                op = ExprBinary::kNotEqual;
+            else if (Accept(L"<="))
+                op = ExprBinary::kLessEqual;
+            else if (Accept(L">="))
+                op = ExprBinary::kGreaterEqual;
+            else if (Accept(L"<"))
+                op = ExprBinary::kLess;
+            else if (Accept(L">"))
+                op = ExprBinary::kGreater;
+            else
+                break;
+            left = Binary(op, std::move(left), ParseAdditive());
+        }
+        return left;
+    }
+
+    Node ParseAdditive()
+    {
+        Node left = ParseMultiplicative();
+        while (left) {
+            if (Accept(L"+"))
+                left = Binary(ExprBinary::kAdd, std::move(left), ParseMultiplicative());
+            else if (Accept(L"-"))
+                left = Binary(ExprBinary::kSubtract, std::move(left), ParseMultiplicative());
+            else
+                break;
+        }
+        return left;
+    }
+
+    Node ParseMultiplicative()
+    {
+        Node left = ParseUnary();
+        while (left) {
+            if (Accept(L"*"))
+                left = Binary(ExprBinary::kMultiply, std::move(left), ParseUnary());
+            else if (Accept(L"/"))
+                left = Binary(ExprBinary::kDivide, std::move(left), ParseUnary());
+            else
+                break;
+        }
+        return left;
+    }
+
+    Node ParseUnary()
+    {
+        DepthGuard guard(m_depth);
+        if (TooDeep())
+            return nullptr;
+        SkipBlanks();
+        if (m_pos < m_s.size() && (m_s[m_pos] == L'-' || m_s[m_pos] == L'+' ||
+                                   (m_s[m_pos] == L'!' && (m_pos + 1 >= m_s.size() || m_s[m_pos + 1] != L'=')))) {
+            wchar_t op = m_s[m_pos++];
+            Node operand = ParseUnary();
+            if (!operand)
+                return nullptr;
+            return std::make_unique<ExprUnary>(op, std::move(operand));
+        }
+        return ParsePower();
+    }
+
+    Node ParsePower()
+    {
+        Node base = ParsePrimary();
+        if (base && Accept(L"^")) {
+            Node exponent = ParseUnary(); // right-associative, allows 2^-1
+            return Binary(ExprBinary::kPower, std::move(base), std::move(exponent));
+        }
+        return base;
+    }
+
+    // Reads a unit name at the current position (blanks allowed before it)
+    // when one follows; otherwise leaves the position unchanged.
+    bool TryUnit(int& units, AString& unitText)
+    {
+        size_t save = m_pos;
+        SkipBlanks();
+        size_t start = m_pos;
+        if (m_pos < m_s.size() && IsIdentStart(m_s[m_pos])) {
+            size_t end = m_pos;
+            while (end < m_s.size() && IsIdentChar(m_s[end]))
+                ++end;
+            AString name = m_s.substr(m_pos, end - m_pos);
+            size_t after = end;
+            while (after < m_s.size() && IsBlank(m_s[after]))
+                ++after;
+            bool isCall = after < m_s.size() && m_s[after] == L'(';
+            const UnitDefinition* def = isCall ? nullptr : Units::GetUnitDef(name);
+            if (def) {
+                m_pos = end;
+                units = def->GetFullUnitType();
+                unitText = name;
+                m_lastUnits = units;
+                m_lastUnitStart = start;
+                m_lastUnitEnd = end;
+                return true;
+            }
+        }
+        m_pos = save;
+        return false;
+    }
+
+    Node ParseNumber()
+    {
+        size_t start = m_pos;
+        while (m_pos < m_s.size() && IsDigit(m_s[m_pos]))
+            ++m_pos;
+        if (m_pos < m_s.size() && m_s[m_pos] == L'.') {
+            ++m_pos;
+            while (m_pos < m_s.size() && IsDigit(m_s[m_pos]))
+                ++m_pos;
+        }
+        if (m_pos < m_s.size() && (m_s[m_pos] == L'e' || m_s[m_pos] == L'E')) {
+            size_t p = m_pos + 1;
+            if (p < m_s.size() && (m_s[p] == L'+' || m_s[p] == L'-'))
+                ++p;
+            if (p < m_s.size() && IsDigit(m_s[p])) {
+                while (p < m_s.size() && IsDigit(m_s[p]))
+                    ++p;
+                m_pos = p;
+            }
+        }
+        AString numberText = m_s.substr(start, m_pos - start);
+        std::string narrow = numberText.ASCII();
+        char* end = nullptr;
+        double number = std::strtod(narrow.c_str(), &end);
+        if (end != narrow.c_str() + narrow.size() || !std::isfinite(number))
+            return Fail(AString::Format(L"Syntax error at position %d: bad number '%ls'", static_cast<int>(start + 1),
+                                        numberText.c_str()));
+        // An imaginary suffix directly after the digits: "4j", "4i".
+        if (m_pos < m_s.size() && (m_s[m_pos] == L'j' || m_s[m_pos] == L'i') &&
+            (m_pos + 1 >= m_s.size() || !IsIdentChar(m_s[m_pos + 1]))) {
+            ++m_pos;
+            return std::make_unique<ExprImaginary>(m_s.substr(start, m_pos - start), number);
+        }
+        int units = kNoUnits;
+        AString unitText;
+        TryUnit(units, unitText);
+        return std::make_unique<ExprNumber>(m_s.substr(start, m_pos - start), number, units, m_defaultUnits);
+    }
+
+    Node ParseString()
+    {
+        size_t start = m_pos++;
+        AString value;
+        while (m_pos < m_s.size() && m_s[m_pos] != L'"') {
+            if (m_s[m_pos] == L'\\' && m_pos + 1 < m_s.size() && (m_s[m_pos + 1] == L'"' || m_s[m_pos + 1] == L'\\'))
+                ++m_pos;
+            value.push_back(m_s[m_pos++]);
+        }
+        if (m_pos >= m_s.size())
+            return Fail(AString::Format(L"Syntax error at position %d: unterminated text", static_cast<int>(start + 1)));
+        ++m_pos;
+        return std::make_unique<ExprText>(m_s.substr(start, m_pos - start), value);
+    }
+
+    Node ParsePrimary()
+    {
+        SkipBlanks();
+        if (m_pos >= m_s.size())
+            return Fail(L"Syntax error: unexpected end of expression");
+        wchar_t c = m_s[m_pos];
+        if (IsDigit(c) || (c == L'.' && m_pos + 1 < m_s.size() && IsDigit(m_s[m_pos + 1])))
+            return ParseNumber();
+        if (c == L'"')
+            return ParseString();
+        if (IsIdentStart(c)) {
+            size_t start = m_pos;
+            while (m_pos < m_s.size() && IsIdentChar(m_s[m_pos]))
+                ++m_pos;
+            AString name = m_s.substr(start, m_pos - start);
+            if (!Accept(L"("))
+                return std::make_unique<ExprLabel>(name);
+            std::vector<Node> arguments;
+            if (!Accept(L")")) {
+                for (;;) {
+                    Node argument = ParseOr();
+                    if (!argument)
+                        return nullptr;
+                    arguments.push_back(std::move(argument));
+                    if (Accept(L","))
+                        continue;
+                    if (Accept(L")"))
+                        break;
+                    SkipBlanks();
+                    if (m_pos >= m_s.size())
+                        return Fail(L"Unbalanced parentheses");
+                    return FailAt(m_pos, L"unexpected");
+                }
+            }
+            return std::make_unique<ExprFunction>(name, std::move(arguments));
+        }
+        if (c == L'(') {
+            ++m_pos;
+            Node inner = ParseOr();
+            if (!inner)
+                return nullptr;
+            if (!Accept(L")")) {
+                SkipBlanks();
+                if (m_pos >= m_s.size())
+                    return Fail(L"Unbalanced parentheses");
+                return FailAt(m_pos, L"unexpected");
+            }
+            Node node = std::make_unique<ExprParentheses>(std::move(inner));
+            int units = kNoUnits;
+            AString unitText;
+            if (TryUnit(units, unitText))
+                node = std::make_unique<ExprUnitSuffix>(std::move(node), units, unitText);
+            return node;
+        }
+        if (c == L')')
+            return Fail(L"Unbalanced parentheses");
+        return FailAt(m_pos, L"unexpected");
+    }
+
+    const AString& m_s;
+    int m_defaultUnits;
+    size_t m_pos = 0;
+    int m_depth = 0;
+    AString m_error;
+    int m_lastUnits = kNoUnits;
+    size_t m_lastUnitStart = 0;
+    size_t m_lastUnitEnd = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Evaluation.
+
+using Complex = std::complex<double>;
+
+bool Finite(const Complex& z)
+{
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
+
+bool IsReal(const Complex& z)
+{
+    return z.imag() == 0.0;
+}
+
+bool HasRealUnit(int units)
+{
+    return units != kNoUnits && units != kDerived;
+}
+
+// The unit in which a pure number is read next to a quantity in `other`: the
+// value's own unit when it is of the same kind, otherwise `other`.
+int UnitForPureNumber(int other, int valueUnits)
+{
+    if (HasRealUnit(valueUnits) && Units::GetUnitType(valueUnits) == Units::GetUnitType(other))
+        return valueUnits;
+    return other;
+}
+
+// Brings the two operands of an addition or comparison to SI and gives the unit of the result.
+int AlignAdditive(ExprQuantity& a, ExprQuantity& b, int valueUnits)
+{
+    bool aHas = a.units != kNoUnits;
+    bool bHas = b.units != kNoUnits;
+    if (!aHas && !bHas)
+        return kNoUnits;
+    if (!aHas && HasRealUnit(b.units)) {
+        a.value *= Units::ConvertToSI(1.0, UnitForPureNumber(b.units, valueUnits));
+        return b.units;
+    }
+    if (!bHas && HasRealUnit(a.units)) {
+        b.value *= Units::ConvertToSI(1.0, UnitForPureNumber(a.units, valueUnits));
+        return a.units;
+    }
+    if (aHas && bHas)
+        return a.units == kDerived ? b.units : a.units;
+    return kDerived; // a derived quantity and a pure number (taken as SI)
+}
+
+int MultiplyUnits(int a, int b)
+{
+    if (a == kNoUnits)
+        return b;
+    if (b == kNoUnits)
+        return a;
+    return kDerived;
+}
+
+int DivideUnits(int a, int b)
+{
+    if (b == kNoUnits)
+        return a;
+    if (HasRealUnit(a) && HasRealUnit(b) && Units::GetUnitType(a) == Units::GetUnitType(b))
+        return kNoUnits; // a ratio of two lengths is a pure number
+    return kDerived;
+}
+
+Complex Power(const Complex& base, const Complex& exponent)
+{
+    if (IsReal(base) && IsReal(exponent)) {
+        double b = base.real(), e = exponent.real();
+        if (b >= 0.0 || e == std::floor(e))
+            return Complex(std::pow(b, e), 0.0);
+    }
+    return std::pow(base, exponent);
+}
+
+struct EvalState {
+    int valueUnits;
+};
+
+bool EvaluateNode(const ExprNode& node, const EvalState& state, ExprQuantity& out, AString& error);
+
+bool NotText(const ExprQuantity& q, const wchar_t* where, AString& error)
+{
+    if (!q.isText)
+        return true;
+    error = AString::Format(L"A text cannot be used in %ls", where);
+    return false;
+}
+
+bool CheckFinite(const ExprQuantity& q, const AString& what, AString& error)
+{
+    if (Finite(q.value))
+        return true;
+    error = AString::Format(L"The result of %ls is not a finite number", what.c_str());
+    return false;
+}
+
+// --- functions ---
+
+using Args = std::vector<ExprQuantity>;
+using FunctionBody = std::function<bool(Args& args, const EvalState& state, ExprQuantity& out, AString& error)>;
+
+struct FunctionDef {
+    const wchar_t* name;
+    int minArgs;
+    int maxArgs; // -1: no limit
+    FunctionBody body;
+};
+
+// A zero imaginary part is kept as +0, so that a negated real number stays
+// on the real axis for arg() and sqrt().
+Complex Normalized(const Complex& z)
+{
+    return z.imag() == 0.0 ? Complex(z.real(), 0.0) : z;
+}
+
+ExprQuantity Pure(const Complex& z)
+{
+    ExprQuantity q;
+    q.value = Normalized(z);
+    return q;
+}
+
+ExprQuantity WithUnits(const Complex& z, int units)
+{
+    ExprQuantity q;
+    q.value = Normalized(z);
+    q.units = units;
+    return q;
+}
+
+// A function of one argument giving a pure number: the real function inside
+// its domain, the complex one elsewhere.
+FunctionBody PureFunction(double (*realFn)(double), Complex (*complexFn)(const Complex&),
+                          bool (*inDomain)(double) = nullptr)
+{
+    return [=](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+        const Complex& z = a[0].value;
+        if (IsReal(z) && (!inDomain || inDomain(z.real())))
+            out = Pure(realFn(z.real()));
+        else
+            out = Pure(complexFn(z));
+        return true;
+    };
+}
+
+// The same for functions whose result is an angle (in radians).
+FunctionBody AngleFunction(double (*realFn)(double), Complex (*complexFn)(const Complex&),
+                           bool (*inDomain)(double) = nullptr)
+{
+    FunctionBody pure = PureFunction(realFn, complexFn, inDomain);
+    return [=](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+        if (!pure(a, s, out, e))
+            return false;
+        if (IsReal(out.value))
+            out.units = Units::kRadian;
+        return true;
+    };
+}
+
+Complex CSin(const Complex& z) { return std::sin(z); }
+Complex CCos(const Complex& z) { return std::cos(z); }
+Complex CTan(const Complex& z) { return std::tan(z); }
+Complex CSinh(const Complex& z) { return std::sinh(z); }
+Complex CCosh(const Complex& z) { return std::cosh(z); }
+Complex CTanh(const Complex& z) { return std::tanh(z); }
+Complex CAsin(const Complex& z) { return std::asin(z); }
+Complex CAcos(const Complex& z) { return std::acos(z); }
+Complex CAtan(const Complex& z) { return std::atan(z); }
+Complex CAsinh(const Complex& z) { return std::asinh(z); }
+Complex CAcosh(const Complex& z) { return std::acosh(z); }
+Complex CAtanh(const Complex& z) { return std::atanh(z); }
+Complex CExp(const Complex& z) { return std::exp(z); }
+Complex CLog(const Complex& z) { return std::log(z); }
+Complex CLog10(const Complex& z) { return std::log10(z); }
+double RSin(double x) { return std::sin(x); }
+double RCos(double x) { return std::cos(x); }
+double RTan(double x) { return std::tan(x); }
+double RSinh(double x) { return std::sinh(x); }
+double RCosh(double x) { return std::cosh(x); }
+double RTanh(double x) { return std::tanh(x); }
+double RAsin(double x) { return std::asin(x); }
+double RAcos(double x) { return std::acos(x); }
+double RAtan(double x) { return std::atan(x); }
+double RAsinh(double x) { return std::asinh(x); }
+double RAcosh(double x) { return std::acosh(x); }
+double RAtanh(double x) { return std::atanh(x); }
+double RExp(double x) { return std::exp(x); }
+double RLog(double x) { return std::log(x); }
+double RLog10(double x) { return std::log10(x); }
+bool UnitInterval(double x) { return x >= -1.0 && x <= 1.0; }
+bool NotBelowOne(double x) { return x >= 1.0; }
+bool NotNegative(double x) { return x >= 0.0; }
+
+// The value's own number of a quantity: the real part (complex numbers are refused).
+bool RealArgument(const ExprQuantity& q, const wchar_t* function, double& x, AString& error)
+{
+    if (!IsReal(q.value)) {
+        error = AString::Format(L"The function %ls takes a real number", function);
+        return false;
+    }
+    x = q.value.real();
+    return true;
+}
+
+double Db(const ExprQuantity& q, double factor, double reference)
+{
+    return factor * std::log10(std::abs(q.value) / reference);
+}
+
+bool DivisionByZero(AString& error)
+{
+    error = L"Division by zero";
+    return false;
+}
+
+const std::vector<FunctionDef>& Functions()
+{
+    static const std::vector<FunctionDef> table = {
+        {L"sin", 1, 1, PureFunction(RSin, CSin)},
+        {L"cos", 1, 1, PureFunction(RCos, CCos)},
+        {L"tan", 1, 1, PureFunction(RTan, CTan)},
+        {L"sinh", 1, 1, PureFunction(RSinh, CSinh)},
+        {L"cosh", 1, 1, PureFunction(RCosh, CCosh)},
+        {L"tanh", 1, 1, PureFunction(RTanh, CTanh)},
+        {L"asin", 1, 1, AngleFunction(RAsin, CAsin, UnitInterval)},
+        {L"acos", 1, 1, AngleFunction(RAcos, CAcos, UnitInterval)},
+        {L"atan", 1, 1, AngleFunction(RAtan, CAtan)},
+        {L"asinh", 1, 1, PureFunction(RAsinh, CAsinh)},
+        {L"acosh", 1, 1, PureFunction(RAcosh, CAcosh, NotBelowOne)},
+        {L"atanh", 1, 1, PureFunction(RAtanh, CAtanh, UnitInterval)},
+        {L"exp", 1, 1, PureFunction(RExp, CExp)},
+        {L"ln", 1, 1, PureFunction(RLog, CLog, NotNegative)},
+        {L"log10", 1, 1, PureFunction(RLog10, CLog10, NotNegative)},
+        {L"log", 1, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             // log(x) is the natural logarithm; log(x, b) the logarithm to the base b.
+             Complex lx = IsReal(a[0].value) && a[0].value.real() >= 0 ? Complex(std::log(a[0].value.real()))
+                                                                        : std::log(a[0].value);
+             if (a.size() == 1) {
+                 out = Pure(lx);
+                 return true;
+             }
+             Complex lb = std::log(a[1].value);
+             if (lb == Complex(0.0))
+                 return DivisionByZero(e);
+             out = Pure(lx / lb);
+             return true;
+         }},
+        {L"log20", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             // The logarithm to the base 20 (log(x, 20)).
+             const Complex& z = a[0].value;
+             Complex lx = IsReal(z) && z.real() >= 0 ? Complex(std::log(z.real())) : std::log(z);
+             out = Pure(lx / std::log(20.0));
+             return true;
+         }},
+        {L"sqrt", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             const Complex& z = a[0].value;
+             out = Pure(IsReal(z) && z.real() >= 0 ? Complex(std::sqrt(z.real())) : std::sqrt(z));
+             out.units = a[0].units == kNoUnits ? kNoUnits : kDerived;
+             return true;
+         }},
+        {L"abs", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::abs(a[0].value), a[0].units);
+             return true;
+         }},
+        {L"mag", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::abs(a[0].value), a[0].units);
+             return true;
+         }},
+        {L"re", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(a[0].value.real(), a[0].units);
+             return true;
+         }},
+        {L"im", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(a[0].value.imag(), a[0].units);
+             return true;
+         }},
+        {L"conjg", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::conj(a[0].value), a[0].units);
+             return true;
+         }},
+        {L"ang", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kRadian);
+             return true;
+         }},
+        {L"arg", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kRadian);
+             return true;
+         }},
+        {L"ang_rad", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kRadian);
+             return true;
+         }},
+        {L"cang_rad", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kRadian);
+             return true;
+         }},
+        {L"ang_deg", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kDegree);
+             return true;
+         }},
+        {L"cang_deg", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::arg(a[0].value), Units::kDegree);
+             return true;
+         }},
+        {L"atan2", 2, 2,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+             double y = 0.0, x = 0.0;
+             if (!RealArgument(a[0], L"atan2", y, e) || !RealArgument(a[1], L"atan2", x, e))
+                 return false;
+             AlignAdditive(a[0], a[1], s.valueUnits);
+             out = WithUnits(std::atan2(a[0].value.real(), a[1].value.real()), Units::kRadian);
+             return true;
+         }},
+        {L"cmplx", 2, 2,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
+             int units = AlignAdditive(a[0], a[1], s.valueUnits);
+             out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
+             return true;
+         }},
+        {L"rect", 2, 2,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
+             int units = AlignAdditive(a[0], a[1], s.valueUnits);
+             out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
+             return true;
+         }},
+        {L"polar", 2, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = WithUnits(std::polar(a[0].value.real(), a[1].value.real()), a[0].units);
+             return true;
+         }},
+        {L"dB", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = Pure(Db(a[0], 20.0, 1.0));
+             return true;
+         }},
+        {L"dB20", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = Pure(Db(a[0], 20.0, 1.0));
+             return true;
+         }},
+        {L"dB10", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = Pure(Db(a[0], 10.0, 1.0));
+             return true;
+         }},
+        {L"dBW", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = Pure(Db(a[0], 10.0, 1.0));
+             return true;
+         }},
+        {L"dBm", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+             out = Pure(Db(a[0], 10.0, 1e-3));
+             return true;
+         }},
+        {L"sgn", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"sgn", x, e))
+                 return false;
+             out = Pure(x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0));
+             return true;
+         }},
+        {L"int", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"int", x, e))
+                 return false;
+             out = WithUnits(std::trunc(x), a[0].units);
+             return true;
+         }},
+        {L"nint", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"nint", x, e))
+                 return false;
+             out = WithUnits(std::round(x), a[0].units);
+             return true;
+         }},
+        {L"floor", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"floor", x, e))
+                 return false;
+             out = WithUnits(std::floor(x), a[0].units);
+             return true;
+         }},
+        {L"ceil", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"ceil", x, e))
+                 return false;
+             out = WithUnits(std::ceil(x), a[0].units);
+             return true;
+         }},
+        {L"even", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"even", x, e))
+                 return false;
+             out = Pure(std::fmod(std::round(x), 2.0) == 0.0 ? 1.0 : 0.0);
+             return true;
+         }},
+        {L"odd", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"odd", x, e))
+                 return false;
+             out = Pure(std::fmod(std::round(x), 2.0) != 0.0 ? 1.0 : 0.0);
+             return true;
+         }},
+        {L"min", 1, -1,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+             out = a[0];
+             for (size_t i = 1; i < a.size(); ++i) {
+                 ExprQuantity next = a[i];
+                 int units = AlignAdditive(out, next, s.valueUnits);
+                 double x = 0.0, y = 0.0;
+                 if (!RealArgument(out, L"min", x, e) || !RealArgument(next, L"min", y, e))
+                     return false;
+                 out = WithUnits(std::min(x, y), units);
+             }
+             return true;
+         }},
+        {L"max", 1, -1,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+             out = a[0];
+             for (size_t i = 1; i < a.size(); ++i) {
+                 ExprQuantity next = a[i];
+                 int units = AlignAdditive(out, next, s.valueUnits);
+                 double x = 0.0, y = 0.0;
+                 if (!RealArgument(out, L"max", x, e) || !RealArgument(next, L"max", y, e))
+                     return false;
+                 out = WithUnits(std::max(x, y), units);
+             }
+             return true;
+         }},
+        {L"pow", 2, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             if (a[0].value == Complex(0.0) && a[1].value.real() < 0)
+                 return DivisionByZero(e);
+             out = Pure(Power(a[0].value, a[1].value));
+             if (a[0].units != kNoUnits && a[1].value != Complex(1.0))
+                 out.units = kDerived;
+             else
+                 out.units = a[0].units;
+             return true;
+         }},
+        {L"mod", 2, 2,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+             int units = AlignAdditive(a[0], a[1], s.valueUnits);
+             double x = 0.0, y = 0.0;
+             if (!RealArgument(a[0], L"mod", x, e) || !RealArgument(a[1], L"mod", y, e))
+                 return false;
+             if (y == 0.0)
+                 return DivisionByZero(e);
+             out = WithUnits(x - y * std::floor(x / y), units);
+             return true;
+         }},
+        {L"rem", 2, 2,
+         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+             int units = AlignAdditive(a[0], a[1], s.valueUnits);
+             double x = 0.0, y = 0.0;
+             if (!RealArgument(a[0], L"rem", x, e) || !RealArgument(a[1], L"rem", y, e))
+                 return false;
+             if (y == 0.0)
+                 return DivisionByZero(e);
+             out = WithUnits(std::fmod(x, y), units);
+             return true;
+         }},
+        {L"j0", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"j0", x, e))
+                 return false;
+             out = Pure(std::cyl_bessel_j(0.0, std::abs(x)));
+             return true;
+         }},
+        {L"j1", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"j1", x, e))
+                 return false;
+             out = Pure((x < 0 ? -1.0 : 1.0) * std::cyl_bessel_j(1.0, std::abs(x)));
+             return true;
+         }},
+        {L"jn", 2, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double n = 0.0, x = 0.0;
+             if (!RealArgument(a[0], L"jn", n, e) || !RealArgument(a[1], L"jn", x, e))
+                 return false;
+             if (n != std::floor(n) || n < 0 || n > 1000) {
+                 e = L"The order of jn must be a whole number from 0 to 1000";
+                 return false;
+             }
+             double sign = (x < 0 && std::fmod(n, 2.0) != 0.0) ? -1.0 : 1.0;
+             out = Pure(sign * std::cyl_bessel_j(n, std::abs(x)));
+             return true;
+         }},
+        {L"y0", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"y0", x, e))
+                 return false;
+             if (x <= 0) {
+                 e = L"The function y0 takes a positive number";
+                 return false;
+             }
+             out = Pure(std::cyl_neumann(0.0, x));
+             return true;
+         }},
+        {L"y1", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double x = 0.0;
+             if (!RealArgument(a[0], L"y1", x, e))
+                 return false;
+             if (x <= 0) {
+                 e = L"The function y1 takes a positive number";
+                 return false;
+             }
+             out = Pure(std::cyl_neumann(1.0, x));
+             return true;
+         }},
+        {L"yn", 2, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             double n = 0.0, x = 0.0;
+             if (!RealArgument(a[0], L"yn", n, e) || !RealArgument(a[1], L"yn", x, e))
+                 return false;
+             if (n != std::floor(n) || n < 0 || n > 1000 || x <= 0) {
+                 e = L"The function yn takes a whole order from 0 to 1000 and a positive number";
+                 return false;
+             }
+             out = Pure(std::cyl_neumann(n, x));
+             return true;
+         }},
+        // One-port conversions between reflection (s), impedance (z) and
+        // admittance (y), with an optional reference impedance (50 ohms).
+        {L"s2z", 1, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             Complex z0 = a.size() > 1 ? a[1].value : Complex(50.0);
+             if (a[0].value == Complex(1.0))
+                 return DivisionByZero(e);
+             out = Pure(z0 * (1.0 + a[0].value) / (1.0 - a[0].value));
+             return true;
+         }},
+        {L"s2y", 1, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             Complex z0 = a.size() > 1 ? a[1].value : Complex(50.0);
+             Complex d = z0 * (1.0 + a[0].value);
+             if (d == Complex(0.0))
+                 return DivisionByZero(e);
+             out = Pure((1.0 - a[0].value) / d);
+             return true;
+         }},
+        {L"y2s", 1, 2,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             Complex z0 = a.size() > 1 ? a[1].value : Complex(50.0);
+             Complex d = 1.0 + a[0].value * z0;
+             if (d == Complex(0.0))
+                 return DivisionByZero(e);
+             out = Pure((1.0 - a[0].value * z0) / d);
+             return true;
+         }},
+        {L"y2z", 1, 1,
+         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+             if (a[0].value == Complex(0.0))
+                 return DivisionByZero(e);
+             out = Pure(1.0 / a[0].value);
+             return true;
+         }},
+    };
+    return table;
+}
+
+const FunctionDef* FindFunction(const AString& name)
+{
+    for (const auto& def : Functions())
+        if (name.EqualsNoCase(def.name))
+            return &def;
+    return nullptr;
+}
+
+// Functions over data sets (curves, sweeps) or the host; they have no meaning
+// for a single value.
+bool IsDataFunction(const AString& name)
+{
+    static const wchar_t* const names[] = {L"deriv", L"integ", L"intrx", L"intry", L"msmooth", L"pk2pk", L"PWLX",
+                                           L"PWLY",  L"risetime", L"rms", L"avg",  L"max2", L"min2"};
+    for (const wchar_t* n : names)
+        if (name.EqualsNoCase(n))
+            return true;
+    return false;
+}
+
+bool EvaluateFunction(const ExprFunction& call, const EvalState& state, ExprQuantity& out, AString& error)
+{
+    const AString& name = call.GetName();
+    int count = static_cast<int>(call.GetArgumentCount());
+    if (name.EqualsNoCase(L"if")) {
+        if (count != 3) {
+            error = L"The function if takes 3 arguments";
+            return false;
+        }
+        ExprQuantity condition;
+        if (!EvaluateNode(call.GetArgument(0), state, condition, error) || !NotText(condition, L"a condition", error))
+            return false;
+        return EvaluateNode(call.GetArgument(condition.value != Complex(0.0) ? 1 : 2), state, out, error);
+    }
+    if (name.EqualsNoCase(L"message")) {
+        error = L"The function message cannot be evaluated here";
+        return false;
+    }
+    if (IsDataFunction(name)) {
+        error = AString::Format(L"The function %ls needs a data set and cannot be evaluated for a single value",
+                                name.c_str());
+        return false;
+    }
+    const FunctionDef* def = FindFunction(name);
+    if (!def) {
+        error = AString::Format(L"Unknown function '%ls'", name.c_str());
+        return false;
+    }
+    if (count < def->minArgs || (def->maxArgs >= 0 && count > def->maxArgs)) {
+        if (def->maxArgs < 0)
+            error = AString::Format(L"The function %ls takes at least %d argument(s)", def->name, def->minArgs);
+        else if (def->minArgs == def->maxArgs)
+            error = AString::Format(L"The function %ls takes %d argument(s)", def->name, def->minArgs);
+        else
+            error = AString::Format(L"The function %ls takes %d to %d arguments", def->name, def->minArgs, def->maxArgs);
+        return false;
+    }
+    Args args(call.GetArgumentCount());
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (!EvaluateNode(call.GetArgument(i), state, args[i], error))
+            return false;
+        if (!NotText(args[i], L"a calculation", error))
+            return false;
+    }
+    if (!def->body(args, state, out, error))
+        return false;
+    return CheckFinite(out, AString(def->name), error);
+}
+
+bool EvaluateBinary(const ExprBinary& node, const EvalState& state, ExprQuantity& out, AString& error)
+{
+    ExprBinary::Op op = node.GetOperator();
+    ExprQuantity a, b;
+    if (!EvaluateNode(node.GetLeft(), state, a, error) || !NotText(a, L"a calculation", error))
+        return false;
+    if (op == ExprBinary::kAnd || op == ExprBinary::kOr) {
+        bool left = a.value != Complex(0.0);
+        if ((op == ExprBinary::kAnd && !left) || (op == ExprBinary::kOr && left)) {
+            out = Pure(left ? 1.0 : 0.0);
+            return true;
+        }
+        if (!EvaluateNode(node.GetRight(), state, b, error) || !NotText(b, L"a calculation", error))
+            return false;
+        out = Pure(b.value != Complex(0.0) ? 1.0 : 0.0);
+        return true;
+    }
+    if (!EvaluateNode(node.GetRight(), state, b, error) || !NotText(b, L"a calculation", error))
+        return false;
+    switch (op) {
+    case ExprBinary::kAdd:
+    case ExprBinary::kSubtract: {
+        int units = AlignAdditive(a, b, state.valueUnits);
+        out = WithUnits(op == ExprBinary::kAdd ? a.value + b.value : a.value - b.value, units);
+        break;
+    }
+    case ExprBinary::kMultiply:
+        out = WithUnits(a.value * b.value, MultiplyUnits(a.units, b.units));
+        break;
+    case ExprBinary::kDivide:
+        if (b.value == Complex(0.0))
+            return DivisionByZero(error);
+        out = WithUnits(a.value / b.value, DivideUnits(a.units, b.units));
+        break;
+    case ExprBinary::kPower:
+        if (a.value == Complex(0.0) && b.value.real() < 0)
+            return DivisionByZero(error);
+        out = Pure(Power(a.value, b.value));
+        out.units = (a.units == kNoUnits || b.value == Complex(1.0)) ? a.units : kDerived;
+        break;
+    default: {
+        AlignAdditive(a, b, state.valueUnits);
+        bool result = false;
+        double x = a.value.real(), y = b.value.real();
+        switch (op) {
+        case ExprBinary::kEqual: result = a.value == b.value; break;
+        case ExprBinary::kNotEqual: result = a.value != b.value; break;
+        case ExprBinary::kLess: result = x < y; break;
+        case ExprBinary::kLessEqual: result = x <= y; break;
+        case ExprBinary::kGreater: result = x > y; break;
+        case ExprBinary::kGreaterEqual: result = x >= y; break;
+        default: break;
+        }
+        out = Pure(result ? 1.0 : 0.0);
+        break;
+    }
+    }
+    return CheckFinite(out, AString::Format(L"'%ls'", ExprBinary::OperatorText(op)), error);
+}
+
+bool EvaluateNode(const ExprNode& node, const EvalState& state, ExprQuantity& out, AString& error)
+{
+    switch (node.GetKind()) {
+    case ExprNode::kNumber: {
+        const auto& n = static_cast<const ExprNumber&>(node);
+        if (n.HasExplicitUnits())
+            out = WithUnits(Units::ConvertToSI(n.GetNumber(), n.GetExplicitUnits()), n.GetExplicitUnits());
+        else
+            out = Pure(n.GetNumber());
+        return true;
+    }
+    case ExprNode::kImaginary:
+        out = Pure(Complex(0.0, static_cast<const ExprImaginary&>(node).GetImaginary()));
+        return true;
+    case ExprNode::kText:
+        out = ExprQuantity();
+        out.isText = true;
+        out.text = static_cast<const ExprText&>(node).GetString();
+        return true;
+    case ExprNode::kLabel:
+        return EvaluateVariable(static_cast<const ExprLabel&>(node).GetName(), out, error);
+    case ExprNode::kUnary: {
+        const auto& u = static_cast<const ExprUnary&>(node);
+        if (!EvaluateNode(u.GetOperand(), state, out, error) || !NotText(out, L"a calculation", error))
+            return false;
+        if (u.GetOperator() == L'-')
+            out.value = Normalized(-out.value);
+        else if (u.GetOperator() == L'!')
+            out = Pure(out.value == Complex(0.0) ? 1.0 : 0.0);
+        return true;
+    }
+    case ExprNode::kBinary:
+        return EvaluateBinary(static_cast<const ExprBinary&>(node), state, out, error);
+    case ExprNode::kFunction:
+        return EvaluateFunction(static_cast<const ExprFunction&>(node), state, out, error);
+    case ExprNode::kParentheses:
+        return EvaluateNode(static_cast<const ExprParentheses&>(node).GetInner(), state, out, error);
+    case ExprNode::kUnitSuffix: {
+        const auto& s = static_cast<const ExprUnitSuffix&>(node);
+        if (!EvaluateNode(s.GetOperand(), state, out, error) || !NotText(out, L"a calculation", error))
+            return false;
+        if (out.units == kNoUnits) {
+            out.value *= Units::ConvertToSI(1.0, s.GetUnits());
+            out.units = s.GetUnits();
+        }
+        return CheckFinite(out, AString(L"a unit conversion"), error);
+    }
+    }
+    error = L"Unknown expression element";
+    return false;
+}
+
+// Variables being evaluated on this thread, to find circular definitions.
+thread_local std::vector<const Variable*> t_evaluating;
+constexpr size_t kMaxVariableDepth = 32;
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+int ExprNumber::GetUnitType() const
+{
+    return Units::GetUnitType(GetUnits());
+}
+
+double ExprNumber::GetSIValue() const
+{
+    return Units::ConvertToSI(m_number, GetUnits());
+}
+
+Variable* ExprLabel::FindVariable() const
+{
+    Variable* variable = nullptr;
+    Value value;
+    return VariableScope::Resolve(m_name, variable, value) ? variable : nullptr;
+}
+
+bool ExprLabel::GetVariableValue(Value& value) const
+{
+    Variable* variable = nullptr;
+    return VariableScope::Resolve(m_name, variable, value);
+}
+
+int ExprLabel::GetValueUnitType() const
+{
+    Value value;
+    if (!GetVariableValue(value))
+        return Units::kInvalidUnitType;
+    ExprQuantity q;
+    AString error;
+    if (value.GetUnits() == Units::kNoUnits && !value.IsNumber() && EvaluateVariable(m_name, q, error) &&
+        HasRealUnit(q.units))
+        return Units::GetUnitType(q.units);
+    return value.GetUnitType();
+}
+
+bool ExprLabel::IsLength() const
+{
+    return GetValueUnitType() == Units::kLength;
+}
+
+const wchar_t* ExprBinary::OperatorText(Op op)
+{
+    switch (op) {
+    case kAdd: return L"+";
+    case kSubtract: return L"-";
+    case kMultiply: return L"*";
+    case kDivide: return L"/";
+    case kPower: return L"^";
+    case kEqual: return L"==";
+    case kNotEqual: return L"!=";
+    case kLess: return L"<";
+    case kLessEqual: return L"<=";
+    case kGreater: return L">";
+    case kGreaterEqual: return L">=";
+    case kAnd: return L"&&";
+    case kOr: return L"||";
+    }
+    return L"?";
+}
+
+int ExprBinary::Precedence(Op op)
+{
+    switch (op) {
+    case kOr: return 1;
+    case kAnd: return 2;
+    case kEqual:
+    case kNotEqual:
+    case kLess:
+    case kLessEqual:
+    case kGreater:
+    case kGreaterEqual: return 3;
+    case kAdd:
+    case kSubtract: return 4;
+    case kMultiply:
+    case kDivide: return 5;
+    case kPower: return 7;
+    }
+    return 0;
+}
+
+std::shared_ptr<const Expression> Expression::Parse(const AString& text, int defaultUnits, AString& error)
+{
+    Parser parser(text, defaultUnits);
+    std::unique_ptr<ExprNode> root = parser.ParseAll(error);
+    if (!root)
+        return nullptr;
+    std::shared_ptr<Expression> expression(new Expression());
+    expression->m_text = text;
+    expression->m_root = std::move(root);
+    expression->m_defaultUnits = defaultUnits;
+    // A unit is the trailing unit when nothing but blanks follows it.
+    size_t end = text.size();
+    while (end > 0 && IsBlank(text[end - 1]))
+        --end;
+    if (parser.LastUnits() != kNoUnits && parser.LastUnitEnd() == end && end > 0) {
+        expression->m_trailingUnits = parser.LastUnits();
+        expression->m_trailingUnitStart = parser.LastUnitStart();
+    }
+    return expression;
+}
+
+AString Expression::GetTextWithoutUnits() const
+{
+    if (m_trailingUnits == kNoUnits)
+        return m_text;
+    size_t end = m_trailingUnitStart;
+    while (end > 0 && IsBlank(m_text[end - 1]))
+        --end;
+    return m_text.substr(0, end);
+}
+
+bool Expression::IsPlainNumber(double& number, int& explicitUnits) const
+{
+    const ExprNode* node = m_root.get();
+    double sign = 1.0;
+    while (node->GetKind() == ExprNode::kUnary) {
+        const auto& u = static_cast<const ExprUnary&>(*node);
+        if (u.GetOperator() == L'-')
+            sign = -sign;
+        else if (u.GetOperator() != L'+')
+            return false;
+        node = &u.GetOperand();
+    }
+    if (node->GetKind() != ExprNode::kNumber)
+        return false;
+    const auto& n = static_cast<const ExprNumber&>(*node);
+    number = sign * n.GetNumber();
+    explicitUnits = n.GetExplicitUnits();
+    return true;
+}
+
+bool Expression::IsText(AString& string) const
+{
+    if (m_root->GetKind() != ExprNode::kText)
+        return false;
+    string = static_cast<const ExprText&>(*m_root).GetString();
+    return true;
+}
+
+namespace {
+void CollectLabels(const ExprNode& node, std::vector<AString>& out)
+{
+    switch (node.GetKind()) {
+    case ExprNode::kLabel: {
+        const AString& name = static_cast<const ExprLabel&>(node).GetName();
+        for (const auto& n : out)
+            if (n == name)
+                return;
+        out.push_back(name);
+        return;
+    }
+    case ExprNode::kUnary: CollectLabels(static_cast<const ExprUnary&>(node).GetOperand(), out); return;
+    case ExprNode::kBinary:
+        CollectLabels(static_cast<const ExprBinary&>(node).GetLeft(), out);
+        CollectLabels(static_cast<const ExprBinary&>(node).GetRight(), out);
+        return;
+    case ExprNode::kFunction: {
+        const auto& f = static_cast<const ExprFunction&>(node);
+        for (size_t i = 0; i < f.GetArgumentCount(); ++i)
+            CollectLabels(f.GetArgument(i), out);
+        return;
+    }
+    case ExprNode::kParentheses: CollectLabels(static_cast<const ExprParentheses&>(node).GetInner(), out); return;
+    case ExprNode::kUnitSuffix: CollectLabels(static_cast<const ExprUnitSuffix&>(node).GetOperand(), out); return;
+    default: return;
+    }
+}
+} // namespace
+
+std::vector<AString> Expression::GetLabels() const
+{
+    std::vector<AString> labels;
+    CollectLabels(*m_root, labels);
+    return labels;
+}
+
+bool Expression::Evaluate(ExprQuantity& result, AString& error) const
+{
+    EvalState state{m_defaultUnits};
+    ExprQuantity q;
+    try {
+        if (!EvaluateNode(*m_root, state, q, error))
+            return false;
+    } catch (const std::exception& e) {
+        error = AString::Format(L"Evaluation failed: %ls", AString(e.what()).c_str());
+        return false;
+    }
+    result = q;
+    return true;
+}
+
+bool EvaluateVariable(const AString& name, ExprQuantity& result, AString& error)
+{
+    Variable* variable = nullptr;
+    Value value;
+    if (!VariableScope::Resolve(name, variable, value)) {
+        if (name.EqualsNoCase(L"PI")) {
+            result = Pure(kPi);
+            return true;
+        }
+        error = AString::Format(L"Unknown variable '%ls'", name.c_str());
+        return false;
+    }
+    for (const Variable* v : t_evaluating) {
+        if (v == variable) {
+            error = AString::Format(L"Circular definition of variable '%ls'", name.c_str());
+            return false;
+        }
+    }
+    if (t_evaluating.size() >= kMaxVariableDepth) {
+        error = AString::Format(L"Variables nested too deeply at '%ls'", name.c_str());
+        return false;
+    }
+    struct Push {
+        explicit Push(const Variable* v) { t_evaluating.push_back(v); }
+        ~Push() { t_evaluating.pop_back(); }
+    };
+    AString inner;
+    bool ok;
+    {
+        Push push(variable);
+        ok = value.EvaluateQuantity(result, inner);
+    }
+    if (!ok) {
+        // Keep the innermost cause; say which variable failed when it is not already named.
+        if (inner.find(L"variable '") != AString::npos)
+            error = inner;
+        else
+            error = AString::Format(L"Variable '%ls': %ls", name.c_str(), inner.c_str());
+        return false;
+    }
+    return true;
+}

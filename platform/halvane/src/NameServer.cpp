@@ -1,0 +1,284 @@
+#include "halvane/NameServer.h"
+
+#include <climits>
+#include <cwctype>
+
+namespace {
+wchar_t Fold(wchar_t c)
+{
+    if (c >= L'A' && c <= L'Z')
+        return static_cast<wchar_t>(c - L'A' + L'a');
+    return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
+} // namespace
+
+int TarvexNameServerCompare::Compare(const AString& a, const AString& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (IsDigit(a[i]) && IsDigit(b[j])) {
+            // Compare the digit runs by value, then the shorter run first, so
+            // that only names equal up to case are equivalent.
+            size_t ie = i, je = j;
+            while (ie < a.size() && IsDigit(a[ie]))
+                ++ie;
+            while (je < b.size() && IsDigit(b[je]))
+                ++je;
+            size_t ia = i, jb = j;
+            while (ia + 1 < ie && a[ia] == L'0')
+                ++ia;
+            while (jb + 1 < je && b[jb] == L'0')
+                ++jb;
+            const size_t la = ie - ia, lb = je - jb;
+            if (la != lb)
+                return la < lb ? -1 : 1;
+            for (size_t k = 0; k < la; ++k)
+                if (a[ia + k] != b[jb + k])
+                    return a[ia + k] < b[jb + k] ? -1 : 1;
+            if (ie - i != je - j)
+                return (ie - i) < (je - j) ? -1 : 1;
+            i = ie;
+            j = je;
+            continue;
+        }
+        const wchar_t ca = Fold(a[i]), cb = Fold(b[j]);
+        if (ca != cb)
+            return ca < cb ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+void TarvexNameServer::SetCharsToAllow(bool allowSpaces, bool allowDigits, bool allowUnderscore,
+                                       bool allowLeadingDigit, const AString& extraChars)
+{
+    m_allowSpaces = allowSpaces;
+    m_allowDigits = allowDigits;
+    m_allowUnderscore = allowUnderscore;
+    m_allowLeadingDigit = allowLeadingDigit;
+    m_extraChars = extraChars;
+}
+
+bool TarvexNameServer::IsCharAllowed(wchar_t c, bool first) const
+{
+    if (m_asciiOnly && c > 127)
+        return false;
+    if (IsAsciiLetter(c))
+        return true;
+    if (IsDigit(c))
+        return m_allowDigits && (!first || m_allowLeadingDigit);
+    if (c == L'_')
+        return m_allowUnderscore;
+    if (c == L' ')
+        return m_allowSpaces && !first;
+    if (m_extraChars.find(c) != AString::npos)
+        return true;
+    // Letters beyond ASCII, when they are allowed at all.
+    return c > 127 && !std::iswspace(static_cast<wint_t>(c)) && !std::iswcntrl(static_cast<wint_t>(c)) &&
+           !(c >= 0xD800 && c <= 0xDFFF);
+}
+
+bool TarvexNameServer::IsNameValid(const AString& name) const
+{
+    AString reason;
+    return IsNameValid(name, reason);
+}
+
+bool TarvexNameServer::IsNameValid(const AString& name, AString& reason) const
+{
+    reason.clear();
+    if (name.empty()) {
+        reason = L"The name is empty.";
+        return false;
+    }
+    if (m_maxLength > 0 && name.size() > static_cast<size_t>(m_maxLength)) {
+        reason = AString::Format(L"The name is longer than %d characters.", m_maxLength);
+        return false;
+    }
+    if (m_asciiOnly && !name.IsASCII()) {
+        reason = L"The name may contain ASCII characters only.";
+        return false;
+    }
+    if (m_allowSpaces && name.back() == L' ') {
+        reason = L"The name may not end with a blank.";
+        return false;
+    }
+    for (size_t i = 0; i < name.size(); ++i) {
+        const wchar_t c = name[i];
+        if (IsCharAllowed(c, i == 0))
+            continue;
+        if (i == 0 && IsDigit(c) && m_allowDigits)
+            reason = L"The name may not begin with a digit.";
+        else if (i == 0 && c == L' ' && m_allowSpaces)
+            reason = L"The name may not begin with a blank.";
+        else if (c >= 32 && c < 127)
+            reason = AString(L"The character '") + AString(1, c) + L"' is not allowed in a name.";
+        else
+            reason = AString::Format(L"The character U+%04X is not allowed in a name.", static_cast<unsigned>(c));
+        return false;
+    }
+    for (const AString& word : m_keyWords) {
+        if (name.CompareNoCase(word) == 0) {
+            reason = L"'" + name + L"' is a reserved word.";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TarvexNameServer::IsNameUnique(const AString& name) const
+{
+    std::vector<AString> names;
+    CollectNames(names);
+    for (const AString& n : names)
+        if (TarvexNameServerCompare::Compare(n, name) == 0)
+            return false;
+    return true;
+}
+
+AString TarvexNameServer::CorrectInvalidName(const AString& name) const
+{
+    if (IsNameValid(name))
+        return name;
+    AString out;
+    for (wchar_t c : name) {
+        if (IsCharAllowed(c, out.empty()) || (IsDigit(c) && m_allowDigits && !out.empty()))
+            out += c;
+        else if (IsDigit(c) && m_allowDigits && out.empty())
+            out += AString(m_allowUnderscore ? L"_" : L"N") + AString(1, c);
+        else if (m_allowUnderscore)
+            out += L'_';
+    }
+    while (!out.empty() && out.back() == L' ')
+        out.pop_back();
+    if (out.empty())
+        out = L"Name";
+    if (m_maxLength > 0 && out.size() > static_cast<size_t>(m_maxLength))
+        out.resize(static_cast<size_t>(m_maxLength));
+    if (!IsNameValid(out)) {
+        // Left: a reserved word. A digit makes it an ordinary name.
+        const AString digit = m_allowDigits ? AString(L"1") : (m_allowUnderscore ? AString(L"_") : AString(L"x"));
+        if (m_maxLength > 0 && out.size() + digit.size() > static_cast<size_t>(m_maxLength))
+            out.resize(static_cast<size_t>(m_maxLength) - digit.size());
+        out += digit;
+    }
+    return out;
+}
+
+AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) const
+{
+    const AString corrected = CorrectInvalidName(base);
+    if (numberingMode == kKeepBaseIfUnique && IsNameValid(corrected) && IsNameUnique(corrected))
+        return corrected;
+
+    // Stem and start number: trailing digits (without a leading zero) are the
+    // start number.
+    AString stem = corrected;
+    long long start = 1;
+    size_t d = stem.size();
+    while (d > 0 && IsDigit(stem[d - 1]))
+        --d;
+    const size_t runLength = stem.size() - d;
+    if (runLength > 0 && runLength <= 9 && stem[d] != L'0' && (d > 0 || m_allowLeadingDigit)) {
+        start = std::stoll(std::wstring(stem.substr(d)));
+        stem.resize(d);
+    }
+    if (!m_allowDigits)
+        return AString();  // numbering needs digits
+
+    std::vector<AString> used;
+    CollectNames(used);
+    const long long tries = static_cast<long long>(used.size() + m_keyWords.size()) + 2;
+    for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
+        const AString number = AString::Format(L"%lld", n);
+        AString s = stem;
+        if (m_maxLength > 0 && s.size() + number.size() > static_cast<size_t>(m_maxLength)) {
+            if (number.size() >= static_cast<size_t>(m_maxLength))
+                break;
+            s.resize(static_cast<size_t>(m_maxLength) - number.size());
+        }
+        const AString candidate = s + number;
+        if (IsNameValid(candidate) && IsNameUnique(candidate))
+            return candidate;
+    }
+    return AString();
+}
+
+void CTarvexCachedNameServer::AddName(const AString& name)
+{
+    if (name.empty())
+        return;
+    auto it = m_names.find(name);
+    if (it == m_names.end())
+        m_names.emplace(name, std::make_pair(name, 1));
+    else
+        ++it->second.second;
+}
+
+bool CTarvexCachedNameServer::RemoveName(const AString& name)
+{
+    auto it = m_names.find(name);
+    if (it == m_names.end())
+        return false;
+    if (--it->second.second <= 0)
+        m_names.erase(it);
+    return true;
+}
+
+bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
+{
+    return m_names.find(name) == m_names.end();
+}
+
+void CTarvexCachedNameServer::CollectNames(std::vector<AString>& names) const
+{
+    for (const auto& kv : m_names)
+        names.push_back(kv.second.first);
+}
+
+AString CTarvexCachedNameServer::AddUniqueName(const AString& base, int numberingMode)
+{
+    AString name = GetUniqueName(base, numberingMode);
+    AddName(name);
+    return name;
+}
+
+// ---- Exchange with a block --------------------------------------------------
+//
+// The names are the unnamed text arguments of the function "Names" in the
+// sub-block "NameServer"; a name registered n times is written n times.
+
+#include "halvane/Block.h"
+
+io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool reading)
+{
+    if (!reading) {
+        io::CBlock& server = block.AddBlock(L"NameServer");
+        io::CBlock_func& names = server.AddFunction(L"Names");
+        for (const auto& kv : m_names)
+            for (int i = 0; i < kv.second.second; ++i)
+                names.AddUnnamed(kv.second.first);
+        return io::kNoError;
+    }
+    const io::CBlock* server = block.FindBlock(L"NameServer");
+    if (!server)
+        return io::kKeyNotFound;
+    const io::CBlock_func* names = server->FindFunction(L"Names");
+    if (!names)
+        return io::kKeyNotFound;
+    std::vector<AString> read;
+    if (!names->QueryUnamedValues(read))
+        return io::kBadValue;
+    m_names.clear();
+    for (const AString& n : read)
+        AddName(n);
+    return io::kNoError;
+}

@@ -1,0 +1,55 @@
+#include "halvane/StreamioBlockObject.h"
+
+namespace io {
+
+ReadError CStreamio_block_object::ExchangeCatching(CBlock& block, bool reading) {
+    try {
+        return DoDataExchange(block, reading);
+    } catch (ReadError thrown) {
+        return thrown;
+    }
+}
+
+ReadError CStreamio_block_object::Read(const CBlock& block) {
+    ClearReadStatus();
+    const AString name = GetBlockName();
+    const CBlock* own = block.FindNextBlock(name);
+    if (!own && block.Name() == name)
+        own = &block;
+    if (!own) {
+        RecordError(kKeyNotFound);
+        return kKeyNotFound;
+    }
+    // The exchange reads through the same routine that writes; it only marks
+    // items found (bookkeeping that const blocks allow), it adds nothing.
+    CBlock& target = const_cast<CBlock&>(*own);
+    target.ResetFound();
+    ReadError status = ExchangeCatching(target, true);
+    if (GetReadStatus() == kNoError)
+        RecordError(status);
+    return status;
+}
+
+bool CStreamio_block_object::Write(CBlock& parent) {
+    CBlock& own = parent.AddBlock(GetBlockName());
+    return ExchangeCatching(own, false) == kNoError;
+}
+
+ReadError CStreamio_block_object::ReadFromScriptBlock(const CBlock& block) {
+    ScriptingScope scope(*this);
+    ClearReadStatus();
+    CBlock& target = const_cast<CBlock&>(block);
+    target.ResetFound();
+    ReadError status = ExchangeCatching(target, true);
+    if (GetReadStatus() == kNoError)
+        RecordError(status);
+    return status;
+}
+
+bool CStreamio_block_object::WriteToScriptBlock(CBlock& block) {
+    ScriptingScope scope(*this);
+    block.SetName(GetBlockName());
+    return ExchangeCatching(block, false) == kNoError;
+}
+
+} // namespace io

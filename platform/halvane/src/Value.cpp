@@ -1,0 +1,555 @@
+#include "halvane/Value.h"
+
+#include <climits>
+#include <cmath>
+
+#include "halvane/Expression.h"
+#include "halvane/Units.h"
+#include "halvane/Variables.h"
+
+namespace {
+
+AString& NumberFormat()
+{
+    static AString format = L"%.15g";
+    return format;
+}
+
+IValueParser*& ParserHook()
+{
+    static IValueParser* parser = nullptr;
+    return parser;
+}
+
+AString FormatNumber(double number)
+{
+    if (number == 0.0)
+        number = 0.0; // no "-0"
+    return AString::Format(NumberFormat().c_str(), number);
+}
+
+AString Quote(const AString& text)
+{
+    AString out = L"\"";
+    for (wchar_t c : text) {
+        if (c == L'"' || c == L'\\')
+            out.push_back(L'\\');
+        out.push_back(c);
+    }
+    out.push_back(L'"');
+    return out;
+}
+
+bool HasRealUnit(int units)
+{
+    return units != Units::kNoUnits && units != ExprQuantity::kDerivedUnits;
+}
+
+bool IsValidNumberFormat(const AString& f)
+{
+    size_t i = 0;
+    if (f.size() < 2 || f[i++] != L'%')
+        return false;
+    while (i < f.size() && (f[i] == L'-' || f[i] == L'+' || f[i] == L' ' || f[i] == L'#' || f[i] == L'0'))
+        ++i;
+    size_t digits = 0;
+    while (i < f.size() && iswdigit(f[i]) && digits < 2) {
+        ++i;
+        ++digits;
+    }
+    if (i < f.size() && f[i] == L'.') {
+        ++i;
+        digits = 0;
+        while (i < f.size() && iswdigit(f[i]) && digits < 2) {
+            ++i;
+            ++digits;
+        }
+    }
+    return i + 1 == f.size() && wcschr(L"gGeEf", f[i]) != nullptr;
+}
+
+} // namespace
+
+struct Value::Impl {
+    enum Kind { kNumber, kInteger, kString, kExpression };
+    Kind kind = kNumber;
+    double si = 0.0;
+    int intValue = 0;
+    AString text; // the expression text, or a string value's text without quotes
+    int units = Units::kNoUnits;
+    std::shared_ptr<const Expression> expression; // null for a text with a syntax error
+    AString parseError;
+
+    void SetNumber(double siValue, int u)
+    {
+        *this = Impl();
+        si = siValue;
+        units = u;
+    }
+};
+
+Value::Value() : m_impl(std::make_unique<Impl>()) {}
+
+Value::Value(int units) : Value()
+{
+    m_impl->units = units;
+}
+
+Value::Value(double siValue, int units) : Value()
+{
+    m_impl->SetNumber(siValue, units);
+}
+
+Value::Value(const AString& text, int units) : Value()
+{
+    SetValueText(text, units);
+}
+
+Value::Value(const Value& other) : m_impl(std::make_unique<Impl>(*other.m_impl)) {}
+
+Value& Value::operator=(const Value& other)
+{
+    if (this != &other)
+        *m_impl = *other.m_impl;
+    return *this;
+}
+
+// A moved-from value is left as an empty value, never without its state.
+Value::Value(Value&& other) noexcept : m_impl(std::make_unique<Impl>())
+{
+    std::swap(m_impl, other.m_impl);
+}
+
+Value& Value::operator=(Value&& other) noexcept
+{
+    if (this != &other)
+        std::swap(m_impl, other.m_impl);
+    return *this;
+}
+
+Value::~Value() = default;
+
+Value& Value::operator=(double siValue)
+{
+    m_impl->SetNumber(siValue, m_impl->units);
+    return *this;
+}
+
+Value Value::MakeInteger(int value)
+{
+    Value v;
+    v.SetIntValue(value);
+    return v;
+}
+
+Value Value::MakeString(const AString& text)
+{
+    Value v;
+    v.SetStringValue(text);
+    return v;
+}
+
+bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
+{
+    const Impl& d = *m_impl;
+    result = ExprQuantity();
+    switch (d.kind) {
+    case Impl::kNumber:
+        result.value = d.si;
+        result.units = d.units;
+        return true;
+    case Impl::kInteger:
+        result.value = d.intValue;
+        return true;
+    case Impl::kString:
+        result.isText = true;
+        result.text = d.text;
+        return true;
+    case Impl::kExpression:
+        break;
+    }
+    if (!d.expression) {
+        error = d.parseError;
+        return false;
+    }
+    if (!d.expression->Evaluate(result, error))
+        return false;
+    if (!result.isText && result.units == Units::kNoUnits && d.units != Units::kNoUnits) {
+        // A pure-number result is read in the value's own unit.
+        result.value *= Units::ConvertToSI(1.0, d.units);
+        result.units = d.units;
+    }
+    return true;
+}
+
+bool Value::EvaluateComplex(double& re, double& im, AString& error) const
+{
+    ExprQuantity q;
+    if (!EvaluateQuantity(q, error))
+        return false;
+    if (q.isText) {
+        error = L"The value is a text, not a number";
+        return false;
+    }
+    re = q.value.real();
+    im = q.value.imag();
+    return true;
+}
+
+bool Value::Evaluate(double& siValue, AString& error) const
+{
+    double im = 0.0;
+    return EvaluateComplex(siValue, im, error);
+}
+
+double Value::GetValue() const
+{
+    double v = 0.0;
+    AString error;
+    return Evaluate(v, error) ? v : 0.0;
+}
+
+int Value::GetIntValue() const
+{
+    if (m_impl->kind == Impl::kInteger)
+        return m_impl->intValue;
+    double v = std::round(GetValue());
+    if (!(v >= INT_MIN))
+        return v != v ? 0 : INT_MIN;
+    if (v > INT_MAX)
+        return INT_MAX;
+    return static_cast<int>(v);
+}
+
+int Value::GetUnits() const
+{
+    return m_impl->units;
+}
+
+int Value::GetExplicitUnits() const
+{
+    switch (m_impl->kind) {
+    case Impl::kNumber: return m_impl->units;
+    case Impl::kExpression: return m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
+    default: return Units::kNoUnits;
+    }
+}
+
+int Value::GetUnitType() const
+{
+    return Units::GetUnitType(m_impl->units);
+}
+
+AString Value::GetValueText() const
+{
+    const Impl& d = *m_impl;
+    switch (d.kind) {
+    case Impl::kNumber: return FormatNumber(Units::ConvertFromSI(d.si, d.units)) + Units::GetUnitString(d.units);
+    case Impl::kInteger: return AString::Format(L"%d", d.intValue);
+    case Impl::kString: return Quote(d.text);
+    case Impl::kExpression: return d.text;
+    }
+    return AString();
+}
+
+AString Value::GetValueTextWithoutUnits() const
+{
+    const Impl& d = *m_impl;
+    switch (d.kind) {
+    case Impl::kNumber: return FormatNumber(Units::ConvertFromSI(d.si, d.units));
+    case Impl::kExpression: return d.expression ? d.expression->GetTextWithoutUnits() : d.text;
+    default: return GetValueText();
+    }
+}
+
+int Value::GetParameterType() const
+{
+    switch (m_impl->kind) {
+    case Impl::kString: return val::kText;
+    case Impl::kInteger: return val::kInteger;
+    default: return val::kReal;
+    }
+}
+
+bool Value::IsNumber() const
+{
+    return m_impl->kind == Impl::kNumber || m_impl->kind == Impl::kInteger;
+}
+
+bool Value::IsInteger() const
+{
+    return m_impl->kind == Impl::kInteger;
+}
+
+bool Value::IsString() const
+{
+    return m_impl->kind == Impl::kString;
+}
+
+AString Value::StringValue() const
+{
+    return m_impl->kind == Impl::kString ? m_impl->text : AString();
+}
+
+bool Value::IsConstant() const
+{
+    return m_impl->kind != Impl::kExpression || GetReferencedVariables().empty();
+}
+
+std::shared_ptr<const Expression> Value::GetExpression() const
+{
+    return m_impl->kind == Impl::kExpression ? m_impl->expression : nullptr;
+}
+
+namespace {
+
+// Checks that every name of the expression resolves in the scope in force,
+// giving the value parser the chance to make missing variables.
+bool CheckNames(const Expression& expression, AString& error)
+{
+    for (const AString& name : expression.GetLabels()) {
+        Variable* variable = nullptr;
+        Value value;
+        if (VariableScope::Resolve(name, variable, value) || name.EqualsNoCase(L"PI"))
+            continue;
+        IValueParser* parser = ParserHook();
+        if (parser && parser->OnUndefinedVariable(name) && VariableScope::Resolve(name, variable, value))
+            continue;
+        error = AString::Format(L"Undefined variable '%ls'", name.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Value::SetValueText(const AString& text, int units)
+{
+    AString error;
+    return SetValueText(text, units, error);
+}
+
+bool Value::SetValueText(const AString& rawText, int units, AString& error)
+{
+    Impl& d = *m_impl;
+    AString text = rawText.Trimmed();
+    d = Impl();
+    d.units = units;
+    if (text.empty())
+        return true;
+    AString parseError;
+    std::shared_ptr<const Expression> expression = Expression::Parse(text, units, parseError);
+    if (!expression) {
+        d.kind = Impl::kExpression;
+        d.text = text;
+        d.parseError = parseError;
+        error = parseError;
+        if (IValueParser* parser = ParserHook())
+            parser->OnParseError(parseError);
+        return false;
+    }
+    AString string;
+    if (expression->IsText(string)) {
+        d.kind = Impl::kString;
+        d.text = string;
+        return true;
+    }
+    double number = 0.0;
+    int explicitUnits = Units::kNoUnits;
+    if (expression->IsPlainNumber(number, explicitUnits)) {
+        int u = explicitUnits != Units::kNoUnits ? explicitUnits : units;
+        d.SetNumber(Units::ConvertToSI(number, u), u);
+        return true;
+    }
+    d.kind = Impl::kExpression;
+    d.text = text;
+    d.expression = expression;
+    bool ok = true;
+    if (VariableScope::IsInForce() && !CheckNames(*expression, error)) {
+        ok = false;
+        if (IValueParser* parser = ParserHook())
+            parser->OnParseError(error);
+    }
+    if (units == Units::kNoUnits) {
+        // Take the unit the result carries in the scope in force ("10mm/2mm"
+        // is a pure number); when it cannot be evaluated yet, the unit written
+        // at the end of the text.
+        int inferred = Units::kNoUnits;
+        ExprQuantity q;
+        AString ignored;
+        if (expression->Evaluate(q, ignored)) {
+            if (!q.isText && HasRealUnit(q.units))
+                inferred = q.units;
+        } else {
+            inferred = expression->GetExplicitUnits();
+        }
+        if (inferred != Units::kNoUnits) {
+            d.units = inferred;
+            AString ignored;
+            if (auto reparsed = Expression::Parse(text, inferred, ignored))
+                d.expression = reparsed;
+        }
+    }
+    return ok;
+}
+
+void Value::SetIntValue(int value)
+{
+    *m_impl = Impl();
+    m_impl->kind = Impl::kInteger;
+    m_impl->intValue = value;
+}
+
+void Value::SetStringValue(const AString& text)
+{
+    *m_impl = Impl();
+    m_impl->kind = Impl::kString;
+    m_impl->text = text;
+}
+
+void Value::SetValue(double siValue, int units)
+{
+    m_impl->SetNumber(siValue, units);
+}
+
+void Value::SetUnits(int units)
+{
+    Impl& d = *m_impl;
+    d.units = units;
+    if (d.kind == Impl::kExpression && d.expression) {
+        AString ignored;
+        if (auto reparsed = Expression::Parse(d.text, units, ignored))
+            d.expression = reparsed;
+    }
+}
+
+std::vector<AString> Value::GetReferencedVariables() const
+{
+    std::vector<AString> names;
+    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+        return names;
+    for (const AString& name : m_impl->expression->GetLabels()) {
+        if (name.EqualsNoCase(L"PI")) {
+            Variable* variable = nullptr;
+            Value value;
+            if (!VariableScope::Resolve(name, variable, value))
+                continue; // the constant, not a variable
+        }
+        names.push_back(name);
+    }
+    return names;
+}
+
+void Value::GetReferencedVariables(std::vector<Variable*>& variables) const
+{
+    for (const AString& name : GetReferencedVariables()) {
+        Variable* variable = nullptr;
+        Value value;
+        if (VariableScope::Resolve(name, variable, value) && variable)
+            variables.push_back(variable);
+    }
+}
+
+bool Value::operator==(const Value& other) const
+{
+    const Impl& a = *m_impl;
+    const Impl& b = *other.m_impl;
+    if (a.kind != b.kind || a.units != b.units)
+        return false;
+    switch (a.kind) {
+    case Impl::kNumber: return a.si == b.si;
+    case Impl::kInteger: return a.intValue == b.intValue;
+    default: return a.text == b.text;
+    }
+}
+
+ValueStorage Value::GetStorage() const
+{
+    const Impl& d = *m_impl;
+    ValueStorage s;
+    s.units = d.units;
+    switch (d.kind) {
+    case Impl::kNumber:
+        s.isNumber = true;
+        s.siValue = d.si;
+        break;
+    case Impl::kInteger:
+        s.isNumber = true;
+        s.isInteger = true;
+        s.siValue = d.intValue;
+        break;
+    case Impl::kString:
+        s.isNumber = false;
+        s.text = Quote(d.text);
+        break;
+    case Impl::kExpression:
+        s.isNumber = false;
+        s.text = d.text;
+        break;
+    }
+    return s;
+}
+
+Value Value::FromStorage(const ValueStorage& storage)
+{
+    Value v;
+    Impl& d = *v.m_impl;
+    if (storage.isNumber) {
+        if (storage.isInteger && storage.siValue >= INT_MIN && storage.siValue <= INT_MAX) {
+            v.SetIntValue(static_cast<int>(storage.siValue));
+            d.units = storage.units;
+        } else {
+            d.SetNumber(storage.siValue, storage.units);
+        }
+        return v;
+    }
+    // An expression is restored as stored: its unit is not inferred again and
+    // its names are not checked against the scope in force.
+    AString text = storage.text.Trimmed();
+    d.units = storage.units;
+    if (text.empty())
+        return v;
+    AString error;
+    std::shared_ptr<const Expression> expression = Expression::Parse(text, storage.units, error);
+    AString string;
+    double number = 0.0;
+    int explicitUnits = Units::kNoUnits;
+    if (expression && expression->IsText(string)) {
+        v.SetStringValue(string);
+        d.units = storage.units;
+    } else if (expression && expression->IsPlainNumber(number, explicitUnits)) {
+        int u = explicitUnits != Units::kNoUnits ? explicitUnits : storage.units;
+        d.SetNumber(Units::ConvertToSI(number, u), u);
+    } else {
+        d.kind = Impl::kExpression;
+        d.text = text;
+        d.expression = expression;
+        d.parseError = error;
+    }
+    return v;
+}
+
+bool Value::SetNumberFormat(const AString& format)
+{
+    if (!IsValidNumberFormat(format))
+        return false;
+    NumberFormat() = format;
+    return true;
+}
+
+AString Value::GetNumberFormat()
+{
+    return NumberFormat();
+}
+
+IValueParser* Value::SetValueParser(IValueParser* parser)
+{
+    IValueParser* previous = ParserHook();
+    ParserHook() = parser;
+    return previous;
+}
+
+IValueParser* Value::GetValueParser()
+{
+    return ParserHook();
+}

@@ -1,0 +1,452 @@
+#include "halvane/Variables.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "halvane/Expression.h"
+#include "halvane/Units.h"
+
+namespace {
+
+thread_local std::vector<const VariableValuesContext*> t_valueContexts;
+thread_local std::vector<VariableNameSpace*> t_nameSpaces;
+
+// The parameter variables of equation-based curves and surfaces.
+Variable& IntrinsicT()
+{
+    static Variable v(val::kIntrinsicT, Value(0.0, Units::kNoUnits));
+    return v;
+}
+Variable& IntrinsicU()
+{
+    static Variable v(val::kIntrinsicU, Value(0.0, Units::kNoUnits));
+    return v;
+}
+Variable& IntrinsicV()
+{
+    static Variable v(val::kIntrinsicV, Value(0.0, Units::kNoUnits));
+    return v;
+}
+
+template <class T>
+void RemoveFromStack(std::vector<T*>& stack, T* item)
+{
+    auto it = std::find(stack.rbegin(), stack.rend(), item);
+    if (it != stack.rend())
+        stack.erase(std::next(it).base());
+}
+
+bool NearlyEqual(double a, double b, double relative, double absolute)
+{
+    if (a == b)
+        return true;
+    double tolerance = std::max(absolute, relative * std::max(std::fabs(a), std::fabs(b)));
+    return std::fabs(a - b) <= tolerance;
+}
+
+// The values of a set evaluated in that set, by entry; false where one fails.
+struct Evaluated {
+    bool ok = false;
+    double re = 0.0;
+    double im = 0.0;
+};
+
+std::vector<Evaluated> EvaluateAll(const VariableValues& values, const std::vector<size_t>& order)
+{
+    std::vector<Evaluated> out(order.size());
+    VariableValuesContext context(values);
+    for (size_t i = 0; i < order.size(); ++i) {
+        AString error;
+        Evaluated& e = out[i];
+        e.ok = values.GetEntries()[order[i]].value.EvaluateComplex(e.re, e.im, error);
+    }
+    return out;
+}
+
+std::vector<size_t> SortedByName(const VariableValues& values)
+{
+    std::vector<size_t> order(values.Size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    const auto& entries = values.GetEntries();
+    std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) {
+        return entries[x].variable->GetName().Compare(entries[y].variable->GetName()) < 0;
+    });
+    return order;
+}
+
+bool IsBlankChar(wchar_t c)
+{
+    return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n';
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+Variable::Variable(const AString& name, const Value& value, int category)
+    : m_name(name), m_value(value), m_category(category)
+{
+}
+
+bool Variable::IsIntrinsic() const
+{
+    return this == &IntrinsicT() || this == &IntrinsicU() || this == &IntrinsicV();
+}
+
+Variable* Value::GetIntrinsicVariable(const AString& name)
+{
+    if (name.EqualsNoCase(val::kIntrinsicT))
+        return &IntrinsicT();
+    if (name.EqualsNoCase(val::kIntrinsicU))
+        return &IntrinsicU();
+    if (name.EqualsNoCase(val::kIntrinsicV))
+        return &IntrinsicV();
+    return nullptr;
+}
+
+bool Value::SetIntrinsicValue(const AString& name, double value)
+{
+    Variable* variable = GetIntrinsicVariable(name);
+    if (!variable)
+        return false;
+    variable->SetValue(Value(value, Units::kNoUnits));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void VariableValues::SetValue(Variable* variable, const Value& value)
+{
+    if (!variable)
+        return;
+    for (auto& entry : m_entries) {
+        if (entry.variable == variable) {
+            entry.value = value;
+            return;
+        }
+    }
+    m_entries.push_back({variable, value});
+}
+
+bool VariableValues::SetValue(const AString& name, const Value& value)
+{
+    for (auto& entry : m_entries) {
+        if (entry.variable->GetName() == name) {
+            entry.value = value;
+            return true;
+        }
+    }
+    return false;
+}
+
+const Value* VariableValues::GetValue(const Variable* variable) const
+{
+    for (const auto& entry : m_entries)
+        if (entry.variable == variable)
+            return &entry.value;
+    return nullptr;
+}
+
+const Value* VariableValues::FindValue(const AString& name, Variable** variable) const
+{
+    // The latest entry of a name wins, as a later variable hides an earlier one.
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
+        if (it->variable->GetName() == name) {
+            if (variable)
+                *variable = it->variable;
+            return &it->value;
+        }
+    }
+    return nullptr;
+}
+
+Variable* VariableValues::FindVariable(const AString& name) const
+{
+    Variable* variable = nullptr;
+    FindValue(name, &variable);
+    return variable;
+}
+
+bool VariableValues::Remove(const Variable* variable)
+{
+    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+        if (it->variable == variable) {
+            m_entries.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+void VariableValues::CopyVarValuesFrom(const std::vector<Variable*>& variables)
+{
+    for (Variable* variable : variables)
+        if (variable)
+            SetValue(variable, variable->GetValue());
+}
+
+bool VariableValues::ConvertToConstantValues()
+{
+    std::vector<Value> constants;
+    constants.reserve(m_entries.size());
+    bool allOk = true;
+    {
+        VariableValuesContext context(*this);
+        for (const auto& entry : m_entries) {
+            const Value& value = entry.value;
+            if (value.IsNumber() || value.IsInteger() || value.IsString()) {
+                constants.push_back(value);
+                continue;
+            }
+            ExprQuantity q;
+            AString error;
+            if (!value.EvaluateQuantity(q, error)) {
+                allOk = false;
+                constants.push_back(value);
+                continue;
+            }
+            if (q.isText) {
+                constants.push_back(Value::MakeString(q.text));
+            } else if (q.value.imag() != 0.0) {
+                AString format = Value::GetNumberFormat();
+                AString text = AString::Format(format.c_str(), q.value.real()) +
+                               AString(q.value.imag() < 0 ? L"-" : L"+") +
+                               AString::Format(format.c_str(), std::fabs(q.value.imag())) + L"j";
+                constants.emplace_back(text, Units::kNoUnits);
+            } else {
+                int units = value.GetUnits();
+                if (q.units != Units::kNoUnits && q.units != ExprQuantity::kDerivedUnits &&
+                    Units::GetUnitType(q.units) != Units::GetUnitType(units))
+                    units = q.units;
+                constants.emplace_back(q.value.real(), units);
+            }
+        }
+    }
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_entries[i].value = constants[i];
+    return allOk;
+}
+
+AString VariableValues::GetVariationKey() const
+{
+    AString key;
+    for (const auto& entry : m_entries) {
+        if (!key.empty())
+            key += L" ";
+        key += entry.variable->GetName() + L"='" + entry.value.GetValueText() + L"'";
+    }
+    return key;
+}
+
+bool VariableValues::ResolveVariationKey(const AString& key, const std::vector<Variable*>& variables)
+{
+    VariableValues result(*this);
+    size_t pos = 0;
+    const size_t n = key.size();
+    for (;;) {
+        while (pos < n && IsBlankChar(key[pos]))
+            ++pos;
+        if (pos >= n)
+            break;
+        size_t nameStart = pos;
+        while (pos < n && key[pos] != L'=' && !IsBlankChar(key[pos]))
+            ++pos;
+        AString name = key.substr(nameStart, pos - nameStart);
+        while (pos < n && IsBlankChar(key[pos]))
+            ++pos;
+        if (name.empty() || pos >= n || key[pos] != L'=')
+            return false;
+        ++pos;
+        while (pos < n && IsBlankChar(key[pos]))
+            ++pos;
+        AString text;
+        if (pos < n && key[pos] == L'\'') {
+            size_t close = key.find(L'\'', pos + 1);
+            if (close == AString::npos)
+                return false;
+            text = key.substr(pos + 1, close - pos - 1);
+            pos = close + 1;
+        } else {
+            size_t start = pos;
+            while (pos < n && !IsBlankChar(key[pos]))
+                ++pos;
+            text = key.substr(start, pos - start);
+        }
+        if (text.Trimmed().empty())
+            return false;
+        Variable* variable = nullptr;
+        for (Variable* v : variables)
+            if (v && v->GetName() == name)
+                variable = v;
+        if (!variable)
+            return false;
+        result.SetValue(variable, Value(text, Units::kNoUnits));
+    }
+    *this = result;
+    return true;
+}
+
+bool VariableValues::ResolveVariationKey(const AString& key)
+{
+    std::vector<Variable*> variables;
+    for (const auto& entry : m_entries)
+        variables.push_back(entry.variable);
+    std::vector<VariableNameSpace*> spaces = VariableNameSpace::GetInForce();
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it)
+        for (Variable* v : (*it)->GetVariables())
+            variables.push_back(v);
+    return ResolveVariationKey(key, variables);
+}
+
+int VariableValues::CompareVariableValues(const VariableValues& a, const VariableValues& b, double relative,
+                                          double absolute)
+{
+    if (a.Size() != b.Size())
+        return a.Size() < b.Size() ? -1 : 1;
+    std::vector<size_t> orderA = SortedByName(a);
+    std::vector<size_t> orderB = SortedByName(b);
+    for (size_t i = 0; i < orderA.size(); ++i) {
+        int c = a.m_entries[orderA[i]].variable->GetName().Compare(b.m_entries[orderB[i]].variable->GetName());
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    std::vector<Evaluated> valuesA = EvaluateAll(a, orderA);
+    std::vector<Evaluated> valuesB = EvaluateAll(b, orderB);
+    for (size_t i = 0; i < orderA.size(); ++i) {
+        const Evaluated& x = valuesA[i];
+        const Evaluated& y = valuesB[i];
+        if (x.ok && y.ok) {
+            if (!NearlyEqual(x.re, y.re, relative, absolute))
+                return x.re < y.re ? -1 : 1;
+            if (!NearlyEqual(x.im, y.im, relative, absolute))
+                return x.im < y.im ? -1 : 1;
+            continue;
+        }
+        if (x.ok != y.ok)
+            return x.ok ? -1 : 1;
+        int c = a.m_entries[orderA[i]].value.GetValueText().Compare(b.m_entries[orderB[i]].value.GetValueText());
+        if (c != 0)
+            return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------------------
+
+VariableValuesContext::VariableValuesContext(const VariableValues& values) : m_values(values)
+{
+    t_valueContexts.push_back(this);
+}
+
+VariableValuesContext::~VariableValuesContext()
+{
+    RemoveFromStack(t_valueContexts, static_cast<const VariableValuesContext*>(this));
+}
+
+const VariableValues* VariableValuesContext::GetCurrent()
+{
+    return t_valueContexts.empty() ? nullptr : &t_valueContexts.back()->m_values;
+}
+
+// ---------------------------------------------------------------------------
+
+VariableNameSpace::VariableNameSpace(bool searchIntrinsic, bool appendToPrevious, int initialSearchState)
+    : m_searchIntrinsic(searchIntrinsic), m_appendToPrevious(appendToPrevious), m_searchFlags(initialSearchState)
+{
+    t_nameSpaces.push_back(this);
+}
+
+VariableNameSpace::~VariableNameSpace()
+{
+    RemoveFromStack(t_nameSpaces, this);
+}
+
+void VariableNameSpace::AddVariable(Variable* variable)
+{
+    if (variable)
+        m_variables.push_back(variable);
+}
+
+void VariableNameSpace::AddVariables(const std::vector<Variable*>& variables)
+{
+    for (Variable* v : variables)
+        AddVariable(v);
+}
+
+bool VariableNameSpace::RemoveVariable(const Variable* variable)
+{
+    auto it = std::find(m_variables.begin(), m_variables.end(), variable);
+    if (it == m_variables.end())
+        return false;
+    m_variables.erase(it);
+    return true;
+}
+
+Variable* VariableNameSpace::FindLocal(const AString& name) const
+{
+    for (auto it = m_variables.rbegin(); it != m_variables.rend(); ++it) {
+        Variable* v = *it;
+        if (v->GetName() == name && (m_searchFlags == 0 || (v->GetCategory() & m_searchFlags) != 0))
+            return v;
+    }
+    return nullptr;
+}
+
+VariableNameSpace* VariableNameSpace::GetCurrent()
+{
+    return t_nameSpaces.empty() ? nullptr : t_nameSpaces.back();
+}
+
+std::vector<VariableNameSpace*> VariableNameSpace::GetInForce()
+{
+    return std::vector<VariableNameSpace*>(t_nameSpaces.rbegin(), t_nameSpaces.rend());
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+// The value of a variable found by a name space or as an intrinsic: the one a
+// current value set gives it, else its own.
+Value CurrentValueOf(const Variable* variable)
+{
+    for (auto it = t_valueContexts.rbegin(); it != t_valueContexts.rend(); ++it)
+        if (const Value* v = (*it)->GetValues().GetValue(variable))
+            return *v;
+    return variable->GetValue();
+}
+} // namespace
+
+bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& value)
+{
+    for (auto it = t_valueContexts.rbegin(); it != t_valueContexts.rend(); ++it) {
+        Variable* found = nullptr;
+        if (const Value* v = (*it)->GetValues().FindValue(name, &found)) {
+            variable = found;
+            value = *v;
+            return true;
+        }
+    }
+    bool intrinsicAllowed = t_nameSpaces.empty();
+    for (auto it = t_nameSpaces.rbegin(); it != t_nameSpaces.rend(); ++it) {
+        if (Variable* found = (*it)->FindLocal(name)) {
+            variable = found;
+            value = CurrentValueOf(found);
+            return true;
+        }
+        intrinsicAllowed = intrinsicAllowed || (*it)->SearchesIntrinsicVariables();
+    }
+    if (intrinsicAllowed) {
+        if (Variable* intrinsic = Value::GetIntrinsicVariable(name)) {
+            variable = intrinsic;
+            value = CurrentValueOf(intrinsic);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VariableScope::IsInForce()
+{
+    return !t_valueContexts.empty() || !t_nameSpaces.empty();
+}

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "halvane/Block.h"
+#include "halvane/NameServer.h"
+
+namespace {
+
+// The part-name server's configuration.
+void ConfigureForParts(TarvexNameServer& s)
+{
+    s.SetCharsToAllow(false, true, true, true);
+    s.SetMaxNameLength(60);
+    s.AllowASCIICharsOnly();
+    s.SetKeyWordList({L"background", L"bounding_box"});
+}
+
+TEST(NameServerTest, ValidityRules)
+{
+    CTarvexCachedNameServer s;
+    ConfigureForParts(s);
+    struct Case {
+        const wchar_t* name;
+        bool valid;
+    } cases[] = {
+        {L"Box1", true},
+        {L"my_part_2", true},
+        {L"1stPart", true},  // a leading digit is allowed in this configuration
+        {L"", false},
+        {L"has space", false},
+        {L"dash-ed", false},
+        {L"caf\u00e9", false},  // ASCII only
+        {L"Background", false}, // reserved, compared without case
+        {L"bounding_box", false},
+        {L"bounding_box2", true},
+    };
+    for (const Case& c : cases) {
+        AString reason;
+        EXPECT_EQ(s.IsNameValid(c.name, reason), c.valid) << AString(c.name).ToUtf8();
+        EXPECT_EQ(reason.empty(), c.valid) << AString(c.name).ToUtf8();
+    }
+    EXPECT_TRUE(s.IsNameValid(AString(60, L'a')));
+    EXPECT_FALSE(s.IsNameValid(AString(61, L'a')));
+
+    TarvexNameServer strict;  // defaults: no blanks, no leading digit
+    EXPECT_FALSE(strict.IsNameValid(L"1abc"));
+    strict.SetCharsToAllow(true, true, true, false, L"-.");
+    EXPECT_TRUE(strict.IsNameValid(L"a b-c.d"));
+    EXPECT_FALSE(strict.IsNameValid(L" lead"));
+    EXPECT_FALSE(strict.IsNameValid(L"trail "));
+}
+
+TEST(NameServerTest, UniqueNamesAreNumberedCaseFree)
+{
+    CTarvexCachedNameServer s;
+    ConfigureForParts(s);
+    EXPECT_EQ(s.AddUniqueName(L"Box"), L"Box1");
+    EXPECT_EQ(s.AddUniqueName(L"Box"), L"Box2");
+    s.AddName(L"BOX3");
+    EXPECT_FALSE(s.IsNameUnique(L"box3"));
+    EXPECT_EQ(s.GetUniqueName(L"Box"), L"Box4");
+    EXPECT_EQ(s.GetUniqueName(L"box2"), L"box4");          // trailing digits start the count
+    EXPECT_EQ(s.GetUniqueName(L"Box1_"), L"Box1_1");
+    EXPECT_EQ(s.GetUniqueName(L"PurgedCS1"), L"PurgedCS1");
+    EXPECT_EQ(s.GetUniqueName(L"background"), L"background1"); // never a reserved word
+    EXPECT_EQ(s.GetUniqueName(L"Cyl", TarvexNameServer::kKeepBaseIfUnique), L"Cyl");
+    EXPECT_EQ(s.GetUniqueName(L"Box1", TarvexNameServer::kKeepBaseIfUnique), L"Box4");
+    EXPECT_EQ(s.GetUniqueName(L"bad name!"), L"bad_name_1");  // corrected, then numbered
+
+    // Freed names are handed out again.
+    EXPECT_TRUE(s.RemoveName(L"box1"));
+    EXPECT_FALSE(s.RemoveName(L"Box1"));
+    EXPECT_EQ(s.GetUniqueName(L"Box"), L"Box1");
+
+    // A name registered twice needs two removals.
+    s.AddName(L"Twice");
+    s.AddName(L"TWICE");
+    EXPECT_TRUE(s.RemoveName(L"twice"));
+    EXPECT_FALSE(s.IsNameUnique(L"Twice"));
+    EXPECT_TRUE(s.RemoveName(L"twice"));
+    EXPECT_TRUE(s.IsNameUnique(L"Twice"));
+}
+
+TEST(NameServerTest, NumberNeverBreaksTheLengthLimit)
+{
+    CTarvexCachedNameServer s;
+    ConfigureForParts(s);
+    const AString base(60, L'x');
+    const AString first = s.AddUniqueName(base);
+    EXPECT_EQ(first, AString(59, L'x') + L"1");
+    for (int i = 0; i < 12; ++i) {
+        const AString n = s.AddUniqueName(base);
+        EXPECT_LE(n.size(), 60u);
+        EXPECT_TRUE(s.IsNameValid(n));
+    }
+    EXPECT_EQ(s.GetUniqueName(base), AString(58, L'x') + L"14");
+    EXPECT_EQ(s.GetNameCount(), 13u);
+}
+
+TEST(NameServerTest, CompareIsCaseFreeAndNumeric)
+{
+    std::map<AString, int, TarvexNameServerCompare> m;
+    m[L"Box10"] = 1;
+    m[L"box2"] = 2;
+    m[L"Box1"] = 3;
+    m[L"BOX2"] = 4;  // same name as box2
+    m[L"Ax"] = 5;
+    std::vector<int> order;
+    for (const auto& kv : m)
+        order.push_back(kv.second);
+    EXPECT_EQ(order, (std::vector<int>{5, 3, 4, 1}));
+    EXPECT_EQ(TarvexNameServerCompare::Compare(L"a01", L"A1"), 1);  // only equal texts are equivalent
+    EXPECT_EQ(TarvexNameServerCompare::Compare(L"abc", L"ABC"), 0);
+    EXPECT_LT(TarvexNameServerCompare::Compare(L"a", L"ab"), 0);
+}
+
+// A server whose names come from its owner, as a view's clip planes do.
+class ListedNames : public TarvexNameServer {
+public:
+    void CollectNames(std::vector<AString>& names) const override { names.insert(names.end(), used.begin(), used.end()); }
+    std::vector<AString> used;
+};
+
+TEST(NameServerTest, UncachedServerAsksItsOwner)
+{
+    ListedNames s;
+    EXPECT_EQ(s.GetUniqueName(L"ClipPlane", 1), L"ClipPlane1");
+    s.used = {L"ClipPlane1", L"clipplane2"};
+    EXPECT_EQ(s.GetUniqueName(L"ClipPlane", 1), L"ClipPlane3");
+    EXPECT_FALSE(s.IsNameUnique(L"CLIPPLANE1"));
+}
+
+TEST(NameServerTest, ExchangeThroughABlock)
+{
+    CTarvexCachedNameServer s;
+    ConfigureForParts(s);
+    s.AddName(L"Box1");
+    s.AddName(L"Twice");
+    s.AddName(L"twice");
+    io::CBlock block(L"GeometryOperations");
+    EXPECT_EQ(s.DoDataExchange(block, false), io::kNoError);
+
+    CTarvexCachedNameServer r;
+    r.AddName(L"stale");
+    EXPECT_EQ(r.DoDataExchange(block, true), io::kNoError);
+    EXPECT_TRUE(r.IsNameUnique(L"stale"));
+    EXPECT_FALSE(r.IsNameUnique(L"BOX1"));
+    EXPECT_TRUE(r.RemoveName(L"Twice"));
+    EXPECT_FALSE(r.IsNameUnique(L"Twice"));  // both registrations came back
+
+    io::CBlock empty(L"GeometryOperations");
+    EXPECT_EQ(r.DoDataExchange(empty, true), io::kKeyNotFound);
+
+    io::CBlock damaged(L"GeometryOperations");
+    io::CBlock_func& names = damaged.AddBlock(L"NameServer").AddFunction(L"Names");
+    names.AddUnnamed(AString(L"ok"));
+    names.AddUnnamed(5);
+    EXPECT_LT(r.DoDataExchange(damaged, true), 0);
+    EXPECT_FALSE(r.IsNameUnique(L"Box1"));  // unchanged
+    EXPECT_TRUE(r.IsNameUnique(L"ok"));
+}
+
+} // namespace
