@@ -1,0 +1,203 @@
+#pragma once
+// simple_hash: the mesh library's open hash table of entity pointers.
+//
+// An array of buckets, each a vector of pointers, with set semantics: an entry
+// equal to a stored one is never stored twice. The table does not own its
+// entries unless the owner clears it with deleteItems set.
+//
+// Traits supply the key and the equality of an instance:
+//   static int32_t Key(const T* entry);
+//   static bool Equal(const T* stored, const T* probe);
+// The bucket of an entry is |key| modulo the bucket count, with the absolute
+// value taken in unsigned 32-bit arithmetic so that INT32_MIN is well defined.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace simple_hash_detail {
+// First prime of the size table greater than n, or the largest prime.
+int NextSize(int n);
+// Logs the "Error in size of simple_hash" line (tag "containers", level 2).
+void LogSizeError();
+inline uint32_t AbsKey(int32_t key)
+{
+    return key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
+}
+} // namespace simple_hash_detail
+
+template <class T, class Traits>
+class simple_hash {
+public:
+    static constexpr int kDefaultSizeHint = 5000;
+
+    explicit simple_hash(short loadFactor = 4) : m_loadFactor(loadFactor) {}
+    simple_hash(const simple_hash&) = delete;
+    simple_hash& operator=(const simple_hash&) = delete;
+    ~simple_hash() = default;
+
+    static int NextSize(int n) { return simple_hash_detail::NextSize(n); }
+
+    int Count() const { return m_count; }
+    int BucketCount() const { return m_bucketCount; }
+    short LoadFactor() const { return m_loadFactor; }
+    void SetLoadFactor(short f) { m_loadFactor = f; }
+
+    int BucketOf(const T* entry) const
+    {
+        return static_cast<int>(simple_hash_detail::AbsKey(Traits::Key(entry)) %
+                                static_cast<uint32_t>(m_bucketCount));
+    }
+
+    bool Insert(T* entry)
+    {
+        if (!entry)
+            return false;
+        if (!m_buckets)
+            Allocate(NextSize(kDefaultSizeHint));
+        std::vector<T*>& bucket = m_buckets[BucketOf(entry)];
+        for (T* stored : bucket)
+            if (Traits::Equal(stored, entry))
+                return false;
+        bucket.push_back(entry);
+        ++m_count;
+        if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
+            Grow();
+        return true;
+    }
+
+    // The stored entry equal to the probe, or null.
+    T* Find(const T* probe) const
+    {
+        if (!m_buckets || !probe)
+            return nullptr;
+        for (T* stored : m_buckets[BucketOf(probe)])
+            if (Traits::Equal(stored, probe))
+                return stored;
+        return nullptr;
+    }
+
+    // Removes the first stored entry equal to the given one.
+    bool Remove(const T* entry)
+    {
+        if (!m_buckets || m_count == 0 || !entry)
+            return false;
+        std::vector<T*>& bucket = m_buckets[BucketOf(entry)];
+        for (auto it = bucket.begin(); it != bucket.end(); ++it) {
+            if (Traits::Equal(*it, entry)) {
+                bucket.erase(it);
+                --m_count;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Removes the first entry of the bucket of `key` that satisfies the predicate.
+    template <class Pred>
+    T* RemoveFirstIf(const T* key, Pred pred)
+    {
+        if (!m_buckets || m_count == 0 || !key)
+            return nullptr;
+        std::vector<T*>& bucket = m_buckets[BucketOf(key)];
+        for (auto it = bucket.begin(); it != bucket.end(); ++it) {
+            if (pred(*it)) {
+                T* found = *it;
+                bucket.erase(it);
+                --m_count;
+                return found;
+            }
+        }
+        return nullptr;
+    }
+
+    T* First() const
+    {
+        if (!m_buckets || m_count == 0)
+            return nullptr;
+        return FirstFromBucket(0);
+    }
+
+    // The entry after the given one: the next in its bucket, else the first of
+    // the next non-empty bucket; null after the last.
+    T* Next(const T* entry) const
+    {
+        if (!m_buckets || !entry)
+            return nullptr;
+        int b = BucketOf(entry);
+        const std::vector<T*>& bucket = m_buckets[b];
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            if (bucket[i] == entry) {
+                if (i + 1 < bucket.size())
+                    return bucket[i + 1];
+                return FirstFromBucket(b + 1);
+            }
+        }
+        return nullptr;
+    }
+
+    // Empties the table; the buckets stay. With deleteItems the entries are deleted.
+    void Clear(bool deleteItems)
+    {
+        if (!m_buckets)
+            return;
+        for (int b = 0; b < m_bucketCount; ++b) {
+            if (deleteItems)
+                for (T* e : m_buckets[b])
+                    delete e;
+            m_buckets[b].clear();
+        }
+        m_count = 0;
+    }
+
+    // Read access to one bucket (for diagnostics and tests).
+    const std::vector<T*>* Bucket(int b) const
+    {
+        if (!m_buckets || b < 0 || b >= m_bucketCount)
+            return nullptr;
+        return &m_buckets[b];
+    }
+
+private:
+    void Allocate(int size)
+    {
+        m_buckets = std::make_unique<std::vector<T*>[]>(static_cast<size_t>(size));
+        m_bucketCount = size;
+        for (int b = 0; b < size; ++b)
+            m_buckets[b].reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 0));
+    }
+
+    void Grow()
+    {
+        int newSize = NextSize(2 * m_bucketCount);
+        if (newSize == m_bucketCount)
+            return;
+        int before = m_count;
+        std::unique_ptr<std::vector<T*>[]> old = std::move(m_buckets);
+        int oldCount = m_bucketCount;
+        Allocate(newSize);
+        m_count = 0;
+        for (int b = 0; b < oldCount; ++b) {
+            std::vector<T*>& bucket = old[b];
+            while (!bucket.empty()) {
+                T* e = bucket.back();
+                bucket.pop_back();
+                Insert(e);
+            }
+        }
+        if (m_count != before)
+            simple_hash_detail::LogSizeError();
+    }
+
+    T* FirstFromBucket(int start) const
+    {
+        for (int b = start; b < m_bucketCount; ++b)
+            if (!m_buckets[b].empty())
+                return m_buckets[b].front();
+        return nullptr;
+    }
+
+    std::unique_ptr<std::vector<T*>[]> m_buckets;
+    int m_bucketCount = 0;
+    int m_count = 0;
+    short m_loadFactor = 4;
+};

@@ -1,0 +1,92 @@
+#pragma once
+// bsm_element: the abstract element of the surface mesh (triangle or rectangle).
+#include <cstdint>
+#include <list>
+#include <set>
+
+#include "bsmmesh/bsm_lineseg.h"
+#include "bsmmesh/bsm_point.h"
+
+class bsm_element;
+class bsm_facet;
+using bsm_element_list = std::list<bsm::refptr<bsm_element>>;
+
+// Order of a facet's element index: longest edge first; equal keys keep
+// their insertion order.
+struct bsm_element_index_less {
+    bool operator()(const bsm_element* a, const bsm_element* b) const;
+};
+using bsm_element_index = std::multiset<bsm_element*, bsm_element_index_less>;
+
+class bsm_element : public bsm_base {
+public:
+    enum Kind { kTriangle = 0, kRectangle = 1 };
+
+    explicit bsm_element(int elementKind);
+    bsm_element(const bsm_element& other);
+    bsm_element& operator=(const bsm_element&) = delete;
+    ~bsm_element() override;
+
+    // Virtual operations, in table order.
+    virtual void CopyUserData(const bsm_element* source);
+    virtual bsm_point* GetPoint(unsigned i) const = 0;
+    virtual bsm_lineseg* GetLineSeg(unsigned i) const = 0;
+    virtual bsm_element* GetNeighbourAcross(const bsm_lineseg* seg) const = 0;
+    virtual bsm_element* GetNeighbour(unsigned i) const = 0;
+    virtual int NumPoints() const = 0;
+    virtual int NumLineSegs() const = 0;
+    virtual void SetNeighbour(unsigned i, bsm_element* e) = 0;
+    virtual bool FlipOrientation();
+    virtual int IndexOfPoint(const bsm_point* p) const = 0;
+    virtual int IndexOfLineSeg(const bsm_lineseg* seg) const = 0;
+    virtual bsm_pos Centroid() const;
+    virtual int FindLineSegIndex(const bsm_lineseg* seg) const = 0;
+    virtual int EdgeIndexOfPoints(const bsm_point* p, const bsm_point* q) const = 0;
+    // 0 along the node order, 1 against it, 2 not an edge.
+    virtual int LineSegSense(const bsm_lineseg* seg) const = 0;
+    virtual bool IsSameAs(const bsm_element* other) const = 0;
+    // Sum of the nodes' hash values in 32-bit wrapping arithmetic.
+    virtual int32_t HashValue() const = 0;
+    virtual bool Equals(const bsm_element* other) const = 0;
+    virtual bool IsValid() const = 0;
+    virtual double GetArea();
+    virtual double GetExtraMeasure() const;
+    virtual double MaxEdgeLengthSquared() const;
+    virtual void CheckNodes() const;
+    virtual bsm_vec GetNormal();
+    // Inside, on an edge or at a node.
+    virtual bool ContainsPoint(const bsm_pos& p) const;
+    virtual void SetLineSeg(unsigned i, bsm_lineseg* seg) = 0;
+    virtual void ComputeNormalAndArea();
+    virtual void ComputeArea();
+    virtual void ResetCachedValues();
+
+    bool IsTriangle() const { return kind == kTriangle; }
+    bool IsRectangle() const { return kind == kRectangle; }
+    // Puts the segment into its edge slot, registers this element on it and
+    // links the neighbours across it both ways.
+    bool AttachLineSeg(bsm_lineseg* seg);
+    bool DetachLineSeg(bsm_lineseg* seg);
+    // Box of the first three nodes: x, y, z minima then maxima.
+    void GetBox(double box[6]) const;
+
+    bsm_vec normal{0.0, 0.0, 0.0};
+    double area = -1.0;
+    bsm_facet* facet = nullptr;
+    int32_t kind;
+    uint8_t visit = 0;
+    bsm_element_list::iterator list_pos{};
+    bool has_list_pos = false;
+    // Positions in the owning facet's element list and element index.
+    bsm_element_list::iterator facet_pos{};
+    bool has_facet_pos = false;
+    bsm_element_index::iterator index_pos{};
+    bool has_index_pos = false;
+    int32_t spare[2] = {0, 0};
+};
+
+// Elements by their nodes: key = HashValue, equal by the same-nodes test.
+struct bsm_element_hash_traits {
+    static int32_t Key(const bsm_element* e) { return e->HashValue(); }
+    static bool Equal(const bsm_element* stored, const bsm_element* probe) { return stored->IsSameAs(probe); }
+};

@@ -1,0 +1,79 @@
+#pragma once
+// bsm_facet: the elements of one model face, with their attributes, an
+// optional index by edge length, a padded bounding box and a cached area.
+#include <cstdint>
+#include <iosfwd>
+#include <list>
+#include <vector>
+
+#include "bsmmesh/bsm_element.h"
+#include "halvane/AString.h"
+
+class bsm_polygon;
+class bsm_facet;
+using bsm_facet_list = std::list<bsm::refptr<bsm_facet>>;
+
+class bsm_facet : public bsm_base {
+public:
+    // The base id holds the facet id; an empty name becomes "unknown".
+    bsm_facet(int32_t facetId, int32_t facetType, const AString& facetName, int32_t object2dId);
+    bsm_facet(const bsm_facet&) = delete;
+    bsm_facet& operator=(const bsm_facet&) = delete;
+    ~bsm_facet() override;
+
+    // Copies object2did and the inside and outside solid ids.
+    virtual void CopyUserData(const bsm_facet* source);
+
+    void SetName(const AString& n) { name = n; }
+    void SetType(int32_t t) { type = t; }
+
+    // The element must already name this facet as its owner.
+    bool AddElement(bsm_element* e);
+    bool RemoveElement(bsm_element* e);
+    int NumElements() const { return static_cast<int>(elements.size()); }
+    bsm_element* FirstElement() const;
+    bsm_element* NextElement(const bsm_element* e) const;
+
+    void BuildElementIndex();
+    void ClearElementIndex();
+    bool IsIndexBuilt() const { return index_built; }
+    bsm_element* FirstIndexedElement() const;
+    bsm_element* NextIndexedElement(const bsm_element* e) const;
+
+    int CountElementsOfLineSeg(const bsm_lineseg* seg) const;
+    void ComputeBoundingBox();
+    void ExtendBox(const bsm_pos& p);
+    bool BoxContains(const bsm_pos& p) const;
+    void GetBoundingBox(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax, double& zmax) const;
+    bool ContainsElement(const bsm_element* e) const { return e && e->facet == this; }
+    bsm_element* FindElementContaining(const bsm_pos& p) const;
+    void ComputeArea();
+
+    bool PlaceSmallestPolygonAhead();
+    bool SortPolygonsByArea();
+
+    int32_t object2did;
+    int32_t inside_solid_id = -1;
+    int32_t outside_solid_id = -1;
+    AString name;
+    // 0 via facet, 1 layer facet, other values neither.
+    int32_t type;
+    bsm_element_list elements;
+    bsm_element_index element_index;
+    std::vector<bsm_polygon*> polygons; // not owned
+    // x min, x max, y min, y max, z min, z max.
+    double box[6];
+    bsm_facet_list::iterator mesh_pos{};
+    bool has_mesh_pos = false;
+    bool index_built = false;
+    double area = 0.0;
+    bool area_valid = false;
+};
+
+std::wostream& operator<<(std::wostream& os, const bsm_facet* facet);
+
+// Facets by id.
+struct bsm_facet_hash_traits {
+    static int32_t Key(const bsm_facet* f) { return f->id; }
+    static bool Equal(const bsm_facet* a, const bsm_facet* b) { return a->id == b->id; }
+};

@@ -1,0 +1,93 @@
+#pragma once
+// bsm_lineseg: a line segment (edge) of the mesh, with the elements that use it.
+#include <cstdint>
+#include <list>
+#include <vector>
+
+#include "bsmmesh/bsm_point.h"
+
+class bsm_facet;
+class bsm_lineseg;
+using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>>;
+
+class bsm_lineseg : public bsm_base {
+public:
+    bsm_lineseg();
+    bsm_lineseg(bsm_point* from, bsm_point* to);
+    // Copies mark, id, end points, element list, cached length, both
+    // preserved flags and the list position.
+    bsm_lineseg(const bsm_lineseg& other);
+    bsm_lineseg& operator=(const bsm_lineseg&) = delete;
+    ~bsm_lineseg() override;
+
+    // Length cache := -1, both preserved flags := 0.
+    virtual void ResetCachedValues();
+    // Hook for subclasses: the mesh copy calls it after copying the preserved flags.
+    virtual void CopyUserData(const bsm_lineseg* source);
+
+    double GetLength();
+    double LengthSquared() const;
+    bsm_vec Direction() const { return *To - *From; }
+
+    bsm_point* OtherEnd(const bsm_point* p) const;
+    bsm_point* CommonPoint(const bsm_lineseg* other) const;
+    double Dot(const bsm_lineseg& other) const;
+    double DotDirection(double x, double y, double z) const;
+    bsm_vec CrossDirection(const bsm_lineseg& other) const;
+    bsm_vec CrossVector(double x, double y, double z) const;
+    bsm_vec CrossPoint(const bsm_pos& p) const;
+    bsm_vec PerpendicularXY() const;
+    // x, y, z minima then maxima.
+    void GetBox(double box[6]) const;
+
+    // Foot of p on the segment's line; mu is 0 at From and 1 at To.
+    bsm_pos ProjectPoint(const bsm_pos& p, double& mu) const;
+    // Within MinD of the line and strictly between the parameter tolerances.
+    bool ContainsPointInside(const bsm_pos& p) const;
+    // Intersection with another segment: 2 parallel apart, 3 parallel
+    // overlapping, 4 proper crossing, 5 no crossing.
+    int Intersect(const bsm_lineseg& other, bsm_pos& point, double& mu, double& dsqr, bool verbose) const;
+    int IntersectParallel(const bsm_lineseg& other, bsm_pos& point, double& mu, double& dsqr) const;
+
+    // The elements that use this segment as an edge.
+    int NumElements() const { return static_cast<int>(elements.size()); }
+    bsm_element* FirstElement() const { return elements.empty() ? nullptr : elements.front(); }
+    bsm_element* SecondElement() const { return elements.size() < 2 ? nullptr : elements[1]; }
+    bsm_element* NextElement(const bsm_element* e) const;
+    bsm_element* OtherElement(const bsm_element* e) const;
+    bool UsesElement(const bsm_element* e) const;
+    bool AddElement(bsm_element* e);
+    bool RemoveElement(const bsm_element* e);
+    bool AllElementsOnFacet(const bsm_facet* f) const;
+    bool IsFacetBoundary() const;
+    bool IsPreserved() const { return preserved_a != 0 || preserved_b != 0; }
+    bool IsPreservedOrFacetBoundary() const { return IsPreserved() || IsFacetBoundary(); }
+    bool JoinsPoints(const bsm_point* p, const bsm_point* q) const
+    {
+        return (From == p && To == q) || (From == q && To == p);
+    }
+
+    bsm_point* From = nullptr;
+    bsm_point* To = nullptr;
+    std::vector<bsm_element*> elements;
+    double length = -1.0;
+    uint8_t preserved_a = 0;
+    // The second preserved flag, also called locked.
+    uint8_t preserved_b = 0;
+    bsm_lineseg_list::iterator list_pos{};
+    bool has_list_pos = false;
+};
+
+// True when b is strictly shorter than a.
+bool LineSegLongerThan(const bsm_lineseg* a, const bsm_lineseg* b);
+
+// Segments by their two end points: key = hash(From) + hash(To) in 32-bit
+// wrapping arithmetic, equal when the end points agree in either order.
+struct bsm_lineseg_hash_traits {
+    static int32_t Key(const bsm_lineseg* s)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(s->From ? s->From->hash_value : 0) +
+                                    static_cast<uint32_t>(s->To ? s->To->hash_value : 0));
+    }
+    static bool Equal(const bsm_lineseg* a, const bsm_lineseg* b) { return a->JoinsPoints(b->From, b->To); }
+};

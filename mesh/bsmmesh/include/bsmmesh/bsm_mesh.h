@@ -1,0 +1,291 @@
+#pragma once
+// bsm_mesh: the surface mesh. It owns the points, line segments, elements
+// (triangles and rectangles), facets and wire bonds of one triangulated
+// surface, the indexes that find them, a point octree, statistics, an error
+// list and the optional true mid points of curved edges.
+//
+// Entities are created only through the virtual factories and enter or leave
+// the mesh only through the issue and unissue operations; a derived mesh
+// replaces the factories and the issue/unissue hooks. Watchers on the mesh's
+// bulletin board are told of each issued or unissued point, segment, triangle
+// and facet.
+#include <cstdint>
+#include <cstdio>
+#include <iosfwd>
+#include <list>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "bsmmesh/bsm_base.h"
+#include "bsmmesh/bsm_element.h"
+#include "bsmmesh/bsm_facet.h"
+#include "bsmmesh/bsm_lineseg.h"
+#include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_rectangle.h"
+#include "bsmmesh/bsm_triangle.h"
+#include "bsmmesh/bsm_wire_bond.h"
+#include "bsmmesh/bulletin_board.h"
+#include "bsmmesh/master_slave_pair.h"
+#include "containers/octree.h"
+#include "containers/simple_hash.h"
+#include "halvane/AString.h"
+
+class bsm_mesh;
+class bsm_stats;
+class PECPt_watcher;
+class IProgressMonitor;
+
+// One error record of a mesh's error list.
+class bsm_err_code {
+public:
+    bsm_err_code(int errorCode, const AString& errorText) : code(errorCode), text(errorText) {}
+    virtual ~bsm_err_code() = default;
+    int code;
+    AString text;
+};
+
+enum SwapTestResult { swap_error = 0, should_not_swap = 1, swap_neutral = 2, should_swap = 3 };
+
+using bsm_point_tree = OctTree<bsm_point*, 8>;
+using bsm_point_tree_iterator = OctNodeBoxIterator<bsm_point*, 8>;
+// Client swap test: (edge, skip-quality flag, mesh, verbose) -> 1 forbids the swap.
+using bsm_client_swaptest_fn = int (*)(bsm_lineseg* edge, bool skipQuality, bsm_mesh* mesh, bool verbose);
+// Callback handed to the verification checks: (mesh, kind, element, edge 1, edge 2, point).
+using bsm_verify_fn = void (*)(bsm_mesh* mesh, int kind, bsm_element* element, bsm_lineseg* edge1,
+                               bsm_lineseg* edge2, bsm_point* point);
+
+using bsm_facet_hash = simple_hash<bsm_facet, bsm_facet_hash_traits>;
+using bsm_lineseg_hash = simple_hash<bsm_lineseg, bsm_lineseg_hash_traits>;
+using bsm_element_hash = simple_hash<bsm_element, bsm_element_hash_traits>;
+using bsm_master_slave_hash = simple_hash<master_slave_pair, master_slave_pair_hash_traits>;
+using bsm_wire_bond_list = std::list<bsm::refptr<bsm_wire_bond>>;
+
+class bsm_mesh : public bsm_base {
+public:
+    // A new empty mesh; an empty name gives "./unnamed". A positive MinD
+    // overrides the process-wide MinD and fixes it.
+    bsm_mesh(const AString& meshName, double minD);
+    // A copy of the source: points (same ids), facets with their elements
+    // (same ids, preserved edge flags) and wire bonds.
+    bsm_mesh(const bsm_mesh& source);
+    bsm_mesh& operator=(const bsm_mesh&) = delete;
+    ~bsm_mesh() override;
+
+    // ---- Virtual operations ----
+    // A new plain bsm_mesh with that name, holding one reference.
+    virtual bsm::refptr<bsm_mesh> NewMesh(const AString& meshName);
+    virtual void SetMeshFlag(int16_t flag) { mesh_flag = flag; }
+    virtual int16_t GetMeshFlag() const { return mesh_flag; }
+    // Factories: a new entity of the mesh's kind, not issued, no reference taken.
+    virtual bsm_point* NewPoint(double x, double y, double z);
+    virtual bsm_lineseg* NewLineSeg(bsm_point* p, bsm_point* q);
+    virtual bsm_triangle* NewTriangle(bsm_point* p, bsm_point* q, bsm_point* r);
+    virtual bsm_rectangle* NewRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s);
+    virtual bsm_facet* NewFacet(int32_t facetId, int32_t type, const AString& facetName, int32_t object2did);
+    virtual bsm_wire_bond* NewWireBond(const AString& wireName);
+    // Notification hooks: nothing here, except NotifyElement, which forwards
+    // to NotifyTriangle or NotifyRectangle.
+    virtual void NotifyPoint(bsm_point* p);
+    virtual void NotifyLineSeg(bsm_lineseg* seg);
+    virtual void NotifyElement(bsm_element* e);
+    virtual void NotifyTriangle(bsm_triangle* t);
+    virtual void NotifyRectangle(bsm_rectangle* r);
+    virtual void NotifyFacet(bsm_facet* f);
+    virtual void NotifyWireBond(bsm_wire_bond* w);
+    // Unissue hooks: called before the entity is taken out (and only when it
+    // will be taken out). Issue hooks: called once the entity is in every
+    // container and linked.
+    virtual void OnUnissuePoint(bsm_point* p);
+    virtual void OnUnissueLineSeg(bsm_lineseg* seg);
+    virtual void OnUnissueElement(bsm_element* e);
+    virtual void OnUnissueFacet(bsm_facet* f);
+    virtual void OnUnissueWireBond(bsm_wire_bond* w);
+    virtual void OnIssuePoint(bsm_point* p);
+    virtual void OnIssueLineSeg(bsm_lineseg* seg);
+    virtual void OnIssueElement(bsm_element* e);
+    virtual void OnIssueFacet(bsm_facet* f);
+    virtual void OnIssueWireBond(bsm_wire_bond* w);
+    virtual bool OnLineSegSplit(bsm_lineseg* oldSeg, bsm_lineseg* newSeg);
+    virtual bool OnElementReplaced(bsm_element* oldElement, bsm_element* newElement);
+
+    // ---- Board, statistics, visit marking, errors, units ----
+    bulletin_board* GetBulletinBoard();
+    bool HasBulletinBoard() const { return bboard != nullptr; }
+    void DeleteBulletinBoard();
+    double GetStatistic(int row, int column);
+    bool PrintStatistics(std::wostream& os);
+    void NewVisitStamp() { ++visit_stamp; }
+    void MarkVisited(bsm_base* entity) const { entity->mark = visit_stamp; }
+    bool IsVisited(const bsm_base* entity) const { return entity->mark == visit_stamp; }
+    void AddError(int code, const AString& text);
+    void AddErrorCode(int code) { AddError(code, AString()); }
+    void SetUnitConversion(double factor);
+    void SetProgressMonitor(IProgressMonitor* monitor) { progress_monitor = monitor; }
+
+    // ---- Issuing and unissuing ----
+    bsm_point* IssuePoint(double x, double y, double z, bool useTree, bool forceNew);
+    bsm_lineseg* IssueLineSeg(bsm_point* p, bsm_point* q);
+    bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
+    bsm_rectangle* IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet);
+    // id -1 asks for the next free id; an existing id returns that facet.
+    bsm_facet* IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId);
+    bsm_wire_bond* IssueWireBond(const AString& wireName);
+    bool UnissuePoint(bsm_point* p);
+    bool UnissueLineSeg(bsm_lineseg* seg);
+    bool UnissueElement(bsm_element* e);
+    bool UnissueFacet(int32_t facetId);
+    bool UnissueWireBond(bsm_wire_bond* w);
+    // Takes an element out and keeps a detached copy (a zombie) of it.
+    bool KnockOutElement(bsm_element* e);
+    // Issues every zombie again (with new ids) and empties the zombie list.
+    bool ResurrectZombies();
+    bool MergeFacets(int32_t fromId, int32_t toId);
+    bool RenumberFacets(const std::vector<bsm_facet*>& facets);
+    bool MovePointToEnd(bsm_point* p);
+    bool MoveLineSegToTail(bsm_lineseg* seg);
+    bool SubdivideWireSegment(bsm_wire_bond* wire, bsm_lineseg* seg, int count);
+
+    // ---- Construction helpers ----
+    // Removes the contents except the points (and the box).
+    void Clear();
+
+    // ---- Box and point octree ----
+    void SetBoundingBox(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
+    bsm_point_tree* CreatePointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax,
+                                    double tolerance);
+    void SetPointTreeFilter(bool on);
+    bsm_point_tree_iterator NewPointTreeIterator() const { return bsm_point_tree_iterator(); }
+    bsm_point_tree_iterator& CollectPointsInBox(bsm_point_tree_iterator& it, double xmin, double ymin, double zmin,
+                                                double xmax, double ymax, double zmax);
+    void ExpandBoundingBox(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax,
+                           bool replace);
+    bool UpdatePointTree();
+
+    // ---- Lookups and traversal ----
+    bsm_point* GetPointById(int32_t pointId) const;
+    bsm_lineseg* FindLineSeg(const bsm_point* p, const bsm_point* q, bool searchWires = false) const;
+    bsm_element* FindTriangle(bsm_point* p, bsm_point* q, bsm_point* r) const;
+    bsm_element* FindRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const;
+    bsm_facet* GetFacetById(int32_t facetId) const;
+    bsm_wire_bond* FindWireBondByName(const AString& wireName) const;
+    int NumWireBonds() const { return static_cast<int>(wire_bond_list.size()); }
+    bsm_point* FirstPoint() const;
+    bsm_point* NextPoint(const bsm_point* p) const;
+    bsm_lineseg* FirstLineSeg() const;
+    bsm_lineseg* NextLineSeg(const bsm_lineseg* seg) const;
+    bsm_element* FirstElement() const;
+    bsm_element* NextElement(const bsm_element* e) const;
+    bsm_wire_bond_list::iterator WireBondsBegin() { return wire_bond_list.begin(); }
+    bsm_wire_bond_list::iterator WireBondsEnd() { return wire_bond_list.end(); }
+    void Dump(int level) const;
+    AString SummaryText() const;
+
+    // ---- Point location and neighbourhoods ----
+    bsm_point* FindNearestPoint(const bsm_point* p);
+    bsm_point* FindPointAt(double x, double y, double z);
+    bool IsPointInTree(bsm_point* p) const;
+    bool HasPointNear(const bsm_point* p);
+    bool HasPointNearXYZ(double x, double y, double z);
+    bool GetConnectedElemList(std::vector<bsm_element*>& list, bsm_point* p) const;
+    bool GetConnectedPointList(std::vector<bsm_point*>& list, bsm_point* p);
+    bool CheckPointMove(bsm_point* p, const bsm_pos& newPosition) const;
+    bool MovePoint(bsm_point* p, double x, double y, double z, bool inTree);
+    // The "ink blot" search for the element that contains a position.
+    bsm_element* FindElementContaining(const bsm_pos& position);
+    bool BuildPointIdMap();
+
+    // ---- True mid points of curved edges ----
+    void StartTrueMidPointMap();
+    void StopTrueMidPointMap();
+    bool KeepsTrueMidPoints() const { return keep_true_midpts; }
+    // Throws cmu_text_error "true_midpt_map is not maintained" when the map is off.
+    bsm_pos GetTrueMidPoint(const bsm_lineseg* seg, bool& found) const;
+    void SetTrueMidPoint(const bsm_lineseg* seg, const bsm_pos& position);
+    bool RemoveTrueMidPoint(const bsm_lineseg* seg, bool mustExist);
+    bool ClearTrueMidPoints();
+    bool UpdateTrueMidPoints(const bsm_pos& from, const bsm_pos& to, const bsm_pos& breakPoint,
+                             const bsm_pos& trueMid, bsm_pos& breakOnCurve, bsm_pos& firstMid,
+                             bsm_pos& secondMid) const;
+    void AddIncompletelyPulledPoint(bsm_point* p);
+    bool IsIncompletelyPulledPoint(const bsm_point* p) const;
+    bool RemoveIncompletelyPulledPoint(bsm_point* p, bool mustExist);
+    bool ClearIncompletelyPulledPoints();
+    // Appends the chain of current segments that replaced the former edge p-q.
+    bool AppendLineSeg(bsm_point* p, bsm_point* q, std::vector<bsm_lineseg*>& list);
+
+    // ---- Edge swapping ----
+    SwapTestResult SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose);
+    bool SwapEdge(bsm_lineseg* edge, bool pushNeighbours);
+    void AddSwapCandidate(bsm_point* p, bsm_point* q);
+    bsm_lineseg* FirstSwapCandidate() const;
+    void RemoveSwapCandidate(bsm_point* p, bsm_point* q);
+    bool SwapCandidates();
+    bool SwapAllEdges();
+    int NumSwapCandidates() const { return swap_candidates.Count(); }
+
+    // ---- Members ----
+    AString name;
+    bool keep_entity_ids = false;
+    bool reuse_file_ids = false;
+    // min x, max x, min y, max y, min z, max z.
+    double box[6];
+    bsm_facet_hash facet_hash;
+    bsm_facet_list facet_list;
+    bsm_point_list point_list;
+    std::unique_ptr<bsm_point_tree> point_tree;
+    std::map<int32_t, bsm_point*> pt_id_map;
+    int32_t pt_id_max = -1;
+    int32_t pt_id_min = 0;
+    bool pt_id_map_valid = false;
+    bsm_lineseg_list lineseg_list;
+    bsm_lineseg_hash lineseg_hash;
+    bsm_lineseg_hash swap_candidates; // owns its records
+    bsm_client_swaptest_fn client_swaptest_fn = nullptr;
+    bsm_master_slave_hash master_slave_pairs; // owns its records
+    bsm_element_list element_list;
+    bsm_element_list::iterator element_cursor; // new elements go in before it
+    bsm_element_hash element_hash;
+    int32_t num_triangles = 0;
+    int32_t num_rectangles = 0;
+    int32_t visit_stamp = 0;
+    bsm_element_list zombie_list;
+    // Keeps the facets of the zombies alive: a zombie's facet may leave the
+    // mesh when its last element is knocked out.
+    std::vector<bsm::refptr<bsm_facet>> zombie_facets;
+    std::list<std::unique_ptr<bsm_err_code>> error_list;
+    int16_t mesh_flag = 0;
+    bsm_wire_bond_list wire_bond_list;
+    int32_t change_count = 0;
+    std::unique_ptr<bsm_stats> stats;
+    bsm_verify_fn verify_callback = nullptr;
+    bool recording = false;
+    FILE* recording_file = nullptr;
+    bool command_recorded = false;
+    IProgressMonitor* progress_monitor = nullptr; // not owned
+    std::unique_ptr<bulletin_board> bboard;
+    bool skip_outer_facet = false;
+    bool check_element_order = true;
+    bool extra_level2_check = true;
+    AString unit_conv_name;
+    double unit_conv_factor = 1.0;
+    double unit_conv_ratio = 1.0;
+    bool in_si_units = true;
+    bool keep_true_midpts = false;
+    std::unique_ptr<PECPt_watcher> true_midpt_watcher;
+    std::map<const bsm_lineseg*, bsm_pos> true_midpt_map;
+    std::set<const bsm_point*> incompletely_pulled_pts;
+
+private:
+    void InitMembers();
+    void Post(int event, void* entity)
+    {
+        if (bboard)
+            bboard->Inform(event, entity);
+    }
+    void InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n);
+    bool ReissueFacet(bsm_facet* f);
+    static bool PointPosition(bsm_point** slot, double& x, double& y, double& z);
+    static bool PointHasNoElement(bsm_point** slot);
+};

@@ -1,0 +1,80 @@
+#pragma once
+// bsm_point: a mesh point, with the small vector utilities of the mesher.
+#include <cstdint>
+#include <list>
+#include <utility>
+
+#include "bsmmesh/bsm_base.h"
+#include "halvane/Geometry3D.h"
+
+using bsm_pos = CPos3D_T<double>;
+using bsm_vec = CVec3D_T<double>;
+
+class bsm_element;
+class bsm_point;
+using bsm_point_list = std::list<bsm::refptr<bsm_point>>;
+
+class bsm_point : public bsm_base, public CPos3D_T<double> {
+public:
+    bsm_point();
+    bsm_point(double x, double y, double z);
+    // Copies the coordinates only: the copy has its own hash value, id -1 and no links.
+    bsm_point(const bsm_point& other);
+    explicit bsm_point(const CPos3D_T<double>& position);
+    // Assigns the coordinates only.
+    bsm_point& operator=(const bsm_point& other);
+    ~bsm_point() override;
+
+    // Hook for subclasses: the mesh copy calls it for every copied point.
+    virtual void CopyUserData(const bsm_point* source);
+
+    const bsm_pos& Position() const { return *this; }
+    void SetXYZ(double px, double py, double pz) { Set(px, py, pz); }
+    void CopyCoordinates(const bsm_pos& q) { Set(q.x(), q.y(), q.z()); }
+    double Dot(const bsm_pos& q) const { return x() * q.x() + y() * q.y() + z() * q.z(); }
+    double Length() const;
+    double SqrDistanceTo(const bsm_pos& q) const { return SqrDistanceToXYZ(q.x(), q.y(), q.z()); }
+    double SqrDistanceToXYZ(double px, double py, double pz) const
+    {
+        double dx = x() - px, dy = y() - py, dz = z() - pz;
+        return dx * dx + dy * dy + dz * dz;
+    }
+    bsm_point Scaled(double f) const { return bsm_point(f * x(), f * y(), f * z()); }
+
+    // Logs the position with a label (tag "bsmmesh").
+    static void LogPosition(const wchar_t* label, const bsm_point* p);
+
+    // Set from the point-id counter at construction; issued points have hash value = id.
+    int32_t hash_value;
+    // One element that has this point as a node, or null.
+    bsm_element* elem_link = nullptr;
+    // Position in the mesh's point list while issued.
+    bsm_point_list::iterator list_pos{};
+    bool has_list_pos = false;
+};
+
+bsm_point PointAdd(const bsm_pos& p, const bsm_pos& q);
+bsm_point PointSubtract(const bsm_pos& q, const bsm_pos& r);
+bsm_point PointScale(double f, const bsm_pos& p);
+bsm_point PointDivide(const bsm_pos& p, double d);
+bsm_point CrossProduct(const bsm_pos& a, const bsm_pos& b);
+bsm_point CrossProduct3(double ax, double ay, double az, double bx, double by, double bz);
+
+// Coordinates equal within the zero tolerance on every axis (strictly).
+bool PointsCoincide(const bsm_pos& p, const bsm_pos& q);
+inline bool PointsDiffer(const bsm_pos& p, const bsm_pos& q) { return !PointsCoincide(p, q); }
+
+inline bsm_vec ToVec(const bsm_pos& p) { return bsm_vec(p.x(), p.y(), p.z()); }
+inline bsm_pos ToPos(const bsm_vec& v) { return bsm_pos(v.x(), v.y(), v.z()); }
+
+uint32_t AbsDifference(int32_t a, int32_t b);
+
+// Unordered pair of points, ordered by ComparePointPairs.
+using bsm_point_pair = std::pair<bsm_point*, bsm_point*>;
+// Strict order on unordered point pairs: by the unsigned sum of the two ids,
+// then by their unsigned absolute difference. Two pairs of different points
+// with equal ids raise mesh error 1002.
+bool ComparePointPairs(const bsm_point_pair& a, const bsm_point_pair& b);
+struct bsm_point_pair_less {
+    bool operator()(const bsm_point_pair& a, const bsm_point_pair& b) const { return ComparePointPairs(a, b); }
+};

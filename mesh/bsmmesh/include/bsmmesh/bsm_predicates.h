@@ -1,0 +1,56 @@
+#pragma once
+// The tolerant predicates of the surface mesher. All compare against the
+// process-wide tolerances (bsm::MinD, bsm::MinDSqr, bsm::zerotol).
+#include <cfloat>
+
+#include "bsmmesh/bsm_point.h"
+
+class bsm_lineseg;
+class bsm_triangle;
+
+// Box record: xmin, ymin, zmin, xmax, ymax, zmax; empty is +DBL_MAX / -DBL_MAX.
+class bsm_box {
+public:
+    bsm_box() { Reset(); }
+    bsm_box(double x0, double y0, double z0, double x1, double y1, double z1) { Set(x0, y0, z0, x1, y1, z1); }
+    void Set(double x0, double y0, double z0, double x1, double y1, double z1)
+    {
+        v[0] = x0; v[1] = y0; v[2] = z0; v[3] = x1; v[4] = y1; v[5] = z1;
+    }
+    void Reset() { Set(DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX); }
+    double XMin() const { return v[0]; }
+    double YMin() const { return v[1]; }
+    double ZMin() const { return v[2]; }
+    double XMax() const { return v[3]; }
+    double YMax() const { return v[4]; }
+    double ZMax() const { return v[5]; }
+    const double* Values() const { return v; }
+
+private:
+    double v[6];
+};
+
+// Strictly inside the segment a->b (within MinD of it, parameter strictly
+// between the zero tolerance and 1 minus it).
+bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p);
+
+// Position of pf against the triangle p1 p2 p3: 0 degenerate or missing
+// argument, 1 inside, 2 outside, 3/4/5 strictly inside side p1p2/p2p3/p3p1,
+// 6/7/8 at corner p1/p2/p3.
+int PointInTriangle(const bsm_pos* p1, const bsm_pos* p2, const bsm_pos* p3, const bsm_pos* pf, bool verbose = false);
+
+bsm_pos ProjectPointOntoPlane(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& p3, const bsm_pos& x);
+
+double TriangleArea(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r);
+
+// Triangle against segment: 6/7/8 a node strictly inside the segment, 3/4/5 an
+// end of the segment strictly inside a side, else the PointInTriangle code of
+// the crossing with the plane (2 when it misses); coplanar segments give 0 when
+// they cross the boundary, else 2.
+int IntersectTriangleSegment(const bsm_triangle& tri, const bsm_lineseg& seg, bsm_pos& point, double& t);
+int IntersectCoplanarSegment(const bsm_triangle& tri, const bsm_lineseg& seg, bsm_pos& point);
+// Number of IntersectTriangleSegment calls so far (process-wide).
+long IntersectTriangleSegmentCount();
+
+// Boxes given as xmin, ymin, zmin, xmax, ymax, zmax overlap within MinD.
+bool BoxesOverlap(const double a[6], const double b[6]);

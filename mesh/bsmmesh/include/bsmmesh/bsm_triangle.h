@@ -1,0 +1,64 @@
+#pragma once
+// bsm_triangle: the triangular element. Edge i joins node i and node (i+1) mod 3.
+#include "bsmmesh/bsm_element.h"
+
+class bsm_triangle : public bsm_element {
+public:
+    bsm_triangle(bsm_point* p, bsm_point* q, bsm_point* r);
+    explicit bsm_triangle(bsm_point* const points[3]);
+    // Copies nodes, edges, normal, area, angle measures, neighbour slots and
+    // facet; the copy is not issued.
+    bsm_triangle(const bsm_triangle& other);
+    ~bsm_triangle() override;
+
+    bsm_point* GetPoint(unsigned i) const override { return i < 3 ? P[i] : nullptr; }
+    bsm_lineseg* GetLineSeg(unsigned i) const override { return i < 3 ? E[i] : nullptr; }
+    bsm_element* GetNeighbourAcross(const bsm_lineseg* seg) const override;
+    bsm_element* GetNeighbour(unsigned i) const override;
+    int NumPoints() const override { return 3; }
+    int NumLineSegs() const override { return 3; }
+    void SetNeighbour(unsigned i, bsm_element* e) override;
+    bool FlipOrientation() override;
+    int IndexOfPoint(const bsm_point* p) const override;
+    int IndexOfLineSeg(const bsm_lineseg* seg) const override;
+    bsm_pos Centroid() const override;
+    int FindLineSegIndex(const bsm_lineseg* seg) const override;
+    int EdgeIndexOfPoints(const bsm_point* p, const bsm_point* q) const override;
+    int LineSegSense(const bsm_lineseg* seg) const override;
+    bool IsSameAs(const bsm_element* other) const override;
+    int32_t HashValue() const override;
+    bool Equals(const bsm_element* other) const override { return IsSameAs(other); }
+    bool IsValid() const override;
+    double GetArea() override;
+    double MaxEdgeLengthSquared() const override;
+    bsm_vec GetNormal() override;
+    bool ContainsPoint(const bsm_pos& p) const override;
+    void SetLineSeg(unsigned i, bsm_lineseg* seg) override;
+    void ComputeNormalAndArea() override;
+    void ComputeArea() override;
+    // Angle measures := -1 and the neighbour slots emptied.
+    void ResetCachedValues() override;
+
+    // The edge opposite node i (E1, E2, E0 for i = 0, 1, 2).
+    bsm_lineseg* OppositeLineSeg(unsigned i) const;
+    bsm_point* GetOppositePoint(const bsm_lineseg* seg) const;
+    bsm_point* GetOppositePointOfEdge(const bsm_point* p, const bsm_point* q) const;
+    // Interior angle at node i in radians (needs the edges).
+    double AngleAt(unsigned i) const;
+    double AngleAtPoint(const bsm_point* p) const;
+    bool SortLineSegsByLength(bsm_lineseg*& longest, bsm_lineseg*& middle, bsm_lineseg*& shortest) const;
+    // Squared cosines of the smallest, middle and largest angle (the last
+    // negated when the triangle is obtuse).
+    void ComputeAngleMeasures();
+    double SmallestAngleMeasure();
+    double LargestAngleMeasure();
+    bool HasNodes(const bsm_point* p, const bsm_point* q, const bsm_point* r) const;
+    int LocatePoint(const bsm_pos& p, bool verbose) const;
+    bsm_pos ProjectOntoPlane(const bsm_pos& x) const;
+    int IntersectTriangleSegment(const bsm_lineseg& seg, bsm_pos& point, double& t) const;
+
+    bsm_point* P[3];
+    bsm_lineseg* E[3] = {nullptr, nullptr, nullptr};
+    bsm_element* N[3] = {nullptr, nullptr, nullptr};
+    double angle_measure[3] = {-1.0, -1.0, -1.0};
+};

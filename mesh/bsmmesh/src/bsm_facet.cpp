@@ -1,0 +1,260 @@
+#include "bsmmesh/bsm_facet.h"
+
+#include <ostream>
+
+#include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+void ResetBox(double box[6])
+{
+    box[0] = box[2] = box[4] = bsm::ModelSize;
+    box[1] = box[3] = box[5] = -bsm::ModelSize;
+}
+
+double VectorAreaSqr(const bsm_polygon* p)
+{
+    const bsm_point* v = p->GetVectorArea();
+    return v ? v->Dot(*v) : 0.0;
+}
+} // namespace
+
+bsm_facet::bsm_facet(int32_t facetId, int32_t facetType, const AString& facetName, int32_t object2dId)
+    : object2did(object2dId), name(facetName.empty() ? AString(L"unknown") : facetName), type(facetType)
+{
+    id = facetId;
+    ResetBox(box);
+}
+
+bsm_facet::~bsm_facet()
+{
+    polygons.clear();
+    element_index.clear();
+    for (auto& e : elements) {
+        e->has_facet_pos = e->has_index_pos = false;
+        if (e->facet == this)
+            e->facet = nullptr;
+    }
+    elements.clear();
+}
+
+void bsm_facet::CopyUserData(const bsm_facet* source)
+{
+    if (!source)
+        return;
+    object2did = source->object2did;
+    inside_solid_id = source->inside_solid_id;
+    outside_solid_id = source->outside_solid_id;
+}
+
+bool bsm_facet::AddElement(bsm_element* e)
+{
+    if (!e)
+        return false;
+    for (unsigned i = 0; i < 3; ++i)
+        if (const bsm_point* p = e->GetPoint(i))
+            ExtendBox(*p);
+    if (e->facet != this)
+        return false;
+    e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
+    e->has_facet_pos = true;
+    if (index_built) {
+        e->index_pos = element_index.insert(e);
+        e->has_index_pos = true;
+    }
+    return true;
+}
+
+bool bsm_facet::RemoveElement(bsm_element* e)
+{
+    if (!e || !e->has_facet_pos)
+        return false;
+    if (index_built) {
+        if (!e->has_index_pos)
+            return false;
+        element_index.erase(e->index_pos);
+        e->has_index_pos = false;
+    }
+    if (e->facet == this)
+        e->facet = nullptr;
+    else
+        TavDebug(L"", 1, L"Element contained is attached to some other facet?");
+    e->has_facet_pos = false;
+    elements.erase(e->facet_pos); // may release the last reference to e
+    return true;
+}
+
+bsm_element* bsm_facet::FirstElement() const { return elements.empty() ? nullptr : elements.front().get(); }
+
+bsm_element* bsm_facet::NextElement(const bsm_element* e) const
+{
+    if (!e || !e->has_facet_pos || elements.empty())
+        return nullptr;
+    auto it = std::next(e->facet_pos);
+    return it == elements.end() ? nullptr : it->get();
+}
+
+void bsm_facet::BuildElementIndex()
+{
+    if (index_built)
+        return;
+    index_built = true;
+    element_index.clear();
+    for (auto& e : elements) {
+        e->index_pos = element_index.insert(e.get());
+        e->has_index_pos = true;
+    }
+}
+
+void bsm_facet::ClearElementIndex()
+{
+    if (!index_built)
+        return;
+    for (auto& e : elements)
+        e->has_index_pos = false;
+    element_index.clear();
+    index_built = false;
+}
+
+bsm_element* bsm_facet::FirstIndexedElement() const
+{
+    if (!index_built || element_index.empty())
+        return nullptr;
+    return *element_index.begin();
+}
+
+bsm_element* bsm_facet::NextIndexedElement(const bsm_element* e) const
+{
+    if (!index_built || !e || !e->has_index_pos)
+        return nullptr;
+    auto it = std::next(e->index_pos);
+    return it == element_index.end() ? nullptr : *it;
+}
+
+int bsm_facet::CountElementsOfLineSeg(const bsm_lineseg* seg) const
+{
+    int n = 0;
+    if (seg)
+        for (const bsm_element* e : seg->elements)
+            if (e->facet == this)
+                ++n;
+    return n;
+}
+
+void bsm_facet::ComputeBoundingBox()
+{
+    ResetBox(box);
+    for (auto& e : elements) {
+        TAV_ASSERT_TEXT(e.get() != nullptr, "tt != 0");
+        if (!e)
+            continue;
+        for (unsigned i = 0; i < 3; ++i)
+            if (const bsm_point* p = e->GetPoint(i))
+                ExtendBox(*p);
+    }
+}
+
+void bsm_facet::ExtendBox(const bsm_pos& p)
+{
+    for (int k = 0; k < 3; ++k) {
+        double c = p[k];
+        if (c < box[2 * k])
+            box[2 * k] = c - bsm::MinD;
+        if (c > box[2 * k + 1])
+            box[2 * k + 1] = c + bsm::MinD;
+    }
+}
+
+bool bsm_facet::BoxContains(const bsm_pos& p) const
+{
+    for (int k = 0; k < 3; ++k)
+        if (!(box[2 * k] <= p[k] && p[k] <= box[2 * k + 1]))
+            return false;
+    return true;
+}
+
+void bsm_facet::GetBoundingBox(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax,
+                               double& zmax) const
+{
+    xmin = box[0];
+    xmax = box[1];
+    ymin = box[2];
+    ymax = box[3];
+    zmin = box[4];
+    zmax = box[5];
+}
+
+bsm_element* bsm_facet::FindElementContaining(const bsm_pos& p) const
+{
+    if (!BoxContains(p))
+        return nullptr;
+    for (auto& e : elements) {
+        TAV_ASSERT_TEXT(e.get() != nullptr, "elem != 0");
+        if (e && e->ContainsPoint(p))
+            return e.get();
+    }
+    return nullptr;
+}
+
+void bsm_facet::ComputeArea()
+{
+    double sum = 0.0;
+    for (auto& e : elements)
+        sum += e->GetArea();
+    area = sum;
+    area_valid = true;
+}
+
+bool bsm_facet::PlaceSmallestPolygonAhead()
+{
+    if (polygons.size() < 2)
+        return true;
+    int best = -1;
+    double bestArea = 0.0;
+    for (size_t i = 0; i < polygons.size(); ++i) {
+        const bsm_polygon* p = polygons[i];
+        if (!p || !p->IsUsable())
+            continue;
+        double a = VectorAreaSqr(p);
+        if (best < 0 || a < bestArea) {
+            best = static_cast<int>(i);
+            bestArea = a;
+        }
+    }
+    double z = bsm::zerotol;
+    if (best < 0 || bestArea < z * z * z * z) {
+        TavDebug(L"", 0, L"Could not get back non-zero area closed polygon.\n");
+        TavDebug(L"", 0, L"Failing in PlaceSmallestPolygonAhead.\n");
+        return false;
+    }
+    bsm_polygon* winner = polygons[static_cast<size_t>(best)];
+    polygons.erase(polygons.begin() + best);
+    polygons.insert(polygons.begin(), winner);
+    return true;
+}
+
+bool bsm_facet::SortPolygonsByArea()
+{
+    if (polygons.size() < 2)
+        return true;
+    for (size_t i = 0; i + 1 < polygons.size(); ++i)
+        for (size_t j = i + 1; j < polygons.size(); ++j)
+            if (VectorAreaSqr(polygons[j]) <= VectorAreaSqr(polygons[i]))
+                std::swap(polygons[i], polygons[j]);
+    return true;
+}
+
+std::wostream& operator<<(std::wostream& os, const bsm_facet* facet)
+{
+    if (!facet)
+        return os << L"Null Facet";
+    if (facet->type == 0)
+        os << L"Facet of Via ";
+    else if (facet->type == 1)
+        os << L"Facet of Layer ";
+    else
+        os << L"Unknown Type Facet. Named: ";
+    os << facet->name << std::endl;
+    return os;
+}

@@ -1,0 +1,455 @@
+// bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
+// renumbering, list reordering and wire subdivision.
+#include <vector>
+
+#include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+long g_treeInsertFailures = 0;
+long g_treeRemovals = 0;
+} // namespace
+
+bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
+{
+    bool tree = useTree && point_tree;
+    if (tree && !forceNew) {
+        bsm_point probe(x, y, z);
+        bsm_point* nearest = FindNearestPoint(&probe);
+        if (nearest && nearest->SqrDistanceToXYZ(x, y, z) < bsm::MinDSqr)
+            return nearest;
+    }
+    if (pt_id_map_valid) {
+        pt_id_map.clear();
+        pt_id_map_valid = false;
+    }
+    bsm_point* p = NewPoint(x, y, z);
+    p->list_pos = point_list.insert(point_list.end(), bsm::refptr<bsm_point>(p));
+    p->has_list_pos = true;
+    p->id = bsm::TakePointId();
+    ++change_count;
+    if (tree && !point_tree->Insert(&p)) {
+        ++g_treeInsertFailures;
+        TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
+    }
+    OnIssuePoint(p);
+    Post(pt_issued, p);
+    return p;
+}
+
+bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
+{
+    bsm_lineseg key(p, q);
+    if (lineseg_hash.Find(&key))
+        return nullptr;
+    bsm_lineseg* s = NewLineSeg(p, q);
+    s->id = bsm::TakeLineSegId();
+    s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+    s->has_list_pos = true;
+    lineseg_hash.Insert(s);
+    ++change_count;
+    OnIssueLineSeg(s);
+    Post(lineseg_issued, s);
+    return s;
+}
+
+// Enters a new element into the list and the hash, issues or finds its edges,
+// puts it on its facet and makes it the element of its nodes.
+void bsm_mesh::InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n)
+{
+    e->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(e));
+    e->has_list_pos = true;
+    if (e->IsTriangle())
+        ++num_triangles;
+    else
+        ++num_rectangles;
+    e->id = bsm::TakeElementId();
+    ++change_count;
+    element_hash.Insert(e);
+    for (int i = 0; i < n; ++i) {
+        bsm_point* a = nodes[i];
+        bsm_point* b = nodes[(i + 1) % n];
+        bsm_lineseg* s = FindLineSeg(a, b, false);
+        if (!s)
+            s = IssueLineSeg(a, b);
+        e->AttachLineSeg(s);
+    }
+    e->facet = facet;
+    if (facet)
+        facet->AddElement(e);
+    for (int i = 0; i < n; ++i)
+        nodes[i]->elem_link = e;
+}
+
+bsm_triangle* bsm_mesh::IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet)
+{
+    if (!p || !q || !r || p == q || q == r || r == p) {
+        TavDebug(L"", 2, L"\t Inavlid vertices to issue tri %p %p %p\n", static_cast<void*>(p), static_cast<void*>(q),
+                 static_cast<void*>(r));
+        const wchar_t* formats[3] = {L"\t\t p1 %d (%lf %lf %lf)\n", L"\t\t p2 %d (%lf %lf %lf)\n",
+                                     L"\t\t p3 %d (%lf %lf %lf)\n"};
+        bsm_point* given[3] = {p, q, r};
+        for (int i = 0; i < 3; ++i)
+            if (given[i])
+                TavDebug(L"", 2, formats[i], given[i]->id, given[i]->x(), given[i]->y(), given[i]->z());
+        return nullptr;
+    }
+    bsm_triangle key(p, q, r);
+    if (element_hash.Find(&key)) {
+        TavDebug(L"", 2, L"bsm_triangle preexists.\n");
+        return nullptr;
+    }
+    bsm_triangle* t = NewTriangle(p, q, r);
+    bsm_point* nodes[3] = {p, q, r};
+    InsertElement(t, facet, nodes, 3);
+    OnIssueElement(t);
+    Post(triangle_issued, t);
+    return t;
+}
+
+bsm_rectangle* bsm_mesh::IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet)
+{
+    bsm_point* nodes[4] = {p, q, r, s};
+    for (int i = 0; i < 4; ++i) {
+        if (!nodes[i])
+            return nullptr;
+        for (int j = i + 1; j < 4; ++j)
+            if (nodes[i] == nodes[j])
+                return nullptr;
+    }
+    bsm_rectangle key(p, q, r, s);
+    if (element_hash.Find(&key))
+        return nullptr;
+    bsm_rectangle* rect = NewRectangle(p, q, r, s);
+    InsertElement(rect, facet, nodes, 4);
+    OnIssueElement(rect);
+    return rect;
+}
+
+bsm_facet* bsm_mesh::IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId)
+{
+    if (facetId == -1) {
+        facetId = bsm::TakeFacetId();
+    } else {
+        if (bsm_facet* existing = GetFacetById(facetId))
+            return existing;
+        if (facetId >= bsm::NextFacetId())
+            bsm::SetNextFacetId(facetId + 1);
+    }
+    if (GetFacetById(facetId))
+        return nullptr;
+    bsm_facet* f = NewFacet(facetId, type, facetName, object2did);
+    facet_hash.Insert(f);
+    ++change_count;
+    f->mesh_pos = facet_list.insert(facet_list.end(), bsm::refptr<bsm_facet>(f));
+    f->has_mesh_pos = true;
+    OnIssueFacet(f);
+    Post(facet_issued, f);
+    return f;
+}
+
+// Puts a facet that left the mesh (and was kept alive) back into it.
+bool bsm_mesh::ReissueFacet(bsm_facet* f)
+{
+    if (!f || f->has_mesh_pos || GetFacetById(f->id))
+        return false;
+    facet_hash.Insert(f);
+    ++change_count;
+    f->mesh_pos = facet_list.insert(facet_list.end(), bsm::refptr<bsm_facet>(f));
+    f->has_mesh_pos = true;
+    OnIssueFacet(f);
+    Post(facet_issued, f);
+    return true;
+}
+
+bsm_wire_bond* bsm_mesh::IssueWireBond(const AString& wireName)
+{
+    if (wireName.empty() || FindWireBondByName(wireName))
+        return nullptr;
+    bsm_wire_bond* w = NewWireBond(wireName);
+    wire_bond_list.emplace_back(w);
+    w->id = static_cast<int32_t>(wire_bond_list.size());
+    OnIssueWireBond(w);
+    return w;
+}
+
+bool bsm_mesh::UnissueWireBond(bsm_wire_bond* w)
+{
+    if (!w)
+        return false;
+    bsm::refptr<bsm_wire_bond> hold(w);
+    OnUnissueWireBond(w);
+    wire_bond_list.remove_if([w](const bsm::refptr<bsm_wire_bond>& x) { return x.get() == w; });
+    return true;
+}
+
+bool bsm_mesh::UnissuePoint(bsm_point* p)
+{
+    // Decide first whether the removal can happen: hooks and watchers hear
+    // only of removals that take place.
+    if (!p || !p->has_list_pos)
+        return false;
+    if (point_tree && !IsPointInTree(p))
+        return false;
+    bsm::refptr<bsm_point> hold(p);
+    OnUnissuePoint(p);
+    Post(pt_unissued, p);
+    // The set holds plain pointers: an unissued point leaves it whether or
+    // not the true-midpoint map is kept.
+    incompletely_pulled_pts.erase(p);
+    if (point_tree) {
+        ++g_treeRemovals;
+        if (!point_tree->RemoveItem(&p))
+            TavDebug(L"BsmMesh", 1, L"  Error in removing point %dfrom the tree CC=%ld\n", p->id, g_treeRemovals);
+    }
+    if (pt_id_map_valid) {
+        auto it = pt_id_map.find(p->id);
+        if (it != pt_id_map.end() && it->second == p)
+            pt_id_map.erase(it);
+    }
+    p->has_list_pos = false;
+    point_list.erase(p->list_pos);
+    ++change_count;
+    return true;
+}
+
+bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)
+{
+    if (!seg || lineseg_hash.Find(seg) != seg)
+        return false;
+    bsm::refptr<bsm_lineseg> hold(seg);
+    OnUnissueLineSeg(seg);
+    Post(lineseg_unissued, seg);
+    if (keep_true_midpts)
+        RemoveTrueMidPoint(seg, false);
+    lineseg_hash.RemoveFirstIf(seg, [seg](const bsm_lineseg* x) { return x == seg; });
+    if (seg->has_list_pos) {
+        seg->has_list_pos = false;
+        lineseg_list.erase(seg->list_pos);
+    }
+    ++change_count;
+    return true;
+}
+
+bool bsm_mesh::UnissueElement(bsm_element* e)
+{
+    if (!e)
+        return false;
+    if (e->kind != bsm_element::kTriangle && e->kind != bsm_element::kRectangle) {
+        TavDebug(L"", 1, L"Can only unissue rectangles and triangles\n");
+        return false;
+    }
+    if (!e->has_list_pos)
+        return false;
+    bsm::refptr<bsm_element> hold(e);
+    if (e->IsTriangle())
+        --num_triangles;
+    else
+        --num_rectangles;
+    if (e->IsTriangle())
+        Post(triangle_unissued, e);
+    OnUnissueElement(e);
+
+    if (bsm_facet* f = e->facet) {
+        f->RemoveElement(e);
+        e->facet = f;
+    }
+
+    const int n = e->NumPoints();
+    for (int i = 0; i < n; ++i) {
+        bsm_point* node = e->GetPoint(static_cast<unsigned>(i));
+        if (!node || node->elem_link != e)
+            continue;
+        bsm_element* other = nullptr;
+        if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i)))
+            other = s->OtherElement(e);
+        if (!other)
+            if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>((i + n - 1) % n)))
+                other = s->OtherElement(e);
+        node->elem_link = other;
+    }
+
+    std::vector<bsm_lineseg*> edges;
+    for (int i = 0; i < e->NumLineSegs(); ++i)
+        if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i))) {
+            s->RemoveElement(e);
+            edges.push_back(s);
+        }
+    for (bsm_lineseg* s : edges)
+        if (s->NumElements() == 0)
+            UnissueLineSeg(s);
+    for (int i = 0; i < e->NumLineSegs(); ++i)
+        e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+
+    element_hash.RemoveFirstIf(e, [e](const bsm_element* x) { return x == e; });
+    if (element_cursor == e->list_pos)
+        ++element_cursor;
+    e->has_list_pos = false;
+    element_list.erase(e->list_pos);
+    ++change_count;
+    return true;
+}
+
+bool bsm_mesh::UnissueFacet(int32_t facetId)
+{
+    bsm_facet* f = GetFacetById(facetId);
+    if (!f) {
+        TavDebug(L"BsmMesh", 2, L"id %d bsm_facet does not exist\n", facetId);
+        return false;
+    }
+    if (f->NumElements() > 0) {
+        TavDebug(L"BsmMesh", 2, L"Cannot unissue bsm_facet  %d ( i = %d)  holding %d bsm_triangles\n", f->id, facetId,
+                 f->NumElements());
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            TavDebug(L"BsmMesh", 2, L"\tTri id %d bsm_facet %d\n", e->id, e->facet ? e->facet->id : -1);
+        return false;
+    }
+    OnUnissueFacet(f);
+    facet_hash.RemoveFirstIf(f, [f](const bsm_facet* x) { return x == f; });
+    ++change_count;
+    if (f->has_mesh_pos) {
+        f->has_mesh_pos = false;
+        facet_list.erase(f->mesh_pos); // frees the facet unless a zombie keeps it
+    }
+    return true;
+}
+
+bool bsm_mesh::KnockOutElement(bsm_element* e)
+{
+    if (!e)
+        return false;
+    bsm_element* z = nullptr;
+    if (e->kind == bsm_element::kRectangle)
+        z = NewRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), e->GetPoint(3));
+    else if (e->kind == bsm_element::kTriangle)
+        z = NewTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2));
+    if (!z) {
+        TavDebug(L"", 1, L"Can only knock out triangles and rectangles\n");
+        return false;
+    }
+    bsm_facet* f = e->facet;
+    z->facet = f;
+    zombie_list.emplace_back(z);
+    if (f)
+        zombie_facets.emplace_back(f);
+    if (e->IsRectangle())
+        TavDebug(L"", 1, L"Rect %d (%d %d %d %d) zombied out\n", e->id, e->GetPoint(0)->id, e->GetPoint(1)->id,
+                 e->GetPoint(2)->id, e->GetPoint(3)->id);
+    else
+        TavDebug(L"", 1, L"Tri %d (%d %d %d) zombied out\n", e->id, e->GetPoint(0)->id, e->GetPoint(1)->id,
+                 e->GetPoint(2)->id);
+    bool ok = UnissueElement(e);
+    if (f && f->NumElements() == 0) {
+        bool facetOk = UnissueFacet(f->id);
+        return ok && facetOk;
+    }
+    return ok;
+}
+
+bool bsm_mesh::ResurrectZombies()
+{
+    for (auto& zref : zombie_list) {
+        bsm_element* z = zref.get();
+        TAV_ASSERT_TEXT(z != nullptr, "ze != 0");
+        if (!z)
+            continue;
+        bsm_facet* f = z->facet;
+        // Knocking out a facet's last element took the facet out of the mesh;
+        // it comes back with its element, unless another facet took its id.
+        if (f && GetFacetById(f->id) != f && !ReissueFacet(f)) {
+            TavDebug(L"", 1, L"Error in resurrecting zombie\n");
+            continue;
+        }
+        if (z->kind == bsm_element::kRectangle) {
+            bsm_rectangle* r = IssueRectangle(z->GetPoint(0), z->GetPoint(1), z->GetPoint(2), z->GetPoint(3), f);
+            if (r)
+                TavDebug(L"", 1, L"Zombie %d (%d %d %d %d) is alive now\n", r->id, r->P[0]->id, r->P[1]->id,
+                         r->P[2]->id, r->P[3]->id);
+            else
+                TavDebug(L"", 1, L"Error in resurrecting zombie\n");
+        } else if (z->kind == bsm_element::kTriangle) {
+            bsm_triangle* t = IssueTriangle(z->GetPoint(0), z->GetPoint(1), z->GetPoint(2), f);
+            if (t)
+                TavDebug(L"", 1, L"Zombie %d (%d %d %d) is alive now\n", t->id, t->P[0]->id, t->P[1]->id, t->P[2]->id);
+            else
+                TavDebug(L"", 1, L"Error in resurrecting zombie\n");
+        }
+    }
+    zombie_list.clear();
+    zombie_facets.clear();
+    return true;
+}
+
+bool bsm_mesh::MergeFacets(int32_t fromId, int32_t toId)
+{
+    bsm_facet* from = GetFacetById(fromId);
+    bsm_facet* to = GetFacetById(toId);
+    // Merging a facet into itself would move its elements round for ever.
+    if (!from || !to || from == to)
+        return false;
+    std::vector<bsm::refptr<bsm_element>> moving;
+    for (bsm_element* e = from->FirstElement(); e; e = from->NextElement(e))
+        moving.emplace_back(e);
+    for (auto& e : moving) {
+        from->RemoveElement(e.get());
+        e->facet = to;
+        to->AddElement(e.get());
+    }
+    UnissueFacet(fromId);
+    return true;
+}
+
+bool bsm_mesh::RenumberFacets(const std::vector<bsm_facet*>& facets)
+{
+    for (bsm_facet* f : facets)
+        facet_hash.RemoveFirstIf(f, [f](const bsm_facet* x) { return x == f; });
+    int32_t next = 2;
+    for (bsm_facet* f : facets)
+        f->id = next++;
+    for (bsm_facet* f : facets)
+        facet_hash.Insert(f);
+    return true;
+}
+
+bool bsm_mesh::MovePointToEnd(bsm_point* p)
+{
+    if (!p || !p->has_list_pos)
+        return false;
+    auto old = p->list_pos;
+    p->list_pos = point_list.insert(point_list.end(), bsm::refptr<bsm_point>(p));
+    point_list.erase(old);
+    return true;
+}
+
+bool bsm_mesh::MoveLineSegToTail(bsm_lineseg* seg)
+{
+    if (!seg) {
+        TavDebug(L"", 1, L"Null Seg. Cannot move to tail\n");
+        return false;
+    }
+    bsm::refptr<bsm_lineseg> hold(seg);
+    if (seg->has_list_pos)
+        lineseg_list.erase(seg->list_pos);
+    seg->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(seg));
+    seg->has_list_pos = true;
+    return true;
+}
+
+bool bsm_mesh::SubdivideWireSegment(bsm_wire_bond* wire, bsm_lineseg* seg, int count)
+{
+    if (!wire || !seg || count <= 0 || !seg->From || !seg->To)
+        return false;
+    bsm_vec step = (*seg->To - *seg->From) / static_cast<double>(count + 1);
+    bsm_point* prev = seg->From;
+    for (int i = 1; i <= count; ++i) {
+        bsm_pos at = *prev + step;
+        bsm_point* q = IssuePoint(at.x(), at.y(), at.z(), true, false);
+        if (!q)
+            return false;
+        wire->InsertPoint(q, prev);
+        prev = q;
+    }
+    return true;
+}

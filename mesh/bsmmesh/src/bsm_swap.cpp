@@ -1,0 +1,246 @@
+// bsm_mesh: edge swapping - the swap test, the swap and the candidate work list.
+#include <cmath>
+#include <cstdlib>
+
+#include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_error_reporter.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+
+int g_swapTestCount = 0;
+
+int Id(const bsm_point* p) { return p ? p->id : -1; }
+
+struct SwapSwitches {
+    bool protect;
+    bool die;
+};
+
+const SwapSwitches& Switches()
+{
+    static const SwapSwitches s{std::getenv("ProtectTrueMidPtMapEdgeFromSwap") != nullptr,
+                                std::getenv("DieOnTrueMidPtMapEdgeSwap") != nullptr};
+    return s;
+}
+
+} // namespace
+
+SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
+{
+    const SwapSwitches& env = Switches();
+    ++g_swapTestCount;
+    if (verbose || g_swapTestCount < 0)
+        TavDebug(L"", 2, L"bsmmesh::SwapTest cc=%d\n", g_swapTestCount);
+    if (!edge)
+        return swap_error;
+    if (edge->IsPreservedOrFacetBoundary()) {
+        if (verbose)
+            TavDebug(L"", 2, L"should not swap a preserved edge\n");
+        return should_not_swap;
+    }
+    bsm_element* e1 = edge->FirstElement();
+    bsm_element* e2 = edge->SecondElement();
+    if (!e1 || !e2 || !e1->IsTriangle() || !e2->IsTriangle())
+        return should_not_swap;
+    auto* t1 = static_cast<bsm_triangle*>(e1);
+    auto* t2 = static_cast<bsm_triangle*>(e2);
+
+    if (client_swaptest_fn) {
+        if (client_swaptest_fn(edge, skipQualityCheck, this, verbose) == 1) {
+            if (verbose)
+                TavDebug(L"", 2, L"bsm_mesh::SwapTest client_swaptest_fn returned should_not_swap\n");
+            return should_not_swap;
+        }
+        if (verbose)
+            TavDebug(L"", 2, L"bsm_mesh::SwapTest client_swaptest_fn returned swap_neutral\n");
+    }
+
+    bsm_point* q1 = t1->GetOppositePoint(edge);
+    bsm_point* q2 = t2->GetOppositePoint(edge);
+    bsm_point* p1 = edge->From;
+    bsm_point* p2 = edge->To;
+    auto bizarre = [&]() {
+        TavDebug(L"", 3, L"bizzare! %d %d %d %d\n", Id(p1), Id(p2), Id(q1), Id(q2));
+        return swap_error;
+    };
+    // Missing points make the configuration inconsistent; test before any use.
+    if (!p1 || !p2 || !q1 || !q2)
+        return bizarre();
+
+    if (edge->ContainsPointInside(*q1)) {
+        if (verbose)
+            TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q1 %d!? Alreday wrong!\n", p1->id, p2->id, q1->id);
+        return should_not_swap;
+    }
+    if (edge->ContainsPointInside(*q2)) {
+        if (verbose)
+            TavDebug(L"bsmmesh", 2, L" p1p2 [%d %d] contains q2 %d!? Alreday wrong!\n", p1->id, p2->id, q2->id);
+        return should_not_swap;
+    }
+    bsm_lineseg diagonal(q1, q2);
+    if (diagonal.ContainsPointInside(*p1) || diagonal.ContainsPointInside(*p2)) {
+        if (verbose)
+            TavDebug(L"bsmmesh", 2, L" Swap prevented by Point on Seg\n");
+        return should_not_swap;
+    }
+    if (p1 == p2 || p1 == q1 || p1 == q2 || p2 == q1 || p2 == q2 || q1 == q2)
+        return bizarre();
+
+    bsm_pos crossing;
+    double mu = 0.0, dsqr = 0.0;
+    if (diagonal.Intersect(*edge, crossing, mu, dsqr, false) != 4) {
+        if (verbose)
+            TavDebug(L"", 2, L"Intersecton test returns false. Returning should_not_swap\n");
+        return should_not_swap;
+    }
+
+    if (skipQualityCheck) {
+        if (verbose)
+            TavDebug(L"", 2, L"qulity_check is skipped. allowing swap\n");
+    } else {
+        if (verbose)
+            TavDebug(L"", 2, L"bsm_mesh::SwapTest Doing quality_check\n");
+        bsm_triangle n1(p1, q1, q2), n2(p2, q1, q2);
+        double Lold = std::fmax(t1->SmallestAngleMeasure(), t2->SmallestAngleMeasure());
+        double Lnew = std::fmax(n1.SmallestAngleMeasure(), n2.SmallestAngleMeasure());
+        double Mold = std::fmin(t1->LargestAngleMeasure(), t2->LargestAngleMeasure());
+        double Mnew = std::fmin(n1.LargestAngleMeasure(), n2.LargestAngleMeasure());
+        if (std::fabs(Lold - Lnew) < bsm::zerotol && std::fabs(Mold - Mnew) < bsm::zerotol)
+            return swap_neutral;
+        if (Lold > Lnew) {
+            if (verbose)
+                TavDebug(L"", 2, L"bsm_mesh::SwapTest quality_check is ok\n");
+        } else {
+            if (verbose)
+                TavDebug(L"", 2, L"bsm_mesh::SwapTest quality_check disallows the swap\n");
+            return should_not_swap;
+        }
+    }
+
+    if (keep_true_midpts && true_midpt_map.find(edge) != true_midpt_map.end()) {
+        if (env.protect)
+            return should_not_swap;
+        if (env.die) {
+            SetErrorModuleId(37000);
+            RaiseMeshError1002("an edge in true midpt map is being swapped out", "bsm_swap", __LINE__);
+        }
+    }
+    return should_swap;
+}
+
+bool bsm_mesh::SwapEdge(bsm_lineseg* edge, bool pushNeighbours)
+{
+    if (!edge)
+        return false;
+    bsm_element* e1 = edge->FirstElement();
+    bsm_element* e2 = edge->SecondElement();
+    TAV_ASSERT_TEXT(e1 && e1->IsTriangle(), "t1 != 0");
+    TAV_ASSERT_TEXT(e2 && e2->IsTriangle(), "t2 != 0");
+    if (!e1 || !e2 || !e1->IsTriangle() || !e2->IsTriangle())
+        return false;
+    bsm::refptr<bsm_element> t1(e1), t2(e2);
+    bsm_point* q1 = static_cast<bsm_triangle*>(e1)->GetOppositePoint(edge);
+    bsm_point* q2 = static_cast<bsm_triangle*>(e2)->GetOppositePoint(edge);
+    bsm_point* p1 = edge->From;
+    bsm_point* p2 = edge->To;
+    if (e1->facet != e2->facet || !q1 || !q2)
+        return false;
+    bsm_facet* facet = e1->facet;
+
+    // Keep the orientation of the old triangles.
+    bool forward = e1->LineSegSense(edge) == 0;
+    bsm_point* first[3] = {forward ? q1 : q2, p1, forward ? q2 : q1};
+    bsm_point* second[3] = {forward ? q2 : q1, p2, forward ? q1 : q2};
+
+    bsm_triangle* n1 = IssueTriangle(first[0], first[1], first[2], facet);
+    if (!n1) {
+        TavDebug(L"", 2, L" error issuing bsm_triangle! [%d %d %d]\n", Id(first[0]), Id(first[1]), Id(first[2]));
+        return false;
+    }
+    bsm_triangle* n2 = IssueTriangle(second[0], second[1], second[2], facet);
+    if (!n2) {
+        TavDebug(L"", 2, L" error issuing bsm_triangle! [%d %d %d]\n", Id(second[0]), Id(second[1]), Id(second[2]));
+        // The old pair stays: withdraw the first new triangle so that no two
+        // elements overlap.
+        UnissueElement(n1);
+        return false;
+    }
+    OnElementReplaced(e1, n1);
+    OnElementReplaced(e2, n2);
+    UnissueElement(e1);
+    UnissueElement(e2);
+    if (pushNeighbours) {
+        AddSwapCandidate(p1, q1);
+        AddSwapCandidate(p1, q2);
+        AddSwapCandidate(p2, q1);
+        AddSwapCandidate(p2, q2);
+    }
+    return true;
+}
+
+void bsm_mesh::AddSwapCandidate(bsm_point* p, bsm_point* q)
+{
+    bsm_lineseg* s = FindLineSeg(p, q, false);
+    if (!s) {
+        if (!p || !q || p == q)
+            TavDebug(L"", 2, L"  Absurd call to ASC %d %d\n", Id(p), Id(q));
+        return;
+    }
+    if (s->IsPreservedOrFacetBoundary())
+        return;
+    bsm_lineseg key(p, q);
+    if (swap_candidates.Find(&key))
+        return;
+    swap_candidates.Insert(new bsm_lineseg(p, q));
+}
+
+bsm_lineseg* bsm_mesh::FirstSwapCandidate() const { return swap_candidates.First(); }
+
+void bsm_mesh::RemoveSwapCandidate(bsm_point* p, bsm_point* q)
+{
+    bsm_lineseg key(p, q);
+    if (bsm_lineseg* record = swap_candidates.Find(&key)) {
+        swap_candidates.Remove(record);
+        delete record;
+        return;
+    }
+    TavDebug(L"", 2, L"   RSWC [%d %d]. Not removed. not in hash? nsc= %d\n", Id(p), Id(q), swap_candidates.Count());
+    bsm_lineseg* head = FirstSwapCandidate();
+    if (!head) {
+        // Nothing is left that could keep a draining loop going.
+        TavDebug(L"", 2, L"   RSWC FirstSwapCandidate is null\n");
+        return;
+    }
+    TavDebug(L"", 2, L"   RSWC FSC= [%d %d]\n", Id(head->From), Id(head->To));
+    if (swap_candidates.RemoveFirstIf(head, [head](const bsm_lineseg* x) { return x == head; })) {
+        delete head;
+        TavDebug(L"", 2, L"   RSWC Removed the first swap candidate to prevent endless loop\n");
+        return;
+    }
+    TavDebug(L"", 2, L"   RSWC Error in removing the first swap candidate.\n");
+    ThrowMeshText("swap candidates hash messed up. Wild pointers suspected");
+}
+
+bool bsm_mesh::SwapCandidates()
+{
+    while (bsm_lineseg* record = FirstSwapCandidate()) {
+        bsm_point* p = record->From;
+        bsm_point* q = record->To;
+        RemoveSwapCandidate(p, q);
+        bsm_lineseg* s = FindLineSeg(p, q, false);
+        if (s && SwapTest(s, false, false) == should_swap)
+            SwapEdge(s, true);
+    }
+    return true;
+}
+
+bool bsm_mesh::SwapAllEdges()
+{
+    for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s))
+        if (!s->IsPreservedOrFacetBoundary())
+            AddSwapCandidate(s->From, s->To);
+    return SwapCandidates();
+}

@@ -1,0 +1,19 @@
+#include "threadlib/cmu_text_error.h"
+
+#include <cstdio>
+
+void ThrowMeshText(const char* text)
+{
+    std::string t = text ? text : "";
+    std::printf("Throwing %s\n", t.c_str());
+    std::fflush(stdout);
+    throw cmu_text_error(t);
+}
+
+void ThrowMeshTextAt(const char* message, int line, const char* sourceUnit)
+{
+    char buffer[1024];
+    std::snprintf(buffer, sizeof buffer, "%s line %d in %s", message ? message : "", line,
+                  sourceUnit ? sourceUnit : "");
+    ThrowMeshText(buffer);
+}

@@ -1,0 +1,202 @@
+#include "containers/octree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+struct P {
+    double x, y, z;
+};
+using Tree = OctTree<P*, 8>;
+
+bool Pos(P** slot, double& x, double& y, double& z)
+{
+    if (!slot || !*slot)
+        return false;
+    x = (*slot)->x;
+    y = (*slot)->y;
+    z = (*slot)->z;
+    return true;
+}
+
+bool Insert(Tree& t, P* p) { return t.Insert(&p); }
+
+double D2(const P& a, const P& b)
+{
+    return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z);
+}
+
+TEST(Octree, HalfOpenRootAndMinimumDistance)
+{
+    Tree t(Pos, 0, 0, 0, 1, 1, 1, 0.1, false);
+    P upper{1.0, 0.5, 0.5}, lower{0.0, 0.5, 0.5};
+    EXPECT_FALSE(Insert(t, &upper));
+    EXPECT_TRUE(Insert(t, &lower));
+
+    P close{0.05, 0.5, 0.5}; // 0.05 from `lower`: refused
+    EXPECT_FALSE(Insert(t, &close));
+    // At exactly the minimum distance an item is accepted (0.25 squares exactly).
+    Tree t2(Pos, 0, 0, 0, 1, 1, 1, 0.25, false);
+    P a{0.0, 0.0, 0.0}, b{0.25, 0.0, 0.0}, c{0.2, 0.0, 0.0};
+    EXPECT_TRUE(Insert(t2, &a));
+    EXPECT_TRUE(Insert(t2, &b));
+    EXPECT_FALSE(Insert(t2, &c));
+    EXPECT_EQ(t2.ItemCount(), 2);
+}
+
+TEST(Octree, NinthItemSplitsTheLeafIntoEightChildren)
+{
+    Tree t(Pos, 0, 0, 0, 2, 2, 2, 1e-6, false);
+    std::vector<P> pts;
+    for (int i = 0; i < 9; ++i)
+        pts.push_back({(i & 1) ? 1.5 : 0.5 + 0.01 * i, (i & 2) ? 1.5 : 0.5, (i & 4) ? 1.5 : 0.5 - 0.01 * i});
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(Insert(t, &pts[i]));
+    EXPECT_TRUE(t.Root()->IsLeaf());
+    EXPECT_EQ(t.NodeCount(), 1);
+    ASSERT_TRUE(Insert(t, &pts[8]));
+    EXPECT_FALSE(t.Root()->IsLeaf());
+    EXPECT_EQ(t.NodeCount(), 9);
+    for (int i = 0; i < 9; ++i) {
+        P* p = &pts[i];
+        auto* leaf = t.FindLeafFromRoot(&p);
+        ASSERT_NE(leaf, nullptr);
+        int bits = (p->x >= 1.0 ? 1 : 0) + (p->y >= 1.0 ? 2 : 0) + (p->z >= 1.0 ? 4 : 0);
+        EXPECT_EQ(leaf, t.Root()->GetChild(bits)) << i;
+        EXPECT_TRUE(t.HasItem(&p));
+    }
+}
+
+TEST(Octree, RemoveOnlyWhatIsStored)
+{
+    Tree t(Pos, 0, 0, 0, 1, 1, 1, 1e-6, false);
+    P a{0.1, 0.1, 0.1}, b{0.2, 0.2, 0.2};
+    ASSERT_TRUE(Insert(t, &a));
+    P* pb = &b;
+    EXPECT_FALSE(t.RemoveItem(&pb));
+    EXPECT_EQ(t.ItemCount(), 1);
+    P* pa = &a;
+    EXPECT_TRUE(t.RemoveItem(&pa));
+    EXPECT_FALSE(t.HasItem(&pa));
+    EXPECT_EQ(t.ItemCount(), 0);
+}
+
+// Identical positions with minimum distance 0 must not split without end.
+TEST(Octree, IdenticalItemsWithZeroMinimumDistanceStayFinite)
+{
+    Tree t(Pos, 0, 0, 0, 1, 1, 1, 0.0, false);
+    std::vector<P> same(50, P{0.3, 0.3, 0.3});
+    for (auto& p : same)
+        ASSERT_TRUE(Insert(t, &p));
+    EXPECT_EQ(t.ItemCount(), 50);
+    EXPECT_LE(t.NodeCount(), 1 + 8 * Tree::kMaxDepth);
+    for (auto& p : same) {
+        P* pp = &p;
+        EXPECT_TRUE(t.HasItem(&pp));
+    }
+    P q{0.3, 0.3, 0.3};
+    P* pq = &q;
+    P* const* found = t.FindNearest(&pq, 0.0);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(D2(**found, q), 0.0);
+    for (auto& p : same) {
+        P* pp = &p;
+        EXPECT_TRUE(t.RemoveItem(&pp));
+    }
+    EXPECT_EQ(t.ItemCount(), 0);
+}
+
+// Nearest queries agree with brute force: random points, duplicates, points
+// far from the query (beyond the root's largest extent) and queries outside
+// the root box.
+TEST(Octree, NearestAgreesWithBruteForce)
+{
+    std::mt19937 rng(1234);
+    std::uniform_real_distribution<double> u(0.0, 10.0);
+    Tree t(Pos, 0, 0, 0, 10, 10, 10, 0.0, false);
+    std::vector<P> pts(3000);
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i % 10 == 9)
+            pts[i] = pts[i - 1]; // duplicates
+        else
+            pts[i] = {u(rng), u(rng), u(rng)};
+        ASSERT_TRUE(Insert(t, &pts[i]));
+    }
+    auto brute = [&](const P& q) {
+        double best = std::numeric_limits<double>::infinity();
+        for (auto& p : pts)
+            best = std::min(best, D2(p, q));
+        return best;
+    };
+    std::uniform_real_distribution<double> outside(-30.0, 40.0);
+    for (int k = 0; k < 500; ++k) {
+        P q = k % 2 ? P{u(rng), u(rng), u(rng)} : P{outside(rng), outside(rng), outside(rng)};
+        P* pq = &q;
+        P** found = t.FindNearest(&pq, 0.0);
+        ASSERT_NE(found, nullptr);
+        EXPECT_DOUBLE_EQ(D2(**found, q), brute(q)) << k;
+    }
+}
+
+TEST(Octree, FindsItemsFartherThanTheLargestExtent)
+{
+    Tree t(Pos, 0, 0, 0, 1, 1, 1, 1e-9, false);
+    P corner{0.999, 0.999, 0.999};
+    ASSERT_TRUE(Insert(t, &corner));
+    P q{0.0, 0.0, 0.0};
+    P* pq = &q;
+    ASSERT_TRUE(Insert(t, &q));
+    // Skip the query item itself: the only other item is ~1.73 away.
+    static P* self = nullptr;
+    self = &q;
+    t.SetSkipFilter([](P** slot) { return *slot == self; });
+    P** found = t.FindNearest(&pq, 0.0);
+    t.SetSkipFilter(nullptr);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, &corner);
+    // The stop distance ends the search at the first item within it.
+    EXPECT_TRUE(t.HasItemWithinMinDistance(&pq));
+}
+
+TEST(Octree, BoxWalkSeesOnlyItemsInTheHalfOpenBox)
+{
+    Tree t(Pos, 0, 0, 0, 4, 4, 4, 1e-9, false);
+    std::vector<P> pts;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                pts.push_back({i + 0.5, j + 0.5, k + 0.5});
+    for (auto& p : pts)
+        ASSERT_TRUE(Insert(t, &p));
+
+    const double box[6] = {1.0, 1.0, 1.0, 2.6, 3.0, 1.6};
+    std::multiset<const P*> walked;
+    for (auto it = t.BoxIterator(box); !it.Done(); it.Advance())
+        walked.insert(*it.Current());
+    std::multiset<const P*> expected;
+    for (auto& p : pts)
+        if (p.x >= 1 && p.x < 2.6 && p.y >= 1 && p.y < 3 && p.z >= 1 && p.z < 1.6)
+            expected.insert(&p);
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(walked.size(), 4u);
+
+    // A box that only touches the root's children at x = 2 enters none of the upper half.
+    const double touching[6] = {0.0, 0.0, 0.0, 2.0, 4.0, 4.0};
+    int n = 0;
+    for (auto it = t.BoxIterator(touching); !it.Done(); it.Advance()) {
+        EXPECT_LT((*it.Current())->x, 2.0);
+        ++n;
+    }
+    EXPECT_EQ(n, 32);
+
+    const double empty[6] = {0.6, 0.6, 0.6, 0.7, 0.7, 0.7};
+    EXPECT_TRUE(t.BoxIterator(empty).Done());
+}
+
+} // namespace

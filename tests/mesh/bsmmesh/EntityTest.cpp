@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "MeshTestUtil.h"
+#include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_mesh.h"
+#include "threadlib/cmu_error_reporter.h"
+
+// These tests delete objects that are still referenced on purpose, to show
+// that the deletion is refused; the compiler cannot know that it is.
+#pragma GCC diagnostic ignored "-Wuse-after-free"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+
+int g_destroyed = 0;
+struct CountedPoint : bsm_point {
+    using bsm_point::bsm_point;
+    ~CountedPoint() override { ++g_destroyed; }
+};
+
+TEST(Entity, NewEntityIsUnissuedAndUnreferenced)
+{
+    bsm_point p(1, 2, 3);
+    EXPECT_EQ(p.id, -1);
+    EXPECT_EQ(p.mark, 0);
+    EXPECT_FALSE(p.InUse());
+    EXPECT_EQ(p.hash_value, bsm::NextPointId());
+    bsm_point copy(p);
+    EXPECT_EQ(copy.id, -1);
+    EXPECT_EQ(copy.x(), 1.0);
+    EXPECT_EQ(copy.elem_link, nullptr);
+}
+
+// Deleting a referenced entity is refused: the holders keep a live object,
+// and the last release frees it.
+TEST(Entity, DeletingAReferencedEntityKeepsItAliveForItsHolders)
+{
+    AssertCapture asserts;
+    g_destroyed = 0;
+    auto* p = new CountedPoint(4, 5, 6);
+    bsm::refptr<bsm_point> a(p), b(p);
+    delete p;
+    EXPECT_TRUE(asserts.Contains("InUse() == 0"));
+    EXPECT_EQ(g_destroyed, 0);
+    EXPECT_EQ(b->y(), 5.0);
+    a.reset();
+    EXPECT_EQ(g_destroyed, 0);
+    b.reset();
+    EXPECT_EQ(g_destroyed, 1);
+}
+
+TEST(Entity, DeletingAReferencedMeshKeepsItAlive)
+{
+    AssertCapture asserts;
+    bsm::refptr<bsm_mesh> held = bsm_mesh(L"m", -1).NewMesh(L"held");
+    ASSERT_EQ(held->RefCount(), 1);
+    held->SetBoundingBox(0, 0, 0, 1, 1, 1);
+    held->IssuePoint(0.5, 0.5, 0.5, true, false);
+    delete held.get();
+    EXPECT_TRUE(asserts.Contains("InUse() == 0"));
+    EXPECT_EQ(held->name, L"held");
+    EXPECT_EQ(held->point_list.size(), 1u);
+}
+
+TEST(Entity, TriangleMeasuresAndEdgeOrder)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(0, 0, 0, 10, 10, 0);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(4, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(4, 3, 0, true, false);
+    auto* right = mesh.IssueTriangle(a, b, c, nullptr); // right angle at b
+    ASSERT_NE(right, nullptr);
+    right->ComputeAngleMeasures();
+    EXPECT_NEAR(right->angle_measure[2], 0.0, 1e-15);
+    EXPECT_NEAR(right->AngleAtPoint(b), constants::PI / 2, 1e-12);
+    EXPECT_NEAR(right->AngleAt(0) + right->AngleAt(1) + right->AngleAt(2), constants::PI, 1e-12);
+
+    auto* d = mesh.IssuePoint(8, 1, 0, true, false);
+    auto* obtuse = mesh.IssueTriangle(a, b, d, nullptr);
+    obtuse->ComputeAngleMeasures();
+    EXPECT_LT(obtuse->angle_measure[2], 0.0);
+
+    // Equilateral: the smallest angle is 60 degrees, cos^2 = 0.25.
+    auto* e = mesh.IssuePoint(1, std::sqrt(3.0), 0, true, false);
+    auto* f = mesh.IssuePoint(2, 0, 0, true, false);
+    auto* equi = mesh.IssueTriangle(a, f, e, nullptr);
+    EXPECT_NEAR(equi->SmallestAngleMeasure(), 0.25, 1e-12);
+
+    // Orientation of segments against the node order.
+    bsm_lineseg bc(b, c), cb(c, b), ad(a, d);
+    EXPECT_EQ(right->LineSegSense(&bc), 0);
+    EXPECT_EQ(right->LineSegSense(&cb), 1);
+    EXPECT_EQ(right->LineSegSense(&ad), 2);
+    EXPECT_EQ(right->GetOppositePointOfEdge(c, a), b);
+    EXPECT_EQ(right->OppositeLineSeg(0), right->E[1]);
+}
+
+TEST(Entity, SortLineSegsByLengthBreaksTiesByRowOrder)
+{
+    // Three sides of exactly equal squared length 2.
+    bsm_point p(1, 0, 0), q(0, 1, 0), r(0, 0, 1);
+    bsm_triangle t(&p, &q, &r);
+    bsm_lineseg e0(&p, &q), e1(&q, &r), e2(&r, &p);
+    t.SetLineSeg(0, &e0);
+    t.SetLineSeg(1, &e1);
+    t.SetLineSeg(2, &e2);
+    bsm_lineseg *l, *m, *s;
+    ASSERT_TRUE(t.SortLineSegsByLength(l, m, s));
+    EXPECT_EQ(l, &e0);
+    EXPECT_EQ(m, &e1);
+    EXPECT_EQ(s, &e2);
+
+    // Half a unit square: legs 1 and 1, diagonal 2 (squared).
+    bsm_point a(0, 0, 0), b(1, 0, 0), d(1, 1, 0);
+    bsm_triangle u(&a, &b, &d);
+    bsm_lineseg ab(&a, &b), bd(&b, &d), da(&d, &a);
+    u.SetLineSeg(0, &ab);
+    u.SetLineSeg(1, &bd);
+    u.SetLineSeg(2, &da);
+    ASSERT_TRUE(u.SortLineSegsByLength(l, m, s));
+    EXPECT_EQ(l, &da);
+    EXPECT_EQ(m, &bd);
+    EXPECT_EQ(s, &ab);
+}
+
+TEST(Entity, FlipOrientationKeepsAnUncomputedNormal)
+{
+    bsm_point a(0, 0, 0), b(1, 0, 0), c(0, 1, 0);
+    bsm_triangle t(&a, &b, &c);
+    EXPECT_TRUE(t.FlipOrientation());
+    EXPECT_EQ(t.P[0], &b);
+    EXPECT_EQ(t.P[1], &a);
+    EXPECT_EQ(t.normal, bsm_vec(0, 0, 0));
+    bsm_vec n = t.GetNormal();
+    EXPECT_EQ(n, bsm_vec(0, 0, -1));
+    t.FlipOrientation();
+    EXPECT_EQ(t.normal, bsm_vec(0, 0, 1));
+
+    bsm_point d(1, 1, 0);
+    bsm_rectangle r(&a, &b, &d, &c);
+    r.GetNormal();
+    r.FlipOrientation();
+    EXPECT_EQ(r.P[0], &b);
+    EXPECT_EQ(r.P[1], &a);
+    EXPECT_EQ(r.P[2], &c);
+    EXPECT_EQ(r.P[3], &d);
+    EXPECT_EQ(r.normal, bsm_vec(0, 0, -1));
+    bsm_rectangle same(&d, &c, &a, &b);
+    EXPECT_TRUE(r.IsSameAs(&same));
+    bsm_triangle tri(&a, &b, &c);
+    EXPECT_FALSE(r.IsSameAs(&tri));
+    EXPECT_FALSE(tri.IsSameAs(&r));
+}
+
+TEST(Entity, SegmentElementList)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
+    auto* p = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* q = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* r1 = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* r2 = mesh.IssuePoint(0, -1, 0, true, false);
+    auto* r3 = mesh.IssuePoint(0, 0, 1, true, false);
+    auto* t1 = mesh.IssueTriangle(p, q, r1, nullptr);
+    auto* t2 = mesh.IssueTriangle(q, p, r2, nullptr);
+    bsm_lineseg* pq = mesh.FindLineSeg(p, q);
+    ASSERT_NE(pq, nullptr);
+    EXPECT_EQ(pq->OtherElement(t1), t2);
+    EXPECT_EQ(t1->GetNeighbourAcross(pq), t2);
+    mesh.IssueTriangle(p, q, r3, nullptr);
+    EXPECT_EQ(pq->NumElements(), 3);
+    EXPECT_EQ(pq->OtherElement(t1), nullptr); // only defined for two elements
+    EXPECT_TRUE(pq->IsFacetBoundary());
+    EXPECT_EQ(pq->CommonPoint(mesh.FindLineSeg(q, r1)), q);
+    EXPECT_EQ(pq->OtherEnd(q), p);
+    EXPECT_EQ(pq->OtherEnd(r1), nullptr);
+}
+
+TEST(Entity, PointPairOrderAndTieBreak)
+{
+    meshtest::ScratchDir scratch;
+    bsm_point a(0, 0, 0), b(1, 0, 0), c(2, 0, 0), d(3, 0, 0);
+    a.id = 1;
+    b.id = 4;
+    c.id = 2;
+    d.id = 3;
+    EXPECT_FALSE(ComparePointPairs({&a, &b}, {&b, &a}));
+    EXPECT_TRUE(ComparePointPairs({&a, &c}, {&a, &b}));  // sums 3 < 5
+    EXPECT_TRUE(ComparePointPairs({&c, &d}, {&a, &b}));  // sums 5, differences 1 < 3
+    EXPECT_FALSE(ComparePointPairs({&a, &b}, {&c, &d}));
+    // Different points with the same ids cannot be ordered: error 1002.
+    bsm_point e(5, 0, 0), f(6, 0, 0);
+    e.id = 1;
+    f.id = 4;
+    testing::internal::CaptureStderr();
+    try {
+        ComparePointPairs({&a, &b}, {&e, &f});
+        FAIL() << "no throw";
+    } catch (cmu_error_reporter* r) {
+        EXPECT_EQ(r->GetErrorNumber(), 1002);
+        delete r;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "executive: ** 37000 1002 bsm point pair tie breaker problem. Unequal points with equal hash "
+              "values;bsm_point;188; **\n");
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "MeshTestUtil.h"
+#include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_stats.h"
+#include "bsmmesh/bsm_tolerance.h"
+
+namespace {
+
+TEST(Facet, AttributesMembershipAndBox)
+{
+    bsm_mesh mesh(L"m", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 2, 1);
+    bsm_facet unnamed(3, 5, L"", 7);
+    EXPECT_EQ(unnamed.name, L"unknown");
+    EXPECT_EQ(unnamed.id, 3);
+    std::wostringstream text;
+    text << &unnamed << static_cast<const bsm_facet*>(nullptr);
+    EXPECT_EQ(text.str(), L"Unknown Type Facet. Named: unknown\nNull Facet");
+
+    bsm_facet* f = g.facet;
+    bsm_element* e = f->FirstElement();
+    EXPECT_FALSE(unnamed.AddElement(e)); // it names another facet
+    EXPECT_EQ(unnamed.NumElements(), 0);
+    EXPECT_TRUE(f->ContainsElement(e));
+
+    // The box is padded by MinD; its bounds count as inside.
+    double x0, y0, z0, x1, y1, z1;
+    f->ComputeBoundingBox();
+    f->GetBoundingBox(x0, y0, z0, x1, y1, z1);
+    EXPECT_DOUBLE_EQ(x0, -bsm::MinD);
+    EXPECT_DOUBLE_EQ(x1, 2 + bsm::MinD);
+    EXPECT_TRUE(f->BoxContains(bsm_pos(2 + bsm::MinD, 1, 0)));
+    EXPECT_FALSE(f->BoxContains(bsm_pos(2 + 2 * bsm::MinD, 1, 0)));
+    bsm_element* inside = f->FindElementContaining(bsm_pos(1.75, 0.25, 0));
+    ASSERT_NE(inside, nullptr);
+    EXPECT_TRUE(inside->ContainsPoint(bsm_pos(1.75, 0.25, 0)));
+    EXPECT_EQ(f->FindElementContaining(bsm_pos(3, 0.5, 0)), nullptr);
+    f->ComputeArea();
+    EXPECT_DOUBLE_EQ(f->area, 2.0);
+    EXPECT_EQ(f->CountElementsOfLineSeg(mesh.FindLineSeg(g.At(1, 0), g.At(1, 1))), 2);
+
+    // An element whose owner was changed meanwhile leaves the list, keeps its new owner.
+    meshtest::LogCapture log({L""});
+    bsm_facet* other = mesh.IssueFacet(2, L"other", 0, -1);
+    e->facet = other;
+    EXPECT_TRUE(f->RemoveElement(e));
+    EXPECT_EQ(e->facet, other);
+    EXPECT_TRUE(log.Has(L"Element contained is attached to some other facet?"));
+    EXPECT_EQ(f->NumElements(), 3);
+    EXPECT_EQ(f->NextElement(e), nullptr);
+}
+
+TEST(Facet, ElementIndexOrdersByLongestEdge)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(0, 0, 0, 10, 10, 0);
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    auto P = [&](double x, double y) { return mesh.IssuePoint(x, y, 0, true, false); };
+    auto* small1 = mesh.IssueTriangle(P(0, 0), P(1, 0), P(0, 1), f);
+    auto* big = mesh.IssueTriangle(P(5, 0), P(9, 0), P(5, 3), f);
+    auto* small2 = mesh.IssueTriangle(P(2, 0), P(3, 0), P(2, 1), f);
+    EXPECT_EQ(f->FirstIndexedElement(), nullptr);
+    f->BuildElementIndex();
+    EXPECT_EQ(f->FirstIndexedElement(), big);
+    EXPECT_EQ(f->NextIndexedElement(big), small1); // equal keys keep insertion order
+    EXPECT_EQ(f->NextIndexedElement(small1), small2);
+    EXPECT_EQ(f->NextIndexedElement(small2), nullptr);
+    auto* mid = mesh.IssueTriangle(P(0, 5), P(2, 5), P(0, 7), f); // added while indexed
+    EXPECT_EQ(f->NextIndexedElement(big), mid);
+    mesh.UnissueElement(big);
+    EXPECT_EQ(f->FirstIndexedElement(), mid);
+    f->ClearElementIndex();
+    EXPECT_EQ(f->FirstIndexedElement(), nullptr);
+}
+
+TEST(Facet, PolygonOrderingByVectorArea)
+{
+    bsm_facet f(1, 2, L"f", 0);
+    auto square = [](double side, bool usable) {
+        auto* p = new bsm_polygon;
+        const double c[5][2] = {{0, 0}, {side, 0}, {side, side}, {0, side}, {0, 0}};
+        for (int i = 0; i < (usable ? 5 : 3); ++i) {
+            bsm_point pt(c[i][0], c[i][1], 0);
+            p->AddPoint(&pt);
+        }
+        p->SetVectorArea(bsm_pos(0, 0, side * side));
+        return p;
+    };
+    bsm_polygon* big = square(3, true);
+    bsm_polygon* open = square(0.5, false);
+    bsm_polygon* small = square(1, true);
+    EXPECT_TRUE(big->IsClosed());
+    EXPECT_TRUE(big->IsUsable());
+    EXPECT_FALSE(open->IsUsable());
+    f.polygons = {open};
+    EXPECT_TRUE(f.PlaceSmallestPolygonAhead()); // one polygon: nothing to do
+    f.polygons = {big, open, small};
+    EXPECT_TRUE(f.PlaceSmallestPolygonAhead());
+    EXPECT_EQ(f.polygons, (std::vector<bsm_polygon*>{small, big, open}));
+    EXPECT_TRUE(f.SortPolygonsByArea());
+    EXPECT_EQ(f.polygons, (std::vector<bsm_polygon*>{open, small, big}));
+    f.polygons = {open, open};
+    EXPECT_FALSE(f.PlaceSmallestPolygonAhead()); // no usable polygon
+    f.polygons.clear();
+    delete big;
+    delete open;
+    delete small;
+}
+
+TEST(Stats, TableOfAGridAndItsRecomputation)
+{
+    bsm_mesh mesh(L"stats", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 3, 3);
+    // Every triangle has area 0.5: none below the mean, all below twice the mean.
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kTriArea, 0), 0.5);
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kTriArea, 3), 0.0);
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kTriArea, 4), 0.0);
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kTriArea, 5), 1.0);
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kEdgeLengths, 1), std::sqrt(2.0));
+    EXPECT_DOUBLE_EQ(mesh.GetStatistic(bsm_stats::kPEdgeLengths, 8), 12.0); // boundary edges
+    EXPECT_EQ(mesh.stats->ComputeCount(), 1);
+    mesh.GetStatistic(bsm_stats::kTriMinAngle, 0);
+    EXPECT_EQ(mesh.stats->ComputeCount(), 1);
+    mesh.IssuePoint(1.5, 1.5, 0, true, false);
+    mesh.GetStatistic(bsm_stats::kTriMinAngle, 0);
+    EXPECT_EQ(mesh.stats->ComputeCount(), 2);
+    EXPECT_NEAR(mesh.GetStatistic(bsm_stats::kTriMinAngle, 2), std::acos(std::sqrt(0.5)) * 57.3, 1e-9);
+
+    std::wostringstream table;
+    EXPECT_TRUE(mesh.stats->Print(table));
+    EXPECT_EQ(table.str().rfind(L"Statistics for the mesh stats\n  Ntri= 18; Nedges= 33; Npts= 17; Nfacets= 1\n"
+                                L"Entity \\statistic Min          Max          Mean         SD           mark1 %      "
+                                L"mark2 %     \nEdge Lengths    ",
+                                0),
+              0u)
+        << table.str().substr(0, 300).c_str();
+    std::wostringstream quiet;
+    EXPECT_TRUE(mesh.PrintStatistics(quiet)); // PrintVizavuMeshStats is not set
+    EXPECT_TRUE(quiet.str().empty());
+    (void)g;
+}
+
+TEST(Stats, ClosedSurfaceHasNoBoundaryRowAndCannotBeComputed)
+{
+    bsm_mesh mesh(L"tet", -1);
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* d = mesh.IssuePoint(0, 0, 1, true, false);
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    mesh.IssueTriangle(a, c, b, f);
+    mesh.IssueTriangle(a, b, d, f);
+    mesh.IssueTriangle(b, c, d, f);
+    mesh.IssueTriangle(c, a, d, f);
+    std::wostringstream table;
+    EXPECT_FALSE(mesh.stats->Print(table));
+    EXPECT_TRUE(table.str().empty());
+    EXPECT_EQ(mesh.GetStatistic(bsm_stats::kEdgeLengths, 0), -1.0);
+}
+
+} // namespace

@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MeshTestUtil.h"
+#include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_mesh.h"
+
+namespace {
+
+// A derived mesh that records its hook calls, as the model mesh library's
+// mesh overrides them.
+class HookMesh : public bsm_mesh {
+public:
+    HookMesh() : bsm_mesh(L"hooks", -1) {}
+    void OnIssuePoint(bsm_point* p) override { calls.push_back("+pt" + std::to_string(p->id)); }
+    void OnIssueLineSeg(bsm_lineseg*) override { calls.push_back("+seg"); }
+    void OnIssueElement(bsm_element* e) override { calls.push_back(e->IsTriangle() ? "+tri" : "+rect"); }
+    void OnIssueFacet(bsm_facet*) override { calls.push_back("+facet"); }
+    void OnUnissuePoint(bsm_point*) override { calls.push_back("-pt"); }
+    void OnUnissueLineSeg(bsm_lineseg*) override { calls.push_back("-seg"); }
+    void OnUnissueElement(bsm_element* e) override { calls.push_back(e->IsTriangle() ? "-tri" : "-rect"); }
+    void OnUnissueFacet(bsm_facet*) override { calls.push_back("-facet"); }
+    void NotifyTriangle(bsm_triangle*) override { calls.push_back("notify-tri"); }
+    void NotifyRectangle(bsm_rectangle*) override { calls.push_back("notify-rect"); }
+    std::vector<std::string> calls;
+};
+
+class RecordingWatcher : public cmu_event_watcher {
+public:
+    RecordingWatcher(bulletin_board* board, std::vector<int> watched, bool answer = true)
+        : cmu_event_watcher(L"recorder", board), m_watched(std::move(watched)), m_answer(answer)
+    {
+        board->AddWatcher(this);
+    }
+    ~RecordingWatcher() override { Board()->RemoveWatcher(this); }
+    bool WatchesEvent(int event) const override
+    {
+        for (int e : m_watched)
+            if (e == event)
+                return true;
+        return false;
+    }
+    bool Inform(int event, void* entity, bulletin_board*) override
+    {
+        events.emplace_back(event, entity);
+        return m_answer;
+    }
+    std::vector<std::pair<int, void*>> events;
+    std::vector<int> EventNumbers() const
+    {
+        std::vector<int> n;
+        for (const auto& e : events)
+            n.push_back(e.first);
+        return n;
+    }
+
+private:
+    std::vector<int> m_watched;
+    bool m_answer;
+};
+
+TEST(Issue, PointsAreReusedWithinMinDUnlessForced)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    bsm_point* p = mesh.IssuePoint(0.5, 0.5, 0.5, true, false);
+    int next = bsm::NextPointId();
+    int changes = mesh.change_count;
+    EXPECT_EQ(p->id, next - 1);
+    EXPECT_EQ(p->hash_value, p->id);
+    EXPECT_EQ(mesh.IssuePoint(0.5, 0.5, 0.5, true, false), p);
+    EXPECT_EQ(mesh.IssuePoint(0.5 + 0.4e-8, 0.5, 0.5, true, false), p);
+    EXPECT_EQ(bsm::NextPointId(), next);
+    EXPECT_EQ(mesh.change_count, changes);
+    bsm_point* forced = mesh.IssuePoint(0.5, 0.5, 0.5, true, true);
+    EXPECT_NE(forced, p);
+    EXPECT_EQ(mesh.point_list.size(), 2u);
+}
+
+TEST(Issue, TrianglesShareEdgesAndUnissueKeepsTheSharedOne)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -1, 0, 1, 1, 0);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* d = mesh.IssuePoint(0, -1, 0, true, false);
+    auto* t1 = mesh.IssueTriangle(a, b, c, nullptr);
+    auto* t2 = mesh.IssueTriangle(b, a, d, nullptr);
+    ASSERT_TRUE(t1 && t2);
+    EXPECT_EQ(mesh.lineseg_list.size(), 5u);
+    bsm_lineseg* shared = mesh.FindLineSeg(b, a);
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(shared, mesh.FindLineSeg(a, b));
+    EXPECT_EQ(shared->NumElements(), 2);
+    EXPECT_EQ(t1->GetNeighbour(0), t2);
+    EXPECT_EQ(a->elem_link, t2);
+    EXPECT_EQ(c->elem_link, t1);
+
+    {
+        meshtest::LogCapture log({L""});
+        EXPECT_EQ(mesh.IssueTriangle(b, a, c, nullptr), nullptr);
+        EXPECT_TRUE(log.Has(L"bsm_triangle preexists.\n"));
+        EXPECT_EQ(mesh.IssueTriangle(a, a, c, nullptr), nullptr);
+        EXPECT_EQ(mesh.IssueTriangle(a, nullptr, c, nullptr), nullptr);
+    }
+    EXPECT_EQ(mesh.num_triangles, 2);
+
+    ASSERT_TRUE(mesh.UnissueElement(t2));
+    EXPECT_EQ(mesh.num_triangles, 1);
+    EXPECT_EQ(mesh.lineseg_list.size(), 3u);
+    EXPECT_EQ(mesh.FindLineSeg(a, b), shared);
+    EXPECT_EQ(shared->NumElements(), 1);
+    EXPECT_EQ(mesh.FindLineSeg(a, d), nullptr);
+    EXPECT_EQ(a->elem_link, t1);
+    EXPECT_EQ(b->elem_link, t1);
+    EXPECT_EQ(d->elem_link, nullptr);
+    EXPECT_EQ(mesh.FindTriangle(a, d, b), nullptr);
+    EXPECT_EQ(mesh.FindTriangle(c, b, a), t1);
+}
+
+TEST(Issue, FacetIdsCountersMergeAndRefusal)
+{
+    bsm_mesh mesh(L"m", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 1, 1);
+    int first = g.facet->id;
+    bsm_facet* f2 = mesh.IssueFacet(2, L"second", 0, -1);
+    ASSERT_NE(f2, nullptr);
+    EXPECT_EQ(f2->id, first + 1);
+    int counter = bsm::NextFacetId();
+    bsm_facet* f7 = mesh.IssueFacet(1, L"seven", 3, counter + 4);
+    EXPECT_EQ(f7->id, counter + 4);
+    EXPECT_EQ(bsm::NextFacetId(), counter + 5);
+    EXPECT_EQ(mesh.IssueFacet(0, L"again", 0, counter + 4), f7);
+    EXPECT_EQ(mesh.facet_list.size(), 3u);
+
+    int changes = mesh.change_count;
+    EXPECT_FALSE(mesh.UnissueFacet(first)); // holds two triangles
+    EXPECT_EQ(mesh.change_count, changes);
+    EXPECT_EQ(mesh.GetFacetById(first), g.facet);
+
+    ASSERT_TRUE(mesh.MergeFacets(first, f7->id));
+    EXPECT_EQ(mesh.GetFacetById(first), nullptr);
+    EXPECT_EQ(f7->NumElements(), 2);
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+        EXPECT_EQ(e->facet, f7);
+    EXPECT_FALSE(mesh.MergeFacets(f7->id, f7->id));
+    const int f2Id = f2->id;
+    EXPECT_TRUE(mesh.UnissueFacet(f2Id)); // frees the facet
+    EXPECT_FALSE(mesh.UnissueFacet(f2Id));
+}
+
+// Knocking out the last element of a facet takes the facet out of the mesh;
+// its zombie keeps the facet alive and resurrection brings both back.
+TEST(Issue, ZombiesSurviveTheirFacetAndComeBack)
+{
+    bsm_mesh mesh(L"m", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 1, 1);
+    const int facetId = g.facet->id;
+    std::vector<bsm_element*> elems;
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+        elems.push_back(e);
+    ASSERT_EQ(elems.size(), 2u);
+    std::vector<int> oldIds = {elems[0]->id, elems[1]->id};
+    bsm_point* nodes[3] = {elems[1]->GetPoint(0), elems[1]->GetPoint(1), elems[1]->GetPoint(2)};
+
+    EXPECT_TRUE(mesh.KnockOutElement(elems[0]));
+    EXPECT_EQ(mesh.GetFacetById(facetId), g.facet);
+    EXPECT_TRUE(mesh.KnockOutElement(elems[1]));
+    EXPECT_EQ(mesh.GetFacetById(facetId), nullptr);
+    EXPECT_TRUE(mesh.facet_list.empty());
+    EXPECT_EQ(mesh.zombie_list.size(), 2u);
+    EXPECT_EQ(mesh.element_list.size(), 0u);
+    EXPECT_EQ(mesh.lineseg_list.size(), 0u);
+
+    EXPECT_TRUE(mesh.ResurrectZombies());
+    EXPECT_TRUE(mesh.zombie_list.empty());
+    EXPECT_EQ(mesh.element_list.size(), 2u);
+    bsm_facet* back = mesh.GetFacetById(facetId);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->name, L"grid");
+    EXPECT_EQ(back->NumElements(), 2);
+    bsm_element* again = mesh.FindTriangle(nodes[0], nodes[1], nodes[2]);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->facet, back);
+    EXPECT_NE(again->id, oldIds[1]);
+    EXPECT_EQ(again->GetPoint(0), nodes[0]); // same node order
+}
+
+TEST(Issue, HooksAndEventsFollowIssueAndUnissue)
+{
+    HookMesh mesh;
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    RecordingWatcher all(mesh.GetBulletinBoard(), {1, 2, 3, 4, 5, 6, 9, 10});
+    auto* p = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* q = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* r = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* s = mesh.IssuePoint(1, 1, 0, true, false);
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    auto* t = mesh.IssueTriangle(p, q, r, f);
+    EXPECT_EQ(all.EventNumbers(), (std::vector<int>{1, 1, 1, 1, 9, 3, 3, 3, 5}));
+    EXPECT_EQ(all.events.back().second, t);
+    auto* rect = mesh.IssueRectangle(q, s, r, p, f);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_EQ(all.events.size(), 11u); // two new segments, no rectangle event
+    EXPECT_EQ(mesh.calls.back(), "+rect");
+
+    mesh.calls.clear();
+    all.events.clear();
+    ASSERT_TRUE(mesh.UnissueElement(t));
+    EXPECT_EQ(all.EventNumbers(), (std::vector<int>{6, 4}));
+    EXPECT_EQ(mesh.calls, (std::vector<std::string>{"-tri", "-seg"}));
+    mesh.NotifyElement(rect);
+    mesh.NotifyElement(nullptr);
+    EXPECT_EQ(mesh.calls.back(), "notify-rect");
+}
+
+// An unissue that cannot take place tells neither the hooks nor the watchers.
+TEST(Issue, FailedUnissueFiresNoHookAndNoEvent)
+{
+    HookMesh mesh;
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    RecordingWatcher all(mesh.GetBulletinBoard(), {2, 4, 6});
+    bsm_point* outsideTree = mesh.IssuePoint(0.3, 0.3, 0.3, false, false); // not filed in the octree
+    bsm_point* inTree = mesh.IssuePoint(0.6, 0.6, 0.6, true, false);
+    mesh.calls.clear();
+    int changes = mesh.change_count;
+    EXPECT_FALSE(mesh.UnissuePoint(outsideTree));
+    bsm_lineseg stray(outsideTree, inTree);
+    EXPECT_FALSE(mesh.UnissueLineSeg(&stray));
+    EXPECT_FALSE(mesh.UnissuePoint(nullptr));
+    EXPECT_TRUE(mesh.calls.empty());
+    EXPECT_TRUE(all.events.empty());
+    EXPECT_EQ(mesh.change_count, changes);
+    EXPECT_EQ(mesh.point_list.size(), 2u);
+
+    mesh.BuildPointIdMap();
+    int id = inTree->id;
+    EXPECT_EQ(mesh.GetPointById(id), inTree);
+    EXPECT_TRUE(mesh.UnissuePoint(inTree));
+    EXPECT_EQ(all.EventNumbers(), std::vector<int>{2});
+    EXPECT_EQ(mesh.calls, std::vector<std::string>{"-pt"});
+    EXPECT_EQ(mesh.GetPointById(id), nullptr); // the id map forgets it
+}
+
+TEST(Issue, BulletinBoardRegistration)
+{
+    bulletin_board board;
+    EXPECT_TRUE(board.Inform(1, nullptr)); // nobody listens
+    RecordingWatcher no(&board, {1}, false);
+    RecordingWatcher yes(&board, {1, 3}, true);
+    board.AddWatcher(&yes); // already there
+    EXPECT_EQ(board.Watchers(1).size(), 2u);
+    EXPECT_EQ(board.Watchers(3).size(), 1u);
+    EXPECT_FALSE(board.Inform(1, &board));
+    EXPECT_EQ(no.events.size(), 1u);
+    EXPECT_EQ(yes.events.size(), 1u);
+    RecordingWatcher only16(&board, {16});
+    for (int e = 0; e < bulletin_board::kNumEvents; ++e)
+        for (auto* w : board.Watchers(e))
+            EXPECT_NE(w, &only16);
+    EXPECT_STREQ(bulletin_board::EventName(16), L"tet_moved");
+
+    bsm_mesh mesh(L"m", -1);
+    EXPECT_EQ(mesh.GetBulletinBoard(), mesh.GetBulletinBoard());
+}
+
+TEST(Issue, LookupsTraversalAndTexts)
+{
+    bsm_mesh mesh(L"", -1);
+    EXPECT_EQ(mesh.name, L"./unnamed");
+    EXPECT_EQ(mesh.SummaryText(), L"npts=0; nedges= 0; nelem= 0; nfacets= 0");
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 3, 2);
+    EXPECT_EQ(mesh.NextPoint(g.points.back()), nullptr);
+    EXPECT_EQ(mesh.NextPoint(g.points[0]), g.points[1]);
+
+    ASSERT_TRUE(mesh.BuildPointIdMap());
+    int lo = g.points.front()->id, hi = g.points.back()->id;
+    EXPECT_EQ(mesh.GetPointById(lo - 1), nullptr);
+    EXPECT_EQ(mesh.GetPointById(hi + 1), nullptr);
+    EXPECT_EQ(mesh.GetPointById(lo + 2), g.points[2]);
+    bsm_point* extra = mesh.IssuePoint(0.5, 0.25, 0, true, false);
+    EXPECT_FALSE(mesh.pt_id_map_valid);
+    EXPECT_EQ(mesh.GetPointById(extra->id), extra);
+
+    for (int i = 0; i < 11; ++i)
+        mesh.IssueFacet(2, L"f", 0, -1);
+    EXPECT_EQ(mesh.SummaryText(), L"npts=13; nedges= 23; nelem= 12; nfacets= 12"
+                                  L"    12     0     0     0     0     0     0     0     0     0");
+
+    // A rectangle is counted in the dump's header but has no "Tri" line.
+    auto* p = mesh.IssuePoint(0, 0, 1, false, true);
+    auto* q = mesh.IssuePoint(1, 0, 1, false, true);
+    auto* r = mesh.IssuePoint(1, 1, 1, false, true);
+    auto* s = mesh.IssuePoint(0, 1, 1, false, true);
+    ASSERT_NE(mesh.IssueRectangle(p, q, r, s, g.facet), nullptr);
+    EXPECT_EQ(mesh.FindRectangle(r, s, p, q), mesh.FindRectangle(p, q, r, s));
+    meshtest::LogCapture log({L"BsmMesh"});
+    mesh.Dump(2);
+    int tri = 0;
+    for (const auto& l : log.lines)
+        tri += l.rfind(L"  Tri ", 0) == 0;
+    EXPECT_EQ(tri, 12);
+    EXPECT_EQ(log.lines.front(), L"Mesh ./unnamed ntri= 13 npts= 17 nedges= 27\n");
+    EXPECT_EQ(log.lines.back(), L"  Number of preserved edges= 0\n");
+
+    bsm_wire_bond* w = mesh.IssueWireBond(L"Bond1");
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(mesh.FindWireBondByName(L"bOND1"), w);
+    EXPECT_EQ(mesh.FindWireBondByName(L""), nullptr);
+    EXPECT_EQ(mesh.IssueWireBond(L"BOND1"), nullptr);
+    EXPECT_TRUE(w->SetStartPoint(p));
+    EXPECT_TRUE(w->AddPoint(r)); // the rectangle's diagonal: no mesh segment
+    EXPECT_EQ(mesh.FindLineSeg(p, r), nullptr);
+    ASSERT_NE(w->FindLineSeg(p, r), nullptr);
+    EXPECT_EQ(mesh.FindLineSeg(r, p, true), w->FindLineSeg(p, r));
+}
+
+TEST(Issue, NewMeshIsPlainAndVisitStampsAreFresh)
+{
+    HookMesh derived;
+    bsm::refptr<bsm_mesh> plain = derived.NewMesh(L"plain");
+    EXPECT_EQ(plain->RefCount(), 1);
+    EXPECT_EQ(dynamic_cast<HookMesh*>(plain.get()), nullptr);
+    EXPECT_EQ(plain->id, derived.id + 1);
+
+    bsm_point a(0, 0, 0), b(1, 0, 0);
+    plain->NewVisitStamp();
+    plain->MarkVisited(&a);
+    EXPECT_TRUE(plain->IsVisited(&a));
+    EXPECT_FALSE(plain->IsVisited(&b));
+    plain->NewVisitStamp();
+    EXPECT_FALSE(plain->IsVisited(&a));
+}
+
+} // namespace

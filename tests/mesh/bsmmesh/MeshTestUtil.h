@@ -1,0 +1,97 @@
+#pragma once
+// Helpers of the mesh tests: debug-log capture, a scratch directory and a
+// structured triangle grid.
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bsmmesh/bsm_mesh.h"
+#include "halvane/Diagnostics.h"
+
+namespace meshtest {
+
+// Collects the debug lines of the given tags (enabled up to level 3).
+class LogCapture {
+public:
+    explicit LogCapture(std::vector<std::wstring> tags)
+    {
+        for (const auto& t : tags)
+            TavSetDebugLevel(t, 3);
+        m_previous = TavSetDebugStream([this](const std::wstring&, int, const std::wstring& text) {
+            lines.push_back(text);
+        });
+    }
+    ~LogCapture() { TavSetDebugStream(m_previous); }
+    bool Has(const std::wstring& text) const
+    {
+        for (const auto& l : lines)
+            if (l == text)
+                return true;
+        return false;
+    }
+    int Count(const std::wstring& text) const
+    {
+        int n = 0;
+        for (const auto& l : lines)
+            n += l == text;
+        return n;
+    }
+    std::vector<std::wstring> lines;
+
+private:
+    TavDebugSink m_previous;
+};
+
+// Runs a test in a fresh current directory (the error reporter writes
+// "sdrmessage.err" into it).
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        m_old = std::filesystem::current_path();
+        m_dir = std::filesystem::temp_directory_path() / ("bsm_test_" + std::to_string(getpid()));
+        std::filesystem::create_directories(m_dir);
+        std::filesystem::current_path(m_dir);
+    }
+    ~ScratchDir()
+    {
+        std::filesystem::current_path(m_old);
+        std::filesystem::remove_all(m_dir);
+    }
+
+private:
+    std::filesystem::path m_old, m_dir;
+};
+
+// An nx by ny grid of unit squares in the plane z = 0, each split into two
+// counter-clockwise triangles along its (i, j)-(i+1, j+1) diagonal, all on one
+// facet. points[j * (nx + 1) + i] is the point at (i, j).
+struct Grid {
+    std::vector<bsm_point*> points;
+    bsm_facet* facet = nullptr;
+    int nx = 0, ny = 0;
+    bsm_point* At(int i, int j) const { return points[static_cast<size_t>(j * (nx + 1) + i)]; }
+};
+
+inline Grid MakeGrid(bsm_mesh& mesh, int nx, int ny, bool setBox = true)
+{
+    Grid g;
+    g.nx = nx;
+    g.ny = ny;
+    if (setBox)
+        mesh.SetBoundingBox(0, 0, 0, nx, ny, 0);
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i)
+            g.points.push_back(mesh.IssuePoint(i, j, 0, true, false));
+    g.facet = mesh.IssueFacet(2, L"grid", 0, -1);
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            mesh.IssueTriangle(g.At(i, j), g.At(i + 1, j), g.At(i + 1, j + 1), g.facet);
+            mesh.IssueTriangle(g.At(i, j), g.At(i + 1, j + 1), g.At(i, j + 1), g.facet);
+        }
+    return g;
+}
+
+} // namespace meshtest

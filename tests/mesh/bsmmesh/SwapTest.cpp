@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include "MeshTestUtil.h"
+#include "bsmmesh/bsm_mesh.h"
+
+namespace {
+
+// Two thin triangles on the long edge p1-p2: swapping to q1-q2 enlarges the
+// smallest angle.
+struct ThinPair {
+    bsm_mesh mesh{L"thin", -1};
+    bsm_point *p1, *p2, *q1, *q2;
+    bsm_facet* facet;
+    bsm_triangle *t1 = nullptr, *t2 = nullptr;
+    explicit ThinPair(double q2x = 5.0, double q2y = -0.5, bool second = true, bool otherFacet = false)
+    {
+        mesh.SetBoundingBox(-1, -1, 0, 30, 1, 0);
+        p1 = mesh.IssuePoint(0, 0, 0, true, false);
+        p2 = mesh.IssuePoint(10, 0, 0, true, false);
+        q1 = mesh.IssuePoint(5, 0.5, 0, true, false);
+        q2 = mesh.IssuePoint(q2x, q2y, 0, true, false);
+        facet = mesh.IssueFacet(2, L"f", 0, -1);
+        t1 = mesh.IssueTriangle(p1, p2, q1, facet);
+        if (second)
+            t2 = mesh.IssueTriangle(p2, p1, q2, otherFacet ? mesh.IssueFacet(2, L"g", 0, -1) : facet);
+    }
+    bsm_lineseg* Edge() { return mesh.FindLineSeg(p1, p2); }
+};
+
+TEST(Swap, SwapTestOutcomes)
+{
+    {
+        ThinPair thin;
+        EXPECT_EQ(thin.mesh.SwapTest(thin.Edge(), false, false), should_swap);
+        EXPECT_EQ(thin.mesh.SwapTest(thin.Edge(), true, false), should_swap);
+        thin.Edge()->preserved_a = 1;
+        EXPECT_EQ(thin.mesh.SwapTest(thin.Edge(), true, false), should_not_swap);
+    }
+    {
+        ThinPair boundary(5.0, -0.5, true, true);
+        EXPECT_EQ(boundary.mesh.SwapTest(boundary.Edge(), true, false), should_not_swap);
+    }
+    {
+        ThinPair single(5.0, -0.5, false);
+        EXPECT_EQ(single.mesh.SwapTest(single.Edge(), true, false), should_not_swap);
+        auto* q3 = single.mesh.IssuePoint(2, -0.5, 0, true, false);
+        ASSERT_NE(single.mesh.IssueRectangle(single.p2, single.p1, q3, single.q2, single.facet), nullptr);
+        EXPECT_EQ(single.mesh.SwapTest(single.Edge(), true, false), should_not_swap);
+    }
+    {
+        ThinPair nonConvex(25.0, -0.5);
+        EXPECT_EQ(nonConvex.mesh.SwapTest(nonConvex.Edge(), false, false), should_not_swap);
+        EXPECT_EQ(nonConvex.mesh.SwapTest(nonConvex.Edge(), true, false), should_not_swap);
+    }
+    {
+        ThinPair onEdge(5.0, 0.0);
+        meshtest::LogCapture log({L"bsmmesh"});
+        EXPECT_EQ(onEdge.mesh.SwapTest(onEdge.Edge(), true, true), should_not_swap);
+        EXPECT_TRUE(log.Has(L" p1p2 [" + std::to_wstring(onEdge.p1->id) + L" " + std::to_wstring(onEdge.p2->id) +
+                            L"] contains q2 " + std::to_wstring(onEdge.q2->id) + L"!? Alreday wrong!\n"));
+    }
+    {
+        ThinPair thin;
+        thin.mesh.client_swaptest_fn = [](bsm_lineseg*, bool, bsm_mesh*, bool) { return 1; };
+        EXPECT_EQ(thin.mesh.SwapTest(thin.Edge(), true, false), should_not_swap);
+        thin.mesh.client_swaptest_fn = [](bsm_lineseg*, bool, bsm_mesh*, bool) { return 0; };
+        EXPECT_EQ(thin.mesh.SwapTest(thin.Edge(), true, false), should_swap);
+    }
+    {
+        // A square: both diagonals give the same measures.
+        bsm_mesh mesh(L"sq", -1);
+        meshtest::Grid g = meshtest::MakeGrid(mesh, 1, 1);
+        bsm_lineseg* diagonal = mesh.FindLineSeg(g.At(0, 0), g.At(1, 1));
+        EXPECT_EQ(mesh.SwapTest(diagonal, false, false), swap_neutral);
+    }
+}
+
+// The work list swaps the diagonal that fails the test, keeps facet and
+// orientation, and leaves nothing behind.
+TEST(Swap, CandidateWorkListSwapsTheThinPair)
+{
+    ThinPair thin;
+    bsm_lineseg* old = thin.Edge();
+    EXPECT_EQ(thin.mesh.SwapTest(old, false, false), should_swap);
+    thin.mesh.AddSwapCandidate(thin.p1, thin.p2);
+    thin.mesh.AddSwapCandidate(thin.p2, thin.p1);
+    EXPECT_EQ(thin.mesh.NumSwapCandidates(), 1);
+    thin.mesh.AddSwapCandidate(thin.p1, thin.q1); // a boundary edge is no candidate
+    EXPECT_EQ(thin.mesh.NumSwapCandidates(), 1);
+    ASSERT_TRUE(thin.mesh.SwapCandidates());
+    EXPECT_EQ(thin.mesh.NumSwapCandidates(), 0);
+    EXPECT_EQ(thin.mesh.FindLineSeg(thin.p1, thin.p2), nullptr);
+    bsm_lineseg* diagonal = thin.mesh.FindLineSeg(thin.q1, thin.q2);
+    ASSERT_NE(diagonal, nullptr);
+    EXPECT_EQ(diagonal->NumElements(), 2);
+    EXPECT_EQ(thin.mesh.element_list.size(), 2u);
+    EXPECT_EQ(thin.facet->NumElements(), 2);
+    for (bsm_element* e = thin.mesh.FirstElement(); e; e = thin.mesh.NextElement(e)) {
+        EXPECT_EQ(e->facet, thin.facet);
+        EXPECT_GT(e->GetNormal().z(), 0.0);
+    }
+    // The swapped pair is stable: nothing more to do.
+    EXPECT_EQ(thin.mesh.SwapTest(diagonal, false, false), should_not_swap);
+    EXPECT_TRUE(thin.mesh.SwapAllEdges());
+    EXPECT_NE(thin.mesh.FindLineSeg(thin.q1, thin.q2), nullptr);
+}
+
+TEST(Swap, SwapEdgePushesTheFourOuterEdges)
+{
+    bsm_mesh mesh(L"grid", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 3, 3);
+    bsm_lineseg* diagonal = mesh.FindLineSeg(g.At(1, 1), g.At(2, 2));
+    ASSERT_TRUE(mesh.SwapEdge(diagonal, true));
+    EXPECT_EQ(mesh.FindLineSeg(g.At(1, 1), g.At(2, 2)), nullptr);
+    EXPECT_NE(mesh.FindLineSeg(g.At(2, 1), g.At(1, 2)), nullptr);
+    EXPECT_EQ(mesh.element_list.size(), 18u);
+    EXPECT_EQ(mesh.NumSwapCandidates(), 4);
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+        EXPECT_GT(e->GetNormal().z(), 0.0);
+    // Each pushed edge has a mesh point on its other diagonal: none is swapped.
+    EXPECT_TRUE(mesh.SwapCandidates());
+    EXPECT_NE(mesh.FindLineSeg(g.At(2, 1), g.At(1, 2)), nullptr);
+}
+
+// When the second new triangle cannot be issued, the first is withdrawn: the
+// old pair stays alone, nothing overlaps.
+TEST(Swap, FailedSwapLeavesNoOverlap)
+{
+    ThinPair thin;
+    ASSERT_NE(thin.mesh.IssueTriangle(thin.q2, thin.p2, thin.q1, thin.facet), nullptr); // blocks the second
+    size_t elements = thin.mesh.element_list.size();
+    size_t segments = thin.mesh.lineseg_list.size();
+    EXPECT_FALSE(thin.mesh.SwapEdge(thin.Edge(), true));
+    EXPECT_EQ(thin.mesh.element_list.size(), elements);
+    EXPECT_EQ(thin.mesh.lineseg_list.size(), segments);
+    EXPECT_EQ(thin.mesh.FindTriangle(thin.q1, thin.p1, thin.q2), nullptr);
+    EXPECT_EQ(thin.mesh.FindTriangle(thin.p1, thin.p2, thin.q1), thin.t1);
+    EXPECT_EQ(thin.mesh.FindLineSeg(thin.q1, thin.q2)->NumElements(), 1);
+    EXPECT_EQ(thin.mesh.NumSwapCandidates(), 0);
+    for (bsm_point* p : {thin.p1, thin.p2, thin.q1, thin.q2})
+        EXPECT_TRUE(p->elem_link && p->elem_link->has_list_pos);
+}
+
+TEST(Swap, RemovingAnAbsentCandidateDropsTheFirst)
+{
+    bsm_mesh mesh(L"grid", -1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 2, 2);
+    mesh.AddSwapCandidate(g.At(0, 0), g.At(1, 1));
+    mesh.AddSwapCandidate(g.At(1, 0), g.At(1, 1));
+    ASSERT_EQ(mesh.NumSwapCandidates(), 2);
+    meshtest::LogCapture log({L""});
+    mesh.RemoveSwapCandidate(g.At(0, 0), g.At(2, 2));
+    EXPECT_EQ(mesh.NumSwapCandidates(), 1);
+    EXPECT_TRUE(log.Has(L"   RSWC Removed the first swap candidate to prevent endless loop\n"));
+    mesh.RemoveSwapCandidate(g.At(1, 1), g.At(1, 0));
+    EXPECT_EQ(mesh.NumSwapCandidates(), 0);
+    mesh.RemoveSwapCandidate(g.At(1, 1), g.At(1, 0)); // nothing left: no throw
+    EXPECT_TRUE(log.Has(L"   RSWC FirstSwapCandidate is null\n"));
+    mesh.AddSwapCandidate(nullptr, g.At(1, 0));
+    EXPECT_TRUE(log.Has(L"  Absurd call to ASC -1 " + std::to_wstring(g.At(1, 0)->id) + L"\n"));
+}
+
+} // namespace
