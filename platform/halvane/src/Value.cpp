@@ -230,7 +230,12 @@ int Value::GetExplicitUnits() const
 {
     switch (m_impl->kind) {
     case Impl::kNumber: return m_impl->units;
-    case Impl::kExpression: return m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
+    case Impl::kExpression: {
+        // The unit written at the end of the text ("w+2mm"), else the unit the
+        // expression was given in ("w" entered in millimetres); 90 for neither.
+        int written = m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
+        return written != Units::kNoUnits ? written : m_impl->units;
+    }
     default: return Units::kNoUnits;
     }
 }

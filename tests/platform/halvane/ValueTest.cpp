@@ -88,7 +88,10 @@ TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
     EXPECT_DOUBLE_EQ(v.GetValue(), 0.005);
     EXPECT_EQ(v.GetValueText(), L"(w)*0.001");
     EXPECT_EQ(v.GetUnits(), Units::kMeter);
-    EXPECT_EQ(v.GetExplicitUnits(), Units::kNoUnits);
+    // an expression entered in a unit carries it explicitly; one without does not
+    EXPECT_EQ(v.GetExplicitUnits(), Units::kMeter);
+    EXPECT_EQ(Value(L"w+2mm", Units::kMeter).GetExplicitUnits(), Units::kMillimeter);
+    EXPECT_EQ(Value(L"w", Units::kNoUnits).GetExplicitUnits(), Units::kNoUnits);
     EXPECT_EQ(v.GetReferencedVariables(), std::vector<AString>{L"w"});
     EXPECT_FALSE(v.IsConstant());
     EXPECT_TRUE(Value(L"2*PI", 90).IsConstant());

@@ -106,7 +106,8 @@ public:
 
     // The value's full unit type (90 none).
     int GetUnits() const;
-    // The unit written with the value ("5mm" gives mm), 90 when none.
+    // The unit written with the value ("5mm" gives mm; an expression entered in
+    // a unit, such as "w" in mm, gives that unit), 90 when none.
     int GetExplicitUnits() const;
     // The unit kind of the value's unit (5 length, 7 angle, ...).
     int GetUnitType() const;

@@ -1,0 +1,241 @@
+#pragma once
+// A kernel object: where the bodies of one model instance are made and
+// changed. Every length is in model units.
+//
+// Conventions shared by all calls:
+// - The last integer argument of a maker or change is the kernel version of
+//   the caller's parameter record (-1 without a record). Every version is
+//   built the same way here.
+// - Makers return a new body owned by the caller, or null. Changes work on
+//   the body in place and answer whether they succeeded; a failed change
+//   leaves the body as it was.
+// - IDs and kernel names travel through every change: a face, edge or
+//   vertex that is modified or copied keeps its input's ID and name, one
+//   that is new has id::invalidID and no name, and one that is split carries
+//   its input's ID on every piece. Where two inputs merge into one entity,
+//   the entity takes the ID (and name) of the first input that has one, the
+//   changed body's entities (the blank's) coming before the other body's
+//   (the tool's), each in its body's order.
+// - Transactions: between BeginKernelOperation and EndKernelOperation the
+//   kernel keeps the state each touched body had before, so that the
+//   transaction can be undone and redone behind the same IBody pointers.
+// - Bad input never crashes the kernel: it gives null or false.
+#include <map>
+#include <vector>
+
+#include "brixel/BlendRecord.h"
+#include "brixel/BrixelApi.h"
+#include "brixel/IBody.h"
+#include "brixel/ICurve.h"
+#include "brixel/IDAssignments.h"
+#include "halvane/AString.h"
+#include "halvane/Geometry3D.h"
+#include "halvane/Ids.h"
+
+class BRIXEL_INTERFACE INativeKernel {
+public:
+    // ---- tolerances ----
+    // The smallest length the kernel tells apart.
+    virtual double GetModelingTolerance() const = 0;
+    // The largest coordinate the kernel works with reliably.
+    virtual double GetMaximumModelExtent() const = 0;
+
+    // ---- owner ----
+    virtual void SetGeometryUIManager(IGeometryUIManager* uiManager) = 0;
+
+    // ---- transactions ----
+    // Opens a transaction; brackets nest, and an inner bracket belongs to
+    // the outermost one.
+    virtual void BeginKernelOperation() = 0;
+    // Closes the innermost bracket. Closing the outermost one answers 1 when
+    // the kernel's state changed and the change was kept as one step that
+    // UndoKernelState can take back; with `discard` the change stays but is
+    // not kept as a step (answer 0). 0 also when nothing changed or for an
+    // inner bracket.
+    virtual int EndKernelOperation(bool discard) = 0;
+    // One kept step back or forward; false when there is none.
+    virtual bool UndoKernelState() = 0;
+    virtual bool RedoKernelState() = 0;
+    // Two calls no caller gives a meaning; both answer 0.
+    virtual int KernelCall83() = 0;
+    virtual int KernelCall84() = 0;
+
+    // ---- makers ----
+    // A closed rectangular wire in the XY plane with a corner at the origin,
+    // `width` along x and `height` along y.
+    virtual IBody* MakeRectangle(double width, double height, int version) = 0;
+    // A block centred on the origin with the extents |sx|, |sy|, |sz|; a zero
+    // sz gives the rectangular sheet in the XY plane.
+    virtual IBody* MakeBlock(double sx, double sy, double sz, int version) = 0;
+    // Solids about the z axis, centred on the origin.
+    virtual IBody* MakeSphere(double radius, int version) = 0;
+    virtual IBody* MakeTorus(double majorRadius, double minorRadius, int version) = 0;
+    // Height |height| from z = -|height|/2 to +|height|/2.
+    virtual IBody* MakeCylinder(double height, double radius, int version) = 0;
+    // Bottom radius at z = -|height|/2, top radius (0 for a pointed cone) at +|height|/2.
+    virtual IBody* MakeCone(double height, double bottomRadius, double topRadius, int version) = 0;
+    // A closed wire of n equal sides in the XY plane about the origin, of
+    // circumradius `radius`, with a vertex on +x.
+    virtual IBody* MakeRegularPolygon(double radius, int numSides, int version) = 0;
+    // A prism of n equal sides about the z axis, centred on the origin, of
+    // circumradius `radius`, with the middle of one side on +x.
+    virtual IBody* MakeRegularPolyhedron(double height, double radius, int numSides, int version) = 0;
+    // One wire joining the curves in order (the curves stay the caller's).
+    virtual IBody* MakeWireFromCurve(const std::vector<ICurve*>& curves, int version) = 0;
+    // A wire along x(t), y(t), z(t) for t from tStart to tEnd, through
+    // `numPoints` points (at least 2; fewer gives a default of 100).
+    virtual IBody* MakeEquationCurve(const AString& xOfT, const AString& yOfT, const AString& zOfT, double tStart,
+                                     double tEnd, int numPoints, int version) = 0;
+    // A sheet of x(u,v), y(u,v), z(u,v) over the two ranges, through a grid of
+    // numU x numV points (0 or fewer than 2: a default of 20).
+    virtual IBody* MakeEquationSurface(const AString& xOfUV, const AString& yOfUV, const AString& zOfUV,
+                                       double uStart, double uEnd, double vStart, double vEnd, int numU, int numV,
+                                       int version) = 0;
+    // A sheet made of copies of the faces (which keep their IDs and names);
+    // `flag` is kept for the callers.
+    virtual bool MakeBodyFromFaces(const std::vector<IFace*>& faces, IBody*& body, int flag, int version) = 0;
+    // A wire made of a copy of the edge.
+    virtual bool MakeWireFromEdge(IBody*& body, IEdge* edge, int version) = 0;
+    // Turns a closed planar wire body into the sheet it bounds.
+    virtual bool CoverWire(IBody* wire, int version) = 0;
+    // Turns a sheet into a solid of the thickness along the sheet's normal
+    // (both sides: half the thickness on each side).
+    virtual bool ThickenSheet(IBody* sheet, double thickness, bool bothSides, int version) = 0;
+    // Sweeps: a wire profile gives a sheet, a sheet profile a solid. The
+    // profile and the path stay the caller's. Draft angles other than 0 and
+    // the annotation record are not supported: a non-zero draft fails, the
+    // record is left as it is.
+    virtual IBody* SweepAlongVector(IBody* profile, const CVec3D& vector, double draftAngle, int draftType,
+                                    SweepAnnotationInfo* annotation, int check, int version) = 0;
+    virtual IBody* SweepAroundAxis(IBody* profile, const CPos3D& axisPoint, const CVec3D& axisDirection,
+                                   double sweepAngle, double draftAngle, int draftType, int numSegments,
+                                   SweepAnnotationInfo* annotation, int check, int version) = 0;
+    virtual IBody* SweepAlongPath(IBody* profile, IBody* path, double draftAngle, int draftType,
+                                  SweepAnnotationInfo* annotation, int check, int version) = 0;
+    virtual IBody* SweepAlongPathWithTwist(IBody* profile, IBody* path, double twistAngle,
+                                           SweepAnnotationInfo* annotation, int check, int version) = 0;
+    // Sweeps a cross-section along the wire `path`, made at the path's start
+    // perpendicular to it: profile kind 0 a line of `width`, 1 a circle of
+    // diameter `width` (a regular polygon of `numSegments` sides when that is
+    // 3 or more), 2 a `width` x `height` rectangle; bend kind 0 sharp
+    // corners, 1 rounded ones. `flag` is kept for the callers.
+    virtual IBody* SweepPolylineCrossSection(IBody* path, double width, double height, int numSegments,
+                                             int profileKind, int bendKind, int flag, int version) = 0;
+    // An independent copy with the same attributes and entity IDs and names;
+    // `flag` is kept for the callers.
+    virtual IBody* CloneBody(IBody* body, int flag, int version) = 0;
+
+    // ---- changes ----
+    // Moves the body by the transform (any affine transform; a pure motion
+    // keeps the geometry and changes only the placement).
+    virtual bool TransformBody(IBody* body, const CTransf3D& transform, int version) = 0;
+    // Reflects the body in the plane through the origin normal to `normal`.
+    virtual bool TransformBodyGeometry(IBody* body, const CVec3D& normal, int version) = 0;
+    // Applies the transform to the geometry (mirrors included).
+    virtual bool TransformBodyGeometry(IBody* body, const CTransf3D& transform, int version) = 0;
+    // Scales about the origin by the three factors (each above 0).
+    virtual bool ScaleBody(IBody* body, const CVec3D& factors, int version) = 0;
+    // Booleans: the result replaces the blank, the tool is consumed (detached)
+    // on success. Answer the blank, or null on failure (blank and tool
+    // unchanged). The records, when given, receive the result's faces and
+    // edges whose IDs it takes over. What a subtraction takes from the tool
+    // is new boundary of the blank and has no ID.
+    virtual IBody* UniteBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs, CEdgeIDAssignments* edgeIDs,
+                               int version) = 0;
+    virtual IBody* SubtractBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                  CEdgeIDAssignments* edgeIDs, int version) = 0;
+    virtual IBody* IntersectBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                   CEdgeIDAssignments* edgeIDs, int version) = 0;
+    // Splits the blank's faces and edges where the tool meets them; the tool
+    // is consumed.
+    virtual IBody* ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                 CEdgeIDAssignments* edgeIDs, int version) = 0;
+    // Fuses the lumps of one body that overlap or touch.
+    virtual bool UniteAllBodies(IBody* body, int version) = 0;
+    // Projection imprint; not available in this kernel (false).
+    virtual bool ImprintProjection(IBody* tool, IBody* blank, bool normal, const CVec3D& direction, double distance,
+                                   int version) = 0;
+    // Blends of a solid's edges, or of the corners (vertices) of a planar
+    // sheet or wire. The entities belong to the one body that is changed.
+    virtual bool FilletEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int version) = 0;
+    virtual bool ChamferEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int version) = 0;
+    virtual bool FilletVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) = 0;
+    virtual bool ChamferVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) = 0;
+    // Repairs the body (tolerances, gaps, orientation, small edges); `level`
+    // and the options are kept for the callers.
+    virtual bool HealBody(int level, IBody* body, const MendOptions* options) = 0;
+    // Removes the faces and closes the gaps by extending the neighbours.
+    virtual bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) = 0;
+    // Removes a blend or chamfer that the edge bounds (its faces are removed
+    // and the neighbours extended).
+    virtual bool RemoveEdge(IBody* body, IEdge* edge) = 0;
+    // Removes small features; the tolerances and options are kept for the callers.
+    virtual bool DefeatureBody(IBody* body, const FeatureTolerances* tolerances,
+                               const FeatureRemovalOptions* options) = 0;
+    // Moves each base face's body so that the base face lies on its snapped
+    // face (orientation 0: normals opposed, 1: normals alike).
+    virtual bool AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,
+                            const std::vector<int>& relativeOrientations) = 0;
+    // Custom operations run by the kernel as a whole: none is offered here;
+    // both answer false.
+    virtual bool PreviewCustomGeometryOperation(std::vector<id::ID>& editedPartIDs,
+                                                std::vector<id::ID>& consumedPartIDs, int& value,
+                                                const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
+                                                const std::vector<IEdge*>& edges,
+                                                const std::vector<IVertex*>& vertices,
+                                                const CCustomGeometryOperationParameters* parameters) = 0;
+    virtual bool RunCustomGeometryOperation(const CPos3D& position, std::vector<IBody*>& newBodies,
+                                            std::vector<id::ID>& editedPartIDs, std::vector<id::ID>& deletedPartIDs,
+                                            const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
+                                            const std::vector<IEdge*>& edges, const std::vector<IVertex*>& vertices,
+                                            const CCustomGeometryOperationParameters* parameters) = 0;
+
+    // ---- queries ----
+    virtual bool IsPointOnEdge(const CPos3D& point, IEdge* edge) = 0;
+    virtual bool IsPointOnFace(const CPos3D& point, IFace* face) = 0;
+    virtual bool IsPlanarFace(IFace* face) = 0;
+    // Area, centre of area and unit normal there of a face.
+    virtual bool FaceProperties(IFace* face, double& area, CPos3D& centroid, CVec3D& normal) = 0;
+    // The point of a planar face nearest to `point`, and the face's normal.
+    virtual bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) = 0;
+    virtual bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) = 0;
+
+    // ---- files ----
+    // Writes the bodies to a file whose kind follows its extension: ".step"
+    // or ".stp" STEP, ".iges" or ".igs" IGES, ".brep" the plain geometry,
+    // ".stl" facets, anything else the kernel's own body file (the bodies
+    // with their IDs, names and attributes). `unitName` names the model unit
+    // and `unitsPerMeter` is the number of model units in one metre; the
+    // transform is applied to what is written. The version numbers and the
+    // remaining integers are kept for the callers.
+    virtual bool ExportBodiesToFile(const char* path, int majorVersion, int minorVersion, int option,
+                                    const std::vector<IBody*>& bodies, int mode, const AString& unitName,
+                                    double unitsPerMeter, const CTransf3D& transform, int option2,
+                                    int option3) = 0;
+    // Reads the bodies of any of those files (the kind is found from the
+    // content and the extension) with the name of the unit their lengths are
+    // in. False, with no body, for a missing, empty or damaged file.
+    virtual bool ImportBodiesFromFile(const char* path, std::vector<IBody*>& bodies, AString& unitName) = 0;
+    // The kernel's own body file: bodies with their order, IDs, names,
+    // attributes and unit. `flag` is kept for the callers.
+    virtual bool SaveBodiesToFile(const AString& fileName, const std::vector<IBody*>& bodies, bool flag,
+                                  const AString& unitName, double unitsPerMeter) = 0;
+    // The same written into a block.
+    virtual bool SaveBodiesToFile(io::CBlock& block, const std::vector<IBody*>& bodies, int flag,
+                                  const AString& unitName, double unitsPerMeter) = 0;
+    // Reads what SaveBodiesToFile wrote; answers an io::ReadError (0 when
+    // everything was read; negative, with no body, when the data is damaged).
+    virtual int RestoreBodiesFromFile(const AString& fileName, std::vector<IBody*>& bodies, AString& unitName) = 0;
+    // The block form; `bodiesByID` receives the bodies under their IDs and
+    // `bodyIDs` the IDs in order.
+    virtual int RestoreBodiesFromFile(const io::CBlock& block, std::vector<IBody*>& bodies,
+                                      std::map<id::ID, IBody*>& bodiesByID, std::vector<id::ID>& bodyIDs,
+                                      AString& unitName, double& unitsPerMeter) = 0;
+
+    // Gives the kernel object back. Bodies made by it stay usable.
+    virtual void ReleaseKernel() = 0;
+
+protected:
+    INativeKernel() = default;
+    ~INativeKernel() = default;
+};

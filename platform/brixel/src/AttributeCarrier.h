@@ -1,0 +1,46 @@
+#pragma once
+// Carries entity IDs and kernel names from the inputs of an algorithm to its
+// result through the algorithm's history.
+//
+// Rules: an entity of the result that is an input entity or was modified
+// from one takes that input's ID and name; one that several inputs went into
+// takes the ID (and, separately, the name) of the first of them that has one,
+// the sources in the order given and each source's entities in its body's
+// order; an input split into several pieces gives its ID to every piece; an
+// entity the algorithm generated keeps id::invalidID and no name.
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeShape.hxx>
+#include <BRepTools_History.hxx>
+#include <TopTools_ListOfShape.hxx>
+
+#include "BodyState.h"
+
+namespace brixel {
+
+// The shapes of the result that an input entity became (none when removed).
+using ImageFunction = std::function<void(const TopoDS_Shape& input, TopTools_ListOfShape& images)>;
+
+// History of a make-shape algorithm (booleans, fillets, copies, transforms...).
+ImageFunction ImagesOf(BRepBuilderAPI_MakeShape& maker);
+// History of algorithms that give a BRepTools_History.
+ImageFunction ImagesOf(const Handle(BRepTools_History)& history);
+// The entities are in the result unchanged.
+ImageFunction UnchangedImages();
+
+struct CarrySource {
+    const BodyState* state = nullptr;
+    ImageFunction images;
+};
+
+struct CarryResult {
+    EntityAttributes attributes[kNumEntityKinds];
+    // For every result entity the inputs it came from: (source, position).
+    std::vector<std::vector<std::pair<int, int>>> origins[kNumEntityKinds];
+};
+
+CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyTopology& result);
+
+} // namespace brixel

@@ -1,0 +1,56 @@
+#pragma once
+// The entities of one shape in the body's fixed order, and its topology
+// counts. Built once per shape and shared (it never changes).
+//
+// Order: the order in which TopExp::MapShapes meets the faces, edges and
+// vertices of the shape. Degenerated edges (the poles of a sphere) are left
+// out: they have no extent and nothing to name.
+#include <memory>
+
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Shape.hxx>
+
+namespace brixel {
+
+enum EntityKind { kFaceKind = 0, kEdgeKind = 1, kVertexKind = 2 };
+inline constexpr int kNumEntityKinds = 3;
+TopAbs_ShapeEnum ShapeTypeOf(int entityKind);
+
+class BodyTopology {
+public:
+    explicit BodyTopology(const TopoDS_Shape& shape);
+
+    const TopoDS_Shape& Shape() const { return m_shape; }
+    // Entities of one kind; indices run from 1 as in OpenCASCADE maps.
+    const TopTools_IndexedMapOfShape& Entities(int kind) const { return m_entities[kind]; }
+    int Count(int kind) const { return m_entities[kind].Extent(); }
+    // 0-based position of the entity, or -1.
+    int IndexOf(int kind, const TopoDS_Shape& entity) const
+    {
+        return entity.IsNull() ? -1 : m_entities[kind].FindIndex(entity) - 1;
+    }
+    const TopoDS_Shape& Entity(int kind, int index) const { return m_entities[kind].FindKey(index + 1); }
+
+    // 0 empty, 1 wire, 2 sheet, 3 solid.
+    int Kind() const { return m_kind; }
+    int Lumps() const { return m_lumps; }
+    int Wires() const { return m_wires; }
+    int Shells() const { return m_shells; }
+    int Loops() const { return m_loops; }
+    int Coedges() const { return m_coedges; }
+
+private:
+    TopoDS_Shape m_shape;
+    TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
+    int m_kind = 0;
+    int m_lumps = 0;
+    int m_wires = 0;
+    int m_shells = 0;
+    int m_loops = 0;
+    int m_coedges = 0;
+};
+
+using TopologyPtr = std::shared_ptr<const BodyTopology>;
+
+} // namespace brixel

@@ -1,0 +1,314 @@
+#include "BrixelBody.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+
+#include "BodyFaceter.h"
+#include "BrixelEntity.h"
+#include "Guard.h"
+
+namespace brixel {
+
+namespace {
+const BodyTopology& EmptyTopology()
+{
+    static const BodyTopology empty{TopoDS_Shape()};
+    return empty;
+}
+} // namespace
+
+TopologyPtr MakeTopology(const TopoDS_Shape& shape)
+{
+    return std::make_shared<const BodyTopology>(shape);
+}
+
+CBrixelBody* CBrixelBody::Create(const JournalPtr& home, const TopoDS_Shape& shape)
+{
+    BodyState state;
+    state.shape = shape;
+    state.topology = MakeTopology(shape);
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        state.entities[k].Reset(state.topology->Count(k));
+    return Create(home, state);
+}
+
+CBrixelBody* CBrixelBody::Create(const JournalPtr& home, const BodyState& state)
+{
+    CBrixelBody* body = new CBrixelBody();
+    body->m_state = state;
+    body->m_state.alive = true;
+    if (!body->m_state.topology)
+        body->m_state.topology = MakeTopology(body->m_state.shape);
+    body->m_home = home;
+    if (home)
+        home->RecordCreated(body);
+    return body;
+}
+
+void CBrixelBody::ReleaseRef()
+{
+    if (--m_refs == 0)
+        delete this;
+}
+
+const BodyTopology& CBrixelBody::Topology() const
+{
+    return m_state.topology ? *m_state.topology : EmptyTopology();
+}
+
+void CBrixelBody::RestoreState(const BodyState& state)
+{
+    m_state = state;
+}
+
+void CBrixelBody::Touch(KernelJournal* caller)
+{
+    if (caller)
+        caller->Record(this);
+    JournalPtr home = m_home.lock();
+    if (home && home.get() != caller)
+        home->Record(this);
+}
+
+void CBrixelBody::TouchHome()
+{
+    if (JournalPtr home = m_home.lock())
+        home->Record(this);
+}
+
+void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
+                           const EntityAttributes attributes[kNumEntityKinds])
+{
+    m_state.shape = shape;
+    m_state.topology = topology ? std::move(topology) : MakeTopology(shape);
+    for (int k = 0; k < kNumEntityKinds; ++k) {
+        m_state.entities[k] = attributes[k];
+        m_state.entities[k].ids.resize(static_cast<size_t>(m_state.topology->Count(k)), id::invalidID);
+    }
+    m_state.alive = true;
+}
+
+void CBrixelBody::Kill()
+{
+    m_state.alive = false;
+    m_state.shape.Nullify();
+    m_state.topology.reset();
+    for (EntityAttributes& a : m_state.entities)
+        a.Reset(0);
+}
+
+id::ID CBrixelBody::EntityID(int kind, int index) const
+{
+    const auto& ids = m_state.entities[kind].ids;
+    if (index < 0 || static_cast<size_t>(index) >= ids.size())
+        return id::invalidID;
+    return ids[static_cast<size_t>(index)];
+}
+
+void CBrixelBody::SetEntityID(int kind, int index, id::ID id)
+{
+    auto& ids = m_state.entities[kind].ids;
+    if (index < 0 || static_cast<size_t>(index) >= ids.size() || ids[static_cast<size_t>(index)] == id)
+        return;
+    TouchHome();
+    m_state.entities[kind].ids[static_cast<size_t>(index)] = id;
+}
+
+bool CBrixelBody::EntityName(int kind, int index, AString& name) const
+{
+    const auto& names = m_state.entities[kind].names;
+    auto it = names.find(index);
+    if (index < 0 || it == names.end())
+        return false;
+    name = it->second;
+    return true;
+}
+
+void CBrixelBody::SetEntityName(int kind, int index, const AString& name)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_state.entities[kind].ids.size())
+        return;
+    auto& names = m_state.entities[kind].names;
+    auto it = names.find(index);
+    if (it != names.end() && it->second == name)
+        return;
+    TouchHome();
+    m_state.entities[kind].names[index] = name;
+}
+
+void CBrixelBody::ClearEntityName(int kind, int index)
+{
+    if (m_state.entities[kind].names.count(index) == 0)
+        return;
+    TouchHome();
+    m_state.entities[kind].names.erase(index);
+}
+
+int CBrixelBody::GetKind() const
+{
+    return m_state.alive ? Topology().Kind() : kUnclassified;
+}
+
+void CBrixelBody::SetID(id::ID id)
+{
+    if (m_state.id == id)
+        return;
+    TouchHome();
+    m_state.id = id;
+}
+
+void CBrixelBody::SetName(const AString& name)
+{
+    if (m_state.name == name)
+        return;
+    TouchHome();
+    m_state.name = name;
+}
+
+void CBrixelBody::GetColor(int& red, int& green, int& blue) const
+{
+    red = m_state.red;
+    green = m_state.green;
+    blue = m_state.blue;
+}
+
+void CBrixelBody::SetColor(int red, int green, int blue)
+{
+    if (m_state.red == red && m_state.green == green && m_state.blue == blue)
+        return;
+    TouchHome();
+    m_state.red = red;
+    m_state.green = green;
+    m_state.blue = blue;
+}
+
+void CBrixelBody::SetDisplayFlags(int flags)
+{
+    if (m_state.displayFlags == flags)
+        return;
+    TouchHome();
+    m_state.displayFlags = flags;
+}
+
+int CBrixelBody::GetErrorKind() const
+{
+    if (m_state.shape.IsNull())
+        return 0;
+    return Guarded(L"GetErrorKind", 1, [&] {
+        BRepCheck_Analyzer analyzer(m_state.shape);
+        return analyzer.IsValid() ? 0 : 1;
+    });
+}
+
+void CBrixelBody::GetTopologyCounts(int& lumps, int& wires, int& shells, int& faces, int& loops, int& edges,
+                                    int& coedges, int& vertices) const
+{
+    const BodyTopology& t = Topology();
+    lumps = t.Lumps();
+    wires = t.Wires();
+    shells = t.Shells();
+    faces = t.Count(kFaceKind);
+    loops = t.Loops();
+    edges = t.Count(kEdgeKind);
+    coedges = t.Coedges();
+    vertices = t.Count(kVertexKind);
+}
+
+int CBrixelBody::GetFaces(std::vector<IEditableFace*>& faces) const
+{
+    const BodyTopology& t = Topology();
+    CBrixelBody* self = const_cast<CBrixelBody*>(this);
+    for (int i = 0; i < t.Count(kFaceKind); ++i)
+        faces.push_back(new CBrixelFace(self, t.Entity(kFaceKind, i)));
+    return t.Count(kFaceKind);
+}
+
+int CBrixelBody::GetEdges(std::vector<IEditableEdge*>& edges) const
+{
+    const BodyTopology& t = Topology();
+    CBrixelBody* self = const_cast<CBrixelBody*>(this);
+    for (int i = 0; i < t.Count(kEdgeKind); ++i)
+        edges.push_back(new CBrixelEdge(self, t.Entity(kEdgeKind, i)));
+    return t.Count(kEdgeKind);
+}
+
+int CBrixelBody::GetVertices(std::vector<IEditableVertex*>& vertices) const
+{
+    const BodyTopology& t = Topology();
+    CBrixelBody* self = const_cast<CBrixelBody*>(this);
+    for (int i = 0; i < t.Count(kVertexKind); ++i)
+        vertices.push_back(new CBrixelVertex(self, t.Entity(kVertexKind, i)));
+    return t.Count(kVertexKind);
+}
+
+bool CBrixelBody::GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const
+{
+    if (m_state.shape.IsNull())
+        return false;
+    return Guarded(L"GetBoundingBox", false, [&] {
+        Bnd_Box box;
+        if (exact)
+            BRepBndLib::AddOptimal(m_state.shape, box, false, false);
+        else
+            BRepBndLib::Add(m_state.shape, box, false);
+        if (box.IsVoid())
+            return false;
+        if (exact)
+            box.SetGap(0.0);
+        double x0, y0, z0, x1, y1, z1;
+        box.Get(x0, y0, z0, x1, y1, z1);
+        low = CPos3D(x0, y0, z0);
+        high = CPos3D(x1, y1, z1);
+        return true;
+    });
+}
+
+double CBrixelBody::GetVolume() const
+{
+    if (GetKind() != kSolid)
+        return 0.0;
+    return Guarded(L"GetVolume", 0.0, [&] {
+        GProp_GProps props;
+        BRepGProp::VolumeProperties(m_state.shape, props);
+        return props.Mass();
+    });
+}
+
+double CBrixelBody::GetArea() const
+{
+    if (m_state.shape.IsNull())
+        return 0.0;
+    return Guarded(L"GetArea", 0.0, [&] {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(m_state.shape, props);
+        return props.Mass();
+    });
+}
+
+bool CBrixelBody::Facet(CBasicBodyMeshFactory* factory, CBasicBodyMesh* mesh, double surfaceTolerance,
+                        double normalTolerance) const
+{
+    if (!factory || !mesh || m_state.shape.IsNull())
+        return false;
+    return Guarded(L"Facet", false,
+                   [&] { return FacetBody(*this, *factory, *mesh, surfaceTolerance, normalTolerance); });
+}
+
+IEditableBody* CBrixelBody::Copy() const
+{
+    JournalPtr home = m_home.lock();
+    return Create(home, m_state);
+}
+
+void CBrixelBody::DetachBody()
+{
+    if (!m_state.alive)
+        return;
+    TouchHome();
+    Kill();
+}
+
+} // namespace brixel

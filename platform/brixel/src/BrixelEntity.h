@@ -1,0 +1,123 @@
+#pragma once
+// Handles on the faces, edges and vertices of a body: a reference on the
+// body and the entity's shape. The entity's ID and name live in the body,
+// found through the entity's position in the body's current topology, so a
+// handle answers "none" once its body no longer has the entity.
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
+
+#include "BrixelBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
+
+namespace brixel {
+
+// What the three handle kinds share.
+template <class Interface, int Kind>
+class CBrixelEntity : public Interface {
+public:
+    CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape) : m_body(body), m_shape(shape)
+    {
+        m_body->AddRef();
+    }
+    CBrixelEntity(const CBrixelEntity&) = delete;
+    CBrixelEntity& operator=(const CBrixelEntity&) = delete;
+    ~CBrixelEntity() override { m_body->ReleaseRef(); }
+
+    id::ID GetID() const override { return m_body->EntityID(Kind, Index()); }
+    void SetID(id::ID id) override { m_body->SetEntityID(Kind, Index(), id); }
+    bool GetName(AString& name) const override { return m_body->EntityName(Kind, Index(), name); }
+    void SetName(const AString& name) override { m_body->SetEntityName(Kind, Index(), name); }
+    void ClearName() override { m_body->ClearEntityName(Kind, Index()); }
+    id::ID GetBodyID() const override { return m_body->GetID(); }
+    void AddRef() override { ++m_refs; }
+    void Release() override
+    {
+        if (--m_refs == 0)
+            delete this;
+    }
+
+    CBrixelBody* Body() const { return m_body; }
+    const TopoDS_Shape& Shape() const { return m_shape; }
+    // Position in the body's current topology, or -1.
+    int Index() const { return m_body->Topology().IndexOf(Kind, m_shape); }
+    bool Exists() const { return Index() >= 0; }
+
+protected:
+    CBrixelBody* m_body;
+    TopoDS_Shape m_shape;
+    int m_refs = 1;
+};
+
+class CBrixelFace final : public CBrixelEntity<IEditableFace, kFaceKind> {
+public:
+    using CBrixelEntity::CBrixelEntity;
+    static const CBrixelFace* From(const IFace* f) { return dynamic_cast<const CBrixelFace*>(f); }
+    TopoDS_Face Face() const;
+
+    IEditableFace* Clone() const override { return new CBrixelFace(m_body, m_shape); }
+    bool IsSame(const IFace* other) const override;
+    bool IsPlanar() const override;
+    bool GetPlane(CPos3D& root, CVec3D& normal) const override;
+    bool GetCenter(CPos3D& center) const override;
+    bool IsCenterPoint(const CPos3D& point) const override;
+    bool GetPointAtParameters(double u, double v, CPos3D& point) const override;
+    bool GetParametersAtPoint(const CPos3D& point, double& u, double& v) const override;
+    bool GetNormalAtPoint(const CPos3D& point, CVec3D& normal) const override;
+    bool GetClosestPoint(const CPos3D& point, CPos3D& closest, double& u, double& v) const override;
+    int ClassifyPoint(const CPos3D& point) const override;
+    bool GetBoundingBox(CPos3D& low, CPos3D& high) const override;
+    double GetArea() const override;
+    bool GetProperties(double accuracy, double& area, double& perimeter, bool& flag,
+                       CVec3D& direction) const override;
+    int GetEdges(std::vector<IEditableEdge*>& edges) const override;
+    int GetVertices(std::vector<IEditableVertex*>& vertices) const override;
+    bool GetLoops(std::vector<std::vector<IEditableEdge*>>& outerLoops,
+                  std::vector<std::vector<IEditableEdge*>>& innerLoops) const override;
+    int GetIsolines(int mode, int numU, int numV, std::vector<std::vector<CPos3D>>& polylines,
+                    bool withBoundary) const override;
+};
+
+class CBrixelEdge final : public CBrixelEntity<IEditableEdge, kEdgeKind> {
+public:
+    using CBrixelEntity::CBrixelEntity;
+    static const CBrixelEdge* From(const IEdge* e) { return dynamic_cast<const CBrixelEdge*>(e); }
+    TopoDS_Edge Edge() const;
+
+    IEditableEdge* Clone() const override { return new CBrixelEdge(m_body, m_shape); }
+    bool IsSame(const IEdge* other) const override;
+    int GetKind() const override;
+    double GetLength() const override;
+    bool GetPointAtParameter(double t, CPos3D& point) const override;
+    bool GetParameterAtPoint(const CPos3D& point, double& t) const override;
+    bool GetClosestPoint(const CPos3D& point, CPos3D& closest) const override;
+    bool IsMidPoint(const CPos3D& point) const override;
+    bool GetArcCenter(CPos3D& center) const override;
+    int ClassifyPoint(const CPos3D& point) const override;
+    bool GetBoundingBox(CPos3D& low, CPos3D& high) const override;
+    int GetVertices(std::vector<IEditableVertex*>& vertices) const override;
+    int GetFaces(std::vector<IEditableFace*>& faces) const override;
+    bool Tessellate(int mode, std::vector<CPos3D>& points, double angleDegrees) const override;
+    bool Facet(std::vector<CPos3D>& points, double surfaceTolerance, double normalTolerance) const override;
+};
+
+class CBrixelVertex final : public CBrixelEntity<IEditableVertex, kVertexKind> {
+public:
+    using CBrixelEntity::CBrixelEntity;
+    static const CBrixelVertex* From(const IVertex* v) { return dynamic_cast<const CBrixelVertex*>(v); }
+    TopoDS_Vertex Vertex() const;
+
+    IEditableVertex* Clone() const override { return new CBrixelVertex(m_body, m_shape); }
+    bool IsSame(const IVertex* other) const override;
+    CPos3D GetPosition() const override;
+    double GetTolerance() const override;
+    bool IsAtPoint(const CPos3D& point) const override;
+    int GetEdges(std::vector<IEditableEdge*>& edges) const override;
+};
+
+// The modelling tolerance of every kernel object.
+inline constexpr double kModelingTolerance = 1e-6;
+
+} // namespace brixel

@@ -1,0 +1,177 @@
+#include "BrixelKernel.h"
+
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
+#include <BRepLProp_SLProps.hxx>
+#include <BRep_Tool.hxx>
+#include <GProp_GProps.hxx>
+#include <TopLoc_Location.hxx>
+
+#include "BrixelEntity.h"
+#include "BrixelKernelFactory.h"
+#include "Guard.h"
+#include "OccConvert.h"
+
+namespace brixel {
+
+CBrixelKernel::CBrixelKernel(CBrixelKernelFactory* factory, int kind)
+    : m_factory(factory), m_kind(kind), m_journal(std::make_shared<KernelJournal>())
+{
+}
+
+double CBrixelKernel::GetModelingTolerance() const
+{
+    return kModelingTolerance;
+}
+
+double CBrixelKernel::GetMaximumModelExtent() const
+{
+    return 1e6;
+}
+
+// ---- transactions ------------------------------------------------------------
+
+void CBrixelKernel::BeginKernelOperation()
+{
+    m_journal->Begin();
+}
+
+int CBrixelKernel::EndKernelOperation(bool discard)
+{
+    return m_journal->End(discard);
+}
+
+bool CBrixelKernel::UndoKernelState()
+{
+    return m_journal->Undo();
+}
+
+bool CBrixelKernel::RedoKernelState()
+{
+    return m_journal->Redo();
+}
+
+void CBrixelKernel::ReleaseKernel()
+{
+    // Bodies keep only a weak link to the journal; they stay usable.
+    delete this;
+}
+
+// ---- helpers -----------------------------------------------------------------
+
+CBrixelBody* CBrixelKernel::NewBody(const TopoDS_Shape& shape)
+{
+    return CBrixelBody::Create(m_journal, shape);
+}
+
+CBrixelBody* CBrixelKernel::NewBody(const BodyState& state)
+{
+    return CBrixelBody::Create(m_journal, state);
+}
+
+void CBrixelKernel::Touch(CBrixelBody* body)
+{
+    body->Touch(m_journal.get());
+    body->SetHome(m_journal);
+}
+
+void CBrixelKernel::ApplyResult(CBrixelBody* body, const TopoDS_Shape& result, const std::vector<CarrySource>& sources)
+{
+    TopologyPtr topology = MakeTopology(result);
+    CarryResult carried = CarryAttributes(sources, *topology);
+    Touch(body);
+    body->SetShape(result, topology, carried.attributes);
+}
+
+void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved)
+{
+    TopologyPtr topology = MakeTopology(moved);
+    const BodyState& before = body->State();
+    bool sameOrder = before.topology != nullptr;
+    for (int k = 0; k < kNumEntityKinds && sameOrder; ++k)
+        sameOrder = before.topology->Count(k) == topology->Count(k);
+    if (!sameOrder) {
+        // Not expected for a change of placement; fall back to the general road.
+        TopLoc_Location loc = moved.Location() * body->Shape().Location().Inverted();
+        BodyState copy = before;
+        ApplyResult(body, moved,
+                    {CarrySource{&copy, [loc](const TopoDS_Shape& s, TopTools_ListOfShape& images) {
+                                     images.Append(s.Moved(loc));
+                                 }}});
+        return;
+    }
+    EntityAttributes attributes[kNumEntityKinds];
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        attributes[k] = before.entities[k];
+    Touch(body);
+    body->SetShape(moved, topology, attributes);
+}
+
+// ---- queries -----------------------------------------------------------------
+
+bool CBrixelKernel::IsPointOnEdge(const CPos3D& point, IEdge* edge)
+{
+    return edge && edge->ClassifyPoint(point) != IEdge::kOff;
+}
+
+bool CBrixelKernel::IsPointOnFace(const CPos3D& point, IFace* face)
+{
+    return face && face->ClassifyPoint(point) != IFace::kOutside;
+}
+
+bool CBrixelKernel::IsPlanarFace(IFace* face)
+{
+    return face && face->IsPlanar();
+}
+
+bool CBrixelKernel::FaceProperties(IFace* face, double& area, CPos3D& centroid, CVec3D& normal)
+{
+    const CBrixelFace* f = CBrixelFace::From(face);
+    if (!f || !f->Exists())
+        return false;
+    return Guarded(L"FaceProperties", false, [&] {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(f->Face(), props);
+        area = props.Mass();
+        centroid = ToPos(props.CentreOfMass());
+        return f->GetNormalAtPoint(centroid, normal);
+    });
+}
+
+bool CBrixelKernel::ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal)
+{
+    const CBrixelFace* f = CBrixelFace::From(face);
+    if (!f || !f->Exists() || !f->IsPlanar())
+        return false;
+    double u = 0, v = 0;
+    if (!f->GetClosestPoint(point, closest, u, v))
+        return false;
+    CPos3D root;
+    return f->GetPlane(root, normal);
+}
+
+bool CBrixelKernel::GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact)
+{
+    return body && body->GetBoundingBox(low, high, exact);
+}
+
+bool CBrixelKernel::PreviewCustomGeometryOperation(std::vector<id::ID>&, std::vector<id::ID>&, int& value,
+                                                   const std::vector<IBody*>&, const std::vector<IFace*>&,
+                                                   const std::vector<IEdge*>&, const std::vector<IVertex*>&,
+                                                   const CCustomGeometryOperationParameters*)
+{
+    value = 0;
+    return false;
+}
+
+bool CBrixelKernel::RunCustomGeometryOperation(const CPos3D&, std::vector<IBody*>&, std::vector<id::ID>&,
+                                               std::vector<id::ID>&, const std::vector<IBody*>&,
+                                               const std::vector<IFace*>&, const std::vector<IEdge*>&,
+                                               const std::vector<IVertex*>&,
+                                               const CCustomGeometryOperationParameters*)
+{
+    return false;
+}
+
+} // namespace brixel

@@ -1,0 +1,601 @@
+// Changes of bodies in place: transforms, booleans, blends and repairs.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Defeaturing.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeFix_Shape.hxx>
+#include <ShapeBuild_ReShape.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Quaternion.hxx>
+
+#include "BrixelEntity.h"
+#include "BrixelKernel.h"
+#include "Guard.h"
+#include "OccConvert.h"
+
+namespace brixel {
+
+namespace {
+
+CBrixelBody* LiveBody(IBody* body)
+{
+    CBrixelBody* b = CBrixelBody::From(body);
+    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
+}
+
+// Applies a similarity or affine map to the geometry (a copy of it).
+bool MapGeometry(CBrixelKernel& kernel, CBrixelBody* body, TransformKind kind, const gp_Trsf& trsf,
+                 const gp_GTrsf& gtrsf)
+{
+    BodyState before = body->State();
+    if (kind == TransformKind::kAffine) {
+        BRepBuilderAPI_GTransform mk(before.shape, gtrsf, true);
+        if (!mk.IsDone())
+            return false;
+        kernel.ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+        return true;
+    }
+    BRepBuilderAPI_Transform mk(before.shape, trsf, true);
+    if (!mk.IsDone())
+        return false;
+    kernel.ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+    return true;
+}
+
+double MeasureOf(int kind, const TopoDS_Shape& s)
+{
+    GProp_GProps props;
+    if (kind == kFaceKind)
+        BRepGProp::SurfaceProperties(s, props);
+    else
+        BRepGProp::LinearProperties(s, props);
+    return props.Mass();
+}
+
+// Fills an assignment record: every result entity with a carried ID, except
+// that of the pieces of one split input only the largest is assigned.
+template <class Record, class EntityT>
+void FillAssignments(Record* record, CBrixelBody* body, int kind, const CarryResult& carried)
+{
+    if (!record)
+        return;
+    const BodyTopology& t = body->Topology();
+    const EntityAttributes& attrs = body->State().entities[kind];
+    std::map<id::ID, std::vector<int>> byID;
+    for (int j = 0; j < t.Count(kind); ++j) {
+        id::ID id = attrs.ids[static_cast<size_t>(j)];
+        if (id != id::invalidID && !carried.origins[kind][static_cast<size_t>(j)].empty())
+            byID[id].push_back(j);
+    }
+    for (const auto& [id, pieces] : byID) {
+        int chosen = pieces.front();
+        if (pieces.size() > 1) {
+            double best = -1;
+            for (int j : pieces) {
+                double m = MeasureOf(kind, t.Entity(kind, j));
+                if (m > best + 1e-12) {
+                    best = m;
+                    chosen = j;
+                }
+            }
+        }
+        record->Assign(new EntityT(body, t.Entity(kind, chosen)), id);
+        record->GetKernelIDs().insert(id);
+    }
+}
+
+// The composition of two histories: first `a`, then `b` on a's result.
+ImageFunction Then(ImageFunction a, ImageFunction b)
+{
+    return [a, b](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
+        TopTools_ListOfShape first;
+        a(input, first);
+        for (TopTools_ListIteratorOfListOfShape it(first); it.More(); it.Next())
+            b(it.Value(), images);
+    };
+}
+
+} // namespace
+
+// ---- copies and transforms -----------------------------------------------------
+
+IBody* CBrixelKernel::CloneBody(IBody* body, int, int)
+{
+    CBrixelBody* source = CBrixelBody::From(body);
+    if (!source)
+        return nullptr;
+    return Guarded(L"CloneBody", static_cast<IBody*>(nullptr), [&]() -> IBody* {
+        BodyState state = source->State();
+        if (state.shape.IsNull() || !state.alive)
+            return NewBody(state);
+        BRepBuilderAPI_Copy copy(state.shape, true, false);
+        if (!copy.IsDone())
+            return nullptr;
+        TopologyPtr topology = MakeTopology(copy.Shape());
+        CarryResult carried = CarryAttributes({CarrySource{&state, ImagesOf(copy)}}, *topology);
+        BodyState result = state;
+        result.shape = copy.Shape();
+        result.topology = topology;
+        for (int k = 0; k < kNumEntityKinds; ++k)
+            result.entities[k] = carried.attributes[k];
+        return NewBody(result);
+    });
+}
+
+bool CBrixelKernel::TransformBody(IBody* bodyIn, const CTransf3D& transform, int)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body)
+        return false;
+    return Guarded(L"TransformBody", false, [&] {
+        gp_Trsf trsf;
+        gp_GTrsf gtrsf;
+        switch (ClassifyTransform(transform, trsf, gtrsf)) {
+        case TransformKind::kIdentity:
+            return true;
+        case TransformKind::kMotion:
+            ApplyPlacement(body, body->Shape().Moved(TopLoc_Location(trsf)));
+            return true;
+        case TransformKind::kSimilarity:
+            return MapGeometry(*this, body, TransformKind::kSimilarity, trsf, gtrsf);
+        case TransformKind::kAffine:
+            return MapGeometry(*this, body, TransformKind::kAffine, trsf, gtrsf);
+        default:
+            return false;
+        }
+    });
+}
+
+bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CVec3D& normal, int)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body || normal.Length() <= 1e-300)
+        return false;
+    return Guarded(L"TransformBodyGeometry", false, [&] {
+        gp_Trsf mirror;
+        mirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(normal.x(), normal.y(), normal.z())));
+        return MapGeometry(*this, body, TransformKind::kSimilarity, mirror, gp_GTrsf());
+    });
+}
+
+bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CTransf3D& transform, int)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body)
+        return false;
+    return Guarded(L"TransformBodyGeometry", false, [&] {
+        gp_Trsf trsf;
+        gp_GTrsf gtrsf;
+        TransformKind kind = ClassifyTransform(transform, trsf, gtrsf);
+        if (kind == TransformKind::kIdentity)
+            return true;
+        if (kind == TransformKind::kSingular)
+            return false;
+        return MapGeometry(*this, body, kind == TransformKind::kAffine ? kind : TransformKind::kSimilarity, trsf,
+                           gtrsf);
+    });
+}
+
+bool CBrixelKernel::ScaleBody(IBody* bodyIn, const CVec3D& f, int)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body || !(f.x() > 0) || !(f.y() > 0) || !(f.z() > 0) || !std::isfinite(f.x()) || !std::isfinite(f.y()) ||
+        !std::isfinite(f.z()))
+        return false;
+    return Guarded(L"ScaleBody", false, [&] {
+        if (f.x() == 1.0 && f.y() == 1.0 && f.z() == 1.0)
+            return true;
+        const double mean = (f.x() + f.y() + f.z()) / 3.0;
+        const bool uniform = std::fabs(f.x() - mean) <= 1e-12 * mean && std::fabs(f.y() - mean) <= 1e-12 * mean &&
+                             std::fabs(f.z() - mean) <= 1e-12 * mean;
+        if (uniform) {
+            gp_Trsf scale;
+            scale.SetScale(gp_Pnt(0, 0, 0), f.x());
+            return MapGeometry(*this, body, TransformKind::kSimilarity, scale, gp_GTrsf());
+        }
+        gp_GTrsf g;
+        g.SetValue(1, 1, f.x());
+        g.SetValue(2, 2, f.y());
+        g.SetValue(3, 3, f.z());
+        return MapGeometry(*this, body, TransformKind::kAffine, gp_Trsf(), g);
+    });
+}
+
+// ---- booleans ------------------------------------------------------------------
+
+namespace {
+enum BooleanKind { kUnite, kSubtract, kIntersect, kImprint };
+}
+
+IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAssignments* faceIDs,
+                              CEdgeIDAssignments* edgeIDs)
+{
+    CBrixelBody* tool = LiveBody(toolIn);
+    CBrixelBody* blank = LiveBody(blankIn);
+    if (!tool || !blank || tool == blank)
+        return nullptr;
+    return Guarded(L"Boolean", static_cast<IBody*>(nullptr), [&]() -> IBody* {
+        BodyState blankBefore = blank->State();
+        BodyState toolBefore = tool->State();
+        TopoDS_Shape result;
+        std::unique_ptr<BRepAlgoAPI_BuilderAlgo> op;
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(blankBefore.shape);
+        tools.Append(toolBefore.shape);
+        if (kind == kImprint) {
+            auto splitter = std::make_unique<BRepAlgoAPI_Splitter>();
+            splitter->SetArguments(arguments);
+            splitter->SetTools(tools);
+            op = std::move(splitter);
+        } else {
+            std::unique_ptr<BRepAlgoAPI_BooleanOperation> b;
+            if (kind == kUnite)
+                b = std::make_unique<BRepAlgoAPI_Fuse>();
+            else if (kind == kSubtract)
+                b = std::make_unique<BRepAlgoAPI_Cut>();
+            else
+                b = std::make_unique<BRepAlgoAPI_Common>();
+            b->SetArguments(arguments);
+            b->SetTools(tools);
+            op = std::move(b);
+        }
+        op->SetRunParallel(false);
+        op->SetNonDestructive(true);
+        op->Build();
+        if (!op->IsDone() || op->HasErrors())
+            return nullptr;
+        result = op->Shape();
+        if (result.IsNull())
+            return nullptr;
+
+        ImageFunction images = ImagesOf(*op);
+        TopologyPtr topology = MakeTopology(result);
+        // What a subtraction takes from the tool is new boundary of the
+        // blank: it does not keep the tool's IDs.
+        std::vector<CarrySource> sources{CarrySource{&blankBefore, images}};
+        if (kind != kSubtract)
+            sources.push_back(CarrySource{&toolBefore, images});
+        CarryResult carried = CarryAttributes(sources, *topology);
+        Touch(blank);
+        blank->SetShape(result, topology, carried.attributes);
+        Touch(tool);
+        tool->Kill();
+        FillAssignments<CFaceIDAssignments, CBrixelFace>(faceIDs, blank, kFaceKind, carried);
+        FillAssignments<CEdgeIDAssignments, CBrixelEdge>(edgeIDs, blank, kEdgeKind, carried);
+        return blank;
+    });
+}
+
+IBody* CBrixelKernel::UniteBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                  CEdgeIDAssignments* edgeIDs, int)
+{
+    return Boolean(kUnite, tool, blank, faceIDs, edgeIDs);
+}
+
+IBody* CBrixelKernel::SubtractBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                     CEdgeIDAssignments* edgeIDs, int)
+{
+    return Boolean(kSubtract, tool, blank, faceIDs, edgeIDs);
+}
+
+IBody* CBrixelKernel::IntersectBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                      CEdgeIDAssignments* edgeIDs, int)
+{
+    return Boolean(kIntersect, tool, blank, faceIDs, edgeIDs);
+}
+
+IBody* CBrixelKernel::ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs,
+                                    CEdgeIDAssignments* edgeIDs, int)
+{
+    return Boolean(kImprint, tool, blank, faceIDs, edgeIDs);
+}
+
+bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body)
+        return false;
+    return Guarded(L"UniteAllBodies", false, [&] {
+        BodyState before = body->State();
+        TopTools_ListOfShape solids;
+        for (TopExp_Explorer ex(before.shape, TopAbs_SOLID); ex.More(); ex.Next())
+            solids.Append(ex.Current());
+        TopoDS_Shape fused = before.shape;
+        ImageFunction fuseImages = UnchangedImages();
+        std::unique_ptr<BRepAlgoAPI_Fuse> fuse;
+        if (solids.Extent() > 1) {
+            TopTools_ListOfShape first, rest;
+            first.Append(solids.First());
+            bool skip = true;
+            for (TopTools_ListIteratorOfListOfShape it(solids); it.More(); it.Next()) {
+                if (skip) {
+                    skip = false;
+                    continue;
+                }
+                rest.Append(it.Value());
+            }
+            fuse = std::make_unique<BRepAlgoAPI_Fuse>();
+            fuse->SetArguments(first);
+            fuse->SetTools(rest);
+            fuse->SetRunParallel(false);
+            fuse->Build();
+            if (!fuse->IsDone() || fuse->HasErrors())
+                return false;
+            fused = fuse->Shape();
+            fuseImages = ImagesOf(*fuse);
+        }
+        // Faces and edges the union left split on one surface or curve become one again.
+        ShapeUpgrade_UnifySameDomain unify(fused, true, true, true);
+        unify.Build();
+        Handle(BRepTools_History) history = unify.History();
+        ApplyResult(body, unify.Shape(), {CarrySource{&before, Then(fuseImages, ImagesOf(history))}});
+        return true;
+    });
+}
+
+bool CBrixelKernel::ImprintProjection(IBody*, IBody*, bool, const CVec3D&, double, int)
+{
+    return false;
+}
+
+// ---- blends --------------------------------------------------------------------
+
+bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const BlendRecord& blend)
+{
+    if (edges.empty())
+        return false;
+    CBrixelBody* body = nullptr;
+    std::vector<TopoDS_Edge> shapes;
+    for (IEdge* e : edges) {
+        const CBrixelEdge* edge = CBrixelEdge::From(e);
+        if (!edge || !edge->Exists())
+            return false;
+        if (body && edge->Body() != body)
+            return false;
+        body = edge->Body();
+        shapes.push_back(TopoDS::Edge(edge->Shape()));
+    }
+    if (!LiveBody(body) || body->GetKind() != IBody::kSolid)
+        return false;
+    return Guarded(fillet ? L"FilletEdges" : L"ChamferEdges", false, [&] {
+        BodyState before = body->State();
+        if (fillet) {
+            if (!(blend.radius > 0))
+                return false;
+            BRepFilletAPI_MakeFillet mk(before.shape);
+            for (const TopoDS_Edge& e : shapes)
+                mk.Add(blend.radius, e);
+            mk.Build();
+            if (!mk.IsDone())
+                return false;
+            ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+            return true;
+        }
+        const double d1 = blend.leftRange;
+        const double d2 = blend.rightRange > 0 ? blend.rightRange : blend.leftRange;
+        if (!(d1 > 0))
+            return false;
+        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+        TopExp::MapShapesAndAncestors(before.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+        BRepFilletAPI_MakeChamfer mk(before.shape);
+        for (const TopoDS_Edge& e : shapes) {
+            if (std::fabs(d1 - d2) <= 1e-12) {
+                mk.Add(d1, e);
+            } else {
+                const int idx = edgeFaces.FindIndex(e);
+                if (idx == 0 || edgeFaces(idx).IsEmpty())
+                    return false;
+                mk.Add(d1, d2, e, TopoDS::Face(edgeFaces(idx).First()));
+            }
+        }
+        mk.Build();
+        if (!mk.IsDone())
+            return false;
+        ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+        return true;
+    });
+}
+
+bool CBrixelKernel::FilletEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int)
+{
+    return Blend(true, edges, blend);
+}
+
+bool CBrixelKernel::ChamferEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int)
+{
+    return Blend(false, edges, blend);
+}
+
+// ---- repairs -------------------------------------------------------------------
+
+bool CBrixelKernel::HealBody(int, IBody* bodyIn, const MendOptions*)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body)
+        return false;
+    return Guarded(L"HealBody", false, [&] {
+        BodyState before = body->State();
+        // Healing changes shapes in place: work on a copy so that other
+        // bodies and the journal, which share the shapes, are not touched.
+        BRepBuilderAPI_Copy copy(before.shape, true, false);
+        if (!copy.IsDone())
+            return false;
+        Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(copy.Shape());
+        fix->SetPrecision(kModelingTolerance);
+        fix->SetMaxTolerance(1e-3);
+        fix->Perform();
+        TopoDS_Shape healed = fix->Shape();
+        if (healed.IsNull())
+            return false;
+        Handle(ShapeBuild_ReShape) context = fix->Context();
+        Handle(BRepTools_History) history = context.IsNull() ? Handle(BRepTools_History)() : context->History();
+        ApplyResult(body, healed, {CarrySource{&before, Then(ImagesOf(copy), ImagesOf(history))}});
+        return true;
+    });
+}
+
+namespace {
+bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_ListOfShape& faces)
+{
+    BodyState before = body->State();
+    BRepAlgoAPI_Defeaturing df;
+    df.SetShape(before.shape);
+    df.AddFacesToRemove(faces);
+    df.SetRunParallel(false);
+    df.SetToFillHistory(true);
+    df.Build();
+    if (!df.IsDone() || df.HasErrors())
+        return false;
+    kernel.ApplyResult(body, df.Shape(), {CarrySource{&before, ImagesOf(df.History())}});
+    return true;
+}
+} // namespace
+
+bool CBrixelKernel::RemoveFaces(IBody* bodyIn, const std::vector<IFace*>& faces)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    if (!body || faces.empty())
+        return false;
+    TopTools_ListOfShape shapes;
+    for (IFace* f : faces) {
+        const CBrixelFace* face = CBrixelFace::From(f);
+        if (!face || face->Body() != body || !face->Exists())
+            return false;
+        shapes.Append(face->Shape());
+    }
+    return Guarded(L"RemoveFaces", false, [&] { return RemoveFaceShapes(*this, body, shapes); });
+}
+
+bool CBrixelKernel::RemoveEdge(IBody* bodyIn, IEdge* edgeIn)
+{
+    CBrixelBody* body = LiveBody(bodyIn);
+    const CBrixelEdge* edge = CBrixelEdge::From(edgeIn);
+    if (!body || !edge || edge->Body() != body || !edge->Exists())
+        return false;
+    return Guarded(L"RemoveEdge", false, [&] {
+        // The blend the edge bounds: of the edge's faces the curved one, else the smaller.
+        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+        TopExp::MapShapesAndAncestors(body->Shape(), TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+        const int idx = edgeFaces.FindIndex(edge->Shape());
+        if (idx == 0 || edgeFaces(idx).IsEmpty())
+            return false;
+        TopoDS_Shape chosen;
+        double chosenArea = 0;
+        bool chosenCurved = false;
+        for (TopTools_ListIteratorOfListOfShape it(edgeFaces(idx)); it.More(); it.Next()) {
+            CBrixelFace f(body, it.Value());
+            const bool curved = !f.IsPlanar();
+            const double area = f.GetArea();
+            if (chosen.IsNull() || (curved && !chosenCurved) || (curved == chosenCurved && area < chosenArea)) {
+                chosen = it.Value();
+                chosenArea = area;
+                chosenCurved = curved;
+            }
+        }
+        TopTools_ListOfShape faces;
+        faces.Append(chosen);
+        return RemoveFaceShapes(*this, body, faces);
+    });
+}
+
+bool CBrixelKernel::DefeatureBody(IBody* body, const FeatureTolerances*, const FeatureRemovalOptions*)
+{
+    // The feature records belong to the geometry core and are not read
+    // here: no feature is removed and the body stays as it is.
+    (void)body;
+    return false;
+}
+
+bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,
+                               const std::vector<int>& orientations)
+{
+    if (baseFaces.empty() || baseFaces.size() != snappedFaces.size() || baseFaces.size() != orientations.size())
+        return false;
+    CBrixelBody* moving = nullptr;
+    for (IFace* f : snappedFaces) {
+        const CBrixelFace* face = CBrixelFace::From(f);
+        if (!face || !face->Exists() || (moving && face->Body() != moving))
+            return false;
+        moving = face->Body();
+    }
+    if (!LiveBody(moving))
+        return false;
+    return Guarded(L"AlignFaces", false, [&] {
+        struct Plane {
+            CPos3D root;
+            CVec3D normal;
+        };
+        std::vector<Plane> base, snapped;
+        for (size_t i = 0; i < baseFaces.size(); ++i) {
+            Plane b, s;
+            if (!baseFaces[i] || !baseFaces[i]->GetPlane(b.root, b.normal) ||
+                !snappedFaces[i]->GetPlane(s.root, s.normal))
+                return false;
+            base.push_back(b);
+            snapped.push_back(s);
+        }
+        // Rotation: the first snapped normal onto the first base normal,
+        // opposed (orientation 0) or alike (1).
+        gp_Vec from = ToVec(snapped[0].normal);
+        gp_Vec to = ToVec(base[0].normal);
+        if (orientations[0] == 0)
+            to.Reverse();
+        gp_Quaternion q(from, to);
+        gp_Trsf rotation;
+        rotation.SetRotation(q);
+        // Translation: the least change that puts every rotated snapped
+        // plane onto its base plane (the normal equations of the offsets).
+        double a[3][3] = {{0}}, rhs[3] = {0};
+        for (size_t i = 0; i < base.size(); ++i) {
+            gp_Pnt r = ToPnt(snapped[i].root).Transformed(rotation);
+            gp_Vec n = ToVec(base[i].normal);
+            if (n.Magnitude() <= 0)
+                continue;
+            n.Normalize();
+            const double d = n.Dot(gp_Vec(r, ToPnt(base[i].root)));
+            const double nv[3] = {n.X(), n.Y(), n.Z()};
+            for (int r1 = 0; r1 < 3; ++r1) {
+                rhs[r1] += nv[r1] * d;
+                for (int c = 0; c < 3; ++c)
+                    a[r1][c] += nv[r1] * nv[c];
+            }
+        }
+        CMatrix3x3 m;
+        for (int r1 = 0; r1 < 3; ++r1)
+            for (int c = 0; c < 3; ++c)
+                m(r1, c) = a[r1][c] + (r1 == c ? 1e-12 : 0.0);
+        if (!m.Invert())
+            return false;
+        CVec3D t = m * CVec3D(rhs[0], rhs[1], rhs[2]);
+        gp_Trsf move;
+        move.SetTranslation(ToVec(t));
+        gp_Trsf total = move * rotation;
+        ApplyPlacement(moving, moving->Shape().Moved(TopLoc_Location(total)));
+        return true;
+    });
+}
+
+} // namespace brixel

@@ -1,0 +1,228 @@
+// Files: the kernel's own body files (in files and in blocks) and the CAD
+// formats.
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "BodyFileFormat.h"
+#include "BrixelKernel.h"
+#include "CadExchange.h"
+#include "Guard.h"
+#include "OccConvert.h"
+#include "halvane/Block.h"
+#include "halvane/ReadError.h"
+
+namespace brixel {
+
+namespace {
+
+// The body's state with the transform applied to its geometry.
+bool Transformed(const BodyState& in, const CTransf3D& transform, BodyState& out)
+{
+    out = in;
+    if (in.shape.IsNull())
+        return true;
+    gp_Trsf trsf;
+    gp_GTrsf gtrsf;
+    TransformKind kind = ClassifyTransform(transform, trsf, gtrsf);
+    if (kind == TransformKind::kIdentity)
+        return true;
+    if (kind == TransformKind::kSingular)
+        return false;
+    TopoDS_Shape shape;
+    std::unique_ptr<BRepBuilderAPI_ModifyShape> maker;
+    if (kind == TransformKind::kAffine)
+        maker = std::make_unique<BRepBuilderAPI_GTransform>(in.shape, gtrsf, true);
+    else
+        maker = std::make_unique<BRepBuilderAPI_Transform>(in.shape, trsf, true);
+    if (!maker->IsDone())
+        return false;
+    out.shape = maker->Shape();
+    out.topology = MakeTopology(out.shape);
+    CarryResult carried = CarryAttributes({CarrySource{&in, ImagesOf(*maker)}}, *out.topology);
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        out.entities[k] = carried.attributes[k];
+    return true;
+}
+
+bool LiveStates(const std::vector<IBody*>& bodies, std::vector<BodyState>& states)
+{
+    for (IBody* b : bodies) {
+        const CBrixelBody* body = CBrixelBody::From(b);
+        if (!body)
+            return false;
+        if (body->IsAlive())
+            states.push_back(body->State());
+    }
+    return true;
+}
+
+bool WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out)
+        return false;
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    return static_cast<bool>(out);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+} // namespace
+
+bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const std::vector<IBody*>& bodies, int,
+                                       const AString& unitName, double unitsPerMeter, const CTransf3D& transform,
+                                       int, int)
+{
+    if (!path || !*path || bodies.empty())
+        return false;
+    return Guarded(L"ExportBodiesToFile", false, [&] {
+        std::vector<BodyState> states;
+        if (!LiveStates(bodies, states) || states.empty())
+            return false;
+        for (BodyState& state : states) {
+            BodyState moved;
+            if (!Transformed(state, transform, moved))
+                return false;
+            state = std::move(moved);
+        }
+        const CadFormat format = CadFormatOf(path);
+        if (format == CadFormat::kNone) {
+            BodyFileContent content{unitName, unitsPerMeter, std::move(states)};
+            return WriteFile(path, WriteBodyFile(content));
+        }
+        TopoDS_Compound compound;
+        BRep_Builder builder;
+        builder.MakeCompound(compound);
+        for (const BodyState& state : states)
+            if (!state.shape.IsNull())
+                builder.Add(compound, state.shape);
+        return WriteCadFile(format, path, compound, unitName, unitsPerMeter);
+    });
+}
+
+bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& bodies, AString& unitName)
+{
+    if (!path || !*path)
+        return false;
+    return Guarded(L"ImportBodiesFromFile", false, [&] {
+        std::string start;
+        {
+            std::ifstream in(path, std::ios::binary);
+            if (!in)
+                return false;
+            char buffer[32] = {0};
+            in.read(buffer, sizeof(buffer));
+            start.assign(buffer, static_cast<size_t>(in.gcount()));
+        }
+        if (start.empty())
+            return false;
+        if (LooksLikeBodyFile(start)) {
+            std::string text, error;
+            BodyFileContent content;
+            if (!ReadWholeFile(path, text) || !ReadBodyFile(text, content, error)) {
+                TavDebug(L"Brixel", 1, L"body file %s: %s", path, error.c_str());
+                return false;
+            }
+            for (const BodyState& state : content.bodies)
+                bodies.push_back(NewBody(state));
+            unitName = content.unitName;
+            return true;
+        }
+        std::vector<TopoDS_Shape> shapes;
+        AString unit;
+        if (!ReadCadFile(CadFormatOf(path), path, shapes, unit))
+            return false;
+        for (const TopoDS_Shape& shape : shapes)
+            bodies.push_back(NewBody(shape));
+        unitName = unit;
+        return true;
+    });
+}
+
+bool CBrixelKernel::SaveBodiesToFile(const AString& fileName, const std::vector<IBody*>& bodies, bool,
+                                     const AString& unitName, double unitsPerMeter)
+{
+    if (fileName.empty())
+        return false;
+    return Guarded(L"SaveBodiesToFile", false, [&] {
+        BodyFileContent content{unitName, unitsPerMeter, {}};
+        if (!LiveStates(bodies, content.bodies))
+            return false;
+        return WriteFile(fileName.ToUtf8(), WriteBodyFile(content));
+    });
+}
+
+bool CBrixelKernel::SaveBodiesToFile(io::CBlock& block, const std::vector<IBody*>& bodies, int,
+                                     const AString& unitName, double unitsPerMeter)
+{
+    return Guarded(L"SaveBodiesToFile", false, [&] {
+        BodyFileContent content{unitName, unitsPerMeter, {}};
+        if (!LiveStates(bodies, content.bodies))
+            return false;
+        block.Add(AString(L"Units"), unitName);
+        block.Add(AString(L"UnitsPerMeter"), unitsPerMeter);
+        block.Add(AString(L"BodyData"), AString::FromUtf8(WriteBodyFile(content)));
+        return true;
+    });
+}
+
+int CBrixelKernel::RestoreBodiesFromFile(const AString& fileName, std::vector<IBody*>& bodies, AString& unitName)
+{
+    return Guarded(L"RestoreBodiesFromFile", static_cast<int>(io::kBadFormat), [&]() -> int {
+        std::string text, error;
+        if (fileName.empty() || !ReadWholeFile(fileName.ToUtf8(), text) || text.empty())
+            return io::kBadValue;
+        BodyFileContent content;
+        if (!ReadBodyFile(text, content, error)) {
+            TavDebug(L"Brixel", 1, L"body file %ls: %s", fileName.c_str(), error.c_str());
+            return io::kBadFormat;
+        }
+        for (const BodyState& state : content.bodies)
+            bodies.push_back(NewBody(state));
+        unitName = content.unitName;
+        return io::kNoError;
+    });
+}
+
+int CBrixelKernel::RestoreBodiesFromFile(const io::CBlock& block, std::vector<IBody*>& bodies,
+                                         std::map<id::ID, IBody*>& bodiesByID, std::vector<id::ID>& bodyIDs,
+                                         AString& unitName, double& unitsPerMeter)
+{
+    return Guarded(L"RestoreBodiesFromFile", static_cast<int>(io::kBadFormat), [&]() -> int {
+        const io::CBlock_item* data = block.Find(AString(L"BodyData"));
+        if (!data)
+            return io::kKeyNotFound;
+        AString text;
+        if (data->Get(text) != io::kNoError)
+            return io::kBadValue;
+        BodyFileContent content;
+        std::string error;
+        if (!ReadBodyFile(text.ToUtf8(), content, error))
+            return io::kBadFormat;
+        for (const BodyState& state : content.bodies) {
+            IBody* body = NewBody(state);
+            bodies.push_back(body);
+            bodiesByID[body->GetID()] = body;
+            bodyIDs.push_back(body->GetID());
+        }
+        unitName = content.unitName;
+        unitsPerMeter = content.unitsPerMeter;
+        return io::kNoError;
+    });
+}
+
+} // namespace brixel

@@ -1,0 +1,110 @@
+#include "KernelJournal.h"
+
+#include "BrixelBody.h"
+
+namespace brixel {
+
+KernelJournal::~KernelJournal()
+{
+    ReleaseStep(m_open);
+    for (Step& step : m_steps)
+        ReleaseStep(step);
+}
+
+void KernelJournal::ReleaseStep(Step& step)
+{
+    for (Change& c : step.changes)
+        if (c.body)
+            c.body->ReleaseRef();
+    step.changes.clear();
+}
+
+void KernelJournal::Begin()
+{
+    ++m_depth;
+}
+
+int KernelJournal::End(bool discard)
+{
+    if (m_depth == 0)
+        return 0;
+    if (--m_depth > 0)
+        return 0;
+
+    Step step;
+    step.changes.swap(m_open.changes);
+    m_openIndex.clear();
+    std::vector<Change> kept;
+    for (Change& c : step.changes) {
+        c.after = c.body->State();
+        if (!discard && !c.before.SameAs(c.after)) {
+            kept.push_back(std::move(c));
+            c.body = nullptr;
+        }
+    }
+    ReleaseStep(step);
+    if (kept.empty())
+        return 0;
+
+    // A new step ends the redo branch.
+    for (size_t i = m_cursor; i < m_steps.size(); ++i)
+        ReleaseStep(m_steps[i]);
+    m_steps.resize(m_cursor);
+    Step done;
+    done.changes = std::move(kept);
+    m_steps.push_back(std::move(done));
+    m_cursor = m_steps.size();
+    return 1;
+}
+
+bool KernelJournal::Undo()
+{
+    if (m_cursor == 0)
+        return false;
+    Step& step = m_steps[m_cursor - 1];
+    for (auto it = step.changes.rbegin(); it != step.changes.rend(); ++it)
+        it->body->RestoreState(it->before);
+    --m_cursor;
+    return true;
+}
+
+bool KernelJournal::Redo()
+{
+    if (m_cursor >= m_steps.size())
+        return false;
+    Step& step = m_steps[m_cursor];
+    for (Change& c : step.changes)
+        c.body->RestoreState(c.after);
+    ++m_cursor;
+    return true;
+}
+
+void KernelJournal::Record(CBrixelBody* body)
+{
+    if (m_depth == 0 || body == nullptr)
+        return;
+    if (m_openIndex.count(body))
+        return;
+    body->AddRef();
+    m_openIndex[body] = m_open.changes.size();
+    Change c;
+    c.body = body;
+    c.before = body->State();
+    m_open.changes.push_back(std::move(c));
+}
+
+void KernelJournal::RecordCreated(CBrixelBody* body)
+{
+    if (m_depth == 0 || body == nullptr)
+        return;
+    if (m_openIndex.count(body))
+        return;
+    body->AddRef();
+    m_openIndex[body] = m_open.changes.size();
+    Change c;
+    c.body = body;
+    c.before.alive = false;
+    m_open.changes.push_back(std::move(c));
+}
+
+} // namespace brixel

@@ -1,0 +1,63 @@
+#pragma once
+// The journal of one kernel object: its transactions, each a list of the
+// bodies it touched with their state before and after, so that a step can be
+// undone and redone behind the same body objects.
+//
+// A body is recorded on its first change inside the outermost open bracket
+// (copy on first write); its state after is taken when the bracket closes.
+// The journal holds a reference on every body it records, so a body that its
+// owner released stays revivable while a step needs it.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "BodyState.h"
+
+namespace brixel {
+
+class CBrixelBody;
+
+class KernelJournal {
+public:
+    KernelJournal() = default;
+    KernelJournal(const KernelJournal&) = delete;
+    KernelJournal& operator=(const KernelJournal&) = delete;
+    ~KernelJournal();
+
+    void Begin();
+    // 1 when the outermost bracket closed with a kept change; 0 otherwise.
+    int End(bool discard);
+    bool Undo();
+    bool Redo();
+    bool IsOpen() const { return m_depth > 0; }
+    int Depth() const { return m_depth; }
+    size_t UndoableSteps() const { return m_cursor; }
+    size_t RedoableSteps() const { return m_steps.size() - m_cursor; }
+
+    // Records the body's current state as its state before the open
+    // transaction, unless it is recorded already. Nothing when no bracket is open.
+    void Record(CBrixelBody* body);
+    // Records a body made inside the open transaction: before it, it did not exist.
+    void RecordCreated(CBrixelBody* body);
+
+private:
+    struct Change {
+        CBrixelBody* body = nullptr; // one reference held
+        BodyState before;
+        BodyState after;
+    };
+    struct Step {
+        std::vector<Change> changes;
+    };
+    static void ReleaseStep(Step& step);
+
+    int m_depth = 0;
+    Step m_open;
+    std::map<CBrixelBody*, size_t> m_openIndex;
+    std::vector<Step> m_steps;
+    size_t m_cursor = 0; // steps [0, cursor) can be undone, [cursor, end) redone
+};
+
+using JournalPtr = std::shared_ptr<KernelJournal>;
+
+} // namespace brixel

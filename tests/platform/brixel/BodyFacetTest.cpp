@@ -1,0 +1,191 @@
+// Faceting into CBasicBodyMesh: nodes on vertices, edges and faces tagged
+// with their IDs, normals per face, edge parameters, one triangle run per face.
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "KernelTestSupport.h"
+#include "geomkernel/BasicBodyMesh.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+
+struct MeshCheck {
+    std::set<id::ID> faceIDs, edgeIDs, vertexIDs;
+    explicit MeshCheck(const IBody* body)
+    {
+        for (id::ID id : FaceIDs(body))
+            faceIDs.insert(id);
+        for (id::ID id : EdgeIDs(body))
+            edgeIDs.insert(id);
+        for (id::ID id : VertexIDs(body))
+            vertexIDs.insert(id);
+    }
+    // Every node carries the ID of an entity of its own kind.
+    void NodesAreTagged(const CBasicBodyMesh& mesh) const
+    {
+        for (const CBasicMeshNode* node : mesh.GetNodes()) {
+            const std::set<id::ID>& ids = node->GetKind() == CBasicMeshNode::kOnFace   ? faceIDs
+                                          : node->GetKind() == CBasicMeshNode::kOnEdge ? edgeIDs
+                                                                                       : vertexIDs;
+            EXPECT_TRUE(ids.count(node->GetEntityID())) << "kind " << node->GetKind() << " id " << node->GetEntityID();
+        }
+    }
+};
+
+// Each triangle turns its front (counter-clockwise) to the outward normal its
+// nodes give for the face.
+void TrianglesFaceOutwards(const CBasicBodyMesh& mesh)
+{
+    for (const auto& [faceID, triangles] : mesh.GetFaceTrianglesMap()) {
+        for (const IMeshTriangle* t : triangles) {
+            CPos3D a = t->GetNode(0)->GetPosition(), b = t->GetNode(1)->GetPosition(), c = t->GetNode(2)->GetPosition();
+            CVec3D n = (b - a).Cross(c - a);
+            CVec3D nodeNormal = t->GetNode(0)->GetNormal(faceID) + t->GetNode(1)->GetNormal(faceID) +
+                                t->GetNode(2)->GetNormal(faceID);
+            EXPECT_GT(n.Dot(nodeNormal), 0) << "face " << faceID;
+        }
+    }
+}
+
+} // namespace
+
+using BodyFacetTest = KernelTest;
+
+TEST_F(BodyFacetTest, UnitBoxGivesTwelveTrianglesInSixFaceRuns)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    StampIDs(box.get(), 1);
+    AssertCapture asserts;
+    CBasicBodyMeshFactory factory;
+    CBasicBodyMesh mesh;
+    ASSERT_TRUE(box->Facet(&factory, &mesh, 0.0, 15.0));
+    EXPECT_TRUE(asserts.Failures().empty());
+    EXPECT_EQ(mesh.GetNumTriangles(), 12);
+    ASSERT_EQ(mesh.GetFaceTrianglesMap().size(), 6u);
+    for (const auto& [faceID, triangles] : mesh.GetFaceTrianglesMap())
+        EXPECT_EQ(triangles.size(), 2u) << faceID;
+    EXPECT_EQ(static_cast<int>(mesh.GetNodes().size()), mesh.GetNumGlobalNodes());
+    EXPECT_EQ(mesh.GetNodes().size(), 8u) << "a box needs only its corners";
+    MeshCheck(box.get()).NodesAreTagged(mesh);
+    TrianglesFaceOutwards(mesh);
+
+    // Each corner knows its three faces' normals and its parameter along its three edges.
+    for (const CBasicMeshNode* node : mesh.GetNodes()) {
+        const auto* corner = dynamic_cast<const CBasicMeshNodeOnVertex*>(node);
+        ASSERT_NE(corner, nullptr);
+        EXPECT_EQ(corner->mFaceIDNormalMap.size(), 3u);
+        EXPECT_EQ(corner->mEdgeIDTParMap.size(), 3u);
+        for (const auto& [edgeID, t] : corner->mEdgeIDTParMap)
+            EXPECT_TRUE(t == 0.0 || t == 1.0);
+    }
+}
+
+TEST_F(BodyFacetTest, CurvedBodiesShareEdgeNodesBetweenTheirFaces)
+{
+    struct Case {
+        const char* name;
+        IBody* body;
+    } cases[] = {{"cylinder", kernel->MakeCylinder(2, 1, -1)},
+                 {"sphere", kernel->MakeSphere(1, -1)},
+                 {"torus", kernel->MakeTorus(3, 1, -1)},
+                 {"cone", kernel->MakeCone(2, 1, 0, -1)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyPtr body(c.body);
+        StampIDs(body.get(), 1);
+        AssertCapture asserts;
+        CBasicBodyMeshFactory factory;
+        CBasicBodyMesh mesh;
+        ASSERT_TRUE(body->Facet(&factory, &mesh, 0.0, 15.0));
+        EXPECT_TRUE(asserts.Failures().empty()) << (asserts.Failures().empty() ? "" : asserts.Failures()[0].expression);
+        EXPECT_GT(mesh.GetNumTriangles(), 20);
+        EXPECT_EQ(static_cast<int>(mesh.GetFaceTrianglesMap().size()), body->GetNumFaces());
+        MeshCheck(body.get()).NodesAreTagged(mesh);
+        TrianglesFaceOutwards(mesh);
+        // A closed mesh: every triangle side is shared by exactly two triangles.
+        std::map<std::pair<const IMeshNode*, const IMeshNode*>, int> sides;
+        for (const auto& [faceID, triangles] : mesh.GetFaceTrianglesMap())
+            for (const IMeshTriangle* t : triangles)
+                for (int i = 0; i < 3; ++i) {
+                    const IMeshNode* a = t->GetNode(i);
+                    const IMeshNode* b = t->GetNode((i + 1) % 3);
+                    if (a == b)
+                        continue; // a triangle collapsed at a pole
+                    ++sides[{std::min(a, b), std::max(a, b)}];
+                }
+        for (const auto& [side, count] : sides)
+            EXPECT_EQ(count, 2);
+    }
+}
+
+TEST_F(BodyFacetTest, FinerTolerancesGiveMoreTriangles)
+{
+    BodyPtr cylinder(kernel->MakeCylinder(2, 1, -1));
+    CBasicBodyMeshFactory factory;
+    CBasicBodyMesh coarse, fine;
+    ASSERT_TRUE(cylinder->Facet(&factory, &coarse, 0.0, 30.0));
+    ASSERT_TRUE(cylinder->Facet(&factory, &fine, 0.0005, 5.0));
+    EXPECT_GT(fine.GetNumTriangles(), coarse.GetNumTriangles());
+}
+
+TEST_F(BodyFacetTest, WiresGiveNodesWithoutTrianglesAndEmptyBodiesNothing)
+{
+    BodyPtr wire(kernel->MakeRegularPolygon(1, 5, -1));
+    StampIDs(wire.get(), 1);
+    CBasicBodyMeshFactory factory;
+    CBasicBodyMesh mesh;
+    ASSERT_TRUE(wire->Facet(&factory, &mesh, 0.0, 15.0));
+    EXPECT_EQ(mesh.GetNumTriangles(), 0);
+    EXPECT_EQ(mesh.GetNodes().size(), 5u);
+    MeshCheck(wire.get()).NodesAreTagged(mesh);
+
+    std::vector<EdgeHandle> edges;
+    wire->GetEdgeHandles(edges);
+    std::vector<CPos3D> points;
+    ASSERT_TRUE(edges[0]->Facet(points, 0.0, 15.0));
+    EXPECT_EQ(points.size(), 2u);
+    ASSERT_TRUE(edges[0]->Tessellate(2, points, 15.0));
+    EXPECT_EQ(points.size(), 2u);
+
+    wire->DetachBody();
+    CBasicBodyMesh empty;
+    EXPECT_FALSE(wire->Facet(&factory, &empty, 0.0, 15.0));
+    EXPECT_FALSE(wire->Facet(nullptr, &empty, 0.0, 15.0));
+}
+
+TEST_F(BodyFacetTest, IsolinesFollowCurvedFaces)
+{
+    BodyPtr cylinder(kernel->MakeCylinder(2, 1, -1));
+    std::vector<FaceHandle> faces;
+    cylinder->GetFaceHandles(faces);
+    int curved = 0;
+    for (auto& f : faces) {
+        std::vector<std::vector<CPos3D>> lines;
+        const int n = f->GetIsolines(2, 4, 0, lines, true);
+        if (f->IsPlanar()) {
+            EXPECT_EQ(n, 0);
+            continue;
+        }
+        ++curved;
+        EXPECT_EQ(n, 4);
+        for (const auto& line : lines)
+            for (const CPos3D& p : line)
+                EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.0, 1e-9);
+    }
+    EXPECT_EQ(curved, 1);
+}
+
+TEST_F(BodyFacetTest, BodyWithoutIDsFacetsWithoutComplaint)
+{
+    // Before its identity numbers it, every face of a body has the same (no) ID.
+    BodyPtr cylinder(kernel->MakeCylinder(2, 1, -1));
+    AssertCapture asserts;
+    CBasicBodyMeshFactory factory;
+    CBasicBodyMesh mesh;
+    ASSERT_TRUE(cylinder->Facet(&factory, &mesh, 0.0, 15.0));
+    EXPECT_TRUE(asserts.Failures().empty());
+    ASSERT_EQ(mesh.GetFaceTrianglesMap().size(), 1u);
+    EXPECT_EQ(mesh.GetFaceTrianglesMap().begin()->first, id::invalidID);
+    EXPECT_GT(mesh.GetNumTriangles(), 20);
+}

@@ -1,0 +1,471 @@
+// IDs and kernel names travel with the entities through copies, transforms,
+// booleans and blends; the entity handles answer the geometric queries.
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "KernelTestSupport.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Gives the face that contains `point` the name.
+void NameFaceAt(IBody* body, const CPos3D& point, const AString& name)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->ClassifyPoint(point) == IFace::kInside)
+            f->SetName(name);
+}
+
+std::vector<AString> FaceNames(const IBody* body)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    std::vector<AString> names;
+    for (auto& f : faces) {
+        AString n;
+        if (f->GetName(n))
+            names.push_back(n);
+    }
+    return names;
+}
+
+id::ID FaceIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->ClassifyPoint(point) == IFace::kInside)
+            return f->GetID();
+    return -999;
+}
+
+} // namespace
+
+using EntityIdentityTest = KernelTest;
+
+TEST_F(EntityIdentityTest, IDsAndNamesSurviveCopiesAndTransforms)
+{
+    struct Case {
+        const char* name;
+        std::function<IBody*(IBody*)> apply; // a new body, or the same one changed in place
+    } cases[] = {
+        {"IBody::Copy", [](IBody* b) { return b->Copy(); }},
+        {"CloneBody", [&](IBody* b) { return kernel->CloneBody(b, 1, -1); }},
+        {"motion",
+         [&](IBody* b) {
+             CTransf3D t = CTransf3D::translate_transf(CVec3D(5, -2, 1)) *
+                           CTransf3D::rotate_transf(0.7, CVec3D(1, 1, 0));
+             return kernel->TransformBody(b, t, -1) ? b : nullptr;
+         }},
+        {"uniform scale in a transform",
+         [&](IBody* b) { return kernel->TransformBody(b, CTransf3D::scale_transf(2, 2, 2), -1) ? b : nullptr; }},
+        {"non-uniform scale", [&](IBody* b) { return kernel->ScaleBody(b, CVec3D(1, 2, 3), -1) ? b : nullptr; }},
+        {"mirror", [&](IBody* b) { return kernel->TransformBodyGeometry(b, CVec3D(1, 0, 0), -1) ? b : nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BodyPtr body(kernel->MakeCylinder(2, 1, -1));
+        ASSERT_TRUE(body);
+        StampIDs(body.get(), 1000);
+        body->SetName(L"Cylinder1");
+        body->SetColor(10, 20, 30);
+        NameFaceAt(body.get(), CPos3D(0, 0, 1), L"TopCap");
+        const auto faces = FaceIDs(body.get()), edges = EdgeIDs(body.get()), vertices = VertexIDs(body.get());
+        const double volume = body->GetVolume();
+
+        IBody* result = c.apply(body.get());
+        ASSERT_NE(result, nullptr);
+        BodyPtr owned(result == body.get() ? nullptr : result);
+        EXPECT_EQ(FaceIDs(result), faces);
+        EXPECT_EQ(EdgeIDs(result), edges);
+        EXPECT_EQ(VertexIDs(result), vertices);
+        EXPECT_EQ(FaceNames(result), std::vector<AString>{L"TopCap"});
+        EXPECT_EQ(result->GetID(), 1000);
+        EXPECT_EQ(result->GetName(), AString(L"Cylinder1"));
+        EXPECT_GT(result->GetVolume(), 0.0);
+        if (owned) {
+            EXPECT_NEAR(result->GetVolume(), volume, 1e-9);
+        }
+    }
+}
+
+TEST_F(EntityIdentityTest, ScalesAndMirrorsChangeTheGeometryAsAsked)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    ASSERT_TRUE(kernel->ScaleBody(box.get(), CVec3D(2, 3, 4), -1));
+    EXPECT_NEAR(box->GetVolume(), 24.0, 1e-9);
+    EXPECT_FALSE(kernel->ScaleBody(box.get(), CVec3D(0, 1, 1), -1));
+    ASSERT_TRUE(kernel->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(5, 0, 0)), -1));
+    ASSERT_TRUE(kernel->TransformBodyGeometry(box.get(), CVec3D(1, 0, 0), -1));
+    CPos3D lo, hi;
+    ASSERT_TRUE(box->GetBoundingBox(lo, hi, true));
+    EXPECT_NEAR(lo.x(), -6, 1e-6);
+    EXPECT_NEAR(hi.x(), -4, 1e-6);
+    EXPECT_NEAR(box->GetVolume(), 24.0, 1e-9) << "a mirrored solid stays a proper solid";
+}
+
+TEST_F(EntityIdentityTest, SubtractKeepsUntouchedFaceIDsAndReportsThem)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr cylinder(kernel->MakeCylinder(6, 1, -1));
+    ASSERT_TRUE(box && cylinder);
+    StampIDs(box.get(), 100);    // faces 101..106, edges 107..118, vertices 119..126
+    StampIDs(cylinder.get(), 500);
+    const auto boxFaces = FaceIDs(box.get());
+    const auto boxEdges = EdgeIDs(box.get());
+
+    CFaceIDAssignments faceRecord;
+    CEdgeIDAssignments edgeRecord;
+    IBody* result = kernel->SubtractBodies(cylinder.get(), box.get(), &faceRecord, &edgeRecord, -1);
+    ASSERT_EQ(result, box.get()) << "the result stays in the blank";
+    EXPECT_NEAR(box->GetVolume(), 64 - kPi * 4, 1e-6);
+    EXPECT_FALSE(dynamic_cast<IEditableBody*>(cylinder.get())->IsAlive()) << "the tool is consumed";
+
+    const auto faces = FaceIDs(box.get());
+    ASSERT_EQ(faces.size(), 7u);
+    int withoutID = 0;
+    for (id::ID id : faces) {
+        if (id == id::invalidID)
+            ++withoutID;
+        else
+            EXPECT_NE(std::find(boxFaces.begin(), boxFaces.end(), id), boxFaces.end()) << id;
+    }
+    EXPECT_EQ(withoutID, 1) << "only the new cylindrical face has no ID";
+    EXPECT_EQ(FaceIDAt(box.get(), CPos3D(0, 1, 0.5)), id::invalidID) << "the hole's wall";
+
+    // The records name every box face and edge the result took over.
+    std::vector<id::ID> recorded;
+    for (const auto& [face, id] : faceRecord.GetAssignments()) {
+        recorded.push_back(id);
+        EXPECT_EQ(face->GetID(), id);
+    }
+    std::sort(recorded.begin(), recorded.end());
+    EXPECT_EQ(recorded, boxFaces);
+    EXPECT_EQ(edgeRecord.size(), boxEdges.size());
+    for (id::ID id : EdgeIDs(box.get()))
+        EXPECT_TRUE(id == id::invalidID || id < 500) << "no tool ID in a subtraction: " << id;
+}
+
+TEST_F(EntityIdentityTest, SplitFaceCarriesItsIDOnEveryPieceAndTheRecordOnTheLargest)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr slab(kernel->MakeBlock(10, 10, 0.5, -1));
+    ASSERT_TRUE(kernel->TransformBody(slab.get(), CTransf3D::translate_transf(CVec3D(0, 0, 1)), -1));
+    StampIDs(box.get(), 100);
+    const id::ID sideID = FaceIDAt(box.get(), CPos3D(2, 0, 0));
+    ASSERT_NE(sideID, -999);
+
+    CFaceIDAssignments faceRecord;
+    ASSERT_TRUE(kernel->SubtractBodies(slab.get(), box.get(), &faceRecord, nullptr, -1));
+    EXPECT_EQ(box->GetNumLumps(), 2);
+    const auto faces = FaceIDs(box.get());
+    EXPECT_EQ(std::count(faces.begin(), faces.end(), sideID), 2) << "both pieces of the side carry its ID";
+
+    int assigned = 0;
+    for (const auto& [face, id] : faceRecord.GetAssignments()) {
+        if (id != sideID)
+            continue;
+        ++assigned;
+        EXPECT_EQ(face->ClassifyPoint(CPos3D(2, 0, -1)), IFace::kInside) << "the larger (lower) piece";
+    }
+    EXPECT_EQ(assigned, 1);
+}
+
+TEST_F(EntityIdentityTest, UniteMergesCoplanarFacesUnderTheBlanksID)
+{
+    BodyPtr left(kernel->MakeBlock(2, 2, 2, -1));
+    BodyPtr right(kernel->MakeBlock(2, 2, 2, -1));
+    ASSERT_TRUE(kernel->TransformBody(right.get(), CTransf3D::translate_transf(CVec3D(2, 0, 0)), -1));
+    StampIDs(left.get(), 100);
+    StampIDs(right.get(), 200);
+    const id::ID leftTop = FaceIDAt(left.get(), CPos3D(0, 0, 1));
+    const id::ID rightTop = FaceIDAt(right.get(), CPos3D(2, 0, 1));
+    ASSERT_TRUE(kernel->UniteBodies(right.get(), left.get(), nullptr, nullptr, -1));
+    EXPECT_EQ(FaceIDAt(left.get(), CPos3D(2, 0, 1)), rightTop) << "a tool face keeps its ID in a union";
+
+    ASSERT_TRUE(kernel->UniteAllBodies(left.get(), -1));
+    EXPECT_EQ(left->GetNumFaces(), 6);
+    EXPECT_EQ(FaceIDAt(left.get(), CPos3D(2, 0, 1)), leftTop) << "merged faces take the blank's ID";
+    EXPECT_NEAR(left->GetVolume(), 16.0, 1e-9);
+}
+
+TEST_F(EntityIdentityTest, FilletKeepsFaceIDsAndAddsOneNewFace)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    StampIDs(box.get(), 100);
+    const auto before = FaceIDs(box.get());
+    std::vector<EdgeHandle> edges;
+    box->GetEdgeHandles(edges);
+    const id::ID filleted = edges[0]->GetID();
+    ASSERT_TRUE(kernel->FilletEdges({edges[0].get()}, BlendRecord::Fillet(0.5), -1));
+    auto after = FaceIDs(box.get());
+    ASSERT_EQ(after.size(), 7u);
+    EXPECT_EQ(std::count(after.begin(), after.end(), id::invalidID), 1);
+    after.erase(std::remove(after.begin(), after.end(), id::invalidID), after.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before);
+    const auto edgeIDs = EdgeIDs(box.get());
+    EXPECT_EQ(std::count(edgeIDs.begin(), edgeIDs.end(), filleted), 0) << "the filleted edge is gone";
+    EXPECT_EQ(edges[0]->GetID(), id::invalidID) << "a handle on a vanished edge answers no ID";
+    EXPECT_LT(box->GetVolume(), 64.0);
+
+    EXPECT_FALSE(kernel->FilletEdges({}, BlendRecord::Fillet(0.5), -1));
+    EXPECT_FALSE(kernel->FilletEdges({edges[1].get()}, BlendRecord::Fillet(0.0), -1));
+}
+
+TEST_F(EntityIdentityTest, ChamferAndCornerBlends)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    std::vector<EdgeHandle> edges;
+    box->GetEdgeHandles(edges);
+    ASSERT_TRUE(kernel->ChamferEdges({edges[0].get()}, BlendRecord::Chamfer(0.5, 0.5), -1));
+    EXPECT_NEAR(box->GetVolume(), 64 - 0.125 * 4, 1e-6);
+
+    BodyPtr square(kernel->MakeBlock(2, 2, 0, -1));
+    std::vector<VertexHandle> corners;
+    square->GetVertexHandles(corners);
+    ASSERT_TRUE(kernel->FilletVertices({corners[0].get()}, BlendRecord::Fillet(0.5), -1));
+    EXPECT_NEAR(square->GetArea(), 4 - 0.25 + kPi * 0.25 / 4, 1e-6);
+    EXPECT_EQ(square->GetKind(), IBody::kSheet);
+}
+
+TEST_F(EntityIdentityTest, EntityQueries)
+{
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    IFace* top = nullptr;
+    for (auto& f : faces)
+        if (f->ClassifyPoint(CPos3D(0, 0, 1)) == IFace::kInside)
+            top = f.get();
+    ASSERT_NE(top, nullptr);
+    EXPECT_TRUE(top->IsPlanar());
+    EXPECT_EQ(top->GetBodyID(), 10);
+    CPos3D centre, root;
+    CVec3D normal;
+    ASSERT_TRUE(top->GetCenter(centre));
+    EXPECT_NEAR(centre.DistanceTo(CPos3D(0, 0, 1)), 0, 1e-9);
+    EXPECT_TRUE(top->IsCenterPoint(CPos3D(0, 0, 1)));
+    ASSERT_TRUE(top->GetPlane(root, normal));
+    EXPECT_NEAR(normal.z(), 1, 1e-9) << "outward";
+    CPos3D p;
+    ASSERT_TRUE(top->GetPointAtParameters(0.25, 0.75, p));
+    double u = 0, v = 0;
+    ASSERT_TRUE(top->GetParametersAtPoint(p, u, v));
+    EXPECT_NEAR(u, 0.25, 1e-9);
+    EXPECT_NEAR(v, 0.75, 1e-9);
+    EXPECT_EQ(top->ClassifyPoint(CPos3D(1, 0, 1)), IFace::kOnBoundary);
+    EXPECT_EQ(top->ClassifyPoint(CPos3D(0, 0, 1.5)), IFace::kOutside);
+    EXPECT_TRUE(kernel->IsPointOnFace(CPos3D(0.5, 0.5, 1), top));
+    double area = 0;
+    ASSERT_TRUE(kernel->FaceProperties(top, area, centre, normal));
+    EXPECT_NEAR(area, 4, 1e-9);
+    CPos3D closest;
+    ASSERT_TRUE(kernel->ClosestPointOnPlanarFace(top, CPos3D(5, 0, 3), closest, normal));
+    EXPECT_NEAR(closest.DistanceTo(CPos3D(1, 0, 1)), 0, 1e-9);
+    std::vector<EdgeHandle> topEdges;
+    EXPECT_EQ(top->GetEdgeHandles(topEdges), 4);
+    std::vector<std::vector<IEditableEdge*>> outer, inner;
+    ASSERT_TRUE(top->GetLoops(outer, inner));
+    ASSERT_EQ(outer.size(), 1u);
+    EXPECT_EQ(outer[0].size(), 4u);
+    EXPECT_TRUE(inner.empty());
+    for (auto* e : outer[0])
+        e->Release();
+
+    IEdge* edge = topEdges[0].get();
+    EXPECT_EQ(edge->GetKind(), IEdge::kStraight);
+    EXPECT_NEAR(edge->GetLength(), 2, 1e-9);
+    CPos3D mid;
+    ASSERT_TRUE(edge->GetPointAtParameter(0.5, mid));
+    EXPECT_TRUE(edge->IsMidPoint(mid));
+    EXPECT_TRUE(kernel->IsPointOnEdge(mid, edge));
+    double t = 0;
+    ASSERT_TRUE(edge->GetParameterAtPoint(mid, t));
+    EXPECT_NEAR(t, 0.5, 1e-9);
+    std::vector<IEditableFace*> edgeFaces;
+    EXPECT_EQ(edge->GetFaces(edgeFaces), 2);
+    for (auto* f : edgeFaces)
+        f->Release();
+    std::vector<IEditableVertex*> ends;
+    ASSERT_EQ(edge->GetVertices(ends), 2);
+    EXPECT_TRUE(ends[0]->IsAtPoint(ends[0]->GetPosition()));
+    EXPECT_EQ(edge->ClassifyPoint(ends[0]->GetPosition()), IEdge::kOnEnd);
+    for (auto* vtx : ends)
+        vtx->Release();
+
+    BodyPtr cylinder(kernel->MakeCylinder(2, 3, -1));
+    std::vector<EdgeHandle> rims;
+    cylinder->GetEdgeHandles(rims);
+    int circles = 0;
+    for (auto& e : rims) {
+        if (e->GetKind() != IEdge::kCircular)
+            continue;
+        ++circles;
+        CPos3D c;
+        ASSERT_TRUE(e->GetArcCenter(c));
+        EXPECT_NEAR(std::fabs(c.z()), 1, 1e-9);
+        EXPECT_NEAR(e->GetLength(), 2 * kPi * 3, 1e-6);
+    }
+    EXPECT_EQ(circles, 2);
+}
+
+TEST_F(EntityIdentityTest, HandlesCloneCompareAndOutliveChanges)
+{
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    FaceHandle clone(faces[0]->Clone());
+    EXPECT_TRUE(clone->IsSame(faces[0].get()));
+    EXPECT_FALSE(clone->IsSame(faces[1].get()));
+    clone->SetName(L"Named");
+    AString name;
+    ASSERT_TRUE(faces[0]->GetName(name));
+    EXPECT_EQ(name, AString(L"Named"));
+    clone->ClearName();
+    EXPECT_FALSE(faces[0]->GetName(name));
+
+    // A copy (IBody::Copy) shares the geometry: handles of the original name
+    // the copy's entities too, so an index built on the original still
+    // recognises them. CloneBody makes independent geometry.
+    BodyPtr copy(box->Copy());
+    BodyPtr independent(kernel->CloneBody(box.get(), 1, -1));
+    std::vector<FaceHandle> copyFaces, cloneFaces;
+    copy->GetFaceHandles(copyFaces);
+    independent->GetFaceHandles(cloneFaces);
+    EXPECT_TRUE(copyFaces[0]->IsSame(faces[0].get()));
+    EXPECT_FALSE(cloneFaces[0]->IsSame(faces[0].get()));
+    EXPECT_EQ(copyFaces[0]->GetBodyID(), 10);
+
+    // A handle keeps its body alive; once the body is emptied it answers "none".
+    box->DetachBody();
+    EXPECT_EQ(faces[0]->GetID(), id::invalidID);
+    EXPECT_EQ(box->GetNumFaces(), 0);
+    EXPECT_EQ(box->GetKind(), IBody::kUnclassified);
+    IBody* raw = box.release();
+    raw->ReleaseBody();
+    EXPECT_EQ(faces[0]->GetBodyID(), 10);
+}
+
+TEST_F(EntityIdentityTest, BodiesFromFacesAndEdgesCarryIDs)
+{
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    IBody* sheet = nullptr;
+    ASSERT_TRUE(kernel->MakeBodyFromFaces({faces[0].get(), faces[1].get()}, sheet, 1, -1));
+    BodyPtr owned(sheet);
+    EXPECT_EQ(sheet->GetKind(), IBody::kSheet);
+    EXPECT_EQ(FaceIDs(sheet), (std::vector<id::ID>{faces[0]->GetID(), faces[1]->GetID()}));
+    EXPECT_EQ(box->GetNumFaces(), 6) << "the source body is unchanged";
+
+    std::vector<EdgeHandle> edges;
+    box->GetEdgeHandles(edges);
+    IBody* wire = nullptr;
+    ASSERT_TRUE(kernel->MakeWireFromEdge(wire, edges[3].get(), -1));
+    BodyPtr ownedWire(wire);
+    EXPECT_EQ(EdgeIDs(wire), std::vector<id::ID>{edges[3]->GetID()});
+}
+
+TEST_F(EntityIdentityTest, RemoveFacesAndAlignFaces)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr pin(kernel->MakeCylinder(2, 0.5, -1));
+    ASSERT_TRUE(kernel->TransformBody(pin.get(), CTransf3D::translate_transf(CVec3D(0, 0, 2.5)), -1));
+    ASSERT_TRUE(kernel->UniteBodies(pin.get(), box.get(), nullptr, nullptr, -1));
+    StampIDs(box.get(), 10);
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    std::vector<IFace*> boss;
+    for (auto& f : faces) {
+        CPos3D lo, hi;
+        ASSERT_TRUE(f->GetBoundingBox(lo, hi));
+        if (lo.z() > 2 - 1e-9 && hi.z() > 2 + 1e-9)
+            boss.push_back(f.get());
+    }
+    ASSERT_EQ(boss.size(), 2u) << "the pin's side and top";
+    ASSERT_TRUE(kernel->RemoveFaces(box.get(), boss));
+    EXPECT_NEAR(box->GetVolume(), 64.0, 1e-6);
+    EXPECT_EQ(box->GetNumFaces(), 6);
+
+    // Put a cube's bottom face onto the box's top face.
+    BodyPtr cube(kernel->MakeBlock(1, 1, 1, -1));
+    ASSERT_TRUE(kernel->TransformBody(cube.get(), CTransf3D::translate_transf(CVec3D(10, 3, -7)), -1));
+    std::vector<FaceHandle> boxFaces, cubeFaces;
+    box->GetFaceHandles(boxFaces);
+    cube->GetFaceHandles(cubeFaces);
+    IFace* boxTop = nullptr;
+    IFace* cubeBottom = nullptr;
+    for (auto& f : boxFaces)
+        if (f->ClassifyPoint(CPos3D(0, 0, 2)) == IFace::kInside)
+            boxTop = f.get();
+    for (auto& f : cubeFaces)
+        if (f->ClassifyPoint(CPos3D(10, 3, -7.5)) == IFace::kInside)
+            cubeBottom = f.get();
+    ASSERT_TRUE(boxTop && cubeBottom);
+    ASSERT_TRUE(kernel->AlignFaces({boxTop}, {cubeBottom}, {0}));
+    CPos3D lo, hi;
+    ASSERT_TRUE(cube->GetBoundingBox(lo, hi, true));
+    EXPECT_NEAR(lo.z(), 2, 1e-9);
+    EXPECT_NEAR(hi.z(), 3, 1e-9);
+    EXPECT_FALSE(kernel->AlignFaces({boxTop}, {}, {0}));
+}
+
+TEST_F(EntityIdentityTest, IntersectImprintHealAndRemoveEdge)
+{
+    BodyPtr a(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr b(kernel->MakeBlock(4, 4, 4, -1));
+    ASSERT_TRUE(kernel->TransformBody(b.get(), CTransf3D::translate_transf(CVec3D(2, 0, 0)), -1));
+    StampIDs(a.get(), 100);
+    StampIDs(b.get(), 200);
+    const id::ID bLeft = FaceIDAt(b.get(), CPos3D(0, 0, 0)); // b's left face lies inside a
+    ASSERT_TRUE(kernel->IntersectBodies(b.get(), a.get(), nullptr, nullptr, -1));
+    EXPECT_NEAR(a->GetVolume(), 32.0, 1e-9);
+    EXPECT_EQ(FaceIDAt(a.get(), CPos3D(0, 0, 0)), bLeft) << "the tool's face bounds the common part";
+
+    BodyPtr plate(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr cutter(kernel->MakeBlock(1, 1, 10, -1));
+    StampIDs(plate.get(), 300);
+    const id::ID top = FaceIDAt(plate.get(), CPos3D(1.5, 1.5, 2));
+    ASSERT_TRUE(kernel->ImprintBodies(cutter.get(), plate.get(), nullptr, nullptr, -1));
+    EXPECT_NEAR(plate->GetVolume(), 64.0, 1e-9) << "an imprint splits, it removes nothing";
+    EXPECT_GT(plate->GetNumFaces(), 6);
+    EXPECT_EQ(FaceIDAt(plate.get(), CPos3D(1.5, 1.5, 2)), top);
+
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    StampIDs(box.get(), 400);
+    const auto faces = FaceIDs(box.get());
+    ASSERT_TRUE(kernel->HealBody(1, box.get(), nullptr));
+    EXPECT_EQ(FaceIDs(box.get()), faces) << "healing a sound body keeps its IDs";
+    EXPECT_EQ(box->GetErrorKind(), 0);
+
+    // Removing the edge of a fillet takes the fillet away again.
+    std::vector<EdgeHandle> edges;
+    box->GetEdgeHandles(edges);
+    ASSERT_TRUE(kernel->FilletEdges({edges[0].get()}, BlendRecord::Fillet(0.5), -1));
+    EXPECT_EQ(box->GetNumFaces(), 7);
+    std::vector<EdgeHandle> filletEdges;
+    box->GetEdgeHandles(filletEdges);
+    IEdge* bounding = nullptr;
+    for (auto& e : filletEdges) {
+        std::vector<IEditableFace*> adjacent;
+        e->GetFaces(adjacent);
+        for (auto* f : adjacent) {
+            if (!f->IsPlanar())
+                bounding = e.get();
+            f->Release();
+        }
+    }
+    ASSERT_NE(bounding, nullptr);
+    ASSERT_TRUE(kernel->RemoveEdge(box.get(), bounding));
+    EXPECT_EQ(box->GetNumFaces(), 6);
+    EXPECT_NEAR(box->GetVolume(), 64.0, 1e-6);
+    EXPECT_FALSE(kernel->DefeatureBody(box.get(), nullptr, nullptr));
+}

@@ -1,0 +1,160 @@
+// Kernel transactions: undo and redo restore geometry, IDs and names behind
+// the same body pointers; brackets nest; released bodies stay revivable.
+#include "KernelTestSupport.h"
+
+namespace {
+
+CPos3D LowCorner(const IBody* body)
+{
+    CPos3D lo, hi;
+    EXPECT_TRUE(body->GetBoundingBox(lo, hi, true));
+    return lo;
+}
+
+bool IsAlive(const IBody* body)
+{
+    return dynamic_cast<const IEditableBody*>(body)->IsAlive();
+}
+
+} // namespace
+
+using KernelJournalTest = KernelTest;
+
+TEST_F(KernelJournalTest, UndoAndRedoRestoreGeometryAndIDsBehindTheSamePointer)
+{
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    const auto facesBefore = FaceIDs(box.get());
+
+    kernel->BeginKernelOperation();
+    ASSERT_TRUE(kernel->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(5, 0, 0)), -1));
+    StampIDs(box.get(), 50);
+    box->SetName(L"Moved");
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    const auto facesAfter = FaceIDs(box.get());
+
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_NEAR(LowCorner(box.get()).x(), -1, 1e-9);
+    EXPECT_EQ(FaceIDs(box.get()), facesBefore);
+    EXPECT_EQ(box->GetID(), 10);
+    EXPECT_EQ(box->GetName(), AString());
+
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_NEAR(LowCorner(box.get()).x(), 4, 1e-9);
+    EXPECT_EQ(FaceIDs(box.get()), facesAfter);
+    EXPECT_EQ(box->GetName(), AString(L"Moved"));
+
+    EXPECT_FALSE(kernel->RedoKernelState()) << "nothing further to redo";
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_FALSE(kernel->UndoKernelState()) << "nothing further to undo";
+}
+
+TEST_F(KernelJournalTest, BracketAnswers)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    kernel->BeginKernelOperation();
+    EXPECT_EQ(kernel->EndKernelOperation(false), 0) << "nothing changed";
+
+    kernel->BeginKernelOperation();
+    box->SetID(7);
+    EXPECT_EQ(kernel->EndKernelOperation(true), 0) << "discarded: the change stays, no step";
+    EXPECT_EQ(box->GetID(), 7);
+    EXPECT_FALSE(kernel->UndoKernelState());
+
+    kernel->BeginKernelOperation();
+    ASSERT_TRUE(kernel->ScaleBody(box.get(), CVec3D(2, 2, 2), -1));
+    kernel->BeginKernelOperation(); // nested: one step with the outer bracket
+    box->SetID(8);
+    EXPECT_EQ(kernel->EndKernelOperation(false), 0);
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), 7);
+    EXPECT_NEAR(box->GetVolume(), 1.0, 1e-9);
+    EXPECT_EQ(kernel->EndKernelOperation(false), 0) << "closing without a bracket does nothing";
+}
+
+TEST_F(KernelJournalTest, CreatedAndReleasedBodiesComeAndGoWithTheirStep)
+{
+    kernel->BeginKernelOperation();
+    IBody* made = kernel->MakeSphere(1, -1);
+    ASSERT_NE(made, nullptr);
+    made->SetID(3);
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_FALSE(IsAlive(made)) << "undone creation";
+    EXPECT_EQ(made->GetNumFaces(), 0);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_TRUE(IsAlive(made));
+    EXPECT_EQ(made->GetID(), 3);
+
+    // Dropping the body in a step: its owner releases it, the journal keeps it.
+    kernel->BeginKernelOperation();
+    made->DetachBody();
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    EXPECT_FALSE(IsAlive(made));
+    std::vector<FaceHandle> faces; // a handle keeps the object to look at
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_TRUE(IsAlive(made)) << "revived";
+    made->GetFaceHandles(faces);
+    made->ReleaseBody();
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0]->GetBodyID(), 3);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(faces[0]->GetID(), id::invalidID) << "detached again";
+}
+
+TEST_F(KernelJournalTest, BooleanStepUndoesBothBodies)
+{
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr cylinder(kernel->MakeCylinder(6, 1, -1));
+    StampIDs(box.get(), 100);
+    kernel->BeginKernelOperation();
+    ASSERT_TRUE(kernel->SubtractBodies(cylinder.get(), box.get(), nullptr, nullptr, -1));
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_NEAR(box->GetVolume(), 64, 1e-9);
+    EXPECT_TRUE(IsAlive(cylinder.get()));
+    EXPECT_EQ(FaceIDs(box.get()).size(), 6u);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_FALSE(IsAlive(cylinder.get()));
+    EXPECT_EQ(box->GetNumFaces(), 7);
+}
+
+TEST_F(KernelJournalTest, NewStepDropsTheRedoBranch)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    kernel->BeginKernelOperation();
+    box->SetID(1);
+    ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    kernel->BeginKernelOperation();
+    box->SetID(2);
+    ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    EXPECT_FALSE(kernel->RedoKernelState());
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), id::invalidID);
+}
+
+TEST_F(KernelJournalTest, BodiesMoveBetweenKernelObjects)
+{
+    INativeKernel* other = factory->CreateKernel(1);
+    ASSERT_NE(other, nullptr);
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    const auto faces = FaceIDs(box.get());
+
+    other->BeginKernelOperation();
+    ASSERT_TRUE(other->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(0, 0, 3)), -1));
+    BodyPtr copy(other->CloneBody(box.get(), 1, -1));
+    EXPECT_EQ(other->EndKernelOperation(false), 1);
+    EXPECT_EQ(FaceIDs(copy.get()), faces);
+    ASSERT_TRUE(other->UndoKernelState());
+    EXPECT_NEAR(LowCorner(box.get()).z(), -1, 1e-9);
+
+    // The kernel object goes; its bodies stay usable.
+    other->ReleaseKernel();
+    EXPECT_EQ(FaceIDs(box.get()), faces);
+    ASSERT_TRUE(kernel->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(1, 0, 0)), -1));
+    box->SetID(11);
+    EXPECT_EQ(box->GetID(), 11);
+}
