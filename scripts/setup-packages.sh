@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc
-  libpng-dev libglu1-mesa-dev
+  libtbb-dev libpng-dev libglu1-mesa-dev
 )
 
 missing=()

@@ -1,0 +1,155 @@
+// Builds a small design with the geometry core on the kernel library, as the
+// desktop does: boxes (one in a relative coordinate system), a size change,
+// undo and redo, the "GeometryCore" block stored to a file and loaded into a
+// fresh geometry manager. Prints each part with its volume and face IDs.
+//
+//   geometry_demo [design-file]
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "brixel/IBody.h"
+#include "geomkernel/BoxParameters.h"
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/TestGeometryUIManager.h"
+#include "geometrycore/UndoStepRecorder.h"
+#include "halvane/System.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+namespace {
+constexpr int kMM = Units::kMillimeter;
+
+Value MM(double v)
+{
+    return Value(v / 1000.0, kMM);
+}
+
+void PrintModel(const char* title, CGeometryManager& mgr)
+{
+    std::printf("%s\n", title);
+    for (const auto& [id, part] : mgr.GetGeomOperationsManager()->GetPartMap()) {
+        IBody* body = mgr.GetMainInstance()->GetPartBody(id);
+        std::printf("  part %-8s id %-4d volume %10.3f mm^3  faces", part->GetName().ToUtf8().c_str(), id,
+                    body ? body->GetVolume() : -1.0);
+        if (body) {
+            std::vector<FaceHandle> faces;
+            body->GetFaceHandles(faces);
+            for (auto& f : faces)
+                std::printf(" %d", f->GetID());
+        }
+        std::printf("\n");
+    }
+}
+
+CGeometryManager* NewManager(CUndoStepRecorder& undo, CTestGeometryUIManager& ui)
+{
+    auto* mgr = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+    if (!mgr)
+        return nullptr;
+    mgr->Initialize(&undo, kMM, id::invalidID, &ui, nullptr);
+    mgr->SetInstanceValues(VariableValues());
+    return mgr;
+}
+
+CPart* CreateBox(CUndoStepRecorder& undo, CGeometryManager& mgr, const wchar_t* name, double x, double y, double z,
+                 double sx, double sy, double sz)
+{
+    CPart* part = nullptr;
+    undo.RunCommand(mgr, [&] {
+        CBoxParameters p(&mgr, kMM);
+        p.SetValues(MM(x), MM(y), MM(z), MM(sx), MM(sy), MM(sz));
+        part = dynamic_cast<CPart*>(mgr.GetGeomOperationsManager()->CreateBox(p));
+        if (part)
+            part->SetName(name);
+        return part != nullptr;
+    });
+    return part;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path file =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "geometry_demo.design";
+
+    CTestGeometryUIManager ui;
+    auto undo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* mgr = NewManager(*undo, ui);
+    if (!mgr) {
+        std::fprintf(stderr, "The kernel library cannot be loaded: %s\n", TarvGetLastDllError().ToUtf8().c_str());
+        return 1;
+    }
+
+    CPart* base = CreateBox(*undo, *mgr, L"Base", 0, 0, 0, 10, 20, 5);
+
+    CRelativeCSOperation* cs = nullptr;
+    undo->RunCommand(*mgr, [&] {
+        CRelativeCSParameters p(mgr, kMM);
+        const Value values[9] = {MM(30), MM(0), MM(0), Value(0.0, 90), Value(1.0, 90), Value(0.0, 90),
+                                 Value(-1.0, 90), Value(0.0, 90), Value(0.0, 90)};
+        p.SetValues(values);
+        cs = dynamic_cast<CRelativeCSOperation*>(mgr->GetGeomOperationsManager()->CreateRelativeCS(p));
+        return cs != nullptr;
+    });
+    if (!base || !cs) {
+        std::fprintf(stderr, "The model could not be built.\n");
+        return 1;
+    }
+    mgr->SetCurrentCoordSystem(cs->GetID());
+    CPart* turned = CreateBox(*undo, *mgr, L"Turned", 0, 0, 0, 4, 4, 4);
+    mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID());
+    PrintModel("Built:", *mgr);
+
+    // Change the base's XSize, then undo and redo it.
+    undo->RunCommand(*mgr, [&] {
+        auto* box = dynamic_cast<IBoxOperation*>(base->GetOperationList().front());
+        Value x, y, z, sx, sy, sz;
+        box->GetParameterValues(x, y, z, sx, sy, sz);
+        return box->SetParameterValues(x, y, z, MM(25), sy, sz);
+    });
+    PrintModel("After XSize = 25mm:", *mgr);
+    undo->Undo(*mgr);
+    PrintModel("After undo:", *mgr);
+    undo->Redo(*mgr);
+    PrintModel("After redo:", *mgr);
+    if (turned) {
+        CPos3D low, high;
+        if (mgr->GetMainInstance()->GetPartBody(turned->GetID())->GetBoundingBox(low, high, true))
+            std::printf("Turned lies in x %.3f..%.3f, y %.3f..%.3f (relative coordinate system)\n", low.x(),
+                        high.x(), low.y(), high.y());
+    }
+
+    io::CBlock design(L"Design");
+    AString error;
+    if (!mgr->Write(design) || !io::WriteBlockToFile(file, design, &error)) {
+        std::fprintf(stderr, "The design could not be written: %s\n", error.ToUtf8().c_str());
+        return 1;
+    }
+    std::printf("Stored the \"GeometryCore\" block in %s\n", file.string().c_str());
+
+    io::CBlock reread;
+    if (!io::ReadBlockFromFile(file, reread, error)) {
+        std::fprintf(stderr, "The design could not be read: %s\n", error.ToUtf8().c_str());
+        return 1;
+    }
+    auto otherUndo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* loaded = NewManager(*otherUndo, ui);
+    const io::ReadError status = loaded ? loaded->LoadGeometryCoreDefault(reread, VariableValues()) : io::kBadValue;
+    if (!loaded) {
+        std::fprintf(stderr, "No second manager.\n");
+        return 1;
+    }
+    std::printf("Loaded with status %d\n", status);
+    PrintModel("Reloaded:", *loaded);
+
+    otherUndo.reset();
+    DestroyGeometryManager(loaded);
+    undo.reset();
+    DestroyGeometryManager(mgr);
+    return status == io::kNoError ? 0 : 1;
+}

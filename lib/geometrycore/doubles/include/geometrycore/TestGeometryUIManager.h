@@ -1,0 +1,28 @@
+#pragma once
+// A stand-in for the editor's geometry user-interface manager with settable
+// answers.
+#include "geometrycore/GeometryManagerOwner.h"
+#include "geomkernel/ValidationOptions.h"
+#include "halvane/Variables.h"
+
+class CTestGeometryUIManager : public IGeometryUIManager {
+public:
+    bool GetVariableValues(VariableValues& values) override
+    {
+        values = m_values;
+        return true;
+    }
+    bool GetValidationCheckLevel(ValidationOptions& options) override
+    {
+        if (!m_hasValidationOptions)
+            return false;
+        options = m_validationOptions;
+        return true;
+    }
+    bool GetNewPartsModelFlag() override { return m_newPartsNonModel; }
+
+    VariableValues m_values;
+    ValidationOptions m_validationOptions;
+    bool m_hasValidationOptions = false;
+    bool m_newPartsNonModel = false;
+};

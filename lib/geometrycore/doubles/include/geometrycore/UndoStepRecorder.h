@@ -1,0 +1,75 @@
+#pragma once
+// A stand-in for the editor's command framework: it collects the undo records
+// of one command at a time into a step and undoes and redoes whole steps
+// the way the editor does (records in reverse, then the geometry manager's
+// re-synchronisation inside a bracket that is not undoable).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "geomkernel/UndoManager.h"
+#include "halvane/CommandInfo.h"
+#include "halvane/DeltaState.h"
+#include "halvane/UndoableObject.h"
+
+class CGeometryManager;
+class TarvexCommandInfo;
+class TarvexDeltaState;
+class MUndoableObject;
+class UndoableSnapshot;
+
+class CUndoStepRecorder : public IUndoManager {
+public:
+    struct Record {
+        std::unique_ptr<TarvexDeltaState> delta;     // a delta state, or
+        MUndoableObject* object = nullptr;           // an object with its kept state
+        std::unique_ptr<UndoableSnapshot> snapshot;
+    };
+    struct Step {
+        std::vector<Record> records;
+        std::map<int, std::unique_ptr<TarvexCommandInfo>> infos;
+    };
+
+    CUndoStepRecorder() = default;
+    ~CUndoStepRecorder() override;
+
+    // Opens a step (a command); records given outside a step are dropped.
+    void BeginStep();
+    // Closes it; an empty step is dropped. Answers whether a step was kept.
+    bool EndStep();
+    // Runs a command: StartOperation, the body, EndOperation, in one step.
+    template <class F>
+    bool RunCommand(CGeometryManager& manager, F&& body);
+
+    bool CanUndo() const { return m_cursor > 0; }
+    bool CanRedo() const { return m_cursor < m_steps.size(); }
+    bool Undo(CGeometryManager& manager);
+    bool Redo(CGeometryManager& manager);
+    size_t GetStepCount() const { return m_steps.size(); }
+    const Step* GetLastStep() const { return m_cursor ? m_steps[m_cursor - 1].get() : nullptr; }
+    bool IsRecording() const { return m_open != nullptr; }
+
+    // ---- IUndoManager ----
+    bool AddObjectToUndo(MUndoableObject* object) override;
+    void AddDeltaState(std::unique_ptr<TarvexDeltaState> deltaState) override;
+    void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info) override;
+    TarvexCommandInfo* GetInfo(int key) override;
+
+private:
+    std::vector<std::unique_ptr<Step>> m_steps;
+    size_t m_cursor = 0;
+    std::unique_ptr<Step> m_open;
+};
+
+#include "geometrycore/GeometryManager.h"
+
+template <class F>
+bool CUndoStepRecorder::RunCommand(CGeometryManager& manager, F&& body)
+{
+    BeginStep();
+    manager.StartOperation(nullptr, true);
+    const bool ok = body();
+    manager.EndOperation();
+    EndStep();
+    return ok;
+}

@@ -1,0 +1,398 @@
+#include "geometrycore/GeometryManagerInstance.h"
+
+#include <vector>
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "brixel/INativeKernelFactory.h"
+#include "geomkernel/GeometryPosition.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+
+CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, const VariableValues& values,
+                                                   bool isMain)
+    : m_isMain(isMain), m_mainMgr(manager), m_values(values)
+{
+    TAV_ASSERT_TEXT(m_mainMgr, "m_mainMgr");
+    INativeKernelFactory* factory = m_mainMgr ? m_mainMgr->GetNativeKernelFactory() : nullptr;
+    TAV_ASSERT_TEXT(factory, "nativeFactory");
+    if (factory)
+        m_nativeKernel = MakeSharedKernel(factory->CreateKernel(0));
+    TAV_ASSERT_TEXT(m_nativeKernel, "m_nativeKernel");
+    if (m_nativeKernel)
+        m_nativeKernel->SetGeometryUIManager(m_mainMgr->GetUIManager());
+    m_interrogationManager = std::make_unique<CGeomInterrogationManager>(m_nativeKernel.get(), this);
+    RemoveCSTransform(CGeomOperationsManager::kGlobalCSID, new CTransf3D());
+    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    TAV_ASSERT_TEXT(ops, "pGeomOpMgr");
+    if (ops)
+        ops->CreateDefaultPlanes(ops->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID));
+    m_modelingTolerance = m_nativeKernel ? m_nativeKernel->GetModelingTolerance() : 1e-6;
+    m_idServer.InitializeIDRanges({{0, {kInstanceRangeFirst, kInstanceRangeLast}},
+                                   {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+}
+
+CGeometryManagerInstance::~CGeometryManagerInstance()
+{
+    for (auto& [id, body] : m_bodies) {
+        if (body) {
+            UnindexBody(body);
+            DropBody(body);
+        }
+    }
+    m_bodies.clear();
+    for (auto& [id, f] : m_faceIndex)
+        f.handle->Release();
+    for (auto& [id, e] : m_edgeIndex)
+        e.handle->Release();
+    for (auto& [id, v] : m_vertexIndex)
+        v.handle->Release();
+    m_faceIndex.clear();
+    m_edgeIndex.clear();
+    m_vertexIndex.clear();
+    m_csTransforms.clear();
+    m_interrogationManager.reset();
+    // The kernel goes when its last holder (this instance or an undo record) lets it go.
+    m_nativeKernel.reset();
+}
+
+void CGeometryManagerInstance::DropBody(IBody* body)
+{
+    body->DetachBody();
+    body->ReleaseBody();
+}
+
+// ---- body store ----
+
+void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool forceIndex)
+{
+    TAV_ASSERT_TEXT(body, "body");
+    if (!body)
+        return;
+    bool index = forceIndex;
+    if (!index) {
+        const int partID = body->GetID();
+        TAV_ASSERT_TEXT(partID != id::invalidID, "partID != id::invalidID");
+        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+        CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+        CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+        index = last && last->GetID() == operationID;
+    }
+    if (index)
+        IndexBody(body);
+    auto it = m_bodies.find(operationID);
+    if (it != m_bodies.end()) {
+        TAV_ASSERT_TEXT(it->second == nullptr, "(*iter).second.first == NULL");
+        if (it->second && it->second != body) {
+            UnindexBody(it->second);
+            DropBody(it->second);
+        }
+        it->second = body;
+    } else {
+        m_bodies[operationID] = body;
+    }
+    if (m_interrogationManager)
+        m_interrogationManager->BodyHasBeenEdited(body->GetID());
+}
+
+IBody* CGeometryManagerInstance::LookupBody(int operationID) const
+{
+    auto it = m_bodies.find(operationID);
+    return it == m_bodies.end() ? nullptr : it->second;
+}
+
+IBody* CGeometryManagerInstance::GetPartBody(int partID) const
+{
+    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    if (!part)
+        return nullptr;
+    CGeometryDependencyObject* last = part->GetLastBodyOperation();
+    TAV_ASSERT_TEXT(last, "oprn");
+    return last ? LookupBody(last->GetID()) : nullptr;
+}
+
+IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
+{
+    auto it = m_bodies.find(operationID);
+    TAV_ASSERT_TEXT(it != m_bodies.end(), "0");
+    if (it == m_bodies.end())
+        return nullptr;
+    TAV_ASSERT_TEXT(it->second, "foundBody");
+    IBody* body = it->second;
+    if (body) {
+        UnindexBody(body);
+        body->OnTakenFromInstance();
+    }
+    it->second = nullptr;
+    return body;
+}
+
+void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
+{
+    auto bit = m_bodies.find(id);
+    if (bit != m_bodies.end()) {
+        if (bit->second) {
+            UnindexBody(bit->second);
+            DropBody(bit->second);
+            bit->second = nullptr;
+        }
+        if (!keepEntry)
+            m_bodies.erase(bit);
+        return;
+    }
+    auto cit = m_csTransforms.find(id);
+    if (cit != m_csTransforms.end())
+        m_csTransforms.erase(cit);
+}
+
+void CGeometryManagerInstance::RegenerateAllParts(COperationEvaluationContext& context)
+{
+    CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+    TAV_ASSERT_TEXT(ops, "oprnsMgr");
+    if (!ops)
+        return;
+    std::vector<CGeometryDependencyObject*> objects;
+    ops->CollectReferenceObjects(objects);
+    std::map<int, CGeometryDependencyObject*> kept;
+    for (CGeometryDependencyObject* object : objects)
+        if (object && context.GetEvaluatedFlag(object->GetID()))
+            kept[object->GetID()] = object;
+    if (kept.empty())
+        return;
+    bool restart = true;
+    while (restart) {
+        restart = false;
+        for (auto& [id, body] : m_bodies) {
+            auto k = kept.find(id);
+            if (!body || k == kept.end() || ops->IsOperationActive(k->second))
+                continue;
+            TavDebug(L"GeometryManagerInstance", 1, L"Clearing the extra body operation with the ID %ld", long(id));
+            RemoveCachedObject(id, true);
+            restart = true;
+            break;
+        }
+    }
+}
+
+void CGeometryManagerInstance::NotifyBodyEdited(int bodyID)
+{
+    if (m_interrogationManager)
+        m_interrogationManager->BodyHasBeenEdited(bodyID);
+}
+
+void CGeometryManagerInstance::DropDeadBodies()
+{
+    for (auto it = m_bodies.begin(); it != m_bodies.end();) {
+        auto* editable = dynamic_cast<IEditableBody*>(it->second);
+        if (editable && !editable->IsAlive()) {
+            UnindexBody(editable);
+            editable->ReleaseBody();
+            it = m_bodies.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- index ----
+
+void CGeometryManagerInstance::IndexBody(IBody* body)
+{
+    auto index = [body](auto& map, auto& list) {
+        for (auto* e : list) {
+            if (!e)
+                continue;
+            const int id = e->GetID();
+            TAV_ASSERT_TEXT(id != id::invalidID, "entityID != id::invalidID");
+            auto it = map.find(id);
+            TAV_ASSERT_TEXT(it == map.end(), "iter == entityMap.end()");
+            if (it != map.end()) {
+                it->second.handle->Release();
+                it->second = {e, body};
+            } else {
+                map[id] = {e, body};
+            }
+        }
+    };
+    std::vector<IEditableFace*> faces;
+    body->GetFaces(faces);
+    index(m_faceIndex, faces);
+    std::vector<IEditableEdge*> edges;
+    body->GetEdges(edges);
+    index(m_edgeIndex, edges);
+    std::vector<IEditableVertex*> vertices;
+    body->GetVertices(vertices);
+    index(m_vertexIndex, vertices);
+}
+
+void CGeometryManagerInstance::UnindexBody(IBody* body)
+{
+    // Every entry made for this body goes, whatever the body lists now.
+    auto unindex = [body](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (it->second.owner == body) {
+                it->second.handle->Release();
+                it = map.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    unindex(m_faceIndex);
+    unindex(m_edgeIndex);
+    unindex(m_vertexIndex);
+}
+
+IEditableFace* CGeometryManagerInstance::FindFaceInBody(int faceID, const IBody* body) const
+{
+    if (!body)
+        return nullptr;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->GetID() == faceID)
+            return f->Clone();
+    return nullptr;
+}
+
+IEditableEdge* CGeometryManagerInstance::FindEdgeInBody(int edgeID, const IBody* body) const
+{
+    if (!body)
+        return nullptr;
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (auto& e : edges)
+        if (e->GetID() == edgeID)
+            return e->Clone();
+    return nullptr;
+}
+
+IEditableVertex* CGeometryManagerInstance::FindVertexInBody(int vertexID, const IBody* body) const
+{
+    if (!body)
+        return nullptr;
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (auto& v : vertices)
+        if (v->GetID() == vertexID)
+            return v->Clone();
+    return nullptr;
+}
+
+IEditableFace* CGeometryManagerInstance::FindFace(int faceID) const
+{
+    auto it = m_faceIndex.find(faceID);
+    return it == m_faceIndex.end() ? nullptr : it->second.handle->Clone();
+}
+
+IEditableEdge* CGeometryManagerInstance::FindEdge(int edgeID) const
+{
+    auto it = m_edgeIndex.find(edgeID);
+    return it == m_edgeIndex.end() ? nullptr : it->second.handle->Clone();
+}
+
+IEditableVertex* CGeometryManagerInstance::FindVertex(int vertexID) const
+{
+    auto it = m_vertexIndex.find(vertexID);
+    return it == m_vertexIndex.end() ? nullptr : it->second.handle->Clone();
+}
+
+int CGeometryManagerInstance::GetBodyIDOfFace(int faceID) const
+{
+    auto it = m_faceIndex.find(faceID);
+    return it == m_faceIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+}
+
+int CGeometryManagerInstance::GetBodyIDOfEdge(int edgeID) const
+{
+    auto it = m_edgeIndex.find(edgeID);
+    return it == m_edgeIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+}
+
+int CGeometryManagerInstance::GetBodyIDOfVertex(int vertexID) const
+{
+    auto it = m_vertexIndex.find(vertexID);
+    return it == m_vertexIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+}
+
+// ---- transforms ----
+
+void CGeometryManagerInstance::RemoveCSTransform(int csID, CTransf3D* transform)
+{
+    if (!transform) {
+        m_csTransforms.erase(csID);
+        return;
+    }
+    m_csTransforms[csID].reset(transform);
+}
+
+const CTransf3D* CGeometryManagerInstance::FindCSTransform(int csID) const
+{
+    auto it = m_csTransforms.find(csID);
+    return it == m_csTransforms.end() ? nullptr : it->second.get();
+}
+
+bool CGeometryManagerInstance::GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const
+{
+    const CTransf3D* t = FindCSTransform(csID);
+    if (!t) {
+        // The transform is evaluated on demand by the operations manager.
+        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+        if (ops && ops->FindCoordinateSystem(csID))
+            ops->UpdateCoordinateSystems({csID}, const_cast<CGeometryManagerInstance*>(this), false);
+        t = FindCSTransform(csID);
+    }
+    if (!t)
+        return false;
+    transform = *t;
+    return true;
+}
+
+// ---- model box ----
+
+void CGeometryManagerInstance::ResetModelBoundingBox()
+{
+    m_modelBox.Clear();
+    m_modelBoxValid = false;
+}
+
+bool CGeometryManagerInstance::GetModelBoundingBox(CBox3D& box)
+{
+    if (!m_modelBoxValid) {
+        m_modelBox.Clear();
+        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+        for (const auto& [id, part] : ops->GetPartMap()) {
+            if (!part->IsModel())
+                continue;
+            IBody* body = GetPartBody(id);
+            CPos3D low, high;
+            if (body && body->GetBoundingBox(low, high, false))
+                m_modelBox.Expand(CBox3D(low, high));
+        }
+        m_modelBoxValid = true;
+    }
+    box = m_modelBox;
+    return m_modelBox.IsLegal();
+}
+
+// ---- positions ----
+
+void CGeometryManagerInstance::ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool flag) const
+{
+    // Attached positions are not evaluated by this instance yet; absolute
+    // positions are their own coordinates.
+}
+
+bool CGeometryManagerInstance::EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
+                                                          const std::vector<int>& candidates, int filter, int flags,
+                                                          bool convert) const
+{
+    return false;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// CGeomInterrogationManager: the geometric queries of one model instance for
+// the rest of the desktop, with a cache of body properties (bounding boxes)
+// and of the last validation result. The instance tells it when bodies are
+// created, deleted or edited.
+#include <map>
+
+#include "geomkernel/IGeometryManager.h"
+#include "geomkernel/ValidationOptions.h"
+#include "halvane/Block.h"
+#include "halvane/Geometry3D.h"
+
+class CGeometryManagerInstance;
+class INativeKernel;
+
+class CGeomInterrogationManager : public IInterrogationManager {
+public:
+    CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance);
+
+    void BodyHasBeenCreated(int bodyID);
+    void BodyHasBeenDeleted(int bodyID);
+    void BodyHasBeenEdited(int bodyID);
+
+    // The body's axis-aligned box in model units, cached per body.
+    bool GetBodyBoundingBox(int bodyID, CPos3D& low, CPos3D& high, bool exact);
+    // Modelling tolerance, maximum extent, angular tolerance.
+    void GetNativeKernelModelingTolerances(double& modeling, double& maxExtent, double& angular) const;
+
+    bool GetValidationStatus(ValidationOptions& options) const;
+    void SetValidationStatus(const ValidationOptions& options, bool result);
+    void ResetValidationStatus() { m_hasValidationStatus = false; }
+
+    // Writes or reads the items of the block "InterrogationCache".
+    io::ReadError DoDataExchangeCache(io::CBlock& block, bool reading);
+
+    // ---- IInterrogationManager ----
+    bool IsSheetBody(int partID) override;
+    bool GetAllFacesOfBody(int partID, std::vector<int>& faceIDs) override;
+    bool GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs) override;
+    bool FaceProperties(int faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) override;
+    bool DoFaceOverlaping(int faceA, int faceB, double tolerance) override;
+
+    size_t GetCachedBoxCount() const { return m_boxes.size(); }
+
+private:
+    INativeKernel* m_kernel;
+    CGeometryManagerInstance* m_instance;
+    std::map<int, CBox3D> m_boxes;
+    ValidationOptions m_validationOptions;
+    bool m_validationResult = false;
+    bool m_hasValidationStatus = false;
+};

@@ -1,0 +1,143 @@
+#include "geometrycore/GeomInterrogationManager.h"
+
+#include <cmath>
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "halvane/DataExchange.h"
+
+CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance)
+    : m_kernel(kernel), m_instance(instance)
+{
+}
+
+void CGeomInterrogationManager::BodyHasBeenCreated(int bodyID)
+{
+    m_boxes.erase(bodyID);
+    m_hasValidationStatus = false;
+}
+
+void CGeomInterrogationManager::BodyHasBeenDeleted(int bodyID)
+{
+    m_boxes.erase(bodyID);
+    m_hasValidationStatus = false;
+}
+
+void CGeomInterrogationManager::BodyHasBeenEdited(int bodyID)
+{
+    m_boxes.erase(bodyID);
+    m_hasValidationStatus = false;
+}
+
+bool CGeomInterrogationManager::GetBodyBoundingBox(int bodyID, CPos3D& low, CPos3D& high, bool exact)
+{
+    auto it = m_boxes.find(bodyID);
+    if (it == m_boxes.end() || exact) {
+        IBody* body = m_instance ? m_instance->GetPartBody(bodyID) : nullptr;
+        if (!body || !body->GetBoundingBox(low, high, exact))
+            return false;
+        m_boxes[bodyID] = CBox3D(low, high);
+        return true;
+    }
+    low = it->second.Min();
+    high = it->second.Max();
+    return true;
+}
+
+void CGeomInterrogationManager::GetNativeKernelModelingTolerances(double& modeling, double& maxExtent,
+                                                                  double& angular) const
+{
+    modeling = m_kernel ? m_kernel->GetModelingTolerance() : 1e-6;
+    maxExtent = m_kernel ? m_kernel->GetMaximumModelExtent() : 1e6;
+    angular = 1e-10;
+}
+
+bool CGeomInterrogationManager::GetValidationStatus(ValidationOptions& options) const
+{
+    options = m_validationOptions;
+    return m_hasValidationStatus && m_validationResult;
+}
+
+void CGeomInterrogationManager::SetValidationStatus(const ValidationOptions& options, bool result)
+{
+    m_validationOptions = options;
+    m_validationResult = result;
+    m_hasValidationStatus = true;
+}
+
+io::ReadError CGeomInterrogationManager::DoDataExchangeCache(io::CBlock& block, bool reading)
+{
+    io::CReadError err;
+    bool hasStatus = m_hasValidationStatus;
+    bool result = m_validationResult;
+    err += io::DoDataExchange(block, reading, L"HasValidationStatus", hasStatus);
+    err += io::DoDataExchange(block, reading, L"ValidationResult", result);
+    io::CBlock options(L"ValidationOptions");
+    if (reading) {
+        if (const io::CBlock* stored = block.FindBlock(L"ValidationOptions")) {
+            io::CBlock copy = *stored;
+            ValidationOptions read;
+            if (read.DoDataExchange(copy, true) == io::kNoError && hasStatus)
+                SetValidationStatus(read, result);
+        }
+        return err;
+    }
+    m_validationOptions.DoDataExchange(options, false);
+    block.AddBlock(options);
+    return err;
+}
+
+bool CGeomInterrogationManager::IsSheetBody(int partID)
+{
+    IBody* body = m_instance ? m_instance->GetPartBody(partID) : nullptr;
+    return body && body->IsSheet();
+}
+
+bool CGeomInterrogationManager::GetAllFacesOfBody(int partID, std::vector<int>& faceIDs)
+{
+    IBody* body = m_instance ? m_instance->GetPartBody(partID) : nullptr;
+    if (!body)
+        return false;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        faceIDs.push_back(f->GetID());
+    return true;
+}
+
+bool CGeomInterrogationManager::GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs)
+{
+    FaceHandle face(m_instance ? m_instance->FindFace(faceID) : nullptr);
+    if (!face)
+        return false;
+    std::vector<EdgeHandle> edges;
+    face->GetEdgeHandles(edges);
+    for (auto& e : edges)
+        edgeIDs.push_back(e->GetID());
+    return true;
+}
+
+bool CGeomInterrogationManager::FaceProperties(int faceID, double& area, double& perimeter, bool& flag,
+                                               CVec3D& direction)
+{
+    FaceHandle face(m_instance ? m_instance->FindFace(faceID) : nullptr);
+    return face && face->GetProperties(1e-6, area, perimeter, flag, direction);
+}
+
+bool CGeomInterrogationManager::DoFaceOverlaping(int faceA, int faceB, double tolerance)
+{
+    FaceHandle a(m_instance ? m_instance->FindFace(faceA) : nullptr);
+    FaceHandle b(m_instance ? m_instance->FindFace(faceB) : nullptr);
+    if (!a || !b || !a->IsPlanar() || !b->IsPlanar())
+        return false;
+    CPos3D ra, rb;
+    CVec3D na, nb;
+    if (!a->GetPlane(ra, na) || !b->GetPlane(rb, nb))
+        return false;
+    const double cross = (na.y() * nb.z() - na.z() * nb.y()) + (na.z() * nb.x() - na.x() * nb.z()) +
+                         (na.x() * nb.y() - na.y() * nb.x());
+    const CVec3D d = rb - ra;
+    const double dist = d.x() * na.x() + d.y() * na.y() + d.z() * na.z();
+    return std::fabs(cross) <= tolerance && std::fabs(dist) <= tolerance;
+}

@@ -1,0 +1,207 @@
+#pragma once
+// CGeometryManager: the entry point of the geometry core, one per design. It
+// binds the design to the kernel library, owns the operations manager, the
+// coordinate-system manager and the model instances, keeps the model unit
+// and the validation options, brackets every modelling step into one undo
+// step and stores the design's geometry as the block "GeometryCore".
+#include <memory>
+#include <vector>
+
+#include "geomkernel/IGeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeomStreamioBlockObject.h"
+#include "geometrycore/GeometryManagerOwner.h"
+#include "geometrycore/SharedKernel.h"
+#include "geomkernel/ValidationOptions.h"
+#include "halvane/UndoableObject.h"
+#include "halvane/Variables.h"
+
+class CGeomCoordSystemManager;
+class CGeometryManagerForUI;
+class IGeometryManagerForUI;
+class CGeometryManagerInstance;
+class CGeometryTarvexCommandInfo;
+class CGeomInterrogationManager;
+class CPart;
+class ICoordinateSystem;
+class ISolidraUtilityFunctions;
+class IUndoManager;
+class TarvexCommandInfo;
+
+class IInterfaceQueriable {
+public:
+    virtual ~IInterfaceQueriable() = default;
+    virtual void* QueryInterface(const char* key) { return nullptr; }
+};
+
+class CGeometryManager : public IGeometryManager, public CGeomStreamioBlockObject, public IInterfaceQueriable {
+public:
+    // Kernel types and their stored names.
+    enum KernelType { kACIS = 0, kParasolid = 1, kGranite = 2, kSolidWorks = 3 };
+    static constexpr int kDefaultKernelType = kACIS;
+    static constexpr int kBlockVersion = 3;
+
+    // The model's length unit as an undoable object.
+    class CModelUnits : public MUndoableObject {
+    public:
+        explicit CModelUnits(int unit) : m_unit(unit) { ReadUndoableFromStorage(); }
+        CModelUnits* Clone() const override { return new CModelUnits(*this); }
+        void CopyFrom(const MUndoableObject& other) override;
+        int m_unit;
+    };
+    // The validation options as an undoable object.
+    class CUndoableValidationOptions : public MUndoableObject {
+    public:
+        CUndoableValidationOptions() { ReadUndoableFromStorage(); }
+        CUndoableValidationOptions* Clone() const override { return new CUndoableValidationOptions(*this); }
+        void CopyFrom(const MUndoableObject& other) override;
+        ValidationOptions m_options;
+    };
+
+    CGeometryManager(int kernelType, INativeKernelFactory* factory, bool skipLegacyTranslation);
+    ~CGeometryManager() override;
+    CGeometryManager(const CGeometryManager&) = delete;
+    CGeometryManager& operator=(const CGeometryManager&) = delete;
+
+    // ---- lifetime and binding ----
+    void Initialize(IUndoManager* undoManager, int unitCode, int instanceID, IGeometryManagerOwner* owner,
+                    ISolidraUtilityFunctions* utilities);
+    IUndoManager* SetUndoManager(IUndoManager* undoManager);
+    IUndoManager* GetUndoManager() const { return m_undoManager; }
+    IGeometryManagerOwner* GetOwner() const { return m_owner; }
+    IGeometryUIManager* GetUIManager() const;
+    ISolidraUtilityFunctions* GetUtilityFunctions() const { return m_utilityFunctions; }
+    int GetKernelType() const { return m_kernelType; }
+    INativeKernel* GetMainKernel() const;
+    // A second kernel object that the caller gives back with ReleaseKernel.
+    INativeKernel* CreateAuxiliaryKernel();
+    IGeometryManagerForUI* GetGeometryManagerForUI() const;
+    CGeomCoordSystemManager* GetCoordSystemManager() const { return m_coordSystemManager.get(); }
+    void* QueryInterface(const char* key) override { return nullptr; }
+    bool IsOperationAllowed(int) const { return true; }
+    int GetInstanceID() const { return m_instanceID; }
+
+    // ---- brackets ----
+    bool StartOperation(IProgressMonitor* monitor, bool isUndoable);
+    bool EndOperation();
+    bool IsStartOperationCalled() const { return m_isOperationStarted; }
+    CGeometryTarvexCommandInfo* GetStateChangeInfo() const { return m_stateChangeInfo.get(); }
+    IProgressMonitor* GetProgressMonitor() const { return m_progressMonitor; }
+    void RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo);
+    // Change kinds: 16 new, 4 edited, 8 deleted.
+    void NotifyPartChanged(int kind, CPart* part);
+    void NotifyRegionPartEdited() {}
+
+    // ---- units and validation options ----
+    bool SetModelUnits(int newUnit, bool scaleModel);
+    void SetValidationOptions(const ValidationOptions& options);
+    ValidationOptions& GetValidationOptions(ValidationOptions& out) const;
+
+    // ---- instances ----
+    CGeometryManagerInstance* GetMainInstance() const;
+    CGeometryManagerInstance* GetInstanceImpl(const VariableValues* variation) const;
+    CGeometryManagerInstance* CreateInstance(const VariableValues& variation);
+    // Replaces an empty main instance by one for the variation.
+    bool SetInstanceValues(const VariableValues& variation);
+    // Replaces the main instance by a fresh one for the variation.
+    CGeometryManagerInstance* ResetMainInstance(const VariableValues& variation);
+    // Deletes the instance of the variation, or with null every secondary one.
+    void DeleteInstance(const VariableValues* variation);
+    size_t GetInstanceCount() const { return m_mgrInstances.size(); }
+    // The part's body in every instance.
+    void GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const;
+
+    // ---- coordinate systems ----
+    ICoordinateSystem* GetCoordinateSystem(int id) const;
+    bool SetCurrentCoordSystem(int id);
+    int GetGlobalCoordinateSystemID() const;
+    int GetCurrentCoordSystemID() const;
+
+    // ---- the "GeometryCore" block ----
+    AString GetBlockName() const override { return L"GeometryCore"; }
+    using CGeomStreamioBlockObject::DoDataExchange;
+    io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
+    // Reads the block into a fresh main instance for the variation and
+    // regenerates every body.
+    io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
+                                   CDataExchangeContext& context);
+    io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation);
+
+    // ---- model state ----
+    bool IsModelCorrupted() const { return m_isModelCorrupted; }
+    void SetModelCorrupted() { m_isModelCorrupted = true; }
+    void SetModelerType(int type) { m_modelerType = type; }
+
+    // ---- IGeometryManager ----
+    CGeomOperationsManager* GetGeomOperationsManager() override { return m_operationsManager.get(); }
+    CGeomOperationsManager* GetGeomOperationsManagerImpl() const { return m_operationsManager.get(); }
+    IGeometryManagerInstance* GetInstance(const VariableValues* variation) override;
+    IInterrogationManager* GetInterrogationManager(const VariableValues* variation) override;
+    int GetModelerType() override { return m_modelerType; }
+    INativeKernelFactory* GetNativeKernelFactory() override { return m_nativeKernelFactory; }
+    IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override { return nullptr; }
+
+    // ---- IBasicGeometryManager ----
+    int GetNativeKernelVersionID() override;
+    int GetStoredNativeKernelVersionID() override { return m_storedNativeKernelVersionID; }
+    int GetModelUnits() override { return m_modelUnits.m_unit; }
+    double ConvertToModelUnits(const Value& value) override;
+    double GetModelingTolerance() override;
+    bool IsDimensionZero(const Value& value) override;
+    bool IsAreaZero(double area) override;
+    AString GetCoordinateSystemName(int coordinateSystemID) override;
+    int FindCoordinateSystemIDByName(const AString& name) override;
+    // The rest of the manager's basic services.
+    AString GetPartName(int partID) const;
+    int GetFirstModelObjectID() const { return id::initialID + 2; }
+    AString GetAllObjectsName() const { return L"AllObjects"; }
+    double GetModelSizeLimit() const;
+    double GetAreaTolerance();
+    double GetVolumeTolerance();
+    double GetZeroTolerance() const { return 1e-10; }
+    bool IsVolumeZero(double volume);
+    bool IsDimensionValid(const Value& value);
+    bool PartExists(int partID) const;
+
+    // Kernel names of the types ("ACIS", ...); empty outside 0 to 3.
+    static AString KernelNameOfType(int type);
+    static int KernelTypeOfName(const AString& name);
+
+private:
+    double UnitInSI() const;
+    io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
+
+    int m_kernelType;
+    INativeKernelFactory* m_nativeKernelFactory;
+    std::unique_ptr<CGeomOperationsManager> m_operationsManager;
+    std::unique_ptr<CGeomCoordSystemManager> m_coordSystemManager;
+    CGeometryManagerForUI* m_geometryManagerForUI = nullptr;
+    int m_instanceID = id::invalidID;
+    IUndoManager* m_undoManager = nullptr;
+    IGeometryManagerOwner* m_owner = nullptr;
+    ISolidraUtilityFunctions* m_utilityFunctions = nullptr;
+    IProgressMonitor* m_progressMonitor = nullptr;
+    std::unique_ptr<CGeometryTarvexCommandInfo> m_stateChangeInfo;
+    // The kernel the open bracket began on: it ends there even when the main
+    // instance is replaced inside the bracket.
+    NativeKernelPtr m_bracketKernel;
+    bool m_isOperationStarted = false;
+    bool m_isUndoable = true;
+    double m_scalingOverTightBox = 1.7976931348623157e308;
+    bool m_skipLegacyTranslation;
+    std::vector<std::pair<VariableValues, std::unique_ptr<CGeometryManagerInstance>>> m_mgrInstances;
+    bool m_isModelCorrupted = false;
+    CModelUnits m_modelUnits{40};
+    int m_modelerType = 3;
+    int m_storedNativeKernelVersionID = -1;
+    CUndoableValidationOptions m_validationOptions;
+};
+
+// The only way to make a manager: binds it to the kernel factory of the
+// type (types above 3 take the default), fetched once per process from the
+// kernel library. Null when the library cannot be had.
+IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType);
+// Removes the manager from the live list and deletes it.
+void DestroyGeometryManager(IGeometryManager* manager);
+// The managers alive now, in order of creation.
+const std::vector<CGeometryManager*>& GetLiveGeometryManagers();

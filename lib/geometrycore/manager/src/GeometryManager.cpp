@@ -1,0 +1,415 @@
+#include "geometrycore/GeometryManager.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "brixel/BrixelApi.h"
+#include "brixel/INativeKernel.h"
+#include "brixel/INativeKernelFactory.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomCoordSystemManager.h"
+#include "geometrycore/GeometryManagerForUI.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/System.h"
+#include "halvane/Units.h"
+#include "halvane/Value.h"
+
+namespace {
+// Kernel factories by kernel type, filled on first use, kept to the end of the process.
+std::map<int, INativeKernelFactory*>& FactoryCache()
+{
+    static std::map<int, INativeKernelFactory*> cache;
+    return cache;
+}
+
+std::vector<CGeometryManager*>& LiveManagers()
+{
+    static std::vector<CGeometryManager*> managers;
+    return managers;
+}
+} // namespace
+
+IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType)
+{
+    if (kernelType > 3 || kernelType < 0)
+        kernelType = CGeometryManager::kDefaultKernelType;
+    auto& cache = FactoryCache();
+    INativeKernelFactory* factory = nullptr;
+    auto it = cache.find(kernelType);
+    if (it != cache.end()) {
+        factory = it->second;
+    } else {
+        // Every kernel type asks for the same library; only the cache key differs.
+        factory = static_cast<INativeKernelFactory*>(TarvGetDllFactory(brixel::kLibraryName, brixel::kFactoryGetterSymbol));
+        if (!factory)
+            return nullptr;
+        cache[kernelType] = factory;
+    }
+    auto* manager = new CGeometryManager(kernelType, factory, skipLegacyTranslation);
+    LiveManagers().push_back(manager);
+    return manager;
+}
+
+void DestroyGeometryManager(IGeometryManager* manager)
+{
+    auto* cmgr = dynamic_cast<CGeometryManager*>(manager);
+    auto& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), cmgr), live.end());
+    delete cmgr;
+}
+
+const std::vector<CGeometryManager*>& GetLiveGeometryManagers()
+{
+    return LiveManagers();
+}
+
+// ---- nested undoable objects ----
+
+void CGeometryManager::CModelUnits::CopyFrom(const MUndoableObject& other)
+{
+    if (auto* o = dynamic_cast<const CModelUnits*>(&other))
+        m_unit = o->m_unit;
+}
+
+void CGeometryManager::CUndoableValidationOptions::CopyFrom(const MUndoableObject& other)
+{
+    auto* o = dynamic_cast<const CUndoableValidationOptions*>(&other);
+    TAV_ASSERT_TEXT(o, "undoableValidationOptions");
+    if (o)
+        m_options = o->m_options;
+}
+
+// ---- construction ----
+
+CGeometryManager::CGeometryManager(int kernelType, INativeKernelFactory* factory, bool skipLegacyTranslation)
+    : m_kernelType(kernelType), m_nativeKernelFactory(factory), m_skipLegacyTranslation(skipLegacyTranslation)
+{
+    m_operationsManager = std::make_unique<CGeomOperationsManager>(this);
+    m_coordSystemManager = std::make_unique<CGeomCoordSystemManager>(this);
+    m_geometryManagerForUI = CGeometryManagerForUI::Acquire(this);
+}
+
+CGeometryManager::~CGeometryManager()
+{
+    // Parts and history go before the instances that hold their bodies.
+    m_coordSystemManager.reset();
+    m_operationsManager.reset();
+    CGeometryManagerForUI::Release();
+    m_geometryManagerForUI = nullptr;
+    m_undoManager = nullptr;
+    m_stateChangeInfo.reset();
+    m_bracketKernel.reset();
+    m_mgrInstances.clear();
+}
+
+void CGeometryManager::Initialize(IUndoManager* undoManager, int unitCode, int instanceID, IGeometryManagerOwner* owner,
+                                  ISolidraUtilityFunctions* utilities)
+{
+    m_undoManager = undoManager;
+    m_modelUnits.m_unit = unitCode;
+    m_instanceID = instanceID;
+    m_owner = owner;
+    m_utilityFunctions = utilities;
+    if (m_nativeKernelFactory)
+        m_nativeKernelFactory->InitializeKernelFactory(GetDesktopMessageManager(), utilities);
+    ValidationOptions options = GetDefaultValidationOptions();
+    if (IGeometryUIManager* ui = GetUIManager())
+        ui->GetValidationCheckLevel(options);
+    m_validationOptions.m_options = options;
+}
+
+IUndoManager* CGeometryManager::SetUndoManager(IUndoManager* undoManager)
+{
+    IUndoManager* previous = m_undoManager;
+    m_undoManager = undoManager;
+    return previous;
+}
+
+IGeometryUIManager* CGeometryManager::GetUIManager() const
+{
+    return dynamic_cast<IGeometryUIManager*>(m_owner);
+}
+
+INativeKernel* CGeometryManager::GetMainKernel() const
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    return main ? main->GetNativeKernel() : nullptr;
+}
+
+INativeKernel* CGeometryManager::CreateAuxiliaryKernel()
+{
+    INativeKernel* kernel = m_nativeKernelFactory ? m_nativeKernelFactory->CreateKernel(1) : nullptr;
+    TAV_ASSERT_TEXT(kernel, "kernel");
+    if (kernel)
+        kernel->SetGeometryUIManager(GetUIManager());
+    return kernel;
+}
+
+IGeometryManagerForUI* CGeometryManager::GetGeometryManagerForUI() const
+{
+    return m_geometryManagerForUI;
+}
+
+// ---- instances ----
+
+CGeometryManagerInstance* CGeometryManager::GetMainInstance() const
+{
+    for (const auto& [values, instance] : m_mgrInstances)
+        if (instance->IsMainInstance())
+            return instance.get();
+    return nullptr;
+}
+
+CGeometryManagerInstance* CGeometryManager::GetInstanceImpl(const VariableValues* variation) const
+{
+    if (!variation)
+        return GetMainInstance();
+    for (const auto& [values, instance] : m_mgrInstances)
+        if (VariableValues::CompareVariableValues(values, *variation) == 0)
+            return instance.get();
+    return nullptr;
+}
+
+IGeometryManagerInstance* CGeometryManager::GetInstance(const VariableValues* variation)
+{
+    return GetInstanceImpl(variation);
+}
+
+IInterrogationManager* CGeometryManager::GetInterrogationManager(const VariableValues* variation)
+{
+    CGeometryManagerInstance* instance = GetInstanceImpl(variation);
+    return instance ? instance->GetInterrogationManager() : nullptr;
+}
+
+CGeometryManagerInstance* CGeometryManager::CreateInstance(const VariableValues& variation)
+{
+    if (CGeometryManagerInstance* existing = GetInstanceImpl(&variation))
+        return existing;
+    const bool isMain = GetMainInstance() == nullptr;
+    TAV_ASSERT_TEXT(isMain || m_mgrInstances.size() < 2, "m_mgrInstances.size() < 2");
+    auto instance = std::make_unique<CGeometryManagerInstance>(this, variation, isMain);
+    CGeometryManagerInstance* raw = instance.get();
+    m_mgrInstances.emplace_back(variation, std::move(instance));
+    if (!isMain) {
+        COperationEvaluationContext context(raw, false, false, true, true);
+        m_operationsManager->GenerateAllDerivedData(context);
+    }
+    return raw;
+}
+
+bool CGeometryManager::SetInstanceValues(const VariableValues& variation)
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    if (main && !main->GetBodyStore().empty())
+        return false;
+    ResetMainInstance(variation);
+    return true;
+}
+
+CGeometryManagerInstance* CGeometryManager::ResetMainInstance(const VariableValues& variation)
+{
+    auto it = std::find_if(m_mgrInstances.begin(), m_mgrInstances.end(),
+                           [](const auto& entry) { return entry.second->IsMainInstance(); });
+    if (it != m_mgrInstances.end())
+        m_mgrInstances.erase(it);
+    auto instance = std::make_unique<CGeometryManagerInstance>(this, variation, true);
+    CGeometryManagerInstance* raw = instance.get();
+    m_mgrInstances.emplace(m_mgrInstances.begin(), variation, std::move(instance));
+    return raw;
+}
+
+void CGeometryManager::DeleteInstance(const VariableValues* variation)
+{
+    for (auto it = m_mgrInstances.begin(); it != m_mgrInstances.end();) {
+        const bool match = variation ? VariableValues::CompareVariableValues(it->first, *variation) == 0
+                                     : !it->second->IsMainInstance();
+        if (match && !(variation == nullptr && it->second->IsMainInstance()))
+            it = m_mgrInstances.erase(it);
+        else
+            ++it;
+    }
+}
+
+void CGeometryManager::GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const
+{
+    for (const auto& [values, instance] : m_mgrInstances)
+        if (IBody* body = instance->GetPartBody(partID))
+            bodies.push_back(body);
+}
+
+// ---- coordinate systems ----
+
+ICoordinateSystem* CGeometryManager::GetCoordinateSystem(int id) const
+{
+    return m_coordSystemManager->GetCoordinateSystem(id);
+}
+
+bool CGeometryManager::SetCurrentCoordSystem(int id)
+{
+    return m_coordSystemManager->SetCurrentCoordinateSystem(id);
+}
+
+int CGeometryManager::GetGlobalCoordinateSystemID() const
+{
+    return CGeomCoordSystemManager::GetGlobalCoordinateSystemID();
+}
+
+int CGeometryManager::GetCurrentCoordSystemID() const
+{
+    return m_coordSystemManager->GetCurrentCoordinateSystemID();
+}
+
+// ---- units and tolerances ----
+
+double CGeometryManager::UnitInSI() const
+{
+    return Units::ConvertToSI(1.0, m_modelUnits.m_unit);
+}
+
+int CGeometryManager::GetNativeKernelVersionID()
+{
+    return m_nativeKernelFactory ? m_nativeKernelFactory->GetNativeKernelVersionID() : 0;
+}
+
+double CGeometryManager::ConvertToModelUnits(const Value& value)
+{
+    return Units::ConvertFromSI(value.GetValue(), m_modelUnits.m_unit);
+}
+
+double CGeometryManager::GetModelingTolerance()
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    if (main)
+        return main->GetModelingTolerance();
+    // Before the first instance exists, ask the kernel library's default.
+    return 1e-6;
+}
+
+double CGeometryManager::GetModelSizeLimit() const
+{
+    INativeKernel* kernel = GetMainKernel();
+    return kernel ? kernel->GetMaximumModelExtent() : 1e6;
+}
+
+double CGeometryManager::GetAreaTolerance()
+{
+    const double t = GetModelingTolerance();
+    return t * t;
+}
+
+double CGeometryManager::GetVolumeTolerance()
+{
+    const double t = GetModelingTolerance();
+    return t * t * t;
+}
+
+bool CGeometryManager::IsDimensionZero(const Value& value)
+{
+    return std::fabs(ConvertToModelUnits(value)) <= GetModelingTolerance();
+}
+
+bool CGeometryManager::IsAreaZero(double area)
+{
+    const double u = UnitInSI();
+    return std::fabs(area / (u * u)) <= GetAreaTolerance();
+}
+
+bool CGeometryManager::IsVolumeZero(double volume)
+{
+    const double u = UnitInSI();
+    return std::fabs(volume / (u * u * u)) <= GetVolumeTolerance();
+}
+
+bool CGeometryManager::IsDimensionValid(const Value& value)
+{
+    const double d = std::fabs(ConvertToModelUnits(value));
+    if (d < GetModelingTolerance())
+        return false;
+    return d <= GetModelSizeLimit();
+}
+
+bool CGeometryManager::SetModelUnits(int newUnit, bool scaleModel)
+{
+    std::vector<CGeometryDependencyObject*> objects;
+    m_operationsManager->CollectReferenceObjects(objects);
+    if (!objects.empty() && !GetMainInstance())
+        return false;
+    if (m_undoManager)
+        m_undoManager->AddObjectToUndo(&m_modelUnits);
+    const int oldUnit = m_modelUnits.m_unit;
+    const double factor = Units::ConvertToSI(1.0, newUnit) / Units::ConvertToSI(1.0, oldUnit);
+    m_modelUnits.m_unit = newUnit;
+    if (objects.empty())
+        return true;
+    // Rescaling keeps the numbers (the model changes size); converting keeps
+    // the size and re-expresses the numbers.
+    for (CGeometryDependencyObject* object : objects)
+        object->RecordParameterChange(oldUnit, newUnit, scaleModel, factor);
+    for (const auto& [id, part] : m_operationsManager->GetPartMap())
+        if (CGeometryDependencyObject* first = part->GetOperationList().empty() ? nullptr : part->GetOperationList().front())
+            m_operationsManager->OperationEdit(first, false);
+    for (const auto& [id, cs] : m_operationsManager->GetCoordinateSystemMap())
+        if (!cs->IsGlobal())
+            m_operationsManager->OperationEdit(cs, false);
+    m_operationsManager->RegenerateInstance(GetMainInstance(), true);
+    return true;
+}
+
+void CGeometryManager::SetValidationOptions(const ValidationOptions& options)
+{
+    if (m_undoManager)
+        m_undoManager->AddObjectToUndo(&m_validationOptions);
+    m_validationOptions.m_options = options;
+}
+
+ValidationOptions& CGeometryManager::GetValidationOptions(ValidationOptions& out) const
+{
+    out = m_validationOptions.m_options;
+    return out;
+}
+
+// ---- names ----
+
+AString CGeometryManager::GetCoordinateSystemName(int coordinateSystemID)
+{
+    ICoordinateSystem* cs = GetCoordinateSystem(coordinateSystemID);
+    return cs ? cs->GetName() : AString();
+}
+
+int CGeometryManager::FindCoordinateSystemIDByName(const AString& name)
+{
+    return m_operationsManager->GetCoordinateSystemIDByName(name);
+}
+
+AString CGeometryManager::GetPartName(int partID) const
+{
+    CPart* part = m_operationsManager->FindPart(partID, false);
+    return part ? part->GetName() : AString();
+}
+
+bool CGeometryManager::PartExists(int partID) const
+{
+    return m_operationsManager->FindPart(partID, false) != nullptr;
+}
+
+AString CGeometryManager::KernelNameOfType(int type)
+{
+    static const wchar_t* const names[] = {L"ACIS", L"PARASOLID", L"GRANITE", L"SOLIDWORKS"};
+    return type >= 0 && type <= 3 ? AString(names[type]) : AString();
+}
+
+int CGeometryManager::KernelTypeOfName(const AString& name)
+{
+    for (int t = 0; t <= 3; ++t)
+        if (KernelNameOfType(t) == name)
+            return t;
+    return -1;
+}

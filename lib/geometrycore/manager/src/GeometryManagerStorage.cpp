@@ -1,0 +1,173 @@
+// The "GeometryCore" block and the loading of a design's geometry.
+#include <filesystem>
+
+#include "brixel/INativeKernelFactory.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+namespace {
+// Length units the block names by their unit names.
+int LengthUnitOfName(const AString& name)
+{
+    static const int codes[] = {Units::kNanometer, Units::kMicron, Units::kMillimeter, Units::kMeter,
+                                Units::kCentimeter, Units::kFoot,   Units::kInch,       Units::kMil,
+                                Units::kMicroInch,  Units::kKilometer};
+    for (int code : codes)
+        if (geomfuncs::UnitNameFromCode(code) == name)
+            return code;
+    return -1;
+}
+
+std::filesystem::path CacheFile(const AString& folder)
+{
+    return std::filesystem::path(folder.ToUtf8()) / "GeometryCache" / "InterrogationCache.tmp";
+}
+} // namespace
+
+io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context)
+{
+    TavProfileScope profile(L"CGeometryManager::DoDataExchange");
+    io::CReadError err;
+    io::CBlock written(GetBlockName());
+    io::CBlock* core = &written;
+    if (reading) {
+        core = parent.FindBlock(GetBlockName());
+        if (!core) {
+            RecordError(io::kKeyNotFound);
+            return io::kKeyNotFound;
+        }
+    } else {
+        double version = kBlockVersion;
+        io::DoDataExchange(*core, false, L"BlockVersionID", version);
+    }
+
+    // Kernel name: reading changes only the recorded type; the manager stays
+    // bound to the factory it was made with.
+    AString kernelName = KernelNameOfType(m_kernelType);
+    io::ReadError status = io::DoDataExchange(*core, reading, L"NativeKernel", kernelName);
+    if (reading) {
+        const int type = KernelTypeOfName(kernelName);
+        if (status != io::kNoError || type < 0) {
+            m_kernelType = kDefaultKernelType;
+            err += io::kKeyNotFound;
+        } else {
+            m_kernelType = type;
+        }
+    }
+
+    int version = GetNativeKernelVersionID();
+    if (reading) {
+        version = 0;
+        io::DoDataExchange(*core, true, L"NativeKernelVersionID", version);
+        m_storedNativeKernelVersionID = version;
+    } else {
+        io::DoDataExchange(*core, false, L"NativeKernelVersionID", version);
+    }
+
+    AString unitName = geomfuncs::UnitNameFromCode(m_modelUnits.m_unit);
+    status = io::DoDataExchange(*core, reading, L"Units", unitName);
+    if (reading) {
+        const int unit = LengthUnitOfName(unitName);
+        if (status != io::kNoError || unit < 0)
+            err += io::kKeyNotFound;
+        else
+            m_modelUnits.m_unit = unit;
+    }
+
+    err += io::DoDataExchange(*core, reading, L"InstanceID", m_instanceID);
+
+    if (reading) {
+        if (const io::CBlock* options = core->FindBlock(L"ValidationOptions")) {
+            ValidationOptions read = m_validationOptions.m_options;
+            io::CBlock copy = *options;
+            err += read.DoDataExchange(copy, true);
+            m_validationOptions.m_options = read;
+        }
+    } else {
+        io::CBlock& options = core->AddBlock(L"ValidationOptions");
+        m_validationOptions.m_options.DoDataExchange(options, false);
+    }
+
+    err += m_operationsManager->DoDataExchange(*core, reading, context);
+    if (err.GetError() == io::kBadValue) {
+        RecordError(err.GetError());
+        return err.GetError();
+    }
+
+    if (reading) {
+        const io::CBlock* dependencies = core->FindBlock(L"GeometryDependencies");
+        TAV_ASSERT_TEXT(dependencies, "0");
+        if (dependencies)
+            err += m_operationsManager->ReadGeometryDependencies(*dependencies);
+        else
+            err += io::kKeyNotFound;
+        m_operationsManager->UpdateAllObjectsList(false);
+    } else {
+        io::CBlock& dependencies = core->AddBlock(L"GeometryDependencies");
+        if (!m_operationsManager->WriteGeometryDependencies(dependencies))
+            err += io::kUnknownWord;
+    }
+
+    err += ExchangeCache(context, reading);
+    if (!reading)
+        parent.AddBlock(std::move(written));
+    RecordError(err.GetError());
+    return err.GetError();
+}
+
+io::ReadError CGeometryManager::ExchangeCache(CDataExchangeContext& context, bool reading)
+{
+    AString folder;
+    if (!context.GetDirectoryForCacheFiles(folder) || context.GetDataExchangeMethod() != 1)
+        return io::kNoError;
+    CGeometryManagerInstance* main = GetMainInstance();
+    CGeomInterrogationManager* gim = main ? main->GetInterrogationManager() : nullptr;
+    TAV_ASSERT_TEXT(gim, "gim");
+    if (!gim)
+        return io::kNoError;
+    const std::filesystem::path file = CacheFile(folder);
+    if (!reading) {
+        io::CBlock cache(L"InterrogationCache");
+        gim->DoDataExchangeCache(cache, false);
+        std::error_code ec;
+        std::filesystem::create_directories(file.parent_path(), ec);
+        io::WriteBlockToFile(file, cache);
+        return io::kNoError;
+    }
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec) || GetNativeKernelVersionID() != m_storedNativeKernelVersionID)
+        return io::kNoError;
+    io::CBlock cache;
+    AString error;
+    if (!io::ReadBlockFromFile(file, cache, error))
+        return io::kNoError; // a damaged cache is rebuilt on demand
+    gim->DoDataExchangeCache(cache, true);
+    return io::kNoError;
+}
+
+io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
+                                                 CDataExchangeContext& context)
+{
+    CGeometryManagerInstance* main = ResetMainInstance(variation);
+    const io::ReadError result = ReadWithContext(parent, context);
+    // Older block versions would go through the kernel-version translators,
+    // which do not exist here: the model is regenerated from the stored data.
+    const bool upgrade = m_storedNativeKernelVersionID < GetNativeKernelVersionID();
+    COperationEvaluationContext evaluation(main, false, upgrade, true, true);
+    m_operationsManager->GenerateAllDerivedData(evaluation);
+    m_operationsManager->UpdateAllPartBodyAttributes();
+    return result;
+}
+
+io::ReadError CGeometryManager::LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation)
+{
+    CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString(), AString());
+    return LoadGeometryCore(parent, variation, context);
+}

@@ -1,0 +1,113 @@
+#pragma once
+// COperationIdentity: the record that gives the faces, edges and vertices of
+// one operation's body their stable IDs and keeps them when the operation is
+// evaluated again. Named entities take their IDs from the name maps; every
+// other entity the operation made ("unnamed") takes the start ID of its
+// kind's range plus its position among the unnamed entities of that kind, in
+// the body's order. Entities that come with an ID keep it. Stored as the
+// block "OperationIdentity".
+#include <map>
+#include <set>
+
+#include "geomkernel/BodyTopology.h"
+#include "halvane/AString.h"
+#include "halvane/StreamioBlockObject.h"
+#include "halvane/UndoableObject.h"
+
+class CGeometryOperation;
+class IBody;
+class ISolidraIDMap;
+class TarvexRangedIDServerManager;
+
+class COperationIdentity : public MUndoableObject, public io::CStreamio_block_object {
+public:
+    static constexpr int invalidCount = -1;
+    using NameMap = std::map<AString, long>;
+
+    explicit COperationIdentity(TarvexRangedIDServerManager* idServer);
+    COperationIdentity(const COperationIdentity& other);
+    COperationIdentity& operator=(const COperationIdentity&) = delete;
+    ~COperationIdentity() override = default;
+
+    // ---- undo ----
+    COperationIdentity* Clone() const override { return new COperationIdentity(*this); }
+    void CopyFrom(const MUndoableObject& other) override { Assign(other); }
+    // Copies everything, the ID server included.
+    virtual void Assign(const MUndoableObject& other);
+
+    // ---- description and stamping ----
+    virtual void ApplyAfterEvaluation(IBody* body);
+    virtual void InitializeFromBody(IBody* body);
+    virtual void StampNewIDs(IBody* body, bool isMainInstance) { ApplyNamesAndIDs(body); }
+    virtual void ApplyNamesAndIDs(IBody* body);
+    // Takes the other's topology and counts, and its name sets when their sizes differ.
+    virtual void CopyIdentityFrom(const COperationIdentity& other);
+    virtual void TakeMaps(const COperationIdentity& other);
+    virtual bool IsEquivalent(const COperationIdentity& other) const;
+    virtual void GetFaceNames(std::set<AString>& names) const { names.clear(); }
+    virtual void GetEdgeNames(std::set<AString>& names) const { names.clear(); }
+    virtual void GetVertexNames(std::set<AString>& names) const { names.clear(); }
+    virtual void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource);
+    virtual void MapStoredIDs(const ISolidraIDMap& map) {}
+    virtual void RecordTopology(IBody* body) {}
+    virtual void MergeHook(const COperationIdentity& other) {}
+    virtual void ReapplyToNewBody(IBody* body, bool kernelUpgrade) {}
+    virtual bool IsConsistent(const CGeometryOperation* operation) const;
+    virtual bool IsPrimitiveIdentity() const { return false; }
+
+    // ---- non-virtual ----
+    // First reservation: body (primitives), named faces, edges, vertices,
+    // unnamed faces, edges, vertices, in that order.
+    void AllocateIDs();
+    // New IDs for named entries without one, new unnamed ranges.
+    void ReissueRanges();
+    // New unnamed ranges on another server (secondary instances).
+    void ReserveUnnamedRanges(TarvexRangedIDServerManager& server);
+    void ApplyToBody(IBody* body, bool isMainInstance);
+    static void ClearNames(IBody* body);
+    void StampBodyID(IBody* body) const;
+    void StampFaceIDs(IBody* body) const;
+    void StampEdgeIDs(IBody* body) const;
+    void StampVertexIDs(IBody* body) const;
+    long GetFaceIDByName(const AString& name) const;
+    long GetEdgeIDByName(const AString& name) const;
+    long GetVertexIDByName(const AString& name) const;
+    bool AssertValidity(bool evaluated) const;
+
+    const CBodyTopology& GetTopology() const { return m_topology; }
+    long GetBodyID() const { return m_bodyID; }
+    long GetStartUnnamedFaceID() const { return m_startUnnamedFaceID; }
+    long GetStartUnnamedEdgeID() const { return m_startUnnamedEdgeID; }
+    long GetStartUnnamedVertexID() const { return m_startUnnamedVertexID; }
+    int GetNumOfUnnamedFaces() const { return m_numOfUnnamedFaces; }
+    int GetNumOfUnnamedEdges() const { return m_numOfUnnamedEdges; }
+    int GetNumOfUnnamedVertices() const { return m_numOfUnnamedVertices; }
+    size_t GetMaximumNumOfNamedFaces() const { return m_faceNameToIDMap.size(); }
+    size_t GetMaximumNumOfNamedEdges() const { return m_edgeNameToIDMap.size(); }
+    size_t GetMaximumNumOfNamedVertices() const { return m_vertexNameToIDMap.size(); }
+    TarvexRangedIDServerManager* GetIDServer() const { return m_idServer; }
+
+    // ---- block ----
+    AString GetBlockName() const override { return L"OperationIdentity"; }
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+
+protected:
+    TarvexRangedIDServerManager* m_idServer;
+    CBodyTopology m_topology;
+    long m_bodyID = -1;
+    long m_startUnnamedFaceID = -1;
+    long m_startUnnamedEdgeID = -1;
+    long m_startUnnamedVertexID = -1;
+    NameMap m_faceNameToIDMap;
+    NameMap m_edgeNameToIDMap;
+    NameMap m_vertexNameToIDMap;
+    int m_numOfUnnamedFaces = invalidCount;
+    int m_numOfUnnamedEdges = invalidCount;
+    int m_numOfUnnamedVertices = invalidCount;
+};
+
+// Takes `count` consecutive IDs from the server; `first` is the first of
+// them, or id::invalidID when the count is 0 or less.
+void ReserveIDs(int count, TarvexRangedIDServerManager& server, long& first);
+// The eight topology counts of a body (all 0 for none).
+CBodyTopology TopologyOf(const IBody* body);

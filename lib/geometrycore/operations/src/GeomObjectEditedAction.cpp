@@ -1,0 +1,27 @@
+#include "geometrycore/GeomObjectEditedAction.h"
+
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "halvane/Diagnostics.h"
+
+bool CGeomObjectEditedAction::Execute(DependencyObject* node)
+{
+    if (m_mode != 1) {
+        TAV_ASSERT_TEXT(false, "0");
+        return false;
+    }
+    auto* geomObj = dynamic_cast<CGeometryDependencyObject*>(node);
+    TAV_ASSERT_TEXT(geomObj, "geomObj");
+    if (!geomObj)
+        return true;
+    TAV_ASSERT_TEXT((geomObj->GetFlags() & 0x300) == 0, "geomObj->GeometryFlagsExist() == false");
+    geomObj->SetFlags(geomObj->GetFlags() | kGeometryFlagEdited);
+    CGeometryManager* mgr = geomObj->GetGeometryManager();
+    if (CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
+        main->ForgetObject(geomObj->GetID());
+    CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr;
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    geomObj->AddToCommandInfo(info);
+    return true;
+}

@@ -1,0 +1,285 @@
+#include "geometrycore/GeometryDependencyObject.h"
+
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/OperationParameter.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomCoordSystemManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/OperationDeltaStates.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/Part.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Value.h"
+#include "halvane/Variables.h"
+
+CGeometryDependencyObject::CGeometryDependencyObject(int dependencyKind, long id, int operationType,
+                                                     CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+    : CBasicDependencyObject(id, dependencyKind), m_parentPartID(id::invalidID), m_operationType(operationType),
+      m_referenceCS(referenceCS), m_oprnsMgr(oprnsMgr)
+{
+}
+
+CGeometryDependencyObject::~CGeometryDependencyObject() = default;
+
+CGeometryManager* CGeometryDependencyObject::GetGeometryManager() const
+{
+    return m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+}
+
+ICoordinateSystem* CGeometryDependencyObject::GetReferenceCoordinateSystem()
+{
+    return m_referenceCS;
+}
+
+const ICoordinateSystem* CGeometryDependencyObject::GetReferenceCoordinateSystemConst() const
+{
+    return m_referenceCS;
+}
+
+bool CGeometryDependencyObject::SetReferenceCoordinateSystem(ICoordinateSystem* cs, bool regenerate)
+{
+    auto* newCS = dynamic_cast<CCoordinateSystem*>(cs);
+    if (newCS == m_referenceCS)
+        return false;
+    TAV_ASSERT_TEXT(newCS, "cs");
+    CGeometryManager* mgr = GetGeometryManager();
+    IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
+    TAV_ASSERT_TEXT(undo, "undoMgr");
+    if (!newCS || !undo)
+        return false;
+    auto delta = std::make_unique<COperationCSDeltaState>(m_referenceCS, newCS, this, false);
+    delta->RedoIt();
+    undo->AddDeltaState(std::move(delta));
+    m_oprnsMgr->OperationEdit(this, regenerate);
+    return true;
+}
+
+IPart* CGeometryDependencyObject::GetReferencePart()
+{
+    if (!m_oprnsMgr)
+        return nullptr;
+    CPart* part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), false);
+    if (!part)
+        part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), true);
+    return part;
+}
+
+bool CGeometryDependencyObject::IsKernelVersionCurrent() const
+{
+    TAV_ASSERT_TEXT(m_oprnParams, "m_oprnParams");
+    return !m_oprnParams || m_oprnParams->IsKernelVersionCurrent();
+}
+
+bool CGeometryDependencyObject::UpdateKernelVersion(bool regenerate)
+{
+    if (!m_oprnParams || m_oprnParams->IsKernelVersionCurrent())
+        return false;
+    CGeometryManager* mgr = GetGeometryManager();
+    IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
+    TAV_ASSERT_TEXT(undo, "undoMgr");
+    if (!undo)
+        return false;
+    undo->AddObjectToUndo(m_oprnParams.get());
+    m_oprnParams->UpdateKernelVersion();
+    m_oprnsMgr->OperationEdit(this, regenerate);
+    return true;
+}
+
+void CGeometryDependencyObject::ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    const id::ID newID = idSource.FetchNextUniqueID(0);
+    if (auto* cmap = dynamic_cast<CSolidraIDMap*>(&map))
+        cmap->AddOperationID(GetID(), newID);
+    SetObjectID(newID);
+}
+
+void CGeometryDependencyObject::RecordParameterChange(int fromUnits, int toUnits, bool rescale, double factor)
+{
+    if (!m_oprnParams || !m_oprnParams->HasLengthValues())
+        return;
+    CGeometryManager* mgr = GetGeometryManager();
+    if (mgr && mgr->GetUndoManager())
+        mgr->GetUndoManager()->AddObjectToUndo(m_oprnParams.get());
+    m_oprnParams->ChangeUnits(fromUnits, toUnits, rescale, factor);
+}
+
+void CGeometryDependencyObject::ApplyIDMap(const ISolidraIDMap& map)
+{
+    if (m_oprnParams)
+        m_oprnParams->RemapIDs(map);
+    if (auto* cmap = dynamic_cast<const CSolidraIDMap*>(&map))
+        m_parentPartID = cmap->MapPartID(static_cast<int>(m_parentPartID));
+}
+
+void CGeometryDependencyObject::AddToCommandInfo(CGeometryTarvexCommandInfo* info)
+{
+    if (info)
+        info->AddChangedOperationID(GetID());
+}
+
+void CGeometryDependencyObject::NotifyChildren(IBody* body, COperationEvaluationContext& context)
+{
+    const ObjectList children = GetChildren();
+    for (DependencyObject* child : children)
+        if (auto* geomChild = dynamic_cast<CGeometryDependencyObject*>(child))
+            geomChild->OnParentChanged(this, body, context);
+}
+
+void CGeometryDependencyObject::SetParentPart(IPart* part)
+{
+    m_parentPartID = part ? part->GetID() : id::invalidID;
+}
+
+AString CGeometryDependencyObject::GetCommandName() const
+{
+    AString name;
+    GetOperationCommandName(m_operationType, name);
+    return name;
+}
+
+bool CGeometryDependencyObject::TakeParametersFrom(const COperationParameter* parameters)
+{
+    if (!parameters)
+        return true;
+    if (!parameters->Validate())
+        return false;
+    m_oprnParams.reset(parameters->CreateCopy());
+    return true;
+}
+
+bool CGeometryDependencyObject::ReplaceParameters(const COperationParameter& parameters)
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
+    TAV_ASSERT_TEXT(undo, "m_undoMgr");
+    if (!parameters.Validate() || !m_oprnParams)
+        return false;
+    if (undo)
+        undo->AddObjectToUndo(m_oprnParams.get());
+    m_oprnParams->AssignFrom(parameters);
+    m_oprnsMgr->OperationEdit(this, true);
+    return true;
+}
+
+bool CGeometryDependencyObject::CheckParents(COperationEvaluationContext& context)
+{
+    const ObjectList parents = GetParents();
+    for (DependencyObject* parent : parents) {
+        auto* geomParent = dynamic_cast<CGeometryDependencyObject*>(parent);
+        if (geomParent && !geomParent->DependsOn(context, this))
+            return false;
+    }
+    return true;
+}
+
+void CGeometryDependencyObject::CollectReferencedVariables(CGeometryDependencyObject* node,
+                                                           std::set<Variable*>& variables, bool withAncestors)
+{
+    NodeList nodes;
+    if (withAncestors)
+        node->CollectAncestorSet(nodes, false);
+    else
+        nodes.push_back(node);
+    for (DependencyObject* n : nodes) {
+        auto* geom = dynamic_cast<CGeometryDependencyObject*>(n);
+        if (!geom || !geom->m_oprnParams)
+            continue;
+        std::vector<Value*> values;
+        geom->m_oprnParams->GetValueList(values);
+        for (Value* v : values) {
+            if (!v || v->IsConstant())
+                continue;
+            std::vector<Variable*> referenced;
+            v->GetReferencedVariables(referenced);
+            variables.insert(referenced.begin(), referenced.end());
+        }
+    }
+}
+
+bool CGeometryDependencyObject::EvaluateDependencyObject(CGeometryDependencyObject* node,
+                                                         COperationEvaluationContext& context)
+{
+    if (!node)
+        return false;
+    if (context.GetEvaluatedFlag(node->GetID()))
+        return true;
+    if (node->ReevaluateFromPartBody(context)) {
+        context.MarkEvaluated(node->GetID());
+        return true;
+    }
+    const ObjectList parents = node->GetParents();
+    for (DependencyObject* parent : parents) {
+        auto* geomParent = dynamic_cast<CGeometryDependencyObject*>(parent);
+        if (geomParent && !EvaluateDependencyObject(geomParent, context)) {
+            context.MarkEvaluated(node->GetID());
+            return false;
+        }
+    }
+    const bool ok = node->Evaluate(context);
+    context.MarkEvaluated(node->GetID());
+    return ok;
+}
+
+io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& block, bool reading,
+                                                               bool& parametersMissing)
+{
+    io::CReadError err;
+    parametersMissing = false;
+    if (!reading) {
+        AString typeName = GetOperationTypeName(m_operationType);
+        io::DoDataExchange(block, false, L"OperationType", typeName);
+    }
+    long id = GetObjectID();
+    err += io::DoDataExchange(block, reading, L"ID", id);
+    if (reading)
+        SetObjectID(id);
+
+    if (HasReferenceCS()) {
+        long csID = m_referenceCS ? m_referenceCS->GetID() : CGeomOperationsManager::kGlobalCSID;
+        err += io::DoDataExchange(block, reading, L"ReferenceCoordSystemID", csID);
+        if (reading && m_oprnsMgr) {
+            CCoordinateSystem* cs = m_oprnsMgr->FindCoordinateSystem(static_cast<int>(csID));
+            // A coordinate system that no longer exists is replaced by the global one.
+            if (!cs)
+                cs = m_oprnsMgr->FindCoordinateSystem(CGeomCoordSystemManager::GetGlobalCoordinateSystemID());
+            m_referenceCS = cs;
+        }
+    }
+
+    if (reading) {
+        if (!m_oprnParams)
+            m_oprnParams.reset(CreateParameters());
+        if (!m_oprnParams) {
+            err += io::kBadValue;
+            return err;
+        }
+        const io::CBlock* params = block.FindBlock(m_oprnParams->GetBlockName());
+        if (!params) {
+            parametersMissing = true;
+            err += io::kKeyNotFound;
+            return err;
+        }
+        io::CBlock copy = *params;
+        err += m_oprnParams->DoDataExchange(copy, true);
+    } else if (m_oprnParams) {
+        io::CBlock& params = block.AddBlock(m_oprnParams->GetBlockName());
+        if (m_oprnParams->DoDataExchange(params, false) != io::kNoError)
+            err += io::kUnknownWord;
+    }
+    err += io::DoDataExchange(block, reading, L"ParentPartID", m_parentPartID);
+    return err;
+}
+
+io::ReadError CGeometryDependencyObject::DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context)
+{
+    bool missing = false;
+    const io::ReadError err = ExchangeOperationItems(block, reading, missing);
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}

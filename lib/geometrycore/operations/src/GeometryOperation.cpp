@@ -1,0 +1,316 @@
+#include "geometrycore/GeometryOperation.h"
+
+#include <algorithm>
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/OperationParameter.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationDeltaStates.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/OperationIdentity.h"
+#include "geometrycore/Part.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+namespace {
+void PostOperationMessage(int severity, int id, const AString& commandName, const AString* partName, int partID)
+{
+    IMessageManager* mm = GetDesktopMessageManager();
+    if (!mm)
+        return;
+    TarvexMessage message(severity, 7, id, -1, 6);
+    message.AddArg(commandName);
+    if (partName)
+        message.AddArg(*partName);
+    if (partID != id::invalidID) {
+        message.SetHasAction(true);
+        message.SetMessageElementType(2);
+        message.SetActionParam1(AString::Format(L"%d", partID));
+    }
+    mm->AddMessage(message);
+}
+} // namespace
+
+CGeometryOperation::CGeometryOperation(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+                                       CCoordinateSystem* referenceCS)
+    : CGeometryDependencyObject(dependencyKind, id, operationType, oprnsMgr, referenceCS)
+{
+}
+
+CGeometryOperation::~CGeometryOperation() = default;
+
+bool CGeometryOperation::ValidateState()
+{
+    TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");
+    return true;
+}
+
+long CGeometryOperation::GetBodyID() const
+{
+    TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");
+    return m_operationIdentity ? m_operationIdentity->GetBodyID() : id::invalidID;
+}
+
+void CGeometryOperation::ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    CGeometryDependencyObject::ReassignID(map, idSource);
+    if (m_operationIdentity)
+        m_operationIdentity->ApplyReassignedIDs(map, idSource);
+}
+
+void CGeometryOperation::ApplyIDMap(const ISolidraIDMap& map)
+{
+    CGeometryDependencyObject::ApplyIDMap(map);
+    if (m_operationIdentity)
+        m_operationIdentity->MapStoredIDs(map);
+}
+
+IBody* CGeometryOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
+                                               COperationEvaluationContext& context)
+{
+    IBody* body = MakeBody(context);
+    TAV_ASSERT_TEXT(!identity, "identity == NULL");
+    identity.reset(MakeIdentity(body));
+    TAV_ASSERT_TEXT(identity, "identity");
+    return body;
+}
+
+IBody* CGeometryOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationIdentity>& identity,
+                                                    COperationEvaluationContext& context)
+{
+    return MakeBodyAndIdentity(identity, context);
+}
+
+IBody* CGeometryOperation::CreateSuppressedBody(COperationEvaluationContext& context)
+{
+    TAV_ASSERT_TEXT(false, "CreateSuppressedBody overridden");
+    return nullptr;
+}
+
+IBody* CGeometryOperation::EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity,
+                                              COperationEvaluationContext& context)
+{
+    identity.reset(MakeIdentity(nullptr));
+    IBody* body = CreateSuppressedBody(context);
+    if (body && identity)
+        identity->ApplyAfterEvaluation(body);
+    return body;
+}
+
+IBody* CGeometryOperation::EvaluateWithParameters(const COperationParameter* parameters,
+                                                  COperationEvaluationContext* context)
+{
+    if (!TakeParametersFrom(parameters))
+        return nullptr;
+    CGeometryManager* mgr = GetGeometryManager();
+    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    TAV_ASSERT_TEXT(main, "mgrInst");
+    if (!main)
+        return nullptr;
+    std::unique_ptr<COperationEvaluationContext> own;
+    if (!context) {
+        own = std::make_unique<COperationEvaluationContext>(main, false, false, true, true);
+        context = own.get();
+    }
+    std::unique_ptr<COperationIdentity> identity;
+    IBody* body = MakeBodyAndIdentityAgain(identity, *context);
+    TAV_ASSERT_TEXT(identity && !m_operationIdentity, "identity && m_operationIdentity == NULL");
+    m_operationIdentity = std::move(identity);
+    if (m_operationIdentity) {
+        m_operationIdentity->AllocateIDs();
+        m_operationIdentity->RecordTopology(body);
+    }
+    if (body && m_operationIdentity) {
+        m_operationIdentity->ApplyToBody(body, true);
+        main->RegisterBody(GetID(), body, true);
+        return body;
+    }
+    if (!own || context->ReportsFailures())
+        PostOperationMessage(1, 165, GetCommandName(), nullptr, id::invalidID);
+    if (body) {
+        body->DetachBody();
+        body->ReleaseBody();
+    }
+    return nullptr;
+}
+
+bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
+{
+    TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");
+    if (!m_operationIdentity)
+        return false;
+    CGeometryManager* mgr = GetGeometryManager();
+    CGeometryManagerInstance* instance = context.GetInstance();
+    if (!mgr || !instance || !CheckParents(context))
+        return false;
+
+    std::unique_ptr<COperationIdentity> fresh;
+    IBody* body = IsSuppressed() ? EvaluateSuppressed(fresh, context) : MakeBodyAndIdentity(fresh, context);
+    TAV_ASSERT_TEXT(fresh, "newIdentity");
+    if (!body || !fresh)
+        return false;
+
+    m_operationIdentity->MergeHook(*fresh);
+    const bool isMain = instance->IsMainInstance();
+    if (m_operationIdentity->IsEquivalent(*fresh)) {
+        m_operationIdentity->ReapplyToNewBody(body, context.IsKernelUpgrade());
+        m_operationIdentity->ApplyToBody(body, isMain);
+    } else if (!isMain) {
+        // Another variation: the stored identity stays; the body is numbered
+        // with fresh ranges of the instance's own ID server.
+        fresh->MergeHook(*m_operationIdentity);
+        fresh->TakeMaps(*m_operationIdentity);
+        fresh->ReserveUnnamedRanges(instance->GetIDServer());
+        fresh->RecordTopology(body);
+        fresh->ApplyToBody(body, true);
+    } else if (context.AllowsRenumbering()) {
+        if (IUndoManager* undo = mgr->GetUndoManager())
+            undo->AddObjectToUndo(m_operationIdentity.get());
+        if (CGeometryTarvexCommandInfo* info = mgr->GetStateChangeInfo())
+            info->AddChangedOperationID(GetID());
+        m_operationIdentity->CopyIdentityFrom(*fresh);
+        m_operationIdentity->ReissueRanges();
+        m_operationIdentity->RecordTopology(body);
+        m_operationIdentity->ApplyToBody(body, isMain);
+    } else {
+        IPart* part = GetReferencePart();
+        const AString partName = part ? part->GetName() : AString();
+        PostOperationMessage(0, 143, GetCommandName(), &partName, part ? part->GetID() : id::invalidID);
+        mgr->SetModelCorrupted();
+        m_operationIdentity->ApplyToBody(body, isMain);
+    }
+    fresh.reset();
+    NotifyChildren(body, context);
+    instance->RegisterBody(GetID(), body, false);
+    return true;
+}
+
+bool CGeometryOperation::DependsOn(COperationEvaluationContext& context, CGeometryDependencyObject* child)
+{
+    auto* childOp = dynamic_cast<CGeometryOperation*>(child);
+    if (!childOp)
+        return true; // reference objects evaluate after any body operation
+    if (childOp->CanSuppress(GetID()))
+        return context.GetInstance() && context.GetInstance()->LookupBody(GetID()) != nullptr;
+    return context.IsEvaluated(childOp->GetID(), id::invalidID);
+}
+
+void CGeometryOperation::OnParentChanged(CGeometryDependencyObject* parent, IBody* body,
+                                         COperationEvaluationContext& context)
+{
+    if (!parent || !body)
+        return;
+    if (!CanSuppress(parent->GetID()))
+        CloneBodyIntoContext(parent, body, context);
+}
+
+void CGeometryOperation::CloneBodyIntoContext(CGeometryDependencyObject* parent, IBody* body,
+                                              COperationEvaluationContext& context)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    TAV_ASSERT_TEXT(kernel, "nativeKernel");
+    if (!kernel)
+        return;
+    IBody* clone = kernel->CloneBody(body, 0, -1);
+    TAV_ASSERT_TEXT(clone, "clonedBody");
+    if (clone)
+        context.CacheBody(GetID(), clone, parent->GetID());
+}
+
+bool CGeometryOperation::ReevaluateFromPartBody(COperationEvaluationContext& context)
+{
+    IBody* body = context.GetInstance() ? context.GetInstance()->GetCachedBody(GetID()) : nullptr;
+    if (!body)
+        return false;
+    NotifyChildren(body, context);
+    return true;
+}
+
+bool CGeometryOperation::CollectParentParts(std::vector<IPart*>& parts)
+{
+    bool found = false;
+    for (DependencyObject* parent : GetParents()) {
+        auto* op = dynamic_cast<CGeometryOperation*>(parent);
+        if (!op)
+            continue;
+        IPart* part = op->GetReferencePart();
+        if (part && part->GetID() != m_parentPartID &&
+            std::find(parts.begin(), parts.end(), part) == parts.end()) {
+            parts.push_back(part);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool CGeometryOperation::SetSuppressed(bool suppress, bool regenerate)
+{
+    if (suppress == m_isSuppressed)
+        return false;
+    CGeometryManager* mgr = GetGeometryManager();
+    IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
+    TAV_ASSERT_TEXT(undo, "undoMgr");
+    if (!undo)
+        return false;
+    auto delta = std::make_unique<COperationSuppressionDeltaState>(this, false);
+    COperationSuppressionDeltaState* raw = delta.get();
+    undo->AddDeltaState(std::move(delta));
+    raw->RedoIt();
+    m_oprnsMgr->OperationEdit(this, regenerate);
+    return true;
+}
+
+void CGeometryOperation::ReplaceIdentity(IBody* body)
+{
+    m_operationIdentity.reset(MakeIdentity(body));
+}
+
+bool CGeometryOperation::HasDependentOperations() const
+{
+    for (DependencyObject* child : GetChildren()) {
+        auto* op = dynamic_cast<CGeometryOperation*>(child);
+        if (op && op->CanSuppress(GetID()))
+            return true;
+    }
+    return false;
+}
+
+io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context)
+{
+    bool parametersMissing = false;
+    io::CReadError err = ExchangeOperationItems(block, reading, parametersMissing);
+    if (!parametersMissing) {
+        io::DoDataExchange(block, reading, L"IsSuppressed", m_isSuppressed);
+        if (reading) {
+            TAV_ASSERT_TEXT(!m_operationIdentity, "m_operationIdentity == NULL");
+            m_operationIdentity.reset(MakeIdentity(nullptr));
+            const io::CBlock* identity =
+                m_operationIdentity ? block.FindBlock(m_operationIdentity->GetBlockName()) : nullptr;
+            if (identity) {
+                io::CBlock copy = *identity;
+                err += m_operationIdentity->DoDataExchange(copy, true);
+            } else {
+                err += io::kBadValue;
+            }
+        } else {
+            TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");
+            if (m_operationIdentity) {
+                io::CBlock& identity = block.AddBlock(m_operationIdentity->GetBlockName());
+                if (m_operationIdentity->DoDataExchange(identity, false) != io::kNoError)
+                    err += io::kUnknownWord;
+            } else {
+                err += io::kUnknownWord;
+            }
+        }
+    }
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}

@@ -1,0 +1,161 @@
+#include "geometrycore/OperationTypeTable.h"
+
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "halvane/DataExchange.h"
+
+const OperationTypeRow kOperationTypeTable[kOperationTypeCount] = {
+    {L"Box", L"CreateBox"},
+    {L"Cylinder", L"CreateCylinder"},
+    {L"Torus", L"CreateTorus"},
+    {L"Sphere", L"CreateSphere"},
+    {L"Cone", L"CreateCone"},
+    {L"Helix", L"CreateHelix"},
+    {L"Polyhedron", L"CreateRegularPolyhedron"},
+    {L"Point", L"CreatePoint"},
+    {L"Line", L"CreateLine"},
+    {L"Polyline", L"CreatePolyline"},
+    {L"Rectangle", L"CreateRectangle"},
+    {L"Circle", L"CreateCircle"},
+    {L"Arc", L"CreateArc"},
+    {L"Ellipse", L"CreateEllipse"},
+    {L"Spiral", L"CreateSpiral"},
+    {L"RegularPolygon", L"CreateRegularPolygon"},
+    {L"Bondwire", L"CreateBondWire"},
+    {L"NativeBody", L"Import"},
+    {L"DuplicateBodyAlongLine", L"DuplicateBodyAlongLine"},
+    {L"DuplicateBodyAroundAxis", L"DuplicateBodyAroundAxis"},
+    {L"DuplicateBodyMirror", L"DuplicateBodyMirror"},
+    {L"Mirror", L"Mirror"},
+    {L"Scale", L"Scale"},
+    {L"Move", L"Move"},
+    {L"Rotate", L"Rotate"},
+    {L"Unite", L"Unite"},
+    {L"Substract", L"Subtract"},
+    {L"Intersect", L"Intersect"},
+    {L"Imprint", L"Imprint"},
+    {L"ImprintProjection", L"ImprintProjection"},
+    {L"SweepAroundAxis", L"SweepAroundAxis"},
+    {L"SweepAlongVector", L"SweepAlongVector"},
+    {L"SweepAlongPath", L"SweepAlongPath"},
+    {L"SweepAlongPathWTwist", L"SweepAlongPathWithTwist"},
+    {L"CoverLines", L"CoverLines"},
+    {L"CoverSurfaces", L"CoverSurfaces"},
+    {L"UncoverFaces", L"UncoverFaces"},
+    {L"DetachFaces", L"DetachFaces"},
+    {L"DetachFacesFrom", L"DetachFacesFrom"},
+    {L"DetachEdges", L"DetachEdges"},
+    {L"DetachEdgesFrom", L"DetachEdgesFrom"},
+    {L"MoveFaces", L"MoveFaces"},
+    {L"MoveEdges", L"MoveEdges"},
+    {L"Split", L"Split"},
+    {L"SplitFrom", L"SplitFrom"},
+    {L"SplitEdit", L"SplitEdit"},
+    {L"Section", L"Section"},
+    {L"Connect", L"Connect"},
+    {L"Stitch", L"Stitch"},
+    {L"StitchFrom", L"StitchFrom"},
+    {L"Separate", L"SeparateBody"},
+    {L"SeparateFrom", L"SeparateFrom"},
+    {L"OffsetFaces", L"OffsetFaces"},
+    {L"Fillet", L"Fillet"},
+    {L"Chamfer", L"Chamfer"},
+    {L"ThickenSheet", L"ThickenSheet"},
+    {L"CreateRelativeCoordinateSystem", L"CreateRelativeCS"},
+    {L"CreateFaceCoordinateSystem", L"CreateFaceCS"},
+    {L"CreateGlobalCoordinateSystem", L"CreateGlobalCS"},
+    {L"CreatePartCoordinateSystem", L"CreateSnappedCS"},
+    {L"CloneFrom", L"CloneFrom"},
+    {L"SectionFrom", L"SectionFrom"},
+    {L"CloneTo", L"CloneTo"},
+    {L"SectionTo", L"SectionTo"},
+    {L"DuplicateAlongLine", L"DuplicateAlongLine"},
+    {L"DuplicateAlongLineEdit", L"DuplicateAlongLineEdit"},
+    {L"DuplicateAroundAxis", L"DuplicateAroundAxis"},
+    {L"DuplicateAroundAxisEdit", L"DuplicateAroundAxisEdit"},
+    {L"DuplicateMirror", L"DuplicateMirror"},
+    {L"FaceCSPlaceHolder", L"CreateFaceCS"},
+    {L"Plane", L"CreateCutplane"},
+    {L"EntityList", L"CreateEntityList"},
+    {L"BodyFromFace", L"CreateObjectFromFaces"},
+    {L"BodyFromFaceFrom", L"CreateObjectFromFaces"},
+    {L"BodyFromEdge", L"CreateObjectFromEdges"},
+    {L"BodyFromEdgeFrom", L"CreateObjectFromEdges"},
+    {L"UserDefinedPrimitive", L"CreateUserDefinedPart"},
+    {L"EquationBasedCurve", L"CreateEquationCurve"},
+    {L"EquationBasedSurface", L"CreateEquationSurface"},
+    {L"Region", L"CreateRegion"},
+    {L"SheetThicken", L"SheetThicken"},
+    {L"SweepFaceAlongNormal", L"SweepFaceAlongNormal"},
+    {L"SweepFaceAlongNormalFrom", L"SweepFaceAlongNormalFrom"},
+    {L"WrapSheet", L"WrapSheet"},
+    {L"CustomGeometryOperation", L"CreateCustomGeometryOperation"},
+    {L"DummyOperation!", L"DummyOperation!"},
+};
+
+void GetOperationCommandName(int operationType, AString& name)
+{
+    name = operationType >= 0 && operationType < kOperationTypeCount ? kOperationTypeTable[operationType].commandName
+                                                                     : L"";
+}
+
+AString GetOperationTypeName(int operationType)
+{
+    return operationType >= 0 && operationType < kOperationTypeCount ? kOperationTypeTable[operationType].typeName
+                                                                     : L"";
+}
+
+namespace {
+// The classes this build can make; rows of kinds not built yet make nothing.
+CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr)
+{
+    switch (type) {
+    case IGeometryOperationKinds::kBox:
+        return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
+        return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:
+        return new CGlobalCSOperation(id::invalidID, oprnsMgr);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
+
+CGeometryDependencyObject* CreateOperationOfType(CGeomOperationsManager* oprnsMgr, const AString& typeName)
+{
+    for (int type = 0; type < IGeometryOperationKinds::kDummyOperation; ++type) {
+        if (typeName != kOperationTypeTable[type].typeName)
+            continue;
+        if (CGeometryDependencyObject* object = MakeOfType(type, oprnsMgr))
+            return object;
+    }
+    return nullptr;
+}
+
+CGeometryDependencyObject* ReadOperation(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+                                         io::CReadError& error, CDataExchangeContext& context)
+{
+    AString typeName;
+    error += block.Query(L"OperationType", typeName);
+    CGeometryDependencyObject* object = CreateOperationOfType(oprnsMgr, typeName);
+    if (!object) {
+        error += io::kUnknownWord;
+        return nullptr;
+    }
+    const io::ReadError status = object->ReadWithContext(block, context);
+    error += status;
+    if (status == io::kBadValue) {
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+CGeometryDependencyObject* ReadOperationBlock(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+                                              io::CReadError& error)
+{
+    CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString(), AString());
+    return ReadOperation(oprnsMgr, block, error, context);
+}

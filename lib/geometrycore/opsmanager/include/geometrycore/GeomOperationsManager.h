@@ -1,0 +1,133 @@
+#pragma once
+// CGeomOperationsManager: the model store of one geometry manager. It owns
+// the parts, the coordinate systems and the built-in objects, hands out the
+// IDs of all history objects, keeps the part-name server and the current
+// coordinate system, creates operations and parts with undo, re-evaluates
+// the derived data and stores the model as the block "GeometryOperations".
+#include <map>
+#include <set>
+#include <vector>
+
+#include "geomkernel/IGeometryManager.h"
+#include "geometrycore/GeomStreamioBlockObject.h"
+#include "halvane/IDServer.h"
+#include "halvane/NameServer.h"
+
+class CBoxParameters;
+class CCoordinateSystem;
+class CGeometryDependencyObject;
+class CGeometryManager;
+class CGeometryManagerInstance;
+class CGeometryTarvexCommandInfo;
+class COperationEvaluationContext;
+class CPart;
+class CRelativeCSParameters;
+class ICoordinateSystem;
+class IUndoManager;
+
+class CGeomOperationsManager : public IGeomOperationsManager,
+                               public TarvexRangedIDServerManager,
+                               public CGeomStreamioBlockObject {
+public:
+    static constexpr id::ID kModelRangeLast = 2146483647;
+    static constexpr id::ID kBackgroundRangeFirst = 2146483648;
+    static constexpr id::ID kBackgroundRangeLast = 2146485547;
+    static constexpr int kGlobalCSID = id::initialID + 1;
+    static constexpr int kAllObjectsListID = id::initialID + 2;
+
+    explicit CGeomOperationsManager(CGeometryManager* manager);
+    ~CGeomOperationsManager() override;
+    CGeomOperationsManager(const CGeomOperationsManager&) = delete;
+    CGeomOperationsManager& operator=(const CGeomOperationsManager&) = delete;
+
+    CGeometryManager* GetGeometryManager() const { return m_geomManager; }
+
+    // ---- IGeomOperationsManager ----
+    void GetParts(std::vector<IPart*>& parts, bool withOperands) const override;
+    IPart* GetPart(int partID, bool withOperands) const override;
+
+    // ---- look-ups ----
+    CPart* FindPart(int partID, bool operand = false) const;
+    CCoordinateSystem* FindCoordinateSystem(int id) const;
+    ICoordinateSystem* GetCoordinateSystem(int id) const;
+    CGeometryDependencyObject* FindDependencyObject(int id) const;
+    void GetPartIDs(std::vector<int>& ids) const;
+    void GetCoordinateSystemIDs(std::vector<int>& ids) const;
+    // Every operation of every part and the coordinate systems other than the global one.
+    void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
+    bool IsOperationActive(CGeometryDependencyObject* object) const;
+    const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
+    const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
+
+    // ---- names and IDs ----
+    bool IsPartNameUnused(const AString& name) const;
+    bool IsCoordinateSystemNameUnused(const AString& name) const;
+    int GetPartIDByName(const AString& name) const;
+    int GetCoordinateSystemIDByName(const AString& name) const;
+    void GetUniqueName(AString& name, const AString& base) const { name = m_nameServer.GetUniqueName(base); }
+    bool IsNameUnique(const AString& name) const { return m_nameServer.IsNameUnique(name); }
+    // Moves a name in the name server with undo (an empty old name only adds).
+    void SetNameWithUndo(const AString& oldName, const AString& newName);
+    CTarvexCachedNameServer& GetNameServer() { return m_nameServer; }
+    id::ID GetStartBackGroundFaceID() const { return m_startBackGroundFaceID; }
+
+    // ---- coordinate systems ----
+    CCoordinateSystem* GetCurrentCS() const { return m_currentCS; }
+    ICoordinateSystem* GetCurrentCoordinateSystem() const;
+    int GetCurrentCoordinateSystemID() const;
+    bool SetCurrentCoordinateSystem(int id);
+    // Reserves the coordinate system's three plane IDs (the global one's are
+    // fixed below the invalid ID).
+    void CreateDefaultPlanes(CCoordinateSystem* cs);
+    // A relative coordinate system in the current one; null when its
+    // parameters are refused or give no transform.
+    ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+
+    // ---- creation ----
+    // A box part in the current (or the given) coordinate system, or null.
+    IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // Inserts a new top-level part headed by the operation, with undo.
+    void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
+                         CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
+    CPart* NewPart(CGeometryDependencyObject* operation, int flags);
+
+    // ---- edits and regeneration ----
+    // After an object's parameters changed in place: marks it and its
+    // dependants, records the edited parts and, with the flag, re-evaluates.
+    void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
+    void GenerateAllDerivedData(COperationEvaluationContext& context);
+    bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
+    bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+    void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
+    bool HasRegion() const { return false; }
+    bool IsRegionPart(int partID) const { return false; }
+    int GetRegionPartID() const { return id::invalidID; }
+    void UpdateAllObjectsList(bool withUndo);
+    const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
+    void UpdateAllPartBodyAttributes();
+
+    // ---- block "GeometryOperations" ----
+    AString GetBlockName() const override { return L"GeometryOperations"; }
+    using CGeomStreamioBlockObject::DoDataExchange;
+    io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
+    bool WriteGeometryDependencies(io::CBlock& block) const;
+    io::ReadError ReadGeometryDependencies(const io::CBlock& block);
+
+private:
+    CGeometryTarvexCommandInfo* CommandInfo() const;
+    IUndoManager* UndoManager() const;
+    bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
+    io::ReadError ReadDependencyRecord(const io::CBlock& record);
+    CGeometryDependencyObject* FindDependencyObjectByKind(const AString& kind, int id) const;
+    void DeleteModel();
+
+    CCoordinateSystem* m_currentCS = nullptr;
+    id::ID m_startBackGroundFaceID = kBackgroundRangeFirst;
+    bool m_isStartBackGroundFaceIDAllocated = false;
+    CGeometryManager* m_geomManager;
+    std::map<int, CPart*> m_parts;
+    std::map<int, CPart*> m_operandParts;
+    std::map<int, CCoordinateSystem*> m_coordinateSystems;
+    std::vector<int> m_allObjects;
+    mutable CTarvexCachedNameServer m_nameServer;
+};

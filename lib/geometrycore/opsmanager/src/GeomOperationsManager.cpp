@@ -1,0 +1,496 @@
+#include "geometrycore/GeomOperationsManager.h"
+
+#include <algorithm>
+
+#include "brixel/IBody.h"
+#include "geomkernel/BoxParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/GeomObjectEditedAction.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/OperationDeltaStates.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+#include "halvane/Variables.h"
+
+CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_geomManager(manager)
+{
+    m_nameServer.SetCharsToAllow(false, true, true, true);
+    m_nameServer.SetMaxNameLength(60);
+    m_nameServer.AllowASCIICharsOnly();
+    m_nameServer.SetKeyWordList({L"background", L"bounding_box"});
+
+    InitializeIDRanges({{0, {id::initialID, kModelRangeLast}}, {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+    for (int i = 0; i < 5; ++i)
+        FetchNextUniqueID(0);
+
+    auto* global = new CGlobalCSOperation(kGlobalCSID, this);
+    global->SetNameNoUndo(L"Global");
+    m_coordinateSystems[kGlobalCSID] = global;
+    m_currentCS = global;
+    CreateDefaultPlanes(global);
+
+    m_isStartBackGroundFaceIDAllocated = false;
+    TAV_ASSERT_TEXT(!m_isStartBackGroundFaceIDAllocated, "!m_isStartBackGroundFaceIDAllocated");
+    m_startBackGroundFaceID = FetchNextUniqueID(1);
+    m_isStartBackGroundFaceIDAllocated = true;
+    for (int i = 0; i < 5; ++i)
+        FetchNextUniqueID(1);
+}
+
+CGeomOperationsManager::~CGeomOperationsManager()
+{
+    DeleteModel();
+    for (auto& [id, cs] : m_coordinateSystems)
+        delete cs;
+    m_coordinateSystems.clear();
+}
+
+void CGeomOperationsManager::DeleteModel()
+{
+    for (auto& [id, part] : m_parts)
+        delete part;
+    m_parts.clear();
+    for (auto& [id, part] : m_operandParts)
+        delete part;
+    m_operandParts.clear();
+}
+
+CGeometryTarvexCommandInfo* CGeomOperationsManager::CommandInfo() const
+{
+    return m_geomManager ? m_geomManager->GetStateChangeInfo() : nullptr;
+}
+
+IUndoManager* CGeomOperationsManager::UndoManager() const
+{
+    return m_geomManager ? m_geomManager->GetUndoManager() : nullptr;
+}
+
+// ---- look-ups ----
+
+void CGeomOperationsManager::GetParts(std::vector<IPart*>& parts, bool withOperands) const
+{
+    std::map<int, CPart*> all = m_parts;
+    if (withOperands)
+        all.insert(m_operandParts.begin(), m_operandParts.end());
+    for (auto& [id, part] : all)
+        parts.push_back(part);
+}
+
+IPart* CGeomOperationsManager::GetPart(int partID, bool withOperands) const
+{
+    return FindPart(partID, withOperands);
+}
+
+CPart* CGeomOperationsManager::FindPart(int partID, bool operand) const
+{
+    const auto& map = operand ? m_operandParts : m_parts;
+    auto it = map.find(partID);
+    return it == map.end() ? nullptr : it->second;
+}
+
+CCoordinateSystem* CGeomOperationsManager::FindCoordinateSystem(int id) const
+{
+    auto it = m_coordinateSystems.find(id);
+    return it == m_coordinateSystems.end() ? nullptr : it->second;
+}
+
+ICoordinateSystem* CGeomOperationsManager::GetCoordinateSystem(int id) const
+{
+    return FindCoordinateSystem(id);
+}
+
+CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObject(int id) const
+{
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [pid, part] : *map)
+            for (CGeometryDependencyObject* op : part->GetOperationList())
+                if (op->GetID() == id)
+                    return op;
+    return FindCoordinateSystem(id);
+}
+
+void CGeomOperationsManager::GetPartIDs(std::vector<int>& ids) const
+{
+    for (const auto& [id, part] : m_parts)
+        ids.push_back(id);
+}
+
+void CGeomOperationsManager::GetCoordinateSystemIDs(std::vector<int>& ids) const
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        ids.push_back(id);
+}
+
+void CGeomOperationsManager::CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const
+{
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [pid, part] : *map)
+            for (CGeometryDependencyObject* op : part->GetOperationList())
+                objects.push_back(op);
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (!cs->IsGlobal())
+            objects.push_back(cs);
+}
+
+bool CGeomOperationsManager::IsOperationActive(CGeometryDependencyObject* object) const
+{
+    TAV_ASSERT_TEXT(object, "geomObj");
+    if (!object)
+        return false;
+    if (!object->BelongsToPartHistory())
+        return FindCoordinateSystem(object->GetID()) == object;
+    CPart* part = FindPart(static_cast<int>(object->GetParentPartID()), false);
+    if (!part)
+        part = FindPart(static_cast<int>(object->GetParentPartID()), true);
+    if (!part)
+        return false;
+    const auto& ops = part->GetOperationList();
+    return std::find(ops.begin(), ops.end(), object) != ops.end();
+}
+
+// ---- names ----
+
+bool CGeomOperationsManager::IsPartNameUnused(const AString& name) const
+{
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [id, part] : *map)
+            if (part->GetName().CompareNoCase(name) == 0)
+                return false;
+    return true;
+}
+
+bool CGeomOperationsManager::IsCoordinateSystemNameUnused(const AString& name) const
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (cs->GetName().CompareNoCase(name) == 0)
+            return false;
+    return true;
+}
+
+int CGeomOperationsManager::GetPartIDByName(const AString& name) const
+{
+    for (const auto& [id, part] : m_parts)
+        if (part->GetName() == name)
+            return id;
+    return id::invalidID;
+}
+
+int CGeomOperationsManager::GetCoordinateSystemIDByName(const AString& name) const
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (cs->GetName().CompareNoCase(name) == 0)
+            return id;
+    return id::invalidID;
+}
+
+void CGeomOperationsManager::SetNameWithUndo(const AString& oldName, const AString& newName)
+{
+    auto delta = std::make_unique<CNameDeltaState>(&m_nameServer, false);
+    delta->Set(newName, oldName);
+    delta->RedoIt();
+    if (IUndoManager* undo = UndoManager(); undo && CommandInfo())
+        undo->AddDeltaState(std::move(delta));
+}
+
+// ---- coordinate systems ----
+
+ICoordinateSystem* CGeomOperationsManager::GetCurrentCoordinateSystem() const
+{
+    return m_currentCS;
+}
+
+int CGeomOperationsManager::GetCurrentCoordinateSystemID() const
+{
+    TAV_ASSERT_TEXT(m_currentCS, "m_currentCS");
+    return m_currentCS ? m_currentCS->GetID() : id::invalidID;
+}
+
+bool CGeomOperationsManager::SetCurrentCoordinateSystem(int id)
+{
+    CCoordinateSystem* cs = FindCoordinateSystem(id);
+    TAV_ASSERT_TEXT(cs, "ics");
+    if (!cs)
+        return false;
+    m_currentCS = cs;
+    return true;
+}
+
+void CGeomOperationsManager::CreateDefaultPlanes(CCoordinateSystem* cs)
+{
+    if (!cs)
+        return;
+    // The global system's planes sit just below the invalid ID; every other
+    // system's follow its own ID. The plane objects themselves are not built yet.
+    cs->SetFirstPlaneID(cs->IsGlobal() ? id::invalidID - 3 : cs->GetID() + 1);
+}
+
+ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    if (!info)
+        return nullptr;
+    const id::ID id = FetchNextUniqueID(0);
+    auto* cs = new CRelativeCSOperation(id, this, m_currentCS);
+    if (!cs->TakeCSParametersFrom(&parameters)) {
+        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+            main->ForgetObject(id);
+        delete cs;
+        return nullptr;
+    }
+    // Three IDs for the system's planes.
+    const id::ID firstPlane = FetchNextUniqueID(0);
+    FetchNextUniqueID(0);
+    FetchNextUniqueID(0);
+    cs->SetFirstPlaneID(firstPlane);
+    AString name;
+    name = m_nameServer.GetUniqueName(L"RelativeCS");
+    cs->GetAttributes().SetName(name);
+    SetNameWithUndo(AString(), name);
+
+    auto mapDelta = std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false);
+    mapDelta->RecordItem(id, cs, true);
+    mapDelta->Apply();
+    auto graphDelta = std::make_unique<CDependencyGraphDeltaState>();
+    if (m_currentCS)
+        graphDelta->AddEdge(cs, m_currentCS, true);
+    graphDelta->Apply();
+    info->AddNewCoordinateSystemID(id);
+    info->AddNewOperationID(id);
+    info->AddInfoType(2);
+    if (IUndoManager* undo = UndoManager()) {
+        undo->AddDeltaState(std::move(mapDelta));
+        undo->AddDeltaState(std::move(graphDelta));
+    } else {
+        // Without an undo manager the records are applied and dropped; the
+        // map keeps the new system.
+        mapDelta.reset();
+    }
+    return cs;
+}
+
+// ---- creation ----
+
+CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int flags)
+{
+    return new CPart(operation, this, flags);
+}
+
+IPart* CGeomOperationsManager::CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    // Creation needs the bracket's command info and the main instance.
+    if (!CommandInfo() || !m_geomManager->GetMainInstance())
+        return nullptr;
+    auto* refCS = cs ? dynamic_cast<CCoordinateSystem*>(cs) : m_currentCS;
+    TAV_ASSERT_TEXT(refCS, "cs");
+    if (!refCS)
+        return nullptr;
+    const id::ID id = FetchNextUniqueID(0);
+    auto* operation = new CBoxOperation(id, this, refCS);
+    IBody* body = operation->EvaluateWithParameters(&parameters);
+    if (!body) {
+        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+            main->ForgetObject(id);
+        delete operation;
+        return nullptr;
+    }
+    CPart* part = nullptr;
+    AddPartWithUndo(operation, refCS, part, nullptr, -1);
+    TAV_ASSERT_TEXT(part, "newPart");
+    return part;
+}
+
+void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
+                                             CPart*& newPart, CGeometryDependencyObject* parent2, int flags)
+{
+    auto* bodyOp = dynamic_cast<CGeometryOperation*>(operation);
+    const int partID = bodyOp ? static_cast<int>(bodyOp->GetBodyID()) : id::invalidID;
+    TAV_ASSERT_TEXT(m_parts.find(partID) == m_parts.end(), "m_parts.find(partID) == m_parts.end()");
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (flags == -1) {
+        IGeometryUIManager* ui = m_geomManager->GetUIManager();
+        flags = ui && ui->GetNewPartsModelFlag() ? 1 : 0;
+    }
+    if (info) {
+        info->AddInfoType((flags & 1) + 1);
+        info->AddInfoSubType(16);
+        info->AddNewElement(partID);
+        info->AddNewOperationID(operation->GetID());
+    }
+    TAV_ASSERT_TEXT(newPart == nullptr, "affectedPart == NULL");
+    IUndoManager* undo = UndoManager();
+    newPart = NewPart(operation, flags);
+    operation->SetParentPart(newPart);
+
+    auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, false);
+    mapDelta->RecordItem(partID, newPart, true);
+    mapDelta->Apply();
+    std::unique_ptr<CDependencyGraphDeltaState> graphDelta;
+    if (parent1 || parent2) {
+        graphDelta = std::make_unique<CDependencyGraphDeltaState>();
+        if (parent1)
+            graphDelta->AddEdge(operation, parent1, true);
+        if (parent2)
+            graphDelta->AddEdge(operation, parent2, true);
+        graphDelta->Apply();
+    }
+    if (undo) {
+        undo->AddDeltaState(std::move(mapDelta));
+        if (graphDelta)
+            undo->AddDeltaState(std::move(graphDelta));
+    } else {
+        mapDelta.reset(); // applied: the record deletes nothing that stays in the map
+    }
+    m_geomManager->NotifyPartChanged(16, newPart);
+    UpdateAllObjectsList(true);
+}
+
+// ---- edits and regeneration ----
+
+void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bool regenerate)
+{
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (info)
+        info->AddInfoSubType(4);
+    CGeomObjectEditedAction action(1);
+    DependencyObject::ExecuteAction(edited, action);
+    for (const auto& [id, part] : m_parts) {
+        CGeometryDependencyObject* last = part->GetLastBodyOperation();
+        if (last && (last->GetFlags() & kGeometryFlagEdited)) {
+            m_geomManager->NotifyPartChanged(4, part);
+            if (info) {
+                if (!info->IsEditedElement(id))
+                    info->AddEditedElement(id);
+                info->AddInfoType(part->IsModel() ? 1 : 2);
+            }
+        }
+    }
+    std::vector<CGeometryDependencyObject*> objects;
+    CollectReferenceObjects(objects);
+    for (CGeometryDependencyObject* object : objects)
+        object->SetFlags(object->GetFlags() & ~0x300L);
+    if (regenerate) {
+        RegenerateInstance(m_geomManager->GetMainInstance(), true);
+        UpdateAllObjectsList(true);
+    }
+}
+
+void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instance, bool renumber)
+{
+    if (!instance)
+        return;
+    COperationEvaluationContext context(instance, renumber, false, true, true);
+    GenerateAllDerivedData(context);
+}
+
+void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext& context)
+{
+    TavProfileScope profile(L"CGeomOperationsManager::GenerateAllDerivedData");
+    CGeometryManagerInstance* instance = context.GetInstance();
+    if (!instance)
+        return;
+    VariableValuesContext values(instance->GetVariableValues());
+    context.SetUseInstanceValues(false);
+    std::vector<int> parts;
+    for (const auto& [id, part] : m_parts)
+        if (!instance->GetPartBody(id))
+            parts.push_back(id);
+    const bool ret = UpdateParts(parts, context, true);
+    TAV_ASSERT_TEXT(ret == true, "ret == true");
+    std::vector<int> systems;
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (!instance->FindCSTransform(id))
+            systems.push_back(id);
+    UpdateCoordinateSystems(systems, instance, context.AllowsRenumbering());
+}
+
+bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context,
+                                         bool cleanUp)
+{
+    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
+    if (monitor) {
+        monitor->SetMinorMessage(L"Updating Parts...");
+        monitor->SetProgress(0);
+    }
+    const double step = partIDs.empty() ? 100.0 : 100.0 / double(partIDs.size());
+    double progress = 0;
+    for (int id : partIDs) {
+        TAV_ASSERT_TEXT(id != id::invalidID, "bodyID != id::invalidID");
+        CPart* part = FindPart(id, false);
+        TAV_ASSERT_TEXT(part, "prt");
+        if (!part)
+            continue;
+        CGeometryDependencyObject* last = part->GetLastBodyOperation();
+        const bool ok = last && CGeometryDependencyObject::EvaluateDependencyObject(last, context);
+        if (ok)
+            part->NotifyChanged(7);
+        progress += step;
+        if (monitor)
+            monitor->SetProgress(static_cast<int>(progress));
+        if (!ok) {
+            if (IMessageManager* mm = GetDesktopMessageManager()) {
+                TarvexMessage message(1, 7, 161, -1, 6);
+                message.AddArg(part->GetName());
+                message.SetHasAction(true);
+                message.SetMessageElementType(2);
+                message.SetActionParam1(AString::Format(L"%d", id));
+                mm->AddMessage(message);
+            }
+        }
+    }
+    if (monitor) {
+        monitor->SetMinorMessage(L"");
+        monitor->SetProgress(0);
+    }
+    if (cleanUp && context.GetInstance())
+        context.GetInstance()->RegenerateAllParts(context);
+    return true;
+}
+
+bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance,
+                                                     bool renumber)
+{
+    if (!instance)
+        return true;
+    COperationEvaluationContext context(instance, renumber, false, true, true);
+    for (int id : ids) {
+        CCoordinateSystem* cs = FindCoordinateSystem(id);
+        TAV_ASSERT_TEXT(cs, "coordinateSystemOper");
+        if (!cs || cs->IsGlobal())
+            continue;
+        if (!CGeometryDependencyObject::EvaluateDependencyObject(cs, context)) {
+            if (IMessageManager* mm = GetDesktopMessageManager()) {
+                TarvexMessage message(1, 7, 167, -1, 6);
+                message.AddArg(cs->GetName());
+                mm->AddMessage(message);
+            }
+        }
+    }
+    return true;
+}
+
+void CGeomOperationsManager::UpdateAllObjectsList(bool withUndo)
+{
+    m_allObjects.clear();
+    for (const auto& [id, part] : m_parts)
+        if (part->IsModel() && !(part->GetFlags() & CPartAttributes::kInvisible))
+            m_allObjects.push_back(id);
+}
+
+void CGeomOperationsManager::UpdateAllPartBodyAttributes()
+{
+    for (const auto& [id, part] : m_parts)
+        part->NotifyChanged(7);
+}

@@ -1,0 +1,346 @@
+#include "geometrycore/Part.h"
+
+#include <algorithm>
+
+#include "brixel/IBody.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryOperation.h"
+#include "geometrycore/OperationTypeTable.h"
+#include "halvane/Diagnostics.h"
+
+CPart::CPart(CGeometryDependencyObject* initialOperation, CGeomOperationsManager* oprnsMgr, int flags)
+    : m_oprnsMgr(oprnsMgr)
+{
+    m_attributes.SetBasicGeometryManager(oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr);
+    TAV_ASSERT_TEXT(initialOperation, "initialOprn");
+    if (initialOperation)
+        m_operations.push_back(initialOperation);
+    m_attributes.SetFlags(flags);
+    if (oprnsMgr) {
+        AString name;
+        oprnsMgr->GetUniqueName(name, L"TempCorePart");
+        m_attributes.SetName(name);
+        oprnsMgr->SetNameWithUndo(AString(), name);
+    }
+}
+
+CPart::CPart(CGeomOperationsManager* oprnsMgr) : m_oprnsMgr(oprnsMgr)
+{
+    m_attributes.SetBasicGeometryManager(oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr);
+}
+
+CPart::~CPart()
+{
+    // Later operations depend on earlier ones: delete from the end.
+    for (auto it = m_operations.rbegin(); it != m_operations.rend(); ++it)
+        delete *it;
+    m_operations.clear();
+}
+
+int CPart::GetID() const
+{
+    TAV_ASSERT_TEXT(!m_operations.empty(), "m_operations.empty() == false");
+    if (m_operations.empty())
+        return id::invalidID;
+    auto* op = dynamic_cast<CGeometryOperation*>(m_operations.front());
+    return op && op->GetIdentity() ? static_cast<int>(op->GetBodyID()) : id::invalidID;
+}
+
+IBody* CPart::GetCurrentBody() const
+{
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    TAV_ASSERT_TEXT(main, "mgrInst");
+    return main ? main->GetPartBody(GetID()) : nullptr;
+}
+
+long CPart::DisplayFlagsFromPartFlags(long flags)
+{
+    if (flags == -1)
+        return -1;
+    long display = 0;
+    if (flags & CPartAttributes::kNonModel)
+        display |= 8;
+    if (flags & CPartAttributes::kWireframe)
+        display |= 0x10;
+    if (flags & CPartAttributes::kReadOnly)
+        display |= 0x20;
+    if (flags & CPartAttributes::kInvisible)
+        display |= 2;
+    return display;
+}
+
+long CPart::PartFlagsFromDisplayFlags(long display, long current)
+{
+    if (display == -1)
+        return current;
+    long flags = 0;
+    if (display & 8)
+        flags |= CPartAttributes::kNonModel;
+    if (display & 0x10)
+        flags |= CPartAttributes::kWireframe;
+    if (display & 0x20)
+        flags |= CPartAttributes::kReadOnly;
+    if (display & 2)
+        flags |= CPartAttributes::kInvisible;
+    return flags;
+}
+
+long CPart::GetDisplayFlags() const
+{
+    return DisplayFlagsFromPartFlags(GetFlags());
+}
+
+// ---- attributes ----
+
+void CPart::RecordAttributeChange(bool affectsModel)
+{
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr;
+    // Outside an operation bracket there is no command to record into: the
+    // change is made without undo.
+    if (!info)
+        return;
+    const int id = GetID();
+    if (!info->IsNewElement(id)) {
+        if (IUndoManager* undo = mgr->GetUndoManager())
+            undo->AddObjectToUndo(&m_attributes);
+        if (!info->IsEditedElement(id))
+            info->AddEditedElement(id);
+    }
+    info->AddInfoType(affectsModel && IsModel() ? 1 : 2);
+    info->AddInfoSubType(2);
+}
+
+void CPart::NotifyChanged(int what)
+{
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    if (!mgr)
+        return;
+    std::vector<IBody*> bodies;
+    mgr->GetPartBodiesInAllInstances(GetID(), bodies);
+    short r = 0, g = 0, b = 0;
+    m_attributes.GetColor(r, g, b);
+    for (IBody* body : bodies) {
+        if (what & 1)
+            body->SetName(GetName());
+        if (what & 2)
+            body->SetColor(r, g, b);
+        if (what & 4)
+            body->SetDisplayFlags(static_cast<int>(GetDisplayFlags()));
+    }
+}
+
+void CPart::SetName(const AString& name)
+{
+    const AString old = GetName();
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryUIManager* ui = mgr ? mgr->GetUIManager() : nullptr;
+    RecordAttributeChange(ui ? ui->GetDesignSetting() : false);
+    m_attributes.SetName(name);
+    if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr)
+        info->AddChangeFlags(4);
+    NotifyChanged(1);
+    if (m_oprnsMgr)
+        m_oprnsMgr->SetNameWithUndo(old, name);
+}
+
+void CPart::SetFlags(int flags)
+{
+    RecordAttributeChange(false);
+    const bool wasModel = IsModel();
+    m_attributes.SetFlags(flags);
+    NotifyChanged(4);
+    if (wasModel != IsModel()) {
+        CGeometryManager* mgr = m_oprnsMgr->GetGeometryManager();
+        if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr) {
+            info->AddInfoType(1);
+            info->AddInfoSubType(2);
+            info->AddChangeFlags(1);
+        }
+        if (CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
+            main->ResetModelBoundingBox();
+        m_oprnsMgr->UpdateAllObjectsList(true);
+    }
+}
+
+bool CPart::SetColor(int r, int g, int b)
+{
+    RecordAttributeChange(false);
+    const bool ok = m_attributes.SetColor(r, g, b);
+    NotifyChanged(2);
+    return ok;
+}
+
+bool CPart::SetTransparency(double transparency)
+{
+    TAV_ASSERT_TEXT(transparency >= 0 && transparency <= 1, "transp >= 0 && transp <= 1");
+    RecordAttributeChange(false);
+    // Held to the range the display can show (NaN counts as opaque).
+    if (!(transparency >= 0))
+        transparency = 0;
+    if (transparency > 1)
+        transparency = 1;
+    m_attributes.SetTransparency(transparency);
+    return true;
+}
+
+void CPart::SetMaterialName(const AString& name)
+{
+    if (name == GetMaterialName())
+        return;
+    RecordAttributeChange(true);
+    m_attributes.SetMaterialName(name);
+}
+
+bool CPart::SetSolveInside(bool solveInside)
+{
+    const bool previous = GetSolveInside();
+    if (solveInside == previous)
+        return false;
+    RecordAttributeChange(true);
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr)
+        info->AddChangeFlags(8);
+    m_attributes.SetSolveInside(solveInside);
+    return previous;
+}
+
+void CPart::SetPartCoordinateSystemID(int csID)
+{
+    if (csID == GetPartCoordinateSystemID())
+        return;
+    RecordAttributeChange(true);
+    m_attributes.SetPartCoordinateSystemID(csID);
+}
+
+// ---- history ----
+
+CGeometryDependencyObject* CPart::GetLastBodyOperation() const
+{
+    TAV_ASSERT_TEXT(!m_operations.empty(), "m_operations.empty() == false");
+    for (auto it = m_operations.rbegin(); it != m_operations.rend(); ++it)
+        if ((*it)->HasBody())
+            return *it;
+    TAV_ASSERT_TEXT(m_operations.empty(), "0");
+    return nullptr;
+}
+
+int CPart::GetOperationIndex(const CGeometryDependencyObject* operation) const
+{
+    int i = 0;
+    for (auto* op : m_operations) {
+        if (op == operation)
+            return i;
+        ++i;
+    }
+    TAV_ASSERT_TEXT(false, "0");
+    return -1;
+}
+
+void CPart::GetOperations(std::vector<IGeometryOperation*>& operations) const
+{
+    for (auto* op : m_operations)
+        if (op->IsGeometryOperation())
+            operations.push_back(op);
+}
+
+void CPart::CollectOperations(std::vector<IGeometryOperation*>& operations) const
+{
+    for (auto* op : m_operations)
+        operations.push_back(op);
+}
+
+// ---- block ----
+
+io::ReadError CPart::DoDataExchange(io::CBlock&, bool)
+{
+    TAV_ASSERT_TEXT(false, "0");
+    return io::kBadValue;
+}
+
+io::ReadError CPart::DoDataExchange(io::CBlock& block, bool reading, bool onlyListed, const std::set<long>& ids,
+                                    CDataExchangeContext& context)
+{
+    io::CReadError err;
+    if (reading) {
+        const io::CBlock* attributes = block.FindBlock(m_attributes.GetBlockName());
+        if (attributes) {
+            io::CBlock copy = *attributes;
+            err += m_attributes.DoDataExchange(copy, true);
+        } else {
+            err += io::kKeyNotFound;
+        }
+        const io::CBlock* operations = block.FindBlock(L"Operations");
+        if (!operations)
+            err += io::kBadValue;
+        else
+            err += ReadOperations(*operations, context);
+    } else {
+        io::CBlock& attributes = block.AddBlock(m_attributes.GetBlockName());
+        m_attributes.DoDataExchange(attributes, false);
+        io::CBlock& operations = block.AddBlock(L"Operations");
+        if (!WriteOperations(operations, onlyListed, ids, context))
+            err += io::kUnknownWord;
+    }
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}
+
+io::ReadError CPart::ReadOperations(const io::CBlock& block, CDataExchangeContext& context)
+{
+    TAV_ASSERT_TEXT(m_operations.empty(), "m_operations.empty() == true");
+    io::CReadError err;
+    for (const io::CBlock_item& item : block) {
+        const io::CBlock* opBlock = item.GetIfBlock();
+        if (!opBlock)
+            continue;
+        io::CReadError status;
+        CGeometryDependencyObject* op = ReadOperation(m_oprnsMgr, *opBlock, status, context);
+        if (op) {
+            m_operations.push_back(op);
+            err += status;
+        } else {
+            TAV_ASSERT_TEXT(false, "Failed to read the operation.");
+            // An operation that cannot be made is skipped; the part reads on.
+            err += io::kPartlyRead;
+        }
+    }
+    return err;
+}
+
+bool CPart::WriteOperations(io::CBlock& block, bool onlyListed, const std::set<long>& ids, CDataExchangeContext& context)
+{
+    bool ok = true;
+    for (CGeometryDependencyObject* op : m_operations) {
+        TAV_ASSERT_TEXT(op, "oper");
+        if (!op || (onlyListed && !ids.count(op->GetID())))
+            continue;
+        io::CBlock opBlock(op->GetBlockName());
+        ok = op->WriteWithContext(opBlock, context) && ok;
+        block.AddBlock(std::move(opBlock));
+    }
+    return ok;
+}
+
+CPart* CPart::ReadPartFromBlock(CGeomOperationsManager* oprnsMgr, const io::CBlock& block, io::CReadError& error,
+                                CDataExchangeContext& context)
+{
+    auto* part = new CPart(oprnsMgr);
+    io::CBlock copy = block;
+    copy.ResetFound();
+    const io::ReadError status = part->DoDataExchange(copy, true, false, {}, context);
+    if (status == io::kBadValue || part->m_operations.empty()) {
+        delete part;
+        error += io::kBadValue;
+        return nullptr;
+    }
+    error += status;
+    return part;
+}

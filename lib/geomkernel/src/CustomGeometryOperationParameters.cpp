@@ -1,0 +1,169 @@
+#include "geomkernel/CustomGeometryOperationParameters.h"
+
+#include "geomkernel/IDListExchange.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Ids.h"
+#include "solidrautils/ISolidraIDMap.h"
+
+CCustomGeometryOperationParameters::CCustomGeometryOperationParameters(IBasicGeometryManager* manager)
+    : COperationParameter(manager)
+{
+    ReadUndoableFromStorage();
+}
+
+CCustomGeometryOperationParameters* CCustomGeometryOperationParameters::CreateCopy() const
+{
+    auto* copy = new CCustomGeometryOperationParameters(m_pBasicGeomManager);
+    copy->AssignFrom(*this);
+    return copy;
+}
+
+void CCustomGeometryOperationParameters::CopyFrom(const MUndoableObject& other)
+{
+    if (&other == this)
+        return;
+    const auto* cgoParams = dynamic_cast<const CCustomGeometryOperationParameters*>(&other);
+    TAV_ASSERT(cgoParams);
+    if (!cgoParams)
+        return;
+    m_name = cgoParams->m_name;
+    m_partIDs = cgoParams->m_partIDs;
+    m_faceIDs = cgoParams->m_faceIDs;
+    m_edgeIDs = cgoParams->m_edgeIDs;
+    m_vertexIDs = cgoParams->m_vertexIDs;
+    m_parameters = cgoParams->m_parameters;
+    m_positions = cgoParams->m_positions;
+}
+
+void CCustomGeometryOperationParameters::RemapIDs(const ISolidraIDMap& map)
+{
+    COperationParameter::RemapIDs(map);
+    for (int& id : m_partIDs)
+        id = map.MapPartID(id);
+    for (int& id : m_faceIDs)
+        id = map.MapFaceID(id);
+    for (int& id : m_edgeIDs)
+        id = map.MapEdgeID(id);
+    for (int& id : m_vertexIDs)
+        id = map.MapVertexID(id);
+}
+
+bool CCustomGeometryOperationParameters::GetParameterValue(const AString& name, double& value) const
+{
+    auto it = m_parameters.find(name);
+    if (it == m_parameters.end())
+        return false;
+    value = it->second;
+    return true;
+}
+
+bool CCustomGeometryOperationParameters::GetPosition(const AString& name, CPos3D& point) const
+{
+    auto it = m_positions.find(name);
+    if (it == m_positions.end())
+        return false;
+    point = it->second;
+    return true;
+}
+
+io::ReadError CCustomGeometryOperationParameters::ExchangeIDFunction(io::CBlock& block, bool reading,
+                                                                     const AString& key, std::vector<int>& ids)
+{
+    if (!reading) {
+        io::CBlock_func& func = block.AddFunction(key);
+        for (int id : ids)
+            func.AddUnnamed(id);
+        return io::kNoError;
+    }
+    const io::CBlock_func* func = block.FindFunction(key);
+    if (!func) {
+        RecordError(io::kKeyNotFound);
+        return io::kKeyNotFound;
+    }
+    for (const io::CBlock_item& arg : func->Arguments()) {
+        int currID = id::invalidID;
+        if (!arg.Name().empty() || arg.Get(currID) != io::kNoError) {
+            TAV_ASSERT_TEXT(false, "0");
+            continue;
+        }
+        TAV_ASSERT(currID != id::invalidID);
+        ids.push_back(currID);
+    }
+    return io::kNoError;
+}
+
+io::ReadError CCustomGeometryOperationParameters::DoDataExchange(io::CBlock& block, bool reading)
+{
+    io::CReadError status;
+    status += io::DoDataExchange(block, reading, L"OperationName", m_name);
+    if (!IsInScripting())
+        status += DoDataExchangeIDList(block, reading, L"PartIDs", m_partIDs);
+    status += ExchangeIDFunction(block, reading, L"FaceIDs", m_faceIDs);
+    status += ExchangeIDFunction(block, reading, L"EdgeIDs", m_edgeIDs);
+    status += ExchangeIDFunction(block, reading, L"VertexIDs", m_vertexIDs);
+
+    if (!reading) {
+        io::CBlock_func& func = block.AddFunction(L"ParameterMap");
+        for (const auto& [name, value] : m_parameters)
+            func.AddNamed(name, value);
+        io::CBlock& positions = block.AddBlock(L"PositionMap");
+        for (const auto& [name, point] : m_positions) {
+            io::CBlock& position = positions.AddBlock(L"Position");
+            position.Add(L"PositionName", name);
+            position.Add(L"X", point.x());
+            position.Add(L"Y", point.y());
+            position.Add(L"Z", point.z());
+        }
+    } else {
+        if (const io::CBlock_func* func = block.FindFunction(L"ParameterMap")) {
+            m_parameters.clear();
+            for (const io::CBlock_item& arg : func->Arguments()) {
+                double value = 0;
+                if (arg.Name().empty() || arg.Kind() != io::ItemKind::kDouble || arg.Get(value) != io::kNoError) {
+                    status += io::kPartlyRead;
+                    continue;
+                }
+                m_parameters.emplace(arg.Name(), value); // the first of two equal names stays
+            }
+        } else {
+            status += io::kKeyNotFound;
+        }
+        if (const io::CBlock* positions = block.FindBlock(L"PositionMap")) {
+            for (const io::CBlock_item& item : *positions) {
+                const io::CBlock* sub = item.GetIfBlock();
+                if (!sub)
+                    continue;
+                io::CBlock copy(*sub);
+                AString name;
+                double x = 0, y = 0, z = 0;
+                status += io::DoDataExchange(copy, true, L"PositionName", name);
+                io::DoDataExchange(copy, true, L"X", x);
+                io::DoDataExchange(copy, true, L"Y", y);
+                io::DoDataExchange(copy, true, L"Z", z);
+                m_positions[name] = CPos3D(x, y, z);
+            }
+        } else {
+            status += io::kKeyNotFound;
+        }
+    }
+    RecordError(status);
+    return status;
+}
+
+bool CustomGeometryOperationResult::GetText(int map, int id, AString& out) const
+{
+    if (map < 0 || map > 3)
+        return false;
+    auto it = m_maps[map].find(id);
+    if (it == m_maps[map].end())
+        return false;
+    out = it->second;
+    return true;
+}
+
+void CustomGeometryOperationResult::SetText(int map, int id, const AString& value)
+{
+    if (map >= 0 && map <= 3)
+        m_maps[map][id] = value;
+}

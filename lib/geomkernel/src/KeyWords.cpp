@@ -1,0 +1,7 @@
+#include "geomkernel/KeyWords.h"
+
+AString& ScaleDialogLastFactorText()
+{
+    static AString text = L"2";
+    return text;
+}

@@ -1,0 +1,236 @@
+#include "geomkernel/OperationParameter.h"
+
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/IBasicGeometryManager.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+namespace {
+const AString kKernelVersionKey = L"KernelVersion";
+}
+
+void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& value, double factor)
+{
+    if (value.IsNumber()) {
+        if (rescale) {
+            if (value.GetUnits() == fromUnits)
+                value.SetValue(value.GetValue() * factor, toUnits);
+            else
+                value = value.GetValue() * factor;
+        } else if (value.GetUnits() == fromUnits) {
+            value.SetValue(value.GetValue(), toUnits);
+        }
+        return;
+    }
+
+    const int explicitUnits = value.GetExplicitUnits();
+    if (rescale) {
+        if (explicitUnits == kNoUnitsCode || explicitUnits != fromUnits) {
+            AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", factor);
+            value.SetValueText(text, explicitUnits);
+        } else {
+            value.SetValueText(value.GetValueTextWithoutUnits(), toUnits);
+        }
+    } else if (explicitUnits == fromUnits && explicitUnits != kNoUnitsCode) {
+        AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", 1.0 / factor);
+        value.SetValueText(text, toUnits);
+    }
+}
+
+COperationParameter::COperationParameter(IBasicGeometryManager* manager)
+    : m_pBasicGeomManager(manager), m_kernelVersion(manager ? manager->GetNativeKernelVersionID() : -1)
+{
+}
+
+COperationParameter::COperationParameter(const COperationParameter& other)
+    : MUndoableObject(other),
+      io::CStreamio_block_object(other),
+      m_pBasicGeomManager(other.m_pBasicGeomManager),
+      m_kernelVersion(other.m_kernelVersion)
+{
+}
+
+COperationParameter::~COperationParameter() = default;
+
+COperationParameter* COperationParameter::Clone() const
+{
+    return CreateCopy();
+}
+
+void COperationParameter::CopyFrom(const MUndoableObject& other)
+{
+    const auto* params = dynamic_cast<const COperationParameter*>(&other);
+    TAV_ASSERT_TEXT(params, "params");
+    if (!params)
+        return;
+    TAV_ASSERT(m_pBasicGeomManager == params->m_pBasicGeomManager);
+    m_kernelVersion = params->m_kernelVersion;
+}
+
+void COperationParameter::RemapIDs(const ISolidraIDMap& map) {}
+
+void COperationParameter::GetValueList(std::vector<Value*>& values) {}
+
+void COperationParameter::AdjustKernelVersion()
+{
+    if (m_kernelVersion <= 0)
+        m_kernelVersion = 1;
+}
+
+io::ReadError COperationParameter::ExchangeBaseItems(io::CBlock& block, bool reading)
+{
+    io::CReadError status;
+    if (!IsInScripting()) {
+        io::ReadError s = io::DoDataExchange(block, reading, kKernelVersionKey, m_kernelVersion);
+        if (reading && s == io::kKeyNotFound)
+            m_kernelVersion = m_pBasicGeomManager ? m_pBasicGeomManager->GetStoredNativeKernelVersionID() : 0;
+        else
+            status += s;
+    }
+    AdjustKernelVersion();
+    return status;
+}
+
+io::ReadError COperationParameter::DoDataExchange(io::CBlock& block, bool reading)
+{
+    io::ReadError status = ExchangeBaseItems(block, reading);
+    RecordError(status);
+    return status;
+}
+
+COperationParameter& COperationParameter::AssignFrom(const COperationParameter& other)
+{
+    m_pBasicGeomManager = other.m_pBasicGeomManager;
+    m_kernelVersion = other.m_kernelVersion;
+    CopyFrom(other);
+    return *this;
+}
+
+bool COperationParameter::IsKernelVersionCurrent() const
+{
+    if (MissingManager())
+        return false;
+    return m_kernelVersion == m_pBasicGeomManager->GetNativeKernelVersionID();
+}
+
+bool COperationParameter::UpdateKernelVersion()
+{
+    if (MissingManager())
+        return false;
+    const int current = m_pBasicGeomManager->GetNativeKernelVersionID();
+    if (m_kernelVersion == current)
+        return false;
+    m_kernelVersion = current;
+    return true;
+}
+
+AString COperationParameter::AxisToString(int axis)
+{
+    switch (axis) {
+    case 0: return L"X";
+    case 1: return L"Y";
+    case 2: return L"Z";
+    default: return AString();
+    }
+}
+
+io::ReadError COperationParameter::AxisFromString(const AString& text, int& axis) const
+{
+    static const wchar_t* const words[] = {L"X", L"Y", L"Z"};
+    for (int i = 0; i < 3; ++i) {
+        if (text.CompareNoCase(words[i]) == 0) {
+            axis = i;
+            return io::kNoError;
+        }
+    }
+    PostMessage(GetDesktopMessageManager(), 13, {GetBlockName(), text});
+    return io::kUnknownWord;
+}
+
+AString COperationParameter::PlaneToString(int plane)
+{
+    switch (plane) {
+    case 0: return L"XY";
+    case 1: return L"YZ";
+    case 2: return L"ZX";
+    default: return L"Dummy";
+    }
+}
+
+io::ReadError COperationParameter::PlaneFromString(const AString& text, int& plane) const
+{
+    static const wchar_t* const words[] = {L"XY", L"YZ", L"ZX"};
+    for (int i = 0; i < 3; ++i) {
+        if (text.CompareNoCase(words[i]) == 0) {
+            plane = i;
+            return io::kNoError;
+        }
+    }
+    PostRecordMessage(GetDesktopMessageManager(), 47, -1);
+    return io::kUnknownWord;
+}
+
+void COperationParameter::PostRecordMessage(IMessageManager* messageManager, int messageID, int context,
+                                            std::initializer_list<AString> args)
+{
+    if (!messageManager)
+        return;
+    TarvexMessage message(kRecordMessageSeverity, kRecordMessageCatalog, messageID, context, 6,
+                          MessageManagerStrings::kNullStr, MessageManagerStrings::kNullStr, false);
+    int index = 0;
+    for (const AString& arg : args)
+        message.AddArg(arg, index++);
+    messageManager->AddMessage(message);
+}
+
+void COperationParameter::PostMessage(IMessageManager* messageManager, int messageID,
+                                      std::initializer_list<AString> args) const
+{
+    PostRecordMessage(messageManager, messageID, GetMessageContextCode(), args);
+}
+
+bool COperationParameter::AreAllReal(std::initializer_list<const Value*> values)
+{
+    for (const Value* v : values) {
+        if (v->GetParameterType() != val::kReal)
+            return false;
+    }
+    return true;
+}
+
+bool COperationParameter::MissingManager() const
+{
+    TAV_ASSERT_TEXT(m_pBasicGeomManager, "ibgm");
+    return m_pBasicGeomManager == nullptr;
+}
+
+bool COperationParameter::IsDimensionZero(const Value& value) const
+{
+    return m_pBasicGeomManager->IsDimensionZero(value);
+}
+
+io::ReadError ExchangeAxisWord(const COperationParameter& record, io::CBlock& block, bool reading, const AString& key,
+                               int& axis, bool* isValid)
+{
+    io::CReadError status;
+    AString word = COperationParameter::AxisToString(axis);
+    status += io::DoDataExchange(block, reading, key, word);
+    if (reading) {
+        io::ReadError parsed = record.AxisFromString(word, axis);
+        if (parsed != io::kNoError) {
+            if (isValid)
+                *isValid = false;
+            status += parsed;
+        }
+    }
+    return status;
+}
+
+io::ReadError ExchangePartID(io::CBlock& block, bool reading, const AString& key, int& partID)
+{
+    long value = partID;
+    io::ReadError status = io::DoDataExchange(block, reading, key, value);
+    if (reading && status == io::kNoError)
+        partID = static_cast<int>(value);
+    return status;
+}

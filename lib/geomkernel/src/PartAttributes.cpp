@@ -1,0 +1,204 @@
+#include "geomkernel/PartAttributes.h"
+
+#include "geomkernel/IBasicGeometryManager.h"
+#include "geomkernel/NamedColorAttributes.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Ids.h"
+#include "solidrautils/ISolidraIDMap.h"
+
+namespace {
+struct FlagWord {
+    int bit;
+    const wchar_t* word;
+};
+const FlagWord kFlagWords[] = {
+    {CPartAttributes::kNonModel, L"NonModel"},
+    {CPartAttributes::kWireframe, L"Wireframe"},
+    {CPartAttributes::kReadOnly, L"ReadOnly"},
+    {CPartAttributes::kPostprocessingGeometry, L"PostprocessingGeometry"},
+    {CPartAttributes::kInvisible, L"Invisible"},
+};
+} // namespace
+
+CPartAttributes::CPartAttributes(bool materialOnly)
+    : m_name(L"part1"), m_material(L"\"\"", 90), m_materialOnly(materialOnly), m_partCSID(id::invalidID)
+{
+    ReadUndoableFromStorage();
+}
+
+CPartAttributes::CPartAttributes(const CPartAttributes& other)
+    : MUndoableObject(other),
+      io::CStreamio_block_object(other),
+      m_name(other.m_name),
+      m_flags(other.m_flags),
+      m_color(other.m_color),
+      m_transparency(other.m_transparency),
+      m_material(other.m_material),
+      m_materialOnly(other.m_materialOnly),
+      m_solveInside(other.m_solveInside),
+      m_partCSID(other.m_partCSID),
+      m_pBasicGeomManager(other.m_pBasicGeomManager)
+{
+    ReadUndoableFromStorage();
+}
+
+CPartAttributes& CPartAttributes::operator=(const CPartAttributes& other)
+{
+    if (this != &other) {
+        m_name = other.m_name;
+        CopyAttributes(other);
+    }
+    return *this;
+}
+
+CPartAttributes* CPartAttributes::Clone() const
+{
+    return new CPartAttributes(*this);
+}
+
+void CPartAttributes::CopyFrom(const MUndoableObject& other)
+{
+    const auto* attributes = dynamic_cast<const CPartAttributes*>(&other);
+    TAV_ASSERT_TEXT(attributes, "partAttribs");
+    if (!attributes || attributes == this)
+        return;
+    m_name = attributes->m_name;
+    CopyAttributes(*attributes);
+}
+
+void CPartAttributes::CopyAttributes(const CPartAttributes& other)
+{
+    m_flags = other.m_flags;
+    m_color = other.m_color;
+    m_transparency = other.m_transparency;
+    m_material = other.m_material;
+    m_materialOnly = other.m_materialOnly;
+    m_solveInside = other.m_solveInside;
+    m_partCSID = other.m_partCSID;
+}
+
+AString CPartAttributes::GetFlagsString() const
+{
+    AString text;
+    for (const FlagWord& flag : kFlagWords) {
+        if (m_flags & flag.bit) {
+            text += flag.word;
+            text += L"#";
+        }
+    }
+    return text;
+}
+
+bool CPartAttributes::SetFlagsFromString(const AString& text)
+{
+    const std::vector<AString> pieces = text.TokenizeString(L"#");
+    if (pieces.empty())
+        return true;
+    int flags = 0;
+    for (const AString& piece : pieces) {
+        for (const FlagWord& flag : kFlagWords) {
+            if (piece == flag.word)
+                flags |= flag.bit;
+        }
+    }
+    m_flags = flags;
+    return true;
+}
+
+void CPartAttributes::GetColor(short& red, short& green, short& blue) const
+{
+    red = static_cast<short>((m_color >> 16) & 0xFF);
+    green = static_cast<short>((m_color >> 8) & 0xFF);
+    blue = static_cast<short>(m_color & 0xFF);
+}
+
+bool CPartAttributes::SetColor(int red, int green, int blue)
+{
+    m_color = (red << 16) | (green << 8) | blue;
+    return true;
+}
+
+AString CPartAttributes::GetColorString() const
+{
+    short r, g, b;
+    GetColor(r, g, b);
+    return AString::Format(L"(%d %d %d)", r, g, b);
+}
+
+bool CPartAttributes::SetColorFromString(const AString& text)
+{
+    int r, g, b;
+    const bool ok = ParseColorText(text, r, g, b);
+    SetColor(r, g, b);
+    return ok;
+}
+
+void CPartAttributes::SetMaterialName(const AString& name)
+{
+    m_material = Value::MakeString(name);
+}
+
+AString CPartAttributes::GetMaterialName() const
+{
+    for (const AString& piece : m_material.GetValueText().TokenizeString(L"\"")) {
+        if (!piece.empty())
+            return piece;
+    }
+    return AString();
+}
+
+void CPartAttributes::RemapCoordinateSystemID(const ISolidraIDMap& map)
+{
+    m_partCSID = map.MapOperationID(m_partCSID);
+}
+
+io::ReadError CPartAttributes::DoDataExchange(io::CBlock& block, bool reading)
+{
+    TAV_ASSERT(m_pBasicGeomManager);
+    io::CReadError status;
+    if (!m_materialOnly) {
+        status += io::DoDataExchange(block, reading, L"Name", m_name);
+
+        AString flags = GetFlagsString();
+        status += io::DoDataExchange(block, reading, L"Flags", flags);
+        if (reading) {
+            TAV_ASSERT(m_flags == 0);
+            status += SetFlagsFromString(flags) ? io::kNoError : io::kBadValue;
+        }
+
+        AString color = GetColorString();
+        status += io::DoDataExchange(block, reading, L"Color", color);
+        if (reading)
+            status += SetColorFromString(color) ? io::kNoError : io::kBadValue;
+
+        status += io::DoDataExchange(block, reading, L"Transparency", m_transparency);
+
+        if (IsInScripting()) {
+            // Scripts name the coordinate system; without a manager to look
+            // names up with, the ID is left as it is.
+            AString csName = m_pBasicGeomManager ? m_pBasicGeomManager->GetCoordinateSystemName(m_partCSID) : AString();
+            status += io::DoDataExchange(block, reading, L"PartCoordinateSystem", csName);
+            if (reading && m_pBasicGeomManager) {
+                m_partCSID = m_pBasicGeomManager->FindCoordinateSystemIDByName(csName);
+                TAV_ASSERT(m_partCSID != id::invalidID);
+            }
+        } else {
+            status += io::DoDataExchange(block, reading, L"PartCoordinateSystem", m_partCSID);
+        }
+    }
+
+    if (reading) {
+        AString materialName;
+        if (io::DoDataExchange(block, true, L"MaterialName", materialName) == io::kNoError)
+            SetMaterialName(materialName);
+        else
+            status += io::DoDataExchange(block, true, L"MaterialValue", m_material);
+    } else {
+        status += io::DoDataExchange(block, false, L"MaterialValue", m_material);
+    }
+
+    status += io::DoDataExchange(block, reading, L"SolveInside", m_solveInside);
+    RecordError(status);
+    return status;
+}

@@ -1,0 +1,86 @@
+#include "geomkernel/SplitParameters.h"
+
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GlobalNameTables.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Ids.h"
+#include "solidrautils/ISolidraIDMap.h"
+
+// ---- CSplitToParameters
+
+CSplitToParameters::CSplitToParameters(IBasicGeometryManager* manager, int sourcePartID)
+    : COperationParameter(manager), m_sourcePartID(sourcePartID)
+{
+    ReadUndoableFromStorage();
+}
+
+CSplitToParameters* CSplitToParameters::CreateCopy() const
+{
+    auto* copy = new CSplitToParameters(m_pBasicGeomManager, id::invalidID);
+    copy->AssignFrom(*this);
+    return copy;
+}
+
+void CSplitToParameters::CopyFrom(const MUndoableObject& other)
+{
+    if (&other == this)
+        return;
+    COperationParameter::CopyFrom(other);
+    const auto* params = dynamic_cast<const CSplitToParameters*>(&other);
+    TAV_ASSERT_TEXT(params, "splitToParams");
+    if (!params)
+        return;
+    m_sourcePartID = params->m_sourcePartID;
+    m_splitPlane = params->m_splitPlane;
+    m_whichSide = params->m_whichSide;
+    m_splitCrossingObjectsOnly = params->m_splitCrossingObjectsOnly;
+}
+
+bool CSplitToParameters::Validate() const
+{
+    if (m_splitPlane < 0 || m_splitPlane > 2) {
+        PostMessage(GetDesktopMessageManager(), 9999);
+        return false;
+    }
+    return m_sourcePartID != id::invalidID;
+}
+
+void CSplitToParameters::RemapIDs(const ISolidraIDMap& map)
+{
+    COperationParameter::RemapIDs(map);
+    m_sourcePartID = map.MapPartID(m_sourcePartID);
+}
+
+io::ReadError CSplitToParameters::DoDataExchange(io::CBlock& block, bool reading)
+{
+    io::CReadError status = ExchangeBaseItems(block, reading);
+    if (!IsInScripting())
+        status += ExchangePartID(block, reading, L"SourcePartID", m_sourcePartID);
+    AString plane = PlaneToString(m_splitPlane);
+    io::DoDataExchange(block, reading, L"SplitPlane", plane);
+    // Reading starts from no side, so an absent or unknown word leaves -1.
+    int side = reading ? -1 : m_whichSide;
+    status += io::DoDataExchangeEnum(block, reading, L"WhichSide", side, kSplitSideNames);
+    if (reading) {
+        status += PlaneFromString(plane, m_splitPlane);
+        m_whichSide = side;
+    }
+    if (IsInScripting())
+        status += io::DoDataExchange(block, reading, L"SplitCrossingObjectsOnly", m_splitCrossingObjectsOnly);
+    RecordError(status);
+    return status;
+}
+
+// ---- CSplitFromParameters
+
+CSplitFromParameters::CSplitFromParameters(IBasicGeometryManager* manager) : COperationParameter(manager)
+{
+    ReadUndoableFromStorage();
+}
+
+CSplitFromParameters* CSplitFromParameters::CreateCopy() const
+{
+    auto* copy = new CSplitFromParameters(m_pBasicGeomManager);
+    copy->AssignFrom(*this);
+    return copy;
+}

@@ -1,0 +1,116 @@
+#include "GeometryCoreTestSupport.h"
+
+#include "brixel/IBody.h"
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "halvane/Units.h"
+
+#include <memory>
+
+namespace {
+// The records cannot be copied: the caller gets an owned one.
+std::unique_ptr<CRelativeCSParameters> MakeRelativeCS(CGeometryManager& mgr, double ox, double oy, double oz,
+                                                      CVec3D x, CVec3D y)
+{
+    const int mm = Units::kMillimeter;
+    auto p = std::make_unique<CRelativeCSParameters>(&mgr, mm);
+    const Value values[9] = {Value(ox / 1000, mm),   Value(oy / 1000, mm),   Value(oz / 1000, mm),
+                             Value(x.x(), 90),       Value(x.y(), 90),       Value(x.z(), 90),
+                             Value(y.x(), 90),       Value(y.y(), 90),       Value(y.z(), 90)};
+    p->SetValues(values);
+    return p;
+}
+} // namespace
+
+TEST_F(GeometryCoreTest, BoxInARelativeCoordinateSystemFollowsItAndKeepsItsIDs)
+{
+    CRelativeCSOperation* cs = nullptr;
+    undo->RunCommand(*mgr, [&] {
+        cs = dynamic_cast<CRelativeCSOperation*>(mgr->GetGeomOperationsManager()->CreateRelativeCS(
+            *MakeRelativeCS(*mgr, 100, 0, 0, CVec3D(1, 0, 0), CVec3D(1, 1, 0))));
+        return cs != nullptr;
+    });
+    ASSERT_NE(cs, nullptr);
+    // Y is made orthogonal to X.
+    const CTransf3D* t = cs->GetTransform();
+    ASSERT_NE(t, nullptr);
+    const CPos3D mapped = t->Transform(CPos3D(0, 1, 0));
+    EXPECT_NEAR(mapped.x(), 100, 1e-9);
+    EXPECT_NEAR(mapped.y(), 1, 1e-9);
+    EXPECT_EQ(cs->GetFirstPlaneID(), cs->GetID() + 1);
+
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(cs->GetID()));
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    CPos3D low, high;
+    ASSERT_TRUE(BodyOf(part)->GetBoundingBox(low, high, true));
+    EXPECT_NEAR(low.x(), 100, 1e-6);
+    const auto faces = FaceIDsOf(BodyOf(part));
+    const auto vertices = VertexIDsOf(BodyOf(part));
+
+    // Moving the coordinate system moves the box; the IDs stay.
+    undo->RunCommand(*mgr, [&] {
+        return cs->ReplaceCSParameters(*MakeRelativeCS(*mgr, 0, 50, 0, CVec3D(0, 1, 0), CVec3D(-1, 0, 0)));
+    });
+    ASSERT_NE(BodyOf(part), nullptr);
+    ASSERT_TRUE(BodyOf(part)->GetBoundingBox(low, high, true));
+    EXPECT_NEAR(low.x(), -10, 1e-6);
+    EXPECT_NEAR(low.y(), 50, 1e-6);
+    EXPECT_NEAR(high.y(), 60, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(part)), faces);
+    EXPECT_EQ(VertexIDsOf(BodyOf(part)), vertices);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+
+    // Undo puts both back.
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(BodyOf(part)->GetBoundingBox(low, high, true));
+    EXPECT_NEAR(low.x(), 100, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(part)), faces);
+}
+
+TEST_F(GeometryCoreTest, RelativeCoordinateSystemRefusesDegenerateAxes)
+{
+    ICoordinateSystem* cs = nullptr;
+    undo->RunCommand(*mgr, [&] {
+        cs = mgr->GetGeomOperationsManager()->CreateRelativeCS(
+            *MakeRelativeCS(*mgr, 0, 0, 0, CVec3D(1, 0, 0), CVec3D(2, 0, 0)));
+        return cs != nullptr;
+    });
+    EXPECT_EQ(cs, nullptr);
+    // A tiny axis still gives a transform: the zero test is exact.
+    undo->RunCommand(*mgr, [&] {
+        cs = mgr->GetGeomOperationsManager()->CreateRelativeCS(
+            *MakeRelativeCS(*mgr, 0, 0, 0, CVec3D(1e-12, 0, 0), CVec3D(0, 1, 0)));
+        return cs != nullptr;
+    });
+    EXPECT_NE(cs, nullptr);
+    EXPECT_FALSE(mgr->SetCurrentCoordSystem(12345));
+    EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
+}
+
+// Writing a coordinate system leaves its plane IDs alone, and the global
+// system keeps its planes below the invalid ID.
+TEST_F(GeometryCoreTest, FirstPlaneIDDoesNotMoveOnWriteNorForTheGlobalSystem)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CCoordinateSystem* global = ops->FindCoordinateSystem(mgr->GetGlobalCoordinateSystemID());
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->GetFirstPlaneID(), id::invalidID - 3);
+    io::CBlock block(L"Operation");
+    global->Write(block);
+    EXPECT_EQ(global->GetFirstPlaneID(), id::invalidID - 3);
+
+    CRelativeCSOperation* cs = nullptr;
+    undo->RunCommand(*mgr, [&] {
+        cs = dynamic_cast<CRelativeCSOperation*>(
+            ops->CreateRelativeCS(*MakeRelativeCS(*mgr, 0, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0))));
+        return cs != nullptr;
+    });
+    ASSERT_NE(cs, nullptr);
+    cs->SetFirstPlaneID(777);
+    io::CBlock written(L"Operation");
+    ASSERT_TRUE(cs->Write(written));
+    EXPECT_EQ(cs->GetFirstPlaneID(), 777);
+}
