@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
+#include "geomkernel/BaseTransfAnimatable3D.h"
 #include "geomkernel/BaseTransfDrawing3D.h"
 #include "geomkernel/BoundingBoxCacheRecord.h"
 #include "geomkernel/CartesianXForm.h"
@@ -329,4 +330,69 @@ TEST(DrawingBaseTest, TransformsWrapTheDrawingAndBoxesTakeAllEightCorners)
     view.on = false;
     EXPECT_TRUE(drawing.GetGlobalBoundingBox(low, high, &view));
     EXPECT_EQ(high[1], 2);
+}
+
+namespace {
+class TestAnimationDesign : public IAnimationDesign {
+public:
+    bool succeed = true;
+    const void* askedFor = nullptr;
+    Variable* variable = nullptr;
+    bool GetVariableInfo(const void* object, const VariableValues&, VariableInfoMap& info) override
+    {
+        askedFor = object;
+        info[variable] = VariableInfo(false, true, Value(0.0, 90), Value(1.0, 90), 4);
+        return succeed;
+    }
+};
+class TestAnimationView : public IAnimationViewContext {
+public:
+    IAnimationDesign* design = nullptr;
+    int instanceObject = 0;
+    IAnimationDesign* GetAnimationDesign() const override { return design; }
+    const void* GetDesignInstanceObject() const override { return &instanceObject; }
+};
+} // namespace
+
+TEST(DrawingBaseTest, AnimatableFetchesTheVariationsValuesFromTheDesign)
+{
+    Variable w(L"w", Value(L"1", 90));
+    TestAnimationDesign design;
+    design.variable = &w;
+    TestAnimationView view;
+    CBaseTransfAnimatable3D animatable;
+    VariableValues values;
+    VariableInfoMap info;
+
+    // A view whose design is not the module's gives nothing.
+    EXPECT_EQ(animatable.GetDesignVariableValues(values, info, &view), nullptr);
+    EXPECT_EQ(animatable.GetDesignVariableValues(values, info, nullptr), nullptr);
+    EXPECT_TRUE(info.empty());
+
+    // A failing design leaves the map alone but is still returned.
+    view.design = &design;
+    design.succeed = false;
+    EXPECT_EQ(animatable.GetDesignVariableValues(values, info, &view), &design);
+    EXPECT_TRUE(info.empty());
+    EXPECT_EQ(design.askedFor, &view.instanceObject);
+
+    design.succeed = true;
+    EXPECT_EQ(animatable.GetDesignVariableValues(values, info, &view), &design);
+    ASSERT_EQ(info.count(&w), 1u);
+    EXPECT_EQ(info[&w].m_steps, 4);
+
+    // The animation state is the base's.
+    std::vector<VariableValues> variations;
+    long current = 0;
+    EXPECT_FALSE(animatable.GetAvailableVariations(variations, current));
+    animatable.SetAvailableVariations({values, values}, 1);
+    EXPECT_TRUE(animatable.GetAvailableVariations(variations, current));
+    EXPECT_EQ(variations.size(), 2u);
+    EXPECT_EQ(current, 1);
+    VariableValues defaults, given, out;
+    defaults.SetValue(&w, Value(L"3", 90));
+    animatable.SetDefaultValues(defaults);
+    EXPECT_TRUE(animatable.GetDefaultValues(out, given, nullptr));
+    ASSERT_NE(out.GetValue(&w), nullptr);
+    EXPECT_DOUBLE_EQ(out.GetValue(&w)->GetValue(), 3.0);
 }
