@@ -16,6 +16,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/TestGeometryUIManager.h"
+#include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
 #include "halvane/System.h"
 #include "halvane/TokenStream.h"
@@ -48,10 +49,11 @@ void PrintModel(const char* title, CGeometryManager& mgr)
 
 CGeometryManager* NewManager(CUndoStepRecorder& undo, CTestGeometryUIManager& ui)
 {
+    static CTestUtilityFunctions utilities;
     auto* mgr = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
     if (!mgr)
         return nullptr;
-    mgr->Initialize(&undo, kMM, id::invalidID, &ui, nullptr);
+    mgr->Initialize(&undo, kMM, id::invalidID, &ui, &utilities);
     mgr->SetInstanceValues(VariableValues());
     return mgr;
 }

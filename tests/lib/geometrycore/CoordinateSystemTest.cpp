@@ -3,6 +3,11 @@
 #include "brixel/IBody.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomCoordSystemManager.h"
+#include "geometrycore/LocalCoordinateSystem.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Units.h"
@@ -113,4 +118,55 @@ TEST_F(GeometryCoreTest, FirstPlaneIDDoesNotMoveOnWriteNorForTheGlobalSystem)
     io::CBlock written(L"Operation");
     ASSERT_TRUE(cs->Write(written));
     EXPECT_EQ(cs->GetFirstPlaneID(), 777);
+}
+
+// The coordinate-system manager's own block of local coordinate systems:
+// not part of a design's data, every use reports an internal error, and a
+// system that cannot be read is dropped.
+TEST_F(GeometryCoreTest, LocalCoordinateSystemsGoThroughTheirOwnBlock)
+{
+    AssertCapture asserts;
+    CGeomCoordSystemManager& csm = *mgr->GetCoordSystemManager();
+    io::CBlock empty(L"Top");
+    ASSERT_EQ(csm.DoDataExchange(empty, false), io::kNoError);
+    ASSERT_NE(empty.FindBlock(L"CoordinateSystems"), nullptr);
+    EXPECT_TRUE(empty.FindBlock(L"CoordinateSystems")->empty());
+    EXPECT_TRUE(asserts.Contains("0"));
+
+    CGeometryPosition origin, axis1, axis2;
+    origin.SetAbsolute(Value(0.001, Units::kMillimeter), Value(0.0, Units::kMillimeter), Value(0.0, Units::kMillimeter));
+    axis1.SetAbsolute(Value(0.002, Units::kMillimeter), Value(0.0, Units::kMillimeter), Value(0.0, Units::kMillimeter));
+    axis2.SetAbsolute(Value(0.001, Units::kMillimeter), Value(0.001, Units::kMillimeter), Value(0.0, Units::kMillimeter));
+    CLocalCoordinateSystem local(mgr->GetGeomOperationsManager());
+    EXPECT_FALSE(local.Define(origin, axis1, CLocalCoordinateSystem::kXAxis, axis2, CLocalCoordinateSystem::kYAxis));
+    io::CBlock top(L"Top");
+    io::CBlock& systems = top.AddBlock(L"CoordinateSystems");
+    ASSERT_TRUE(local.Write(systems.AddBlock(L"LocalCoordinateSystem")));
+    io::CBlock& broken = systems.AddBlock(L"LocalCoordinateSystem");
+    broken = *systems.FindBlock(L"LocalCoordinateSystem");
+    broken.Remove(L"Origin");
+
+    EXPECT_EQ(csm.DoDataExchange(top, true), io::kBadValue);
+    ASSERT_EQ(csm.GetLocalCoordinateSystems().size(), 1u);
+    auto* read = dynamic_cast<CLocalCoordinateSystem*>(csm.GetLocalCoordinateSystems().begin()->second.get());
+    ASSERT_NE(read, nullptr);
+    EXPECT_NEAR(read->GetAxis1().GetX().GetValue(), 0.002, 1e-12);
+    EXPECT_NEAR(read->GetAxis2().GetY().GetValue(), 0.001, 1e-12);
+    // Axis types are not taken from the block; a local system yields no transform.
+    EXPECT_EQ(read->GetAxis1Type(), CLocalCoordinateSystem::kDummyAxis);
+    COperationEvaluationContext context(mgr->GetMainInstance(), false, false, true, true);
+    EXPECT_EQ(read->ComputeTransform(context), nullptr);
+
+    io::CBlock again(L"Top");
+    csm.DoDataExchange(again, false);
+    const io::CBlock* written = again.FindBlock(L"CoordinateSystems")->FindBlock(L"LocalCoordinateSystem");
+    ASSERT_NE(written, nullptr);
+    AString axisType = L"unset";
+    io::CBlock copy = *written;
+    EXPECT_EQ(io::DoDataExchange(copy, true, L"Axis1Type", axisType), io::kNoError);
+    EXPECT_TRUE(axisType.empty());
+    std::vector<double> matrix;
+    io::CBlock transformation = *written->FindBlock(L"Transformation");
+    io::DoDataExchange(transformation, true, L"AffineMatrix", matrix);
+    EXPECT_EQ(matrix, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
 }

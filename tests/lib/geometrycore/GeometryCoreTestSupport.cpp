@@ -57,7 +57,7 @@ CGeometryManager* GeometryCoreTest::NewManager(CUndoStepRecorder& recorder)
     auto* manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
     if (!manager)
         return nullptr;
-    manager->Initialize(&recorder, Units::kMillimeter, id::invalidID, &ui, nullptr);
+    manager->Initialize(&recorder, Units::kMillimeter, id::invalidID, &ui, &utilities);
     manager->SetInstanceValues(VariableValues());
     return manager;
 }

@@ -9,6 +9,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/TestGeometryUIManager.h"
+#include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
 #include "halvane/Message.h"
 
@@ -34,6 +35,7 @@ protected:
     IBody* BodyOf(CPart* part) const;
 
     CTestGeometryUIManager ui;
+    CTestUtilityFunctions utilities;
     CRecordingMessageManager messages;
     std::unique_ptr<CUndoStepRecorder> undo;
     CGeometryManager* mgr = nullptr;

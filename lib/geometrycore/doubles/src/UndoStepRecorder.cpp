@@ -66,10 +66,11 @@ void CUndoStepRecorder::AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info
 
 TarvexCommandInfo* CUndoStepRecorder::GetInfo(int key)
 {
-    if (!m_open)
+    Step* step = m_open ? m_open.get() : m_replaying;
+    if (!step)
         return nullptr;
-    auto it = m_open->infos.find(key);
-    return it == m_open->infos.end() ? nullptr : it->second.get();
+    auto it = step->infos.find(key);
+    return it == step->infos.end() ? nullptr : it->second.get();
 }
 
 namespace {
@@ -103,7 +104,9 @@ bool CUndoStepRecorder::Undo(CGeometryManager& manager)
         else if (r->object && r->snapshot)
             SwapState(*r);
     }
+    m_replaying = &step;
     Resynchronise(manager, step, false);
+    m_replaying = nullptr;
     return true;
 }
 
@@ -118,6 +121,8 @@ bool CUndoStepRecorder::Redo(CGeometryManager& manager)
         else if (r.object && r.snapshot)
             SwapState(r);
     }
+    m_replaying = &step;
     Resynchronise(manager, step, true);
+    m_replaying = nullptr;
     return true;
 }

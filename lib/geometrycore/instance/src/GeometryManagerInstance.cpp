@@ -1,11 +1,13 @@
 #include "geometrycore/GeometryManagerInstance.h"
 
+#include <set>
 #include <vector>
 
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/GeometryPosition.h"
+#include "geomkernel/PolylineList.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -47,6 +49,7 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
         }
     }
     m_bodies.clear();
+    m_polylines.clear();
     for (auto& [id, f] : m_faceIndex)
         f.handle->Release();
     for (auto& [id, e] : m_edgeIndex)
@@ -96,6 +99,9 @@ void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool f
         it->second = body;
     } else {
         m_bodies[operationID] = body;
+        IGeometryUIManager* ui = m_mainMgr ? m_mainMgr->GetUIManager() : nullptr;
+        if (ui && ui->GetVisualizeHistoryOperations() == 1)
+            m_polylines[operationID] = BuildHistoryPolylines(body);
     }
     if (m_interrogationManager)
         m_interrogationManager->BodyHasBeenEdited(body->GetID());
@@ -143,8 +149,10 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
             DropBody(bit->second);
             bit->second = nullptr;
         }
-        if (!keepEntry)
+        if (!keepEntry) {
             m_bodies.erase(bit);
+            m_polylines.erase(id);
+        }
         return;
     }
     auto cit = m_csTransforms.find(id);
@@ -194,11 +202,84 @@ void CGeometryManagerInstance::DropDeadBodies()
         if (editable && !editable->IsAlive()) {
             UnindexBody(editable);
             editable->ReleaseBody();
+            m_polylines.erase(it->first);
             it = m_bodies.erase(it);
         } else {
             ++it;
         }
     }
+}
+
+const CPolylinelist* CGeometryManagerInstance::GetPolylines(int operationID) const
+{
+    auto it = m_polylines.find(operationID);
+    return it == m_polylines.end() ? nullptr : it->second.get();
+}
+
+std::unique_ptr<CPolylinelist> CGeometryManagerInstance::BuildHistoryPolylines(const IBody* body) const
+{
+    auto polylines = std::make_unique<CPolylinelist>();
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    IGeometryUIManager* ui = m_mainMgr ? m_mainMgr->GetUIManager() : nullptr;
+    if (ui && ui->GetDisplayUVIsoline()) {
+        for (auto& face : faces) {
+            if (!face || face->IsPlanar())
+                continue;
+            std::vector<std::vector<CPos3D>> isolines;
+            face->GetIsolines(2, 4, 0, isolines, true);
+            for (const auto& line : isolines) {
+                auto* copy = new CPolyline;
+                copy->assign(line.begin(), line.end());
+                polylines->push_back(copy);
+            }
+        }
+    }
+    for (auto& edge : edges) {
+        auto* points = new CPolyline;
+        if (edge)
+            edge->Tessellate(2, *points, 15.0);
+        polylines->push_back(points);
+    }
+    return polylines;
+}
+
+std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool isMain) const
+{
+    auto copy = std::make_unique<CGeometryManagerInstance>(m_mainMgr, m_values, isMain);
+    // The bodies whose entities the index refers to.
+    std::set<const IBody*> indexed;
+    for (const auto& [id, entry] : m_faceIndex)
+        indexed.insert(entry.owner);
+    for (const auto& [id, entry] : m_edgeIndex)
+        indexed.insert(entry.owner);
+    for (const auto& [id, entry] : m_vertexIndex)
+        indexed.insert(entry.owner);
+    for (const auto& [operationID, body] : m_bodies) {
+        IEditableBody* newBody = body ? body->Copy() : nullptr;
+        TAV_ASSERT_TEXT(!body || newBody, "newBody");
+        copy->m_bodies[operationID] = newBody;
+        // The copy's index holds the copied body's own entities, never the
+        // handles of this instance's bodies.
+        if (newBody && indexed.count(body))
+            copy->IndexBody(newBody);
+    }
+    for (const auto& [operationID, lines] : m_polylines) {
+        if (!lines) {
+            copy->m_polylines[operationID] = nullptr;
+            continue;
+        }
+        auto linesCopy = std::make_unique<CPolylinelist>();
+        linesCopy->CopyFrom(*lines);
+        copy->m_polylines[operationID] = std::move(linesCopy);
+    }
+    for (const auto& [id, transform] : m_csTransforms)
+        copy->m_csTransforms[id] = transform ? std::make_unique<CTransf3D>(*transform) : nullptr;
+    copy->m_modelBox = m_modelBox;
+    copy->m_modelBoxValid = m_modelBoxValid;
+    return copy;
 }
 
 // ---- index ----

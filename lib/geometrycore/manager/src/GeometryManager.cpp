@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 #include "brixel/BrixelApi.h"
@@ -16,6 +17,7 @@
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geomkernel/UndoManager.h"
+#include "geomkernel/UserDefinedPrimitiveDLLManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/System.h"
@@ -37,6 +39,15 @@ std::vector<CGeometryManager*>& LiveManagers()
 }
 } // namespace
 
+bool IsGeometryReplayRecordingOn()
+{
+    static const bool on = [] {
+        const char* value = std::getenv("GCR_RecordingOn");
+        return value && std::atoi(value) != 0;
+    }();
+    return on;
+}
+
 IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType)
 {
     if (kernelType > 3 || kernelType < 0)
@@ -53,7 +64,9 @@ IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelTy
             return nullptr;
         cache[kernelType] = factory;
     }
-    auto* manager = new CGeometryManager(kernelType, factory, skipLegacyTranslation);
+    CGeometryManager* manager = IsGeometryReplayRecordingOn()
+                                    ? new CGeometryManagerRecorder(kernelType, factory, skipLegacyTranslation)
+                                    : new CGeometryManager(kernelType, factory, skipLegacyTranslation);
     LiveManagers().push_back(manager);
     return manager;
 }
@@ -102,6 +115,9 @@ CGeometryManager::~CGeometryManager()
     // Parts and history go before the instances that hold their bodies.
     m_coordSystemManager.reset();
     m_operationsManager.reset();
+    if (m_udpDllManager)
+        ReleaseUDPDLLManager();
+    m_udpDllManager = nullptr;
     CGeometryManagerForUI::Release();
     m_geometryManagerForUI = nullptr;
     m_undoManager = nullptr;
@@ -120,6 +136,9 @@ void CGeometryManager::Initialize(IUndoManager* undoManager, int unitCode, int i
     m_utilityFunctions = utilities;
     if (m_nativeKernelFactory)
         m_nativeKernelFactory->InitializeKernelFactory(GetDesktopMessageManager(), utilities);
+    // Initialise runs once per manager; a second call keeps the one reference.
+    if (!m_udpDllManager)
+        m_udpDllManager = AcquireUDPDLLManager(utilities);
     ValidationOptions options = GetDefaultValidationOptions();
     if (IGeometryUIManager* ui = GetUIManager())
         ui->GetValidationCheckLevel(options);
@@ -151,6 +170,29 @@ INativeKernel* CGeometryManager::CreateAuxiliaryKernel()
     if (kernel)
         kernel->SetGeometryUIManager(GetUIManager());
     return kernel;
+}
+
+IUserDefinedPrimitiveDLLManager* CGeometryManager::GetUDPDLLManager()
+{
+    return m_udpDllManager;
+}
+
+int CGeometryManager::UnsupportedCoordSystemQuery(int, int) const
+{
+    TAV_ASSERT_TEXT(false, "0");
+    return id::invalidID;
+}
+
+int CGeometryManager::KernelCall83()
+{
+    INativeKernel* kernel = GetMainKernel();
+    return kernel ? kernel->KernelCall83() : 0;
+}
+
+int CGeometryManager::KernelCall84()
+{
+    INativeKernel* kernel = GetMainKernel();
+    return kernel ? kernel->KernelCall84() : 0;
 }
 
 IGeometryManagerForUI* CGeometryManager::GetGeometryManagerForUI() const
@@ -224,6 +266,18 @@ CGeometryManagerInstance* CGeometryManager::ResetMainInstance(const VariableValu
     CGeometryManagerInstance* raw = instance.get();
     m_mgrInstances.emplace(m_mgrInstances.begin(), variation, std::move(instance));
     return raw;
+}
+
+bool CGeometryManager::SetMainInstanceVariableValues(const VariableValues& variation)
+{
+    for (auto& [values, instance] : m_mgrInstances) {
+        if (!instance->IsMainInstance())
+            continue;
+        values = variation;
+        instance->SetVariableValues(variation);
+        return true;
+    }
+    return false;
 }
 
 void CGeometryManager::DeleteInstance(const VariableValues* variation)
@@ -338,28 +392,25 @@ bool CGeometryManager::IsDimensionValid(const Value& value)
 
 bool CGeometryManager::SetModelUnits(int newUnit, bool scaleModel)
 {
+    const int oldUnit = m_modelUnits.m_unit;
+    const double factor = Units::ConvertToSI(1.0, newUnit) / Units::ConvertToSI(1.0, oldUnit);
     std::vector<CGeometryDependencyObject*> objects;
     m_operationsManager->CollectReferenceObjects(objects);
     if (!objects.empty() && !GetMainInstance())
         return false;
     if (m_undoManager)
         m_undoManager->AddObjectToUndo(&m_modelUnits);
-    const int oldUnit = m_modelUnits.m_unit;
-    const double factor = Units::ConvertToSI(1.0, newUnit) / Units::ConvertToSI(1.0, oldUnit);
     m_modelUnits.m_unit = newUnit;
     if (objects.empty())
         return true;
     // Rescaling keeps the numbers (the model changes size); converting keeps
-    // the size and re-expresses the numbers.
-    for (CGeometryDependencyObject* object : objects)
-        object->RecordParameterChange(oldUnit, newUnit, scaleModel, factor);
-    for (const auto& [id, part] : m_operationsManager->GetPartMap())
-        if (CGeometryDependencyObject* first = part->GetOperationList().empty() ? nullptr : part->GetOperationList().front())
-            m_operationsManager->OperationEdit(first, false);
-    for (const auto& [id, cs] : m_operationsManager->GetCoordinateSystemMap())
-        if (!cs->IsGlobal())
-            m_operationsManager->OperationEdit(cs, false);
-    m_operationsManager->RegenerateInstance(GetMainInstance(), true);
+    // the size and re-expresses the numbers. Both regenerate the model.
+    if (scaleModel) {
+        m_operationsManager->RescaleObjectsForUnitChange(oldUnit, newUnit, scaleModel, objects, factor);
+        m_operationsManager->RegenerateAfterUnitChange();
+    } else {
+        m_operationsManager->ConvertObjectsForUnitChange(oldUnit, newUnit, false, objects, factor);
+    }
     return true;
 }
 

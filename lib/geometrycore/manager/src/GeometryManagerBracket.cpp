@@ -8,6 +8,7 @@
 #include "geometrycore/NativeKernelDeltaState.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/PropertyCommandInfo.h"
 #include "halvane/Diagnostics.h"
 
 void CNativeKernelDeltaState::UndoIt()
@@ -93,6 +94,46 @@ void DropCached(CGeometryManagerInstance* main, int kind, int id, bool isRedo)
 }
 } // namespace
 
+namespace {
+// The names of the design variables the undone or redone command edited,
+// from the host's property infos of kinds 15 and then 16; `valueEdited`
+// tells whether any entry changed a value (bit 15).
+std::vector<AString> CollectEditedVariables(IUndoManager* undo, bool& valueEdited)
+{
+    valueEdited = false;
+    std::vector<AString> names;
+    if (!undo)
+        return names;
+    for (int key : {kProjectPropertyInfoKey, kDesignPropertyInfoKey}) {
+        TarvexCommandInfo* info = undo->GetInfo(key);
+        if (!info)
+            continue;
+        auto* propInfo = dynamic_cast<PropertyCommandInfo*>(info);
+        TAV_ASSERT_TEXT(propInfo, "propInfo");
+        if (!propInfo)
+            continue;
+        for (const PropertyCommandInfo::Property& p : propInfo->GetProperties()) {
+            if (!(p.flags & PropertyCommandInfo::kVariableEditMask))
+                continue;
+            names.push_back(p.name);
+            if (p.flags & PropertyCommandInfo::kVariableValueEdited)
+                valueEdited = true;
+        }
+    }
+    return names;
+}
+
+template <class Getter>
+void DropCachedList(CGeometryManagerInstance* main, const CGeometryTarvexCommandInfo& info, Getter getter, int kind,
+                    bool isRedo)
+{
+    std::vector<int> ids;
+    (info.*getter)(ids);
+    for (int id : ids)
+        DropCached(main, kind, id, isRedo);
+}
+} // namespace
+
 void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo)
 {
     TAV_ASSERT_TEXT(m_mgrInstances.size() <= 2, "m_mgrInstances.size() <= 2");
@@ -105,16 +146,16 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
             NotifyPart(*this, main, 4, e, isRedo);
         for (id::ID e : geomInfo->GetDeletedElements())
             NotifyPart(*this, main, 8, e, isRedo);
-        std::vector<int> ids;
-        geomInfo->GetNewCoordinateSystemIDs(ids);
-        for (int id : ids)
-            DropCached(main, 16, id, isRedo);
-        geomInfo->GetChangedCoordinateSystemIDs(ids);
-        for (int id : ids)
-            DropCached(main, 4, id, isRedo);
-        geomInfo->GetDeletedCoordinateSystemIDs(ids);
-        for (int id : ids)
-            DropCached(main, 8, id, isRedo);
+        using Info = CGeometryTarvexCommandInfo;
+        DropCachedList(main, *geomInfo, &Info::GetNewPlaneIDs, 16, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetChangedPlaneIDs, 4, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetDeletedPlaneIDs, 8, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetNewPointIDs, 16, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetChangedPointIDs, 4, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetDeletedPointIDs, 8, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetNewCoordinateSystemIDs, 16, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetChangedCoordinateSystemIDs, 4, isRedo);
+        DropCachedList(main, *geomInfo, &Info::GetDeletedCoordinateSystemIDs, 8, isRedo);
         for (int id : geomInfo->GetNewOperationIDs())
             DropCached(main, 16, id, isRedo);
         for (int id : geomInfo->GetChangedOperationIDs())
@@ -128,8 +169,59 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
         return;
     // Bodies whose kernel state the undo or redo took away are made again.
     main->DropDeadBodies();
+
+    bool valueEdited = false;
+    const std::vector<AString> names = CollectEditedVariables(m_undoManager, valueEdited);
+    if (!names.empty()) {
+        IGeometryUIManager* uiMgr = GetUIManager();
+        TAV_ASSERT_TEXT(uiMgr, "uiMgr");
+        VariableValues values;
+        // Without a UI manager no current values can be had: the main
+        // instance keeps its values and the model is regenerated from them.
+        if (!uiMgr || !uiMgr->GetVariableValues(values)) {
+            RegenerateMissingBodies();
+            return;
+        }
+        SetMainInstanceVariableValues(values);
+        if (valueEdited)
+            m_operationsManager->RegenerateForVariableValues(GetMainInstance(), names, true);
+        else
+            // Bodies the undo or redo took away are made again with the
+            // current values; nothing else is re-evaluated.
+            RegenerateMissingBodies();
+        return;
+    }
+    RegenerateMissingBodies();
+}
+
+void CGeometryManager::RegenerateMissingBodies()
+{
+    // The pass evaluates the parts and coordinate systems the main instance
+    // holds no result for.
+    CGeometryManagerInstance* main = GetMainInstance();
+    if (!main)
+        return;
     COperationEvaluationContext context(main, false, false, true, true);
     m_operationsManager->GenerateAllDerivedData(context);
+}
+
+bool CGeometryManager::IsRegenerationNeeded(bool& variablesOfKind16Edited, bool& variablesOfKind15Edited) const
+{
+    variablesOfKind16Edited = false;
+    variablesOfKind15Edited = false;
+    if (!m_undoManager)
+        return false;
+    auto edited = [&](int key) {
+        TarvexCommandInfo* info = m_undoManager->GetInfo(key);
+        if (!info)
+            return false;
+        auto* propInfo = dynamic_cast<PropertyCommandInfo*>(info);
+        TAV_ASSERT_TEXT(propInfo, "propInfo");
+        return propInfo && propInfo->IsAnyPropertyEdited();
+    };
+    variablesOfKind15Edited = edited(kProjectPropertyInfoKey);
+    variablesOfKind16Edited = edited(kDesignPropertyInfoKey);
+    return variablesOfKind15Edited || variablesOfKind16Edited;
 }
 
 void CGeometryManager::NotifyPartChanged(int kind, CPart* part)
@@ -140,4 +232,23 @@ void CGeometryManager::NotifyPartChanged(int kind, CPart* part)
     NotifyPart(*this, main, kind, part->GetID(), true);
     if (main)
         main->ResetModelBoundingBox();
+    if (m_operationsManager->HasRegion() && !m_operationsManager->IsRegionPart(part->GetID()) && part->IsModel())
+        NotifyRegionPartEdited();
+}
+
+void CGeometryManager::NotifyRegionPartEdited()
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    const int regionPartID = m_operationsManager->GetRegionPartID();
+    if (m_stateChangeInfo) {
+        m_stateChangeInfo->AddInfoType(1);
+        m_stateChangeInfo->AddInfoSubType(4);
+        m_stateChangeInfo->AddEditedElement(regionPartID);
+        const int regionOperationID = m_operationsManager->GetRegionOperationID();
+        m_stateChangeInfo->AddChangedOperationID(regionOperationID);
+        if (main)
+            main->RemoveCachedObject(regionOperationID, false);
+    }
+    if (main)
+        main->NotifyBodyEdited(regionPartID);
 }

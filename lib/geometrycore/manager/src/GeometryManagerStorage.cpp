@@ -6,25 +6,15 @@
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/NativeGeometryFiles.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
 
 namespace {
-// Length units the block names by their unit names.
-int LengthUnitOfName(const AString& name)
-{
-    static const int codes[] = {Units::kNanometer, Units::kMicron, Units::kMillimeter, Units::kMeter,
-                                Units::kCentimeter, Units::kFoot,   Units::kInch,       Units::kMil,
-                                Units::kMicroInch,  Units::kKilometer};
-    for (int code : codes)
-        if (geomfuncs::UnitNameFromCode(code) == name)
-            return code;
-    return -1;
-}
-
 std::filesystem::path CacheFile(const AString& folder)
 {
     return std::filesystem::path(folder.ToUtf8()) / "GeometryCache" / "InterrogationCache.tmp";
@@ -74,7 +64,7 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
     AString unitName = geomfuncs::UnitNameFromCode(m_modelUnits.m_unit);
     status = io::DoDataExchange(*core, reading, L"Units", unitName);
     if (reading) {
-        const int unit = LengthUnitOfName(unitName);
+        const int unit = CGeometryManager::LengthUnitOfName(unitName);
         if (status != io::kNoError || unit < 0)
             err += io::kKeyNotFound;
         else
@@ -93,6 +83,10 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
     } else {
         io::CBlock& options = core->AddBlock(L"ValidationOptions");
         m_validationOptions.m_options.DoDataExchange(options, false);
+        // The native body operations write their files afresh.
+        AString externalFolder;
+        if (context.GetDirectoryForReferencedExternalFiles(externalFolder) && context.GetDataExchangeMethod() != 0)
+            NativeGeometryFiles::EmptyFolder(externalFolder);
     }
 
     err += m_operationsManager->DoDataExchange(*core, reading, context);
@@ -157,8 +151,23 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
 {
     CGeometryManagerInstance* main = ResetMainInstance(variation);
     const io::ReadError result = ReadWithContext(parent, context);
-    // Older block versions would go through the kernel-version translators,
-    // which do not exist here: the model is regenerated from the stored data.
+
+    // Blocks of versions 1 and 2 hold bodies of older kernel versions: their
+    // identities are translated first, when the translator succeeds.
+    bool translated = false;
+    if (!m_skipLegacyTranslation) {
+        const io::CBlock* core = parent.FindBlock(GetBlockName());
+        TAV_ASSERT_TEXT(core, "0");
+        if (core) {
+            double blockVersion = 1;
+            io::CBlock copy = *core;
+            io::DoDataExchange(copy, true, L"BlockVersionID", blockVersion);
+            if (blockVersion < kBlockVersion)
+                translated = TranslateLegacyModel(parent, variation, static_cast<int>(blockVersion));
+        }
+    }
+    // Without translation the model is regenerated from the stored data.
+    (void)translated;
     const bool upgrade = m_storedNativeKernelVersionID < GetNativeKernelVersionID();
     COperationEvaluationContext evaluation(main, false, upgrade, true, true);
     m_operationsManager->GenerateAllDerivedData(evaluation);
@@ -166,8 +175,84 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
     return result;
 }
 
+io::CBlock CGeometryManager::BuildTranslationInput(const io::CBlock& parent, const VariableValues& variation) const
+{
+    io::CBlock input(L"TranslationInput");
+    io::CBlock& variables = input.AddBlock(L"VariableValues");
+    VariableValues constants = variation;
+    constants.ConvertToConstantValues();
+    for (const VariableValues::Entry& entry : constants) {
+        if (!entry.variable)
+            continue;
+        io::CBlock& item = variables.AddBlock(L"Variable");
+        item.Add(L"VariableName", entry.variable->GetName());
+        const AString text = entry.value.IsNumber() ? AString::Format(L"%.15g", entry.value.GetValue())
+                                                    : entry.value.GetValueText();
+        item.Add(L"ValueText", text);
+    }
+    // The folders of the module's installation; the utility functions of
+    // this module carry library folders only, so the sub-block stays empty
+    // without them.
+    io::CBlock& configuration = input.AddBlock(L"SolidraConfiguration");
+    TAV_ASSERT_TEXT(m_utilityFunctions, "0");
+    (void)configuration;
+    if (const io::CBlock* core = parent.FindBlock(GetBlockName()))
+        input.AddBlock(*core);
+    return input;
+}
+
+bool CGeometryManager::GetTranslatorCommand(int blockVersion, AString& program, AString& folder,
+                                            AString& commandLine) const
+{
+    if (blockVersion <= 1) {
+        IGeometryUIManager* uiMgr = GetUIManager();
+        TAV_ASSERT_TEXT(uiMgr, "uiMgr");
+        if (!uiMgr)
+            return false;
+        const int n = uiMgr->GetServiceValue();
+        if (n < 1)
+            return false;
+        program = AString::Format(L"Acis%dRanvoral.exe", n);
+        folder = AString::Format(L"/Acis%dTranslator/", n);
+        commandLine = AString::Format(L"Acis%dRanvoral", n);
+    } else {
+        program = L"Acis14Ranvoral.exe";
+        folder = L"/Acis14Translator/";
+        commandLine = L"Acis14Ranvoral";
+    }
+    return true;
+}
+
+bool CGeometryManager::TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation,
+                                            int blockVersion)
+{
+    const io::CBlock input = BuildTranslationInput(parent, variation);
+    AString program, folder, commandLine;
+    if (!GetTranslatorCommand(blockVersion, program, folder, commandLine))
+        return false;
+    // The kernel-version translators are not shipped with this module: the
+    // translation fails and the model is regenerated from the stored data.
+    TavDebug(L"GeometryCore", 1,
+             L"Kernel-version translator %s is not available: the model of block version %d is regenerated "
+             L"from its stored data.\n",
+             program.c_str(), blockVersion);
+    (void)input;
+    return false;
+}
+
 io::ReadError CGeometryManager::LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation)
 {
     CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString(), AString());
     return LoadGeometryCore(parent, variation, context);
+}
+
+int CGeometryManager::LengthUnitOfName(const AString& name)
+{
+    static const int codes[] = {Units::kNanometer, Units::kMicron, Units::kMillimeter, Units::kMeter,
+                                Units::kCentimeter, Units::kFoot,   Units::kInch,       Units::kMil,
+                                Units::kMicroInch,  Units::kKilometer};
+    for (int code : codes)
+        if (geomfuncs::UnitNameFromCode(code) == name)
+            return code;
+    return -1;
 }

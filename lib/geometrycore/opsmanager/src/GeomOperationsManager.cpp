@@ -387,6 +387,102 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
     }
 }
 
+bool CGeomOperationsManager::RescaleObjectsForUnitChange(int oldUnit, int newUnit, bool scale,
+                                                         const std::vector<CGeometryDependencyObject*>& objects,
+                                                         double factor)
+{
+    TAV_ASSERT_TEXT(factor > 0, "scale > 0");
+    if (factor == 1.0)
+        return true;
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    TAV_ASSERT_TEXT(UndoManager(), "undoMgr");
+    if (objects.empty())
+        return true;
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (info) {
+        info->AddInfoType(1);
+        info->AddInfoSubType(2);
+    }
+    for (CGeometryDependencyObject* object : objects)
+        object->RecordParameterChange(oldUnit, newUnit, true, factor);
+    return true;
+}
+
+bool CGeomOperationsManager::ConvertObjectsForUnitChange(int oldUnit, int newUnit, bool scale,
+                                                         const std::vector<CGeometryDependencyObject*>& objects,
+                                                         double factor)
+{
+    TAV_ASSERT_TEXT(factor > 0, "scale > 0");
+    if (factor == 1.0)
+        return true;
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    TAV_ASSERT_TEXT(main, "mgrInst");
+    TAV_ASSERT_TEXT(UndoManager(), "undoMgr");
+    if (objects.empty())
+        return true;
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (info) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(4);
+    }
+    for (CGeometryDependencyObject* object : objects) {
+        object->RecordParameterChange(oldUnit, newUnit, false, factor);
+        if (main)
+            main->ForgetObject(object->GetID());
+        if (info)
+            info->AddChangedOperationID(object->GetID());
+    }
+    for (const auto& [id, part] : m_parts) {
+        if (info && !info->IsEditedElement(id))
+            info->AddEditedElement(id);
+        m_geomManager->NotifyPartChanged(4, part);
+    }
+    RegenerateInstance(main, true);
+    return true;
+}
+
+void CGeomOperationsManager::RegenerateAfterUnitChange()
+{
+    for (const auto& [id, part] : m_parts)
+        if (CGeometryDependencyObject* first = part->GetOperationList().empty() ? nullptr : part->GetOperationList().front())
+            OperationEdit(first, false);
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (!cs->IsGlobal())
+            OperationEdit(cs, false);
+    RegenerateInstance(m_geomManager->GetMainInstance(), true);
+}
+
+void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstance* instance,
+                                                         const std::vector<AString>& names, bool renumber)
+{
+    if (!instance || names.empty())
+        return;
+    std::vector<CGeometryDependencyObject*> objects;
+    CollectReferenceObjects(objects);
+    std::vector<CGeometryDependencyObject*> users;
+    for (CGeometryDependencyObject* object : objects) {
+        std::set<Variable*> variables;
+        CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
+        for (Variable* v : variables)
+            if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
+                users.push_back(object);
+                break;
+            }
+    }
+    if (instance == m_geomManager->GetMainInstance()) {
+        // The edit marks each user and its dependants, drops their results
+        // and records the parts it touched.
+        for (CGeometryDependencyObject* user : users)
+            OperationEdit(user, false);
+    } else {
+        for (CGeometryDependencyObject* user : users)
+            instance->ForgetObject(user->GetID());
+    }
+    RegenerateInstance(instance, renumber);
+}
+
 void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instance, bool renumber)
 {
     if (!instance)

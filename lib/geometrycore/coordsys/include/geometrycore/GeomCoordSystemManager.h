@@ -2,14 +2,25 @@
 // CGeomCoordSystemManager: the geometry manager's companion for coordinate
 // systems. The systems themselves live in the operations manager; this
 // object forwards the requests and supplies the global system's fixed ID.
+// It also keeps local coordinate systems of its own, filled only by its block
+// "CoordinateSystems" (the design's data stores its coordinate systems
+// through the operations manager; this block is not part of it).
+#include <map>
+#include <memory>
+
+#include "halvane/StreamioBlockObject.h"
+
 class CGeometryManager;
 class CGeomOperationsManager;
 class CCoordinateSystem;
 class ICoordinateSystem;
 
-class CGeomCoordSystemManager {
+class CGeomCoordSystemManager : public io::CStreamio_block_object {
 public:
     explicit CGeomCoordSystemManager(CGeometryManager* manager);
+    ~CGeomCoordSystemManager() override;
+    CGeomCoordSystemManager(const CGeomCoordSystemManager&) = delete;
+    CGeomCoordSystemManager& operator=(const CGeomCoordSystemManager&) = delete;
 
     ICoordinateSystem* GetCoordinateSystem(int id) const;
     CCoordinateSystem* FindCoordinateSystem(int id) const;
@@ -17,8 +28,19 @@ public:
     ICoordinateSystem* GetCurrentCoordinateSystem() const;
     int GetCurrentCoordinateSystemID() const;
     static int GetGlobalCoordinateSystemID();
+    // No caller reaches it: asserts and answers no coordinate system.
+    int UnsupportedCoordSystemQuery(int, int) const;
+
+    // ---- block "CoordinateSystems" (not used by the design's data) ----
+    AString GetBlockName() const override { return L"CoordinateSystems"; }
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+    const std::map<long, std::unique_ptr<CCoordinateSystem>>& GetLocalCoordinateSystems() const
+    {
+        return m_coordSystems;
+    }
 
 private:
     CGeometryManager* m_manager;
     CGeomOperationsManager* m_operMgr;
+    std::map<long, std::unique_ptr<CCoordinateSystem>> m_coordSystems;
 };

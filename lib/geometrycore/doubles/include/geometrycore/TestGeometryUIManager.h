@@ -20,9 +20,13 @@ public:
         return true;
     }
     bool GetNewPartsModelFlag() override { return m_newPartsNonModel; }
+    int GetVisualizeHistoryOperations() override { return m_visualizeHistory; }
+    bool GetDisplayUVIsoline() override { return m_displayIsolines; }
 
     VariableValues m_values;
     ValidationOptions m_validationOptions;
     bool m_hasValidationOptions = false;
     bool m_newPartsNonModel = false;
+    int m_visualizeHistory = 0;
+    bool m_displayIsolines = true;
 };

@@ -59,6 +59,8 @@ private:
     std::vector<std::unique_ptr<Step>> m_steps;
     size_t m_cursor = 0;
     std::unique_ptr<Step> m_open;
+    // The step being undone or redone: its records answer GetInfo meanwhile.
+    Step* m_replaying = nullptr;
 };
 
 #include "geometrycore/GeometryManager.h"

@@ -16,6 +16,7 @@
 
 class CGeometryManager;
 class CGeomInterrogationManager;
+class CPolylinelist;
 class COperationEvaluationContext;
 class INativeKernel;
 
@@ -31,6 +32,11 @@ public:
     ~CGeometryManagerInstance() override;
     CGeometryManagerInstance(const CGeometryManagerInstance&) = delete;
     CGeometryManagerInstance& operator=(const CGeometryManagerInstance&) = delete;
+
+    // A new instance of the same manager and values with copies of every
+    // body, polyline list, index entry and coordinate-system transform. The
+    // copy's index refers to the copied bodies' own entities.
+    std::unique_ptr<CGeometryManagerInstance> Clone(bool isMain) const;
 
     bool IsMainInstance() const { return m_isMain; }
     void SetMainInstance(bool isMain) { m_isMain = isMain; }
@@ -63,6 +69,9 @@ public:
     // their entries are removed so that the next pass makes them again.
     void DropDeadBodies();
     const std::map<int, IBody*>& GetBodyStore() const { return m_bodies; }
+    // The display polylines of the operation's body (made at the entry's
+    // first registration while history display is on), or null.
+    const CPolylinelist* GetPolylines(int operationID) const;
 
     // ---- entities ----
     IEditableFace* FindFaceInBody(int faceID, const IBody* body) const;
@@ -97,8 +106,12 @@ private:
     void IndexBody(IBody* body);
     void UnindexBody(IBody* body);
     static void DropBody(IBody* body);
+    // The polylines drawn for a body in history display: isolines of its
+    // curved faces (when the UI manager shows them) and its tessellated edges.
+    std::unique_ptr<CPolylinelist> BuildHistoryPolylines(const IBody* body) const;
 
     std::map<int, IBody*> m_bodies;
+    std::map<int, std::unique_ptr<CPolylinelist>> m_polylines;
     // Index entries: the instance's own handle and the body it was indexed
     // for (a body whose state an undo took away no longer lists its entities).
     template <class T>

@@ -4,6 +4,7 @@
 // coordinate-system manager and the model instances, keeps the model unit
 // and the validation options, brackets every modelling step into one undo
 // step and stores the design's geometry as the block "GeometryCore".
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,15 +19,21 @@
 
 class CGeomCoordSystemManager;
 class CGeometryManagerForUI;
+class CUserDefinedPrimitiveDLLManager;
 class IGeometryManagerForUI;
 class CGeometryManagerInstance;
 class CGeometryTarvexCommandInfo;
 class CGeomInterrogationManager;
 class CPart;
+class IBody;
 class ICoordinateSystem;
 class ISolidraUtilityFunctions;
 class IUndoManager;
 class TarvexCommandInfo;
+
+// Undo-manager keys of the host's property infos of variable edits.
+inline constexpr int kProjectPropertyInfoKey = 15;
+inline constexpr int kDesignPropertyInfoKey = 16;
 
 class IInterfaceQueriable {
 public:
@@ -80,6 +87,12 @@ public:
     void* QueryInterface(const char* key) override { return nullptr; }
     bool IsOperationAllowed(int) const { return true; }
     int GetInstanceID() const { return m_instanceID; }
+    // No caller reaches it: asserts and answers no coordinate system.
+    int UnsupportedCoordSystemQuery(int, int) const;
+    void NoOp24(int) {}
+    // Forwarded to the main kernel; 0 without one.
+    int KernelCall83();
+    int KernelCall84();
 
     // ---- brackets ----
     bool StartOperation(IProgressMonitor* monitor, bool isUndoable);
@@ -90,7 +103,10 @@ public:
     void RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo);
     // Change kinds: 16 new, 4 edited, 8 deleted.
     void NotifyPartChanged(int kind, CPart* part);
-    void NotifyRegionPartEdited() {}
+    void NotifyRegionPartEdited();
+    // Whether the command under undo or redo edited variables (host property
+    // infos of kinds 16 and 15 with entries).
+    bool IsRegenerationNeeded(bool& variablesOfKind16Edited, bool& variablesOfKind15Edited) const;
 
     // ---- units and validation options ----
     bool SetModelUnits(int newUnit, bool scaleModel);
@@ -105,11 +121,22 @@ public:
     bool SetInstanceValues(const VariableValues& variation);
     // Replaces the main instance by a fresh one for the variation.
     CGeometryManagerInstance* ResetMainInstance(const VariableValues& variation);
+    // Re-keys the main instance to the variation and gives it its values.
+    bool SetMainInstanceVariableValues(const VariableValues& variation);
     // Deletes the instance of the variation, or with null every secondary one.
     void DeleteInstance(const VariableValues* variation);
     size_t GetInstanceCount() const { return m_mgrInstances.size(); }
     // The part's body in every instance.
     void GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const;
+
+    // ---- part bodies and native body files ----
+    // The bodies of the main instance's parts by part ID; the count.
+    int GetPartBodies(std::map<int, IBody*>& bodies) const;
+    // Writes the part bodies in part-ID order to the kernel's body file; 0.
+    int SaveNativeBodiesToFiles(const AString& file);
+    // Reads bodies back by their IDs (the caller owns them), brought into the
+    // model unit when the file holds another length unit; the count.
+    int RestoreNativeBodiesFromFiles(std::map<int, IBody*>& bodies, const AString& file);
 
     // ---- coordinate systems ----
     ICoordinateSystem* GetCoordinateSystem(int id) const;
@@ -126,6 +153,13 @@ public:
     io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
                                    CDataExchangeContext& context);
     io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation);
+    // The translator's input for an old block: the variation as constants,
+    // the configuration and the stored "GeometryCore" block.
+    io::CBlock BuildTranslationInput(const io::CBlock& parent, const VariableValues& variation) const;
+    // The translator program, its folder under the installation and the start
+    // of its command line for a block version; false when none is to be run.
+    bool GetTranslatorCommand(int blockVersion, AString& program, AString& folder, AString& commandLine) const;
+    bool GetSkipLegacyTranslation() const { return m_skipLegacyTranslation; }
 
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
@@ -139,7 +173,7 @@ public:
     IInterrogationManager* GetInterrogationManager(const VariableValues* variation) override;
     int GetModelerType() override { return m_modelerType; }
     INativeKernelFactory* GetNativeKernelFactory() override { return m_nativeKernelFactory; }
-    IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override { return nullptr; }
+    IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override;
 
     // ---- IBasicGeometryManager ----
     int GetNativeKernelVersionID() override;
@@ -166,8 +200,12 @@ public:
     // Kernel names of the types ("ACIS", ...); empty outside 0 to 3.
     static AString KernelNameOfType(int type);
     static int KernelTypeOfName(const AString& name);
+    // The length unit code of a unit name the module writes; -1 for none.
+    static int LengthUnitOfName(const AString& name);
 
 private:
+    void RegenerateMissingBodies();
+    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion);
     double UnitInSI() const;
     io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
 
@@ -176,6 +214,7 @@ private:
     std::unique_ptr<CGeomOperationsManager> m_operationsManager;
     std::unique_ptr<CGeomCoordSystemManager> m_coordSystemManager;
     CGeometryManagerForUI* m_geometryManagerForUI = nullptr;
+    CUserDefinedPrimitiveDLLManager* m_udpDllManager = nullptr;
     int m_instanceID = id::invalidID;
     IUndoManager* m_undoManager = nullptr;
     IGeometryManagerOwner* m_owner = nullptr;
@@ -196,6 +235,17 @@ private:
     int m_storedNativeKernelVersionID = -1;
     CUndoableValidationOptions m_validationOptions;
 };
+
+// The manager made while replay recording is on (the environment switch
+// "GCR_RecordingOn" non-zero, read once per process). It behaves as the plain
+// manager; the recording of its calls for replay is added on top of it.
+class CGeometryManagerRecorder : public CGeometryManager {
+public:
+    using CGeometryManager::CGeometryManager;
+};
+
+// Whether replay recording is on for this process.
+bool IsGeometryReplayRecordingOn();
 
 // The only way to make a manager: binds it to the kernel factory of the
 // type (types above 3 take the default), fetched once per process from the

@@ -102,6 +102,22 @@ public:
     bool HasRegion() const { return false; }
     bool IsRegionPart(int partID) const { return false; }
     int GetRegionPartID() const { return id::invalidID; }
+    int GetRegionOperationID() const { return id::invalidID; }
+    // Re-evaluates in the instance what depends on the named design
+    // variables, with the instance's values current, and records the edited
+    // parts in the open command info.
+    // Unit change of the model, each object with an undo record of its
+    // parameters: rescaling keeps every number (the model changes size),
+    // converting re-expresses the numbers in the new unit (the model keeps
+    // its size) and regenerates.
+    bool RescaleObjectsForUnitChange(int oldUnit, int newUnit, bool scale,
+                                     const std::vector<CGeometryDependencyObject*>& objects, double factor);
+    bool ConvertObjectsForUnitChange(int oldUnit, int newUnit, bool scale,
+                                     const std::vector<CGeometryDependencyObject*>& objects, double factor);
+    // Marks every part and coordinate system edited and regenerates the main instance.
+    void RegenerateAfterUnitChange();
+    void RegenerateForVariableValues(CGeometryManagerInstance* instance, const std::vector<AString>& names,
+                                     bool renumber);
     void UpdateAllObjectsList(bool withUndo);
     const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
     void UpdateAllPartBodyAttributes();
