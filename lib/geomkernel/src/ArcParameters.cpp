@@ -1,7 +1,7 @@
 #include "geomkernel/ArcParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CArcParameters::CArcParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -17,31 +17,15 @@ CArcParameters::CArcParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CArcParameters::CArcParameters(const CArcParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_xDir(other.m_xDir),
-      m_yDir(other.m_yDir),
-      m_zDir(other.m_zDir),
-      m_radius(other.m_radius),
-      m_degree(other.m_degree),
-      m_whichAxis(other.m_whichAxis)
+CArcParameters::CArcParameters(const CArcParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CArcParameters* CArcParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CArcParameters* CArcParameters::CreateCopy() const
 {
-    auto* copy = new CArcParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CArcParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CArcParameters::CopyFrom(const MUndoableObject& other)
@@ -49,42 +33,29 @@ void CArcParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CArcParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "arcParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_xDir = params->m_xDir;
-    m_yDir = params->m_yDir;
-    m_zDir = params->m_zDir;
-    m_radius = params->m_radius;
-    m_degree = params->m_degree;
-    m_whichAxis = params->m_whichAxis;
+    if (const auto* params = CopySource<CArcParameters>(other, "arcParams"))
+        CopyFields(*params);
+}
+
+void CArcParameters::CopyFields(const CArcParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_xDir, m_yDir, m_zDir, m_radius, m_degree, m_whichAxis);
 }
 
 bool CArcParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = true;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_xDir, &m_yDir, &m_zDir, &m_radius, &m_degree})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real = CheckAllReal(
+        *this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_xDir, &m_yDir, &m_zDir, &m_radius, &m_degree});
     if (MissingManager())
         return false;
-    if (IsDimensionZero(m_degree)) {
-        PostMessage(messages, 27, {GetBlockName(), m_degree.GetValueText(), L"angle"});
-        return false;
-    }
-    return result;
+    return CheckDimension(*this, messages, m_degree, L"angle") && real;
 }
 
 void CArcParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    for (Value* v : {&m_xCenter, &m_yCenter, &m_zCenter, &m_xDir, &m_yDir, &m_zDir, &m_radius})
-        ScaleValueForUnitChange(fromUnits, toUnits, rescale, *v, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_xCenter, &m_yCenter, &m_zCenter, &m_xDir, &m_yDir, &m_zDir, &m_radius}, factor);
 }
 
 void CArcParameters::GetValueList(std::vector<Value*>& values)
@@ -95,14 +66,10 @@ void CArcParameters::GetValueList(std::vector<Value*>& values)
 io::ReadError CArcParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"XDir", m_xDir);
-    status += io::DoDataExchange(block, reading, L"YDir", m_yDir);
-    status += io::DoDataExchange(block, reading, L"ZDir", m_zDir);
-    status += io::DoDataExchange(block, reading, L"Radius", m_radius);
-    status += io::DoDataExchange(block, reading, L"Degree", m_degree);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"XDir", &m_xDir}, {L"YDir", &m_yDir}, {L"ZDir", &m_zDir},
+                              {L"Radius", &m_radius}, {L"Degree", &m_degree}});
     status += io::DoDataExchange(block, reading, L"WhichAxis", m_whichAxis);
     RecordError(status);
     return status;

@@ -1,11 +1,7 @@
 #include "geomkernel/BoxParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CBoxParameters::CBoxParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -19,28 +15,15 @@ CBoxParameters::CBoxParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CBoxParameters::CBoxParameters(const CBoxParameters& other)
-    : COperationParameter(other),
-      m_xPosition(other.m_xPosition),
-      m_yPosition(other.m_yPosition),
-      m_zPosition(other.m_zPosition),
-      m_xSize(other.m_xSize),
-      m_ySize(other.m_ySize),
-      m_zSize(other.m_zSize)
+CBoxParameters::CBoxParameters(const CBoxParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CBoxParameters* CBoxParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CBoxParameters* CBoxParameters::CreateCopy() const
 {
-    auto* copy = new CBoxParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CBoxParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CBoxParameters::CopyFrom(const MUndoableObject& other)
@@ -48,25 +31,20 @@ void CBoxParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CBoxParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "boxParams");
-    if (!params)
-        return;
-    m_xPosition = params->m_xPosition;
-    m_yPosition = params->m_yPosition;
-    m_zPosition = params->m_zPosition;
-    m_xSize = params->m_xSize;
-    m_ySize = params->m_ySize;
-    m_zSize = params->m_zSize;
+    if (const auto* params = CopySource<CBoxParameters>(other, "boxParams"))
+        CopyFields(*params);
+}
+
+void CBoxParameters::CopyFields(const CBoxParameters& other)
+{
+    other.GetValues(m_xPosition, m_yPosition, m_zPosition, m_xSize, m_ySize, m_zSize);
 }
 
 bool CBoxParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    if (!AreAllReal({&m_xPosition, &m_yPosition, &m_zPosition, &m_xSize, &m_ySize, &m_zSize})) {
-        PostMessage(messages, 5);
+    if (!CheckAllReal(*this, messages, {&m_xPosition, &m_yPosition, &m_zPosition, &m_xSize, &m_ySize, &m_zSize}))
         return false;
-    }
     if (MissingManager())
         return false;
     // A box of zero height is allowed (a sheet); its base must not be degenerate.
@@ -79,33 +57,21 @@ bool CBoxParameters::Validate() const
 
 void CBoxParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xPosition, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yPosition, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zPosition, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xSize, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_ySize, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zSize, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_xPosition, &m_yPosition, &m_zPosition, &m_xSize, &m_ySize, &m_zSize}, factor);
 }
 
 void CBoxParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xPosition);
-    values.push_back(&m_yPosition);
-    values.push_back(&m_zPosition);
-    values.push_back(&m_xSize);
-    values.push_back(&m_ySize);
-    values.push_back(&m_zSize);
+    values.insert(values.end(), {&m_xPosition, &m_yPosition, &m_zPosition, &m_xSize, &m_ySize, &m_zSize});
 }
 
 io::ReadError CBoxParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XPosition", m_xPosition);
-    status += io::DoDataExchange(block, reading, L"YPosition", m_yPosition);
-    status += io::DoDataExchange(block, reading, L"ZPosition", m_zPosition);
-    status += io::DoDataExchange(block, reading, L"XSize", m_xSize);
-    status += io::DoDataExchange(block, reading, L"YSize", m_ySize);
-    status += io::DoDataExchange(block, reading, L"ZSize", m_zSize);
+    status += ExchangeValues(block, reading,
+                             {{L"XPosition", &m_xPosition}, {L"YPosition", &m_yPosition}, {L"ZPosition", &m_zPosition},
+                              {L"XSize", &m_xSize}, {L"YSize", &m_ySize}, {L"ZSize", &m_zSize}});
     RecordError(status);
     return status;
 }

@@ -1,11 +1,7 @@
 #include "geomkernel/CircleParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CCircleParameters::CCircleParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -18,30 +14,15 @@ CCircleParameters::CCircleParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CCircleParameters::CCircleParameters(const CCircleParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_radius(other.m_radius),
-      m_whichAxis(other.m_whichAxis),
-      m_isValid(other.m_isValid),
-      m_isCovered(other.m_isCovered),
-      m_numSegments(other.m_numSegments)
+CCircleParameters::CCircleParameters(const CCircleParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CCircleParameters* CCircleParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CCircleParameters* CCircleParameters::CreateCopy() const
 {
-    auto* copy = new CCircleParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CCircleParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CCircleParameters::CopyFrom(const MUndoableObject& other)
@@ -49,69 +30,46 @@ void CCircleParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CCircleParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "circleParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_radius = params->m_radius;
-    m_whichAxis = params->m_whichAxis;
-    m_isValid = params->m_isValid;
-    m_isCovered = params->m_isCovered;
-    m_numSegments = params->m_numSegments;
+    if (const auto* params = CopySource<CCircleParameters>(other, "circleParams"))
+        CopyFields(*params);
+}
+
+void CCircleParameters::CopyFields(const CCircleParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_radius, m_whichAxis);
+    m_isValid = other.m_isValid;
+    m_isCovered = other.m_isCovered;
+    m_numSegments = other.m_numSegments;
 }
 
 bool CCircleParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = m_isValid;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_radius})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius});
     if (MissingManager())
         return false;
-    if (IsDimensionZero(m_radius)) {
-        PostMessage(messages, 27, {GetBlockName(), m_radius.GetValueText(), L"radius"});
-        result = false;
-    }
-    const double segments = std::trunc(m_numSegments.GetValue());
-    if (segments != 0 && segments < 3) {
-        PostMessage(messages, 254, {GetBlockName(), m_numSegments.GetValueText(), L"2"});
-        return false;
-    }
-    return result;
+    const bool radius = CheckDimension(*this, messages, m_radius, L"radius");
+    const bool segments = CheckFacetCount(*this, messages, m_numSegments);
+    return m_isValid && real && radius && segments;
 }
 
 void CCircleParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_radius, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius}, factor);
 }
 
 void CCircleParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_radius);
-    values.push_back(&m_numSegments);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius, &m_numSegments});
 }
 
 io::ReadError CCircleParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    // Whether the figure is covered travels only with script arguments.
-    if (IsInScripting())
-        status += io::DoDataExchange(block, reading, L"IsCovered", m_isCovered);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"Radius", m_radius);
+    status += ExchangeCoveredFlag(*this, block, reading, m_isCovered);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"Radius", &m_radius}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, &m_isValid);
     // An absent or unreadable count keeps its value: older designs do not store it.
     io::DoDataExchange(block, reading, L"NumSegments", m_numSegments);

@@ -1,6 +1,7 @@
 #include "geomkernel/CloneParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -15,9 +16,7 @@ CCloneToParameters::CCloneToParameters(IBasicGeometryManager* manager, int clone
 
 CCloneToParameters* CCloneToParameters::CreateCopy() const
 {
-    auto* copy = new CCloneToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CCloneToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CCloneToParameters::CopyFrom(const MUndoableObject& other)
@@ -25,12 +24,10 @@ void CCloneToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CCloneToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "cloneToParams");
-    if (!params)
-        return;
-    m_clonedPartID = params->m_clonedPartID;
-    m_createNewObjects = params->m_createNewObjects;
+    if (const auto* params = CopySource<CCloneToParameters>(other, "cloneToParams")) {
+        m_clonedPartID = params->m_clonedPartID;
+        m_createNewObjects = params->m_createNewObjects;
+    }
 }
 
 bool CCloneToParameters::Validate() const
@@ -74,9 +71,7 @@ CSectionToParameters::CSectionToParameters(IBasicGeometryManager* manager, int c
 
 CSectionToParameters* CSectionToParameters::CreateCopy() const
 {
-    auto* copy = new CSectionToParameters(m_pBasicGeomManager, id::invalidID, 3);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSectionToParameters(m_pBasicGeomManager, id::invalidID, 3), *this);
 }
 
 void CSectionToParameters::CopyFrom(const MUndoableObject& other)
@@ -120,9 +115,7 @@ CCloneFromParameters::CCloneFromParameters(IBasicGeometryManager* manager, int s
 
 CCloneFromParameters* CCloneFromParameters::CreateCopy() const
 {
-    auto* copy = new CCloneFromParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CCloneFromParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CCloneFromParameters::CopyFrom(const MUndoableObject& other)
@@ -130,12 +123,10 @@ void CCloneFromParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CCloneFromParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "cloneFromParams");
-    if (!params)
-        return;
-    m_sourcePartID = params->m_sourcePartID;
-    m_whichClone = params->m_whichClone;
+    if (const auto* params = CopySource<CCloneFromParameters>(other, "cloneFromParams")) {
+        m_sourcePartID = params->m_sourcePartID;
+        m_whichClone = params->m_whichClone;
+    }
 }
 
 bool CCloneFromParameters::Validate() const

@@ -1,11 +1,7 @@
 #include "geomkernel/ConeParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CConeParameters::CConeParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -19,30 +15,15 @@ CConeParameters::CConeParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CConeParameters::CConeParameters(const CConeParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_whichAxis(other.m_whichAxis),
-      m_height(other.m_height),
-      m_bottomRadius(other.m_bottomRadius),
-      m_topRadius(other.m_topRadius),
-      m_isValid(other.m_isValid)
+CConeParameters::CConeParameters(const CConeParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CConeParameters* CConeParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CConeParameters* CConeParameters::CreateCopy() const
 {
-    auto* copy = new CConeParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CConeParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CConeParameters::CopyFrom(const MUndoableObject& other)
@@ -50,73 +31,54 @@ void CConeParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CConeParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "coneParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_whichAxis = params->m_whichAxis;
-    m_height = params->m_height;
-    m_bottomRadius = params->m_bottomRadius;
-    m_topRadius = params->m_topRadius;
-    m_isValid = params->m_isValid;
+    if (const auto* params = CopySource<CConeParameters>(other, "coneParams"))
+        CopyFields(*params);
+}
+
+void CConeParameters::CopyFields(const CConeParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_whichAxis, m_height, m_bottomRadius, m_topRadius);
+    m_isValid = other.m_isValid;
 }
 
 bool CConeParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = m_isValid;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_height, &m_bottomRadius, &m_topRadius})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real = CheckAllReal(*this, messages,
+                                   {&m_xCenter, &m_yCenter, &m_zCenter, &m_height, &m_bottomRadius, &m_topRadius});
     if (MissingManager())
         return false;
+    bool radii = true;
     if (IsDimensionZero(m_bottomRadius) && IsDimensionZero(m_topRadius)) {
         const AString text = static_cast<double>(m_topRadius) <= 0 ? m_topRadius.GetValueText()
                                                                     : m_bottomRadius.GetValueText();
         PostMessage(messages, 27, {GetBlockName(), text, L"upper radius + lower radius"});
-        result = false;
+        radii = false;
     }
-    if (IsDimensionZero(m_height)) {
-        PostMessage(messages, 27, {GetBlockName(), m_height.GetValueText(), L"height"});
-        return false;
-    }
-    return result;
+    const bool height = CheckDimension(*this, messages, m_height, L"height");
+    return m_isValid && real && radii && height;
 }
 
 void CConeParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_height, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_bottomRadius, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_topRadius, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_xCenter, &m_yCenter, &m_zCenter, &m_height, &m_bottomRadius, &m_topRadius}, factor);
 }
 
 void CConeParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_height);
-    values.push_back(&m_bottomRadius);
-    values.push_back(&m_topRadius);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_height, &m_bottomRadius, &m_topRadius});
 }
 
 io::ReadError CConeParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
+    status +=
+        ExchangeValues(block, reading, {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, &m_isValid);
-    status += io::DoDataExchange(block, reading, L"Height", m_height);
-    status += io::DoDataExchange(block, reading, L"BottomRadius", m_bottomRadius);
-    status += io::DoDataExchange(block, reading, L"TopRadius", m_topRadius);
+    status += ExchangeValues(block, reading,
+                             {{L"Height", &m_height}, {L"BottomRadius", &m_bottomRadius},
+                              {L"TopRadius", &m_topRadius}});
     RecordError(status);
     return status;
 }

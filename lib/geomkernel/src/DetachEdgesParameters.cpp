@@ -1,6 +1,7 @@
 #include "geomkernel/DetachEdgesParameters.h"
 
 #include "geomkernel/IDListExchange.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -14,9 +15,7 @@ CDetachEdgesToParameters::CDetachEdgesToParameters(IBasicGeometryManager* manage
 
 CDetachEdgesToParameters* CDetachEdgesToParameters::CreateCopy() const
 {
-    auto* copy = new CDetachEdgesToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CDetachEdgesToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CDetachEdgesToParameters::CopyFrom(const MUndoableObject& other)
@@ -24,18 +23,14 @@ void CDetachEdgesToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CDetachEdgesToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "detachEdgesToParams");
-    if (!params)
-        return;
-    m_edgesToDetach = params->m_edgesToDetach;
+    if (const auto* params = CopySource<CDetachEdgesToParameters>(other, "detachEdgesToParams"))
+        m_edgesToDetach = params->m_edgesToDetach;
 }
 
 void CDetachEdgesToParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    for (int& edge : m_edgesToDetach)
-        edge = map.MapEdgeID(edge);
+    MapIDs(m_edgesToDetach, map, &ISolidraIDMap::MapEdgeID);
 }
 
 io::ReadError CDetachEdgesToParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -59,9 +54,7 @@ CBodyFromEdgeToParameters::CBodyFromEdgeToParameters(IBasicGeometryManager* mana
 
 CBodyFromEdgeToParameters* CBodyFromEdgeToParameters::CreateCopy() const
 {
-    auto* copy = new CBodyFromEdgeToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CBodyFromEdgeToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CBodyFromEdgeToParameters::CopyFrom(const MUndoableObject& other)
@@ -69,18 +62,14 @@ void CBodyFromEdgeToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CBodyFromEdgeToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "bodyFromEdgeToParams");
-    if (!params)
-        return;
-    m_edges = params->m_edges;
+    if (const auto* params = CopySource<CBodyFromEdgeToParameters>(other, "bodyFromEdgeToParams"))
+        m_edges = params->m_edges;
 }
 
 void CBodyFromEdgeToParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    for (int& edge : m_edges)
-        edge = map.MapEdgeID(edge);
+    MapIDs(m_edges, map, &ISolidraIDMap::MapEdgeID);
 }
 
 io::ReadError CBodyFromEdgeToParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -101,9 +90,7 @@ CDetachEdgesFromParameters::CDetachEdgesFromParameters(IBasicGeometryManager* ma
 
 CDetachEdgesFromParameters* CDetachEdgesFromParameters::CreateCopy() const
 {
-    auto* copy = new CDetachEdgesFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CDetachEdgesFromParameters(m_pBasicGeomManager, -1), *this);
 }
 
 void CDetachEdgesFromParameters::CopyFrom(const MUndoableObject& other)
@@ -111,11 +98,8 @@ void CDetachEdgesFromParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CDetachEdgesFromParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "detachEdgesFromParams");
-    if (!params)
-        return;
-    m_whichEdge = params->m_whichEdge;
+    if (const auto* params = CopySource<CDetachEdgesFromParameters>(other, "detachEdgesFromParams"))
+        m_whichEdge = params->m_whichEdge;
 }
 
 bool CDetachEdgesFromParameters::Validate() const
@@ -141,7 +125,5 @@ CBodyFromEdgeFromParameters::CBodyFromEdgeFromParameters(IBasicGeometryManager* 
 
 CBodyFromEdgeFromParameters* CBodyFromEdgeFromParameters::CreateCopy() const
 {
-    auto* copy = new CBodyFromEdgeFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CBodyFromEdgeFromParameters(m_pBasicGeomManager, -1), *this);
 }

@@ -1,5 +1,6 @@
 #include "geomkernel/DetachFacesParameters.h"
 
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -13,9 +14,7 @@ CDetachFacesToParameters::CDetachFacesToParameters(IBasicGeometryManager* manage
 
 CDetachFacesToParameters* CDetachFacesToParameters::CreateCopy() const
 {
-    auto* copy = new CDetachFacesToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CDetachFacesToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CDetachFacesToParameters::CopyFrom(const MUndoableObject& other)
@@ -23,18 +22,14 @@ void CDetachFacesToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CDetachFacesToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "detachFacesToParams");
-    if (!params)
-        return;
-    m_facesToDetach = params->m_facesToDetach;
+    if (const auto* params = CopySource<CDetachFacesToParameters>(other, "detachFacesToParams"))
+        m_facesToDetach = params->m_facesToDetach;
 }
 
 void CDetachFacesToParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    for (int& face : m_facesToDetach)
-        face = map.MapFaceID(face);
+    MapIDs(m_facesToDetach, map, &ISolidraIDMap::MapFaceID);
 }
 
 io::ReadError CDetachFacesToParameters::ExchangeFaceItems(io::CBlock& block, bool reading)
@@ -60,9 +55,7 @@ CBodyFromFaceToParameters::CBodyFromFaceToParameters(IBasicGeometryManager* mana
 
 CBodyFromFaceToParameters* CBodyFromFaceToParameters::CreateCopy() const
 {
-    auto* copy = new CBodyFromFaceToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CBodyFromFaceToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CBodyFromFaceToParameters::CopyFrom(const MUndoableObject& other)
@@ -83,9 +76,7 @@ CSweepFaceAlongNormalToParameters::CSweepFaceAlongNormalToParameters(IBasicGeome
 
 CSweepFaceAlongNormalToParameters* CSweepFaceAlongNormalToParameters::CreateCopy() const
 {
-    auto* copy = new CSweepFaceAlongNormalToParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSweepFaceAlongNormalToParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode), *this);
 }
 
 void CSweepFaceAlongNormalToParameters::CopyFrom(const MUndoableObject& other)
@@ -93,11 +84,8 @@ void CSweepFaceAlongNormalToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CDetachFacesToParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CSweepFaceAlongNormalToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "sweepFaceAlongNormalToParams");
-    if (!params)
-        return;
-    m_lengthOfSweep = params->m_lengthOfSweep;
+    if (const auto* params = CopySource<CSweepFaceAlongNormalToParameters>(other, "sweepFaceAlongNormalToParams"))
+        m_lengthOfSweep = params->m_lengthOfSweep;
 }
 
 void CSweepFaceAlongNormalToParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
@@ -128,9 +116,7 @@ CDetachFacesFromParameters::CDetachFacesFromParameters(IBasicGeometryManager* ma
 
 CDetachFacesFromParameters* CDetachFacesFromParameters::CreateCopy() const
 {
-    auto* copy = new CDetachFacesFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CDetachFacesFromParameters(m_pBasicGeomManager, -1), *this);
 }
 
 void CDetachFacesFromParameters::CopyFrom(const MUndoableObject& other)
@@ -138,11 +124,8 @@ void CDetachFacesFromParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CDetachFacesFromParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "detachFacesFromParams");
-    if (!params)
-        return;
-    m_whichFace = params->m_whichFace;
+    if (const auto* params = CopySource<CDetachFacesFromParameters>(other, "detachFacesFromParams"))
+        m_whichFace = params->m_whichFace;
 }
 
 bool CDetachFacesFromParameters::Validate() const
@@ -166,9 +149,7 @@ CBodyFromFaceFromParameters::CBodyFromFaceFromParameters(IBasicGeometryManager* 
 
 CBodyFromFaceFromParameters* CBodyFromFaceFromParameters::CreateCopy() const
 {
-    auto* copy = new CBodyFromFaceFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CBodyFromFaceFromParameters(m_pBasicGeomManager, -1), *this);
 }
 
 CSweepFaceAlongNormalFromParameters::CSweepFaceAlongNormalFromParameters(IBasicGeometryManager* manager,
@@ -179,7 +160,5 @@ CSweepFaceAlongNormalFromParameters::CSweepFaceAlongNormalFromParameters(IBasicG
 
 CSweepFaceAlongNormalFromParameters* CSweepFaceAlongNormalFromParameters::CreateCopy() const
 {
-    auto* copy = new CSweepFaceAlongNormalFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSweepFaceAlongNormalFromParameters(m_pBasicGeomManager, -1), *this);
 }

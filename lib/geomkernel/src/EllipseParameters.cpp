@@ -1,11 +1,7 @@
 #include "geomkernel/EllipseParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CEllipseParameters::CEllipseParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -19,31 +15,15 @@ CEllipseParameters::CEllipseParameters(IBasicGeometryManager* manager, int units
     ReadUndoableFromStorage();
 }
 
-CEllipseParameters::CEllipseParameters(const CEllipseParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_majRadius(other.m_majRadius),
-      m_ratio(other.m_ratio),
-      m_whichAxis(other.m_whichAxis),
-      m_isValid(other.m_isValid),
-      m_isCovered(other.m_isCovered),
-      m_numSegments(other.m_numSegments)
+CEllipseParameters::CEllipseParameters(const CEllipseParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CEllipseParameters* CEllipseParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CEllipseParameters* CEllipseParameters::CreateCopy() const
 {
-    auto* copy = new CEllipseParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CEllipseParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CEllipseParameters::CopyFrom(const MUndoableObject& other)
@@ -51,77 +31,50 @@ void CEllipseParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CEllipseParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "ellipseParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_majRadius = params->m_majRadius;
-    m_ratio = params->m_ratio;
-    m_whichAxis = params->m_whichAxis;
-    m_isValid = params->m_isValid;
-    m_isCovered = params->m_isCovered;
-    m_numSegments = params->m_numSegments;
+    if (const auto* params = CopySource<CEllipseParameters>(other, "ellipseParams"))
+        CopyFields(*params);
+}
+
+void CEllipseParameters::CopyFields(const CEllipseParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_majRadius, m_ratio, m_whichAxis);
+    m_isValid = other.m_isValid;
+    m_isCovered = other.m_isCovered;
+    m_numSegments = other.m_numSegments;
 }
 
 bool CEllipseParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = m_isValid;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_majRadius})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    // The ratio is not a length and escapes the type check.
+    const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_majRadius});
     if (MissingManager())
         return false;
-    if (IsDimensionZero(m_majRadius)) {
-        PostMessage(messages, 27, {GetBlockName(), m_majRadius.GetValueText(), L"major radius"});
-        result = false;
-    }
-    if (IsDimensionZero(m_ratio)) {
-        PostMessage(messages, 27, {GetBlockName(), m_ratio.GetValueText(), L"ratio"});
-        result = false;
-    }
-    const double segments = std::trunc(m_numSegments.GetValue());
-    if (segments != 0 && segments < 3) {
-        PostMessage(messages, 254, {GetBlockName(), m_numSegments.GetValueText(), L"2"});
-        return false;
-    }
-    return result;
+    const bool majRadius = CheckDimension(*this, messages, m_majRadius, L"major radius");
+    const bool ratio = CheckDimension(*this, messages, m_ratio, L"ratio");
+    const bool segments = CheckFacetCount(*this, messages, m_numSegments);
+    return m_isValid && real && majRadius && ratio && segments;
 }
 
 void CEllipseParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_majRadius, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale, {&m_xCenter, &m_yCenter, &m_zCenter, &m_majRadius},
+                             factor);
 }
 
 void CEllipseParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_majRadius);
-    values.push_back(&m_ratio);
-    values.push_back(&m_numSegments);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_majRadius, &m_ratio, &m_numSegments});
 }
 
 io::ReadError CEllipseParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     ClearReadStatus();
     io::CReadError status = ExchangeBaseItems(block, reading);
-    // Whether the figure is covered travels only with script arguments.
-    if (IsInScripting())
-        status += io::DoDataExchange(block, reading, L"IsCovered", m_isCovered);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"MajRadius", m_majRadius);
-    status += io::DoDataExchange(block, reading, L"Ratio", m_ratio);
+    status += ExchangeCoveredFlag(*this, block, reading, m_isCovered);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"MajRadius", &m_majRadius}, {L"Ratio", &m_ratio}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, &m_isValid);
     // An absent or unreadable count keeps its value: older designs do not store it.
     io::DoDataExchange(block, reading, L"NumSegments", m_numSegments);

@@ -1,17 +1,10 @@
 #include "geomkernel/LocalOperationParameters.h"
 
 #include "geomkernel/IDListExchange.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
-
-namespace {
-void MapEach(std::vector<int>& ids, int (ISolidraIDMap::*mapID)(int) const, const ISolidraIDMap& map)
-{
-    for (int& id : ids)
-        id = (map.*mapID)(id);
-}
-} // namespace
 
 // ---- CLocalOperationParameters
 
@@ -23,9 +16,7 @@ CLocalOperationParameters::CLocalOperationParameters(IBasicGeometryManager* mana
 
 CLocalOperationParameters* CLocalOperationParameters::CreateCopy() const
 {
-    auto* copy = new CLocalOperationParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CLocalOperationParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CLocalOperationParameters::CopyFrom(const MUndoableObject& other)
@@ -33,11 +24,8 @@ void CLocalOperationParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CLocalOperationParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "localOpParams");
-    if (!params)
-        return;
-    m_partID = params->m_partID;
+    if (const auto* params = CopySource<CLocalOperationParameters>(other, "localOpParams"))
+        m_partID = params->m_partID;
 }
 
 bool CLocalOperationParameters::Validate() const
@@ -83,9 +71,7 @@ CUncoverFacesParameters::CUncoverFacesParameters(IBasicGeometryManager* manager,
 
 CUncoverFacesParameters* CUncoverFacesParameters::CreateCopy() const
 {
-    auto* copy = new CUncoverFacesParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CUncoverFacesParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CUncoverFacesParameters::CopyFrom(const MUndoableObject& other)
@@ -93,17 +79,14 @@ void CUncoverFacesParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CUncoverFacesParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "uncoverPrms");
-    if (!params)
-        return;
-    m_facesToUncover = params->m_facesToUncover;
+    if (const auto* params = CopySource<CUncoverFacesParameters>(other, "uncoverPrms"))
+        m_facesToUncover = params->m_facesToUncover;
 }
 
 void CUncoverFacesParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    MapEach(m_facesToUncover, &ISolidraIDMap::MapFaceID, map);
+    MapIDs(m_facesToUncover, map, &ISolidraIDMap::MapFaceID);
 }
 
 io::ReadError CUncoverFacesParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -129,8 +112,8 @@ CMoveEntitiesParameters::CMoveEntitiesParameters(IBasicGeometryManager* manager,
 
 void CMoveEntitiesParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    for (Value* v : {&m_offsetDistance, &m_moveVectorX, &m_moveVectorY, &m_moveVectorZ})
-        ScaleValueForUnitChange(fromUnits, toUnits, rescale, *v, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_offsetDistance, &m_moveVectorX, &m_moveVectorY, &m_moveVectorZ}, factor);
 }
 
 void CMoveEntitiesParameters::GetValueList(std::vector<Value*>& values)
@@ -158,10 +141,9 @@ io::ReadError CMoveEntitiesParameters::ExchangeMoveItems(io::CBlock& block, bool
 {
     io::CReadError status = ExchangeLocalItems(block, reading);
     status += io::DoDataExchange(block, reading, L"MoveAlongNormalFlag", m_moveAlongNormalFlag);
-    status += io::DoDataExchange(block, reading, L"OffsetDistance", m_offsetDistance);
-    status += io::DoDataExchange(block, reading, L"MoveVectorX", m_moveVectorX);
-    status += io::DoDataExchange(block, reading, L"MoveVectorY", m_moveVectorY);
-    status += io::DoDataExchange(block, reading, L"MoveVectorZ", m_moveVectorZ);
+    status += ExchangeValues(block, reading,
+                             {{L"OffsetDistance", &m_offsetDistance}, {L"MoveVectorX", &m_moveVectorX},
+                              {L"MoveVectorY", &m_moveVectorY}, {L"MoveVectorZ", &m_moveVectorZ}});
     return status;
 }
 
@@ -175,9 +157,7 @@ CMoveFacesParameters::CMoveFacesParameters(IBasicGeometryManager* manager, int p
 
 CMoveFacesParameters* CMoveFacesParameters::CreateCopy() const
 {
-    auto* copy = new CMoveFacesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CMoveFacesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false), *this);
 }
 
 void CMoveFacesParameters::CopyFrom(const MUndoableObject& other)
@@ -185,18 +165,16 @@ void CMoveFacesParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CMoveFacesParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "moveFacesPrms");
-    if (!params)
-        return;
-    CopyMoveFields(*params);
-    m_facesToMove = params->m_facesToMove;
+    if (const auto* params = CopySource<CMoveFacesParameters>(other, "moveFacesPrms")) {
+        CopyMoveFields(*params);
+        m_facesToMove = params->m_facesToMove;
+    }
 }
 
 void CMoveFacesParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    MapEach(m_facesToMove, &ISolidraIDMap::MapFaceID, map);
+    MapIDs(m_facesToMove, map, &ISolidraIDMap::MapFaceID);
 }
 
 io::ReadError CMoveFacesParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -217,9 +195,7 @@ CMoveEdgesParameters::CMoveEdgesParameters(IBasicGeometryManager* manager, int p
 
 CMoveEdgesParameters* CMoveEdgesParameters::CreateCopy() const
 {
-    auto* copy = new CMoveEdgesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CMoveEdgesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false), *this);
 }
 
 void CMoveEdgesParameters::CopyFrom(const MUndoableObject& other)
@@ -227,18 +203,16 @@ void CMoveEdgesParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const CMoveEdgesParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "moveEdgesPrms");
-    if (!params)
-        return;
-    CopyMoveFields(*params);
-    m_edgesToMove = params->m_edgesToMove;
+    if (const auto* params = CopySource<CMoveEdgesParameters>(other, "moveEdgesPrms")) {
+        CopyMoveFields(*params);
+        m_edgesToMove = params->m_edgesToMove;
+    }
 }
 
 void CMoveEdgesParameters::RemapIDs(const ISolidraIDMap& map)
 {
     CLocalOperationParameters::RemapIDs(map);
-    MapEach(m_edgesToMove, &ISolidraIDMap::MapEdgeID, map);
+    MapIDs(m_edgesToMove, map, &ISolidraIDMap::MapEdgeID);
 }
 
 io::ReadError CMoveEdgesParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -258,9 +232,7 @@ COffsetParameters::COffsetParameters(IBasicGeometryManager* manager, int partID,
 
 COffsetParameters* COffsetParameters::CreateCopy() const
 {
-    auto* copy = new COffsetParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new COffsetParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode), *this);
 }
 
 void COffsetParameters::CopyFrom(const MUndoableObject& other)
@@ -268,11 +240,8 @@ void COffsetParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     CLocalOperationParameters::CopyFrom(other);
-    const auto* params = dynamic_cast<const COffsetParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "offsetPrms");
-    if (!params)
-        return;
-    m_offsetDistance = params->m_offsetDistance;
+    if (const auto* params = CopySource<COffsetParameters>(other, "offsetPrms"))
+        m_offsetDistance = params->m_offsetDistance;
 }
 
 void COffsetParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)

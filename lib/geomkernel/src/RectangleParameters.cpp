@@ -1,11 +1,7 @@
 #include "geomkernel/RectangleParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CRectangleParameters::CRectangleParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -18,29 +14,15 @@ CRectangleParameters::CRectangleParameters(IBasicGeometryManager* manager, int u
     ReadUndoableFromStorage();
 }
 
-CRectangleParameters::CRectangleParameters(const CRectangleParameters& other)
-    : COperationParameter(other),
-      m_xStart(other.m_xStart),
-      m_yStart(other.m_yStart),
-      m_zStart(other.m_zStart),
-      m_width(other.m_width),
-      m_height(other.m_height),
-      m_whichAxis(other.m_whichAxis),
-      m_isCovered(other.m_isCovered)
+CRectangleParameters::CRectangleParameters(const CRectangleParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CRectangleParameters* CRectangleParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CRectangleParameters* CRectangleParameters::CreateCopy() const
 {
-    auto* copy = new CRectangleParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CRectangleParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CRectangleParameters::CopyFrom(const MUndoableObject& other)
@@ -48,25 +30,21 @@ void CRectangleParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CRectangleParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "rectangleParams");
-    if (!params)
-        return;
-    m_xStart = params->m_xStart;
-    m_yStart = params->m_yStart;
-    m_zStart = params->m_zStart;
-    m_width = params->m_width;
-    m_height = params->m_height;
-    m_whichAxis = params->m_whichAxis;
-    m_isCovered = params->m_isCovered;
+    if (const auto* params = CopySource<CRectangleParameters>(other, "rectangleParams"))
+        CopyFields(*params);
+}
+
+void CRectangleParameters::CopyFields(const CRectangleParameters& other)
+{
+    other.GetValues(m_xStart, m_yStart, m_zStart, m_width, m_height, m_whichAxis);
+    m_isCovered = other.m_isCovered;
 }
 
 bool CRectangleParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
     // A value that is not a real number is reported but does not stop the rectangle.
-    if (!AreAllReal({&m_xStart, &m_yStart, &m_zStart, &m_width, &m_height}))
-        PostMessage(messages, 5);
+    CheckAllReal(*this, messages, {&m_xStart, &m_yStart, &m_zStart, &m_width, &m_height});
     if (MissingManager())
         return false;
     if (IsDimensionZero(m_width) || IsDimensionZero(m_height)) {
@@ -78,33 +56,22 @@ bool CRectangleParameters::Validate() const
 
 void CRectangleParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xStart, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yStart, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zStart, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_width, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_height, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale, {&m_xStart, &m_yStart, &m_zStart, &m_width, &m_height},
+                             factor);
 }
 
 void CRectangleParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xStart);
-    values.push_back(&m_yStart);
-    values.push_back(&m_zStart);
-    values.push_back(&m_height);
-    values.push_back(&m_width);
+    values.insert(values.end(), {&m_xStart, &m_yStart, &m_zStart, &m_height, &m_width});
 }
 
 io::ReadError CRectangleParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    // Whether the figure is covered travels only with script arguments.
-    if (IsInScripting())
-        status += io::DoDataExchange(block, reading, L"IsCovered", m_isCovered);
-    status += io::DoDataExchange(block, reading, L"XStart", m_xStart);
-    status += io::DoDataExchange(block, reading, L"YStart", m_yStart);
-    status += io::DoDataExchange(block, reading, L"ZStart", m_zStart);
-    status += io::DoDataExchange(block, reading, L"Width", m_width);
-    status += io::DoDataExchange(block, reading, L"Height", m_height);
+    status += ExchangeCoveredFlag(*this, block, reading, m_isCovered);
+    status += ExchangeValues(block, reading,
+                             {{L"XStart", &m_xStart}, {L"YStart", &m_yStart}, {L"ZStart", &m_zStart},
+                              {L"Width", &m_width}, {L"Height", &m_height}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, nullptr);
     RecordError(status);
     return status;

@@ -1,25 +1,12 @@
 #include "geomkernel/RegularPolygonParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
 // The plane check of the regular polygon reports under its own context code.
 constexpr int kPlaneCheckContext = 120071;
-
-// True when the centre and the start point are within the modelling tolerance.
-bool CentreToStartIsZero(IBasicGeometryManager& manager, const Value& xc, const Value& yc, const Value& zc,
-                         const Value& xs, const Value& ys, const Value& zs)
-{
-    const double dx = manager.ConvertToModelUnits(xs) - manager.ConvertToModelUnits(xc);
-    const double dy = manager.ConvertToModelUnits(ys) - manager.ConvertToModelUnits(yc);
-    const double dz = manager.ConvertToModelUnits(zs) - manager.ConvertToModelUnits(zc);
-    return std::sqrt(dx * dx + dy * dy + dz * dz) <= manager.GetModelingTolerance();
-}
 } // namespace
 
 CRegularPolygonParameters::CRegularPolygonParameters(IBasicGeometryManager* manager, int units)
@@ -36,31 +23,15 @@ CRegularPolygonParameters::CRegularPolygonParameters(IBasicGeometryManager* mana
 }
 
 CRegularPolygonParameters::CRegularPolygonParameters(const CRegularPolygonParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_xStart(other.m_xStart),
-      m_yStart(other.m_yStart),
-      m_zStart(other.m_zStart),
-      m_numSides(other.m_numSides),
-      m_whichAxis(other.m_whichAxis),
-      m_isValid(other.m_isValid),
-      m_isCovered(other.m_isCovered)
+    : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CRegularPolygonParameters* CRegularPolygonParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CRegularPolygonParameters* CRegularPolygonParameters::CreateCopy() const
 {
-    auto* copy = new CRegularPolygonParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CRegularPolygonParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CRegularPolygonParameters::CopyFrom(const MUndoableObject& other)
@@ -68,40 +39,27 @@ void CRegularPolygonParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CRegularPolygonParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "regPolyParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_xStart = params->m_xStart;
-    m_yStart = params->m_yStart;
-    m_zStart = params->m_zStart;
-    m_numSides = params->m_numSides;
-    m_whichAxis = params->m_whichAxis;
-    m_isValid = params->m_isValid;
-    m_isCovered = params->m_isCovered;
+    if (const auto* params = CopySource<CRegularPolygonParameters>(other, "regPolyParams"))
+        CopyFields(*params);
+}
+
+void CRegularPolygonParameters::CopyFields(const CRegularPolygonParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_xStart, m_yStart, m_zStart, m_numSides, m_whichAxis);
+    m_isValid = other.m_isValid;
+    m_isCovered = other.m_isCovered;
 }
 
 bool CRegularPolygonParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = m_isValid;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_xStart, &m_yStart, &m_zStart})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real =
+        CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_xStart, &m_yStart, &m_zStart});
     if (MissingManager())
         return false;
-    if (CentreToStartIsZero(*m_pBasicGeomManager, m_xCenter, m_yCenter, m_zCenter, m_xStart, m_yStart, m_zStart)) {
-        PostMessage(messages, 27, {GetBlockName(), L"Zero", L"radius"});
-        result = false;
-    }
-    if (m_numSides.GetValue() < 3) {
-        PostMessage(messages, 83);
-        result = false;
-    }
+    const PointValues centre = {&m_xCenter, &m_yCenter, &m_zCenter};
+    const PointValues start = {&m_xStart, &m_yStart, &m_zStart};
+    const bool figure = CheckRegularFigure(*this, messages, centre, start, m_numSides);
     // The start point must lie in the plane of the centre normal to the axis.
     static const wchar_t* const planeNames[] = {L"YZ", L"XZ", L"XY"};
     if (m_whichAxis < 0 || m_whichAxis > 2) {
@@ -111,50 +69,33 @@ bool CRegularPolygonParameters::Validate() const
     }
     // The offset along the axis is handed to the zero test as an SI number, so
     // that the test converts it into model units exactly once.
-    const Value* centre[] = {&m_xCenter, &m_yCenter, &m_zCenter};
-    const Value* start[] = {&m_xStart, &m_yStart, &m_zStart};
     const double offset = start[m_whichAxis]->GetValue() - centre[m_whichAxis]->GetValue();
     if (!IsDimensionZero(Value(offset, kNoUnitsCode))) {
         PostRecordMessage(messages, 99, kPlaneCheckContext, {planeNames[m_whichAxis]});
         return false;
     }
-    return result;
+    return m_isValid && real && figure;
 }
 
 void CRegularPolygonParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xStart, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yStart, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zStart, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_xCenter, &m_yCenter, &m_zCenter, &m_xStart, &m_yStart, &m_zStart}, factor);
 }
 
 void CRegularPolygonParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_xStart);
-    values.push_back(&m_yStart);
-    values.push_back(&m_zStart);
-    values.push_back(&m_numSides);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_xStart, &m_yStart, &m_zStart, &m_numSides});
 }
 
 io::ReadError CRegularPolygonParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    // Whether the figure is covered travels only with script arguments.
-    if (IsInScripting())
-        status += io::DoDataExchange(block, reading, L"IsCovered", m_isCovered);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"XStart", m_xStart);
-    status += io::DoDataExchange(block, reading, L"YStart", m_yStart);
-    status += io::DoDataExchange(block, reading, L"ZStart", m_zStart);
-    status += io::DoDataExchange(block, reading, L"NumSides", m_numSides);
+    status += ExchangeCoveredFlag(*this, block, reading, m_isCovered);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"XStart", &m_xStart}, {L"YStart", &m_yStart}, {L"ZStart", &m_zStart},
+                              {L"NumSides", &m_numSides}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, &m_isValid);
     RecordError(status);
     return status;

@@ -1,5 +1,6 @@
 #include "geomkernel/SeparateParameters.h"
 
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -14,9 +15,7 @@ CSeparateToParameters::CSeparateToParameters(IBasicGeometryManager* manager, int
 
 CSeparateToParameters* CSeparateToParameters::CreateCopy() const
 {
-    auto* copy = new CSeparateToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSeparateToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CSeparateToParameters::CopyFrom(const MUndoableObject& other)
@@ -24,11 +23,8 @@ void CSeparateToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CSeparateToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "separateToParams");
-    if (!params)
-        return;
-    m_separatedPartID = params->m_separatedPartID;
+    if (const auto* params = CopySource<CSeparateToParameters>(other, "separateToParams"))
+        m_separatedPartID = params->m_separatedPartID;
 }
 
 bool CSeparateToParameters::Validate() const
@@ -61,9 +57,7 @@ CSeparateFromParameters::CSeparateFromParameters(IBasicGeometryManager* manager,
 
 CSeparateFromParameters* CSeparateFromParameters::CreateCopy() const
 {
-    auto* copy = new CSeparateFromParameters(m_pBasicGeomManager, -1);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSeparateFromParameters(m_pBasicGeomManager, -1), *this);
 }
 
 void CSeparateFromParameters::CopyFrom(const MUndoableObject& other)
@@ -71,11 +65,8 @@ void CSeparateFromParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CSeparateFromParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "separateFromParams");
-    if (!params)
-        return;
-    m_whichBody = params->m_whichBody;
+    if (const auto* params = CopySource<CSeparateFromParameters>(other, "separateFromParams"))
+        m_whichBody = params->m_whichBody;
 }
 
 bool CSeparateFromParameters::Validate() const

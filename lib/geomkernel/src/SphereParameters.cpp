@@ -1,11 +1,7 @@
 #include "geomkernel/SphereParameters.h"
 
-#include <cmath>
-#include <limits>
-
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CSphereParameters::CSphereParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -17,26 +13,15 @@ CSphereParameters::CSphereParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CSphereParameters::CSphereParameters(const CSphereParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_radius(other.m_radius)
+CSphereParameters::CSphereParameters(const CSphereParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CSphereParameters* CSphereParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CSphereParameters* CSphereParameters::CreateCopy() const
 {
-    auto* copy = new CSphereParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSphereParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CSphereParameters::CopyFrom(const MUndoableObject& other)
@@ -44,56 +29,40 @@ void CSphereParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CSphereParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "sphereParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_radius = params->m_radius;
+    if (const auto* params = CopySource<CSphereParameters>(other, "sphereParams"))
+        CopyFields(*params);
+}
+
+void CSphereParameters::CopyFields(const CSphereParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_radius);
 }
 
 bool CSphereParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = true;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_radius})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real = CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius});
     if (MissingManager())
         return false;
-    if (IsDimensionZero(m_radius) || static_cast<double>(m_radius) < 0) {
-        PostMessage(messages, 27, {GetBlockName(), m_radius.GetValueText(), L"radius"});
-        return false;
-    }
-    return result;
+    return CheckPositiveDimension(*this, messages, m_radius, L"radius") && real;
 }
 
 void CSphereParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_radius, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale, {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius}, factor);
 }
 
 void CSphereParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_radius);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_radius});
 }
 
 io::ReadError CSphereParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"Radius", m_radius);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"Radius", &m_radius}});
     RecordError(status);
     return status;
 }

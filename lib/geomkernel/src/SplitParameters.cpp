@@ -2,6 +2,7 @@
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GlobalNameTables.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -16,9 +17,7 @@ CSplitToParameters::CSplitToParameters(IBasicGeometryManager* manager, int sourc
 
 CSplitToParameters* CSplitToParameters::CreateCopy() const
 {
-    auto* copy = new CSplitToParameters(m_pBasicGeomManager, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSplitToParameters(m_pBasicGeomManager, id::invalidID), *this);
 }
 
 void CSplitToParameters::CopyFrom(const MUndoableObject& other)
@@ -26,14 +25,12 @@ void CSplitToParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CSplitToParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "splitToParams");
-    if (!params)
-        return;
-    m_sourcePartID = params->m_sourcePartID;
-    m_splitPlane = params->m_splitPlane;
-    m_whichSide = params->m_whichSide;
-    m_splitCrossingObjectsOnly = params->m_splitCrossingObjectsOnly;
+    if (const auto* params = CopySource<CSplitToParameters>(other, "splitToParams")) {
+        m_sourcePartID = params->m_sourcePartID;
+        m_splitPlane = params->m_splitPlane;
+        m_whichSide = params->m_whichSide;
+        m_splitCrossingObjectsOnly = params->m_splitCrossingObjectsOnly;
+    }
 }
 
 bool CSplitToParameters::Validate() const
@@ -80,7 +77,5 @@ CSplitFromParameters::CSplitFromParameters(IBasicGeometryManager* manager) : COp
 
 CSplitFromParameters* CSplitFromParameters::CreateCopy() const
 {
-    auto* copy = new CSplitFromParameters(m_pBasicGeomManager);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSplitFromParameters(m_pBasicGeomManager), *this);
 }

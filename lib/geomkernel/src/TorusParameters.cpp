@@ -1,11 +1,9 @@
 #include "geomkernel/TorusParameters.h"
 
-#include <cmath>
 #include <limits>
 
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/IBasicGeometryManager.h"
-#include "halvane/Diagnostics.h"
+#include "geomkernel/ParameterRecordSupport.h"
 
 CTorusParameters::CTorusParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager),
@@ -18,29 +16,15 @@ CTorusParameters::CTorusParameters(IBasicGeometryManager* manager, int units)
     ReadUndoableFromStorage();
 }
 
-CTorusParameters::CTorusParameters(const CTorusParameters& other)
-    : COperationParameter(other),
-      m_xCenter(other.m_xCenter),
-      m_yCenter(other.m_yCenter),
-      m_zCenter(other.m_zCenter),
-      m_majorRadius(other.m_majorRadius),
-      m_minorRadius(other.m_minorRadius),
-      m_whichAxis(other.m_whichAxis),
-      m_isValid(other.m_isValid)
+CTorusParameters::CTorusParameters(const CTorusParameters& other) : COperationParameter(other)
 {
+    CopyFields(other);
     ReadUndoableFromStorage();
-}
-
-CTorusParameters* CTorusParameters::Clone() const
-{
-    return CreateCopy();
 }
 
 CTorusParameters* CTorusParameters::CreateCopy() const
 {
-    auto* copy = new CTorusParameters(m_pBasicGeomManager, kNoUnitsCode);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CTorusParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
 }
 
 void CTorusParameters::CopyFrom(const MUndoableObject& other)
@@ -48,70 +32,49 @@ void CTorusParameters::CopyFrom(const MUndoableObject& other)
     if (&other == this)
         return;
     COperationParameter::CopyFrom(other);
-    const auto* params = dynamic_cast<const CTorusParameters*>(&other);
-    TAV_ASSERT_TEXT(params, "torusParams");
-    if (!params)
-        return;
-    m_xCenter = params->m_xCenter;
-    m_yCenter = params->m_yCenter;
-    m_zCenter = params->m_zCenter;
-    m_majorRadius = params->m_majorRadius;
-    m_minorRadius = params->m_minorRadius;
-    m_whichAxis = params->m_whichAxis;
-    m_isValid = params->m_isValid;
+    if (const auto* params = CopySource<CTorusParameters>(other, "torusParams"))
+        CopyFields(*params);
+}
+
+void CTorusParameters::CopyFields(const CTorusParameters& other)
+{
+    other.GetValues(m_xCenter, m_yCenter, m_zCenter, m_majorRadius, m_minorRadius, m_whichAxis);
+    m_isValid = other.m_isValid;
 }
 
 bool CTorusParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
-    bool result = m_isValid;
-    if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_majorRadius, &m_minorRadius})) {
-        PostMessage(messages, 5);
-        result = false;
-    }
+    const bool real =
+        CheckAllReal(*this, messages, {&m_xCenter, &m_yCenter, &m_zCenter, &m_majorRadius, &m_minorRadius});
     if (MissingManager())
         return false;
-    if (IsDimensionZero(m_majorRadius) || static_cast<double>(m_majorRadius) < 0) {
-        PostMessage(messages, 27, {GetBlockName(), m_majorRadius.GetValueText(), L"major radius"});
-        result = false;
-    }
-    if (IsDimensionZero(m_minorRadius)) {
-        PostMessage(messages, 27, {GetBlockName(), m_minorRadius.GetValueText(), L"minor radius"});
-        result = false;
-    }
+    const bool major = CheckPositiveDimension(*this, messages, m_majorRadius, L"major radius");
+    const bool minor = CheckDimension(*this, messages, m_minorRadius, L"minor radius");
     if (m_majorRadius.GetValue() - m_minorRadius.GetValue() < std::numeric_limits<double>::min()) {
         PostMessage(messages, 36, {GetBlockName(), L"major radius", L"minor radius"});
         return false;
     }
-    return result;
+    return m_isValid && real && major && minor;
 }
 
 void CTorusParameters::ChangeUnits(int fromUnits, int toUnits, bool rescale, double factor)
 {
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_xCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_yCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_zCenter, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_majorRadius, factor);
-    ScaleValueForUnitChange(fromUnits, toUnits, rescale, m_minorRadius, factor);
+    ScaleValuesForUnitChange(fromUnits, toUnits, rescale,
+                             {&m_xCenter, &m_yCenter, &m_zCenter, &m_majorRadius, &m_minorRadius}, factor);
 }
 
 void CTorusParameters::GetValueList(std::vector<Value*>& values)
 {
-    values.push_back(&m_xCenter);
-    values.push_back(&m_yCenter);
-    values.push_back(&m_zCenter);
-    values.push_back(&m_majorRadius);
-    values.push_back(&m_minorRadius);
+    values.insert(values.end(), {&m_xCenter, &m_yCenter, &m_zCenter, &m_majorRadius, &m_minorRadius});
 }
 
 io::ReadError CTorusParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XCenter", m_xCenter);
-    status += io::DoDataExchange(block, reading, L"YCenter", m_yCenter);
-    status += io::DoDataExchange(block, reading, L"ZCenter", m_zCenter);
-    status += io::DoDataExchange(block, reading, L"MajorRadius", m_majorRadius);
-    status += io::DoDataExchange(block, reading, L"MinorRadius", m_minorRadius);
+    status += ExchangeValues(block, reading,
+                             {{L"XCenter", &m_xCenter}, {L"YCenter", &m_yCenter}, {L"ZCenter", &m_zCenter},
+                              {L"MajorRadius", &m_majorRadius}, {L"MinorRadius", &m_minorRadius}});
     status += ExchangeAxisWord(*this, block, reading, L"WhichAxis", m_whichAxis, &m_isValid);
     RecordError(status);
     return status;

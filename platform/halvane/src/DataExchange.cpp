@@ -22,11 +22,23 @@ ReadError ReadInto(CBlock& block, const AString& key, T& value, TExcRq request) 
     return item->Get(value);
 }
 
+// Writes the value under the key: a scalar or an integer list as an item, a
+// real list as a vector, and a sub-block, function or vector as a copy that
+// takes the key as its name.
+template <class T>
+void Store(CBlock& block, const AString& key, const T& value) { block.Add(key, value); }
+void Store(CBlock& block, const AString& key, const std::vector<double>& value) {
+    block.AddVector(CBlock_vec(key, value));
+}
+void Store(CBlock& block, const AString& key, const CBlock& value) { block.AddBlock(value).SetName(key); }
+void Store(CBlock& block, const AString& key, const CBlock_func& value) { block.AddFunction(value).SetName(key); }
+void Store(CBlock& block, const AString& key, const CBlock_vec& value) { block.AddVector(value).SetName(key); }
+
 template <class T>
 ReadError Exchange(CBlock& block, bool reading, const AString& key, T& value, TExcRq request) {
     if (reading)
         return ReadInto(block, key, value, request);
-    block.Add(key, value);
+    Store(block, key, value);
     return kNoError;
 }
 
@@ -59,37 +71,18 @@ ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, Value&
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<int>& value, TExcRq request) {
     return Exchange(block, reading, key, value, request);
 }
-
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<double>& value,
                          TExcRq request) {
-    if (reading)
-        return ReadInto(block, key, value, request);
-    block.AddVector(CBlock_vec(key, value));
-    return kNoError;
+    return Exchange(block, reading, key, value, request);
 }
-
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock& value, TExcRq request) {
-    if (reading)
-        return ReadInto(block, key, value, request);
-    CBlock& stored = block.AddBlock(value);
-    stored.SetName(key);
-    return kNoError;
+    return Exchange(block, reading, key, value, request);
 }
-
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock_func& value, TExcRq request) {
-    if (reading)
-        return ReadInto(block, key, value, request);
-    CBlock_func& stored = block.AddFunction(value);
-    stored.SetName(key);
-    return kNoError;
+    return Exchange(block, reading, key, value, request);
 }
-
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock_vec& value, TExcRq request) {
-    if (reading)
-        return ReadInto(block, key, value, request);
-    CBlock_vec& stored = block.AddVector(value);
-    stored.SetName(key);
-    return kNoError;
+    return Exchange(block, reading, key, value, request);
 }
 
 ReadError DoDataExchangeEnum(CBlock& block, bool reading, const AString& key, int& value,

@@ -1,5 +1,6 @@
 #include "halvane/Expression.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
@@ -593,6 +594,120 @@ bool DivisionByZero(AString& error)
     return false;
 }
 
+double RSign(double x) { return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0); }
+double RTrunc(double x) { return std::trunc(x); }
+double RRound(double x) { return std::round(x); }
+double RFloor(double x) { return std::floor(x); }
+double RCeil(double x) { return std::ceil(x); }
+double REven(double x) { return std::fmod(std::round(x), 2.0) == 0.0 ? 1.0 : 0.0; }
+double ROdd(double x) { return std::fmod(std::round(x), 2.0) != 0.0 ? 1.0 : 0.0; }
+// The Bessel functions of the first kind extended to negative numbers (j0 even, j1 odd).
+double RJ0(double x) { return std::cyl_bessel_j(0.0, std::abs(x)); }
+double RJ1(double x) { return (x < 0 ? -1.0 : 1.0) * std::cyl_bessel_j(1.0, std::abs(x)); }
+double RY0(double x) { return std::cyl_neumann(0.0, x); }
+double RY1(double x) { return std::cyl_neumann(1.0, x); }
+double RMin(double x, double y) { return std::min(x, y); }
+double RMax(double x, double y) { return std::max(x, y); }
+double RMod(double x, double y) { return x - y * std::floor(x / y); }
+double RRem(double x, double y) { return std::fmod(x, y); }
+Complex CAbs(const Complex& z) { return std::abs(z); }
+Complex CReal(const Complex& z) { return z.real(); }
+Complex CImag(const Complex& z) { return z.imag(); }
+Complex CConj(const Complex& z) { return std::conj(z); }
+
+// --- factories of the rows of the function table that differ only in name and arithmetic
+
+constexpr bool kPureResult = false; // the result is a number without unit
+constexpr bool kKeepsUnit = true;   // the result is in the argument's unit
+constexpr bool kPositiveOnly = true; // the argument must be above 0
+
+// A function of one real argument (a complex one is refused): fn of its
+// number, as a pure number or in the argument's unit. With kPositiveOnly a
+// number that is not above 0 is refused too.
+FunctionDef UnaryReal(const wchar_t* name, double (*fn)(double), bool keepsUnit, bool positiveOnly = false)
+{
+    return {name, 1, 1, [=](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
+                double x = 0.0;
+                if (!RealArgument(a[0], name, x, e))
+                    return false;
+                if (positiveOnly && x <= 0) {
+                    e = AString::Format(L"The function %ls takes a positive number", name);
+                    return false;
+                }
+                out = keepsUnit ? WithUnits(fn(x), a[0].units) : Pure(fn(x));
+                return true;
+            }};
+}
+
+// A function of one complex argument whose result keeps the argument's unit.
+FunctionDef UnaryKeepingUnit(const wchar_t* name, Complex (*fn)(const Complex&))
+{
+    return {name, 1, 1, [=](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+                out = WithUnits(fn(a[0].value), a[0].units);
+                return true;
+            }};
+}
+
+// The angle of a complex number (radians), shown in the given angle unit.
+FunctionDef ArgumentAngle(const wchar_t* name, int units)
+{
+    return {name, 1, 1, [=](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+                out = WithUnits(std::arg(a[0].value), units);
+                return true;
+            }};
+}
+
+// A level in decibels: factor times the logarithm of the magnitude over the reference.
+FunctionDef Decibel(const wchar_t* name, double factor, double reference)
+{
+    return {name, 1, 1, [=](Args& a, const EvalState&, ExprQuantity& out, AString&) {
+                out = Pure(Db(a[0], factor, reference));
+                return true;
+            }};
+}
+
+// A complex number from its real and imaginary parts, in their common unit.
+FunctionDef Rectangular(const wchar_t* name)
+{
+    return {name, 2, 2, [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
+                int units = AlignAdditive(a[0], a[1], s.valueUnits);
+                out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
+                return true;
+            }};
+}
+
+// The smallest or largest of one or more real arguments (pick keeps one of two).
+FunctionDef Extreme(const wchar_t* name, double (*pick)(double, double))
+{
+    return {name, 1, -1, [=](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+                out = a[0];
+                for (size_t i = 1; i < a.size(); ++i) {
+                    ExprQuantity next = a[i];
+                    int units = AlignAdditive(out, next, s.valueUnits);
+                    double x = 0.0, y = 0.0;
+                    if (!RealArgument(out, name, x, e) || !RealArgument(next, name, y, e))
+                        return false;
+                    out = WithUnits(pick(x, y), units);
+                }
+                return true;
+            }};
+}
+
+// A remainder of two real arguments in their common unit; a zero divisor is refused.
+FunctionDef Remainder(const wchar_t* name, double (*fn)(double, double))
+{
+    return {name, 2, 2, [=](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+                int units = AlignAdditive(a[0], a[1], s.valueUnits);
+                double x = 0.0, y = 0.0;
+                if (!RealArgument(a[0], name, x, e) || !RealArgument(a[1], name, y, e))
+                    return false;
+                if (y == 0.0)
+                    return DivisionByZero(e);
+                out = WithUnits(fn(x, y), units);
+                return true;
+            }};
+}
+
 const std::vector<FunctionDef>& Functions()
 {
     static const std::vector<FunctionDef> table = {
@@ -641,61 +756,17 @@ const std::vector<FunctionDef>& Functions()
              out.units = a[0].units == kNoUnits ? kNoUnits : kDerived;
              return true;
          }},
-        {L"abs", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::abs(a[0].value), a[0].units);
-             return true;
-         }},
-        {L"mag", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::abs(a[0].value), a[0].units);
-             return true;
-         }},
-        {L"re", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(a[0].value.real(), a[0].units);
-             return true;
-         }},
-        {L"im", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(a[0].value.imag(), a[0].units);
-             return true;
-         }},
-        {L"conjg", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::conj(a[0].value), a[0].units);
-             return true;
-         }},
-        {L"ang", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kRadian);
-             return true;
-         }},
-        {L"arg", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kRadian);
-             return true;
-         }},
-        {L"ang_rad", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kRadian);
-             return true;
-         }},
-        {L"cang_rad", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kRadian);
-             return true;
-         }},
-        {L"ang_deg", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kDegree);
-             return true;
-         }},
-        {L"cang_deg", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = WithUnits(std::arg(a[0].value), Units::kDegree);
-             return true;
-         }},
+        UnaryKeepingUnit(L"abs", CAbs),
+        UnaryKeepingUnit(L"mag", CAbs),
+        UnaryKeepingUnit(L"re", CReal),
+        UnaryKeepingUnit(L"im", CImag),
+        UnaryKeepingUnit(L"conjg", CConj),
+        ArgumentAngle(L"ang", Units::kRadian),
+        ArgumentAngle(L"arg", Units::kRadian),
+        ArgumentAngle(L"ang_rad", Units::kRadian),
+        ArgumentAngle(L"cang_rad", Units::kRadian),
+        ArgumentAngle(L"ang_deg", Units::kDegree),
+        ArgumentAngle(L"cang_deg", Units::kDegree),
         {L"atan2", 2, 2,
          [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
              double y = 0.0, x = 0.0;
@@ -705,130 +776,27 @@ const std::vector<FunctionDef>& Functions()
              out = WithUnits(std::atan2(a[0].value.real(), a[1].value.real()), Units::kRadian);
              return true;
          }},
-        {L"cmplx", 2, 2,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
-             int units = AlignAdditive(a[0], a[1], s.valueUnits);
-             out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
-             return true;
-         }},
-        {L"rect", 2, 2,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
-             int units = AlignAdditive(a[0], a[1], s.valueUnits);
-             out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
-             return true;
-         }},
+        Rectangular(L"cmplx"),
+        Rectangular(L"rect"),
         {L"polar", 2, 2,
          [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
              out = WithUnits(std::polar(a[0].value.real(), a[1].value.real()), a[0].units);
              return true;
          }},
-        {L"dB", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = Pure(Db(a[0], 20.0, 1.0));
-             return true;
-         }},
-        {L"dB20", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = Pure(Db(a[0], 20.0, 1.0));
-             return true;
-         }},
-        {L"dB10", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = Pure(Db(a[0], 10.0, 1.0));
-             return true;
-         }},
-        {L"dBW", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = Pure(Db(a[0], 10.0, 1.0));
-             return true;
-         }},
-        {L"dBm", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString&) {
-             out = Pure(Db(a[0], 10.0, 1e-3));
-             return true;
-         }},
-        {L"sgn", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"sgn", x, e))
-                 return false;
-             out = Pure(x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0));
-             return true;
-         }},
-        {L"int", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"int", x, e))
-                 return false;
-             out = WithUnits(std::trunc(x), a[0].units);
-             return true;
-         }},
-        {L"nint", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"nint", x, e))
-                 return false;
-             out = WithUnits(std::round(x), a[0].units);
-             return true;
-         }},
-        {L"floor", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"floor", x, e))
-                 return false;
-             out = WithUnits(std::floor(x), a[0].units);
-             return true;
-         }},
-        {L"ceil", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"ceil", x, e))
-                 return false;
-             out = WithUnits(std::ceil(x), a[0].units);
-             return true;
-         }},
-        {L"even", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"even", x, e))
-                 return false;
-             out = Pure(std::fmod(std::round(x), 2.0) == 0.0 ? 1.0 : 0.0);
-             return true;
-         }},
-        {L"odd", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"odd", x, e))
-                 return false;
-             out = Pure(std::fmod(std::round(x), 2.0) != 0.0 ? 1.0 : 0.0);
-             return true;
-         }},
-        {L"min", 1, -1,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
-             out = a[0];
-             for (size_t i = 1; i < a.size(); ++i) {
-                 ExprQuantity next = a[i];
-                 int units = AlignAdditive(out, next, s.valueUnits);
-                 double x = 0.0, y = 0.0;
-                 if (!RealArgument(out, L"min", x, e) || !RealArgument(next, L"min", y, e))
-                     return false;
-                 out = WithUnits(std::min(x, y), units);
-             }
-             return true;
-         }},
-        {L"max", 1, -1,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
-             out = a[0];
-             for (size_t i = 1; i < a.size(); ++i) {
-                 ExprQuantity next = a[i];
-                 int units = AlignAdditive(out, next, s.valueUnits);
-                 double x = 0.0, y = 0.0;
-                 if (!RealArgument(out, L"max", x, e) || !RealArgument(next, L"max", y, e))
-                     return false;
-                 out = WithUnits(std::max(x, y), units);
-             }
-             return true;
-         }},
+        Decibel(L"dB", 20.0, 1.0),
+        Decibel(L"dB20", 20.0, 1.0),
+        Decibel(L"dB10", 10.0, 1.0),
+        Decibel(L"dBW", 10.0, 1.0),
+        Decibel(L"dBm", 10.0, 1e-3),
+        UnaryReal(L"sgn", RSign, kPureResult),
+        UnaryReal(L"int", RTrunc, kKeepsUnit),
+        UnaryReal(L"nint", RRound, kKeepsUnit),
+        UnaryReal(L"floor", RFloor, kKeepsUnit),
+        UnaryReal(L"ceil", RCeil, kKeepsUnit),
+        UnaryReal(L"even", REven, kPureResult),
+        UnaryReal(L"odd", ROdd, kPureResult),
+        Extreme(L"min", RMin),
+        Extreme(L"max", RMax),
         {L"pow", 2, 2,
          [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
              if (a[0].value == Complex(0.0) && a[1].value.real() < 0)
@@ -840,44 +808,10 @@ const std::vector<FunctionDef>& Functions()
                  out.units = a[0].units;
              return true;
          }},
-        {L"mod", 2, 2,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
-             int units = AlignAdditive(a[0], a[1], s.valueUnits);
-             double x = 0.0, y = 0.0;
-             if (!RealArgument(a[0], L"mod", x, e) || !RealArgument(a[1], L"mod", y, e))
-                 return false;
-             if (y == 0.0)
-                 return DivisionByZero(e);
-             out = WithUnits(x - y * std::floor(x / y), units);
-             return true;
-         }},
-        {L"rem", 2, 2,
-         [](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
-             int units = AlignAdditive(a[0], a[1], s.valueUnits);
-             double x = 0.0, y = 0.0;
-             if (!RealArgument(a[0], L"rem", x, e) || !RealArgument(a[1], L"rem", y, e))
-                 return false;
-             if (y == 0.0)
-                 return DivisionByZero(e);
-             out = WithUnits(std::fmod(x, y), units);
-             return true;
-         }},
-        {L"j0", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"j0", x, e))
-                 return false;
-             out = Pure(std::cyl_bessel_j(0.0, std::abs(x)));
-             return true;
-         }},
-        {L"j1", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"j1", x, e))
-                 return false;
-             out = Pure((x < 0 ? -1.0 : 1.0) * std::cyl_bessel_j(1.0, std::abs(x)));
-             return true;
-         }},
+        Remainder(L"mod", RMod),
+        Remainder(L"rem", RRem),
+        UnaryReal(L"j0", RJ0, kPureResult),
+        UnaryReal(L"j1", RJ1, kPureResult),
         {L"jn", 2, 2,
          [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
              double n = 0.0, x = 0.0;
@@ -891,30 +825,8 @@ const std::vector<FunctionDef>& Functions()
              out = Pure(sign * std::cyl_bessel_j(n, std::abs(x)));
              return true;
          }},
-        {L"y0", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"y0", x, e))
-                 return false;
-             if (x <= 0) {
-                 e = L"The function y0 takes a positive number";
-                 return false;
-             }
-             out = Pure(std::cyl_neumann(0.0, x));
-             return true;
-         }},
-        {L"y1", 1, 1,
-         [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
-             double x = 0.0;
-             if (!RealArgument(a[0], L"y1", x, e))
-                 return false;
-             if (x <= 0) {
-                 e = L"The function y1 takes a positive number";
-                 return false;
-             }
-             out = Pure(std::cyl_neumann(1.0, x));
-             return true;
-         }},
+        UnaryReal(L"y0", RY0, kPureResult, kPositiveOnly),
+        UnaryReal(L"y1", RY1, kPureResult, kPositiveOnly),
         {L"yn", 2, 2,
          [](Args& a, const EvalState&, ExprQuantity& out, AString& e) {
              double n = 0.0, x = 0.0;

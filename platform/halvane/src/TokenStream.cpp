@@ -91,6 +91,32 @@ void AppendName(std::string& out, const AString& name) {
 
 void AppendIndent(std::string& out, int depth) { out.append(size_t(depth > 0 ? depth : 0), '\t'); }
 
+// The text of a block or item that a stream writes where it stands: pretty
+// output puts it on a line of its own at the stream's depth, compact output
+// parts it from what precedes by a blank. writeTo(out, depth, pretty) appends it.
+template <class WriteTo>
+std::string Statement(bool pretty, bool lineStart, int depth, WriteTo writeTo) {
+    std::string text;
+    if (!lineStart)
+        text += pretty ? '\n' : ' ';
+    writeTo(text, pretty ? depth : 0, pretty);
+    return text;
+}
+
+// Reads hexadecimal digits from s at p into value, moving p past them. It
+// stops after maxDigits + 1 digits, so that the caller can tell a number that
+// is too long; answers the number of digits read.
+int ReadHexDigits(const std::string& s, size_t& p, int maxDigits, uint64_t& value) {
+    int digits = 0;
+    while (p < s.size() && std::isxdigit(static_cast<unsigned char>(s[p])) && digits <= maxDigits) {
+        char h = s[p];
+        value = value * 16 + uint64_t(IsDigit(h) ? h - '0' : (std::tolower(h) - 'a' + 10));
+        ++digits;
+        ++p;
+    }
+    return digits;
+}
+
 std::string DescribeBytes(const std::string& s) {
     std::string r;
     for (char c : s) {
@@ -353,17 +379,8 @@ void CToken_ostream::WriteBlockTo(std::string& out, const CBlock& block, int dep
 void CToken_ostream::WriteBlock(const CBlock& block) {
     if (!IsOpen())
         return;
-    std::string text;
-    if (m_pretty) {
-        if (!m_lineStart)
-            text += '\n';
-        WriteBlockTo(text, block, m_depth, true);
-    } else {
-        if (!m_lineStart)
-            text += ' ';
-        WriteBlockTo(text, block, 0, false);
-    }
-    Put(text);
+    Put(Statement(m_pretty, m_lineStart, m_depth,
+                  [&](std::string& out, int depth, bool pretty) { WriteBlockTo(out, block, depth, pretty); }));
 }
 
 void CToken_ostream::BeginBlock(const AString& name) {
@@ -398,17 +415,8 @@ void CToken_ostream::EndBlock(const AString& name) {
 void CToken_ostream::WriteItem(const CBlock_item& item) {
     if (!IsOpen())
         return;
-    std::string text;
-    if (m_pretty) {
-        if (!m_lineStart)
-            text += '\n';
-        WriteItemTo(text, item, m_depth, true);
-    } else {
-        if (!m_lineStart)
-            text += ' ';
-        WriteItemTo(text, item, 0, false);
-    }
-    Put(text);
+    Put(Statement(m_pretty, m_lineStart, m_depth,
+                  [&](std::string& out, int depth, bool pretty) { WriteItemTo(out, item, depth, pretty); }));
 }
 
 void CToken_ostream::WriteFunction(const CBlock_func& func) { WriteItem(CBlock_item(func)); }
@@ -670,13 +678,7 @@ bool CToken_istream::Next(Token& t) {
                         return Fail(m_line, L"bad escape: expected \\u{hex digits}");
                     ++p;
                     uint64_t code = 0;
-                    int digits = 0;
-                    while (p < n && std::isxdigit(static_cast<unsigned char>(s[p])) && digits <= 8) {
-                        char h = s[p];
-                        code = code * 16 + uint64_t(IsDigit(h) ? h - '0' : (std::tolower(h) - 'a' + 10));
-                        ++digits;
-                        ++p;
-                    }
+                    const int digits = ReadHexDigits(s, p, 8, code);
                     if (digits == 0 || digits > 8 || p >= n || s[p] != '}')
                         return Fail(m_line, L"bad escape: expected \\u{1 to 8 hex digits}");
                     ++p;
@@ -828,13 +830,7 @@ bool CToken_istream::Next(Token& t) {
                     return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
                 q += 2;
                 uint64_t v = 0;
-                int digits = 0;
-                while (q < n && std::isxdigit(static_cast<unsigned char>(s[q])) && digits <= 16) {
-                    char h = s[q];
-                    v = v * 16 + uint64_t(IsDigit(h) ? h - '0' : (std::tolower(h) - 'a' + 10));
-                    ++digits;
-                    ++q;
-                }
+                const int digits = ReadHexDigits(s, q, 16, v);
                 if (digits == 0 || digits > 16 || q >= n || s[q] != ')')
                     return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
                 bits = v;
@@ -1326,17 +1322,13 @@ bool CToken_istream::SkipToKeyword(const AString& word) {
 
 // ============================================================ file helpers
 
-std::string BlockToText(const CBlock& block) {
-    CToken_ostream out;
-    out.WriteBlock(block);
-    return out.Text();
-}
+namespace {
 
-bool BlockFromText(const std::string& utf8, CBlock& block, AString& error) {
-    CToken_istream in;
-    in.OpenText(utf8);
+// Reads the one block the stream holds (blanks and comments may follow its
+// $end, nothing else); the block is replaced only when that succeeds.
+bool ReadOnlyBlock(CToken_istream& in, CBlock& block, AString& error) {
     CBlock read;
-    if (!in.ReadBlock(read)) {
+    if (in.fail() || !in.ReadBlock(read)) {
         error = in.ErrorMessage();
         return false;
     }
@@ -1349,6 +1341,25 @@ bool BlockFromText(const std::string& utf8, CBlock& block, AString& error) {
     return true;
 }
 
+void SetError(AString* error, const AString& text) {
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+std::string BlockToText(const CBlock& block) {
+    CToken_ostream out;
+    out.WriteBlock(block);
+    return out.Text();
+}
+
+bool BlockFromText(const std::string& utf8, CBlock& block, AString& error) {
+    CToken_istream in;
+    in.OpenText(utf8);
+    return ReadOnlyBlock(in, block, error);
+}
+
 namespace {
 
 bool WriteBlocksToFile(const std::filesystem::path& path, const std::vector<CBlock>& blocks, AString* error) {
@@ -1357,16 +1368,14 @@ bool WriteBlocksToFile(const std::filesystem::path& path, const std::vector<CBlo
     {
         CToken_ostream out(temp);
         if (out.fail()) {
-            if (error)
-                *error = out.ErrorMessage();
+            SetError(error, out.ErrorMessage());
             return false;
         }
         for (const CBlock& block : blocks)
             out.WriteBlock(block);
         out.Close();
         if (out.fail()) {
-            if (error)
-                *error = out.ErrorMessage();
+            SetError(error, out.ErrorMessage());
             std::error_code ec;
             std::filesystem::remove(temp, ec);
             return false;
@@ -1375,9 +1384,8 @@ bool WriteBlocksToFile(const std::filesystem::path& path, const std::vector<CBlo
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        if (error)
-            *error = AString(L"cannot replace ") + AString::FromUtf8(path.string()) + L": " +
-                     AString::FromUtf8(ec.message());
+        SetError(error, AString(L"cannot replace ") + AString::FromUtf8(path.string()) + L": " +
+                            AString::FromUtf8(ec.message()));
         std::filesystem::remove(temp, ec);
         return false;
     }
@@ -1400,8 +1408,7 @@ bool ReplaceBlockInFile(const std::filesystem::path& path, const CBlock& block, 
             in.ReadBlock(blocks.back());
         }
         if (in.fail()) {
-            if (error)
-                *error = in.ErrorMessage();
+            SetError(error, in.ErrorMessage());
             return false;
         }
     }
@@ -1427,22 +1434,7 @@ bool WriteBlockToFile(const wchar_t* path, const CBlock& block, AString* error) 
 
 bool ReadBlockFromFile(const std::filesystem::path& path, CBlock& block, AString& error) {
     CToken_istream in(path);
-    if (in.fail()) {
-        error = in.ErrorMessage();
-        return false;
-    }
-    CBlock read;
-    if (!in.ReadBlock(read)) {
-        error = in.ErrorMessage();
-        return false;
-    }
-    if (!in.AtEof()) {
-        error = AString::Format(L"line %d: expected the end of the file after $end ", in.Line()) + read.Name();
-        return false;
-    }
-    block = std::move(read);
-    error.clear();
-    return true;
+    return ReadOnlyBlock(in, block, error);
 }
 
 bool ReadBlockFromFile(const AString& path, CBlock& block, AString& error) {

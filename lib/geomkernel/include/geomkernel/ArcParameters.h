@@ -10,7 +10,7 @@ public:
     CArcParameters(const CArcParameters& other);
     CArcParameters& operator=(const CArcParameters& other) { AssignFrom(other); return *this; }
 
-    CArcParameters* Clone() const override;
+    CArcParameters* Clone() const override { return CreateCopy(); }
     CArcParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -46,6 +46,9 @@ public:
     void SetWhichAxis(int axis) { m_whichAxis = axis; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CArcParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

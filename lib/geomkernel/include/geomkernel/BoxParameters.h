@@ -8,7 +8,7 @@ public:
     CBoxParameters(const CBoxParameters& other);
     CBoxParameters& operator=(const CBoxParameters& other) { AssignFrom(other); return *this; }
 
-    CBoxParameters* Clone() const override;
+    CBoxParameters* Clone() const override { return CreateCopy(); }
     CBoxParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -38,6 +38,9 @@ public:
     void SetZSize(const Value& value) { m_zSize = value; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CBoxParameters& other);
+
     Value m_xPosition;
     Value m_yPosition;
     Value m_zPosition;

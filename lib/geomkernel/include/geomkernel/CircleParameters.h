@@ -8,7 +8,7 @@ public:
     CCircleParameters(const CCircleParameters& other);
     CCircleParameters& operator=(const CCircleParameters& other) { AssignFrom(other); return *this; }
 
-    CCircleParameters* Clone() const override;
+    CCircleParameters* Clone() const override { return CreateCopy(); }
     CCircleParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -41,6 +41,9 @@ public:
     void SetNumSegments(const Value& value) { m_numSegments = value; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CCircleParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

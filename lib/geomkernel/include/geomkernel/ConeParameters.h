@@ -8,7 +8,7 @@ public:
     CConeParameters(const CConeParameters& other);
     CConeParameters& operator=(const CConeParameters& other) { AssignFrom(other); return *this; }
 
-    CConeParameters* Clone() const override;
+    CConeParameters* Clone() const override { return CreateCopy(); }
     CConeParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -42,6 +42,9 @@ public:
     bool IsValid() const { return m_isValid; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CConeParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

@@ -8,7 +8,7 @@ public:
     CCylinderParameters(const CCylinderParameters& other);
     CCylinderParameters& operator=(const CCylinderParameters& other) { AssignFrom(other); return *this; }
 
-    CCylinderParameters* Clone() const override;
+    CCylinderParameters* Clone() const override { return CreateCopy(); }
     CCylinderParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -42,6 +42,9 @@ public:
     void SetNumSides(const Value& value) { m_numSides = value; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CCylinderParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

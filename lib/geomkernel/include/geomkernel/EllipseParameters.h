@@ -8,7 +8,7 @@ public:
     CEllipseParameters(const CEllipseParameters& other);
     CEllipseParameters& operator=(const CEllipseParameters& other) { AssignFrom(other); return *this; }
 
-    CEllipseParameters* Clone() const override;
+    CEllipseParameters* Clone() const override { return CreateCopy(); }
     CEllipseParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -44,6 +44,9 @@ public:
     void SetNumSegments(const Value& value) { m_numSegments = value; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CEllipseParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

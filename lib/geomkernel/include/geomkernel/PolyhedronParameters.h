@@ -8,7 +8,7 @@ public:
     CPolyhedronParameters(const CPolyhedronParameters& other);
     CPolyhedronParameters& operator=(const CPolyhedronParameters& other) { AssignFrom(other); return *this; }
 
-    CPolyhedronParameters* Clone() const override;
+    CPolyhedronParameters* Clone() const override { return CreateCopy(); }
     CPolyhedronParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -47,6 +47,9 @@ public:
     bool IsValid() const { return m_isValid; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CPolyhedronParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

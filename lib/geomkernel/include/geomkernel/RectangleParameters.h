@@ -8,7 +8,7 @@ public:
     CRectangleParameters(const CRectangleParameters& other);
     CRectangleParameters& operator=(const CRectangleParameters& other) { AssignFrom(other); return *this; }
 
-    CRectangleParameters* Clone() const override;
+    CRectangleParameters* Clone() const override { return CreateCopy(); }
     CRectangleParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -40,6 +40,9 @@ public:
     void SetIsCovered(bool covered) { m_isCovered = covered; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CRectangleParameters& other);
+
     Value m_xStart;
     Value m_yStart;
     Value m_zStart;

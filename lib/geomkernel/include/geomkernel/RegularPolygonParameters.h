@@ -8,7 +8,7 @@ public:
     CRegularPolygonParameters(const CRegularPolygonParameters& other);
     CRegularPolygonParameters& operator=(const CRegularPolygonParameters& other) { AssignFrom(other); return *this; }
 
-    CRegularPolygonParameters* Clone() const override;
+    CRegularPolygonParameters* Clone() const override { return CreateCopy(); }
     CRegularPolygonParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -46,6 +46,9 @@ public:
     void SetIsCovered(bool covered) { m_isCovered = covered; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CRegularPolygonParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

@@ -8,7 +8,7 @@ public:
     CSphereParameters(const CSphereParameters& other);
     CSphereParameters& operator=(const CSphereParameters& other) { AssignFrom(other); return *this; }
 
-    CSphereParameters* Clone() const override;
+    CSphereParameters* Clone() const override { return CreateCopy(); }
     CSphereParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -32,6 +32,9 @@ public:
     void SetRadius(const Value& value) { m_radius = value; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CSphereParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;

@@ -8,7 +8,7 @@ public:
     CTorusParameters(const CTorusParameters& other);
     CTorusParameters& operator=(const CTorusParameters& other) { AssignFrom(other); return *this; }
 
-    CTorusParameters* Clone() const override;
+    CTorusParameters* Clone() const override { return CreateCopy(); }
     CTorusParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool Validate() const override;
@@ -40,6 +40,9 @@ public:
     bool IsValid() const { return m_isValid; }
 
 private:
+    // Takes every field of the other record (copy constructor and CopyFrom).
+    void CopyFields(const CTorusParameters& other);
+
     Value m_xCenter;
     Value m_yCenter;
     Value m_zCenter;
