@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -63,6 +64,18 @@ void CCoordinateSystem::SetName(const AString& name)
     }
     if (m_oprnsMgr)
         m_oprnsMgr->SetNameWithUndo(old, name);
+}
+
+void CCoordinateSystem::ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    CGeometryDependencyObject::ReassignID(map, idSource);
+    const id::ID firstNew = idSource.FetchNextUniqueID(0);
+    idSource.FetchNextUniqueID(0);
+    idSource.FetchNextUniqueID(0);
+    if (auto* cmap = dynamic_cast<CSolidraIDMap*>(&map))
+        for (int i = 0; i < 3; ++i)
+            cmap->AddOperationID(m_firstPlaneID + i, firstNew + i);
+    m_firstPlaneID = firstNew;
 }
 
 void CCoordinateSystem::AddToCommandInfo(CGeometryTarvexCommandInfo* info)

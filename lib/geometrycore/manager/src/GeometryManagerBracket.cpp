@@ -2,7 +2,9 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
+#include "geometrycore/GeomCoordSystemManager.h"
 #include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/NativeKernelDeltaState.h"
@@ -138,6 +140,7 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
 {
     TAV_ASSERT_TEXT(m_mgrInstances.size() <= 2, "m_mgrInstances.size() <= 2");
     DeleteInstance(nullptr);
+    TAV_ASSERT_TEXT(AssertInstanceValidity(), "AssertInstanceValidity()");
     CGeometryManagerInstance* main = GetMainInstance();
     if (auto* geomInfo = dynamic_cast<CGeometryTarvexCommandInfo*>(info)) {
         for (id::ID e : geomInfo->GetNewElements())
@@ -164,6 +167,8 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
             DropCached(main, 8, id, isRedo);
         if (main)
             main->ResetModelBoundingBox();
+        m_operationsManager->AssertInstanceValidity(geomInfo, isRedo);
+        m_coordSystemManager->AssertInstanceValidity(geomInfo, isRedo);
     }
     if (!main)
         return;

@@ -160,8 +160,12 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
     m_operationIdentity->MergeHook(*fresh);
     const bool isMain = instance->IsMainInstance();
     if (m_operationIdentity->IsEquivalent(*fresh)) {
-        m_operationIdentity->ReapplyToNewBody(body, context.IsKernelUpgrade());
+        const bool translated = context.IsIdentityTranslation() && TranslateIdentity(context, body);
+        m_operationIdentity->ReapplyToNewBody(body, translated ? false : context.IsKernelUpgrade());
         m_operationIdentity->ApplyToBody(body, isMain);
+    } else if (context.IsIdentityTranslation() &&
+               TranslateLegacyIdentity(m_operationIdentity.get(), fresh.get(), body)) {
+        TranslateIdentity(context, body);
     } else if (!isMain) {
         // Another variation: the stored identity stays; the body is numbered
         // with fresh ranges of the instance's own ID server.
@@ -313,4 +317,12 @@ io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading
     ClearReadStatus();
     RecordError(err);
     return err;
+}
+
+bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context, IBody* body)
+{
+    // Only identities numbered by topology (and the clone and polyline
+    // identities) carry a translation object; none of the identity classes
+    // built so far does, so no identity translates yet.
+    return false;
 }

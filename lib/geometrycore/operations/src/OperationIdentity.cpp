@@ -122,6 +122,25 @@ void COperationIdentity::InitializeFromBody(IBody* body)
     m_numOfUnnamedVertices = CountUnnamed(vertices);
 }
 
+GeomTopolBasedOperationIdentityHelper* COperationIdentity::GetTranslationHelper()
+{
+    TAV_ASSERT_TEXT(false, "0");
+    return nullptr;
+}
+
+const GeomTopolBasedOperationIdentityHelper* COperationIdentity::GetTranslationHelperConst() const
+{
+    TAV_ASSERT_TEXT(false, "0");
+    return nullptr;
+}
+
+bool COperationIdentity::DiffersOnlyInUnnamedFaces(const COperationIdentity& other) const
+{
+    return m_topology.IsEqual(other.m_topology) && m_numOfUnnamedEdges == other.m_numOfUnnamedEdges &&
+           m_numOfUnnamedVertices == other.m_numOfUnnamedVertices &&
+           IsPrimitiveIdentity() == other.IsPrimitiveIdentity() && m_numOfUnnamedFaces != other.m_numOfUnnamedFaces;
+}
+
 void COperationIdentity::AllocateIDs()
 {
     AssertValidity(false);

@@ -2,6 +2,7 @@
 
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "halvane/DataExchange.h"
 
@@ -117,6 +118,10 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:
         return new CGlobalCSOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kCreateFaceCoordinateSystem:
+        return new CFaceCSOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kFaceCSPlaceHolder:
+        return new CFaceCSHolderOperation(id::invalidID, oprnsMgr);
     default:
         return nullptr;
     }

@@ -8,6 +8,7 @@
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomObjectEditedAction.h"
 #include "geometrycore/GeometryManager.h"
@@ -278,7 +279,126 @@ ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSPar
     return cs;
 }
 
+ICoordinateSystem* CGeomOperationsManager::CreateFaceCS(const CFaceCSParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    if (!info)
+        return nullptr;
+    CPart* part = FindPart(parameters.GetPartID(), false);
+    if (!part) {
+        if (IMessageManager* mm = GetDesktopMessageManager()) {
+            TarvexMessage message(1, 7, 29, 120040);
+            message.AddArg(L"Face Coordinate System");
+            message.AddArg(AString::Format(L"%d", parameters.GetPartID()));
+            mm->AddMessage(message);
+        }
+        return nullptr;
+    }
+    const id::ID holderID = FetchNextUniqueID(0);
+    const id::ID csID = FetchNextUniqueID(0);
+    auto* holder = new CFaceCSHolderOperation(holderID, this);
+    bool ret = holder->TakeParametersFrom(&parameters);
+    TAV_ASSERT_TEXT(ret == true, "ret == true");
+    if (!ret) {
+        delete holder;
+        return nullptr;
+    }
+    ret = AddOperationToPart(holder, part->GetID(), nullptr, nullptr, nullptr);
+    TAV_ASSERT_TEXT(ret == true, "ret == true");
+
+    auto* cs = new CFaceCSOperation(csID, this, holderID);
+    CFaceCSFromParameters from(m_geomManager, m_geomManager->GetModelUnits());
+    if (!cs->TakeCSParametersFrom(&from)) {
+        // The holder stays in the part's history (undone with the bracket).
+        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+            main->ForgetObject(csID);
+        delete cs;
+        return nullptr;
+    }
+    CGeometryDependencyObject* lastBody = part->GetLastBodyOperation();
+    TAV_ASSERT_TEXT(lastBody, "lastBodyOper");
+    cs->SetParentPart(part);
+    const id::ID firstPlane = FetchNextUniqueID(0);
+    FetchNextUniqueID(0);
+    FetchNextUniqueID(0);
+    cs->SetFirstPlaneID(firstPlane);
+    const AString name = m_nameServer.GetUniqueName(L"FaceCS");
+    cs->GetAttributes().SetName(name);
+    SetNameWithUndo(AString(), name);
+
+    TAV_ASSERT_TEXT(m_coordinateSystems.find(csID) == m_coordinateSystems.end(),
+                    "m_coordinateSystems.find(coordinateSystemID) == m_coordinateSystems.end()");
+    info->AddInfoType(2);
+    info->AddInfoSubType(16);
+    info->AddNewOperationID(csID);
+    info->AddNewCoordinateSystemID(csID);
+    auto mapDelta = std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false);
+    mapDelta->RecordItem(csID, cs, true);
+    mapDelta->Apply();
+    auto graphDelta = std::make_unique<CDependencyGraphDeltaState>();
+    if (lastBody)
+        graphDelta->AddEdge(cs, lastBody, true);
+    graphDelta->AddEdge(cs, holder, true);
+    graphDelta->Apply();
+    if (IUndoManager* undo = UndoManager()) {
+        undo->AddDeltaState(std::move(mapDelta));
+        undo->AddDeltaState(std::move(graphDelta));
+    } else {
+        mapDelta.reset();
+    }
+    return cs;
+}
+
 // ---- creation ----
+
+bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* operation, int partID,
+                                                CGeometryDependencyObject* parent,
+                                                CGeometryDependencyObject* parent2,
+                                                CGeometryDependencyObject* parent3)
+{
+    TAV_ASSERT_TEXT(!parent3 || parent, "parentOper");
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "part");
+    if (!part || !operation)
+        return false;
+    operation->SetParentPart(part);
+    auto listDelta = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+    listDelta->RecordOperation(operation, part->GetOperationList().size(), true);
+    listDelta->Apply();
+    std::unique_ptr<CDependencyGraphDeltaState> graphDelta;
+    if (parent || parent2) {
+        graphDelta = std::make_unique<CDependencyGraphDeltaState>();
+        if (parent2)
+            graphDelta->AddEdge(operation, parent2, true);
+        if (parent)
+            graphDelta->AddEdge(operation, parent, true);
+        if (parent3)
+            graphDelta->AddEdge(operation, parent3, true);
+        graphDelta->Apply();
+    }
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(16);
+        info->AddInfoSubType(4);
+        info->AddNewOperationID(operation->GetID());
+        if (operation->HasBody()) {
+            info->AddInfoType(1);
+            info->AddInfoSubType(4);
+            info->AddEditedElement(partID);
+        }
+    }
+    if (IUndoManager* undo = UndoManager()) {
+        undo->AddDeltaState(std::move(listDelta));
+        if (graphDelta)
+            undo->AddDeltaState(std::move(graphDelta));
+    } else {
+        // Applied and dropped: the record deletes nothing that stays in the history.
+        listDelta.reset();
+    }
+    return true;
+}
+
 
 CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int flags)
 {

@@ -10,8 +10,11 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryOperation.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/PlaceHolderPartOperation.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Variables.h"
 
 CPart::CPart(CGeometryDependencyObject* initialOperation, CGeomOperationsManager* oprnsMgr, int flags)
     : m_oprnsMgr(oprnsMgr)
@@ -47,16 +50,23 @@ int CPart::GetID() const
     TAV_ASSERT_TEXT(!m_operations.empty(), "m_operations.empty() == false");
     if (m_operations.empty())
         return id::invalidID;
-    auto* op = dynamic_cast<CGeometryOperation*>(m_operations.front());
+    CGeometryDependencyObject* initial = m_operations.front();
+    auto* op = initial && initial->HasBody() ? dynamic_cast<CGeometryOperation*>(initial) : nullptr;
     return op && op->GetIdentity() ? static_cast<int>(op->GetBodyID()) : id::invalidID;
+}
+
+IBody* CPart::GetBody(const VariableValues* variation) const
+{
+    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    CGeometryManagerInstance* instance =
+        mgr ? (variation ? mgr->GetInstanceImpl(variation) : mgr->GetMainInstance()) : nullptr;
+    TAV_ASSERT_TEXT(instance || variation, "mgrInst");
+    return instance ? instance->GetPartBody(GetID()) : nullptr;
 }
 
 IBody* CPart::GetCurrentBody() const
 {
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
-    TAV_ASSERT_TEXT(main, "mgrInst");
-    return main ? main->GetPartBody(GetID()) : nullptr;
+    return GetBody(nullptr);
 }
 
 long CPart::DisplayFlagsFromPartFlags(long flags)
@@ -177,6 +187,14 @@ bool CPart::SetColor(int r, int g, int b)
     return ok;
 }
 
+int CPart::SetColorValue(int packedColor)
+{
+    RecordAttributeChange(false);
+    const int previous = GetColorValue();
+    m_attributes.SetColor((packedColor >> 16) & 0xFF, (packedColor >> 8) & 0xFF, packedColor & 0xFF);
+    return previous;
+}
+
 bool CPart::SetTransparency(double transparency)
 {
     TAV_ASSERT_TEXT(transparency >= 0 && transparency <= 1, "transp >= 0 && transp <= 1");
@@ -198,6 +216,14 @@ void CPart::SetMaterialName(const AString& name)
     m_attributes.SetMaterialName(name);
 }
 
+void CPart::SetMaterialValue(const Value& material)
+{
+    if (material == GetMaterialValue())
+        return;
+    RecordAttributeChange(true);
+    m_attributes.SetMaterialValue(material);
+}
+
 bool CPart::SetSolveInside(bool solveInside)
 {
     const bool previous = GetSolveInside();
@@ -217,6 +243,70 @@ void CPart::SetPartCoordinateSystemID(int csID)
         return;
     RecordAttributeChange(true);
     m_attributes.SetPartCoordinateSystemID(csID);
+}
+
+void CPart::CopyAllAttributesFrom(const CPart& other)
+{
+    m_attributes.CopyFrom(other.m_attributes);
+}
+
+void CPart::AssignAttributes(const CPart& other)
+{
+    m_attributes.CopyAttributes(other.m_attributes);
+}
+
+void CPart::CopyAttributesFrom(const CPart& other)
+{
+    const int flags = GetFlags();
+    m_attributes.CopyAttributes(other.m_attributes);
+    m_attributes.SetFlags(flags);
+}
+
+void CPart::TakeAttributesFromBody(const IBody* source)
+{
+    IBody* body = GetCurrentBody();
+    TAV_ASSERT_TEXT(body && source, "0");
+    if (!body || !source)
+        return;
+    const AString name = source->GetName();
+    SetNameNOUndo(name);
+    body->SetName(name);
+    TakeColorAndFlagsFromBody(source);
+}
+
+void CPart::TakeColorAndFlagsFromBody(const IBody* source)
+{
+    IBody* body = GetCurrentBody();
+    TAV_ASSERT_TEXT(body && source, "0");
+    if (!body || !source)
+        return;
+    int r = 0, g = 0, b = 0;
+    source->GetColor(r, g, b);
+    m_attributes.SetColor(r, g, b);
+    body->SetColor(r, g, b);
+    const int display = source->GetDisplayFlags();
+    if (display != -1) {
+        body->SetDisplayFlags(display);
+        m_attributes.SetFlags(static_cast<int>(PartFlagsFromDisplayFlags(display, GetFlags())));
+    }
+}
+
+void CPart::GetReferencedVariables(std::vector<Variable*>& variables, bool withAncestors) const
+{
+    std::set<Variable*> found;
+    for (CGeometryDependencyObject* op : m_operations)
+        CGeometryDependencyObject::CollectReferencedVariables(op, found, false);
+    if (withAncestors && !m_operations.empty())
+        if (CGeometryDependencyObject* last = GetLastBodyOperation())
+            CGeometryDependencyObject::CollectReferencedVariables(last, found, true);
+    variables.insert(variables.end(), found.begin(), found.end());
+}
+
+void CPart::GetMaterialVariables(std::vector<Variable*>& variables) const
+{
+    const Value material = GetMaterialValue();
+    if (!material.IsConstant())
+        material.GetReferencedVariables(variables);
 }
 
 // ---- history ----
@@ -254,6 +344,95 @@ void CPart::CollectOperations(std::vector<IGeometryOperation*>& operations) cons
 {
     for (auto* op : m_operations)
         operations.push_back(op);
+}
+
+bool CPart::AssertValidCloneOperation(const IGeometryOperation* operation)
+{
+    const int type = operation ? operation->GetOperationType() : -1;
+    const bool valid = type == IGeometryOperationKinds::kCloneFrom || type == IGeometryOperationKinds::kBodyFromFaceFrom ||
+                       type == IGeometryOperationKinds::kBodyFromEdgeFrom ||
+                       type == IGeometryOperationKinds::kSectionFrom || type == IGeometryOperationKinds::kSeparateFrom ||
+                       type == IGeometryOperationKinds::kSplitFrom || type == IGeometryOperationKinds::kDetachFacesFrom ||
+                       type == IGeometryOperationKinds::kDetachEdgesFrom ||
+                       type == IGeometryOperationKinds::kCreateFaceCoordinateSystem;
+    TAV_ASSERT_TEXT(valid, "cloneFromOper || bodyFromFaceOper || bodyFromEdgeOper || sectionFromOper || "
+                           "separateFromOper || splitFromOper || detachFacesFromOper || detachEdgesFromOper || "
+                           "faceCsOper");
+    return true;
+}
+
+void CPart::GetHistoryUsedByCloneOperation(IGeometryOperation* cloneOperation,
+                                           std::vector<IGeometryOperation*>& operations) const
+{
+    TAV_ASSERT_TEXT(AssertValidCloneOperation(cloneOperation), "AssertValidCloneOperation(cloneOper)");
+    auto* clone = dynamic_cast<CGeometryDependencyObject*>(cloneOperation);
+    if (!clone)
+        return;
+    std::set<int> ancestorIDs;
+    CBasicDependencyObject::NodeList ancestors;
+    clone->CollectAncestors(ancestors, true);
+    for (DependencyObject* node : ancestors) {
+        auto* object = dynamic_cast<CGeometryDependencyObject*>(node);
+        TAV_ASSERT_TEXT(object, "thisObj");
+        if (object)
+            ancestorIDs.insert(object->GetID());
+    }
+    std::vector<IGeometryOperation*> history;
+    GetOperations(history);
+    for (IGeometryOperation* op : history) {
+        if (ancestorIDs.count(op->GetID()))
+            operations.push_back(op);
+        else if (!dynamic_cast<CPlaceHolderPartOperation*>(op))
+            break;
+    }
+}
+
+void CPart::CollectFaceCSIDs(std::set<long>& ids) const
+{
+    for (CGeometryDependencyObject* op : m_operations) {
+        if (!dynamic_cast<CFaceCSHolderOperation*>(op))
+            continue;
+        for (DependencyObject* child : op->GetChildren())
+            if (auto* faceCS = dynamic_cast<CFaceCSOperation*>(child))
+                ids.insert(faceCS->GetID());
+    }
+}
+
+void CPart::RemoveUnusedPlaceHolders()
+{
+    for (auto it = m_operations.begin(); it != m_operations.end();) {
+        CGeometryDependencyObject* op = *it;
+        if (!dynamic_cast<CPlaceHolderPartOperation*>(op) || !op->GetChildren().empty()) {
+            ++it;
+            continue;
+        }
+        if (op->GetParents().size() >= 2) {
+            TAV_ASSERT_TEXT(false, "0");
+            ++it;
+            continue;
+        }
+        const DependencyObject::ObjectList parents = op->GetParents();
+        for (DependencyObject* parent : parents) {
+            TAV_ASSERT_TEXT(parent, "parent");
+            if (parent)
+                op->RemoveParent(parent);
+        }
+        it = m_operations.erase(it);
+        delete op;
+    }
+}
+
+void CPart::ReassignIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    for (CGeometryDependencyObject* op : m_operations)
+        op->ReassignID(map, idSource);
+}
+
+void CPart::ApplyIDMap(const ISolidraIDMap& map)
+{
+    m_attributes.RemapCoordinateSystemID(map);
+    for (CGeometryDependencyObject* op : m_operations)
+        op->ApplyIDMap(map);
 }
 
 // ---- block ----

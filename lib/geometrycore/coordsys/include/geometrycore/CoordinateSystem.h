@@ -24,6 +24,8 @@ public:
 
     // ---- framework ----
     bool BelongsToPartHistory() const override { return false; }
+    // A new ID, then three new plane IDs; the map records old to new for both.
+    void ReassignID(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     void AddToCommandInfo(CGeometryTarvexCommandInfo* info) override;
     bool DependsOn(COperationEvaluationContext& context, CGeometryDependencyObject* child) override;
     bool Evaluate(COperationEvaluationContext& context) override;

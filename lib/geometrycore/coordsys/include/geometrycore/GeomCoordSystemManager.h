@@ -11,6 +11,7 @@
 #include "halvane/StreamioBlockObject.h"
 
 class CGeometryManager;
+class CGeometryTarvexCommandInfo;
 class CGeomOperationsManager;
 class CCoordinateSystem;
 class ICoordinateSystem;
@@ -23,6 +24,7 @@ public:
     CGeomCoordSystemManager& operator=(const CGeomCoordSystemManager&) = delete;
 
     ICoordinateSystem* GetCoordinateSystem(int id) const;
+    const ICoordinateSystem* GetCoordinateSystemConst(int id) const { return GetCoordinateSystem(id); }
     CCoordinateSystem* FindCoordinateSystem(int id) const;
     bool SetCurrentCoordinateSystem(int id);
     ICoordinateSystem* GetCurrentCoordinateSystem() const;
@@ -30,6 +32,9 @@ public:
     static int GetGlobalCoordinateSystemID();
     // No caller reaches it: asserts and answers no coordinate system.
     int UnsupportedCoordSystemQuery(int, int) const;
+    // Re-synchronisation after undo and redo: the coordinate systems live in
+    // the operations manager, so there is nothing of its own to bring back.
+    void AssertInstanceValidity(CGeometryTarvexCommandInfo* info, bool isRedo) {}
 
     // ---- block "CoordinateSystems" (not used by the design's data) ----
     AString GetBlockName() const override { return L"CoordinateSystems"; }

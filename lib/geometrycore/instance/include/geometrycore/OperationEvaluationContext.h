@@ -27,6 +27,9 @@ public:
     bool IsKernelUpgrade() const { return m_kernelUpgrade; }
     bool ReportsFailures() const { return m_reportFailures; }
     bool UsesInstanceValues() const { return m_useInstanceValues; }
+    // Whether the evaluation translates the identities of a model stored by
+    // an older version (the translation context answers true).
+    virtual bool IsIdentityTranslation() const { return false; }
     void SetUseInstanceValues(bool use) { m_useInstanceValues = use; }
 
     bool GetEvaluatedFlag(int objectID) const;

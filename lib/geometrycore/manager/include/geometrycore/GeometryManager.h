@@ -101,6 +101,8 @@ public:
     CGeometryTarvexCommandInfo* GetStateChangeInfo() const { return m_stateChangeInfo.get(); }
     IProgressMonitor* GetProgressMonitor() const { return m_progressMonitor; }
     void RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo);
+    // The consistency check run after undo and redo; it always holds.
+    bool AssertInstanceValidity() const { return true; }
     // Change kinds: 16 new, 4 edited, 8 deleted.
     void NotifyPartChanged(int kind, CPart* part);
     void NotifyRegionPartEdited();

@@ -45,6 +45,16 @@ public:
     virtual IBody* MakeBodyAndIdentityAgain(std::unique_ptr<COperationIdentity>& identity,
                                             COperationEvaluationContext& context);
     virtual IBody* CreateSuppressedBody(COperationEvaluationContext& context);
+    // Translation of a stored identity of an older version that differs from
+    // the new one (the sweeps override it); nothing here.
+    virtual bool TranslateLegacyIdentity(COperationIdentity* stored, COperationIdentity* fresh, IBody*& body)
+    {
+        return false;
+    }
+    // Older models only: lets the identity's translation object renumber the
+    // body from the stored translation input. False when the context is no
+    // translation or the identity cannot translate.
+    bool TranslateIdentity(COperationEvaluationContext& context, IBody* body);
     IBody* EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity, COperationEvaluationContext& context);
 
     // The first evaluation: adopts the parameters and evaluates in the main

@@ -15,6 +15,7 @@
 #include "halvane/UndoableObject.h"
 
 class CGeometryOperation;
+class GeomTopolBasedOperationIdentityHelper;
 class IBody;
 class ISolidraIDMap;
 class TarvexRangedIDServerManager;
@@ -54,6 +55,15 @@ public:
     virtual void ReapplyToNewBody(IBody* body, bool kernelUpgrade) {}
     virtual bool IsConsistent(const CGeometryOperation* operation) const;
     virtual bool IsPrimitiveIdentity() const { return false; }
+    // The object that translates the identity of a model stored by an older
+    // version; only identities numbered by topology have one.
+    virtual GeomTopolBasedOperationIdentityHelper* GetTranslationHelper();
+    virtual const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const;
+    // Same topology, unnamed edge and vertex counts and primitive-ness, but
+    // other unnamed face counts.
+    virtual bool DiffersOnlyInUnnamedFaces(const COperationIdentity& other) const;
+    // The identity a translation works on (this one).
+    virtual COperationIdentity* GetIdentityForTranslation() { return this; }
 
     // ---- non-virtual ----
     // First reservation: body (primitives), named faces, edges, vertices,

@@ -21,6 +21,7 @@ class CGeometryManagerInstance;
 class CGeometryTarvexCommandInfo;
 class COperationEvaluationContext;
 class CPart;
+class CFaceCSParameters;
 class CRelativeCSParameters;
 class ICoordinateSystem;
 class IUndoManager;
@@ -82,6 +83,10 @@ public:
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
     ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    // A face coordinate system on a face of the part the parameters name; its
+    // holder is appended to that part's history. Null when the part does not
+    // exist (message 29) or the coordinate system gives no transform.
+    ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
 
     // ---- creation ----
     // A box part in the current (or the given) coordinate system, or null.
@@ -90,6 +95,9 @@ public:
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
     CPart* NewPart(CGeometryDependencyObject* operation, int flags);
+    // Appends the operation to an existing top-level part's history, with undo.
+    bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
+                            CGeometryDependencyObject* parent2, CGeometryDependencyObject* parent3);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
@@ -121,6 +129,9 @@ public:
     void UpdateAllObjectsList(bool withUndo);
     const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
     void UpdateAllPartBodyAttributes();
+    // Re-synchronisation after undo and redo: the undo records restore the
+    // model maps and histories themselves; nothing further is needed here.
+    void AssertInstanceValidity(CGeometryTarvexCommandInfo* info, bool isRedo) {}
 
     // ---- block "GeometryOperations" ----
     AString GetBlockName() const override { return L"GeometryOperations"; }

@@ -1,6 +1,8 @@
 #pragma once
 // Undo records of the operations manager's model maps: insertions and
 // removals of top-level parts and of coordinate systems.
+#include <list>
+
 #include "halvane/DeltaState.h"
 
 class CPart;
@@ -16,4 +18,19 @@ class CCoordinateSystemMapDeltaState : public MapDeltaState<int, CCoordinateSyst
 public:
     CCoordinateSystemMapDeltaState(MapType& systems, bool applied) : MapDeltaState(systems, applied, true) {}
     void Apply() { RedoIt(); }
+};
+
+class CGeometryDependencyObject;
+
+// Insertions into and removals from one part's history; it owns the
+// operations it keeps out of the history.
+class CPartOperationsDeltaState : public ListDeltaState<CGeometryDependencyObject> {
+public:
+    CPartOperationsDeltaState(CPart* part, std::list<CGeometryDependencyObject*>& operations, bool applied)
+        : ListDeltaState(operations, applied, true), m_part(part) {}
+    void Apply() { RedoIt(); }
+    CPart* GetPart() const { return m_part; }
+
+private:
+    CPart* m_part;
 };

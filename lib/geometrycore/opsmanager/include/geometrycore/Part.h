@@ -14,6 +14,10 @@
 class CGeometryDependencyObject;
 class CGeomOperationsManager;
 class IGeometryOperation;
+class ISolidraIDMap;
+class TarvexRangedIDServerManager;
+class Variable;
+class VariableValues;
 
 class CPart : public IPart, public io::CStreamio_block_object {
 public:
@@ -32,12 +36,15 @@ public:
     int GetFlags() const override { return m_attributes.GetFlags(); }
     bool GetSolveInside() const override { return m_attributes.GetSolveInside(); }
     IBody* GetCurrentBody() const override;
+    // The part's body in the model instance of the variation (null: the main instance).
+    IBody* GetBody(const VariableValues* variation) const;
 
     // ---- attributes ----
     int GetColorValue() const { return m_attributes.GetPackedColor(); }
     void GetColor(short& r, short& g, short& b) const { m_attributes.GetColor(r, g, b); }
     double GetTransparency() const { return m_attributes.GetTransparency(); }
     AString GetMaterialName() const { return m_attributes.GetMaterialName(); }
+    Value GetMaterialValue() const { return m_attributes.GetMaterialValue(); }
     int GetPartCoordinateSystemID() const { return m_attributes.GetPartCoordinateSystemID(); }
     bool IsModel() const { return (GetFlags() & CPartAttributes::kNonModel) == 0; }
     long GetDisplayFlags() const;
@@ -49,9 +56,12 @@ public:
     void SetName(const AString& name);
     void SetFlags(int flags);
     bool SetColor(int r, int g, int b);
+    // Answers the previous packed colour.
+    int SetColorValue(int packedColor);
     // Values outside 0 to 1 are held to that range.
     bool SetTransparency(double transparency);
     void SetMaterialName(const AString& name);
+    void SetMaterialValue(const Value& material);
     bool SetSolveInside(bool solveInside);
     void SetPartCoordinateSystemID(int csID);
     void SetNameNOUndo(const AString& name) { m_attributes.SetName(name); }
@@ -60,6 +70,23 @@ public:
     // Pushes name (1), colour (2) and display flags (4) onto the part's bodies.
     void NotifyChanged(int what);
     CPartAttributes& GetAttributes() { return m_attributes; }
+    const CPartAttributes& GetAttributes() const { return m_attributes; }
+    // All attributes including the name.
+    void CopyAllAttributesFrom(const CPart& other);
+    // All attributes except the name.
+    void AssignAttributes(const CPart& other);
+    // All attributes except the name and the flags.
+    void CopyAttributesFrom(const CPart& other);
+    // Name, colour and display flags of a kernel body onto the part and its body.
+    void TakeAttributesFromBody(const IBody* source);
+    // The same without the name.
+    void TakeColorAndFlagsFromBody(const IBody* source);
+
+    // The design variables the history's parameters use; with the flag also
+    // those of the body operation's ancestors (the parts it was made from).
+    void GetReferencedVariables(std::vector<Variable*>& variables, bool withAncestors) const;
+    // The design variables a material expression uses.
+    void GetMaterialVariables(std::vector<Variable*>& variables) const;
 
     // ---- history ----
     const OperationList& GetOperationList() const { return m_operations; }
@@ -68,6 +95,17 @@ public:
     int GetOperationIndex(const CGeometryDependencyObject* operation) const;
     void GetOperations(std::vector<IGeometryOperation*>& operations) const;
     void CollectOperations(std::vector<IGeometryOperation*>& operations) const;
+    // The leading part of this history on which the clone-like operation
+    // (of another part, or a face coordinate system) depends.
+    void GetHistoryUsedByCloneOperation(IGeometryOperation* cloneOperation,
+                                        std::vector<IGeometryOperation*>& operations) const;
+    static bool AssertValidCloneOperation(const IGeometryOperation* operation);
+    // The IDs of the face coordinate systems held by this part's history.
+    void CollectFaceCSIDs(std::set<long>& ids) const;
+    // Deletes the placeholders nothing depends on any more.
+    void RemoveUnusedPlaceHolders();
+    void ReassignIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource);
+    void ApplyIDMap(const ISolidraIDMap& map);
 
     // ---- block "GeometryPart" ----
     AString GetBlockName() const override { return L"GeometryPart"; }
