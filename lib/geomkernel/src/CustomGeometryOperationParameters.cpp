@@ -49,24 +49,6 @@ void CCustomGeometryOperationParameters::RemapIDs(const ISolidraIDMap& map)
         id = map.MapVertexID(id);
 }
 
-bool CCustomGeometryOperationParameters::GetParameterValue(const AString& name, double& value) const
-{
-    auto it = m_parameters.find(name);
-    if (it == m_parameters.end())
-        return false;
-    value = it->second;
-    return true;
-}
-
-bool CCustomGeometryOperationParameters::GetPosition(const AString& name, CPos3D& point) const
-{
-    auto it = m_positions.find(name);
-    if (it == m_positions.end())
-        return false;
-    point = it->second;
-    return true;
-}
-
 io::ReadError CCustomGeometryOperationParameters::ExchangeIDFunction(io::CBlock& block, bool reading,
                                                                      const AString& key, std::vector<int>& ids)
 {

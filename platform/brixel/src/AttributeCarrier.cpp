@@ -56,6 +56,17 @@ ImageFunction UnchangedImages()
     return [](const TopoDS_Shape& input, TopTools_ListOfShape& images) { images.Append(input); };
 }
 
+ImageFunction ChainImages(ImageFunction first, ImageFunction second)
+{
+    return [first = std::move(first), second = std::move(second)](const TopoDS_Shape& input,
+                                                                   TopTools_ListOfShape& images) {
+        TopTools_ListOfShape middle;
+        first(input, middle);
+        for (TopTools_ListIteratorOfListOfShape it(middle); it.More(); it.Next())
+            second(it.Value(), images);
+    };
+}
+
 CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyTopology& result)
 {
     CarryResult out;

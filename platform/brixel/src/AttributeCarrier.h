@@ -29,6 +29,8 @@ ImageFunction ImagesOf(BRepBuilderAPI_MakeShape& maker);
 ImageFunction ImagesOf(const Handle(BRepTools_History)& history);
 // The entities are in the result unchanged.
 ImageFunction UnchangedImages();
+// The composition of two histories: first `first`, then `second` on its result.
+ImageFunction ChainImages(ImageFunction first, ImageFunction second);
 
 struct CarrySource {
     const BodyState* state = nullptr;

@@ -156,22 +156,4 @@ bool CBrixelKernel::GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, b
     return body && body->GetBoundingBox(low, high, exact);
 }
 
-bool CBrixelKernel::PreviewCustomGeometryOperation(std::vector<id::ID>&, std::vector<id::ID>&, int& value,
-                                                   const std::vector<IBody*>&, const std::vector<IFace*>&,
-                                                   const std::vector<IEdge*>&, const std::vector<IVertex*>&,
-                                                   const CCustomGeometryOperationParameters*)
-{
-    value = 0;
-    return false;
-}
-
-bool CBrixelKernel::RunCustomGeometryOperation(const CPos3D&, std::vector<IBody*>&, std::vector<id::ID>&,
-                                               std::vector<id::ID>&, const std::vector<IBody*>&,
-                                               const std::vector<IFace*>&, const std::vector<IEdge*>&,
-                                               const std::vector<IVertex*>&,
-                                               const CCustomGeometryOperationParameters*)
-{
-    return false;
-}
-
 } // namespace brixel

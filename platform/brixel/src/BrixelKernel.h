@@ -89,12 +89,12 @@ public:
                                         int& value, const std::vector<IBody*>& bodies,
                                         const std::vector<IFace*>& faces, const std::vector<IEdge*>& edges,
                                         const std::vector<IVertex*>& vertices,
-                                        const CCustomGeometryOperationParameters* parameters) override;
+                                        const CustomGeometryOperationData* parameters) override;
     bool RunCustomGeometryOperation(const CPos3D& position, std::vector<IBody*>& newBodies,
                                     std::vector<id::ID>& editedPartIDs, std::vector<id::ID>& deletedPartIDs,
                                     const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
                                     const std::vector<IEdge*>& edges, const std::vector<IVertex*>& vertices,
-                                    const CCustomGeometryOperationParameters* parameters) override;
+                                    const CustomGeometryOperationData* parameters) override;
 
     bool IsPointOnEdge(const CPos3D& point, IEdge* edge) override;
     bool IsPointOnFace(const CPos3D& point, IFace* face) override;

@@ -18,8 +18,6 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <GProp_GProps.hxx>
-#include <ShapeFix_Shape.hxx>
-#include <ShapeBuild_ReShape.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -105,17 +103,6 @@ void FillAssignments(Record* record, CBrixelBody* body, int kind, const CarryRes
         record->Assign(new EntityT(body, t.Entity(kind, chosen)), id);
         record->GetKernelIDs().insert(id);
     }
-}
-
-// The composition of two histories: first `a`, then `b` on a's result.
-ImageFunction Then(ImageFunction a, ImageFunction b)
-{
-    return [a, b](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
-        TopTools_ListOfShape first;
-        a(input, first);
-        for (TopTools_ListIteratorOfListOfShape it(first); it.More(); it.Next())
-            b(it.Value(), images);
-    };
 }
 
 } // namespace
@@ -351,14 +338,9 @@ bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
         ShapeUpgrade_UnifySameDomain unify(fused, true, true, true);
         unify.Build();
         Handle(BRepTools_History) history = unify.History();
-        ApplyResult(body, unify.Shape(), {CarrySource{&before, Then(fuseImages, ImagesOf(history))}});
+        ApplyResult(body, unify.Shape(), {CarrySource{&before, ChainImages(fuseImages, ImagesOf(history))}});
         return true;
     });
-}
-
-bool CBrixelKernel::ImprintProjection(IBody*, IBody*, bool, const CVec3D&, double, int)
-{
-    return false;
 }
 
 // ---- blends --------------------------------------------------------------------
@@ -431,32 +413,6 @@ bool CBrixelKernel::ChamferEdges(const std::vector<IEdge*>& edges, const BlendRe
 
 // ---- repairs -------------------------------------------------------------------
 
-bool CBrixelKernel::HealBody(int, IBody* bodyIn, const MendOptions*)
-{
-    CBrixelBody* body = LiveBody(bodyIn);
-    if (!body)
-        return false;
-    return Guarded(L"HealBody", false, [&] {
-        BodyState before = body->State();
-        // Healing changes shapes in place: work on a copy so that other
-        // bodies and the journal, which share the shapes, are not touched.
-        BRepBuilderAPI_Copy copy(before.shape, true, false);
-        if (!copy.IsDone())
-            return false;
-        Handle(ShapeFix_Shape) fix = new ShapeFix_Shape(copy.Shape());
-        fix->SetPrecision(kModelingTolerance);
-        fix->SetMaxTolerance(1e-3);
-        fix->Perform();
-        TopoDS_Shape healed = fix->Shape();
-        if (healed.IsNull())
-            return false;
-        Handle(ShapeBuild_ReShape) context = fix->Context();
-        Handle(BRepTools_History) history = context.IsNull() ? Handle(BRepTools_History)() : context->History();
-        ApplyResult(body, healed, {CarrySource{&before, Then(ImagesOf(copy), ImagesOf(history))}});
-        return true;
-    });
-}
-
 namespace {
 bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_ListOfShape& faces)
 {
@@ -519,14 +475,6 @@ bool CBrixelKernel::RemoveEdge(IBody* bodyIn, IEdge* edgeIn)
         faces.Append(chosen);
         return RemoveFaceShapes(*this, body, faces);
     });
-}
-
-bool CBrixelKernel::DefeatureBody(IBody* body, const FeatureTolerances*, const FeatureRemovalOptions*)
-{
-    // The feature records belong to the geometry core and are not read
-    // here: no feature is removed and the body stays as it is.
-    (void)body;
-    return false;
 }
 
 bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,

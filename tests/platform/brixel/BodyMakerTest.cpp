@@ -185,8 +185,9 @@ TEST_F(BodyMakerTest, CoverThickenAndSweep)
     BodyPtr prism(kernel->SweepAlongVector(rectangle.get(), CVec3D(0, 0, 5), 0.0, 0, nullptr, 0, -1));
     ASSERT_TRUE(prism);
     EXPECT_NEAR(prism->GetVolume(), 30.0, 1e-9);
-    EXPECT_EQ(kernel->SweepAlongVector(rectangle.get(), CVec3D(0, 0, 5), 0.1, 0, nullptr, 0, -1), nullptr)
-        << "draft angles are not supported";
+    BodyPtr drafted(kernel->SweepAlongVector(rectangle.get(), CVec3D(0, 0, 5), 0.1, 0, nullptr, 0, -1));
+    ASSERT_TRUE(drafted);
+    EXPECT_GT(drafted->GetVolume(), 30.0) << "a positive draft leans the sides out";
 
     ASSERT_TRUE(kernel->ThickenSheet(rectangle.get(), 0.5, false, -1));
     EXPECT_EQ(rectangle->GetKind(), IBody::kSolid);
@@ -230,7 +231,8 @@ TEST_F(BodyMakerTest, SweepAlongABentPath)
     ASSERT_TRUE(pipe);
     EXPECT_EQ(pipe->GetKind(), IBody::kSolid);
     EXPECT_GT(pipe->GetVolume(), 0.9 * kPi * 0.25 * 10);
-    EXPECT_EQ(kernel->SweepAlongPathWithTwist(profile.get(), path.get(), 0.5, nullptr, 0, -1), nullptr);
+    EXPECT_EQ(kernel->SweepAlongPathWithTwist(profile.get(), path.get(), 0.5, nullptr, 0, -1), nullptr)
+        << "a twist needs a path without sharp corners";
 }
 
 TEST_F(BodyMakerTest, SweepAroundAnAxis)

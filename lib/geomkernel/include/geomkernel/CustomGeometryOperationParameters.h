@@ -2,15 +2,17 @@
 // CCustomGeometryOperationParameters: one application of a kernel-side
 // operation chosen by name: the selected parts, faces, edges and vertices,
 // and the operation's named numbers and named points (plain doubles: no unit
-// change, no design variables). CustomGeometryOperationResult carries what
+// change, no design variables), held in its CustomGeometryOperationData part,
+// which is what the kernel reads. CustomGeometryOperationResult carries what
 // the kernel answers.
 #include <map>
 #include <vector>
 
+#include "geomkernel/CustomGeometryOperationData.h"
 #include "geomkernel/OperationParameter.h"
 #include "halvane/Geometry3D.h"
 
-class CCustomGeometryOperationParameters : public COperationParameter {
+class CCustomGeometryOperationParameters : public COperationParameter, public CustomGeometryOperationData {
 public:
     explicit CCustomGeometryOperationParameters(IBasicGeometryManager* manager);
     CCustomGeometryOperationParameters(const CCustomGeometryOperationParameters&) = delete;
@@ -27,33 +29,8 @@ public:
     AString GetBlockName() const override { return L"CustomGeometryOperationParameters"; }
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
 
-    const AString& GetOperationName() const { return m_name; }
-    void SetOperationName(const AString& name) { m_name = name; }
-    const std::vector<int>& GetPartIDs() const { return m_partIDs; }
-    void SetPartIDs(const std::vector<int>& ids) { m_partIDs = ids; }
-    const std::vector<int>& GetFaceIDs() const { return m_faceIDs; }
-    void SetFaceIDs(const std::vector<int>& ids) { m_faceIDs = ids; }
-    const std::vector<int>& GetEdgeIDs() const { return m_edgeIDs; }
-    void SetEdgeIDs(const std::vector<int>& ids) { m_edgeIDs = ids; }
-    const std::vector<int>& GetVertexIDs() const { return m_vertexIDs; }
-    void SetVertexIDs(const std::vector<int>& ids) { m_vertexIDs = ids; }
-    void GetParameterMap(std::map<AString, double>& map) const { map = m_parameters; }
-    void SetParameterMap(const std::map<AString, double>& map) { m_parameters = map; }
-    void GetPositionMap(std::map<AString, CPos3D>& map) const { map = m_positions; }
-    void SetPositionMap(const std::map<AString, CPos3D>& map) { m_positions = map; }
-    bool GetParameterValue(const AString& name, double& value) const;
-    bool GetPosition(const AString& name, CPos3D& point) const;
-
 private:
     io::ReadError ExchangeIDFunction(io::CBlock& block, bool reading, const AString& key, std::vector<int>& ids);
-
-    AString m_name;
-    std::vector<int> m_partIDs;
-    std::vector<int> m_faceIDs;
-    std::vector<int> m_edgeIDs;
-    std::vector<int> m_vertexIDs;
-    std::map<AString, double> m_parameters;
-    std::map<AString, CPos3D> m_positions;
 };
 
 class CustomGeometryOperationResult {

@@ -30,7 +30,7 @@ class IGeometryUIManager;
 class MendOptions;
 class FeatureTolerances;
 class FeatureRemovalOptions;
-class CCustomGeometryOperationParameters;
+class CustomGeometryOperationData;
 namespace io {
 class CBlock;
 }

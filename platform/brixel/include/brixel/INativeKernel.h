@@ -101,10 +101,28 @@ public:
     // Turns a sheet into a solid of the thickness along the sheet's normal
     // (both sides: half the thickness on each side).
     virtual bool ThickenSheet(IBody* sheet, double thickness, bool bothSides, int version) = 0;
-    // Sweeps: a wire profile gives a sheet, a sheet profile a solid. The
-    // profile and the path stay the caller's. Draft angles other than 0 and
-    // the annotation record are not supported: a non-zero draft fails, the
-    // record is left as it is.
+    // Sweeps: a wire profile gives a sheet, a sheet profile a solid (of its
+    // outer loop when swept along a path). The profile and the path stay the
+    // caller's; the new body carries the IDs of the profile entities it
+    // contains unchanged, and every other entity is new.
+    // - Draft (radians, below a right angle): a positive angle makes the
+    //   sides lean out as they go, a negative one lean in. Along a vector the
+    //   sides are drafted surfaces and the end lies parallel to a planar
+    //   profile; the draft type tells how the corners between drafted sides
+    //   are closed: 0 (extended) and 2 (natural) sharp, 1 (round) and 3
+    //   (mixed) rounded. Around an axis and along a path the profile is
+    //   scaled about the path instead, so that its boundary moves by the
+    //   draft angle on average; the draft type does not apply there.
+    // - SweepAroundAxis: `numSegments` 0 sweeps smoothly; 1 or more makes
+    //   that many straight (ruled) pieces between turned copies of the
+    //   profile (a full turn needs at least 3; fewer sweeps smoothly).
+    // - SweepAlongPathWithTwist: the profile turns about the path by the
+    //   twist angle (radians) from start to end; 0 is the plain sweep.
+    // - The annotation record, when given, receives for every new face, edge
+    //   and vertex the IDs of the profile (and path) entities that generated
+    //   it, and the first and last cap faces in its face list and entity map
+    //   (0 first, 1 last).
+    // `check` is kept for the callers.
     virtual IBody* SweepAlongVector(IBody* profile, const CVec3D& vector, double draftAngle, int draftType,
                                     SweepAnnotationInfo* annotation, int check, int version) = 0;
     virtual IBody* SweepAroundAxis(IBody* profile, const CPos3D& axisPoint, const CVec3D& axisDirection,
@@ -152,7 +170,13 @@ public:
                                  CEdgeIDAssignments* edgeIDs, int version) = 0;
     // Fuses the lumps of one body that overlap or touch.
     virtual bool UniteAllBodies(IBody* body, int version) = 0;
-    // Projection imprint; not available in this kernel (false).
+    // Projects the outline of the tool (a wire's edges, a sheet's boundary)
+    // onto the blank and imprints it on the blank's faces (split faces carry
+    // their ID on every piece); the tool is consumed on success. `normal`
+    // projects along the blank's face normals onto the faces nearest to the
+    // tool (`direction` and `distance` are not used); otherwise along
+    // `direction` for `distance` (0 or less: right across the blank). False,
+    // with both unchanged, when nothing reaches the blank.
     virtual bool ImprintProjection(IBody* tool, IBody* blank, bool normal, const CVec3D& direction, double distance,
                                    int version) = 0;
     // Blends of a solid's edges, or of the corners (vertices) of a planar
@@ -161,34 +185,61 @@ public:
     virtual bool ChamferEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int version) = 0;
     virtual bool FilletVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) = 0;
     virtual bool ChamferVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) = 0;
-    // Repairs the body (tolerances, gaps, orientation, small edges); `level`
-    // and the options are kept for the callers.
+    // Repairs the body as the options ask (null: automatic healing with the
+    // kernel's own tolerances); `level` is kept for the callers. Automatic
+    // healing runs the first three steps:
+    // - tolerant stitching (when the body has free edges or loose shells):
+    //   faces within the stitch tolerance are joined, exploded into faces
+    //   first when asked, closed shells become solids; with "stop after the
+    //   first stitch error", free edges left stop the healing there;
+    // - gap tightening: edges and vertices apart by up to the width joined;
+    // - geometry simplification (type 0 curves, 1 surfaces, 2 both): splines
+    //   within the tolerance become lines, arcs and elementary surfaces of a
+    //   radius up to the maximum generated radius;
+    // - small entities: edges shorter than their tolerance merged away, and
+    //   small faces (area) and sliver faces (width: the given one, or the
+    //   body's size divided by the bounding-box scale factor) removed;
+    // - features: as DefeatureBody with the options' removal flags, groups
+    //   and tolerances.
+    // Unset tolerances (-1) take the kernel's own values. When the area or
+    // the volume would change by more than the allowed percentage, nothing
+    // changes and the answer is false.
     virtual bool HealBody(int level, IBody* body, const MendOptions* options) = 0;
     // Removes the faces and closes the gaps by extending the neighbours.
     virtual bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) = 0;
     // Removes a blend or chamfer that the edge bounds (its faces are removed
     // and the neighbours extended).
     virtual bool RemoveEdge(IBody* body, IEdge* edge) = 0;
-    // Removes small features; the tolerances and options are kept for the callers.
+    // Removes features from a solid and closes the gaps: the groups of face
+    // IDs the options list, and the holes, blends and chamfers found up to
+    // the tolerances (a tolerance not set finds none), of the kinds the
+    // options switch on (null: all kinds, no groups, no tolerances). False
+    // when nothing was removed.
     virtual bool DefeatureBody(IBody* body, const FeatureTolerances* tolerances,
                                const FeatureRemovalOptions* options) = 0;
     // Moves each base face's body so that the base face lies on its snapped
     // face (orientation 0: normals opposed, 1: normals alike).
     virtual bool AlignFaces(const std::vector<IFace*>& baseFaces, const std::vector<IFace*>& snappedFaces,
                             const std::vector<int>& relativeOrientations) = 0;
-    // Custom operations run by the kernel as a whole: none is offered here;
-    // both answer false.
+    // Custom operations run by the kernel as a whole, chosen by the name in
+    // the parameters: "UncoverFaces", "ProjectAlongDirection", "Project",
+    // "EmbedWiresInBodyFaces", "MakeBodyFacesSpline", "SimplifyGeometry" and
+    // "Box". The preview reports the IDs of the parts (bodies) the
+    // operation will edit and consume; the run edits the given bodies in
+    // place, appends the bodies it makes (owned by the caller) and reports
+    // the edited and deleted part IDs. An unknown name or missing input
+    // gives false.
     virtual bool PreviewCustomGeometryOperation(std::vector<id::ID>& editedPartIDs,
                                                 std::vector<id::ID>& consumedPartIDs, int& value,
                                                 const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
                                                 const std::vector<IEdge*>& edges,
                                                 const std::vector<IVertex*>& vertices,
-                                                const CCustomGeometryOperationParameters* parameters) = 0;
+                                                const CustomGeometryOperationData* parameters) = 0;
     virtual bool RunCustomGeometryOperation(const CPos3D& position, std::vector<IBody*>& newBodies,
                                             std::vector<id::ID>& editedPartIDs, std::vector<id::ID>& deletedPartIDs,
                                             const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
                                             const std::vector<IEdge*>& edges, const std::vector<IVertex*>& vertices,
-                                            const CCustomGeometryOperationParameters* parameters) = 0;
+                                            const CustomGeometryOperationData* parameters) = 0;
 
     // ---- queries ----
     virtual bool IsPointOnEdge(const CPos3D& point, IEdge* edge) = 0;

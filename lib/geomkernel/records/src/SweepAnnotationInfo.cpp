@@ -2,11 +2,12 @@
 
 #include <set>
 
-#include "geomkernel/KernelAccess.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
-
-#if SOLIDRA_GEOMKERNEL_HAS_KERNEL
 
 namespace {
 
@@ -206,21 +207,3 @@ void StitchResult::Clear(bool deleteBodies)
     firstBodies.clear();
     secondBodies.clear();
 }
-
-#else
-
-SweepAnnotationInfo::~SweepAnnotationInfo() = default;
-bool SweepAnnotationInfo::FindFaceGeneratorIDs(const IFace*, std::vector<int>&, bool) { return false; }
-bool SweepAnnotationInfo::FindEdgeGeneratorIDs(const IEdge*, std::vector<int>&, bool) { return false; }
-bool SweepAnnotationInfo::FindVertexGeneratorIDs(const IVertex*, std::vector<int>&, bool) { return false; }
-void SweepAnnotationInfo::SetLegacyMaps(const std::map<int, int>&, const std::map<int, int>&, const std::map<int, int>&) {}
-void SweepAnnotationInfo::AddFaceAnnotation(IEditableFace*, int, const std::vector<int>&) {}
-void SweepAnnotationInfo::AddEdgeAnnotation(IEditableEdge*, int, const std::vector<int>&) {}
-void SweepAnnotationInfo::AddVertexAnnotation(IEditableVertex*, int, const std::vector<int>&) {}
-void StitchResult::GetAllBodies(std::vector<IBody*>&) const {}
-bool StitchResult::GetSingleBody(IEditableBody*&) const { return false; }
-void StitchResult::AddCoincidentFaceCluster(const std::vector<IFace*>&) {}
-bool StitchResult::GetCoincidentFaceCluster(int, std::vector<IFace*>&) const { return false; }
-void StitchResult::Clear(bool) {}
-
-#endif

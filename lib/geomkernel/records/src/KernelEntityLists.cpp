@@ -1,10 +1,11 @@
 #include "geomkernel/KernelEntityLists.h"
 
-#include "geomkernel/KernelAccess.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
 
 namespace kernellists {
 
-#if SOLIDRA_GEOMKERNEL_HAS_KERNEL
 void ReleaseElement(IFace* face)
 {
     if (auto* editable = dynamic_cast<IEditableFace*>(face))
@@ -32,13 +33,5 @@ void ReleaseElement(IEditableVertex* vertex)
 {
     vertex->Release();
 }
-#else
-void ReleaseElement(IFace*) {}
-void ReleaseElement(IEdge*) {}
-void ReleaseElement(IVertex*) {}
-void ReleaseElement(IEditableFace*) {}
-void ReleaseElement(IEditableEdge*) {}
-void ReleaseElement(IEditableVertex*) {}
-#endif
 
 } // namespace kernellists

@@ -38,6 +38,8 @@ public:
     void AddEdgeAnnotation(IEditableEdge* edge, int kind, const std::vector<int>& ids);
     void AddVertexAnnotation(IEditableVertex* vertex, int kind, const std::vector<int>& ids);
 
+    // The kernel's sweep puts handles on the sweep's first and last cap faces
+    // into the face list and maps each of them to 0 (first) or 1 (last).
     std::map<void*, int>& GetEntityMap() { return m_entityMap; }
     FaceList& GetFaceList() { return m_faces; }
 

@@ -1,0 +1,303 @@
+// Sweeps: the annotation of the generated entities, draft, twist and the
+// faceted sweep around an axis.
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+#include "KernelTestSupport.h"
+#include "geomkernel/SweepAnnotationInfo.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double RelativeError(double value, double expected)
+{
+    return std::fabs(value - expected) / std::fabs(expected);
+}
+
+// A w x h rectangle sheet centred on the origin in the XY plane.
+BodyPtr Rectangle(INativeKernel* kernel, double w, double h)
+{
+    BodyPtr sheet(kernel->MakeBlock(w, h, 0, -1));
+    return sheet;
+}
+
+BodyPtr Polyline(INativeKernelFactory* factory, INativeKernel* kernel, const std::vector<CPos3D>& points)
+{
+    std::vector<CurvePtr> owned;
+    std::vector<ICurve*> curves;
+    for (size_t i = 1; i < points.size(); ++i) {
+        owned.emplace_back(factory->MakeLineCurve(points[i - 1], points[i]));
+        curves.push_back(owned.back().get());
+    }
+    return BodyPtr(kernel->MakeWireFromCurve(curves, -1));
+}
+
+// The generator IDs the annotation holds for every entity of the body
+// without an ID, per kind (faces, edges, vertices), in the body's order.
+struct Annotations {
+    std::vector<std::vector<int>> lists[3];
+    int missing = 0; // new entities without an entry
+};
+
+Annotations Read(IBody* body, SweepAnnotationInfo& info)
+{
+    Annotations out;
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    std::vector<VertexHandle> vertices;
+    body->GetFaceHandles(faces);
+    body->GetEdgeHandles(edges);
+    body->GetVertexHandles(vertices);
+    auto take = [&](int kind, bool found, std::vector<int>& ids) {
+        if (found)
+            out.lists[kind].push_back(ids);
+        else
+            ++out.missing;
+    };
+    for (auto& f : faces)
+        if (f->GetID() == id::invalidID) {
+            std::vector<int> ids;
+            take(0, info.FindFaceGeneratorIDs(f.get(), ids, false), ids);
+        }
+    for (auto& e : edges)
+        if (e->GetID() == id::invalidID) {
+            std::vector<int> ids;
+            take(1, info.FindEdgeGeneratorIDs(e.get(), ids, false), ids);
+        }
+    for (auto& v : vertices)
+        if (v->GetID() == id::invalidID) {
+            std::vector<int> ids;
+            take(2, info.FindVertexGeneratorIDs(v.get(), ids, false), ids);
+        }
+    return out;
+}
+
+bool AllDistinct(std::vector<std::vector<int>> lists)
+{
+    for (auto& l : lists)
+        std::sort(l.begin(), l.end());
+    std::set<std::vector<int>> unique(lists.begin(), lists.end());
+    return unique.size() == lists.size();
+}
+
+std::set<int> AllIDs(const IBody* body)
+{
+    std::set<int> ids;
+    for (auto list : {FaceIDs(body), EdgeIDs(body), VertexIDs(body)})
+        ids.insert(list.begin(), list.end());
+    ids.erase(id::invalidID);
+    return ids;
+}
+
+} // namespace
+
+using SweepTest = KernelTest;
+
+TEST_F(SweepTest, VectorSweepAnnotatesEveryNewEntityWithItsProfileEntity)
+{
+    BodyPtr profile = Rectangle(kernel, 2, 3);
+    StampIDs(profile.get(), 100);
+    const std::set<int> profileIDs = AllIDs(profile.get());
+    const id::ID faceID = FaceIDs(profile.get()).front();
+
+    SweepAnnotationInfo info;
+    BodyPtr prism(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, 5), 0.0, 0, &info, 0, -1));
+    ASSERT_TRUE(prism);
+    EXPECT_NEAR(prism->GetVolume(), 30.0, 1e-9);
+    Annotations a = Read(prism.get(), info);
+    EXPECT_EQ(a.missing, 0);
+    ASSERT_EQ(a.lists[0].size(), 5u) << "four sides and the end";
+    EXPECT_EQ(a.lists[1].size(), 8u) << "four along the sweep, four at the end";
+    EXPECT_EQ(a.lists[2].size(), 4u);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_TRUE(AllDistinct(a.lists[k])) << k;
+        for (const auto& list : a.lists[k]) {
+            ASSERT_EQ(list.size(), 1u);
+            EXPECT_TRUE(profileIDs.count(list[0])) << list[0];
+        }
+    }
+    EXPECT_EQ(std::count(a.lists[0].begin(), a.lists[0].end(), std::vector<int>{faceID}), 1) << "the end cap";
+    // The caps: the start (the profile's face, which keeps its ID) and the end.
+    ASSERT_EQ(info.GetFaceList().GetCount(), 2);
+    std::set<int> which;
+    for (const auto& [entity, w] : info.GetEntityMap())
+        which.insert(w);
+    EXPECT_EQ(which, (std::set<int>{0, 1}));
+    EXPECT_EQ(info.GetFaceList()[0]->GetID(), faceID);
+}
+
+TEST_F(SweepTest, PathSweepAnnotationNamesProfileAndPathEntitiesTheSameWayEveryTime)
+{
+    BodyPtr path = Polyline(factory, kernel, {CPos3D(0, 0, 0), CPos3D(0, 0, 5), CPos3D(5, 0, 5)});
+    ASSERT_TRUE(path);
+    StampIDs(path.get(), 500);
+    const std::set<int> pathIDs = AllIDs(path.get());
+    BodyPtr profile = Rectangle(kernel, 1, 1);
+    StampIDs(profile.get(), 100);
+    const std::set<int> profileIDs = AllIDs(profile.get());
+
+    std::vector<Annotations> runs;
+    for (int run = 0; run < 2; ++run) {
+        SweepAnnotationInfo info;
+        BodyPtr pipe(kernel->SweepAlongPath(profile.get(), path.get(), 0.0, 0, &info, 0, -1));
+        ASSERT_TRUE(pipe);
+        EXPECT_EQ(pipe->GetKind(), IBody::kSolid);
+        EXPECT_NEAR(pipe->GetVolume(), 10.0, 1e-6);
+        runs.push_back(Read(pipe.get(), info));
+        EXPECT_EQ(info.GetFaceList().GetCount(), 2) << "start and end caps";
+    }
+    const Annotations& a = runs[0];
+    EXPECT_EQ(a.missing, 0);
+    ASSERT_EQ(a.lists[0].size(), 10u) << "eight sides and two caps";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_TRUE(AllDistinct(a.lists[k])) << k;
+    // Every side names one profile edge and one path edge.
+    int sides = 0;
+    for (const auto& list : a.lists[0]) {
+        if (list.size() != 2 || !profileIDs.count(list[0]) || !pathIDs.count(list[1]))
+            continue;
+        ++sides;
+    }
+    EXPECT_EQ(sides, 10) << "sides: profile edge and path edge; caps: profile face and path end";
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(runs[0].lists[k], runs[1].lists[k]) << "the same lists in the same order, kind " << k;
+}
+
+TEST_F(SweepTest, DraftAlongAVectorLeansTheSides)
+{
+    const double angle = 10 * kPi / 180;
+    const double a1 = 2 + 2 * 2 * std::tan(angle); // the end square's side
+    const double frustum = 2.0 / 3 * (4 + a1 * a1 + 2 * a1);
+    BodyPtr profile = Rectangle(kernel, 2, 2);
+    StampIDs(profile.get(), 100);
+
+    SweepAnnotationInfo info;
+    BodyPtr out(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, 2), angle, 0, &info, 0, -1));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->GetKind(), IBody::kSolid);
+    EXPECT_LT(RelativeError(out->GetVolume(), frustum), 1e-6);
+    EXPECT_EQ(out->GetNumFaces(), 6);
+    const Annotations a = Read(out.get(), info);
+    EXPECT_EQ(a.lists[0].size(), 5u) << "the four drafted sides and the end are annotated";
+    EXPECT_TRUE(AllDistinct(a.lists[0]));
+
+    BodyPtr in(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, 2), -angle, 0, nullptr, 0, -1));
+    ASSERT_TRUE(in);
+    const double b1 = 2 - 2 * 2 * std::tan(angle);
+    EXPECT_LT(RelativeError(in->GetVolume(), 2.0 / 3 * (4 + b1 * b1 + 2 * b1)), 1e-6);
+
+    BodyPtr round(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, 2), angle, 1, nullptr, 0, -1));
+    ASSERT_TRUE(round);
+    EXPECT_EQ(round->GetKind(), IBody::kSolid);
+    EXPECT_GT(round->GetNumFaces(), 6) << "rounded corners between the sides";
+    EXPECT_GT(round->GetVolume(), 8.0);
+    EXPECT_LT(round->GetVolume(), frustum);
+
+    BodyPtr outline(kernel->MakeRectangle(2, 2, -1));
+    BodyPtr wall(kernel->SweepAlongVector(outline.get(), CVec3D(0, 0, 2), angle, 0, nullptr, 0, -1));
+    ASSERT_TRUE(wall);
+    EXPECT_EQ(wall->GetKind(), IBody::kSheet);
+    EXPECT_EQ(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, 2), kPi / 2, 0, nullptr, 0, -1), nullptr);
+}
+
+TEST_F(SweepTest, DraftAlongAPathOrAroundAnAxisScalesTheProfile)
+{
+    // A disc of radius 1 along a straight path of 5 with tan(draft) = 0.1:
+    // a cone frustum from radius 1 to 1.5.
+    CurvePtr circle(factory->MakeCircleCurve(CPos3D(0, 0, 0), 1.0));
+    BodyPtr disc(kernel->MakeWireFromCurve({circle.get()}, -1));
+    ASSERT_TRUE(kernel->CoverWire(disc.get(), -1));
+    BodyPtr path = Polyline(factory, kernel, {CPos3D(0, 0, 0), CPos3D(0, 0, 5)});
+    BodyPtr cone(kernel->SweepAlongPath(disc.get(), path.get(), std::atan(0.1), 0, nullptr, 0, -1));
+    ASSERT_TRUE(cone);
+    EXPECT_LT(RelativeError(cone->GetVolume(), kPi * 5 / 3 * (1 + 2.25 + 1.5)), 1e-4);
+
+    // Around an axis a positive draft makes the ring thicker as it turns.
+    BodyPtr square(kernel->MakeRectangle(1, 1, -1));
+    ASSERT_TRUE(kernel->CoverWire(square.get(), -1));
+    ASSERT_TRUE(kernel->TransformBody(square.get(),
+                                      CTransf3D::translate_transf(CVec3D(2, 0, 0)) *
+                                          CTransf3D::rotate_transf(kPi / 2, CVec3D(1, 0, 0)),
+                                      -1));
+    BodyPtr plain(kernel->SweepAroundAxis(square.get(), CPos3D(0, 0, 0), CVec3D(0, 0, 1), kPi / 2, 0.0, 0, 0,
+                                          nullptr, 0, -1));
+    BodyPtr drafted(kernel->SweepAroundAxis(square.get(), CPos3D(0, 0, 0), CVec3D(0, 0, 1), kPi / 2, 0.1, 0, 0,
+                                            nullptr, 0, -1));
+    ASSERT_TRUE(plain && drafted);
+    EXPECT_EQ(drafted->GetKind(), IBody::kSolid);
+    EXPECT_GT(drafted->GetVolume(), plain->GetVolume() * 1.05);
+}
+
+TEST_F(SweepTest, TwistTurnsTheProfileAlongThePath)
+{
+    BodyPtr profile = Rectangle(kernel, 2, 2); // corners at (+-1, +-1)
+    StampIDs(profile.get(), 100);
+    BodyPtr path = Polyline(factory, kernel, {CPos3D(0, 0, 0), CPos3D(0, 0, 5)});
+    StampIDs(path.get(), 500);
+    SweepAnnotationInfo info;
+    BodyPtr twisted(kernel->SweepAlongPathWithTwist(profile.get(), path.get(), kPi / 4, &info, 0, -1));
+    ASSERT_TRUE(twisted);
+    EXPECT_EQ(twisted->GetKind(), IBody::kSolid);
+    EXPECT_LT(RelativeError(twisted->GetVolume(), 20.0), 1e-3) << "a twist keeps the section's area";
+    // At the end the corners have turned by 45 degrees onto the axes.
+    std::vector<VertexHandle> vertices;
+    twisted->GetVertexHandles(vertices);
+    int onAxes = 0;
+    for (auto& v : vertices) {
+        const CPos3D p = v->GetPosition();
+        if (std::fabs(p.z() - 5) < 1e-6 &&
+            std::fabs(std::max(std::fabs(p.x()), std::fabs(p.y())) - std::sqrt(2.0)) < 1e-3 &&
+            std::min(std::fabs(p.x()), std::fabs(p.y())) < 1e-3)
+            ++onAxes;
+    }
+    EXPECT_EQ(onAxes, 4);
+    const Annotations a = Read(twisted.get(), info);
+    EXPECT_EQ(a.missing, 0);
+    EXPECT_TRUE(AllDistinct(a.lists[0]));
+
+    BodyPtr plain(kernel->SweepAlongPathWithTwist(profile.get(), path.get(), 0.0, nullptr, 0, -1));
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->GetVolume(), 20.0, 1e-6);
+}
+
+TEST_F(SweepTest, SegmentsAroundAnAxisMakeAFacetedSweep)
+{
+    // A 1 x 1 square from x = 1 to 2 in the XZ plane.
+    BodyPtr square(kernel->MakeRectangle(1, 1, -1));
+    ASSERT_TRUE(kernel->CoverWire(square.get(), -1));
+    ASSERT_TRUE(kernel->TransformBody(square.get(),
+                                      CTransf3D::translate_transf(CVec3D(1, 0, 0)) *
+                                          CTransf3D::rotate_transf(kPi / 2, CVec3D(1, 0, 0)),
+                                      -1));
+    StampIDs(square.get(), 100);
+    struct Case {
+        double angle;
+        int segments;
+        double volume;
+    } cases[] = {
+        {2 * kPi, 4, 2 * (4 - 1)},        // between squares of circumradius 1 and 2
+        {kPi, 2, 2 * 0.5 * (4 - 1)},      // half of it
+        {2 * kPi, 2, kPi * (4 - 1)},      // too few for a full turn: smooth
+        {2 * kPi, 0, kPi * (4 - 1)},      // smooth
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.angle << " in " << c.segments);
+        SweepAnnotationInfo info;
+        BodyPtr ring(kernel->SweepAroundAxis(square.get(), CPos3D(0, 0, 0), CVec3D(0, 0, 1), c.angle, 0.0, 0,
+                                             c.segments, &info, 0, -1));
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(ring->GetKind(), IBody::kSolid);
+        EXPECT_LT(RelativeError(ring->GetVolume(), c.volume), 1e-6);
+        std::vector<FaceHandle> faces;
+        ring->GetFaceHandles(faces);
+        int annotated = 0;
+        for (auto& f : faces) {
+            std::vector<int> ids;
+            if (f->GetID() == id::invalidID && info.FindFaceGeneratorIDs(f.get(), ids, false))
+                ++annotated;
+        }
+        EXPECT_GT(annotated, 0);
+    }
+}
