@@ -14,6 +14,7 @@
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/OperationIdentity.h"
+#include "geometrycore/PolylineOperationIdentity.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -161,7 +162,9 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
     const bool isMain = instance->IsMainInstance();
     if (m_operationIdentity->IsEquivalent(*fresh)) {
         const bool translated = context.IsIdentityTranslation() && TranslateIdentity(context, body);
-        m_operationIdentity->ReapplyToNewBody(body, translated ? false : context.IsKernelUpgrade());
+        CGeometryManagerInstance* main = mgr->GetMainInstance();
+        m_operationIdentity->ReapplyToNewBody(body, main ? main->GetNativeKernel() : nullptr,
+                                              translated ? false : context.IsKernelUpgrade());
         m_operationIdentity->ApplyToBody(body, isMain);
     } else if (context.IsIdentityTranslation() &&
                TranslateLegacyIdentity(m_operationIdentity.get(), fresh.get(), body)) {
@@ -321,8 +324,20 @@ io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading
 
 bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context, IBody* body)
 {
-    // Only identities numbered by topology (and the clone and polyline
-    // identities) carry a translation object; none of the identity classes
-    // built so far does, so no identity translates yet.
-    return false;
+    // Only identities that number their entities through a translation
+    // record translate; of those built so far that is the polyline's.
+    COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
+    if (!dynamic_cast<CPolylineOperationIdentity*>(identity))
+        return false;
+    std::map<long, OperationIdentityTranslationHelper*> input;
+    context.GetTranslationInput(input);
+    auto it = input.find(GetID());
+    if (it == input.end() || !it->second)
+        return false;
+    GeomTopolBasedOperationIdentityHelper* helper = identity->GetTranslationHelper();
+    if (!helper)
+        return false;
+    CGeometryManager* mgr = GetGeometryManager();
+    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    return helper->Translate(*it->second, body, main ? main->GetNativeKernel() : nullptr);
 }

@@ -11,6 +11,7 @@
 class CGeometryManagerInstance;
 class IBody;
 class INativeKernel;
+class OperationIdentityTranslationHelper;
 
 class COperationEvaluationContext {
 public:
@@ -30,6 +31,13 @@ public:
     // Whether the evaluation translates the identities of a model stored by
     // an older version (the translation context answers true).
     virtual bool IsIdentityTranslation() const { return false; }
+    // The translation records read for the operations of a model stored by
+    // an older version, by operation ID; the records are not owned. Empty
+    // here: only the translation context carries them.
+    virtual void GetTranslationInput(std::map<long, OperationIdentityTranslationHelper*>& input) const
+    {
+        input.clear();
+    }
     void SetUseInstanceValues(bool use) { m_useInstanceValues = use; }
 
     bool GetEvaluatedFlag(int objectID) const;

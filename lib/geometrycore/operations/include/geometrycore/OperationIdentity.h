@@ -17,6 +17,7 @@
 class CGeometryOperation;
 class GeomTopolBasedOperationIdentityHelper;
 class IBody;
+class INativeKernel;
 class ISolidraIDMap;
 class TarvexRangedIDServerManager;
 
@@ -52,7 +53,9 @@ public:
     virtual void MapStoredIDs(const ISolidraIDMap& map) {}
     virtual void RecordTopology(IBody* body) {}
     virtual void MergeHook(const COperationIdentity& other) {}
-    virtual void ReapplyToNewBody(IBody* body, bool kernelUpgrade) {}
+    // Re-applies the stored IDs to a rebuilt body of a model stored by an
+    // older kernel version (identities numbered by topology).
+    virtual void ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool kernelUpgrade) {}
     virtual bool IsConsistent(const CGeometryOperation* operation) const;
     virtual bool IsPrimitiveIdentity() const { return false; }
     // The object that translates the identity of a model stored by an older

@@ -1,0 +1,40 @@
+#pragma once
+// OperationIdentityTranslationHelper: the base of the records an operation
+// identity keeps to carry its face, edge and vertex IDs across a rebuilt body
+// or a model stored by an older kernel version. A record is stored as a
+// sub-block of its identity's block, named after the record's kind.
+#include "halvane/AString.h"
+#include "halvane/Block.h"
+#include "halvane/ReadError.h"
+
+class INativeKernel;
+class IBody;
+
+class OperationIdentityTranslationHelper {
+public:
+    // Kinds of record; the index selects the kind's name (GetTypeName).
+    enum Kind { kGeomTopolBased = 0, kCloneFrom = 1, kDummy = 2 };
+
+    virtual ~OperationIdentityTranslationHelper() = default;
+
+    // Reads the record from its own block; the read status (kBadValue or
+    // worse means failure).
+    virtual io::ReadError Read(const io::CBlock& block) = 0;
+    virtual int GetKind() const = 0;
+    // Translates this record (of the operation's new identity) from the
+    // record read for the same operation from an older model; false when
+    // nothing was translated.
+    virtual bool Translate(const OperationIdentityTranslationHelper& legacy, IBody* body, INativeKernel* kernel) = 0;
+    // Writes the record into its own block; false when it could not.
+    virtual bool Write(io::CBlock& block) const = 0;
+
+    // The name of the record's kind, which is also the name of its block.
+    void GetTypeName(AString& name) const { name = GetKindName(GetKind()); }
+    AString GetTypeName() const { return GetKindName(GetKind()); }
+    static AString GetKindName(int kind);
+
+protected:
+    OperationIdentityTranslationHelper() = default;
+    OperationIdentityTranslationHelper(const OperationIdentityTranslationHelper&) = default;
+    OperationIdentityTranslationHelper& operator=(const OperationIdentityTranslationHelper&) = default;
+};
