@@ -2,6 +2,7 @@
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/IDListExchange.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -45,10 +46,8 @@ void CBlendParameters::RemapIDs(const ISolidraIDMap& map)
 {
     COperationParameter::RemapIDs(map);
     m_PartID = map.MapPartID(m_PartID);
-    for (int& edge : m_edges)
-        edge = map.MapEdgeID(edge);
-    for (int& vertex : m_vertices)
-        vertex = map.MapVertexID(vertex);
+    MapIDs(m_edges, map, &ISolidraIDMap::MapEdgeID);
+    MapIDs(m_vertices, map, &ISolidraIDMap::MapVertexID);
 }
 
 io::ReadError CBlendParameters::ExchangeBlendItems(io::CBlock& block, bool reading)
@@ -87,9 +86,7 @@ CFilletParameters::CFilletParameters(IBasicGeometryManager* manager, int units, 
 
 CFilletParameters* CFilletParameters::CreateCopy() const
 {
-    auto* copy = new CFilletParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CFilletParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID), *this);
 }
 
 void CFilletParameters::CopyFrom(const MUndoableObject& other)
@@ -146,9 +143,7 @@ CChamferParameters::CChamferParameters(IBasicGeometryManager* manager, int units
 
 CChamferParameters* CChamferParameters::CreateCopy() const
 {
-    auto* copy = new CChamferParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CChamferParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID), *this);
 }
 
 void CChamferParameters::CopyFrom(const MUndoableObject& other)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -48,8 +49,7 @@ void CBooleanParameters::RemapIDs(const ISolidraIDMap& map)
 {
     COperationParameter::RemapIDs(map);
     m_blankPartID = map.MapPartID(m_blankPartID);
-    for (int& tool : m_toolParts)
-        tool = map.MapPartID(tool);
+    MapIDs(m_toolParts, map, &ISolidraIDMap::MapPartID);
 }
 
 io::ReadError CBooleanParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -120,9 +120,7 @@ CUniteParameters::CUniteParameters(IBasicGeometryManager* manager, int units, bo
 
 CUniteParameters* CUniteParameters::CreateCopy() const
 {
-    auto* copy = new CUniteParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CUniteParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
 }
 
 CSubtractParameters::CSubtractParameters(IBasicGeometryManager* manager, int units, bool keepOriginals, int blankPartID)
@@ -133,9 +131,7 @@ CSubtractParameters::CSubtractParameters(IBasicGeometryManager* manager, int uni
 
 CSubtractParameters* CSubtractParameters::CreateCopy() const
 {
-    auto* copy = new CSubtractParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CSubtractParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
 }
 
 CIntersectParameters::CIntersectParameters(IBasicGeometryManager* manager, int units, bool keepOriginals,
@@ -147,9 +143,7 @@ CIntersectParameters::CIntersectParameters(IBasicGeometryManager* manager, int u
 
 CIntersectParameters* CIntersectParameters::CreateCopy() const
 {
-    auto* copy = new CIntersectParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CIntersectParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
 }
 
 CImprintParameters::CImprintParameters(IBasicGeometryManager* manager, int units, bool keepOriginals, int blankPartID)
@@ -160,7 +154,5 @@ CImprintParameters::CImprintParameters(IBasicGeometryManager* manager, int units
 
 CImprintParameters* CImprintParameters::CreateCopy() const
 {
-    auto* copy = new CImprintParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CImprintParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
 }

@@ -6,6 +6,7 @@
 #include "geomkernel/IDListExchange.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/KernelAccess.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
@@ -20,9 +21,7 @@ CConnectParameters::CConnectParameters(IBasicGeometryManager* manager) : COperat
 
 CConnectParameters* CConnectParameters::CreateCopy() const
 {
-    auto* copy = new CConnectParameters(m_pBasicGeomManager);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CConnectParameters(m_pBasicGeomManager), *this);
 }
 
 void CConnectParameters::CopyFrom(const MUndoableObject& other)
@@ -38,8 +37,7 @@ void CConnectParameters::CopyFrom(const MUndoableObject& other)
 
 void CConnectParameters::RemapIDs(const ISolidraIDMap& map)
 {
-    for (int& partID : m_skinWires)
-        partID = map.MapPartID(partID);
+    MapIDs(m_skinWires, map, &ISolidraIDMap::MapPartID);
 }
 
 void CConnectParameters::AddPart(int partID)
@@ -96,9 +94,7 @@ CStitchParameters::CStitchParameters(IBasicGeometryManager* manager) : COperatio
 
 CStitchParameters* CStitchParameters::CreateCopy() const
 {
-    auto* copy = new CStitchParameters(m_pBasicGeomManager);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CStitchParameters(m_pBasicGeomManager), *this);
 }
 
 void CStitchParameters::CopyFrom(const MUndoableObject& other)
@@ -144,8 +140,7 @@ bool CStitchParameters::Validate() const
 
 void CStitchParameters::RemapIDs(const ISolidraIDMap& map)
 {
-    for (int& partID : m_inputParts)
-        partID = map.MapPartID(partID);
+    MapIDs(m_inputParts, map, &ISolidraIDMap::MapPartID);
 }
 
 io::ReadError CStitchParameters::DoDataExchange(io::CBlock& block, bool reading)
@@ -168,9 +163,7 @@ CWrapSheetParameters::CWrapSheetParameters(IBasicGeometryManager* manager)
 
 CWrapSheetParameters* CWrapSheetParameters::CreateCopy() const
 {
-    auto* copy = new CWrapSheetParameters(m_pBasicGeomManager);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CWrapSheetParameters(m_pBasicGeomManager), *this);
 }
 
 void CWrapSheetParameters::CopyFrom(const MUndoableObject& other)

@@ -1,6 +1,7 @@
 #include "geomkernel/CustomGeometryOperationParameters.h"
 
 #include "geomkernel/IDListExchange.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
@@ -14,9 +15,7 @@ CCustomGeometryOperationParameters::CCustomGeometryOperationParameters(IBasicGeo
 
 CCustomGeometryOperationParameters* CCustomGeometryOperationParameters::CreateCopy() const
 {
-    auto* copy = new CCustomGeometryOperationParameters(m_pBasicGeomManager);
-    copy->AssignFrom(*this);
-    return copy;
+    return AssignedCopy(new CCustomGeometryOperationParameters(m_pBasicGeomManager), *this);
 }
 
 void CCustomGeometryOperationParameters::CopyFrom(const MUndoableObject& other)
@@ -39,14 +38,10 @@ void CCustomGeometryOperationParameters::CopyFrom(const MUndoableObject& other)
 void CCustomGeometryOperationParameters::RemapIDs(const ISolidraIDMap& map)
 {
     COperationParameter::RemapIDs(map);
-    for (int& id : m_partIDs)
-        id = map.MapPartID(id);
-    for (int& id : m_faceIDs)
-        id = map.MapFaceID(id);
-    for (int& id : m_edgeIDs)
-        id = map.MapEdgeID(id);
-    for (int& id : m_vertexIDs)
-        id = map.MapVertexID(id);
+    MapIDs(m_partIDs, map, &ISolidraIDMap::MapPartID);
+    MapIDs(m_faceIDs, map, &ISolidraIDMap::MapFaceID);
+    MapIDs(m_edgeIDs, map, &ISolidraIDMap::MapEdgeID);
+    MapIDs(m_vertexIDs, map, &ISolidraIDMap::MapVertexID);
 }
 
 io::ReadError CCustomGeometryOperationParameters::ExchangeIDFunction(io::CBlock& block, bool reading,

@@ -7,6 +7,7 @@
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/KernelAccess.h"
 #include "geomkernel/LegacyExpressionTranslator.h"
+#include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
@@ -92,12 +93,9 @@ void CEquationBasedCurveParameters::GetValueList(std::vector<Value*>& values)
 io::ReadError CEquationBasedCurveParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XtFunction", m_x);
-    status += io::DoDataExchange(block, reading, L"YtFunction", m_y);
-    status += io::DoDataExchange(block, reading, L"ZtFunction", m_z);
-    status += io::DoDataExchange(block, reading, L"tStart", m_tStart);
-    status += io::DoDataExchange(block, reading, L"tEnd", m_tEnd);
-    status += io::DoDataExchange(block, reading, L"NumOfPointsOnCurve", m_numPoints);
+    status += ExchangeValues(block, reading,
+                             {{L"XtFunction", &m_x}, {L"YtFunction", &m_y}, {L"ZtFunction", &m_z},
+                              {L"tStart", &m_tStart}, {L"tEnd", &m_tEnd}, {L"NumOfPointsOnCurve", &m_numPoints}});
     ExchangeVersion(block, reading, m_version, m_pBasicGeomManager, {&m_x, &m_y, &m_z});
     RecordError(status);
     return status;
@@ -182,13 +180,9 @@ void CEquationBasedSurfaceParameters::GetValueList(std::vector<Value*>& values)
 io::ReadError CEquationBasedSurfaceParameters::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError status = ExchangeBaseItems(block, reading);
-    status += io::DoDataExchange(block, reading, L"XuvFunction", m_x);
-    status += io::DoDataExchange(block, reading, L"YuvFunction", m_y);
-    status += io::DoDataExchange(block, reading, L"ZuvFunction", m_z);
-    status += io::DoDataExchange(block, reading, L"uStart", m_uStart);
-    status += io::DoDataExchange(block, reading, L"uEnd", m_uEnd);
-    status += io::DoDataExchange(block, reading, L"vStart", m_vStart);
-    status += io::DoDataExchange(block, reading, L"vEnd", m_vEnd);
+    status += ExchangeValues(block, reading,
+                             {{L"XuvFunction", &m_x}, {L"YuvFunction", &m_y}, {L"ZuvFunction", &m_z},
+                              {L"uStart", &m_uStart}, {L"uEnd", &m_uEnd}, {L"vStart", &m_vStart}, {L"vEnd", &m_vEnd}});
     ExchangeVersion(block, reading, m_version, m_pBasicGeomManager, {&m_x, &m_y, &m_z});
     RecordError(status);
     return status;

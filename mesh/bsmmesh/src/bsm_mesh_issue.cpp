@@ -128,6 +128,17 @@ bsm_rectangle* bsm_mesh::IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r
     return rect;
 }
 
+// Adds the facet to the mesh's hash and list and announces it.
+void bsm_mesh::InsertFacet(bsm_facet* f)
+{
+    facet_hash.Insert(f);
+    ++change_count;
+    f->mesh_pos = facet_list.insert(facet_list.end(), bsm::refptr<bsm_facet>(f));
+    f->has_mesh_pos = true;
+    OnIssueFacet(f);
+    Post(facet_issued, f);
+}
+
 bsm_facet* bsm_mesh::IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId)
 {
     if (facetId == -1) {
@@ -141,12 +152,7 @@ bsm_facet* bsm_mesh::IssueFacet(int32_t type, const AString& facetName, int32_t 
     if (GetFacetById(facetId))
         return nullptr;
     bsm_facet* f = NewFacet(facetId, type, facetName, object2did);
-    facet_hash.Insert(f);
-    ++change_count;
-    f->mesh_pos = facet_list.insert(facet_list.end(), bsm::refptr<bsm_facet>(f));
-    f->has_mesh_pos = true;
-    OnIssueFacet(f);
-    Post(facet_issued, f);
+    InsertFacet(f);
     return f;
 }
 
@@ -155,12 +161,7 @@ bool bsm_mesh::ReissueFacet(bsm_facet* f)
 {
     if (!f || f->has_mesh_pos || GetFacetById(f->id))
         return false;
-    facet_hash.Insert(f);
-    ++change_count;
-    f->mesh_pos = facet_list.insert(facet_list.end(), bsm::refptr<bsm_facet>(f));
-    f->has_mesh_pos = true;
-    OnIssueFacet(f);
-    Post(facet_issued, f);
+    InsertFacet(f);
     return true;
 }
 

@@ -76,6 +76,19 @@ TopoDS_Wire RegularPolygonWire(double radius, int n, double startAngle, double z
     return polygon.Wire();
 }
 
+// A new body of the shape whose entities carry the attributes of the sources.
+IBody* NewCarriedBody(CBrixelKernel& kernel, const TopoDS_Shape& shape, const std::vector<CarrySource>& sources)
+{
+    TopologyPtr topology = MakeTopology(shape);
+    CarryResult carried = CarryAttributes(sources, *topology);
+    BodyState state;
+    state.shape = shape;
+    state.topology = topology;
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        state.entities[k] = carried.attributes[k];
+    return kernel.NewBody(state);
+}
+
 } // namespace
 
 IBody* CBrixelKernel::MakeRectangle(double width, double height, int)
@@ -318,18 +331,10 @@ bool CBrixelKernel::MakeBodyFromFaces(const std::vector<IFace*>& faces, IBody*& 
         BRepBuilderAPI_Copy copy(compound, true, false);
         if (!copy.IsDone())
             return nullptr;
-        TopoDS_Shape sheet = SheetOf(copy.Shape());
-        TopologyPtr topology = MakeTopology(sheet);
         std::vector<CarrySource> carry;
         for (auto& [b, state] : sources)
             carry.push_back(CarrySource{&state, ImagesOf(copy)});
-        CarryResult carried = CarryAttributes(carry, *topology);
-        BodyState state;
-        state.shape = sheet;
-        state.topology = topology;
-        for (int k = 0; k < kNumEntityKinds; ++k)
-            state.entities[k] = carried.attributes[k];
-        return NewBody(state);
+        return NewCarriedBody(*this, SheetOf(copy.Shape()), carry);
     });
     body = made;
     return made != nullptr;
@@ -347,14 +352,7 @@ bool CBrixelKernel::MakeWireFromEdge(IBody*& body, IEdge* edgeIn, int)
         if (!copy.IsDone())
             return nullptr;
         TopoDS_Wire wire = BRepBuilderAPI_MakeWire(TopoDS::Edge(copy.Shape())).Wire();
-        TopologyPtr topology = MakeTopology(wire);
-        CarryResult carried = CarryAttributes({CarrySource{&source, ImagesOf(copy)}}, *topology);
-        BodyState state;
-        state.shape = wire;
-        state.topology = topology;
-        for (int k = 0; k < kNumEntityKinds; ++k)
-            state.entities[k] = carried.attributes[k];
-        return NewBody(state);
+        return NewCarriedBody(*this, wire, {CarrySource{&source, ImagesOf(copy)}});
     });
     body = made;
     return made != nullptr;

@@ -356,6 +356,24 @@ IBody* FinishSweep(CBrixelKernel& kernel, const BodyState& profile, const BodySt
     return body;
 }
 
+// Builds the pipe once its mode and section are set and makes the new body
+// from it: solid when asked, with the end caps in its history when the spine
+// is open.
+IBody* FinishPipe(CBrixelKernel& kernel, BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wire& spine, bool solid,
+                  const BodyState& source, const BodyState* path, SweepAnnotationInfo* annotation)
+{
+    pipe.Build();
+    if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
+        return nullptr;
+    SweepResult sweep{pipe.Shape(), ImagesOf(pipe), {}};
+    sweep.history.generated = GeneratedOf(pipe);
+    if (!BRep_Tool::IsClosed(spine)) {
+        sweep.history.firstCap = pipe.FirstShape();
+        sweep.history.lastCap = pipe.LastShape();
+    }
+    return FinishSweep(kernel, source, path, sweep, annotation);
+}
+
 IBody* SweepWithScale(CBrixelKernel& kernel, const BodyState& source, const TopoDS_Wire& spine,
                       const TopoDS_Wire& section, bool solid, double draftAngle, SweepAnnotationInfo* annotation,
                       const BodyState* path = nullptr)
@@ -377,16 +395,7 @@ IBody* SweepWithScale(CBrixelKernel& kernel, const BodyState& source, const Topo
     Handle(Law_Linear) law = new Law_Linear();
     law->Set(0.0, 1.0, 1.0, endScale);
     pipe.SetLaw(section, law, Standard_False, Standard_False);
-    pipe.Build();
-    if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
-        return nullptr;
-    SweepResult sweep{pipe.Shape(), ImagesOf(pipe), {}};
-    sweep.history.generated = GeneratedOf(pipe);
-    if (!BRep_Tool::IsClosed(spine)) {
-        sweep.history.firstCap = pipe.FirstShape();
-        sweep.history.lastCap = pipe.LastShape();
-    }
-    return FinishSweep(kernel, source, path, sweep, annotation);
+    return FinishPipe(kernel, pipe, spine, solid, source, path, annotation);
 }
 
 } // namespace
@@ -619,16 +628,7 @@ IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double dra
         pipe.SetMode(Standard_False);
         pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
         pipe.Add(section, Standard_False, Standard_False);
-        pipe.Build();
-        if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
-            return nullptr;
-        SweepResult sweep{pipe.Shape(), ImagesOf(pipe), {}};
-        sweep.history.generated = GeneratedOf(pipe);
-        if (!BRep_Tool::IsClosed(spine)) {
-            sweep.history.firstCap = pipe.FirstShape();
-            sweep.history.lastCap = pipe.LastShape();
-        }
-        return FinishSweep(*this, source, &pathState, sweep, annotation);
+        return FinishPipe(*this, pipe, spine, solid, source, &pathState, annotation);
     });
 }
 
@@ -657,16 +657,7 @@ IBody* CBrixelKernel::SweepAlongPathWithTwist(IBody* profileIn, IBody* pathIn, d
         BRepOffsetAPI_MakePipeShell pipe(spine);
         pipe.SetMode(guide, Standard_True, BRepFill_NoContact);
         pipe.Add(section, Standard_False, Standard_False);
-        pipe.Build();
-        if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
-            return nullptr;
-        SweepResult sweep{pipe.Shape(), ImagesOf(pipe), {}};
-        sweep.history.generated = GeneratedOf(pipe);
-        if (!BRep_Tool::IsClosed(spine)) {
-            sweep.history.firstCap = pipe.FirstShape();
-            sweep.history.lastCap = pipe.LastShape();
-        }
-        return FinishSweep(*this, source, &pathState, sweep, annotation);
+        return FinishPipe(*this, pipe, spine, solid, source, &pathState, annotation);
     });
 }
 

@@ -79,32 +79,29 @@ bool KernelJournal::Redo()
     return true;
 }
 
-void KernelJournal::Record(CBrixelBody* body)
+KernelJournal::Change* KernelJournal::OpenChange(CBrixelBody* body)
 {
     if (m_depth == 0 || body == nullptr)
-        return;
+        return nullptr;
     if (m_openIndex.count(body))
-        return;
+        return nullptr;
     body->AddRef();
     m_openIndex[body] = m_open.changes.size();
-    Change c;
+    Change& c = m_open.changes.emplace_back();
     c.body = body;
-    c.before = body->State();
-    m_open.changes.push_back(std::move(c));
+    return &c;
+}
+
+void KernelJournal::Record(CBrixelBody* body)
+{
+    if (Change* c = OpenChange(body))
+        c->before = body->State();
 }
 
 void KernelJournal::RecordCreated(CBrixelBody* body)
 {
-    if (m_depth == 0 || body == nullptr)
-        return;
-    if (m_openIndex.count(body))
-        return;
-    body->AddRef();
-    m_openIndex[body] = m_open.changes.size();
-    Change c;
-    c.body = body;
-    c.before.alive = false;
-    m_open.changes.push_back(std::move(c));
+    if (Change* c = OpenChange(body))
+        c->before.alive = false;
 }
 
 } // namespace brixel

@@ -50,6 +50,9 @@ private:
         std::vector<Change> changes;
     };
     static void ReleaseStep(Step& step);
+    // A new change of the open step for the body, holding a reference on it;
+    // null when no bracket is open or the step records the body already.
+    Change* OpenChange(CBrixelBody* body);
 
     int m_depth = 0;
     Step m_open;

@@ -15,26 +15,34 @@ bool NearlyEqual(double a, double b)
     const double scale = std::max(std::fabs(a), std::fabs(b));
     return std::fabs(a - b) <= 1e-11 * scale;
 }
+
+// Exchanges each field under its key, in the order given (key, field, key,
+// field, ...), and answers the combined status.
+io::CReadError ExchangeFields(io::CBlock&, bool)
+{
+    return {};
+}
+
+template <class Field, class... Rest>
+io::CReadError ExchangeFields(io::CBlock& block, bool reading, const wchar_t* key, Field& field, Rest&... rest)
+{
+    io::CReadError status = io::DoDataExchange(block, reading, key, field);
+    return status += ExchangeFields(block, reading, rest...);
+}
 } // namespace
 
 io::ReadError HealingOptions::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"AutoHeal", autoHeal);
-    status += io::DoDataExchange(block, reading, L"TolerantStitch", tolerantStitch);
-    status += io::DoDataExchange(block, reading, L"SimplifyGeom", simplifyGeom);
-    status += io::DoDataExchange(block, reading, L"TightenGaps", tightenGaps);
-    return status;
+    return ExchangeFields(block, reading, L"AutoHeal", autoHeal, L"TolerantStitch", tolerantStitch,
+                          L"SimplifyGeom", simplifyGeom, L"TightenGaps", tightenGaps);
 }
 
 io::ReadError HealingTolerances::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"StopAfterFirstStitchError", stopAfterFirstStitchError);
-    status += io::DoDataExchange(block, reading, L"MaxStitchTol", maxStitchTol);
-    status += io::DoDataExchange(block, reading, L"ExplodeAndStitch", explodeAndStitch);
-    status += io::DoDataExchange(block, reading, L"GeomSimplificationTol", geomSimplificationTol);
-    status += io::DoDataExchange(block, reading, L"MaximumGeneratedRadiusForSimplification", maximumGeneratedRadius);
+    io::CReadError status = ExchangeFields(block, reading, L"StopAfterFirstStitchError", stopAfterFirstStitchError,
+                                           L"MaxStitchTol", maxStitchTol, L"ExplodeAndStitch", explodeAndStitch,
+                                           L"GeomSimplificationTol", geomSimplificationTol,
+                                           L"MaximumGeneratedRadiusForSimplification", maximumGeneratedRadius);
     const io::ReadError typeStatus = io::DoDataExchange(block, reading, L"SimplifyType", simplifyType);
     if (reading && typeStatus == io::kKeyNotFound)
         simplifyType = 2;
@@ -45,48 +53,31 @@ io::ReadError HealingTolerances::DoDataExchange(io::CBlock& block, bool reading)
 
 io::ReadError SmallEntityDetectionOptions::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"DetectSliverFaces", sliverFaces);
-    status += io::DoDataExchange(block, reading, L"DetectSmallEdges", smallEdges);
-    status += io::DoDataExchange(block, reading, L"DetectSmallFaces", smallFaces);
-    return status;
+    return ExchangeFields(block, reading, L"DetectSliverFaces", sliverFaces, L"DetectSmallEdges", smallEdges,
+                          L"DetectSmallFaces", smallFaces);
 }
 
 io::ReadError SmallEntityRemovalOptions::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"RemoveSliverFaces", sliverFaces);
-    status += io::DoDataExchange(block, reading, L"RemoveSmallEdges", smallEdges);
-    status += io::DoDataExchange(block, reading, L"RemoveSmallFaces", smallFaces);
-    return status;
+    return ExchangeFields(block, reading, L"RemoveSliverFaces", sliverFaces, L"RemoveSmallEdges", smallEdges,
+                          L"RemoveSmallFaces", smallFaces);
 }
 
 io::ReadError SmallEntityTolerances::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"SliverFaceTol", sliverFaceTol);
-    status += io::DoDataExchange(block, reading, L"SmallEdgeTol", smallEdgeTol);
-    status += io::DoDataExchange(block, reading, L"SmallFaceAreaTol", smallFaceAreaTol);
-    status += io::DoDataExchange(block, reading, L"BoundingBoxScaleFactor", boundingBoxScaleFactor);
-    return status;
+    return ExchangeFields(block, reading, L"SliverFaceTol", sliverFaceTol, L"SmallEdgeTol", smallEdgeTol,
+                          L"SmallFaceAreaTol", smallFaceAreaTol, L"BoundingBoxScaleFactor", boundingBoxScaleFactor);
 }
 
 io::ReadError FeatureDetectionOptions::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"DetectHoles", holes);
-    status += io::DoDataExchange(block, reading, L"DetectChamfers", chamfers);
-    status += io::DoDataExchange(block, reading, L"DetectBlends", blends);
-    return status;
+    return ExchangeFields(block, reading, L"DetectHoles", holes, L"DetectChamfers", chamfers, L"DetectBlends", blends);
 }
 
 io::ReadError FeatureTolerances::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"HoleRadiusTol", holeRadiusTol);
-    status += io::DoDataExchange(block, reading, L"ChamferWidthTol", chamferWidthTol);
-    status += io::DoDataExchange(block, reading, L"BlendRadiusTol", blendRadiusTol);
-    return status;
+    return ExchangeFields(block, reading, L"HoleRadiusTol", holeRadiusTol, L"ChamferWidthTol", chamferWidthTol,
+                          L"BlendRadiusTol", blendRadiusTol);
 }
 
 int FeatureRemoveData::GetGroupCount(int kind) const
@@ -160,10 +151,8 @@ io::ReadError FeatureRemoveData::DoDataExchange(io::CBlock& block, bool reading,
 
 io::ReadError FeatureRemovalOptions::DoDataExchange(io::CBlock& block, bool reading, bool functionForm)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"RemoveHoles", removeHoles);
-    status += io::DoDataExchange(block, reading, L"RemoveChamfers", removeChamfers);
-    status += io::DoDataExchange(block, reading, L"RemoveBlends", removeBlends);
+    io::CReadError status = ExchangeFields(block, reading, L"RemoveHoles", removeHoles,
+                                           L"RemoveChamfers", removeChamfers, L"RemoveBlends", removeBlends);
     if (reading) {
         if (io::CBlock* sub = block.FindBlock(L"FeatureRemoveData"))
             status += featureData.DoDataExchange(*sub, true, functionForm);
@@ -212,10 +201,7 @@ io::ReadError MendOptions::DoDataExchange(io::CBlock& block, bool reading)
 
 io::ReadError FacetingTolerances::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"SurfaceTol", surfaceTol);
-    status += io::DoDataExchange(block, reading, L"NormalTol", normalTol);
-    return status;
+    return ExchangeFields(block, reading, L"SurfaceTol", surfaceTol, L"NormalTol", normalTol);
 }
 
 bool FacetingTolerances::IsEqual(const FacetingTolerances& other) const
@@ -231,13 +217,7 @@ const FacetingTolerances& FacetingTolerances::GetDefault()
 
 io::ReadError ImportHealingOptions::DoDataExchange(io::CBlock& block, bool reading)
 {
-    io::CReadError status;
-    status += io::DoDataExchange(block, reading, L"DoHealing", doHealing);
-    status += io::DoDataExchange(block, reading, L"IsAutoHeal", autoHeal);
-    status += io::DoDataExchange(block, reading, L"CheckModel", checkModel);
-    status += io::DoDataExchange(block, reading, L"ImportFilterIndex", importFilterIndex);
-    status += io::DoDataExchange(block, reading, L"ModelResolutionLength", modelResolutionLength);
-    status += io::DoDataExchange(block, reading, L"StitchTolerance", stitchTolerance);
-    status += io::DoDataExchange(block, reading, L"ImportFreeSurfaces", importFreeSurfaces);
-    return status;
+    return ExchangeFields(block, reading, L"DoHealing", doHealing, L"IsAutoHeal", autoHeal, L"CheckModel", checkModel,
+                          L"ImportFilterIndex", importFilterIndex, L"ModelResolutionLength", modelResolutionLength,
+                          L"StitchTolerance", stitchTolerance, L"ImportFreeSurfaces", importFreeSurfaces);
 }

@@ -285,6 +285,7 @@ private:
             bboard->Inform(event, entity);
     }
     void InsertElement(bsm_element* e, bsm_facet* facet, bsm_point* const* nodes, int n);
+    void InsertFacet(bsm_facet* f);
     bool ReissueFacet(bsm_facet* f);
     static bool PointPosition(bsm_point** slot, double& x, double& y, double& z);
     static bool PointHasNoElement(bsm_point** slot);
