@@ -138,7 +138,7 @@ void bsm_mesh::Clear()
     lineseg_hash.Clear(false);
     true_midpt_map.clear();
     wire_bond_list.clear();
-    swap_candidates.Clear(true);
+    ClearSwapCandidates();
     zombie_list.clear();
     zombie_facets.clear();
     pt_id_map.clear();

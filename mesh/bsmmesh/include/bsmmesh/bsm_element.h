@@ -9,7 +9,7 @@
 
 class bsm_element;
 class bsm_facet;
-using bsm_element_list = std::list<bsm::refptr<bsm_element>>;
+using bsm_element_list = std::list<bsm::refptr<bsm_element>, pool::allocator<bsm::refptr<bsm_element>>>;
 
 // Order of a facet's element index: longest edge first; equal keys keep
 // their insertion order.

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
+#include "containers/small_vector.h"
 
 class bsm_facet;
 class bsm_lineseg;
-using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>>;
+using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>, pool::allocator<bsm::refptr<bsm_lineseg>>>;
 
 class bsm_lineseg : public bsm_base {
 public:
@@ -69,7 +70,8 @@ public:
 
     bsm_point* From = nullptr;
     bsm_point* To = nullptr;
-    std::vector<bsm_element*> elements;
+    // Two elements (a manifold edge) are kept inside the segment itself.
+    small_vector<bsm_element*, 2> elements;
     double length = -1.0;
     uint8_t preserved_a = 0;
     // The second preserved flag, also called locked.

@@ -11,6 +11,7 @@
 // and facet.
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <list>
 #include <map>
@@ -241,7 +242,9 @@ public:
     bool pt_id_map_valid = false;
     bsm_lineseg_list lineseg_list;
     bsm_lineseg_hash lineseg_hash;
-    bsm_lineseg_hash swap_candidates; // owns its records
+    // The candidate set: records by their point pair. The mesh owns the
+    // records; swap_queue holds them in the order they were added.
+    bsm_lineseg_hash swap_candidates;
     bsm_client_swaptest_fn client_swaptest_fn = nullptr;
     bsm_master_slave_hash master_slave_pairs; // owns its records
     bsm_element_list element_list;
@@ -278,6 +281,11 @@ public:
     std::set<const bsm_point*> incompletely_pulled_pts;
 
 private:
+    static constexpr int32_t kRemovedSwapCandidate = -2;
+    void DropSwapCandidate(bsm_lineseg* record);
+    void ClearSwapCandidates();
+    mutable std::deque<bsm_lineseg*> swap_queue;
+
     void InitMembers();
     void Post(int event, void* entity)
     {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "bsmmesh/bsm_base.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Geometry3D.h"
 
 using bsm_pos = CPos3D_T<double>;
@@ -12,7 +13,9 @@ using bsm_vec = CVec3D_T<double>;
 
 class bsm_element;
 class bsm_point;
-using bsm_point_list = std::list<bsm::refptr<bsm_point>>;
+// Pooled list nodes: a mesh of a million points does not pay a heap header
+// per node.
+using bsm_point_list = std::list<bsm::refptr<bsm_point>, pool::allocator<bsm::refptr<bsm_point>>>;
 
 class bsm_point : public bsm_base, public CPos3D_T<double> {
 public:
@@ -46,11 +49,12 @@ public:
 
     // Set from the point-id counter at construction; issued points have hash value = id.
     int32_t hash_value;
+    // The point has a position in the mesh's point list (list_pos) while issued.
+    // (Declared beside the hash value so that a point stays small.)
+    bool has_list_pos = false;
     // One element that has this point as a node, or null.
     bsm_element* elem_link = nullptr;
-    // Position in the mesh's point list while issued.
     bsm_point_list::iterator list_pos{};
-    bool has_list_pos = false;
 };
 
 bsm_point PointAdd(const bsm_pos& p, const bsm_pos& q);
