@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "bsmmesh/bsm_base.h"
@@ -46,6 +47,11 @@ public:
     int code;
     AString text;
 };
+
+// The name of the recording file for a base name: "%s_%d.loops" with the
+// first index from 1 whose file does not exist (200 when 1 to 199 all exist).
+// False when the name would not fit the 200-character name buffer.
+bool ChooseRecordingFileName(const std::string& base, std::string& name);
 
 enum SwapTestResult { swap_error = 0, should_not_swap = 1, swap_neutral = 2, should_swap = 3 };
 
@@ -124,6 +130,34 @@ public:
     void AddErrorCode(int code) { AddError(code, AString()); }
     void SetUnitConversion(double factor);
     void SetProgressMonitor(IProgressMonitor* monitor) { progress_monitor = monitor; }
+
+    // ---- Recording of operations ----
+    // With BSMMESH_RECORD set, every mesh constructed records its operations
+    // into "<value>_<n>.loops" (the first free n from 1; 200 when all are
+    // taken), beginning with the version block. Only the outermost recordable
+    // operation records its line: a RecordingGuard saves command_recorded and
+    // puts it back when its scope ends, also by an exception.
+    class RecordingGuard {
+    public:
+        explicit RecordingGuard(bsm_mesh& mesh) : m_mesh(mesh), m_saved(mesh.command_recorded) {}
+        ~RecordingGuard() { m_mesh.command_recorded = m_saved; }
+        RecordingGuard(const RecordingGuard&) = delete;
+        RecordingGuard& operator=(const RecordingGuard&) = delete;
+
+    private:
+        bsm_mesh& m_mesh;
+        bool m_saved;
+    };
+    // Opens the recording file and writes its header; false when recording
+    // already runs, the base name is too long or the file cannot be created.
+    bool StartRecording(const AString& baseName);
+    // Appends one line as it stands and flushes the file.
+    bool RecordCommand(const AString& line);
+    // The protocol of a recordable operation (under its RecordingGuard): the
+    // line (or lines) is recorded when the mesh records and no enclosing
+    // operation has recorded; then command_recorded is set. True when recorded.
+    bool RecordOperation(const AString& line);
+    bool RecordOperationLines(const std::vector<AString>& lines);
 
     // ---- Issuing and unissuing ----
     bsm_point* IssuePoint(double x, double y, double z, bool useTree, bool forceNew);
@@ -281,6 +315,8 @@ public:
     std::set<const bsm_point*> incompletely_pulled_pts;
 
 private:
+    void StartRecordingFromEnvironment();
+    void CloseRecording();
     static constexpr int32_t kRemovedSwapCandidate = -2;
     void DropSwapCandidate(bsm_lineseg* record);
     void ClearSwapCandidates();
