@@ -65,10 +65,42 @@ inline std::vector<StlTriangle> ReadStlTriangles(const std::filesystem::path& pa
     return out;
 }
 
+// Puts each planar region (neighbours across an edge with the same unit
+// normal) on a facet of its own, as the faces of a model would be.
+inline void GroupPlanarFacets(bsm_mesh& mesh, bsm_facet* all)
+{
+    std::vector<bsm_element*> pending;
+    for (bsm_element* e = all->FirstElement(); e; e = all->NextElement(e))
+        pending.push_back(e);
+    for (bsm_element* seed : pending) {
+        if (seed->facet != all)
+            continue;
+        bsm_facet* f = mesh.IssueFacet(2, L"planar", 0, -1);
+        std::vector<bsm_element*> region{seed};
+        all->RemoveElement(seed);
+        seed->facet = f;
+        f->AddElement(seed);
+        for (size_t k = 0; k < region.size(); ++k) {
+            bsm_element* e = region[k];
+            bsm_vec n = e->GetNormal();
+            for (int i = 0; i < e->NumLineSegs(); ++i)
+                for (bsm_element* o : e->GetLineSeg(static_cast<unsigned>(i))->elements) {
+                    if (o->facet != all || o->GetNormal().Dot(n) < 1.0 - 1e-9)
+                        continue;
+                    all->RemoveElement(o);
+                    o->facet = f;
+                    f->AddElement(o);
+                    region.push_back(o);
+                }
+        }
+    }
+    mesh.UnissueFacet(all->id);
+}
+
 // Issues the triangles into the mesh (box from the triangles, points shared
-// within MinD, one facet). Triangles the mesh refuses (repeated or
-// degenerate) are left out. Returns the number issued.
-inline int LoadStl(bsm_mesh& mesh, const std::vector<StlTriangle>& tris)
+// within MinD, one facet, or one per planar region). Triangles the mesh
+// refuses (repeated or degenerate) are left out. Returns the number issued.
+inline int LoadStl(bsm_mesh& mesh, const std::vector<StlTriangle>& tris, bool planarFacets = false)
 {
     if (tris.empty())
         return 0;
@@ -91,6 +123,8 @@ inline int LoadStl(bsm_mesh& mesh, const std::vector<StlTriangle>& tris)
         if (mesh.IssueTriangle(p[0], p[1], p[2], f))
             ++issued;
     }
+    if (planarFacets)
+        GroupPlanarFacets(mesh, f);
     return issued;
 }
 

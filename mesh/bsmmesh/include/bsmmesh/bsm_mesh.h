@@ -83,6 +83,19 @@ public:
     // ---- Virtual operations ----
     // A new plain bsm_mesh with that name, holding one reference.
     virtual bsm::refptr<bsm_mesh> NewMesh(const AString& meshName);
+    // Refinement by longest-edge bisection (none on a mesh with rectangles).
+    // Uniformity: passes of 10% growth, breaking the longest edge, until the
+    // longest edge is below maxMeanRatio times the mean (at most 250 passes;
+    // a positive size limit ends it once exceeded). Quality: passes that break
+    // every triangle whose smallest angle is at or below minAngleDeg unless its
+    // altitude is at most MinD times the altitude ratio (10 when 0 or less);
+    // a size limit of 0 or less means max(500 x elements, 2000).
+    virtual bool RefineForUniformity(double maxMeanRatio, int sizeLimit);
+    virtual bool RefineElementListForUniformity(const std::vector<bsm_triangle*>& list, int sizeLimit);
+    virtual bool RefineFacetListForQuality(const std::vector<bsm_facet*>& facets, double minAngleDeg,
+                                           double minAltitudeRatio, int sizeLimit);
+    virtual bool RefineFacetForQuality(bsm_facet* facet, double minAngleDeg, double minAltitudeRatio, int sizeLimit);
+    virtual bool RefineForQuality(double minAngleDeg, double minAltitudeRatio, int sizeLimit);
     virtual void SetMeshFlag(int16_t flag) { mesh_flag = flag; }
     virtual int16_t GetMeshFlag() const { return mesh_flag; }
     // Factories: a new entity of the mesh's kind, not issued, no reference taken.
@@ -130,6 +143,29 @@ public:
     void AddErrorCode(int code) { AddError(code, AString()); }
     void SetUnitConversion(double factor);
     void SetProgressMonitor(IProgressMonitor* monitor) { progress_monitor = monitor; }
+
+    // ---- Refinement machinery ----
+    // The longest segment (the first of equal ones), or null.
+    bsm_lineseg* LongestLineSeg() const;
+    // Breaks an edge: a protected one into PiecesForProtectedEdge parts, any
+    // other the edge SelectEdgeToBreakAround gives into 2.
+    bool InsertBreakPoint(bsm_lineseg* edge);
+    // Breaks the triangle through its longest-edge path until it no longer
+    // exists (at most 100 breaks); false when a break fails.
+    bool BreakTriangle(bsm_triangle* triangle);
+    // Breaks the mesh triangle on the points of each entry (entries whose
+    // triangle is gone are skipped) until a positive size limit is passed;
+    // false when a break failed. The progress monitor may abort it.
+    bool BreakTriangleList(const std::vector<bsm_triangle*>& list, int sizeLimit, bool verbose);
+    // Longest over mean edge length (segments whose second preserved flag is clear).
+    double MaxMeanEdgeLengthRatio();
+    // Splits an edge into equal parts from its From point unless its second
+    // preserved flag is set (false then, nothing changed); the parts keep the
+    // edge's preserved flags and the triangles around are swapped where that
+    // improves them.
+    bool BreakLineSeg(bsm_lineseg* seg, int pieces);
+    // Splits the triangles of a segment at a position on it; the new point or null.
+    bsm_point* SplitLineSegAt(bsm_lineseg* seg, const bsm_pos& position);
 
     // ---- Recording of operations ----
     // With BSMMESH_RECORD set, every mesh constructed records its operations
