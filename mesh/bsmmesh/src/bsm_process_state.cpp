@@ -12,6 +12,12 @@ namespace {
 struct CoreState {
     std::optional<EnvironmentSwitches> switches;
     ProcessCounters counters;
+    VerifyState verify;
+    ~CoreState()
+    {
+        if (verify.macro)
+            std::fclose(verify.macro);
+    }
 };
 
 CoreState& State()
@@ -32,6 +38,7 @@ const EnvironmentSwitches& Switches()
         read.protectTrueMidPtMapEdgeFromSwap = Defined("ProtectTrueMidPtMapEdgeFromSwap");
         read.dieOnTrueMidPtMapEdgeSwap = Defined("DieOnTrueMidPtMapEdgeSwap");
         read.printVizavuMeshStats = Defined("PrintVizavuMeshStats");
+        read.generateErrorMacro = Defined("GenerateErrorMacro");
         s = read;
     }
     return *s;
@@ -39,12 +46,17 @@ const EnvironmentSwitches& Switches()
 
 ProcessCounters& Counters() { return State().counters; }
 
+VerifyState& Verification() { return State().verify; }
+
 void ResetProcessState()
 {
     ResetTolerances();
     ResetIdCounters();
     State().switches.reset();
     State().counters = ProcessCounters();
+    if (State().verify.macro)
+        std::fclose(State().verify.macro);
+    State().verify = VerifyState();
     ResetMeshUtilityState();
 }
 

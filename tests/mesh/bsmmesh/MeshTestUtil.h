@@ -15,15 +15,21 @@ namespace meshtest {
 // Collects the debug lines of the given tags (enabled up to level 3).
 class LogCapture {
 public:
-    explicit LogCapture(std::vector<std::wstring> tags)
+    explicit LogCapture(std::vector<std::wstring> tags) : m_tags(std::move(tags))
     {
-        for (const auto& t : tags)
+        for (const auto& t : m_tags)
             TavSetDebugLevel(t, 3);
         m_previous = TavSetDebugStream([this](const std::wstring&, int, const std::wstring& text) {
             lines.push_back(text);
         });
     }
-    ~LogCapture() { TavSetDebugStream(m_previous); }
+    // Puts the sink and the levels back (0 is every tag's level at start).
+    ~LogCapture()
+    {
+        TavSetDebugStream(m_previous);
+        for (const auto& t : m_tags)
+            TavSetDebugLevel(t, 0);
+    }
     bool Has(const std::wstring& text) const
     {
         for (const auto& l : lines)
@@ -41,6 +47,7 @@ public:
     std::vector<std::wstring> lines;
 
 private:
+    std::vector<std::wstring> m_tags;
     TavDebugSink m_previous;
 };
 
@@ -92,6 +99,23 @@ inline Grid MakeGrid(bsm_mesh& mesh, int nx, int ny, bool setBox = true)
             mesh.IssueTriangle(g.At(i, j), g.At(i + 1, j + 1), g.At(i, j + 1), g.facet);
         }
     return g;
+}
+
+// A closed surface: the four outward-facing triangles of the unit
+// tetrahedron at the origin, on one facet (which is returned).
+inline bsm_facet* MakeTetrahedron(bsm_mesh& mesh)
+{
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* d = mesh.IssuePoint(0, 0, 1, true, false);
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    mesh.IssueTriangle(a, c, b, f);
+    mesh.IssueTriangle(a, b, d, f);
+    mesh.IssueTriangle(b, c, d, f);
+    mesh.IssueTriangle(c, a, d, f);
+    return f;
 }
 
 } // namespace meshtest

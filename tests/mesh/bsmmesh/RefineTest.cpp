@@ -10,6 +10,7 @@
 #include "MeshTestUtil.h"
 #include "StlFixture.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_refine.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "ventari/IProgressMonitor.h"
@@ -59,6 +60,7 @@ void ExpectSoundMesh(bsm_mesh& mesh, double area)
         }
     }
     EXPECT_NEAR(TotalArea(mesh), area, 1e-9 * area);
+    EXPECT_TRUE(mesh.VerifyMesh(true, 1, false));
 }
 
 // A planar region of uneven triangles: a fan of thin triangles around a point
@@ -85,6 +87,7 @@ void MakeFan(bsm_mesh& mesh, int n)
 TEST(Refine, UniformityOnRealMeshesAndAClosedSurface)
 {
     for (const char* file : {"shape.stl", "sh1.stl", "sh2.stl"}) {
+        bsm::ResetProcessState();
         bsm_mesh mesh(L"stl", -1);
         ASSERT_GT(meshtest::LoadStl(mesh, meshtest::ReadStlTriangles(meshtest::SampleStl(file)), true), 0) << file;
         double area = TotalArea(mesh);
@@ -137,8 +140,10 @@ TEST(Refine, QualityBringsEveryRefinableTriangleToTheAngle)
     EXPECT_GE(SmallestRefinableAngle(fan), 25.0);
     ExpectSoundMesh(fan, area);
 
-    // Real meshes with slivers on their planar faces.
+    // Real meshes with slivers on their planar faces (each with the MinD of
+    // its own box).
     for (const char* file : {"shape.stl", "sh1.stl"}) {
+        bsm::ResetProcessState();
         bsm_mesh part(L"part", -1);
         ASSERT_GT(meshtest::LoadStl(part, meshtest::ReadStlTriangles(meshtest::SampleStl(file)), true), 0);
         area = TotalArea(part);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_tolerance.h"
 
 namespace meshtest {
 
@@ -81,17 +82,23 @@ inline void GroupPlanarFacets(bsm_mesh& mesh, bsm_facet* all)
         seed->facet = f;
         f->AddElement(seed);
         for (size_t k = 0; k < region.size(); ++k) {
-            bsm_element* e = region[k];
-            bsm_vec n = e->GetNormal();
-            for (int i = 0; i < e->NumLineSegs(); ++i)
-                for (bsm_element* o : e->GetLineSeg(static_cast<unsigned>(i))->elements) {
-                    if (o->facet != all || o->GetNormal().Dot(n) < 1.0 - 1e-9)
+            auto* e = static_cast<bsm_triangle*>(region[k]);
+            for (int i = 0; i < e->NumLineSegs(); ++i) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
+                for (bsm_element* o : s->elements) {
+                    if (o->facet != all)
+                        continue;
+                    // In the plane of e within MinD: the test verification applies.
+                    bsm_point* q = static_cast<bsm_triangle*>(o)->GetOppositePoint(s);
+                    bsm_vec off = *q - e->ProjectOntoPlane(*q);
+                    if (off.Dot(off) > bsm::MinDSqr)
                         continue;
                     all->RemoveElement(o);
                     o->facet = f;
                     f->AddElement(o);
                     region.push_back(o);
                 }
+            }
         }
     }
     mesh.UnissueFacet(all->id);

@@ -37,6 +37,12 @@ public:
     bsm_vec CrossDirection(const bsm_lineseg& other) const;
     bsm_vec CrossVector(double x, double y, double z) const;
     bsm_vec CrossPoint(const bsm_pos& p) const;
+    // CrossVector written into a point the caller gives.
+    void CrossVectorPoint(double x, double y, double z, bsm_point& out) const
+    {
+        bsm_vec v = CrossVector(x, y, z);
+        out.SetXYZ(v.x(), v.y(), v.z());
+    }
     bsm_vec PerpendicularXY() const;
     // x, y, z minima then maxima.
     void GetBox(double box[6]) const;

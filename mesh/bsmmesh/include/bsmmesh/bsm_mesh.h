@@ -167,6 +167,16 @@ public:
     // Splits the triangles of a segment at a position on it; the new point or null.
     bsm_point* SplitLineSegAt(bsm_lineseg* seg, const bsm_pos& position);
 
+    // ---- Verification ----
+    // Checks the links between points, segments, elements, facets and the
+    // indexes (level 1) and, with level2, points in or on other elements,
+    // crossing segments and non-coplanar neighbours of unpreserved edges.
+    // Verbosity 0 logs almost nothing, 1 each error and the summary, 2 the
+    // details. True when no error was found.
+    bool VerifyMesh(bool level2, int verbosity, bool allowFreePoints);
+    // The element on these four points when it is a rectangle, else null.
+    bsm_rectangle* FindRectangleElement(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const;
+
     // ---- Recording of operations ----
     // With BSMMESH_RECORD set, every mesh constructed records its operations
     // into "<value>_<n>.loops" (the first free n from 1; 200 when all are
