@@ -1,0 +1,50 @@
+#pragma once
+// GeomTopolBasedOperationIdentity: the identity of the operations whose body
+// has new faces, edges and vertices that the kernel does not name (booleans,
+// blends, local operations and the like). Beyond the plain identity's
+// reserved ranges and counts, it keeps one translation record
+// (GeomTopolBasedOperationIdentityHelper) that numbers the new entities by
+// their normalized serial numbers and describes each, so that after a
+// re-evaluation or the loading of an older model every new entity can be
+// matched to the entity it was before and keep that entity's ID. Entities of
+// this family are identified by serial number alone: the name maps are not
+// applied to the body.
+//
+// Stored as the "OperationIdentity" block with the base keys followed by the
+// sub-block "GeomTopolBasedOperationIdentityHelper"; a block without it (a
+// model stored before records existed) fills the record from the start IDs
+// and counts, with empty descriptors that the next stamping with refresh
+// fills in.
+#include "geometrycore/GeomTopolBasedOperationIdentityHelper.h"
+#include "geometrycore/OperationIdentity.h"
+
+class GeomTopolBasedOperationIdentity : public COperationIdentity {
+public:
+    explicit GeomTopolBasedOperationIdentity(TarvexRangedIDServerManager* idServer);
+    GeomTopolBasedOperationIdentity(const GeomTopolBasedOperationIdentity& other);
+    ~GeomTopolBasedOperationIdentity() override;
+
+    GeomTopolBasedOperationIdentity* Clone() const override;
+    // The base's fields, then the record's maps when the other identity is
+    // topology-based too (assertion "opID" otherwise).
+    void Assign(const MUndoableObject& other) override;
+    // The body ID for primitive identities, then the record's serial numbering;
+    // `refresh` (the evaluation runs in the main instance) renews the descriptors.
+    void StampNewIDs(IBody* body, bool refresh) override;
+    void MapStoredIDs(const ISolidraIDMap& map) override;
+    void RecordTopology(IBody* body) override;
+    // Re-matches the record against the body when `rematch` is set.
+    void ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool rematch) override;
+    // The record's check of its IDs against the operation's body.
+    bool IsConsistent(const CGeometryOperation* operation) const override;
+    GeomTopolBasedOperationIdentityHelper* GetTranslationHelper() override { return &m_translationHelper; }
+    const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const override
+    {
+        return &m_translationHelper;
+    }
+
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+
+protected:
+    GeomTopolBasedOperationIdentityHelper m_translationHelper;
+};

@@ -1,0 +1,80 @@
+#include "geometrycore/GeomTopolBasedOperationIdentity.h"
+
+#include "halvane/Diagnostics.h"
+
+GeomTopolBasedOperationIdentity::GeomTopolBasedOperationIdentity(TarvexRangedIDServerManager* idServer)
+    : COperationIdentity(idServer)
+{
+}
+
+GeomTopolBasedOperationIdentity::GeomTopolBasedOperationIdentity(const GeomTopolBasedOperationIdentity& other)
+    : COperationIdentity(other), m_translationHelper(other.m_translationHelper)
+{
+}
+
+GeomTopolBasedOperationIdentity::~GeomTopolBasedOperationIdentity() = default;
+
+GeomTopolBasedOperationIdentity* GeomTopolBasedOperationIdentity::Clone() const
+{
+    return new GeomTopolBasedOperationIdentity(*this);
+}
+
+void GeomTopolBasedOperationIdentity::Assign(const MUndoableObject& other)
+{
+    COperationIdentity::Assign(other);
+    const auto* topological = dynamic_cast<const GeomTopolBasedOperationIdentity*>(&other);
+    TAV_ASSERT_TEXT(topological, "opID");
+    if (topological)
+        m_translationHelper.Assign(topological->m_translationHelper);
+}
+
+void GeomTopolBasedOperationIdentity::StampNewIDs(IBody* body, bool refresh)
+{
+    TAV_ASSERT_TEXT(body, "body");
+    if (!body)
+        return;
+    StampBodyID(body);
+    m_translationHelper.StampNewIDs(body, m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices, refresh);
+}
+
+void GeomTopolBasedOperationIdentity::MapStoredIDs(const ISolidraIDMap& map)
+{
+    m_translationHelper.MapStoredIDs(map);
+}
+
+void GeomTopolBasedOperationIdentity::RecordTopology(IBody* body)
+{
+    m_translationHelper.RecordNewEntities(body, m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
+                                          m_startUnnamedEdgeID, m_numOfUnnamedVertices, m_startUnnamedVertexID);
+}
+
+void GeomTopolBasedOperationIdentity::ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool rematch)
+{
+    if (rematch)
+        m_translationHelper.ReapplyToNewBody(body, kernel);
+}
+
+bool GeomTopolBasedOperationIdentity::IsConsistent(const CGeometryOperation* operation) const
+{
+    return m_translationHelper.VerifyIDs(operation);
+}
+
+io::ReadError GeomTopolBasedOperationIdentity::DoDataExchange(io::CBlock& block, bool reading)
+{
+    io::CReadError err = COperationIdentity::DoDataExchange(block, reading);
+    const AString helperName = m_translationHelper.GetTypeName();
+    if (reading) {
+        m_translationHelper = GeomTopolBasedOperationIdentityHelper();
+        if (const io::CBlock* helperBlock = block.FindBlock(helperName))
+            err += m_translationHelper.Read(*helperBlock);
+        else
+            m_translationHelper.InitFromStartIDs(m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
+                                                 m_startUnnamedEdgeID, m_numOfUnnamedVertices,
+                                                 m_startUnnamedVertexID);
+    } else if (!m_translationHelper.Write(block.AddBlock(helperName))) {
+        err += io::kUnknownWord;
+    }
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}
