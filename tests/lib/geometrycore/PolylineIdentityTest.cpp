@@ -16,15 +16,6 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-struct BodyDeleter {
-    void operator()(IBody* body) const
-    {
-        body->DetachBody();
-        body->ReleaseBody();
-    }
-};
-using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
-
 using Helper = GeomTopolBasedOperationIdentityHelper;
 
 // A stand-in for a covered polyline: a covered rectangle of the given width.
