@@ -1,6 +1,13 @@
 #include "geometrycore/GeomTopolBasedOperationIdentity.h"
 
+#include <array>
+
 #include "halvane/Diagnostics.h"
+
+namespace {
+// The kernel's modelling tolerance, which matching across evaluations scales.
+constexpr double kMatchingTolerance = 1e-6;
+} // namespace
 
 GeomTopolBasedOperationIdentity::GeomTopolBasedOperationIdentity(TarvexRangedIDServerManager* idServer)
     : COperationIdentity(idServer)
@@ -44,8 +51,20 @@ void GeomTopolBasedOperationIdentity::MapStoredIDs(const ISolidraIDMap& map)
 
 void GeomTopolBasedOperationIdentity::RecordTopology(IBody* body)
 {
+    // Entities that are still what they were keep their IDs when the body is
+    // recorded anew (a change of topology).
+    const GeomTopolBasedOperationIdentityHelper previous = m_translationHelper;
     m_translationHelper.RecordNewEntities(body, m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
                                           m_startUnnamedEdgeID, m_numOfUnnamedVertices, m_startUnnamedVertexID);
+    m_translationHelper.CarryOverMatchedIDs(previous, body, kMatchingTolerance);
+}
+
+void GeomTopolBasedOperationIdentity::ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    const std::array<long, 3> starts = {m_startUnnamedFaceID, m_startUnnamedEdgeID, m_startUnnamedVertexID};
+    COperationIdentity::ApplyReassignedIDs(map, idSource);
+    m_translationHelper.ReassignIDsOutsideRanges(
+        starts, {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices}, map, idSource);
 }
 
 void GeomTopolBasedOperationIdentity::ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool rematch)

@@ -8,12 +8,14 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/TolerantPointIndex.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/IDServer.h"
 #include "halvane/Message.h"
 #include "solidrautils/ISolidraIDMap.h"
 
@@ -344,6 +346,27 @@ void GeomTopolBasedOperationIdentityHelper::MapStoredIDs(const ISolidraIDMap& ma
         entry.id = map.MapVertexID(entry.id);
 }
 
+void GeomTopolBasedOperationIdentityHelper::ReassignIDsOutsideRanges(const std::array<long, 3>& starts,
+                                                                     const std::array<int, 3>& counts,
+                                                                     ISolidraIDMap& map,
+                                                                     TarvexRangedIDServerManager& idSource) const
+{
+    auto* cmap = dynamic_cast<CSolidraIDMap*>(&map);
+    TAV_ASSERT_TEXT(cmap, "cReassignedIDs");
+    if (!cmap)
+        return;
+    auto outside = [&](int kind, int id) { return id < starts[kind] || id >= starts[kind] + counts[kind]; };
+    for (const auto& [serial, entry] : m_newFaceIDs)
+        if (outside(0, entry.id))
+            cmap->AddFaceID(entry.id, idSource.FetchNextUniqueID(0));
+    for (const auto& [serial, entry] : m_newEdgeIDs)
+        if (outside(1, entry.id))
+            cmap->AddEdgeID(entry.id, idSource.FetchNextUniqueID(0));
+    for (const auto& [serial, entry] : m_newVertexIDs)
+        if (outside(2, entry.id))
+            cmap->AddVertexID(entry.id, idSource.FetchNextUniqueID(0));
+}
+
 bool GeomTopolBasedOperationIdentityHelper::VerifyIDs(const CGeometryOperation* operation) const
 {
     TAV_ASSERT_TEXT(operation, "oper");
@@ -398,6 +421,98 @@ bool GeomTopolBasedOperationIdentityHelper::VerifyIDs(const CGeometryOperation* 
             return false;
     }
     return true;
+}
+
+namespace {
+// Gives each current entry whose candidates are exactly one previous entry,
+// which no other current entry names, the ID of that previous entry.
+// `candidates` (current entry, its position among the body's new entities)
+// answers the previous serial numbers it matches.
+template <class Map, class Candidates>
+void TakeUniqueMatches(Map& current, const Map& previous, Candidates candidates)
+{
+    std::map<int, std::vector<int>> byCurrent;
+    std::map<int, int> timesNamed;
+    size_t position = 0;
+    for (const auto& [serial, entry] : current) {
+        std::vector<int> found = candidates(entry, position++);
+        for (int p : found)
+            ++timesNamed[p];
+        byCurrent[serial] = std::move(found);
+    }
+    for (const auto& [serial, found] : byCurrent)
+        if (found.size() == 1 && timesNamed[found.front()] == 1)
+            current[serial].id = previous.at(found.front()).id;
+}
+} // namespace
+
+void GeomTopolBasedOperationIdentityHelper::CarryOverMatchedIDs(const GeomTopolBasedOperationIdentityHelper& previous,
+                                                                const IBody* body, double tolerance)
+{
+    if (!body || &previous == this)
+        return;
+    const std::vector<FaceHandle> faces = NewFaces(*body);
+    const std::vector<EdgeHandle> edges = NewEdges(*body);
+    const std::vector<VertexHandle> vertices = NewVertices(*body);
+    if (faces.size() != m_newFaceIDs.size() || edges.size() != m_newEdgeIDs.size() ||
+        vertices.size() != m_newVertexIDs.size())
+        return;
+
+    // Faces: those filed under the same first vertex first, every previous
+    // face for a face that finds none there.
+    TolerantPointIndex<int> faceIndex(tolerance, kMatchFactor);
+    for (const auto& [serial, entry] : previous.m_newFaceIDs) {
+        geomfuncs::TolerantVertex first;
+        if (entry.descriptor.GetFirstVertex(first))
+            faceIndex.Insert(first.first, first.second, serial);
+    }
+    TakeUniqueMatches(m_newFaceIDs, previous.m_newFaceIDs, [&](const FaceEntry& entry, size_t at) {
+        std::vector<int> found;
+        auto matches = [&](int p) {
+            return entry.descriptor.Matches(*faces[at], previous.m_newFaceIDs.at(p).descriptor, tolerance,
+                                            kMatchFactor);
+        };
+        geomfuncs::TolerantVertex first;
+        if (entry.descriptor.GetFirstVertex(first))
+            for (const int* p : faceIndex.Find(first.first, first.second))
+                if (matches(*p))
+                    found.push_back(*p);
+        if (found.empty())
+            for (const auto& [p, previousEntry] : previous.m_newFaceIDs)
+                if (matches(p))
+                    found.push_back(p);
+        return found;
+    });
+
+    // Edges, described with the IDs their faces now have, against the
+    // previous edges of the same faces.
+    FaceIDTranslation translation;
+    size_t k = 0;
+    for (const auto& [serial, entry] : m_newFaceIDs)
+        translation.Add(*faces[k++], entry.id);
+    std::map<std::set<int>, std::vector<int>> edgeIndex;
+    for (const auto& [serial, entry] : previous.m_newEdgeIDs)
+        edgeIndex[entry.descriptor.faceIDs].push_back(serial);
+    TakeUniqueMatches(m_newEdgeIDs, previous.m_newEdgeIDs, [&](const EdgeEntry&, size_t at) {
+        std::vector<int> found;
+        const EdgeGeometryTopology now(*edges[at], &translation);
+        auto bucket = edgeIndex.find(now.faceIDs);
+        if (bucket != edgeIndex.end())
+            for (int p : bucket->second)
+                if (now.Matches(edges[at].get(), previous.m_newEdgeIDs.at(p).descriptor, tolerance, kMatchFactor))
+                    found.push_back(p);
+        return found;
+    });
+
+    TolerantPointIndex<int> vertexIndex(tolerance, kMatchFactor);
+    for (const auto& [serial, entry] : previous.m_newVertexIDs)
+        vertexIndex.Insert(entry.position, tolerance, serial);
+    TakeUniqueMatches(m_newVertexIDs, previous.m_newVertexIDs, [&](const VertexEntry& entry, size_t at) {
+        std::vector<int> found;
+        for (const int* p : vertexIndex.Find(entry.position, vertices[at]->GetTolerance()))
+            found.push_back(*p);
+        return found;
+    });
 }
 
 // ---- matching ----

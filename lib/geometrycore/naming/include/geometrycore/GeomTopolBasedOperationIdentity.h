@@ -10,6 +10,11 @@
 // this family are identified by serial number alone: the name maps are not
 // applied to the body.
 //
+// When the topology of the body changes, the new entities are recorded again
+// with freshly reserved IDs, except that an entity that is still the entity it
+// was (its descriptor matches one previous entry and no other entity matches
+// that entry) keeps its ID.
+//
 // Stored as the "OperationIdentity" block with the base keys followed by the
 // sub-block "GeomTopolBasedOperationIdentityHelper"; a block without it (a
 // model stored before records existed) fills the record from the start IDs
@@ -32,7 +37,11 @@ public:
     // `refresh` (the evaluation runs in the main instance) renews the descriptors.
     void StampNewIDs(IBody* body, bool refresh) override;
     void MapStoredIDs(const ISolidraIDMap& map) override;
+    // Records the body's new entities with the reserved ranges; entities that
+    // match an entry of the previous recording keep its ID.
     void RecordTopology(IBody* body) override;
+    // New ranges, and a new ID for every entry outside them.
+    void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     // Re-matches the record against the body when `rematch` is set.
     void ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool rematch) override;
     // The record's check of its IDs against the operation's body.

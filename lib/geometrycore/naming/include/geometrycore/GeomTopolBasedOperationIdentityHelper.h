@@ -16,6 +16,7 @@
 //
 // Inconsistencies raise assertions and the work goes on; matching that is
 // ambiguous leaves the kind concerned as it was.
+#include <array>
 #include <map>
 
 #include "geometrycore/GeometryTopologyDescriptors.h"
@@ -24,6 +25,7 @@
 
 class CGeometryOperation;
 class ISolidraIDMap;
+class TarvexRangedIDServerManager;
 
 class GeomTopolBasedOperationIdentityHelper : public OperationIdentityTranslationHelper {
 public:
@@ -76,6 +78,22 @@ public:
     // agree with the entities of the operation's body in the main instance
     // that carry them (descriptors alike within 1e-6).
     bool VerifyIDs(const CGeometryOperation* operation) const;
+
+    // After the body was recorded anew because its topology changed: each
+    // entry that matches exactly one entry of the previous record, being the
+    // only one to match that entry, takes its ID. New entities that are still
+    // the entities they were keep their IDs; the others keep the fresh IDs of
+    // the recording. Matching uses `tolerance` times the matching factor.
+    void CarryOverMatchedIDs(const GeomTopolBasedOperationIdentityHelper& previous, const IBody* body,
+                             double tolerance);
+
+    // Paste and import: the identity's reserved ranges (first IDs and counts
+    // of faces, edges, vertices, as they were before the identity took new
+    // ranges) are mapped by the identity; every entry whose ID lies outside
+    // them (carried over from an earlier recording) gets a new ID of its own
+    // in the map.
+    void ReassignIDsOutsideRanges(const std::array<long, 3>& starts, const std::array<int, 3>& counts,
+                                  ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) const;
 
     // ---- matching ----
     // Re-matches the entries against a rebuilt body of the same topology.
