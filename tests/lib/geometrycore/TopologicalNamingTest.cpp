@@ -435,6 +435,26 @@ TEST_F(TopologicalNamingTest, KindsThatCannotBeMatchedKeepTheirEntries)
               kept.GetNewFaceIDs().at(0).descriptor.geometry.area);
 }
 
+// The record's check of its IDs against the operation's body.
+TEST_F(TopologicalNamingTest, VerificationComparesTheRecordWithTheBody)
+{
+    AssertCapture asserts;
+    IBody* body = First({{2, -4, 0}});
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(op->GetIdentity()->IsConsistent(op.get()));
+    // Moved, the body's new entities no longer look as recorded.
+    ASSERT_TRUE(Kernel()->TransformBody(body, CTransf3D::translate_transf(CVec3D(0, 0, 1e-3)), -1));
+    EXPECT_FALSE(op->GetIdentity()->IsConsistent(op.get()));
+    // Without a body only the IDs count: valid and distinct.
+    main->RemoveCachedObject(op->GetID(), false);
+    EXPECT_TRUE(op->GetIdentity()->IsConsistent(op.get()));
+    CSolidraIDMap map(true);
+    map.AddFaceID(Record().GetNewFaceIDs().at(0).id, Record().GetNewVertexIDs().at(1).id);
+    op->ApplyIDMap(map);
+    EXPECT_FALSE(op->GetIdentity()->IsConsistent(op.get()));
+    EXPECT_TRUE(asserts.Failures().empty());
+}
+
 class TranslationTest : public GeometryCoreTest {
 protected:
     INativeKernel* Kernel() const { return mgr->GetMainInstance()->GetNativeKernel(); }
