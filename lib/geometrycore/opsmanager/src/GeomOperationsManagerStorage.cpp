@@ -210,7 +210,7 @@ bool CGeomOperationsManager::AcceptStoredCoordinateSystem(CCoordinateSystem* cs,
     TAV_ASSERT_TEXT(taken == id::invalidID,
                     "coordinateSystems.find(coordinateSystem->GetID()) == coordinateSystems.end()");
     if (taken != id::invalidID) {
-        PostIDMessage(121, taken, {cs->GetName()});
+        PostIDMessage(121, cs->GetID(), {cs->GetName()});
         return false;
     }
     claims.Claim(run);
