@@ -2,6 +2,7 @@
 // older sweeps, and the serial numbering of the topology-based ones, on real
 // kernel bodies: cloning, storing and reading back, stamping and remapping.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -189,14 +190,16 @@ TEST_F(OperationIdentitiesTest, StoredIdentitiesWithoutRecordOrEntities)
     // counts, with empty descriptors.
     io::CBlock older(numbered.GetBlockName());
     ASSERT_EQ(numbered.DoDataExchange(older, false), io::kNoError);
-    io::CBlock stripped(older.GetName());
-    for (const io::CBlock_item& item : older)
-        if (item.Name() == L"StartFaceID")
-            stripped.Add(L"StartFaceID", 100);
-        else if (item.Name() == L"NumNewFaces")
-            stripped.Add(L"NumNewFaces", 3);
-        else if (item.Name() != L"GeomTopolBasedOperationIdentityHelper")
-            stripped.AddItem(item);
+    auto stored = [&older](std::map<AString, int> changed) {
+        io::CBlock block(older.GetName());
+        for (const io::CBlock_item& item : older)
+            if (changed.count(item.Name()))
+                block.Add(item.Name(), changed.at(item.Name()));
+            else if (item.Name() != L"GeomTopolBasedOperationIdentityHelper")
+                block.AddItem(item);
+        return block;
+    };
+    io::CBlock stripped = stored({{L"StartFaceID", 100}, {L"NumNewFaces", 3}});
     CBooleanOperationIdentity fromStarts(Server());
     EXPECT_EQ(fromStarts.DoDataExchange(stripped, true), io::kNoError);
     const Helper& filled = *fromStarts.GetTranslationHelperConst();
@@ -206,6 +209,12 @@ TEST_F(OperationIdentitiesTest, StoredIdentitiesWithoutRecordOrEntities)
     EXPECT_EQ(filled.GetNewEdgeIDs().size(), 12u);
     EXPECT_EQ(filled.GetNewEdgeIDs().at(0).id, numbered.GetStartUnnamedEdgeID());
     EXPECT_EQ(filled.GetNewEdgeIDs().at(0).descriptor.midPoint, EdgeGeometryTopology::GetUnsetPoint());
+
+    // Counts that the stored body cannot have make no record (and take no time).
+    io::CBlock crafted = stored({{L"NumNewEdges", 2000000000}});
+    CBooleanOperationIdentity damaged(Server());
+    EXPECT_TRUE(io::IsFailure(damaged.DoDataExchange(crafted, true)));
+    EXPECT_TRUE(damaged.GetTranslationHelperConst()->GetNewEdgeIDs().empty());
 }
 
 // A transform makes nothing new: every entity keeps the ID it came with.

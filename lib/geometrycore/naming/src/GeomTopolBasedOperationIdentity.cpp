@@ -73,6 +73,14 @@ void GeomTopolBasedOperationIdentity::ReapplyToNewBody(IBody* body, INativeKerne
         m_translationHelper.ReapplyToNewBody(body, kernel);
 }
 
+bool GeomTopolBasedOperationIdentity::CountsFitTopology() const
+{
+    return m_numOfUnnamedFaces <= m_topology.GetNumFaces() && m_numOfUnnamedEdges <= m_topology.GetNumEdges() &&
+           m_numOfUnnamedVertices <= m_topology.GetNumVertices() &&
+           static_cast<long long>(m_topology.GetNumFaces()) + m_topology.GetNumEdges() + m_topology.GetNumVertices() <=
+               kMaxRecordedEntities;
+}
+
 bool GeomTopolBasedOperationIdentity::IsConsistent(const CGeometryOperation* operation) const
 {
     return m_translationHelper.VerifyIDs(operation);
@@ -84,12 +92,17 @@ io::ReadError GeomTopolBasedOperationIdentity::DoDataExchange(io::CBlock& block,
     const AString helperName = m_translationHelper.GetTypeName();
     if (reading) {
         m_translationHelper = GeomTopolBasedOperationIdentityHelper();
-        if (const io::CBlock* helperBlock = block.FindBlock(helperName))
+        if (const io::CBlock* helperBlock = block.FindBlock(helperName)) {
             err += m_translationHelper.Read(*helperBlock);
-        else
+        } else if (CountsFitTopology()) {
             m_translationHelper.InitFromStartIDs(m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
                                                  m_startUnnamedEdgeID, m_numOfUnnamedVertices,
                                                  m_startUnnamedVertexID);
+        } else {
+            // Counts beyond the stored body's own are damaged data: no record
+            // is made from them.
+            err += io::kBadValue;
+        }
     } else if (!m_translationHelper.Write(block.AddBlock(helperName))) {
         err += io::kUnknownWord;
     }

@@ -19,7 +19,9 @@
 // sub-block "GeomTopolBasedOperationIdentityHelper"; a block without it (a
 // model stored before records existed) fills the record from the start IDs
 // and counts, with empty descriptors that the next stamping with refresh
-// fills in.
+// fills in. Counts beyond the stored topology's (or beyond
+// kMaxRecordedEntities in all) are damaged data: the read fails and no record
+// is made from them.
 #include "geometrycore/GeomTopolBasedOperationIdentityHelper.h"
 #include "geometrycore/OperationIdentity.h"
 
@@ -54,6 +56,13 @@ public:
 
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
 
+    // The most entities a record is filled with from stored counts alone.
+    static constexpr long kMaxRecordedEntities = 1L << 22;
+
 protected:
+    // Whether the stored counts of new entities fit the stored body topology
+    // (and a sane size), so that a record may be made from them.
+    bool CountsFitTopology() const;
+
     GeomTopolBasedOperationIdentityHelper m_translationHelper;
 };
