@@ -33,6 +33,7 @@
 #include "containers/octree.h"
 #include "containers/simple_hash.h"
 #include "halvane/AString.h"
+#include "halvane/TokenStream.h"
 
 class bsm_mesh;
 class bsm_stats;
@@ -96,6 +97,52 @@ public:
                                            double minAltitudeRatio, int sizeLimit);
     virtual bool RefineFacetForQuality(bsm_facet* facet, double minAngleDeg, double minAltitudeRatio, int sizeLimit);
     virtual bool RefineForQuality(double minAngleDeg, double minAltitudeRatio, int sizeLimit);
+
+    // ---- Wire bonds in the files and on the facets ----
+    // Each wire that crosses a facet gives at most one crossing per facet and
+    // call: the wire's AddFacetCrossing turns it into a mesh point and a
+    // refinement point. True.
+    virtual bool IntersectWiresWithFacets();
+    // ".wbd": per wire "wire <name>", its points "p i <id>" (or "p c x y z"
+    // on reading; one form per wire) and "end_wire". No wires: no file; a
+    // missing or empty file reads as success; a garbled one is a read error
+    // (1210, with its line) and false.
+    virtual bool WriteWbdFile(const AString& baseName);
+    virtual bool ReadWbdFile(const AString& baseName);
+    virtual bool WriteWireToStream(CToken_ostream& out, bsm_wire_bond* wire);
+    // byId is cleared when the wire was given by positions.
+    virtual bool ReadWireFromStream(CToken_istream& in, bsm_wire_bond* wire, bool& byId);
+    virtual bool WriteWiresToStream(CToken_ostream& out);
+    virtual bool ReadWiresFromStream(CToken_istream& in);
+    // The "wires" block: one sub-block per wire named after it, a function
+    // "w" (id) per point ("p" with id and position on reading); values named
+    // "i", "x", "y", "z" when `named`.
+    virtual bool WriteWiresBlock(io::CBlock& block, bool named);
+    virtual bool ReadWiresBlock(const io::CBlock& block, bool named);
+    virtual bool WriteWireBlock(io::CBlock& block, bsm_wire_bond* wire, bool named);
+    virtual bool ReadWireBlock(const io::CBlock& block, bsm_wire_bond* wire, bool named);
+    // ---- Old mesh file set ----
+    // "<base>.pnt" (points, box and MinD), "<base>.fac" (elements and the
+    // true-midpoint sections), "<base>.mfc" (facet attributes) and ".wbd";
+    // an empty base name takes the mesh's name. Values in the files are SI.
+    // Writers renumber points and elements 1, 2, ... in list order unless the
+    // mesh keeps its entity ids. Failures go into the error list: 1030/1190
+    // (cannot open), 1200 (write failed), 1210 (read failed: the file name,
+    // the line and the reason), 1230 (a record without facet part 1).
+    bool WriteOldMesh(const AString& baseName);
+    virtual bool ReadOldMesh(const AString& baseName);
+    virtual bool WriteMfcFile(const AString& baseName);
+    virtual bool WriteFacFile(const AString& baseName);
+    virtual bool WritePntFile(const AString& baseName);
+    virtual bool ReadMfcFile(const AString& baseName);
+    virtual bool ReadPntFile(const AString& baseName);
+    virtual bool ReadFacFile(const AString& baseName);
+    bool WriteTrueMidPointSections(CToken_ostream& out);
+    bool ReadTrueMidPointSections(CToken_istream& in);
+    // The points of a wire in order.
+    static std::vector<bsm_point*> WireBondPoints(const bsm_wire_bond* wire);
+    // Records a point for the later refinement steps of the generator.
+    void AddRefinePoint(bsm_point* p);
     virtual void SetMeshFlag(int16_t flag) { mesh_flag = flag; }
     virtual int16_t GetMeshFlag() const { return mesh_flag; }
     // Factories: a new entity of the mesh's kind, not issued, no reference taken.
@@ -359,6 +406,8 @@ public:
     std::unique_ptr<PECPt_watcher> true_midpt_watcher;
     std::map<const bsm_lineseg*, bsm_pos> true_midpt_map;
     std::set<const bsm_point*> incompletely_pulled_pts;
+    // Points the generator refines around (AddRefinePoint).
+    std::vector<bsm::refptr<bsm_point>> refine_points;
 
 private:
     void StartRecordingFromEnvironment();

@@ -1,0 +1,22 @@
+#include "bsm_mesh_files.h"
+
+namespace bsm_files {
+
+AString FileName(const bsm_mesh& mesh, const AString& base, const wchar_t* extension)
+{
+    return (base.empty() ? mesh.name : base) + extension;
+}
+
+void AddReadError(bsm_mesh& mesh, const AString& file, const CToken_istream& in, const wchar_t* what)
+{
+    AString text = file + L" ";
+    if (what)
+        text += AString::Format(L"line %d: ", in.Line()) + what;
+    else if (in.fail())
+        text += in.ErrorMessage(); // "line N: expected ..."
+    else
+        text += AString::Format(L"line %d: cannot be read", in.Line());
+    mesh.AddError(kReadFailed, text);
+}
+
+} // namespace bsm_files
