@@ -1,5 +1,7 @@
 #include "bsm_mesh_files.h"
 
+#include <filesystem>
+
 namespace bsm_files {
 
 AString FileName(const bsm_mesh& mesh, const AString& base, const wchar_t* extension)
@@ -17,6 +19,22 @@ void AddReadError(bsm_mesh& mesh, const AString& file, const CToken_istream& in,
     else
         text += AString::Format(L"line %d: cannot be read", in.Line());
     mesh.AddError(kReadFailed, text);
+}
+
+bool OpenForReading(bsm_mesh& mesh, const AString& file, CToken_istream& in)
+{
+    if (in.Open(std::filesystem::path(static_cast<const std::wstring&>(file))) && in.good())
+        return true;
+    mesh.AddError(kCannotOpenForReading, file);
+    return false;
+}
+
+bool OpenForWriting(bsm_mesh& mesh, const AString& file, CToken_ostream& out)
+{
+    if (out.Open(std::filesystem::path(static_cast<const std::wstring&>(file))) && out.good())
+        return true;
+    mesh.AddError(kCannotOpenForWriting, file);
+    return false;
 }
 
 } // namespace bsm_files

@@ -22,6 +22,11 @@ AString FileName(const bsm_mesh& mesh, const AString& base, const wchar_t* exten
 // reader reached and what went wrong ("<file> line 12: expected ...").
 void AddReadError(bsm_mesh& mesh, const AString& file, const CToken_istream& in, const wchar_t* what = nullptr);
 
+// Opens a file; a failure adds error 1030 (reading) or 1190 (writing) with
+// the file name.
+bool OpenForReading(bsm_mesh& mesh, const AString& file, CToken_istream& in);
+bool OpenForWriting(bsm_mesh& mesh, const AString& file, CToken_ostream& out);
+
 // Unit factor of the values in the files: coordinates are SI there.
 inline double ToFile(const bsm_mesh& mesh) { return mesh.in_si_units ? 1.0 : mesh.unit_conv_factor; }
 inline double FromFile(const bsm_mesh& mesh) { return mesh.in_si_units ? 1.0 : mesh.unit_conv_ratio; }

@@ -50,11 +50,9 @@ bool bsm_mesh::ReadOldMesh(const AString& baseName)
 bool bsm_mesh::WritePntFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".pnt");
-    CToken_ostream out(file, 32);
-    if (!out.IsOpen() || out.fail()) {
-        AddError(kCannotOpenForWriting, file);
+    CToken_ostream out;
+    if (!OpenForWriting(*this, file, out))
         return false;
-    }
     auto failed = [&]() {
         if (!out.fail())
             return false;
@@ -94,11 +92,9 @@ bool bsm_mesh::WritePntFile(const AString& baseName)
 bool bsm_mesh::WriteFacFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".fac");
-    CToken_ostream out(file, 32);
-    if (!out.IsOpen() || out.fail()) {
-        AddError(kCannotOpenForWriting, file);
+    CToken_ostream out;
+    if (!OpenForWriting(*this, file, out))
         return false;
-    }
     out << io::Keyword(L"faces_v2") << static_cast<int>(element_list.size()) << io::eol;
     if (out.fail()) {
         AddError(kWriteFailed, file);
@@ -181,11 +177,9 @@ bool bsm_mesh::WriteTrueMidPointSections(CToken_ostream& out)
 bool bsm_mesh::WriteMfcFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".mfc");
-    CToken_ostream out(file, 32);
-    if (!out.IsOpen() || out.fail()) {
-        AddError(kCannotOpenForWriting, file);
+    CToken_ostream out;
+    if (!OpenForWriting(*this, file, out))
         return false;
-    }
     out << io::Keyword(L"facet_material_info") << io::eol;
     if (out.fail()) {
         AddError(kWriteFailed, file);
@@ -207,11 +201,9 @@ bool bsm_mesh::WriteMfcFile(const AString& baseName)
 bool bsm_mesh::ReadPntFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".pnt");
-    CToken_istream in(file, 64);
-    if (!in.IsOpen() || in.fail()) {
-        AddError(kCannotOpenForReading, file);
+    CToken_istream in;
+    if (!OpenForReading(*this, file, in))
         return false;
-    }
     int n = 0;
     if (!in.ReadKeyword(L"points") || !in.ReadInt(n) || n < 0) {
         AddReadError(*this, file, in, in.fail() ? nullptr : L"a negative point count");
@@ -281,11 +273,9 @@ bool bsm_mesh::ReadPntFile(const AString& baseName)
 bool bsm_mesh::ReadMfcFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".mfc");
-    CToken_istream in(file, 64);
-    if (!in.IsOpen() || in.fail()) {
-        AddError(kCannotOpenForReading, file);
+    CToken_istream in;
+    if (!OpenForReading(*this, file, in))
         return false;
-    }
     if (!in.ReadKeyword(L"facet_material_info")) {
         AddReadError(*this, file, in);
         return false;
@@ -319,11 +309,9 @@ bool bsm_mesh::ReadMfcFile(const AString& baseName)
 bool bsm_mesh::ReadFacFile(const AString& baseName)
 {
     AString file = FileName(*this, baseName, L".fac");
-    CToken_istream in(file, 64);
-    if (!in.IsOpen() || in.fail()) {
-        AddError(kCannotOpenForReading, file);
+    CToken_istream in;
+    if (!OpenForReading(*this, file, in))
         return false;
-    }
     int n = 0;
     if (!in.ReadKeyword(L"faces_v2") || !in.ReadInt(n) || n < 0) {
         AddReadError(*this, file, in, in.fail() ? nullptr : L"a negative element count");
