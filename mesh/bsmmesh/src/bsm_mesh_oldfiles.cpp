@@ -68,19 +68,12 @@ bool bsm_mesh::WritePntFile(const AString& baseName)
     out.Scientific(CToken_ostream::kScientific);
     out.SetPrecision(14);
     const double f = ToFile(*this);
-    int32_t count = 0;
-    for (auto& ref : point_list) {
-        bsm_point* p = ref.get();
-        TAV_ASSERT_TEXT(p != nullptr, "p != 0");
-        if (!p)
-            continue;
-        ++count;
-        if (!keep_entity_ids)
-            p->id = count;
-        out << io::Keyword(L"p") << static_cast<int>(p->id) << p->x() * f << p->y() * f << p->z() * f << io::eol;
-        if (failed())
-            return false;
-    }
+    if (!ForEachNumbered(point_list, keep_entity_ids, "p != 0", [&](bsm_point* p) {
+            out << io::Keyword(L"p") << static_cast<int>(p->id) << p->x() * f << p->y() * f << p->z() * f
+                << io::eol;
+            return !failed();
+        }))
+        return false;
     out << io::Keyword(L"end_points") << io::eol;
     out << io::Keyword(L"box") << box[0] * f << box[2] * f << box[4] * f << box[1] * f << box[3] * f << box[5] * f
         << io::eol;
@@ -100,15 +93,7 @@ bool bsm_mesh::WriteFacFile(const AString& baseName)
         AddError(kWriteFailed, file);
         return false;
     }
-    int32_t count = 0;
-    for (auto& ref : element_list) {
-        bsm_element* e = ref.get();
-        TAV_ASSERT_TEXT(e != nullptr, "t != 0");
-        if (!e)
-            continue;
-        ++count;
-        if (!keep_entity_ids)
-            e->id = count;
+    ForEachNumbered(element_list, keep_entity_ids, "t != 0", [&](bsm_element* e) {
         const int n = e->NumPoints();
         out << io::Keyword(n <= 3 ? L"f" : L"r") << static_cast<int>(e->id);
         for (int i = 0; i < n; ++i) {
@@ -116,7 +101,8 @@ bool bsm_mesh::WriteFacFile(const AString& baseName)
             out << static_cast<int>(p ? p->id : -1);
         }
         out << io::Keyword(L"h") << 0 << 0 << 1 << static_cast<int>(e->facet ? e->facet->id : -1) << io::eol;
-    }
+        return true;
+    });
     WriteTrueMidPointSections(out);
     out.Close();
     if (out.fail()) {
@@ -216,7 +202,6 @@ bool bsm_mesh::ReadPntFile(const AString& baseName)
              L"Reading pnt file: keeping mesh in memory in user units; unit_conv_name = %s; unit_conv_ratio = "
              L"%.6le; \n");
     const double r = FromFile(*this);
-    double b[6] = {DBL_MAX, DBL_MAX, DBL_MAX, -DBL_MAX, -DBL_MAX, -DBL_MAX};
     for (int i = 0; i < n; ++i) {
         int pid;
         double x, y, z;
@@ -224,23 +209,11 @@ bool bsm_mesh::ReadPntFile(const AString& baseName)
             AddReadError(*this, file, in);
             return false;
         }
-        x *= r;
-        y *= r;
-        z *= r;
-        if (reuse_file_ids)
-            bsm::SetNextPointId(pid);
-        bsm_point* p = IssuePoint(x, y, z, true, true);
-        pt_id_map[pid] = p;
-        p->id = pid;
-        pt_id_min = std::min(pt_id_min, pid);
-        pt_id_max = std::max(pt_id_max, pid);
-        const double c[3] = {x, y, z};
-        for (int k = 0; k < 3; ++k) {
-            b[k] = std::fmin(b[k], c[k]);
-            b[k + 3] = std::fmax(b[k + 3], c[k]);
-        }
+        IssueFilePoint(pid, x * r, y * r, z * r);
     }
-    if (in.SkipToKeyword(L"box")) {
+    double b[6];
+    bool haveBox = in.SkipToKeyword(L"box");
+    if (haveBox) {
         for (double& v : b) {
             if (!in.ReadReal(v)) {
                 AddReadError(*this, file, in);
@@ -248,12 +221,9 @@ bool bsm_mesh::ReadPntFile(const AString& baseName)
             }
             v *= r;
         }
-    } else if (n == 0) {
-        TAV_ASSERT_TEXT(false, "p != 0");
-        return false;
     }
-    SetBoundingBox(b[0], b[1], b[2], b[3], b[4], b[5]);
-    UpdatePointTree();
+    if (!FinishFilePoints(haveBox ? b : nullptr))
+        return false;
     double minD = -1.0;
     if (in.SkipToKeyword(L"MinD")) {
         if (!in.ReadReal(minD)) {
@@ -344,15 +314,7 @@ bool bsm_mesh::ReadFacFile(const AString& baseName)
             AddReadError(*this, file, in);
             return false;
         }
-        bsm_facet* facet = GetFacetById(fid);
-        if (reuse_file_ids)
-            bsm::SetNextElementId(eid);
-        bsm_point* p[4] = {nullptr, nullptr, nullptr, nullptr};
-        for (int i = 0; i < nodes; ++i)
-            p[i] = GetPointById(ids[i]);
-        bsm_element* e = nodes == 3 ? static_cast<bsm_element*>(IssueTriangle(p[0], p[1], p[2], facet))
-                                    : static_cast<bsm_element*>(IssueRectangle(p[0], p[1], p[2], p[3], facet));
-        if (!e)
+        if (!IssueFileElement(nodes, eid, ids, fid, 0, false))
             allIssued = false;
     }
     // The true-midpoint reader throws a text at a hard inconsistency; the file

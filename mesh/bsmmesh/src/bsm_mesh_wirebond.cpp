@@ -257,28 +257,14 @@ bool bsm_mesh::ReadWiresBlock(const io::CBlock& block, bool named)
 bool bsm_mesh::ReadWiresFromStream(CToken_istream& in)
 {
     bool result = true;
-    while (!in.AtEof() && !in.AtEndOfBlock()) {
-        if (in.fail())
-            return false;
-        io::StreamPos before = in.Tell();
-        io::CBlock_item item;
-        if (!in.ReadItem(item)) {
-            TAV_ASSERT_TEXT(false, "item != 0");
-            in.ResetError();
-            in.Seek(before);
-            in.SkipLine();
-            if (in.Tell().offset == before.offset)
-                return false;
-            result = false;
-            continue;
-        }
+    bool ok = bsm_files::ReadBlockItems(in, [&](const io::CBlock_item& item) {
         if (const io::CBlock* sub = item.GetIfBlock()) {
             bsm_wire_bond* w = IssueWireBond(sub->Name());
             if (!w || !ReadWireBlock(*sub, w, false))
                 result = false;
         }
-    }
-    return result;
+    });
+    return ok && result;
 }
 
 void bsm_mesh::AddRefinePoint(bsm_point* p)

@@ -39,6 +39,8 @@ const EnvironmentSwitches& Switches()
         read.dieOnTrueMidPtMapEdgeSwap = Defined("DieOnTrueMidPtMapEdgeSwap");
         read.printVizavuMeshStats = Defined("PrintVizavuMeshStats");
         read.generateErrorMacro = Defined("GenerateErrorMacro");
+        read.noMinDInPtsFile = Defined("NO_MIND_IN_PTS_FILE");
+        read.noScaleFactorInPtsFile = Defined("NO_SCALE_FACTOR_IN_PTS_FILE");
         s = read;
     }
     return *s;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MeshTestUtil.h"
 #include "bsmmesh/bsm_mesh.h"
 
 namespace meshtest {
@@ -55,9 +56,10 @@ inline std::wstring LastError(const bsm_mesh& mesh)
     return mesh.error_list.empty() ? std::wstring() : std::wstring(mesh.error_list.back()->text);
 }
 
-// Positions of the points, node positions of the elements and facet
-// attributes of two meshes agree (in list order).
-inline void ExpectSameMesh(bsm_mesh& a, bsm_mesh& b, double tolerance = 0.0)
+// Positions of the points, node positions of the elements, facet ids and
+// (with `attributes`) the facets' other attributes of two meshes agree (in
+// list order).
+inline void ExpectSameMesh(bsm_mesh& a, bsm_mesh& b, double tolerance = 0.0, bool attributes = true)
 {
     ASSERT_EQ(a.point_list.size(), b.point_list.size());
     ASSERT_EQ(a.element_list.size(), b.element_list.size());
@@ -76,12 +78,41 @@ inline void ExpectSameMesh(bsm_mesh& a, bsm_mesh& b, double tolerance = 0.0)
     auto fa = a.facet_list.begin();
     for (auto fb = b.facet_list.begin(); fb != b.facet_list.end(); ++fa, ++fb) {
         EXPECT_EQ((*fa)->id, (*fb)->id);
+        if (!attributes)
+            continue;
         EXPECT_EQ((*fa)->name, (*fb)->name);
         EXPECT_EQ((*fa)->type, (*fb)->type);
         EXPECT_EQ((*fa)->object2did, (*fb)->object2did);
         EXPECT_EQ((*fa)->inside_solid_id, (*fb)->inside_solid_id);
         EXPECT_EQ((*fa)->outside_solid_id, (*fb)->outside_solid_id);
     }
+}
+
+// A 3 x 2 grid on two facets with attributes (the name of one has a blank)
+// and a wire bond of three points.
+inline Grid MakeFileSample(bsm_mesh& mesh)
+{
+    Grid g = MakeGrid(mesh, 3, 2);
+    g.facet->name = L"face one";
+    g.facet->inside_solid_id = 1;
+    g.facet->outside_solid_id = 2;
+    g.facet->object2did = 7;
+    g.facet->type = 3;
+    bsm_facet* right = mesh.IssueFacet(2, L"right", 9, -1);
+    std::vector<bsm_element*> move;
+    for (auto& e : mesh.element_list)
+        if (e->Centroid().x() > 2)
+            move.push_back(e.get());
+    for (bsm_element* e : move) {
+        e->facet->RemoveElement(e);
+        e->facet = right;
+        right->AddElement(e);
+    }
+    bsm_wire_bond* w = mesh.IssueWireBond(L"bond 1");
+    w->SetStartPoint(g.At(0, 2));
+    w->AddPoint(g.At(1, 1));
+    w->AddPoint(g.At(3, 0));
+    return g;
 }
 
 } // namespace meshtest

@@ -118,4 +118,25 @@ inline bsm_facet* MakeTetrahedron(bsm_mesh& mesh)
     return f;
 }
 
+// The unit square as one rectangle on a facet of its own (box set).
+inline bsm_rectangle* MakeUnitRectangle(bsm_mesh& mesh)
+{
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 0);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(1, 1, 0, true, false);
+    auto* d = mesh.IssuePoint(0, 1, 0, true, false);
+    return mesh.IssueRectangle(a, b, c, d, mesh.IssueFacet(2, L"f", 0, -1));
+}
+
+// One triangle at the positions on a facet of its own (the box must hold them).
+inline bsm_triangle* IssueTriangleAt(bsm_mesh& mesh, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+{
+    bsm_point* p[3];
+    const bsm_pos* at[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        p[i] = mesh.IssuePoint(at[i]->x(), at[i]->y(), at[i]->z(), true, false);
+    return mesh.IssueTriangle(p[0], p[1], p[2], mesh.IssueFacet(2, L"f", 0, -1));
+}
+
 } // namespace meshtest

@@ -14,42 +14,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void MoveToFacet(bsm_element* e, bsm_facet* to)
-{
-    e->facet->RemoveElement(e);
-    e->facet = to;
-    to->AddElement(e);
-}
-
-// A 3 x 2 grid on two facets with attributes (one name has blanks), a
-// true mid point on two boundary edges, an incompletely pulled point and a
-// wire bond.
+// The file sample with a true mid point on two boundary edges and an
+// incompletely pulled point.
 struct Sample {
     bsm_mesh mesh{L"sample", -1};
     meshtest::Grid g;
     Sample()
     {
-        g = meshtest::MakeGrid(mesh, 3, 2);
-        g.facet->name = L"face one";
-        g.facet->inside_solid_id = 1;
-        g.facet->outside_solid_id = 2;
-        g.facet->object2did = 7;
-        g.facet->type = 3;
-        bsm_facet* right = mesh.IssueFacet(2, L"right", 9, -1);
-        std::vector<bsm_element*> move;
-        for (auto& e : mesh.element_list)
-            if (e->Centroid().x() > 2)
-                move.push_back(e.get());
-        for (bsm_element* e : move)
-            MoveToFacet(e, right);
+        g = meshtest::MakeFileSample(mesh);
         mesh.StartTrueMidPointMap();
         mesh.SetTrueMidPoint(mesh.FindLineSeg(g.At(0, 0), g.At(1, 0)), bsm_pos(0.5, -0.1, 0));
         mesh.SetTrueMidPoint(mesh.FindLineSeg(g.At(1, 0), g.At(2, 0)), bsm_pos(1.5, -0.1, 0));
         mesh.AddIncompletelyPulledPoint(g.At(1, 0));
-        bsm_wire_bond* w = mesh.IssueWireBond(L"bond 1");
-        w->SetStartPoint(g.At(0, 2));
-        w->AddPoint(g.At(1, 1));
-        w->AddPoint(g.At(3, 0));
     }
 };
 

@@ -116,12 +116,7 @@ TEST(Refine, UniformityStopsAtOnceBelowTheTargetAndAtTheGrowthLimit)
     EXPECT_TRUE(log.Has(L"Growth limit has been reached\n"));
 
     bsm_mesh rect(L"r", -1);
-    rect.SetBoundingBox(0, 0, 0, 1, 1, 0);
-    auto* a = rect.IssuePoint(0, 0, 0, true, false);
-    auto* b = rect.IssuePoint(1, 0, 0, true, false);
-    auto* c = rect.IssuePoint(1, 1, 0, true, false);
-    auto* d = rect.IssuePoint(0, 1, 0, true, false);
-    rect.IssueRectangle(a, b, c, d, rect.IssueFacet(2, L"f", 0, -1));
+    meshtest::MakeUnitRectangle(rect);
     EXPECT_FALSE(rect.RefineForUniformity(1.0, 0));
     EXPECT_FALSE(rect.RefineForQuality(30, 10, 0));
     EXPECT_EQ(rect.element_list.size(), 1u);

@@ -148,10 +148,7 @@ TEST(Verify, MessagesAreLimitedButErrorsCounted)
 {
     bsm_mesh mesh(L"big", -1);
     mesh.SetBoundingBox(0, 0, 0, 100, 100, 0);
-    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
-    auto* b = mesh.IssuePoint(100, 0, 0, true, false);
-    auto* c = mesh.IssuePoint(0, 100, 0, true, false);
-    mesh.IssueTriangle(a, b, c, mesh.IssueFacet(2, L"f", 0, -1));
+    meshtest::IssueTriangleAt(mesh, bsm_pos(0, 0, 0), bsm_pos(100, 0, 0), bsm_pos(0, 100, 0));
     for (int i = 0; i < 1003; ++i)
         mesh.IssuePoint(1 + (i % 40), 1 + (i / 40) * 0.5, 0, true, false);
     meshtest::LogCapture log({L""});

@@ -25,6 +25,11 @@ public:
     virtual void ResetCachedValues();
     // Hook for subclasses: the mesh copy calls it after copying the preserved flags.
     virtual void CopyUserData(const bsm_lineseg* source);
+    // User data of the streamed mesh: an entity that has some for the context
+    // writes and reads it itself (the mesh writes its record key first).
+    virtual bool HasUserData(const UserDataContext& context) const { return false; }
+    virtual bool WriteUserData(CToken_ostream& out, const UserDataContext& context) { return false; }
+    virtual bool ReadUserData(CToken_istream& in, const UserDataContext& context) { return false; }
 
     double GetLength();
     double LengthSquared() const;

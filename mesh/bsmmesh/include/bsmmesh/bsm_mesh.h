@@ -54,6 +54,10 @@ public:
 // False when the name would not fit the 200-character name buffer.
 bool ChooseRecordingFileName(const std::string& base, std::string& name);
 
+// The circumcircle of a triangle's nodes in the x-y plane (the z values must
+// agree unless skipZCheck); false for a degenerate triangle.
+bool bsm_triangle_Circumcircle(const bsm_triangle* t, double& cx, double& cy, double& r2, bool skipZCheck);
+
 enum SwapTestResult { swap_error = 0, should_not_swap = 1, swap_neutral = 2, should_swap = 3 };
 
 using bsm_point_tree = OctTree<bsm_point*, 8>;
@@ -139,6 +143,73 @@ public:
     virtual bool ReadFacFile(const AString& baseName);
     bool WriteTrueMidPointSections(CToken_ostream& out);
     bool ReadTrueMidPointSections(CToken_istream& in);
+    // ---- Mesh block file ----
+    // "<name>.msh" (".msh" added to a name without extension; the mesh's name
+    // when empty): one block of the given name with "verbose" (the flags),
+    // sub-blocks "points" (box, n_points, a vector p[id x y z] per point),
+    // "elements" (t/r[id nodes... facet edge-flag-bits]; the bits only when an
+    // edge is preserved), "facets" (f(name, type, f, object2did,
+    // inside_solid_id, outside_solid_id)) and "wires". The block replaces a
+    // block of the same name in the file. Reading answers 0, or -2 for a
+    // missing file or block, a bad block or a failed part.
+    bool WriteMshFile(const AString& fileName, const AString& blockName, bool switchA, int flags, bool switchB);
+    int ReadMshFile(const AString& fileName, const AString& blockName);
+    bool FillMshBlock(io::CBlock& block, int flags);
+    int ReadMshBlock(const io::CBlock& block);
+    virtual bool WritePointsBlock(io::CBlock& block, int flags);
+    virtual bool WriteElementsBlock(io::CBlock& block, int flags);
+    virtual bool WriteFacetsBlock(io::CBlock& block, int flags);
+    virtual bool WriteFacetAttributes(io::CBlock_func& f, bsm_facet* facet, int flags);
+    virtual bool ReadPointsBlock(const io::CBlock& block, int verbose);
+    virtual bool ReadElementsBlock(const io::CBlock& block, int verbose);
+    virtual bool ReadFacetsBlock(const io::CBlock& block, int flags);
+    virtual bsm_facet* ReadFacetAttributes(const io::CBlock_func& f, int flags);
+    AString MshFileName(const AString& fileName) const;
+
+    // ---- Streamed mesh and user data ----
+    // The same content as the block on a token stream, without unit
+    // conversion; element ids are always renumbered and the element vectors
+    // always carry the edge flag bits. Reading answers 0, 1 (the name or the
+    // closing marker differs), 2 (no block start) or -2 (a part failed).
+    bool WriteMeshToTokenStream(CToken_ostream& out, const AString& blockName);
+    int ReadMeshFromTokenStream(CToken_istream& in, const AString& expectedName);
+    virtual bool WritePointsToStream(CToken_ostream& out);
+    virtual bool WriteElementsToStream(CToken_ostream& out);
+    virtual bool WriteFacetsToStream(CToken_ostream& out);
+    virtual bool ReadPointsFromStream(CToken_istream& in);
+    virtual bool ReadElementsFromStream(CToken_istream& in);
+    virtual bool ReadFacetsFromStream(CToken_istream& in);
+    // "k <kind> <key>" records (1 point id, 2 segment end ids, 3 element node
+    // ids) of the entities of the context's kind that have user data.
+    bool WriteEntityUserData(CToken_ostream& out, UserDataContext& context, bool writeKeys);
+    bool ReadEntityUserData(CToken_istream& in, UserDataContext& context);
+    virtual bool ReadUserDataHook(CToken_istream& in, const UserDataContext& context) { return true; }
+    virtual bool WriteUserDataHook(CToken_ostream& out, const UserDataContext& context) { return true; }
+    // Bytes the ".msh" block would take as the stream writes it.
+    size_t EstimateMshBinarySize(const CToken_ostream& out, const AString& blockName);
+
+    // ---- Mesh v6 file set and the pseudo drawing file ----
+    // Type 1: the old mesh file set. Types 2 to 4: points ".pts" (".spt" for
+    // 3 and 4), lines ".lin" (type 2 only) and triangles ".tri" (".sti"),
+    // coordinates multiplied by the scale (a scale of 0 or less on reading:
+    // the one in the point file). The base name "noname" when empty. A point
+    // off z = 0 carries "z <value>" after its weight and a triangle "f <facet
+    // id>" after its object id, so that heights and facet ids survive.
+    bool WriteMeshV6(const AString& baseName, double scale, double xlo, double ylo, double xhi, double yhi, int type);
+    bool ReadMeshV6(const AString& baseName, double scale, int type);
+    // Numbers points from the first point id (0 when null) and elements from
+    // the first element id (1 when null) in list order; the next free
+    // numbers are handed back through the pointers.
+    bool RenumberForMeshV6(int* firstPointId, int* firstElementId);
+    bool WritePtsFile(const AString& baseName, double scale, int type, const double box4[4]);
+    bool WriteLinFile(const AString& baseName, int type);
+    bool WriteTriFile(double scale, const AString& baseName, int type);
+    bool ReadPtsFile(const AString& baseName, double scale, int type);
+    bool ReadTriFile(const AString& baseName, int type);
+    bool ReadLinFile(const AString& baseName, int type);
+    // "<base>.sm2": an empty drawing of the given extent; never overwrites.
+    bool WritePseudoSm2File(const AString& baseName, double x1, double y1, double x2, double y2);
+
     // The points of a wire in order.
     static std::vector<bsm_point*> WireBondPoints(const bsm_wire_bond* wire);
     // Records a point for the later refinement steps of the generator.
@@ -410,6 +481,11 @@ public:
     std::vector<bsm::refptr<bsm_point>> refine_points;
 
 private:
+    // Points and elements read from a file.
+    void StartPointIdMap(int count);
+    bsm_point* IssueFilePoint(int pid, double x, double y, double z);
+    bool FinishFilePoints(const double* fileBox);
+    bsm_element* IssueFileElement(int nodes, int eid, const int ids[4], int fid, int bits, bool assertFacet);
     void StartRecordingFromEnvironment();
     void CloseRecording();
     static constexpr int32_t kRemovedSwapCandidate = -2;

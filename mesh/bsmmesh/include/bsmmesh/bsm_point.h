@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "bsmmesh/bsm_base.h"
+#include "bsmmesh/bsm_user_data.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Geometry3D.h"
+#include "halvane/TokenStream.h"
 
 using bsm_pos = CPos3D_T<double>;
 using bsm_vec = CVec3D_T<double>;
@@ -30,6 +32,11 @@ public:
 
     // Hook for subclasses: the mesh copy calls it for every copied point.
     virtual void CopyUserData(const bsm_point* source);
+    // User data of the streamed mesh: an entity that has some for the context
+    // writes and reads it itself (the mesh writes its record key first).
+    virtual bool HasUserData(const UserDataContext& context) const { return false; }
+    virtual bool WriteUserData(CToken_ostream& out, const UserDataContext& context) { return false; }
+    virtual bool ReadUserData(CToken_istream& in, const UserDataContext& context) { return false; }
 
     const bsm_pos& Position() const { return *this; }
     void SetXYZ(double px, double py, double pz) { Set(px, py, pz); }

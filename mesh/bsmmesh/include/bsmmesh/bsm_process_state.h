@@ -29,6 +29,8 @@ struct EnvironmentSwitches {
     bool dieOnTrueMidPtMapEdgeSwap = false;       // DieOnTrueMidPtMapEdgeSwap
     bool printVizavuMeshStats = false;            // PrintVizavuMeshStats
     bool generateErrorMacro = false;              // GenerateErrorMacro
+    bool noMinDInPtsFile = false;                 // NO_MIND_IN_PTS_FILE
+    bool noScaleFactorInPtsFile = false;          // NO_SCALE_FACTOR_IN_PTS_FILE
 };
 
 // The switches, read from the environment on first use.
