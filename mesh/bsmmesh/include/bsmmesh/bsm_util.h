@@ -94,6 +94,55 @@ public:
     // The segment's elements whose mark word is the mesh's current stamp.
     int CountStampedElements(bsm_lineseg* seg, bsm_mesh& mesh);
 
+    // ---- Copying and extruding meshes ----
+    // Facets of the source with elements, in order, each copied with a new id
+    // (type, name, user data), and their elements on points of the target
+    // (reusing points within MinD) with preserved flag A. False at an element
+    // of another kind.
+    bool CopyMeshInto(bsm_mesh& source, bsm_mesh& target);
+    // The same moved by the offset, carrying both preserved flags; elements
+    // the target refuses are left out. False at an element of neither three
+    // nor four nodes.
+    bool CopyMeshWithOffset(bsm_mesh& source, const bsm_vec& offset, bsm_mesh& target);
+    // Adds to the mesh its copy moved by v (node order reversed) and a wall of
+    // two triangles (a facet each) on every preserved or facet-boundary
+    // segment.
+    bool ExtrudeMesh(bsm_mesh& mesh, const bsm_vec& v);
+    // The triangles of the list issued again on one new facet. True.
+    bool IssueTriangleList(bsm_mesh& mesh, const std::vector<bsm_triangle*>& list);
+
+    // ---- Queries, marks, STL output and list refinement ----
+    bool ClearElementMarks(bsm_mesh& mesh);
+    bool SetElementMarks(bsm_mesh& mesh);
+    // Unissues every marked element (the successor taken before each removal).
+    bool UnissueMarkedElements(bsm_mesh& mesh);
+    // Clears preserved flag A of every segment.
+    bool ClearPreservedFlags(bsm_mesh& mesh);
+    // An element with a node whose z differs from its node 0's by more than MinD.
+    bool HasNonFlatElement(bsm_mesh& mesh);
+    // The mean of the points and the mean unit normal of the triangles (each
+    // turned to agree with the first one). Both outputs must start at the
+    // origin: the sums start from their values.
+    bool GetMeanNormalAndPoint(bsm_mesh& mesh, bsm_point& meanPoint, bsm_point& meanNormal);
+    // The mesh as ASCII STL on an open file: "solid <name>", one facet per
+    // triangle (two per rectangle), "endsolid <name>". False for a null file
+    // or when the first line cannot be written. The file stays open.
+    bool WriteStlFile(bsm_mesh& mesh, FILE* f);
+    // Breaks the triangles given as point triples (BreakTriangle) until the
+    // element count passes a positive limit; logs a summary. True.
+    bool RefineTriangleList(bsm_mesh& mesh, const std::vector<bsm_point*>& list, int limit);
+    // One of the element's first three nodes in the box (bounds included), or
+    // strictly closer to the centre than the radius.
+    static bool ElementTouchesBox(const bsm_element* e, const bsm_pos& low, const bsm_pos& high);
+    static bool ElementTouchesSphere(const bsm_element* e, const bsm_pos& centre, double radius);
+    static bool PointInBox(const bsm_pos& p, double xmin, double ymin, double zmin, double xmax, double ymax,
+                           double zmax, double tolerance);
+    // Bounds xmin, ymin, zmin, xmax, ymax, zmax widened to hold the point;
+    // true when any changed.
+    static bool ExtendBounds(const bsm_pos& p, double bounds[6]);
+    static void SphericalToCartesian(const bsm_pos& centre, double r, double thetaDeg, double phiDeg, double& x,
+                                     double& y, double& z);
+
     // ---- Diagnostics ----
     // Logs the triangle, its neighbour across its edge e and their points and
     // facets (rectangle neighbours are not handled).
