@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "bsmmesh/bsm_facet_loops.h"
 #include "threadlib/cmu_process_state.h"
 
 namespace bsm {
@@ -60,6 +61,7 @@ void ResetProcessState()
         std::fclose(State().verify.macro);
     State().verify = VerifyState();
     ResetMeshUtilityState();
+    FreeLoopCollectionStack(); // the calling thread's spare loop nodes
 }
 
 } // namespace bsm

@@ -74,6 +74,17 @@ bool bsm_util::IssueTriangleAtUnflagged(bsm_mesh& mesh, const bsm_pos& p, const 
     return true;
 }
 
+bool bsm_util::IssueMovedReversed(bsm_mesh& mesh, const bsm_element& e, const bsm_vec& v, bsm_facet* facet)
+{
+    auto at = [&](unsigned i) { return *e.GetPoint(i) + v; };
+    auto flag = [&](unsigned i) { return e.GetLineSeg(i) && e.GetLineSeg(i)->preserved_a != 0; };
+    if (e.IsTriangle())
+        return IssueTriangleAt(mesh, at(2), at(1), at(0), facet, flag(1), flag(0), flag(2));
+    if (e.IsRectangle())
+        return IssueRectangleAt(mesh, at(3), at(2), at(1), at(0), facet, flag(2), flag(1), flag(0), flag(3));
+    return false;
+}
+
 bool bsm_util::AddQuadAsTriangles(bsm_mesh& mesh, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c,
                                   const bsm_pos& d)
 {

@@ -145,12 +145,7 @@ bool bsm_util::ExtrudeMesh(bsm_mesh& mesh, const bsm_vec& v)
         bsm_facet* top = w.IssueFacet(2, AString(), -1, -1);
         for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e)) {
             TAV_ASSERT_TEXT(e != nullptr, "elem != 0");
-            auto at = [&](unsigned i) { return *e->GetPoint(i) + v; };
-            auto flag = [&](unsigned i) { return e->GetLineSeg(i) && e->GetLineSeg(i)->preserved_a != 0; };
-            if (e->IsTriangle())
-                IssueTriangleAt(w, at(2), at(1), at(0), top, flag(1), flag(0), flag(2));
-            else if (e->IsRectangle())
-                IssueRectangleAt(w, at(3), at(2), at(1), at(0), top, flag(2), flag(1), flag(0), flag(3));
+            IssueMovedReversed(w, *e, v, top);
         }
     }
     // The walls: one quadrilateral for every preserved or facet-boundary

@@ -78,6 +78,7 @@ TEST(FacetLoops, HoleComesSecondAndSubtracts)
     EXPECT_NEAR(LoopVectorArea(loops, false, true), 9.0, 1e-12);
 
     loops.clear();
+    FreeLoopCollectionStack();
     ASSERT_TRUE(ring.facet->CollectFacetLoops(loops, false, false, true));
     EXPECT_EQ(loops.size(), 1u);
     EXPECT_EQ(SpareLoopNodeCount(), 8); // every node, the hole's too, went back to the pool

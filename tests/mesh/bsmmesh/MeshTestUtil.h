@@ -37,6 +37,14 @@ public:
                 return true;
         return false;
     }
+    // Some line ends with the text.
+    bool HasEnding(const std::wstring& text) const
+    {
+        for (const auto& l : lines)
+            if (l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0)
+                return true;
+        return false;
+    }
     int Count(const std::wstring& text) const
     {
         int n = 0;

@@ -11,7 +11,8 @@
 // - a few diagnostic counters (octree insertions and removals that failed,
 //   swap tests, triangle-segment intersections);
 // - the state of mesh verification (its counters and error macro file);
-// - the state of the mesh utilities (cmu_process_state.h).
+// - the state of the mesh utilities (cmu_process_state.h);
+// - the calling thread's spare facet-loop nodes (bsm_facet_loops.h).
 //
 // bsm::ResetProcessState returns all of them to their start values. A host
 // that runs several independent meshing jobs in one process calls it between

@@ -13,8 +13,12 @@
 // "Preserved flag" below means a segment's preserved flag A; the operations
 // here only ever set it. Element marks are the elements' visit flags.
 #include <cstdio>
+#include <deque>
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "bsmmesh/bsm_facet_loops.h"
 #include "bsmmesh/bsm_point.h"
 #include "halvane/AString.h"
 
@@ -42,6 +46,44 @@ public:
     bsm_pos PointAt(const bsm_pos& p, const bsm_pos& q, double t) const override { return p + (q - p) * t; }
 };
 
+// A request of the loop-point walk: the mesh points of the boundary between
+// pA and pC, going round in the direction that passes pB; each position lies
+// within `tolerance` of a boundary edge.
+struct bsm_loop_point_triple {
+    CPos3D_T<double> pA;
+    CPos3D_T<double> pB;
+    CPos3D_T<double> pC;
+    double tolerance = 0.0;
+};
+// The two end points of a loop edge; a position at a loop point has the
+// edge (that point, that point).
+using bsm_loop_edge = std::pair<bsm_point*, bsm_point*>;
+
+// A body of rotation about an axis parallel to z: rings of the radii at the
+// heights (a zero first or last radius closes that end with an apex fan),
+// nseg segments round the axis at (cx, cy) from the start angle (degrees).
+struct bsm_rotation_body {
+    bsm_mesh* mesh = nullptr;
+    std::vector<double> z;
+    std::vector<double> r;
+    int nseg = 0;
+    double cx = 0.0, cy = 0.0;
+    double startAngleDeg = 0.0;
+};
+// A level of an interval subdivision and whether it is a break (a layer boundary).
+using bsm_level_entry = std::pair<double, bool>;
+
+// A region around a point: refine the triangles touching the sphere of the
+// radius about the centre until their longest segments are at most length;
+// a positive limit bounds the element count.
+struct bsm_sphere_request {
+    bsm_mesh* mesh = nullptr;
+    bsm_pos centre;
+    double radius = 0.0;
+    double length = 0.0;
+    int limit = 0;
+};
+
 class bsm_util {
 public:
     explicit bsm_util(IProgressMonitor* client = nullptr) : m_client(client) {}
@@ -64,6 +106,10 @@ public:
                           bsm_facet* facet, bool f0, bool f1, bool f2, bool f3);
     bool IssueTriangleAtUnflagged(bsm_mesh& mesh, const bsm_pos& p, const bsm_pos& q, const bsm_pos& r,
                                   bsm_facet* facet);
+    // Issues on the facet a copy of the element moved by v with its point
+    // order reversed, each segment keeping the preserved flag A of the
+    // segment it copies. True when the element was issued.
+    bool IssueMovedReversed(bsm_mesh& mesh, const bsm_element& e, const bsm_vec& v, bsm_facet* facet);
     // A new facet (type 2, no name) with the quadrilateral as two triangles
     // along its shorter diagonal, or one triangle when a, b or c meets its
     // successor within MinD. True.
@@ -143,6 +189,120 @@ public:
     static void SphericalToCartesian(const bsm_pos& centre, double r, double thetaDeg, double phiDeg, double& x,
                                      double& y, double& z);
 
+    // ---- Loop edges and points between loop points ----
+    // The boundary loops of a set of facets (segments with exactly one
+    // element in the set that are preserved or on a facet boundary, directed
+    // as that element runs). False, with nothing appended, when they do not
+    // form loops.
+    bool CollectFacetBoundaryLoops(bsm_mesh& mesh, const std::vector<bsm_facet*>& facets, bsm_loop_list& loops);
+    // The loop edge of one loop nearest to the position within
+    // maxDistanceSquared (its foot inside the edge), or the loop point within
+    // MinD. The outputs carry over from loop to loop (best < 0: none yet).
+    void FindNearestLoopEdge(const bsm_pos& position, double maxDistanceSquared, const bsm_loop& loop,
+                             bsm_point*& first, bsm_point*& second, const bsm_loop*& foundLoop,
+                             double& bestDistanceSquared);
+    // k + mu for a position on the k-th loop edge (p, q), or the index of the
+    // loop point p when q is p; `node` is the index of its first point.
+    bool LoopParameter(const bsm_pos& position, bsm_point* p, bsm_point* q, const bsm_loop& loop, double& parameter,
+                       size_t& node);
+    // The loop points from pA's side to pC's side through pB (a whole ring
+    // when pA and pC meet). Inconsistent requests throw their message text
+    // (a character string).
+    bool GetPointsBetweenLoopPoints(const bsm_loop& loop, const bsm_pos& pA, const bsm_pos& pB, const bsm_pos& pC,
+                                    const bsm_loop_edge& edgeA, const bsm_loop_edge& edgeB,
+                                    const bsm_loop_edge& edgeC, std::vector<bsm_point*>& result);
+    bool FindLoopEdges(const bsm_loop_point_triple& request, const bsm_loop_list& loops, bsm_mesh& mesh,
+                       std::vector<bsm_point*>& result);
+    // Every request served into its result list (the list of lists grows to
+    // the number of requests); the AND of the answers.
+    bool GetPointsBetweenLoopPointsForAll(bsm_mesh& mesh, const std::vector<bsm_facet*>& facets,
+                                          const std::vector<bsm_loop_point_triple>& requests,
+                                          std::vector<std::vector<bsm_point*>>& results);
+
+    // ---- Elements on one side of polygons (planar meshes) ----
+    // Floods from the elements right of the edges of usable, positively
+    // oriented polygons and unissues what the floods reach (the elements
+    // outside); the other removes all but what floods from the left of
+    // negatively oriented polygons reach. A flood stops at a segment with
+    // preserved flag A (barrierMode) or at any preserved or facet-boundary
+    // segment. False, before anything is unissued, for a polygon of fewer
+    // than two points.
+    bool RemoveElementsOutsidePositivePolygons(bsm_mesh& mesh, const std::vector<bsm_polygon*>& polygons,
+                                               bool barrierMode);
+    bool RemoveElementsInsideNegativePolygons(bsm_mesh& mesh, const std::vector<bsm_polygon*>& polygons,
+                                             bool barrierMode);
+    bool FloodSetElementFlags(bsm_mesh& mesh, bsm_element* seed, bool barrierMode);
+    bool FloodClearElementFlags(bsm_mesh& mesh, bsm_element* seed, bool barrierMode);
+
+    // ---- Consistent orientation ----
+    // Spreads the orientation of the marked elements across interior
+    // segments, reversing elements that disagree with the neighbour they are
+    // reached from. True when every element ends marked.
+    bool SetNeighbourOrders(bsm_mesh& mesh);
+    bool OrientFromNeighbours(std::deque<bsm_element*> list);
+
+    // ---- Bodies of rotation and spheres ----
+    // The rings, bands (two triangles per quadrilateral, a facet each) and
+    // apex fans; the ring segments preserved. False (logged, tag "bsm_util")
+    // for bad input before anything is issued, or when an element cannot be
+    // issued (what was issued stays).
+    bool MeshThisBodyOfRotation(const bsm_rotation_body& body);
+    // The sphere in quadrilaterals (a facet each) from the polar angle b in
+    // steps of c and the azimuth d in steps of e (degrees; steps at most 90).
+    bool MeshSphere(bsm_mesh& mesh, const bsm_pos& centre, double radius, double b, double c, double d, double e);
+
+    // ---- Extrusion, ruled surfaces and walls ----
+    // The levels of [lo, hi]: lo, the given levels inside (breaks), hi, each
+    // span divided into parts no longer than step (when step > MinD). The
+    // number of entries appended.
+    static int SubdivideInterval(double lo, double hi, const std::vector<double>& levels, double step,
+                                 std::vector<bsm_level_entry>& entries);
+    // Adds the mesh moved by p (node order reversed) and walls on its
+    // boundary segments (and, withPreserved, its preserved ones): one
+    // rectangle per wall, or one per layer between the given z levels.
+    bool ExtrudePlanarMesh(bsm_mesh& mesh, const bsm_vec& p, bool withPreserved, const std::vector<double>& levels);
+    // The surface between two horizontal polylines of as many points, on one
+    // new facet (returned through facetOut): cells along each segment
+    // (divisionCounts) and across (by size or the levels), whole rectangles
+    // where allowed and the polylines stand straight above each other.
+    bool MeshRuledSurface(bsm_mesh& mesh, const bsm_polygon& poly1, const bsm_polygon& poly2,
+                          const std::vector<double>& levels, const std::vector<int>& divisionCounts, double size,
+                          bsm_facet*& facetOut, bool quadsAllowed, const bsm_line_func& line);
+    // Merges the facets of coplanar rectangles across segments parallel to
+    // the direction.
+    bool MergeFacetsAcrossParallelEdges(bsm_mesh& mesh, const bsm_vec& direction);
+
+    // ---- Flattening ----
+    // Moves every point onto the mean plane of the mesh when none moves
+    // farther than MinD x maxDistanceFactor and no triangle flips, tilts or
+    // changes its area by more than areaTolerance (relative); else nothing
+    // moves and the answer is false.
+    bool MoveMeshToSurface(bsm_mesh& mesh, double maxDistanceFactor, double areaTolerance);
+    // The largest distance of a point from the plane (-1 without points); the
+    // projections go into the map and widen the box.
+    double ProjectPointsToPlane(bsm_mesh& mesh, const bsm_pos& planePoint, const bsm_vec& unitNormal,
+                                std::map<bsm_point*, bsm_point>& map, double box[6]);
+    bool VerifyProjectedTriangles(bsm_mesh& mesh, const std::map<bsm_point*, bsm_point>& map, double areaTolerance,
+                                  const bsm_vec& unitNormal);
+
+    // ---- Local refinement and points along a line ----
+    // Breaks the triangles on each segment of the list (pairs of points) until
+    // it is shorter than the length (at most 15 breaks a segment). True.
+    bool RefineEdgeList(bsm_mesh& mesh, const std::vector<bsm_point*>& list, double length, int limit);
+    // Breaks, pass by pass (at most 50), the triangles of the region grown
+    // from the one holding the centre whose longest segment is longer than
+    // the length, until none is left or a pass breaks nothing. False when the
+    // centre lies in no triangle.
+    bool RefineNearPoint(const bsm_sphere_request& request);
+    bool RefineNearBox(bsm_mesh& mesh, const bsm_pos& low, const bsm_pos& high, double length, int limit);
+    // The next mesh point after `point` along a straight segment with one end
+    // at `point`: a neighbour that is the other end or lies inside the segment.
+    bsm_point* NextMeshPointAlongSegment(bsm_point* point, bsm_mesh& mesh, const bsm_lineseg& segment);
+    // The mesh points from p to q along the former segment p-q: the chain of
+    // the true-midpoint record when the mesh keeps one, else the points on the
+    // straight segment. An inconsistent chain raises error 1002.
+    bool GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::vector<bsm_point*>& out);
+
     // ---- Diagnostics ----
     // Logs the triangle, its neighbour across its edge e and their points and
     // facets (rectangle neighbours are not handled).
@@ -170,6 +330,10 @@ private:
     bsm_element* SideElement(bsm_lineseg* seg, const bsm_pos& from, const bsm_pos& to, bool left);
     bool ContinueAcross(bsm_mesh& mesh, bsm_lineseg* seg, bsm_element* neighbour, const bsm_pos& x);
     bool SplitElementAt(bsm_mesh& mesh, bsm_element* e, const bsm_pos& x, int code, const char* notInside);
+    template <class Touches>
+    bool RefineRegion(bsm_mesh& mesh, const bsm_pos& centre, double L, int limit, Touches touches);
+    bool FloodFromPolygons(bsm_mesh& mesh, const std::vector<bsm_polygon*>& polygons, bool barrierMode,
+                           bool positive);
 
     IProgressMonitor* m_client;
 };
