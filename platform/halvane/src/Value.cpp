@@ -231,7 +231,7 @@ int Value::GetExplicitUnits() const
     switch (m_impl->kind) {
     case Impl::kNumber: return m_impl->units;
     case Impl::kExpression: {
-        // The unit written at the end of the text ("w+2mm"), else the unit the
+        // The unit written for the whole text ("(w+2)mm"), else the unit the
         // expression was given in ("w" entered in millimetres); 90 for neither.
         int written = m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
         return written != Units::kNoUnits ? written : m_impl->units;
@@ -386,7 +386,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
             if (!q.isText && HasRealUnit(q.units))
                 inferred = q.units;
         } else {
-            inferred = expression->GetExplicitUnits();
+            inferred = expression->GetTrailingUnits();
         }
         if (inferred != Units::kNoUnits) {
             d.units = inferred;

@@ -88,9 +88,11 @@ TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
     EXPECT_DOUBLE_EQ(v.GetValue(), 0.005);
     EXPECT_EQ(v.GetValueText(), L"(w)*0.001");
     EXPECT_EQ(v.GetUnits(), Units::kMeter);
-    // an expression entered in a unit carries it explicitly; one without does not
+    // an expression entered in a unit carries it explicitly; one without does
+    // not; a unit of a number in it is not the expression's
     EXPECT_EQ(v.GetExplicitUnits(), Units::kMeter);
-    EXPECT_EQ(Value(L"w+2mm", Units::kMeter).GetExplicitUnits(), Units::kMillimeter);
+    EXPECT_EQ(Value(L"w+2mm", Units::kMeter).GetExplicitUnits(), Units::kMeter);
+    EXPECT_EQ(Value(L"(w+2)mm", Units::kMeter).GetExplicitUnits(), Units::kMillimeter);
     EXPECT_EQ(Value(L"w", Units::kNoUnits).GetExplicitUnits(), Units::kNoUnits);
     EXPECT_EQ(v.GetReferencedVariables(), std::vector<AString>{L"w"});
     EXPECT_FALSE(v.IsConstant());
@@ -104,7 +106,10 @@ TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
 
     Value trailing(L"w+2mm", Units::kMillimeter);
     EXPECT_EQ(trailing.GetExplicitUnits(), Units::kMillimeter);
-    EXPECT_EQ(trailing.GetValueTextWithoutUnits(), L"w+2");
+    EXPECT_EQ(trailing.GetValueTextWithoutUnits(), L"w+2mm");
+    Value suffix(L"(w+2)mm", Units::kMeter);
+    EXPECT_EQ(suffix.GetValueTextWithoutUnits(), L"(w+2)");
+    EXPECT_DOUBLE_EQ(suffix.GetValue(), 0.007);
     EXPECT_DOUBLE_EQ(trailing.GetValue(), 0.007);
     EXPECT_DOUBLE_EQ(Value(L"(w+2)*0.001", Units::kMeter).GetValue(), 0.007);
 }
