@@ -281,6 +281,9 @@ private:
 
     Node Run()
     {
+        SkipBlanks();
+        if (m_pos >= m_s.size())
+            return Fail(L"Empty expression");
         for (;;) {
             // An operand, after any openings.
             bool done = false;

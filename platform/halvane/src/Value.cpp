@@ -340,8 +340,6 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     AString text = rawText.Trimmed();
     d = Impl();
     d.units = units;
-    if (text.empty())
-        return true;
     AString parseError;
     std::shared_ptr<const Expression> expression = Expression::Parse(text, units, parseError);
     if (!expression) {
@@ -512,8 +510,6 @@ Value Value::FromStorage(const ValueStorage& storage)
     // its names are not checked against the scope in force.
     AString text = storage.text.Trimmed();
     d.units = storage.units;
-    if (text.empty())
-        return v;
     AString error;
     std::shared_ptr<const Expression> expression = Expression::Parse(text, storage.units, error);
     AString string;

@@ -35,7 +35,6 @@ TEST(ValueTest, PlainNumbersKeepSIAndShowTheirUnit)
         {L"-2.5e-3m", Units::kNoUnits, -0.0025, Units::kMeter, L"-0.0025m"},
         {L"3", Units::kNoUnits, 3, Units::kNoUnits, L"3"},
         {L"  2in ", Units::kNoUnits, 0.0508, Units::kInch, L"2in"},
-        {L"", Units::kMillimeter, 0, Units::kMillimeter, L"0mm"},
         {L"0.1", Units::kNoUnits, 0.1, Units::kNoUnits, L"0.1"},
     };
     for (const auto& c : cases) {
@@ -74,6 +73,35 @@ TEST(ValueTest, ParameterTypes)
     AString error;
     EXPECT_FALSE(text.Evaluate(si, error));
     EXPECT_EQ(text.GetValue(), 0.0);
+}
+
+TEST(ValueTest, AnEmptyTextIsNoNumber)
+{
+    for (const wchar_t* text : {L"", L"   ", L"\t\n"}) {
+        SCOPED_TRACE(AString(text).ToUtf8());
+        Value made(text, Units::kMillimeter);
+        Value set(0.005, Units::kMillimeter);
+        AString error;
+        EXPECT_FALSE(set.SetValueText(text, Units::kMillimeter, error));
+        EXPECT_NE(error.find(L"Empty expression"), AString::npos) << error.ToUtf8();
+        for (const Value& v : {made, set}) {
+            double si = 42;
+            EXPECT_FALSE(v.Evaluate(si, error));
+            EXPECT_NE(error.find(L"Empty expression"), AString::npos) << error.ToUtf8();
+            EXPECT_FALSE(v.IsNumber());
+            EXPECT_EQ(v.GetValueText(), L"");
+            EXPECT_EQ(v.GetUnits(), Units::kMillimeter);
+            // Stored and read back it stays what it was.
+            const Value back = Value::FromStorage(v.GetStorage());
+            EXPECT_EQ(back, v);
+            EXPECT_FALSE(back.Evaluate(si, error));
+        }
+    }
+    // The empty value made as such is the number 0.
+    double si = 42;
+    AString error;
+    EXPECT_TRUE(Value(Units::kMillimeter).Evaluate(si, error));
+    EXPECT_EQ(si, 0.0);
 }
 
 TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
