@@ -10,6 +10,7 @@
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
+#include "ThreadStack.h"
 
 namespace {
 
@@ -1267,7 +1268,8 @@ bool EvaluateTree(const ExprNode& root, const EvalState& rootState, ExprQuantity
 }
 
 // Variables being evaluated on this thread, to find circular definitions.
-thread_local std::vector<const Variable*> t_evaluating;
+struct EvaluatingTag;
+using Evaluating = ThreadStack<const Variable*, EvaluatingTag>;
 constexpr size_t kMaxVariableDepth = 32;
 
 } // namespace
@@ -1551,24 +1553,30 @@ bool EvaluateVariable(const AString& name, ExprQuantity& result, AString& error)
         error = AString::Format(L"Unknown variable '%ls'", name.c_str());
         return false;
     }
-    for (const Variable* v : t_evaluating) {
+    std::vector<const Variable*>* evaluating = Evaluating::Get();
+    if (!evaluating) {
+        error = AString::Format(L"Variable '%ls' cannot be evaluated while the thread ends", name.c_str());
+        return false;
+    }
+    for (const Variable* v : *evaluating) {
         if (v == variable) {
             error = AString::Format(L"Circular definition of variable '%ls'", name.c_str());
             return false;
         }
     }
-    if (t_evaluating.size() >= kMaxVariableDepth) {
+    if (evaluating->size() >= kMaxVariableDepth) {
         error = AString::Format(L"Variables nested too deeply at '%ls'", name.c_str());
         return false;
     }
     struct Push {
-        explicit Push(const Variable* v) { t_evaluating.push_back(v); }
-        ~Push() { t_evaluating.pop_back(); }
+        Push(std::vector<const Variable*>& stack, const Variable* v) : m_stack(stack) { m_stack.push_back(v); }
+        ~Push() { m_stack.pop_back(); }
+        std::vector<const Variable*>& m_stack;
     };
     AString inner;
     bool ok;
     {
-        Push push(variable);
+        Push push(*evaluating, variable);
         ok = value.EvaluateQuantity(result, inner);
     }
     if (!ok) {
