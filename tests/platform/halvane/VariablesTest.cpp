@@ -317,6 +317,9 @@ TEST(VariablesTest, SettingTextsChecksNamesInTheScope)
 // force any more.
 TEST(VariablesDeathTest, StaticScopesEndAfterTheThreadsStacks)
 {
+    // A fresh process: a forked copy would end the parent's process-wide
+    // state too (its private temporary folder is removed at exit).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             struct Probe {
