@@ -6,6 +6,10 @@ set(SOLIDRA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(SOLIDRA_WERROR)
   list(APPEND SOLIDRA_WARNINGS -Werror)
 endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Sources silence some GCC-only warnings by name.
+  list(APPEND SOLIDRA_WARNINGS -Wno-unknown-warning-option)
+endif()
 if(SOLIDRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A test fixture in an unnamed namespace is no hazard when its file shares a
   # batch with others; GCC warns as if the file were a header.

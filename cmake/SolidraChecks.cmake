@@ -42,9 +42,32 @@ if(SOLIDRA_SANITIZE)
   list(APPEND SOLIDRA_TEST_ENVIRONMENT ${SOLIDRA_SANITIZER_ENVIRONMENT})
 endif()
 
-if(SOLIDRA_FUZZ AND NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  message(FATAL_ERROR "SOLIDRA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+if(SOLIDRA_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "SOLIDRA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+  endif()
+  # Coverage for the fuzzer everywhere, so that it finds its way into the
+  # libraries it calls.
+  add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
+
+# solidra_fuzzer(NAME SOURCE library...)
+# A libFuzzer target of one source, linked with the libraries it reads with.
+# It is built beside the kernel library, which it may load by name.
+function(solidra_fuzzer name source)
+  foreach(lib IN LISTS ARGN)
+    if(NOT TARGET ${lib})
+      return() # a component it needs is left out of this build (SOLIDRA_ONLY)
+    endif()
+  endforeach()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE fuzz_support ${ARGN})
+  if(TARGET Brixel)
+    add_dependencies(${name} Brixel)
+  endif()
+endfunction()
 
 # Test binaries whose tests still share process-wide state, so that they fail
 # when run whole or shuffled; their whole-binary runs are disabled (CTest lists
