@@ -81,7 +81,4 @@ function(solidra_test name)
   set(whole_labels whole ${T_LABELS})
   set_tests_properties(${name}.whole ${name}.shuffled PROPERTIES
     TIMEOUT ${whole_timeout} ENVIRONMENT "${SOLIDRA_TEST_ENVIRONMENT}" LABELS "${whole_labels}")
-  if(name IN_LIST SOLIDRA_ORDER_DEPENDENT_TESTS)
-    set_tests_properties(${name}.whole ${name}.shuffled PROPERTIES DISABLED TRUE)
-  endif()
 endfunction()

@@ -68,9 +68,3 @@ function(solidra_fuzzer name source)
     add_dependencies(${name} Brixel)
   endif()
 endfunction()
-
-# Test binaries whose tests still share process-wide state, so that they fail
-# when run whole or shuffled; their whole-binary runs are disabled (CTest lists
-# them as "Disabled"). Empty this list once the mesh library's process-wide
-# state (error reporter, "MinD fixed" flag, swap switches) has its test reset.
-set(SOLIDRA_ORDER_DEPENDENT_TESTS bsmmesh_tests threadlib_tests)
