@@ -49,6 +49,21 @@ function(solidra_component name)
   endif()
 endfunction()
 
+# Every test binary takes the test framework's headers from one precompiled
+# header, made once by a small program of the same compile options (one per
+# test binary would cost more than it saves).
+function(solidra_test_precompiled_headers name)
+  if(NOT TARGET solidra_test_pch)
+    set(source ${CMAKE_BINARY_DIR}/solidra_test_pch.cpp)
+    file(WRITE ${source} "// Owns the precompiled header of the test binaries.\n")
+    add_executable(solidra_test_pch ${source})
+    target_compile_options(solidra_test_pch PRIVATE ${SOLIDRA_WARNINGS})
+    target_link_libraries(solidra_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    target_precompile_headers(solidra_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM solidra_test_pch)
+endfunction()
+
 # solidra_test(NAME SOURCES file... [LIBS target...] [LABELS label...] [TIMEOUT seconds])
 # One GoogleTest executable. Every test case becomes its own CTest test, and
 # the binary is also run whole twice more: once in order ("NAME.whole") and
@@ -60,7 +75,7 @@ function(solidra_test name)
   target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   if(SOLIDRA_PRECOMPILED_HEADERS)
-    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    solidra_test_precompiled_headers(${name})
   endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
