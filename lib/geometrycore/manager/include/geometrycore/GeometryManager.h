@@ -12,6 +12,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
+#include "geometrycore/LegacyIdentityTranslation.h"
 #include "geometrycore/SharedKernel.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/UndoableObject.h"
@@ -234,7 +235,10 @@ private:
     // would read them, asked once of an auxiliary kernel; false without one.
     bool GetKernelTolerances(double& tolerance, double& maxExtent);
     void RegenerateMissingBodies();
-    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion);
+    // Loading an older block: fills `records` with the older translation
+    // record of each operation; false when there is no translation.
+    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion,
+                              TranslationRecords& records);
     double UnitInSI() const;
     io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
 
