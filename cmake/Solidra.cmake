@@ -7,8 +7,9 @@ if(SOLIDRA_WERROR)
   list(APPEND SOLIDRA_WARNINGS -Werror)
 endif()
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  # Sources silence some GCC-only warnings by name.
-  list(APPEND SOLIDRA_WARNINGS -Wno-unknown-warning-option)
+  # Sources silence some GCC-only warnings by name; typeid(*pointer) in
+  # tests is meant to look at the object.
+  list(APPEND SOLIDRA_WARNINGS -Wno-unknown-warning-option -Wno-potentially-evaluated-expression)
 endif()
 if(SOLIDRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A test fixture in an unnamed namespace is no hazard when its file shares a

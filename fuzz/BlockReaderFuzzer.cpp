@@ -58,6 +58,11 @@ std::vector<fuzz::Seed> Seeds()
     block.Add(L"Tiny", std::numeric_limits<double>::denorm_min());
     block.Add(L"Name", L"quoted \"text\" with \\ and\nnew line");
     block.Add(L"Size", Value(L"2*h+1mm", Units::kMillimeter));
+    // A stored value that is a long flat chain of operators.
+    AString chain;
+    for (int i = 0; i < 5000; ++i)
+        chain += L"1+";
+    block.Add(L"Chain", Value(chain + L"1", 90));
     io::CBlock& sub = block.AddBlock(L"Part");
     sub.Add(L"ID", 6);
     sub.AddBlock(L"Empty");

@@ -4,8 +4,30 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "halvane/Diagnostics.h"
 
 namespace fuzz {
+
+namespace {
+// Hostile input sets off assertions by the thousand: each site is reported
+// once, and the program carries on as it does outside the fuzzer.
+[[maybe_unused]] const bool kAssertsReportedOnce = [] {
+    SetAssertHandler([](const AssertFailure& failure) {
+        static std::mutex mutex;
+        static std::set<std::string> seen;
+        std::lock_guard<std::mutex> lock(mutex);
+        if (seen.insert(failure.file + ":" + std::to_string(failure.line)).second)
+            std::fprintf(stderr, "Assertion failed (reported once): %s (%s line %d)\n", failure.expression.c_str(),
+                         failure.file.c_str(), failure.line);
+        return false;
+    });
+    return true;
+}();
+} // namespace
 
 void WriteSeeds(int argc, char** argv, const std::vector<Seed>& seeds)
 {
@@ -18,10 +40,7 @@ void WriteSeeds(int argc, char** argv, const std::vector<Seed>& seeds)
         if (!fs::is_directory(folder, ec))
             continue;
         for (const auto& [name, content] : seeds) {
-            const fs::path file = folder / ("seed-" + name);
-            if (fs::exists(file, ec))
-                continue;
-            std::ofstream out(file, std::ios::binary);
+            std::ofstream out(folder / ("seed-" + name), std::ios::binary | std::ios::trunc);
             out << content;
         }
         return;

@@ -5,8 +5,8 @@
 // A fuzz target whose seeds are best written by the program itself (stored
 // blocks, designs) names a function that makes them with SOLIDRA_FUZZ_SEEDS.
 // When the fuzzer starts, each seed is written into its corpus folder (the
-// first argument that names a folder) unless a file of that name is there,
-// so the seeds always follow the stored format of the build. Seeds that are
+// first argument that names a folder) as "seed-<name>", replacing an older
+// one, so the seeds always follow the stored format of the build. Seeds that are
 // plain texts live as files under fuzz/corpus/<target>/.
 #include <cstddef>
 #include <cstdint>
