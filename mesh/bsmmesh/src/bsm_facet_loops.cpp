@@ -8,6 +8,7 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 
@@ -28,8 +29,6 @@ NodePool& Pool()
     thread_local NodePool pool;
     return pool;
 }
-
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
 } // namespace
 

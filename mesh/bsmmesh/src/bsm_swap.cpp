@@ -8,12 +8,7 @@
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
-
-namespace {
-
-int Id(const bsm_point* p) { return p ? p->id : -1; }
-
-} // namespace
+#include "bsm_shared_helpers.h"
 
 SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {

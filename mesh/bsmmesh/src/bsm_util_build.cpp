@@ -7,10 +7,9 @@
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
 #include "ventari/IProgressMonitor.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 void FlagEdges(bsm_element* e, const bool* flags, int n)
 {

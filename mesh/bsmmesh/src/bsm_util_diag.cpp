@@ -10,12 +10,9 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
-
-int Id(const bsm_base* b) { return b ? b->id : -1; }
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 bsm_pos RandomPosition() { return bsm_pos(bsm_util::RandomUnit(0), bsm_util::RandomUnit(0), bsm_util::RandomUnit(0)); }
 

@@ -8,10 +8,9 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 bool Within(const bsm_pos& a, const bsm_pos& b) { return Sqr(a - b) < bsm::MinDSqr; }
 

@@ -9,6 +9,7 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ bool Fail(const wchar_t* message)
     TavDebug(L"bsm_util", 2, message);
     return false;
 }
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 bsm_facet* NewFacet(bsm_mesh& mesh) { return mesh.IssueFacet(2, AString(), -1, -1); }
 

@@ -12,14 +12,11 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 
 constexpr int kMessageLimit = 1000;
-
-int Id(const bsm_base* b) { return b ? b->id : -1; }
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 } // namespace
 

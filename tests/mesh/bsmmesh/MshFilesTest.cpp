@@ -14,10 +14,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // The file sample with a preserved edge (flag A) and a locked one (flag B).
-struct Sample {
+struct FlaggedSample {
     bsm_mesh mesh{L"sample", -1};
     meshtest::Grid g;
-    Sample()
+    FlaggedSample()
     {
         g = meshtest::MakeFileSample(mesh);
         mesh.FindLineSeg(g.At(1, 1), g.At(2, 2))->preserved_a = 1;
@@ -38,7 +38,7 @@ void ExpectSameFlags(bsm_mesh& a, bsm_mesh& b)
 TEST(MshFile, RoundTripWithPreservedEdgesFacetsAndWires)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    FlaggedSample s;
     ASSERT_TRUE(s.mesh.WriteMshFile(L"body1", L"mesh", false, 1, false));
     EXPECT_TRUE(fs::exists("body1.msh"));
     ASSERT_TRUE(s.mesh.WriteMshFile(L"body1", L"other", false, 1, false)); // a second block beside it
@@ -113,7 +113,7 @@ TEST(MshFile, ReaderFormsAndFaults)
 TEST(MshFile, DamagedFilesNeverCrash)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    FlaggedSample s;
     ASSERT_TRUE(s.mesh.WriteMshFile(L"d", L"mesh", false, 1, false));
     std::string good = meshtest::ReadText("d.msh");
     for (const std::string& bad : meshtest::Damaged(good)) {
@@ -129,7 +129,7 @@ TEST(MshFile, DamagedFilesNeverCrash)
 
 TEST(StreamedMesh, RoundTripOrderNamesAndUserData)
 {
-    Sample s;
+    FlaggedSample s;
     s.mesh.keep_entity_ids = true;
     for (auto& e : s.mesh.element_list)
         e->id += 100;
@@ -241,7 +241,7 @@ TEST(StreamedMesh, EntityUserDataAndSizeEstimate)
 TEST(MeshV6, RoundTripScaleWeightsHeightsAndFacetIds)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    FlaggedSample s;
     s.mesh.FirstPoint()->SetXYZ(0, 0, 0.25); // a point off the plane
     ASSERT_TRUE(s.mesh.WriteMeshV6(L"v", 2.0, -50, -50, 50, 50, 2));
     std::string pts = meshtest::ReadText("v.pts");
@@ -310,7 +310,7 @@ TEST(MeshV6, ScaleSwitchesFacetsAndFailures)
 TEST(MeshV6, DamagedFilesNeverCrash)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    FlaggedSample s;
     ASSERT_TRUE(s.mesh.WriteMeshV6(L"d", 1.0, 0, 0, 3, 2, 2));
     for (const char* ext : {".pts", ".tri", ".lin"}) {
         for (const std::string& bad : meshtest::Damaged(meshtest::ReadText(std::string("d") + ext))) {

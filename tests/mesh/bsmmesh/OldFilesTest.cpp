@@ -16,10 +16,10 @@ namespace fs = std::filesystem;
 
 // The file sample with a true mid point on two boundary edges and an
 // incompletely pulled point.
-struct Sample {
+struct MidPointSample {
     bsm_mesh mesh{L"sample", -1};
     meshtest::Grid g;
-    Sample()
+    MidPointSample()
     {
         g = meshtest::MakeFileSample(mesh);
         mesh.StartTrueMidPointMap();
@@ -32,7 +32,7 @@ struct Sample {
 TEST(OldFiles, RoundTripKeepsPointsElementsFacetsMidPointsAndWires)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    MidPointSample s;
     ASSERT_TRUE(s.mesh.WriteOldMesh(L"m"));
     for (const char* ext : {"m.pnt", "m.fac", "m.mfc", "m.wbd"})
         EXPECT_TRUE(fs::exists(ext)) << ext;
@@ -60,7 +60,7 @@ TEST(OldFiles, RoundTripKeepsPointsElementsFacetsMidPointsAndWires)
 TEST(OldFiles, UnitsBoxMinDAndIds)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    MidPointSample s;
     s.mesh.SetUnitConversion(0.001);
     s.mesh.keep_entity_ids = true;
     bsm_point* last = s.mesh.point_list.back().get();
@@ -139,7 +139,7 @@ TEST(OldFiles, FacetRangesElementFailuresAndUnknownRecords)
 TEST(OldFiles, DamagedFilesGiveReadErrorsWithTheLine)
 {
     meshtest::ScratchDir dir;
-    Sample s;
+    MidPointSample s;
     ASSERT_TRUE(s.mesh.WriteOldMesh(L"d"));
     for (const char* ext : {".pnt", ".fac", ".mfc", ".wbd"}) {
         std::string good = meshtest::ReadText(std::string("d") + ext);
