@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../ScratchDir.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "halvane/Diagnostics.h"
 
@@ -57,27 +58,6 @@ public:
 private:
     std::vector<std::wstring> m_tags;
     TavDebugSink m_previous;
-};
-
-// Runs a test in a fresh current directory (the error reporter writes
-// "sdrmessage.err" into it).
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        m_old = std::filesystem::current_path();
-        m_dir = std::filesystem::temp_directory_path() / ("bsm_test_" + std::to_string(getpid()));
-        std::filesystem::create_directories(m_dir);
-        std::filesystem::current_path(m_dir);
-    }
-    ~ScratchDir()
-    {
-        std::filesystem::current_path(m_old);
-        std::filesystem::remove_all(m_dir);
-    }
-
-private:
-    std::filesystem::path m_old, m_dir;
 };
 
 // An nx by ny grid of unit squares in the plane z = 0, each split into two
