@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "../ScratchDir.h"
+#include "bsmmesh/bsm_lineseg.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "halvane/Diagnostics.h"
 
 namespace meshtest {
@@ -59,6 +62,24 @@ private:
     std::vector<std::wstring> m_tags;
     TavDebugSink m_previous;
 };
+
+// Every segment between exactly two elements.
+inline bool Closed(bsm_mesh& mesh)
+{
+    for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+        if (s->NumElements() != 2)
+            return false;
+    return true;
+}
+
+// A polygon of the positions.
+inline std::unique_ptr<bsm_polygon> Polygon(const std::vector<bsm_pos>& points)
+{
+    auto poly = std::make_unique<bsm_polygon>();
+    for (const bsm_pos& p : points)
+        poly->AddPoint(&p);
+    return poly;
+}
 
 // An nx by ny grid of unit squares in the plane z = 0, each split into two
 // counter-clockwise triangles along its (i, j)-(i+1, j+1) diagonal, all on one

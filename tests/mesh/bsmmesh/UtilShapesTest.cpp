@@ -13,22 +13,8 @@
 
 namespace {
 
-// Every segment between exactly two elements.
-bool Closed(bsm_mesh& mesh)
-{
-    for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
-        if (s->NumElements() != 2)
-            return false;
-    return true;
-}
-
-std::unique_ptr<bsm_polygon> Polygon(const std::vector<bsm_pos>& points)
-{
-    auto poly = std::make_unique<bsm_polygon>();
-    for (const bsm_pos& p : points)
-        poly->AddPoint(&p);
-    return poly;
-}
+using meshtest::Closed;
+using meshtest::Polygon;
 
 // ---- Loop edges and points between loop points ----
 

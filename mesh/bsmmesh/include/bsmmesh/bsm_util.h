@@ -303,6 +303,55 @@ public:
     // straight segment. An inconsistent chain raises error 1002.
     bool GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::vector<bsm_point*>& out);
 
+    // ---- Polygons against the mesh ----
+    // Appends to `out` the mesh points along the polygon: for each edge the
+    // mesh points at its ends (each within MinD of its polygon point and used
+    // by an element) and those along a straight walk between them where no
+    // mesh segment joins them, then the polygon's last point. False (with
+    // what was appended kept) when a point is missing or the walk is stuck.
+    bool CollectMeshPointsOnPolygon(bsm_mesh& mesh, const bsm_polygon& polygon, bsm_polygon& out);
+    // Sets the preserved flag A (and B when asked) of the mesh segment along
+    // each polygon edge; false at the first edge without one.
+    bool PreservePolygonEdges(bsm_mesh& mesh, const bsm_polygon& polygon, bool alsoFlagB);
+    // True when some polygon edge has no mesh segment between the mesh points
+    // nearest to its ends.
+    bool HasMissingPolygonEdge(bsm_mesh& mesh, const bsm_polygon& polygon);
+
+    // ---- One mesh against another ----
+    // A source position x stands at x + p in the target for the first two and
+    // at x - p for the last two. Points that coincide with a target point
+    // neither overlap nor are inserted.
+    // True when a source point falls inside or on an edge of a target element.
+    bool DoesMeshOverlapMesh(bsm_mesh& target, bsm_mesh& source, const bsm_pos& p);
+    // Inserts each such point into the first target element that holds it;
+    // true when every insertion succeeded.
+    bool InsertPointsOfMeshIntoMesh(bsm_mesh& target, bsm_mesh& source, const bsm_pos& p);
+    // Preserves (flags A and B) the target segments along the source's
+    // preserved and boundary segments (every segment with allEdges) whose ends
+    // are target points. False only when interrupted.
+    bool PreserveEdgesOfMesh(bsm_mesh& target, const bsm_pos& p, bsm_mesh& source, bool allEdges);
+
+    // ---- Sweeps ----
+    // Carries the profile along the path segment from p with vector d onto
+    // the mitre plane at p + d that halves the turn towards the next segment
+    // d2 (zero at the last segment). False for a zero d, an empty profile, a
+    // path that turns back, or a profile that crosses the plane.
+    bool ProjectPolygonOntoMitrePlane(const bsm_polygon& profile, const bsm_pos& p, const bsm_vec& d,
+                                      const bsm_vec& d2, bsm_polygon& outProfile);
+    // Sweeps the profile along the path: a band of triangles per path segment,
+    // each quadrilateral on a facet of its own; outEndProfile holds the last
+    // profile; with capStart and capEnd the ends are closed by caps.
+    bool SweepPolygonAlongPath(bsm_mesh& mesh, const bsm_polygon& profile, const bsm_polygon& path,
+                               bsm_polygon& outEndProfile, bool capStart, bool capEnd);
+    // Sweeps each polygon without caps along its own vector.
+    bool ExtrudeTwoPolygons(bsm_mesh& mesh, const bsm_polygon& polygonA, const bsm_polygon& polygonB,
+                            const bsm_vec& vectorA, const bsm_vec& vectorB, bsm_polygon& outA, bsm_polygon& outB);
+    // Meshes the planar polygon (closed or not: its last edge returns to the
+    // first point) as a cap of triangles between its own points, on a new
+    // facet. False for fewer than three distinct points, a polygon that is
+    // not simple and planar, or one that leaves no ear to cut.
+    bool MeshPolygonCap(bsm_mesh& mesh, const bsm_polygon& polygon);
+
     // ---- Diagnostics ----
     // Logs the triangle, its neighbour across its edge e and their points and
     // facets (rectangle neighbours are not handled).
