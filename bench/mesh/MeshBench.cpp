@@ -224,7 +224,7 @@ void SwapAllEdgesOnGrid(benchmark::State& state)
         benchmark::DoNotOptimize(mesh->SwapAllEdges());
     state.counters["segments"] = static_cast<double>(mesh->lineseg_list.size());
 }
-BENCHMARK(SwapAllEdgesOnGrid)->Name("SwapAllEdges/WorkList")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwapAllEdgesOnGrid)->Name("SwapAllEdges/WorkList")->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 void SwapTestsInALoop(benchmark::State& state)
 {
@@ -238,7 +238,7 @@ void SwapTestsInALoop(benchmark::State& state)
     }
     state.counters["segments"] = static_cast<double>(mesh->lineseg_list.size());
 }
-BENCHMARK(SwapTestsInALoop)->Name("SwapAllEdges/PlainLoop")->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond);
+BENCHMARK(SwapTestsInALoop)->Name("SwapAllEdges/PlainLoop")->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
 
 #ifdef SOLIDRA_BENCH_WITH_CGAL
 using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
