@@ -390,3 +390,159 @@ bool bsm_util::MeshPolygonCap(bsm_mesh& mesh, const bsm_polygon& polygon)
             return false;
     return true;
 }
+
+// ---- Polygon imprint ----
+
+namespace {
+
+// The element's code for a position that it holds (inside, on an edge or at
+// a corner), 0 when it does not.
+int HoldingCode(bsm_element* e, const bsm_pos& x)
+{
+    int code = 0;
+    if (auto* t = dynamic_cast<bsm_triangle*>(e))
+        code = t->LocatePoint(x, false);
+    else if (auto* r = dynamic_cast<bsm_rectangle*>(e))
+        code = r->LocatePoint(x);
+    return code == 2 ? 0 : code;
+}
+
+// The unit normal of the element's plane (from its first three nodes).
+bsm_vec ElementNormal(const bsm_element* e)
+{
+    const bsm_point* p = e->GetPoint(0);
+    const bsm_point* q = e->GetPoint(1);
+    const bsm_point* r = e->GetPoint(2);
+    bsm_vec n = (*q - *p).Cross(*r - *p);
+    const double len = n.Length();
+    return len > 0 ? n / len : n;
+}
+
+// Where the straight line from c towards b, within the element's plane,
+// crosses the element's edge u-v: the fraction s along u-v (NaN when it does
+// not cross it ahead of c).
+double CrossingOnEdge(const bsm_pos& c, const bsm_pos& b, const bsm_pos& u, const bsm_pos& v, const bsm_vec& n)
+{
+    const bsm_vec d = b - c;
+    const double f0 = (u - c).Cross(d).Dot(n);
+    const double f1 = (v - u).Cross(d).Dot(n);
+    if (f1 == 0.0)
+        return std::nan("");
+    const double s = -f0 / f1;
+    const bsm_pos x = u + (v - u) * s;
+    if (s < 0.0 || s > 1.0 || (x - c).Dot(d) <= 0.0)
+        return std::nan("");
+    return s;
+}
+
+} // namespace
+
+bsm_point* bsm_util::ImprintPoint(bsm_mesh& mesh, const bsm_pos& x)
+{
+    if (mesh.HasPointNearXYZ(x.x(), x.y(), x.z()))
+        return Nearest(mesh, x);
+    bsm_element* e = mesh.FindElementContaining(x);
+    const int code = e ? HoldingCode(e, x) : 0;
+    if (code != 1 && !(code >= 3 && code < 3 + e->NumLineSegs()))
+        return code ? Nearest(mesh, x) : nullptr; // at a corner: that node
+    if (!SplitElementAt(mesh, e, x, code, "!\"Point not in element\""))
+        return nullptr;
+    bsm_point* p = Nearest(mesh, x);
+    return NearEnough(p, x) ? p : nullptr;
+}
+
+bool bsm_util::ImprintEdge(bsm_mesh& mesh, bsm_point* a, bsm_point* b)
+{
+    bsm_point* current = a;
+    // Every step reaches a mesh point of the line closer to b; the mesh
+    // cannot hold more of them than it has points (new ones included).
+    for (size_t steps = 0; current != b; ++steps) {
+        if (IsInterrupted() || steps > 2 * mesh.point_list.size() + 8)
+            return false;
+        if (mesh.FindLineSeg(current, b)) {
+            current = b;
+            break;
+        }
+        // A mesh point on the line next to this one: go on from it.
+        if (bsm_point* next = NextMeshPointAlongSegment(current, mesh, bsm_lineseg(current, b))) {
+            current = next;
+            continue;
+        }
+        // Else split the far edge of the element the line enters.
+        std::vector<bsm_element*> around;
+        mesh.GetConnectedElemList(around, current);
+        bool split = false;
+        for (bsm_element* e : around) {
+            const bsm_vec n = ElementNormal(e);
+            for (int i = 0; i < e->NumLineSegs() && !split; ++i) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
+                if (!s || s->From == current || s->To == current)
+                    continue;
+                const double t = CrossingOnEdge(*current, *b, *s->From, *s->To, n);
+                if (std::isnan(t))
+                    continue;
+                const bsm_pos x = *s->From + (*s->To - *s->From) * t;
+                if (x.DistanceTo(*s->From) <= bsm::MinD || x.DistanceTo(*s->To) <= bsm::MinD)
+                    continue; // through a corner, which lies on the line: found above when joined
+                if (!SplitElementAt(mesh, e, x, 3 + i, "!\"Point not on edge\""))
+                    return false;
+                bsm_point* q = Nearest(mesh, x);
+                if (!NearEnough(q, x))
+                    return false;
+                current = q;
+                split = true;
+            }
+            if (split)
+                break;
+        }
+        if (!split)
+            return false;
+    }
+    return true;
+}
+
+bool bsm_util::ImprintPolygon(bsm_mesh& mesh, const bsm_polygon& polygon, bsm_polygon& outPolygon, double mftolratio,
+                              bool impneeded, bool closed, int insertionMode)
+{
+    bsm_mesh::RecordingGuard guard(mesh);
+    std::vector<AString> lines;
+    lines.push_back(AString::Format(L"B_IMPRINT %d %d %d %le # poly_npts closed_flag impneeded_flag mftolratio\n",
+                                    polygon.NumPoints(), closed ? 1 : 0, impneeded ? 1 : 0, mftolratio));
+    for (int i = 0; i < polygon.NumPoints(); ++i) {
+        const bsm_point* p = polygon.GetPoint(i);
+        lines.push_back(AString::Format(L"%le %le %le # %d xx yy zz\n", p->x(), p->y(), p->z(), i + 1));
+    }
+    lines.push_back(L"E_IMPRINT\n");
+    mesh.RecordOperationLines(lines);
+    (void)insertionMode; // one way of inserting here
+
+    if (mftolratio > 0) {
+        bsm::ManufTolRatio = mftolratio;
+        bsm::UpdateManufTol();
+    }
+    if (polygon.NumPoints() == 0)
+        return false;
+    std::vector<bsm_point*> points;
+    for (int i = 0; i < polygon.NumPoints(); ++i) {
+        if (IsInterrupted())
+            return false;
+        bsm_point* p = ImprintPoint(mesh, *polygon.GetPoint(i));
+        if (!p) {
+            TavDebug(L"", 3, L"Can't insert points.\n");
+            return false;
+        }
+        points.push_back(p);
+    }
+    if (closed && points.size() > 2 && points.back() != points.front())
+        points.push_back(points.front());
+    for (size_t i = 0; i + 1 < points.size(); ++i)
+        if (points[i] != points[i + 1] && !ImprintEdge(mesh, points[i], points[i + 1]))
+            return false;
+    if (!impneeded)
+        return true;
+    // The polygon as imprinted: the mesh positions of its points.
+    bsm_polygon imprinted;
+    for (bsm_point* p : points)
+        imprinted.AddPoint(p);
+    return CollectMeshPointsOnPolygon(mesh, imprinted, outPolygon);
+}

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "../ProcessStateReset.h"
+#include "MeshFileUtil.h"
 #include "MeshTestUtil.h"
 #include "bsmmesh/bsm_element.h"
 #include "bsmmesh/bsm_mesh.h"
@@ -266,6 +268,94 @@ TEST(UtilSweep, CapsOfPlanarPolygons)
         EXPECT_NEAR(TotalArea(mesh), c.area, 1e-9) << c.name;
         EXPECT_FALSE(util.HasMissingPolygonEdge(mesh, *Polygon(c.polygon))) << c.name;
     }
+}
+
+
+// ---- Polygon imprint ----
+
+// True when the position lies on one of the polygon's edges.
+bool OnPolygon(const bsm_pos& x, const std::vector<bsm_pos>& polygon, bool closed)
+{
+    const size_t n = polygon.size();
+    for (size_t i = 0; i + 1 < n + (closed ? 1 : 0); ++i) {
+        const bsm_pos& a = polygon[i];
+        const bsm_pos& b = polygon[(i + 1) % n];
+        const double len = a.DistanceTo(b);
+        if (std::fabs(a.DistanceTo(x) + x.DistanceTo(b) - len) < 1e-9)
+            return true;
+    }
+    return false;
+}
+
+TEST(UtilImprint, PolygonsBecomeChainsOfMeshSegments)
+{
+    struct Case {
+        const char* name;
+        std::vector<bsm_pos> polygon;
+        bool closed;
+        size_t newPoints; // at least
+    };
+    const std::vector<Case> cases = {
+        {"a closed triangle across the cells", {{0.5, 0.5, 0}, {3.5, 0.7, 0}, {2.2, 3.4, 0}}, true, 3},
+        {"an open line through a corner and along a diagonal", {{0.25, 2, 0}, {2, 2, 0}, {4, 4, 0}}, false, 1},
+        {"along the grid's own segments", {{1, 1, 0}, {3, 1, 0}, {3, 3, 0}}, false, 0},
+        {"a point on a boundary edge", {{2.5, 0, 0}, {2.5, 2.5, 0}}, false, 2},
+    };
+    for (const Case& c : cases) {
+        bsm::ResetProcessState();
+        bsm_mesh mesh(L"grid", -1);
+        meshtest::MakeGrid(mesh, 4, 4);
+        const size_t before = mesh.point_list.size();
+        bsm_util util;
+        auto poly = Polygon(c.polygon);
+        bsm_polygon out;
+        ASSERT_TRUE(util.ImprintPolygon(mesh, *poly, out, 0, true, c.closed, 0)) << c.name;
+        EXPECT_GE(mesh.point_list.size() - before, c.newPoints) << c.name;
+        EXPECT_NEAR(TotalArea(mesh), 16.0, 1e-9) << c.name;
+        EXPECT_TRUE(mesh.VerifyMesh(false, 0, false)) << c.name;
+        // The mesh points along the polygon, joined by mesh segments.
+        ASSERT_GE(out.NumPoints(), poly->NumPoints()) << c.name;
+        EXPECT_FALSE(util.HasMissingPolygonEdge(mesh, out)) << c.name;
+        for (int i = 0; i < out.NumPoints(); ++i)
+            EXPECT_TRUE(OnPolygon(*out.GetPoint(i), c.polygon, c.closed)) << c.name << " point " << i;
+        EXPECT_LT(out.GetPoint(0)->DistanceTo(c.polygon[0]), bsm::MinD) << c.name;
+    }
+}
+
+TEST(UtilImprint, FailuresToleranceAndRecording)
+{
+    meshtest::ScratchDir dir;
+    meshtest::ScopedEnv env("BSMMESH_RECORD", "imp");
+    bsm_mesh mesh(L"grid", -1);
+    meshtest::MakeGrid(mesh, 2, 2);
+    bsm_util util;
+    bsm_polygon out;
+    const double ratio = bsm::ManufTolRatio;
+
+    // Off the mesh: refused before anything is split.
+    meshtest::LogCapture log({L""});
+    EXPECT_FALSE(util.ImprintPolygon(mesh, *Polygon({{1.5, 0.5, 0}, {5, 5, 0}}), out, 0, true, false, 0));
+    EXPECT_TRUE(log.Has(L"Can't insert points.\n"));
+    EXPECT_EQ(out.NumPoints(), 0);
+    EXPECT_EQ(bsm::ManufTolRatio, ratio) << "a ratio of 0 leaves the tolerance alone";
+
+    // Without impneeded the output stays empty; a positive ratio is taken.
+    EXPECT_TRUE(util.ImprintPolygon(mesh, *Polygon({{0.5, 0.25, 0}, {1.5, 1.75, 0}}), out, 5, false, false, 0));
+    EXPECT_EQ(out.NumPoints(), 0);
+    EXPECT_EQ(bsm::ManufTolRatio, 5);
+    const std::string text = meshtest::ReadText("imp_1.loops");
+    EXPECT_NE(text.find("B_IMPRINT 2 0 0 5.000000e+00 # poly_npts closed_flag impneeded_flag mftolratio\n"
+                        "5.000000e-01 2.500000e-01 0.000000e+00 # 1 xx yy zz\n"
+                        "1.500000e+00 1.750000e+00 0.000000e+00 # 2 xx yy zz\nE_IMPRINT\n"),
+              std::string::npos);
+
+    // Inside another recorded operation nothing more is written.
+    {
+        bsm_mesh::RecordingGuard guard(mesh);
+        mesh.RecordOperation(L"COMMAND_outer\n");
+        EXPECT_TRUE(util.ImprintPolygon(mesh, *Polygon({{0.25, 1.5, 0}, {1.75, 1.5, 0}}), out, 0, false, false, 0));
+    }
+    EXPECT_EQ(meshtest::ReadText("imp_1.loops"), text + "COMMAND_outer\n");
 }
 
 } // namespace

@@ -304,6 +304,17 @@ public:
     bool GetPointsOnLine(bsm_mesh& mesh, bsm_point* p, bsm_point* q, std::vector<bsm_point*>& out);
 
     // ---- Polygons against the mesh ----
+    // Imprints the polygon into the mesh: each of its points becomes a mesh
+    // point (an element or an edge holding it is split; a point within MinD
+    // is reused), and each of its edges a chain of mesh segments (the edges
+    // the polygon edge crosses are split where it crosses them). With
+    // impneeded the mesh points along the polygon go into outPolygon.
+    // mftolratio > 0 sets the manufacturing tolerance ratio; closed joins the
+    // last point to the first. Recorded as a "B_IMPRINT" block. False when a
+    // point lies off the mesh or an edge cannot be followed; what was
+    // inserted before stays.
+    bool ImprintPolygon(bsm_mesh& mesh, const bsm_polygon& polygon, bsm_polygon& outPolygon, double mftolratio,
+                        bool impneeded, bool closed, int insertionMode);
     // Appends to `out` the mesh points along the polygon: for each edge the
     // mesh points at its ends (each within MinD of its polygon point and used
     // by an element) and those along a straight walk between them where no
@@ -378,6 +389,12 @@ public:
 private:
     bsm_element* SideElement(bsm_lineseg* seg, const bsm_pos& from, const bsm_pos& to, bool left);
     bool ContinueAcross(bsm_mesh& mesh, bsm_lineseg* seg, bsm_element* neighbour, const bsm_pos& x);
+    // Makes the position a mesh point (reused within MinD); null when no
+    // element holds it.
+    bsm_point* ImprintPoint(bsm_mesh& mesh, const bsm_pos& x);
+    // Splits the edges that the straight line from a to b crosses until a
+    // chain of mesh segments joins them; false when stuck.
+    bool ImprintEdge(bsm_mesh& mesh, bsm_point* a, bsm_point* b);
     bool SplitElementAt(bsm_mesh& mesh, bsm_element* e, const bsm_pos& x, int code, const char* notInside);
     template <class Touches>
     bool RefineRegion(bsm_mesh& mesh, const bsm_pos& centre, double L, int limit, Touches touches);
