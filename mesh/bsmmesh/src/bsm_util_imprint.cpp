@@ -546,3 +546,72 @@ bool bsm_util::ImprintPolygon(bsm_mesh& mesh, const bsm_polygon& polygon, bsm_po
         imprinted.AddPoint(p);
     return CollectMeshPointsOnPolygon(mesh, imprinted, outPolygon);
 }
+
+bool bsm_util::ImprintBoundaryEdgesOfMesh(bsm_mesh& target, const bsm_pos& p, bsm_mesh& source, bool partialEdges,
+                                          double tolerance)
+{
+    if (target.box[5] - target.box[4] > bsm::MinD)
+        return false;
+    double box[6]; // min x, max x, min y, max y, min z, max z
+    std::copy(target.box, target.box + 6, box);
+    bool grown = false;
+    const double d = bsm::MinD;
+    auto inBox = [&](const bsm_pos& x) {
+        return box[0] - d <= x.x() && x.x() <= box[1] + d && box[2] - d <= x.y() && x.y() <= box[3] + d &&
+               box[4] - d <= x.z() && x.z() <= box[5] + d;
+    };
+    auto located = [&](const bsm_pos& x) {
+        bsm_element* e = target.FindElementContaining(x);
+        return e && HoldingCode(e, x) != 0;
+    };
+    std::vector<std::vector<bsm_pos>> polygons;
+    for (bsm_element* e = source.FirstElement(); e; e = source.NextElement(e)) {
+        if (IsInterrupted())
+            return false;
+        for (int i = 0; i < e->NumLineSegs(); ++i) {
+            const bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
+            if (!WantedEdge(s, false))
+                continue;
+            const bsm_pos a = Shifted(*s->From, p, -1.0);
+            const bsm_pos b = Shifted(*s->To, p, -1.0);
+            if (!inBox(a) || !inBox(b))
+                continue;
+            const bsm_point* ka = Nearest(target, a);
+            const bsm_point* kb = Nearest(target, b);
+            if (ka && kb && ka->SqrDistanceTo(a) < tolerance * tolerance && kb->SqrDistanceTo(b) < tolerance * tolerance)
+                continue; // imprinted already
+            const bool takeA = located(a), takeB = located(b);
+            if (!(takeA && takeB) && !(partialEdges && (takeA || takeB)))
+                continue;
+            std::vector<bsm_pos> polygon;
+            for (const auto& [take, x] : {std::pair{takeA, a}, std::pair{takeB, b}})
+                if (take) {
+                    polygon.push_back(x);
+                    const double lo[3] = {x.x(), x.y(), x.z()};
+                    for (int k = 0; k < 3; ++k) {
+                        if (lo[k] < box[2 * k]) {
+                            box[2 * k] = lo[k];
+                            grown = true;
+                        }
+                        if (lo[k] > box[2 * k + 1]) {
+                            box[2 * k + 1] = lo[k];
+                            grown = true;
+                        }
+                    }
+                }
+            polygons.push_back(std::move(polygon));
+        }
+    }
+    if (polygons.empty())
+        return true;
+    if (grown)
+        target.ExpandBoundingBox(box[0], box[2], box[4], box[1], box[3], box[5], false);
+    for (const std::vector<bsm_pos>& positions : polygons) {
+        bsm_polygon polygon, unused;
+        for (const bsm_pos& x : positions)
+            polygon.AddPoint(&x);
+        if (!ImprintPolygon(target, polygon, unused, 0, false, false, 0))
+            return false;
+    }
+    return true;
+}

@@ -358,4 +358,61 @@ TEST(UtilImprint, FailuresToleranceAndRecording)
     EXPECT_EQ(meshtest::ReadText("imp_1.loops"), text + "COMMAND_outer\n");
 }
 
+
+TEST(UtilImprint, BoundaryEdgesOfOneMeshIntoAFlatTarget)
+{
+    // A source of one triangle: every edge is a boundary edge.
+    auto sourceTriangle = [](bsm_mesh& source, const std::vector<bsm_pos>& corners) {
+        source.SetBoundingBox(-10, -10, -1, 10, 10, 1);
+        std::vector<bsm_point*> p;
+        for (const bsm_pos& c : corners)
+            p.push_back(source.IssuePoint(c.x(), c.y(), c.z(), true, false));
+        source.IssueTriangle(p[0], p[1], p[2], source.IssueFacet(2, L"s", 0, -1));
+    };
+    const bsm_pos shift(1, 1, 0); // target position = source position - shift
+    {
+        bsm_mesh target(L"target", -1);
+        meshtest::MakeGrid(target, 4, 4);
+        bsm_mesh source(L"source", -1);
+        sourceTriangle(source, {{1.5, 1.5, 0}, {4.2, 1.7, 0}, {2.1, 4.4, 0}});
+        bsm_util util;
+        ASSERT_TRUE(util.ImprintBoundaryEdgesOfMesh(target, shift, source, false, 1e-6));
+        EXPECT_NEAR(TotalArea(target), 16.0, 1e-9);
+        EXPECT_TRUE(target.VerifyMesh(false, 0, false));
+        const std::vector<bsm_pos> imprinted = {{0.5, 0.5, 0}, {3.2, 0.7, 0}, {1.1, 3.4, 0}, {0.5, 0.5, 0}};
+        bsm_polygon along;
+        ASSERT_TRUE(util.CollectMeshPointsOnPolygon(target, *Polygon(imprinted), along));
+        EXPECT_FALSE(util.HasMissingPolygonEdge(target, along));
+        // Imprinted once: a second call finds every end on a target point.
+        const size_t points = target.point_list.size();
+        ASSERT_TRUE(util.ImprintBoundaryEdgesOfMesh(target, shift, source, false, 1e-6));
+        EXPECT_EQ(target.point_list.size(), points);
+    }
+    {
+        // A target that is not flat in z is refused untouched.
+        bsm_mesh target(L"target", -1);
+        target.SetBoundingBox(0, 0, 0, 4, 4, 1);
+        meshtest::MakeGrid(target, 4, 4, false);
+        bsm_mesh source(L"source", -1);
+        sourceTriangle(source, {{1.5, 1.5, 0}, {4.2, 1.7, 0}, {2.1, 4.4, 0}});
+        const size_t elements = target.element_list.size();
+        EXPECT_FALSE(bsm_util().ImprintBoundaryEdgesOfMesh(target, shift, source, false, 1e-6));
+        EXPECT_EQ(target.element_list.size(), elements);
+    }
+    for (bool partial : {false, true}) {
+        // One corner of the source lies on the target's elements, the other
+        // two in a hole of the target (the cell [3, 4] x [3, 4]).
+        bsm_mesh target(L"target", -1);
+        meshtest::Grid g = meshtest::MakeGrid(target, 4, 4);
+        target.UnissueElement(target.FindTriangle(g.At(3, 3), g.At(4, 3), g.At(4, 4)));
+        target.UnissueElement(target.FindTriangle(g.At(3, 3), g.At(4, 4), g.At(3, 4)));
+        bsm_mesh source(L"source", -1);
+        sourceTriangle(source, {{3.5, 3.5, 0}, {4.5, 4.2, 0}, {4.2, 4.5, 0}});
+        const size_t points = target.point_list.size();
+        ASSERT_TRUE(bsm_util().ImprintBoundaryEdgesOfMesh(target, shift, source, partial, 1e-6));
+        EXPECT_EQ(target.point_list.size() - points, partial ? 1u : 0u) << partial;
+        EXPECT_EQ(target.HasPointNearXYZ(2.5, 2.5, 0), partial);
+    }
+}
+
 } // namespace

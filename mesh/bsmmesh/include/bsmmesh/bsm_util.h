@@ -337,6 +337,14 @@ public:
     // Inserts each such point into the first target element that holds it;
     // true when every insertion succeeded.
     bool InsertPointsOfMeshIntoMesh(bsm_mesh& target, bsm_mesh& source, const bsm_pos& p);
+    // Imprints the source's preserved and boundary segments (at x - p) into
+    // a target that lies in a plane of constant z: a segment whose ends are
+    // both within `tolerance` of target points is left out; one with an end
+    // off the target's elements is left out, or with partialEdges only its
+    // end on them is imprinted. False for a target that is not flat in z or
+    // when an imprint fails.
+    bool ImprintBoundaryEdgesOfMesh(bsm_mesh& target, const bsm_pos& p, bsm_mesh& source, bool partialEdges,
+                                    double tolerance);
     // Preserves (flags A and B) the target segments along the source's
     // preserved and boundary segments (every segment with allEdges) whose ends
     // are target points. False only when interrupted.
