@@ -474,7 +474,8 @@ bool bsm_util::ImprintEdge(bsm_mesh& mesh, bsm_point* a, bsm_point* b)
         bool split = false;
         for (bsm_element* e : around) {
             const bsm_vec n = ElementNormal(e);
-            for (int i = 0; i < e->NumLineSegs() && !split; ++i) {
+            // The split frees e: the loop ends without touching it again.
+            for (int i = 0; !split && i < e->NumLineSegs(); ++i) {
                 bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
                 if (!s || s->From == current || s->To == current)
                     continue;
