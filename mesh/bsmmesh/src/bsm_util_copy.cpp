@@ -2,9 +2,14 @@
 #include <cmath>
 #include <vector>
 
+#include "bsmmesh/bsm_facet.h"
+#include "bsmmesh/bsm_lineseg.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 
@@ -170,6 +175,76 @@ bool bsm_util::IssueTriangleList(bsm_mesh& mesh, const std::vector<bsm_triangle*
         TAV_ASSERT_TEXT(t != nullptr, "tri != 0");
         if (t)
             mesh.IssueTriangle(t->P[0], t->P[1], t->P[2], f);
+    }
+    return true;
+}
+
+namespace {
+
+// The plane frame of a polygon: origin, unit axes; false when its points
+// span no plane.
+bool PolygonFrame(const bsm_polygon& polygon, bsm_pos& origin, bsm_vec axes[3])
+{
+    const int n = polygon.NumPoints();
+    if (n < 3)
+        return false;
+    std::vector<bsm_pos> points;
+    for (int i = 0; i < n; ++i)
+        points.push_back(*polygon.GetPoint(i));
+    const bsm_vec normal = NewellNormal(points);
+    const double area2 = normal.Length();
+    if (area2 <= bsm::MinDSqr)
+        return false;
+    axes[2] = normal / area2;
+    origin = *polygon.GetPoint(0);
+    for (int i = 1; i < n; ++i) {
+        bsm_vec x = *polygon.GetPoint(i) - origin;
+        x = x - axes[2] * x.Dot(axes[2]);
+        const double len = x.Length();
+        if (len > bsm::MinD) {
+            axes[0] = x / len;
+            axes[1] = axes[2].Cross(axes[0]);
+            return true;
+        }
+    }
+    return false;
+}
+
+bsm_pos ToGlobal(const bsm_pos& origin, const bsm_vec axes[3], const bsm_pos& local)
+{
+    return origin + axes[0] * local.x() + axes[1] * local.y() + axes[2] * local.z();
+}
+
+} // namespace
+
+bool bsm_util::TransformMesh(bsm_mesh& source, bsm_mesh& target, const bsm_polygon& polygon)
+{
+    bsm_pos origin;
+    bsm_vec axes[3];
+    if (!PolygonFrame(polygon, origin, axes))
+        return false;
+    const bsm_pos lo = ToGlobal(origin, axes, bsm_pos(source.box[0], source.box[2], source.box[4]));
+    const bsm_pos hi = ToGlobal(origin, axes, bsm_pos(source.box[1], source.box[3], source.box[5]));
+    target.ExpandBoundingBox(std::fmin(lo.x(), hi.x()), std::fmin(lo.y(), hi.y()), std::fmin(lo.z(), hi.z()),
+                             std::fmax(lo.x(), hi.x()), std::fmax(lo.y(), hi.y()), std::fmax(lo.z(), hi.z()), false);
+    for (auto& ref : source.facet_list) {
+        bsm_facet* f = ref.get();
+        TAV_ASSERT_TEXT(f != nullptr, "facet != 0");
+        if (!f || f->NumElements() == 0)
+            continue;
+        bsm_facet* copy = target.IssueFacet(2, AString(), -1, -1);
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e)) {
+            TAV_ASSERT_TEXT(e != nullptr, "elem != 0");
+            if (!e)
+                continue;
+            bool flags[3];
+            for (unsigned i = 0; i < 3; ++i) {
+                const bsm_lineseg* s = e->GetLineSeg(i);
+                flags[i] = s && s->preserved_a;
+            }
+            IssueTriangleAt(target, ToGlobal(origin, axes, *e->GetPoint(0)), ToGlobal(origin, axes, *e->GetPoint(1)),
+                            ToGlobal(origin, axes, *e->GetPoint(2)), copy, flags[0], flags[1], flags[2]);
+        }
     }
     return true;
 }

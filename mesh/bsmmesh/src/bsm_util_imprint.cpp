@@ -15,6 +15,7 @@
 #include "bsmmesh/bsm_triangle.h"
 #include "bsmmesh/bsm_util.h"
 #include "halvane/Diagnostics.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 
@@ -339,13 +340,7 @@ bool bsm_util::MeshPolygonCap(bsm_mesh& mesh, const bsm_polygon& polygon)
     if (n < 3)
         return false;
     // The plane: Newell's normal; every corner must lie in it.
-    bsm_vec normal(0, 0, 0);
-    for (size_t i = 0; i < n; ++i) {
-        const bsm_pos& a = corners[i];
-        const bsm_pos& b = corners[(i + 1) % n];
-        normal = normal + bsm_vec((a.y() - b.y()) * (a.z() + b.z()), (a.z() - b.z()) * (a.x() + b.x()),
-                                  (a.x() - b.x()) * (a.y() + b.y()));
-    }
+    bsm_vec normal = NewellNormal(corners);
     const double area2 = normal.Length();
     if (area2 <= bsm::MinDSqr)
         return false;

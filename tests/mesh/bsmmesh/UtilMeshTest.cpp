@@ -11,6 +11,8 @@
 #include "MeshTestUtil.h"
 #include "StlFixture.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
+#include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_util.h"
 
@@ -202,6 +204,65 @@ TEST(UtilMesh, CopyAndCopyWithOffset)
     size_t before = source.element_list.size();
     EXPECT_TRUE(util.CopyMeshWithOffset(source, bsm_vec(0, 0, 0), source)); // every element exists already
     EXPECT_EQ(source.element_list.size(), before);
+}
+
+TEST(UtilMesh, MapThroughThePlaneFrameOfAPolygon)
+{
+    struct Case {
+        const char* name;
+        std::vector<bsm_pos> polygon;
+        bool ok;
+        // Where the source's (1, 0, 0), (0, 1, 0) and (0, 0, 1) go, from the origin.
+        bsm_pos x, y, z, origin;
+    };
+    const std::vector<Case> cases = {
+        {"identity", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, true, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}},
+        {"the plane x = 2, turning about +x",
+         {{2, 0, 0}, {2, 1, 0}, {2, 1, 1}, {2, 0, 1}},
+         true,
+         {2, 1, 0},
+         {2, 0, 1},
+         {3, 0, 0},
+         {2, 0, 0}},
+        {"the plane z = 1, turning clockwise", {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}}, true, {0, 1, 1},
+         {1, 0, 1}, {0, 0, 0}, {0, 0, 1}},
+        {"points on a line", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, {}, {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        bsm::ResetProcessState();
+        bsm_mesh source(L"s", -1);
+        meshtest::Grid g = meshtest::MakeGrid(source, 1, 1);
+        source.FindLineSeg(g.At(0, 0), g.At(1, 0))->preserved_a = 1;
+        bsm_mesh target(L"t", -1);
+        target.SetBoundingBox(-5, -5, -5, 5, 5, 5);
+        bsm_polygon polygon;
+        for (const bsm_pos& q : c.polygon)
+            polygon.AddPoint(&q);
+        bsm_util util;
+        ASSERT_EQ(util.TransformMesh(source, target, polygon), c.ok) << c.name;
+        if (!c.ok) {
+            EXPECT_TRUE(target.element_list.empty());
+            continue;
+        }
+        ASSERT_EQ(target.element_list.size(), 2u) << c.name;
+        EXPECT_EQ(target.facet_list.size(), 1u);
+        EXPECT_EQ(target.facet_list.front()->type, 2);
+        const bsm_point* o = target.FindPointAt(c.origin.x(), c.origin.y(), c.origin.z());
+        const bsm_point* x = target.FindPointAt(c.x.x(), c.x.y(), c.x.z());
+        const bsm_point* y = target.FindPointAt(c.y.x(), c.y.y(), c.y.z());
+        EXPECT_LT(o->DistanceTo(c.origin), 1e-12) << c.name;
+        EXPECT_LT(x->DistanceTo(c.x), 1e-12) << c.name;
+        EXPECT_LT(y->DistanceTo(c.y), 1e-12) << c.name;
+        // The preserved edge from (0, 0) to (1, 0) keeps its flag; node order is kept.
+        EXPECT_TRUE(target.FindLineSeg(const_cast<bsm_point*>(o), const_cast<bsm_point*>(x))->preserved_a) << c.name;
+        auto te = target.element_list.begin();
+        for (auto& se : source.element_list) {
+            const bsm_vec n = (*(*te)->GetPoint(1) - *(*te)->GetPoint(0)).Cross(*(*te)->GetPoint(2) - *(*te)->GetPoint(0));
+            EXPECT_GT(n.Dot(c.z - c.origin), 0) << c.name << ": the source's up is the frame's normal";
+            EXPECT_NEAR(n.Length() / 2, se->GetArea(), 1e-12);
+            ++te;
+        }
+    }
 }
 
 TEST(UtilMesh, ExtrudeATriangleAndIssueAList)

@@ -154,6 +154,14 @@ public:
     // two triangles (a facet each) on every preserved or facet-boundary
     // segment.
     bool ExtrudeMesh(bsm_mesh& mesh, const bsm_vec& v);
+    // Maps the source into the target through the polygon's plane frame
+    // (origin at its first point, x along its first edge, z along its normal
+    // by its turning sense, y = z x x): the target's box is widened by the
+    // mapped corners of the source's box, one facet (type 2, no name) per
+    // source facet with elements, and each element's first three nodes
+    // mapped as a triangle with the preserved flags A of its first three
+    // edges. False when the polygon has no plane frame.
+    bool TransformMesh(bsm_mesh& source, bsm_mesh& target, const bsm_polygon& polygon);
     // The triangles of the list issued again on one new facet. True.
     bool IssueTriangleList(bsm_mesh& mesh, const std::vector<bsm_triangle*>& list);
 
