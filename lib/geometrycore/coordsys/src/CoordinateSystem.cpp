@@ -121,8 +121,8 @@ const CTransf3D* CCoordinateSystem::TakeCSParametersFrom(const COperationParamet
     CTransf3D* transform = ComputeTransform(context);
     TAV_ASSERT_TEXT(transform, "coordinateSystem");
     main->RemoveCSTransform(GetID(), transform);
-    if (m_oprnsMgr)
-        m_oprnsMgr->CreateDefaultPlanes(this);
+    if (m_oprnsMgr && transform)
+        m_oprnsMgr->CreatePlanesForCoordinateSystem(this);
     return transform;
 }
 

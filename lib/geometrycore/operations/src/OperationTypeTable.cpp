@@ -1,6 +1,11 @@
 #include "geometrycore/OperationTypeTable.h"
 
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/LocalOperation.h"
+#include "geometrycore/PlanarPrimitives.h"
+#include "geometrycore/ReferenceOperations.h"
+#include "geometrycore/SolidPrimitives.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
@@ -114,6 +119,34 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCylinder:
+        return new CCylinderOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kTorus:
+        return new CTorusOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSphere:
+        return new CSphereOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCone:
+        return new CConeOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kPolyhedron:
+        return new CPolyhedronOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRectangle:
+        return new CRectangleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCircle:
+        return new CCircleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kArc:
+        return new CArcOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEllipse:
+        return new CEllipseOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRegularPolygon:
+        return new CRegularPolygonOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCoverLines:
+        return new CCoverLineOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kPlane:
+        return new CPlaneOperation(id::invalidID, oprnsMgr, nullptr, 8);
+    case IGeometryOperationKinds::kPoint:
+        return new CPointOperation(id::invalidID, oprnsMgr, nullptr, 8);
+    case IGeometryOperationKinds::kEntityList:
+        return new CGeometryEntityListOperation(id::invalidID, oprnsMgr, 8);
     case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:

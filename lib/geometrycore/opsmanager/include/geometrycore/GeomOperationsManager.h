@@ -13,8 +13,30 @@
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
+class CArcParameters;
 class CBoxParameters;
+class CCircleParameters;
+class CConeParameters;
+class CCylinderParameters;
+class CEllipseParameters;
+class CLocalOperationParameters;
+class COperationParameter;
+class CPolyhedronParameters;
+class CRectangleParameters;
+class CRegularPolygonParameters;
+class CSphereParameters;
+class CTorusParameters;
 class CCoordinateSystem;
+class CCSPlane3DDefinition;
+class CGeometryEntityListOperation;
+class CGeometryEntityListParameters;
+class CPlane3DDefinition;
+class CPlaneParameters;
+class CPoint3DDefinition;
+class CPointParameters;
+class IGeometryEntityListOperation;
+class IPlane3DDefinition;
+class IPoint3DDefinition;
 class CGeometryDependencyObject;
 class CGeometryManager;
 class CGeometryManagerInstance;
@@ -60,6 +82,37 @@ public:
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
+    // ---- planes, points and entity lists ----
+    CPlane3DDefinition* FindPlane(int id) const;
+    CPoint3DDefinition* FindPoint(int id) const;
+    IPlane3DDefinition* GetPlane(int id) const;
+    IPoint3DDefinition* GetPoint(int id) const;
+    CGeometryEntityListOperation* GetEntityList(int id) const;
+    void GetPlaneIDs(std::vector<int>& ids) const;
+    void GetPointIDs(std::vector<int>& ids) const;
+    // Kind 4 every list, 3 object lists, 0 face lists, in ID order.
+    void GetEntityLists(std::vector<IGeometryEntityListOperation*>& lists, int kind) const;
+    const std::map<int, CPlane3DDefinition*>& GetPlaneMap() const { return m_planes; }
+    const std::map<int, CPoint3DDefinition*>& GetPointMap() const { return m_points; }
+    const std::map<int, CGeometryEntityListOperation*>& GetEntityListMap() const { return m_entityLists; }
+    bool IsPlaneNameUnused(const AString& name) const;
+    bool IsPointNameUnused(const AString& name) const;
+    int GetPlaneIDByName(const AString& name) const;
+    int GetPointIDByName(const AString& name) const;
+    // Kind 3 object lists, 0 face lists.
+    int GetEntityListIDByName(const AString& name, int kind) const;
+    // A plane or point in the current coordinate system, evaluated at once;
+    // null (nothing made) when it gives no result.
+    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
+    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
+    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
+    // The three planes of a new coordinate system, with undo (none for the
+    // global one); the first that cannot be evaluated ends the making.
+    void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs);
+    // Evaluate the objects in the instance; a plane that fails posts message 162.
+    bool UpdatePlanes(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+    bool UpdatePoints(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+
     // ---- names and IDs ----
     bool IsPartNameUnused(const AString& name) const;
     bool IsCoordinateSystemNameUnused(const AString& name) const;
@@ -89,8 +142,25 @@ public:
     ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
 
     // ---- creation ----
-    // A box part in the current (or the given) coordinate system, or null.
+    // Primitive parts in the current (or the given) coordinate system, or
+    // null when the operation gives no body (nothing is then inserted). The
+    // planar kinds are covered afterwards when their record asks for it.
     IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // A negative minor radius is made positive first.
+    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // Appends a cover-lines operation to the part the record names.
+    bool CoverLines(const CLocalOperationParameters& parameters);
+    // Covers the part when the flag is set; the covering's answer is not used.
+    void CoverWirePart(IPart* part, bool cover);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
@@ -140,6 +210,13 @@ public:
     bool WriteGeometryDependencies(io::CBlock& block) const;
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
 
+    // Maps for the undo records of the model maps.
+    std::map<int, CPart*>& PartMapForUndo() { return m_parts; }
+    std::map<int, CPart*>& OperandPartMapForUndo() { return m_operandParts; }
+    std::map<int, CPlane3DDefinition*>& PlaneMapForUndo() { return m_planes; }
+    std::map<int, CPoint3DDefinition*>& PointMapForUndo() { return m_points; }
+    std::map<int, CGeometryEntityListOperation*>& EntityListMapForUndo() { return m_entityLists; }
+
 private:
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
@@ -147,6 +224,27 @@ private:
     io::ReadError ReadDependencyRecord(const io::CBlock& record);
     CGeometryDependencyObject* FindDependencyObjectByKind(const AString& kind, int id) const;
     void DeleteModel();
+    // The creation template of every primitive part: a new ID, the
+    // operation built and evaluated once, the part inserted with undo.
+    template <class Operation>
+    IPart* CreatePrimitivePart(const COperationParameter& parameters, ICoordinateSystem* cs);
+    // An operation appended to the part the local record names, with undo,
+    // whatever its first evaluation gave.
+    template <class Operation>
+    bool AppendLocalOperation(const CLocalOperationParameters& parameters, Operation* operation);
+    // Inserts a new reference object's definition into its map with undo and
+    // files it in the command info.
+    template <class Definition>
+    void InsertWithUndo(std::map<int, Definition*>& map, int id, Definition* definition);
+    void ReadReferenceObjects(const io::CBlock& block, io::CReadError& err);
+    // A plane or point in the current coordinate system: a new ID, the
+    // operation evaluated at once, the definition inserted with undo.
+    template <class Definition, class Operation, class Evaluate>
+    Definition* CreateReferenceObject(std::map<int, Definition*>& map, const wchar_t* baseName, Evaluate evaluate);
+    template <class Definition, class OnFailure>
+    void UpdateReferenceObjects(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber,
+                                const wchar_t* text, OnFailure onFailure);
+    void WriteReferenceObjects(io::CBlock& block, io::CReadError& err) const;
 
     CCoordinateSystem* m_currentCS = nullptr;
     id::ID m_startBackGroundFaceID = kBackgroundRangeFirst;
@@ -155,6 +253,9 @@ private:
     std::map<int, CPart*> m_parts;
     std::map<int, CPart*> m_operandParts;
     std::map<int, CCoordinateSystem*> m_coordinateSystems;
+    std::map<int, CPlane3DDefinition*> m_planes;
+    std::map<int, CPoint3DDefinition*> m_points;
+    std::map<int, CGeometryEntityListOperation*> m_entityLists;
     std::vector<int> m_allObjects;
     mutable CTarvexCachedNameServer m_nameServer;
 };
