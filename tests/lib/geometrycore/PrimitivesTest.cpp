@@ -9,7 +9,11 @@
 #include <set>
 
 #include "brixel/IBody.h"
+#include "geometrycore/BondwireOperation.h"
+#include "geometrycore/EquationPrimitives.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/PolylineOperation.h"
 #include "geometrycore/LocalOperation.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PlanarPrimitives.h"
@@ -290,6 +294,75 @@ std::vector<PrimitiveCase> Cases()
              return As<CRegularPolygonOperation>(op)->ReplaceParameters(p.get());
          },
          18},
+        {"polyline", IBody::kWire,
+         [](CGeometryManager& m) {
+             CPolylineParameters p(&m, mm);
+             CPolylineParameters::CreateFromPoints(p, mm, {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(4, 3, 0)},
+                                                   {{0, 0}, {0, 1}});
+             return m.GetGeomOperationsManager()->CreatePolyline(p);
+         },
+         7,
+         [](CGeometryDependencyObject* op) {
+             std::unique_ptr<CPolylineParameters> p(
+                 static_cast<CPolylineParameters*>(As<CPolylineOperation>(op)->GetParameters()->CreateCopy()));
+             p->GetPoint(2)->SetXYZ(L(4), L(5), L(0));
+             return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
+         },
+         9},
+        {"polyline with a circular section", IBody::kSolid,
+         [](CGeometryManager& m) {
+             CPolylineParameters p(&m, mm);
+             CPolylineParameters::CreateFromPoints(p, mm, {CPos3D(0, 0, 0), CPos3D(10, 0, 0)}, {{0, 0}});
+             p.SetXSectionType(2);
+             p.SetXSectionWidth(L(1));
+             p.SetXSectionNumSegments(N(0));
+             return m.GetGeomOperationsManager()->CreatePolyline(p);
+         },
+         pi * 0.25 * 10,
+         [](CGeometryDependencyObject* op) {
+             std::unique_ptr<CPolylineParameters> p(
+                 static_cast<CPolylineParameters*>(As<CPolylineOperation>(op)->GetParameters()->CreateCopy()));
+             p->SetXSectionWidth(L(2));
+             return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
+         },
+         pi * 10},
+        {"equation curve", IBody::kWire,
+         [](CGeometryManager& m) {
+             CEquationBasedCurveParameters p(&m, mm);
+             // Formulas give SI lengths: metres.
+             p.SetXtFunction(Value(L"0.001*_t", mm));
+             p.SetYtFunction(Value(L"0.002*_t", mm));
+             p.SetZtFunction(Value(L"0", mm));
+             p.SetTStart(N(0));
+             p.SetTEnd(N(3));
+             p.SetNumOfPointsOnCurve(N(10.9));
+             return m.GetGeomOperationsManager()->CreateEquationCurve(p);
+         },
+         3 * std::sqrt(5.0),
+         [](CGeometryDependencyObject* op) {
+             std::unique_ptr<CEquationBasedCurveParameters> p(As<CEquationBasedCurveOperation>(op)->GetParameters()->CreateCopy());
+             p->SetTEnd(N(6));
+             return As<CEquationBasedCurveOperation>(op)->ReplaceParameters(p.get());
+         },
+         6 * std::sqrt(5.0)},
+        {"equation surface", IBody::kSheet,
+         [](CGeometryManager& m) {
+             CEquationBasedSurfaceParameters p(&m, mm);
+             p.SetXuvFunction(Value(L"_u/1000", mm));
+             p.SetYuvFunction(Value(L"_v/1000", mm));
+             p.SetZuvFunction(Value(L"0", mm));
+             p.SetURange(N(0), N(2));
+             p.SetVRange(N(0), N(3));
+             return m.GetGeomOperationsManager()->CreateEquationSurface(p);
+         },
+         6,
+         [](CGeometryDependencyObject* op) {
+             std::unique_ptr<CEquationBasedSurfaceParameters> p(
+                 As<CEquationBasedSurfaceOperation>(op)->GetParameters()->CreateCopy());
+             p->SetVRange(N(0), N(4));
+             return As<CEquationBasedSurfaceOperation>(op)->ReplaceParameters(p.get());
+         },
+         8},
         {"covered rectangle", IBody::kSheet,
          [](CGeometryManager& m) {
              CRectangleParameters p(&m, mm);
@@ -440,4 +513,79 @@ TEST_F(GeometryCoreTest, AxialSolidsStandOnTheirBaseAlongTheirAxis)
     EXPECT_NEAR(low.z(), 0, 1e-6);
     EXPECT_NEAR(high.z(), 3, 1e-6);
     EXPECT_NEAR(high.x(), 2, 1e-6);
+}
+
+namespace {
+CBondwireParameters BondWire(CGeometryManager& m, int type, double alphaDegrees, double betaDegrees)
+{
+    CBondwireParameters p(&m, mm);
+    p.SetWireType(type);
+    p.SetAxis(2);
+    p.wireDiameter = L(0.025);
+    p.numSides = N(6);
+    p.xPadPos = L(0), p.yPadPos = L(0), p.zPadPos = L(0);
+    p.xDir = L(1), p.yDir = L(0), p.zDir = L(0);
+    p.distance = L(1);
+    p.h1 = L(0.2);
+    p.h2 = L(0.1);
+    p.alpha = Value(alphaDegrees * pi / 180, Units::kRadian);
+    p.beta = Value(betaDegrees * pi / 180, Units::kRadian);
+    return p;
+}
+
+void ExpectPoint(const CPos3D& p, double x, double y, double z)
+{
+    EXPECT_NEAR(p.x(), x, 1e-6);
+    EXPECT_NEAR(p.y(), y, 1e-6);
+    EXPECT_NEAR(p.z(), z, 1e-6);
+}
+} // namespace
+
+TEST_F(GeometryCoreTest, BondWiresFollowTheirShapeAndEndFlatOnPadAndLead)
+{
+    // The corner points and end extensions of the two JEDEC shapes.
+    COperationEvaluationContext context(mgr->GetMainInstance(), false, false, true, true);
+    CBondwireOperation probe(id::invalidID, mgr->GetGeomOperationsManager(), nullptr);
+    CPrimitiveBodyScope scope(probe, context);
+    const auto four = CBondwireOperation::BuildPath(BondWire(*mgr, 0, 80, 5), scope);
+    ASSERT_EQ(four.points.size(), 4u);
+    ExpectPoint(four.points[1], 0, 0, 0.2);
+    ExpectPoint(four.points[2], 0.125, 0, 0.2);
+    ExpectPoint(four.extended[3], 1.034488, 0, -0.111824);
+    EXPECT_NEAR(four.leadAngle, 0.330297, 1e-6);
+    const auto five = CBondwireOperation::BuildPath(BondWire(*mgr, 1, 80, 5), scope);
+    ASSERT_EQ(five.points.size(), 5u);
+    ExpectPoint(five.points[1], 0.0352654, 0, 0.2);
+    ExpectPoint(five.points[2], 0.1602654, 0, 0.2);
+    ExpectPoint(five.points[3], 0.5, 0, -0.0562557);
+    EXPECT_NEAR(five.points[0].DistanceTo(five.extended[0]), 0.0022041, 1e-6);
+    EXPECT_NEAR(five.points[4].DistanceTo(five.extended[4]), 0.1428757, 1e-6);
+
+    struct Case {
+        int type;
+        double highZ;
+    };
+    std::vector<double> volumes;
+    for (const Case c : {Case{0, 0.2}, Case{1, 0.2}, Case{2, 0.2}}) {
+        SCOPED_TRACE(c.type);
+        CPart* part = nullptr;
+        ASSERT_TRUE(Command([&] {
+            CBondwireParameters p = BondWire(*mgr, c.type, 80, 30);
+            return (part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateBondWire(p))) != nullptr;
+        }));
+        IBody* body = BodyOf(part);
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->GetKind(), IBody::kSolid);
+        volumes.push_back(body->GetVolume());
+        EXPECT_GT(volumes.back(), 0);
+        // The lead end is flat at z = -0.1, the pad end at z = 0 or above.
+        CPos3D low, high;
+        ASSERT_TRUE(body->GetBoundingBox(low, high, true));
+        EXPECT_NEAR(low.z(), -0.1, 2e-4);
+        EXPECT_GT(high.z(), c.highZ);
+        ExpectValidDistinct(IdentitiesOf(body));
+    }
+    // The three shapes differ.
+    EXPECT_NE(volumes[0], volumes[1]);
+    EXPECT_NE(volumes[1], volumes[2]);
 }

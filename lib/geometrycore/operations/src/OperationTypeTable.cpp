@@ -1,6 +1,10 @@
 #include "geometrycore/OperationTypeTable.h"
 
+#include "geometrycore/BondwireOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/EquationPrimitives.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geometrycore/RegionOperation.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/LocalOperation.h"
 #include "geometrycore/PlanarPrimitives.h"
@@ -139,6 +143,16 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CEllipseOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kRegularPolygon:
         return new CRegularPolygonOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kPolyline:
+        return new CPolylineOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kBondwire:
+        return new CBondwireOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEquationBasedCurve:
+        return new CEquationBasedCurveOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEquationBasedSurface:
+        return new CEquationBasedSurfaceOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRegion:
+        return new CRegionOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCoverLines:
         return new CCoverLineOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kPlane:

@@ -12,6 +12,7 @@
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomObjectEditedAction.h"
 #include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/OperationIdentity.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -475,6 +476,7 @@ void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operatio
         mapDelta.reset(); // applied: the record deletes nothing that stays in the map
     }
     m_geomManager->NotifyPartChanged(16, newPart);
+    UpdateRegionPart(m_geomManager->GetMainInstance(), true);
     UpdateAllObjectsList(true);
 }
 
@@ -621,12 +623,17 @@ void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext&
         return;
     VariableValuesContext values(instance->GetVariableValues());
     context.SetUseInstanceValues(false);
+    // The region follows the other parts: it is made after them.
     std::vector<int> parts;
     for (const auto& [id, part] : m_parts)
-        if (!instance->GetPartBody(id))
+        if (!instance->GetPartBody(id) && !IsRegionPart(id))
             parts.push_back(id);
     const bool ret = UpdateParts(parts, context, true);
     TAV_ASSERT_TEXT(ret == true, "ret == true");
+    if (HasRegion() && !instance->GetPartBody(GetRegionPartID())) {
+        instance->ResetModelBoundingBox();
+        UpdateParts({GetRegionPartID()}, context, false);
+    }
     std::vector<int> systems;
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!instance->FindCSTransform(id))

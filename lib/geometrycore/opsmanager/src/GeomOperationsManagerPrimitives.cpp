@@ -5,7 +5,12 @@
 #include "brixel/IBody.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
+#include "geometrycore/BondwireOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/EquationPrimitives.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geometrycore/RegionOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -141,4 +146,81 @@ void CGeomOperationsManager::CoverWirePart(IPart* part, bool cover)
         return;
     CLocalOperationParameters parameters(m_geomManager, part->GetID());
     CoverLines(parameters);
+}
+
+IPart* CGeomOperationsManager::CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs)
+{
+    IPart* part = CreatePrimitivePart<CPolylineOperation>(parameters, cs);
+    if (parameters.IsClosed())
+        CoverWirePart(part, parameters.IsCovered());
+    return part;
+}
+
+IPart* CGeomOperationsManager::CreateEquationCurve(const CEquationBasedCurveParameters& parameters,
+                                                  ICoordinateSystem* cs)
+{
+    return CreatePrimitivePart<CEquationBasedCurveOperation>(parameters, cs);
+}
+
+IPart* CGeomOperationsManager::CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters,
+                                                    ICoordinateSystem* cs)
+{
+    return CreatePrimitivePart<CEquationBasedSurfaceOperation>(parameters, cs);
+}
+
+IPart* CGeomOperationsManager::CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs)
+{
+    return CreatePrimitivePart<CBondwireOperation>(parameters, cs);
+}
+
+// ---- the region ----
+
+IPart* CGeomOperationsManager::CreateRegion(const CRegionParameters& parameters)
+{
+    IPart* part = CreatePrimitivePart<CRegionOperation>(parameters, nullptr);
+    if (part && !m_regionIdentity) {
+        CPart* region = FindPart(part->GetID(), false);
+        auto* op = region ? dynamic_cast<CGeometryOperation*>(region->GetLastBodyOperation()) : nullptr;
+        if (op && op->GetIdentity())
+            m_regionIdentity.reset(op->GetIdentity()->Clone());
+    }
+    return part;
+}
+
+const COperationIdentity* CGeomOperationsManager::GetRegionIdentity() const
+{
+    return m_regionIdentity.get();
+}
+
+int CGeomOperationsManager::GetRegionPartID() const
+{
+    return m_regionIdentity ? static_cast<int>(m_regionIdentity->GetBodyID()) : id::invalidID;
+}
+
+bool CGeomOperationsManager::HasRegion() const
+{
+    const int id = GetRegionPartID();
+    return id != id::invalidID && FindPart(id, false) != nullptr;
+}
+
+bool CGeomOperationsManager::IsRegionPart(int partID) const
+{
+    return HasRegion() && partID == GetRegionPartID();
+}
+
+int CGeomOperationsManager::GetRegionOperationID() const
+{
+    CPart* region = HasRegion() ? FindPart(GetRegionPartID(), false) : nullptr;
+    CGeometryDependencyObject* op = region ? region->GetLastBodyOperation() : nullptr;
+    return op ? op->GetID() : id::invalidID;
+}
+
+void CGeomOperationsManager::UpdateRegionPart(CGeometryManagerInstance* instance, bool regenerate)
+{
+    if (!instance || !regenerate || !HasRegion() || instance->GetPartBody(GetRegionPartID()))
+        return;
+    // The region follows the model box of the bodies made so far.
+    instance->ResetModelBoundingBox();
+    COperationEvaluationContext context(instance, true, false, true, true);
+    UpdateParts({GetRegionPartID()}, context, false);
 }

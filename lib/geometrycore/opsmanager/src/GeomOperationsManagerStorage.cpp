@@ -2,6 +2,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/PrimitiveIdentities.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
@@ -55,6 +56,8 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
                 err += io::kUnknownWord;
         }
         WriteReferenceObjects(block, err);
+        if (m_regionIdentity)
+            m_regionIdentity->DoDataExchange(block.AddBlock(L"RegionIdentity"), false);
         m_nameServer.DoDataExchange(block, false);
         parent.AddBlock(std::move(block));
         return err;
@@ -137,6 +140,12 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         err += status;
     }
     ReadReferenceObjects(block, err);
+    if (const io::CBlock* region = block.FindBlock(L"RegionIdentity")) {
+        auto identity = std::make_unique<CRegionOperationIdentity>(this);
+        io::CBlock copy = *region;
+        identity->DoDataExchange(copy, true);
+        m_regionIdentity = std::move(identity);
+    }
 
     if (m_nameServer.DoDataExchange(block, true) != io::kNoError) {
         for (const auto& [id, part] : m_parts)

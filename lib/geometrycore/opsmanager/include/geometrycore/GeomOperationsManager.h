@@ -5,6 +5,7 @@
 // coordinate system, creates operations and parts with undo, re-evaluates
 // the derived data and stores the model as the block "GeometryOperations".
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -14,6 +15,12 @@
 #include "halvane/NameServer.h"
 
 class CArcParameters;
+class CBondwireParameters;
+class CEquationBasedCurveParameters;
+class CEquationBasedSurfaceParameters;
+class COperationIdentity;
+class CPolylineParameters;
+class CRegionParameters;
 class CBoxParameters;
 class CCircleParameters;
 class CConeParameters;
@@ -161,6 +168,12 @@ public:
     bool CoverLines(const CLocalOperationParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
+    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // The region around the model; the first one fixes the region identity.
+    IPart* CreateRegion(const CRegionParameters& parameters);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
@@ -177,10 +190,14 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
     void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
-    bool HasRegion() const { return false; }
-    bool IsRegionPart(int partID) const { return false; }
-    int GetRegionPartID() const { return id::invalidID; }
-    int GetRegionOperationID() const { return id::invalidID; }
+    // The region part: the part whose body ID is the kept region identity's.
+    bool HasRegion() const;
+    bool IsRegionPart(int partID) const;
+    int GetRegionPartID() const;
+    int GetRegionOperationID() const;
+    const COperationIdentity* GetRegionIdentity() const;
+    // Regenerates the region part in the instance when it has no body there.
+    void UpdateRegionPart(CGeometryManagerInstance* instance, bool regenerate);
     // Re-evaluates in the instance what depends on the named design
     // variables, with the instance's values current, and records the edited
     // parts in the open command info.
@@ -256,6 +273,7 @@ private:
     std::map<int, CPlane3DDefinition*> m_planes;
     std::map<int, CPoint3DDefinition*> m_points;
     std::map<int, CGeometryEntityListOperation*> m_entityLists;
+    std::unique_ptr<COperationIdentity> m_regionIdentity;
     std::vector<int> m_allObjects;
     mutable CTarvexCachedNameServer m_nameServer;
 };
