@@ -1,6 +1,7 @@
 #include "geometrycore/LocalOperation.h"
 
 #include "brixel/IBody.h"
+#include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/SolidraIDMap.h"

@@ -1,7 +1,11 @@
 #include "geometrycore/OperationTypeTable.h"
 
 #include "geometrycore/BondwireOperation.h"
+#include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/SplitOperation.h"
+#include "geometrycore/TransformOperation.h"
+#include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "geometrycore/EquationPrimitives.h"
 #include "geometrycore/PolylineOperation.h"
 #include "geometrycore/RegionOperation.h"
@@ -153,6 +157,28 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CEquationBasedSurfaceOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kRegion:
         return new CRegionOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kUnite:
+        return new CUniteOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSubstract:
+        return new CSubtractOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kIntersect:
+        return new CIntersectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kMove:
+        return new CTranslateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRotate:
+        return new CRotateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kScale:
+        return new CScaleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kMirror:
+        return new CMirrorOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplit:
+        return new CSplitToOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplitEdit:
+        return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID);
+    case IGeometryOperationKinds::kSplitFrom:
+        return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kUserDefinedPrimitive:
+        return new CUserDefinedPrimitiveOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCoverLines:
         return new CCoverLineOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kPlane:

@@ -11,6 +11,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/PolylineOperation.h"
 #include "geometrycore/RegionOperation.h"
+#include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -171,6 +172,12 @@ IPart* CGeomOperationsManager::CreateEquationSurface(const CEquationBasedSurface
 IPart* CGeomOperationsManager::CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs)
 {
     return CreatePrimitivePart<CBondwireOperation>(parameters, cs);
+}
+
+IPart* CGeomOperationsManager::CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters,
+                                                    ICoordinateSystem* cs)
+{
+    return CreatePrimitivePart<CUserDefinedPrimitiveOperation>(parameters, cs);
 }
 
 // ---- the region ----

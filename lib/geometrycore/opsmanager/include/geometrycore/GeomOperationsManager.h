@@ -15,6 +15,15 @@
 #include "halvane/NameServer.h"
 
 class CArcParameters;
+class CUserDefinedPrimitiveParameters;
+class CIntersectParameters;
+class CMirrorParameters;
+class CRotateParameters;
+class CScaleParameters;
+class CSplitToParameters;
+class CSubtractParameters;
+class CTranslateParameters;
+class CUniteParameters;
 class CBondwireParameters;
 class CEquationBasedCurveParameters;
 class CEquationBasedSurfaceParameters;
@@ -172,6 +181,8 @@ public:
     IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
     IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
     IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // A part built by a primitive plug-in.
+    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
     // The region around the model; the first one fixes the region identity.
     IPart* CreateRegion(const CRegionParameters& parameters);
     // Inserts a new top-level part headed by the operation, with undo.
@@ -181,6 +192,44 @@ public:
     // Appends the operation to an existing top-level part's history, with undo.
     bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
                             CGeometryDependencyObject* parent2, CGeometryDependencyObject* parent3);
+
+    // ---- operations on existing parts ----
+    // Appends the operation to the part's history with undo: the consumed
+    // parts become operand parts, the operation depends on the part's
+    // previous tip, the consumed parts' tips, the coordinate system and the
+    // extra parent (each when given).
+    bool AppendOperationToPart(CGeometryDependencyObject* operation, int partID, const std::vector<int>& consumed,
+                               CCoordinateSystem* cs, CGeometryDependencyObject* extraParent);
+    // Booleans: the blank part's history takes the operation and the tool
+    // parts become operand parts. True when the result has a body; a
+    // boolean that fails changes nothing.
+    bool Unite(const CUniteParameters& parameters);
+    bool Subtract(const CSubtractParameters& parameters);
+    bool Intersect(const CIntersectParameters& parameters);
+    // Transforms in the current coordinate system; true when the part has its body.
+    bool Move(const CTranslateParameters& parameters);
+    bool Rotate(const CRotateParameters& parameters);
+    bool Scale(const CScaleParameters& parameters);
+    bool Mirror(const CMirrorParameters& parameters);
+    // Splits the part the record names at a plane of the current coordinate
+    // system; "Both" makes one new part (the positive half). True when the
+    // split part keeps a body.
+    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+
+    // ---- deletion ----
+    // Deletes the part with undo: it becomes an operand part and goes for
+    // good when no top-level part needs it, with everything built on it
+    // (message 50 names what went along). False (message 49) for no part.
+    bool DeletePart(int partID);
+    bool DeletePartWithUndo(int partID, bool regenerate);
+    // Deletes the object and what depends on it; with `keepObject` the
+    // object itself stays. True.
+    bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
+    bool DeleteUnreferencedOperandParts();
+    bool DeletePoint(int pointID);
+    bool DeletePlane(int planeID);
+    // False for the global coordinate system (message 51) or an unknown ID (43).
+    bool DeleteCoordinateSystem(int csID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
@@ -247,6 +296,21 @@ private:
     IPart* CreatePrimitivePart(const COperationParameter& parameters, ICoordinateSystem* cs);
     // An operation appended to the part the local record names, with undo,
     // whatever its first evaluation gave.
+    void DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
+                                const std::set<int>& points, const std::set<int>& planes,
+                                const std::set<int>& coordinateSystems);
+    // Removes the part from its map with undo and cuts its operations off the graph.
+    void DeletePartRecord(int partID, bool operand);
+    void DeleteCoordinateSystemWithUndo(int csID);
+    // Removes the edges from the object to its parents with undo.
+    void CutFromParents(CGeometryDependencyObject* object);
+    template <class Operation, class Parameters>
+    bool ApplyBoolean(const Parameters& parameters);
+    template <class Operation, class Parameters>
+    bool ApplyTransform(const Parameters& parameters);
+    // After a failed first evaluation: the operation goes and the bodies it
+    // took are made again.
+    void DiscardFailedOperation(CGeometryDependencyObject* operation);
     template <class Operation>
     bool AppendLocalOperation(const CLocalOperationParameters& parameters, Operation* operation);
     // Inserts a new reference object's definition into its map with undo and
