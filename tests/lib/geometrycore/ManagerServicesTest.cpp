@@ -160,6 +160,56 @@ TEST_F(GeometryCoreTest, VariableEditsResynchroniseTheMainInstanceAfterUndo)
     }
 }
 
+// The users of a changed variable are found from the instance's own values:
+// no name space needs to be in force, neither for a direct regeneration nor
+// on the road of undo and redo.
+TEST_F(GeometryCoreTest, VariableChangesRegenerateWithoutANameSpace)
+{
+    const int mm = Units::kMillimeter;
+    Variable h(L"h", Value(L"3mm", mm));
+    VariableValues three;
+    three.SetValue(&h, Value(L"3mm", mm));
+    mgr->SetMainInstanceVariableValues(three);
+    CPart* part = nullptr;
+    {
+        VariableNameSpace space;
+        space.AddVariable(&h);
+        undo->RunCommand(*mgr, [&] {
+            CBoxParameters p = Box(*mgr, 0, 0, 0, 1, 1, 1);
+            p.SetValues(Value(0.0, mm), Value(0.0, mm), Value(0.0, mm), Value(L"h", mm), Value(L"h", mm),
+                        Value(0.001, mm));
+            part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateBox(p));
+            return part != nullptr;
+        });
+    }
+    ASSERT_NE(part, nullptr);
+    ASSERT_NEAR(BodyOf(part)->GetVolume(), 9.0, 1e-9);
+    ASSERT_EQ(VariableNameSpace::GetCurrent(), nullptr);
+
+    VariableValues five;
+    five.SetValue(&h, Value(L"5mm", mm));
+    undo->RunCommand(*mgr, [&] {
+        mgr->SetMainInstanceVariableValues(five);
+        mgr->GetGeomOperationsManager()->RegenerateForVariableValues(mgr->GetMainInstance(), {L"h"}, true);
+        return true;
+    });
+    ASSERT_NE(BodyOf(part), nullptr);
+    EXPECT_NEAR(BodyOf(part)->GetVolume(), 25.0, 1e-9);
+
+    // The host's edit of the value, undone and redone.
+    undo->BeginStep();
+    auto info = std::make_unique<PropertyCommandInfo>();
+    info->AddProperty(L"h", PropertyCommandInfo::kVariableValueEdited);
+    undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+    ASSERT_TRUE(undo->EndStep());
+    for (const auto& [values, volume] : {std::pair{&three, 9.0}, std::pair{&five, 25.0}}) {
+        ui.m_values = *values;
+        ASSERT_TRUE(volume == 9.0 ? undo->Undo(*mgr) : undo->Redo(*mgr));
+        ASSERT_NE(BodyOf(part), nullptr);
+        EXPECT_NEAR(BodyOf(part)->GetVolume(), volume, 1e-9);
+    }
+}
+
 // A block of an older version goes to the kernel-version translator; none
 // is shipped, so the model is regenerated from the stored data.
 TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)

@@ -136,10 +136,11 @@ io::ReadError CCoordinateSystem::DoDataExchange(io::CBlock& block, bool reading,
         if (!attributes)
             err += io::kKeyNotFound;
         m_attributes.DoDataExchange(copy, true);
-        // The three planes follow the system's ID after a read; the global
-        // system keeps its fixed planes.
+        // The three plane IDs follow the system's ID after a read (the global
+        // system keeps its fixed ones); the reader makes the planes once it
+        // takes the system into the model.
         if (!IsGlobal() && m_oprnsMgr)
-            m_oprnsMgr->CreateDefaultPlanes(this);
+            m_oprnsMgr->AssignDefaultPlaneIDs(this);
     } else {
         io::CBlock& attributes = block.AddBlock(m_attributes.GetBlockName());
         m_attributes.DoDataExchange(attributes, false);

@@ -81,11 +81,6 @@ const T* Cached(const std::map<int, std::unique_ptr<T>>& cache, int id, const ch
     return it->second.get();
 }
 
-CPos3D ToSI(const CPos3D& p, int unit)
-{
-    return CPos3D(Units::ConvertToSI(p.x(), unit), Units::ConvertToSI(p.y(), unit), Units::ConvertToSI(p.z(), unit));
-}
-
 CPos3D FromSI(const CPos3D& p, int unit)
 {
     return CPos3D(Units::ConvertFromSI(p.x(), unit), Units::ConvertFromSI(p.y(), unit),
@@ -445,58 +440,6 @@ IEditableFace* CGeometryManagerInstance::FindCandidateFace(int faceID) const
     return partID == id::invalidID ? nullptr : FindFaceOfPart(faceID, partID);
 }
 
-// ---- from a position to a point ----
-
-bool CGeometryManagerInstance::ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position,
-                                                     bool inSI) const
-{
-    const int unit = m_mainMgr ? m_mainMgr->GetModelUnits() : Units::kMillimeter;
-    const int type = position.GetPositionType();
-    TAV_ASSERT_TEXT(type < CGeometryPosition::kDummyPosition, "m_posType < kDummyPosition");
-    if (!position.IsAttachedToEntity()) {
-        if (type != CGeometryPosition::kAbsolutePosition)
-            return false;
-        const CPos3D si(position.GetX().GetValue(), position.GetY().GetValue(), position.GetZ().GetValue());
-        point = inSI ? si : FromSI(si, unit);
-        return true;
-    }
-    const int id = position.GetEntityID();
-    TAV_ASSERT_TEXT(id != id::invalidID, "entityID != id::invalidID");
-    FaceHandle face(FindFace(id));
-    EdgeHandle edge(FindEdge(id));
-    VertexHandle vertex(FindVertex(id));
-    CPos3D result;
-    bool ok = false;
-    switch (type) {
-    case CGeometryPosition::kFaceCenter:
-        ok = face && face->IsPlanar() && face->GetCenter(result);
-        break;
-    case CGeometryPosition::kEdgeCenter:
-        ok = edge && edge->GetPointAtParameter(0.5, result);
-        break;
-    case CGeometryPosition::kOnVertex:
-        ok = static_cast<bool>(vertex);
-        if (ok)
-            result = vertex->GetPosition();
-        break;
-    case CGeometryPosition::kOnEdge:
-        ok = edge && edge->GetPointAtParameter(position.GetU(), result);
-        break;
-    case CGeometryPosition::kOnFace:
-        ok = face && face->GetPointAtParameters(position.GetU(), position.GetV(), result);
-        break;
-    case CGeometryPosition::kArcCenter:
-        ok = edge && edge->GetArcCenter(result);
-        break;
-    default:
-        break;
-    }
-    if (!ok)
-        return false;
-    point = inSI ? ToSI(result, unit) : result;
-    return true;
-}
-
 // ---- from a point to a position ----
 
 bool CGeometryManagerInstance::AttachToEdge(CGeometryPosition& position, IEdge* edge, const CPos3D& point) const
@@ -513,134 +456,36 @@ bool CGeometryManagerInstance::AttachToEdge(CGeometryPosition& position, IEdge* 
     return true;
 }
 
-bool CGeometryManagerInstance::AttachToWireVertex(CGeometryPosition& position, const CPos3D& point) const
-{
-    for (const auto& [operationID, body] : m_bodies) {
-        if (!body || body->GetBodyKind() != IBody::kWire)
-            continue;
-        TAV_ASSERT_TEXT(body->GetID() != id::invalidID, "wireID != id::invalidID");
-        std::vector<VertexHandle> vertices;
-        body->GetVertexHandles(vertices);
-        for (auto& v : vertices) {
-            if (v->IsAtPoint(point)) {
-                position.SetAttached(v->GetID(), CGeometryPosition::kOnVertex, 0, 0);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-bool CGeometryManagerInstance::AttachToArcCentre(CGeometryPosition& position, const std::vector<int>& faceIDs,
-                                                 const CPos3D& point) const
-{
-    for (int faceID : faceIDs) {
-        FaceHandle face(FindCandidateFace(faceID));
-        if (faceID == id::invalidID || GetBodyIDOfFace(faceID) == id::invalidID)
-            continue;
-        TAV_ASSERT_TEXT(face, "iFace");
-        if (!face)
-            continue;
-        std::vector<std::vector<IEditableEdge*>> outer, inner;
-        face->GetLoops(outer, inner);
-        std::vector<EdgeHandle> edges;
-        for (auto* group : {&outer, &inner})
-            for (auto& loop : *group)
-                for (IEditableEdge* e : loop) {
-                    TAV_ASSERT_TEXT(e, "edge");
-                    if (e)
-                        edges.emplace_back(e);
-                }
-        const double tol = m_nativeKernel->GetModelingTolerance();
-        for (auto& edge : edges) {
-            CPos3D centre;
-            if (!edge->GetArcCenter(centre) || centre.DistanceTo(point) > tol)
-                continue;
-            TAV_ASSERT_TEXT(edge->GetID() != id::invalidID, "edgeID != id::invalidID");
-            position.SetAttached(edge->GetID(), CGeometryPosition::kArcCenter, 0, 0);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool CGeometryManagerInstance::EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
-                                                          const std::vector<int>& candidates, int filter, int flags,
-                                                          bool convert) const
-{
-    return EvaluatePositionWithProbe(position, point, candidates, nullptr, flags, convert);
-}
-
 bool CGeometryManagerInstance::EvaluatePositionWithProbe(CGeometryPosition& position, const CPos3D& pointIn,
                                                          const std::vector<int>& faceIDs, GfxProbe* probe,
                                                          int flags, bool pointInSI) const
 {
+    constexpr int kProbedEdges = 0x40;
+    if (!probe || !(flags & kProbedEdges))
+        return EvaluatePositionWithValues(position, pointIn, faceIDs, 0, flags, pointInSI);
+    // Vertices and face edges come before the probed edges, arc centres and
+    // faces after them.
+    if (EvaluatePositionWithValues(position, pointIn, faceIDs, 0, flags & 0x16, pointInSI))
+        return true;
     TAV_ASSERT_TEXT(m_nativeKernel, "0");
     if (!m_nativeKernel)
         return false;
     const int unit = m_mainMgr ? m_mainMgr->GetModelUnits() : Units::kMillimeter;
     const CPos3D point = pointInSI ? FromSI(pointIn, unit) : pointIn;
-
-    if ((flags & 0x10) && AttachToWireVertex(position, point))
-        return true;
-    if (flags & 0x06) {
-        for (int faceID : faceIDs) {
-            FaceHandle face(FindCandidateFace(faceID));
-            if (!face)
+    std::vector<ProbeInfo> hits;
+    probe->Interrogate(1, point, m_modelingTolerance, hits);
+    for (const ProbeInfo& hit : hits)
+        for (int id : hit.entityIDs) {
+            if (id == id::invalidID)
                 continue;
-            if (flags & 0x02) {
-                std::vector<VertexHandle> vertices;
-                face->GetVertexHandles(vertices);
-                for (auto& v : vertices)
-                    if (v->IsAtPoint(point)) {
-                        position.SetAttached(v->GetID(), CGeometryPosition::kOnVertex, 0, 0);
-                        return true;
-                    }
-            }
-            if (flags & 0x04) {
-                std::vector<EdgeHandle> edges;
-                face->GetEdgeHandles(edges);
-                for (auto& e : edges)
-                    if (AttachToEdge(position, e.get(), point))
-                        return true;
-            }
-        }
-    }
-    if ((flags & 0x40) && probe) {
-        std::vector<ProbeInfo> hits;
-        probe->Interrogate(1, point, m_modelingTolerance, hits);
-        for (const ProbeInfo& hit : hits)
-            for (int id : hit.entityIDs) {
-                if (id == id::invalidID)
-                    continue;
-                const int partID = GetBodyIDOfEdge(id);
-                if (partID == id::invalidID)
-                    continue;
-                EdgeHandle edge(FindEdgeOfPart(id, partID));
-                if (AttachToEdge(position, edge.get(), point))
-                    return true;
-            }
-    }
-    if ((flags & 0x80) && AttachToArcCentre(position, faceIDs, point))
-        return true;
-    if (flags & 0x08) {
-        for (int faceID : faceIDs) {
-            FaceHandle face(FindCandidateFace(faceID));
-            if (!face || !m_nativeKernel->IsPointOnFace(point, face.get()))
+            const int partID = GetBodyIDOfEdge(id);
+            if (partID == id::invalidID)
                 continue;
-            if (face->IsCenterPoint(point)) {
-                position.SetAttached(face->GetID(), CGeometryPosition::kFaceCenter, 0, 0);
-            } else {
-                double u = 0, v = 0;
-                face->GetParametersAtPoint(point, u, v);
-                position.SetAttached(face->GetID(), CGeometryPosition::kOnFace, u, v);
-            }
-            return true;
+            EdgeHandle edge(FindEdgeOfPart(id, partID));
+            if (AttachToEdge(position, edge.get(), point))
+                return true;
         }
-    }
-    const CPos3D si = ToSI(point, unit);
-    position.SetAbsolute(Value(si.x(), unit), Value(si.y(), unit), Value(si.z(), unit));
-    return false;
+    return EvaluatePositionWithValues(position, pointIn, faceIDs, 0, flags & 0x88, pointInSI);
 }
 
 bool CGeometryManagerInstance::EvaluatePosition(CGeometryPosition& position, const CPos3D& point,
@@ -650,7 +495,16 @@ bool CGeometryManagerInstance::EvaluatePosition(CGeometryPosition& position, con
     TAV_ASSERT_TEXT(m_nativeKernel, "0");
     if (!m_nativeKernel)
         return false;
-    if (flags == 0 && AttachToWireVertex(position, point))
+    // Vertices of wire bodies and arc centres as the newer attachment finds
+    // them, without its fallback to an absolute position.
+    auto attachWithoutFallback = [&](int only) {
+        const CGeometryPosition before = position;
+        if (EvaluatePositionWithValues(position, point, faceIDs, 0, only, false))
+            return true;
+        position = before;
+        return false;
+    };
+    if (flags == 0 && attachWithoutFallback(0x10))
         return true;
     for (int faceID : faceIDs) {
         FaceHandle face(FindCandidateFace(faceID));
@@ -687,5 +541,5 @@ bool CGeometryManagerInstance::EvaluatePosition(CGeometryPosition& position, con
         if (AttachToEdge(position, edge.get(), point))
             return true;
     }
-    return (flags & 0x80) && AttachToArcCentre(position, faceIDs, point);
+    return (flags & 0x80) && attachWithoutFallback(0x80);
 }

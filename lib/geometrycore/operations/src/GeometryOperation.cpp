@@ -201,9 +201,11 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
 
 bool CGeometryOperation::DependsOn(COperationEvaluationContext& context, CGeometryDependencyObject* child)
 {
+    // Only history operations ask their parents here.
     auto* childOp = dynamic_cast<CGeometryOperation*>(child);
+    TAV_ASSERT_TEXT(childOp, "childOper");
     if (!childOp)
-        return true; // reference objects evaluate after any body operation
+        return false;
     if (childOp->CanSuppress(GetID()))
         return context.GetInstance() && context.GetInstance()->LookupBody(GetID()) != nullptr;
     return context.IsEvaluated(childOp->GetID(), id::invalidID);
@@ -255,6 +257,14 @@ bool CGeometryOperation::CollectParentParts(std::vector<IPart*>& parts)
         }
     }
     return found;
+}
+
+bool CGeometryOperation::CollectParentPartsConst(std::vector<const IPart*>& parts) const
+{
+    std::vector<IPart*> found;
+    const bool any = const_cast<CGeometryOperation*>(this)->CollectParentParts(found);
+    parts.insert(parts.end(), found.begin(), found.end());
+    return any;
 }
 
 bool CGeometryOperation::SetSuppressed(bool suppress, bool regenerate)

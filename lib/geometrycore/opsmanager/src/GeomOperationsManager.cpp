@@ -24,6 +24,7 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidrautils/ISolidraIDMap.h"
 
 CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_geomManager(manager)
 {
@@ -269,6 +270,15 @@ bool CGeomOperationsManager::SetCurrentCoordinateSystem(int id)
         return false;
     m_currentCS = cs;
     return true;
+}
+
+bool CGeomOperationsManager::KeepCurrentCoordinateSystemValid()
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (cs == m_currentCS)
+            return true;
+    m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    return false;
 }
 
 ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSParameters& parameters)
@@ -586,14 +596,19 @@ void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstanc
     std::vector<CGeometryDependencyObject*> objects;
     CollectReferenceObjects(objects);
     std::vector<CGeometryDependencyObject*> users;
-    for (CGeometryDependencyObject* object : objects) {
-        std::set<Variable*> variables;
-        CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
-        for (Variable* v : variables)
-            if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
-                users.push_back(object);
-                break;
-            }
+    {
+        // The names in the parameters resolve through the instance's own
+        // values, whatever name spaces the caller has in force.
+        VariableValuesContext values(instance->GetVariableValues());
+        for (CGeometryDependencyObject* object : objects) {
+            std::set<Variable*> variables;
+            CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
+            for (Variable* v : variables)
+                if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
+                    users.push_back(object);
+                    break;
+                }
+        }
     }
     if (instance == m_geomManager->GetMainInstance()) {
         // The edit marks each user and its dependants, drops their results

@@ -1,6 +1,7 @@
 // Planes, points and entity lists of the operations manager: creation with
 // undo, the three planes of every coordinate system, look-ups and their
 // evaluation in an instance.
+#include <set>
 #include <type_traits>
 
 #include "geomkernel/DesktopMessageManager.h"
@@ -19,6 +20,8 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
+#include "solidrautils/ISolidraIDMap.h"
 
 namespace {
 template <class Map>
@@ -123,28 +126,80 @@ int CGeomOperationsManager::GetPointIDByName(const AString& name) const
 
 int CGeomOperationsManager::GetEntityListIDByName(const AString& name, int kind) const
 {
+    TAV_ASSERT_TEXT(kind == ISolidraIDMap::kObject || kind == ISolidraIDMap::kFace,
+                    "eType == ISolidraIDMap::kObject || eType == ISolidraIDMap::kFace");
     for (const auto& [id, list] : m_entityLists)
         if (list->GetEntityType() == kind && list->GetName() == name)
             return id;
     return id::invalidID;
 }
 
+AString CGeomOperationsManager::GetPlaneName(int planeID) const
+{
+    const CPlane3DDefinition* plane = FindPlane(planeID);
+    return plane ? plane->GetName() : AString();
+}
+
+AString CGeomOperationsManager::GetPointName(int pointID) const
+{
+    const CPoint3DDefinition* point = FindPoint(pointID);
+    return point ? point->GetName() : AString();
+}
+
+namespace {
+template <class Definition>
+void CollectDefinitionVariables(std::map<AString, Variable*>& variables, const Definition* definition)
+{
+    variables.clear();
+    if (!definition || !definition->GetReferenceOperation())
+        return;
+    std::set<Variable*> found;
+    CGeometryDependencyObject::CollectReferencedVariables(definition->GetReferenceOperation(), found, true);
+    for (Variable* variable : found)
+        variables[variable->GetName()] = variable;
+}
+} // namespace
+
+void CGeomOperationsManager::CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const
+{
+    CollectDefinitionVariables(variables, FindPlane(planeID));
+}
+
+void CGeomOperationsManager::CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const
+{
+    CollectDefinitionVariables(variables, FindPoint(pointID));
+}
+
 // ---- the planes of coordinate systems ----
+
+bool CGeomOperationsManager::AssignDefaultPlaneIDs(CCoordinateSystem* cs) const
+{
+    if (!cs)
+        return false;
+    // The global system's planes sit just below the invalid ID; every other
+    // system's follow its own ID. A stored ID too close to the end of the
+    // model range leaves no room for the three planes: the system gets none
+    // (the reader refuses it).
+    if (cs->IsGlobal()) {
+        cs->SetFirstPlaneID(id::invalidID - 3);
+        return true;
+    }
+    const long long first = static_cast<long long>(cs->GetID()) + 1;
+    const bool fits = first > id::initialID && first + 2 <= kModelRangeLast;
+    TAV_ASSERT_TEXT(fits, "coordinateSystemID + 3 <= kModelRangeLast");
+    cs->SetFirstPlaneID(fits ? static_cast<int>(first) : id::invalidID);
+    return fits;
+}
 
 void CGeomOperationsManager::CreateDefaultPlanes(CCoordinateSystem* cs)
 {
-    if (!cs)
+    if (!AssignDefaultPlaneIDs(cs))
         return;
-    // The global system's planes sit just below the invalid ID; every other
-    // system's follow its own ID.
-    const long first = cs->IsGlobal() ? long(id::invalidID) - 3 : long(cs->GetID()) + 1;
-    if (first > long(kModelRangeLast) - 2 && !cs->IsGlobal())
-        return;
-    cs->SetFirstPlaneID(static_cast<int>(first));
+    const int first = cs->GetFirstPlaneID();
     CGeometryManager* mgr = m_geomManager;
     const int unit = mgr ? mgr->GetModelUnits() : Units::kMillimeter;
     for (int type = 0; type < 3; ++type) {
-        const int planeID = static_cast<int>(first) + type;
+        const int planeID = first + type;
         if (auto it = m_planes.find(planeID); it != m_planes.end()) {
             delete it->second;
             m_planes.erase(it);

@@ -115,8 +115,8 @@ public:
     bool GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const override;
     bool ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool inSI) const override;
     bool EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
-                                    const std::vector<int>& candidates, int filter, int flags,
-                                    bool convert) const override;
+                                    const std::vector<int>& candidates, int probe, int flags,
+                                    bool pointInSI) const override;
     const VariableValues* GetVariableValuesPtr() const override { return &m_values; }
     double GetMaximumModelExtent() const override;
     double GetMinimumFeatureSize() const override;
@@ -155,8 +155,6 @@ private:
     void WalkModelBox(CBox3D& box, bool includeHidden, bool includeRegion, bool exact) const;
     // Attaches the position to an edge the point lies on (EdgeCenter or OnEdge).
     bool AttachToEdge(CGeometryPosition& position, IEdge* edge, const CPos3D& point) const;
-    bool AttachToArcCentre(CGeometryPosition& position, const std::vector<int>& faceIDs, const CPos3D& point) const;
-    bool AttachToWireVertex(CGeometryPosition& position, const CPos3D& point) const;
     IEditableFace* FindCandidateFace(int faceID) const;
     void IndexBody(IBody* body);
     void UnindexBody(IBody* body);

@@ -61,8 +61,10 @@ class COperationEvaluationContext;
 class CPart;
 class CFaceCSParameters;
 class CRelativeCSParameters;
+class CStoredIDClaims;
 class ICoordinateSystem;
 class IUndoManager;
+class Variable;
 
 class CGeomOperationsManager : public IGeomOperationsManager,
                                public TarvexRangedIDServerManager,
@@ -115,7 +117,8 @@ public:
     bool IsPointNameUnused(const AString& name) const;
     int GetPlaneIDByName(const AString& name) const;
     int GetPointIDByName(const AString& name) const;
-    // Kind 3 object lists, 0 face lists.
+    // The ID of the entity list of that kind and name; the kind must be
+    // ISolidraIDMap::kObject or kFace (asserted).
     int GetEntityListIDByName(const AString& name, int kind) const;
     // A plane or point in the current coordinate system, evaluated at once;
     // null (nothing made) when it gives no result.
@@ -134,6 +137,15 @@ public:
     bool IsCoordinateSystemNameUnused(const AString& name) const;
     int GetPartIDByName(const AString& name) const;
     int GetCoordinateSystemIDByName(const AString& name) const;
+    // The name of the plane or point (empty when there is none); whether it exists.
+    AString GetPlaneName(int planeID) const;
+    AString GetPointName(int pointID) const;
+    bool PlaneExists(int planeID) const { return m_planes.count(planeID) != 0; }
+    bool PointExists(int pointID) const { return m_points.count(pointID) != 0; }
+    // The map is cleared and filled with the design variables the plane's or
+    // point's definition and its ancestors use (by name).
+    void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const;
+    void CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const;
     void GetUniqueName(AString& name, const AString& base) const { name = m_nameServer.GetUniqueName(base); }
     bool IsNameUnique(const AString& name) const { return m_nameServer.IsNameUnique(name); }
     // Moves a name in the name server with undo (an empty old name only adds).
@@ -146,8 +158,11 @@ public:
     ICoordinateSystem* GetCurrentCoordinateSystem() const;
     int GetCurrentCoordinateSystemID() const;
     bool SetCurrentCoordinateSystem(int id);
-    // Reserves the coordinate system's three plane IDs (the global one's are
-    // fixed below the invalid ID).
+    // Gives the coordinate system its three plane IDs (the global one's are
+    // fixed below the invalid ID); false, and none, when its ID leaves no room.
+    bool AssignDefaultPlaneIDs(CCoordinateSystem* cs) const;
+    // The IDs and the three plane objects of the system (replacing planes of
+    // the same IDs).
     void CreateDefaultPlanes(CCoordinateSystem* cs);
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
@@ -268,6 +283,9 @@ public:
     // Re-synchronisation after undo and redo: the undo records restore the
     // model maps and histories themselves; nothing further is needed here.
     void AssertInstanceValidity(CGeometryTarvexCommandInfo* info, bool isRedo) {}
+    // Makes the global coordinate system current when the current one is no
+    // longer in the model (an undo or redo took it out); true when it was.
+    bool KeepCurrentCoordinateSystemValid();
 
     // ---- block "GeometryOperations" ----
     AString GetBlockName() const override { return L"GeometryOperations"; }
@@ -289,6 +307,16 @@ private:
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
     io::ReadError ReadDependencyRecord(const io::CBlock& record);
     CGeometryDependencyObject* FindDependencyObjectByKind(const AString& kind, int id) const;
+    // Reading: whether a stored object may enter the model. Its IDs must lie
+    // in the model's range and be its own; a refused object is reported
+    // (messages 107, 109, 110, 112, 114, 120, 121) and not taken. Faces,
+    // edges and vertices that reuse IDs are reported (111, 113, 115; status 1)
+    // and kept.
+    bool AcceptStoredCoordinateSystem(CCoordinateSystem* cs, CStoredIDClaims& claims);
+    bool AcceptStoredPart(CPart* part, CStoredIDClaims& claims, io::CReadError& status);
+    // After reading: the model's two ID ranges are in place and hand out only
+    // IDs past every claimed one; status 1 when the stored server had to change.
+    io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
@@ -317,7 +345,7 @@ private:
     // files it in the command info.
     template <class Definition>
     void InsertWithUndo(std::map<int, Definition*>& map, int id, Definition* definition);
-    void ReadReferenceObjects(const io::CBlock& block, io::CReadError& err);
+    void ReadReferenceObjects(const io::CBlock& block, io::CReadError& err, CStoredIDClaims& claims);
     // A plane or point in the current coordinate system: a new ID, the
     // operation evaluated at once, the definition inserted with undo.
     template <class Definition, class Operation, class Evaluate>
