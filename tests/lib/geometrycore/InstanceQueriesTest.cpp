@@ -264,6 +264,7 @@ TEST_F(InstanceQueriesTest, PlanesAreEvaluatedOnDemandAndUnindexedBodiesNameNoFa
 {
     // The global coordinate system's planes are made on demand, then cached.
     const int xy = id::invalidID - 3;
+    Main()->ForgetObject(xy);
     EXPECT_EQ(Main()->GetPlane(xy), nullptr);
     std::map<int, CPlane3D> planes;
     ASSERT_TRUE(Main()->GetPlanes({xy}, planes));

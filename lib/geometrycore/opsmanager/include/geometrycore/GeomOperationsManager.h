@@ -277,6 +277,8 @@ public:
     void RegenerateAfterUnitChange();
     void RegenerateForVariableValues(CGeometryManagerInstance* instance, const std::vector<AString>& names,
                                      bool renumber);
+    // The same for the main instance with recording; false without one.
+    bool ApplyInstanceValues(const std::vector<AString>& names);
     void UpdateAllObjectsList(bool withUndo);
     const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
     void UpdateAllPartBodyAttributes();
@@ -286,6 +288,25 @@ public:
     // Makes the global coordinate system current when the current one is no
     // longer in the model (an undo or redo took it out); true when it was.
     bool KeepCurrentCoordinateSystemValid();
+
+    // ---- checks ----
+    // The IDs of the top-level parts' bodies and their faces, edges and
+    // vertices, of planes, coordinate systems and points, checked for
+    // validity and uniqueness over the one set of IDs seen; each problem is
+    // posted as a message (107 to 121) and counted.
+    int ValidatePartIDs(std::set<int>& used) const;
+    int ValidatePlaneIDs(std::set<int>& used) const;
+    int ValidateCoordinateSystemIDs(std::set<int>& used) const;
+    int ValidatePointIDs(std::set<int>& used) const;
+    // The four checks in that order; true when they found nothing.
+    bool ValidateObjectIDs() const;
+    // The history's own checks (through assertions); AssertValidState is true.
+    bool AssertValidPart(const CPart* part) const;
+    bool AssertValidState() const;
+    // Posts message 268 for each operation (the object, or the whole model
+    // without one) that uses an intrinsic variable where it must not; true
+    // when there is none.
+    bool CheckIntrinsicVariableUse(CGeometryDependencyObject* object);
 
     // ---- block "GeometryOperations" ----
     AString GetBlockName() const override { return L"GeometryOperations"; }
