@@ -28,6 +28,7 @@ class CGeomInterrogationManager;
 class CPart;
 class IBody;
 class ICoordinateSystem;
+class IPart;
 class ISolidraUtilityFunctions;
 class IUndoManager;
 class TarvexCommandInfo;
@@ -229,6 +230,20 @@ public:
     // of its command line for a block version; false when none is to be run.
     bool GetTranslatorCommand(int blockVersion, AString& program, AString& folder, AString& commandLine) const;
     bool GetSkipLegacyTranslation() const { return m_skipLegacyTranslation; }
+
+    // ---- validation and repair ----
+    // The variation's model checked for simulation; a valid result is kept
+    // (with the options it was found with) until a body changes.
+    bool ValidateModel(const VariableValues* variation, bool stopAtFirstError, bool comprehensive);
+    // The checks themselves, each problem posted as a message.
+    bool ValidateInstance(const VariableValues* variation, bool stopAtFirstError, bool comprehensive);
+    // False only for a planar (XZ) model reaching below x = 0; a size the
+    // kernel cannot handle is a warning (message 125).
+    bool CheckModelSize(const VariableValues* variation);
+    // Whether two model parts may share what they share (messages 8, 184).
+    bool IsIntersectionValid(const IPart* part1, const IPart* part2, CGeomInterrogationManager* im);
+    // Re-evaluates a model marked corrupted from scratch, recording every part.
+    bool RepairModel();
 
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
