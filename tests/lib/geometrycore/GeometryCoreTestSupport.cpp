@@ -40,6 +40,20 @@ std::vector<int> VertexIDsOf(const IBody* body)
     return IDs<VertexHandle>(body, &IBody::GetVertexHandles);
 }
 
+CBox3D BoxOf(const IBody* body)
+{
+    CPos3D low, high;
+    EXPECT_TRUE(body && body->GetBoundingBox(low, high, true));
+    return CBox3D(low, high);
+}
+
+void ExpectNear(const CPos3D& a, const CPos3D& b)
+{
+    EXPECT_NEAR(a.x(), b.x(), 1e-9);
+    EXPECT_NEAR(a.y(), b.y(), 1e-9);
+    EXPECT_NEAR(a.z(), b.z(), 1e-9);
+}
+
 void GeometryCoreTest::SetUp()
 {
     previousMessages = SetDesktopMessageManager(&messages);

@@ -23,6 +23,10 @@ class CRelativeCSOperation;
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+// The body's tight box (a failed query fails the test).
+CBox3D BoxOf(const IBody* body);
+// Each coordinate within 1e-9.
+void ExpectNear(const CPos3D& a, const CPos3D& b);
 
 class GeometryCoreTest : public ::testing::Test {
 protected:

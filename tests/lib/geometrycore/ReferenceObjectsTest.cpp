@@ -38,12 +38,6 @@ CVec3D Normal(const IPlane3DDefinition& plane)
     return CVec3D(n[0], n[1], n[2]);
 }
 
-void ExpectNear(const CPos3D& a, const CPos3D& b)
-{
-    EXPECT_NEAR(a.x(), b.x(), 1e-9);
-    EXPECT_NEAR(a.y(), b.y(), 1e-9);
-    EXPECT_NEAR(a.z(), b.z(), 1e-9);
-}
 } // namespace
 
 class ReferenceObjectsTest : public GeometryCoreTest {

@@ -28,12 +28,6 @@ Value MM(double millimetres)
     return Value(millimetres / 1000, mm);
 }
 
-CBox3D BoxOf(const IBody* body)
-{
-    CPos3D low, high;
-    EXPECT_TRUE(body && body->GetBoundingBox(low, high, true));
-    return CBox3D(low, high);
-}
 } // namespace
 
 class VariationsTest : public GeometryCoreTest {

@@ -1,6 +1,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "brixel/IBody.h"
@@ -13,6 +14,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstanceForPrivateObjects.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -38,10 +40,19 @@ CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, co
     m_modelingTolerance = m_nativeKernel ? m_nativeKernel->GetModelingTolerance() : 1e-6;
     m_idServer.InitializeIDRanges({{0, {kInstanceRangeFirst, kInstanceRangeLast}},
                                    {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+    m_privateObjects = std::make_unique<CGeometryManagerInstanceForPrivateObjects>(this);
+}
+
+void* CGeometryManagerInstance::QueryInterface(const char* key)
+{
+    if (key && std::string_view(key) == kPrivateObjectsInterfaceKey)
+        return static_cast<IGeometryManagerInstanceForPrivateObjects*>(m_privateObjects.get());
+    return nullptr;
 }
 
 CGeometryManagerInstance::~CGeometryManagerInstance()
 {
+    m_privateObjects.reset();
     for (auto& [id, body] : m_bodies) {
         if (body) {
             UnindexBody(body);

@@ -12,6 +12,7 @@
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryManagerInstanceForPrivateObjects.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
@@ -294,4 +295,28 @@ int CGeometryManager::RestoreNativeBodiesFromFiles(std::map<int, IBody*>& bodies
 void CGeometryManager::CollectPrivateBodiesForExport(const VariableValues* variation, std::vector<IBody*>& exported,
                                                      std::vector<IBody*>& visible) const
 {
+    const CGeometryManagerInstance* instance = GetInstanceImpl(variation);
+    TAV_ASSERT_TEXT(instance, "pInterfaceQueriable");
+    const CGeometryManagerInstanceForPrivateObjects* privateObjects =
+        instance ? instance->GetPrivateObjects() : nullptr;
+    TAV_ASSERT_TEXT(!instance || privateObjects, "mgrInstPvtObjs");
+    if (!privateObjects)
+        return;
+    std::map<int, IBody*> bodies;
+    privateObjects->CollectPrivateBodies(bodies);
+    for (const auto& [id, body] : bodies) {
+        IBody* copy = body ? body->Copy() : nullptr;
+        TAV_ASSERT_TEXT(copy, "body");
+        if (!copy)
+            continue;
+        exported.push_back(copy);
+        visible.push_back(copy);
+    }
+}
+
+IGeometryManagerInstanceForPrivateObjects* CGeometryManager::GetInstanceForPrivateObjects(
+    const VariableValues* variation) const
+{
+    const CGeometryManagerInstance* instance = GetInstanceImpl(variation);
+    return instance ? instance->GetPrivateObjects() : nullptr;
 }

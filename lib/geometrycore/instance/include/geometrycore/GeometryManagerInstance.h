@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geomkernel/IGeometryManager.h"
+#include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/SharedKernel.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
@@ -16,12 +17,13 @@
 
 class CGeometryManager;
 class CGeomInterrogationManager;
+class CGeometryManagerInstanceForPrivateObjects;
 class CPolylinelist;
 class COperationEvaluationContext;
 class INativeKernel;
 class IEdge;
 
-class CGeometryManagerInstance : public IGeometryManagerInstance {
+class CGeometryManagerInstance : public IGeometryManagerInstance, public IInterfaceQueriable {
 public:
     // ID ranges of the instance's own ID server.
     static constexpr id::ID kInstanceRangeFirst = 2146485648;
@@ -48,6 +50,10 @@ public:
     const VariableValues& GetVariableValues() const { return m_values; }
     void SetVariableValues(const VariableValues& values) { m_values = values; }
     TarvexRangedIDServerManager& GetIDServer() { return m_idServer; }
+    // The bodies and coordinate systems of this variation that belong to no part.
+    CGeometryManagerInstanceForPrivateObjects* GetPrivateObjects() const { return m_privateObjects.get(); }
+    // kPrivateObjectsInterfaceKey gives the private objects' interface.
+    void* QueryInterface(const char* key) override;
 
     // ---- body store ----
     // Stores the body an operation produced (the instance owns it). Its
@@ -182,6 +188,7 @@ private:
     bool m_isMain;
     CGeometryManager* m_mainMgr;
     std::unique_ptr<CGeomInterrogationManager> m_interrogationManager;
+    std::unique_ptr<CGeometryManagerInstanceForPrivateObjects> m_privateObjects;
     VariableValues m_values;
     CBox3D m_modelBox;
     TarvexRangedIDServerManager m_idServer;

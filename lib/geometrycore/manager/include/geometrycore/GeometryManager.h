@@ -10,6 +10,7 @@
 
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IGeometryManagerForMeshOperations.h"
+#include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
@@ -27,6 +28,7 @@ class CGeometryTarvexCommandInfo;
 class CGeomInterrogationManager;
 class CPart;
 class IBody;
+class IGeometryManagerInstanceForPrivateObjects;
 class ICoordinateSystem;
 class IPart;
 class ISolidraUtilityFunctions;
@@ -36,12 +38,6 @@ class TarvexCommandInfo;
 // Undo-manager keys of the host's property infos of variable edits.
 inline constexpr int kProjectPropertyInfoKey = 15;
 inline constexpr int kDesignPropertyInfoKey = 16;
-
-class IInterfaceQueriable {
-public:
-    virtual ~IInterfaceQueriable() = default;
-    virtual void* QueryInterface(const char* key) { return nullptr; }
-};
 
 class CGeometryManager : public IGeometryManager,
                          public IGeometryManagerForMeshOperations,
@@ -127,6 +123,8 @@ public:
     // key: that asserts.
     CGeometryManagerInstance* GetInstanceImpl(const VariableValues* variation) const;
     IGeometryManagerInstance* GetInstanceInterface(const VariableValues* variation) { return GetInstance(variation); }
+    // The private bodies and coordinate systems of the variation's instance.
+    IGeometryManagerInstanceForPrivateObjects* GetInstanceForPrivateObjects(const VariableValues* variation) const;
     // The main instance's variation.
     const VariableValues* GetMainVariableValues() const;
     // An instance for the variation: the kept one when there is one; a copy

@@ -38,3 +38,10 @@ protected:
     OperationIdentityTranslationHelper(const OperationIdentityTranslationHelper&) = default;
     OperationIdentityTranslationHelper& operator=(const OperationIdentityTranslationHelper&) = default;
 };
+
+// A record made from its stored block, which the record then reads. A block
+// of another kind adds io::kUnknownWord to `error` and gives null; a record
+// whose reading leaves `error` failed is deleted and null is answered. The
+// caller owns the record.
+OperationIdentityTranslationHelper* CreateOperationIdentityTranslationHelper(const io::CBlock& block,
+                                                                            io::CReadError& error);
