@@ -189,6 +189,10 @@ TEST_F(VariationsTest, ValueEditsRegenerateTheMainInstanceAndRecordTheChangedPar
     ASSERT_NE(sized, nullptr);
     ASSERT_NE(prism, nullptr);
 
+    // Only what uses h is evaluated again: the prism keeps its very body,
+    // marked here; the box gets a new one.
+    BodyOf(prism)->SetName(L"untouched");
+    BodyOf(sized)->SetName(L"untouched");
     std::vector<id::ID> edited;
     ASSERT_TRUE(Command([&] {
         auto info = std::make_unique<PropertyCommandInfo>();
@@ -200,6 +204,8 @@ TEST_F(VariationsTest, ValueEditsRegenerateTheMainInstanceAndRecordTheChangedPar
         return ok;
     }));
     EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 6, 1e-9);
+    EXPECT_EQ(BodyOf(prism)->GetName(), L"untouched");
+    EXPECT_EQ(BodyOf(sized)->GetName(), sized->GetName());
     EXPECT_NE(std::find(edited.begin(), edited.end(), sized->GetID()), edited.end());
     EXPECT_EQ(std::find(edited.begin(), edited.end(), prism->GetID()), edited.end());
     ui.m_values = Values(3, 1);
