@@ -12,6 +12,7 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/ValidationOptions.h"
 #include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
@@ -19,24 +20,6 @@
 #include "halvane/Message.h"
 
 namespace {
-// Posts a message of catalog 7 with text arguments; the listed parts are
-// its action entities.
-void Post(int severity, int messageID, int group, std::initializer_list<AString> args,
-          const std::vector<int>& parts = {})
-{
-    IMessageManager* mm = GetDesktopMessageManager();
-    if (!mm)
-        return;
-    TarvexMessage message(severity, 7, messageID, group, 6);
-    for (const AString& arg : args)
-        message.AddArg(arg);
-    if (parts.size() == 1)
-        SetMessageActionEntityID(message, parts.front());
-    else if (!parts.empty())
-        SetMessageActionEntityIDs(message, parts);
-    mm->AddMessage(message);
-}
-
 // Options A cover options B when A checks at least as strictly and does not
 // ignore unclassified objects that B would check.
 bool Covers(const ValidationOptions& a, const ValidationOptions& b)
@@ -113,7 +96,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
     std::vector<IPart*> parts;
     m_operationsManager->GetParts(parts, false);
     if (parts.empty()) {
-        Post(1, 7, 120007, {});
+        PostGeometryMessage(1, 7, 120007, {});
         return false;
     }
     CValidationProgress progress(m_progressMonitor);
@@ -135,7 +118,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
             reserved.AddArg(part->GetName());
             text = mm->FormatMessageText(reserved);
         }
-        Post(1, 103, -1, {L"part", text}, {part->GetID()});
+        PostGeometryMessage(1, 103, -1, {L"part", text}, {part->GetID()});
         return false;
     }
 
@@ -152,14 +135,14 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
                 continue;
             bool inPlane = true;
             if (body->GetKind() == IBody::kSolid) {
-                Post(1, 227, 120091, {part->GetName()}, {part->GetID()});
+                PostGeometryMessage(1, 227, 120091, {part->GetName()}, {part->GetID()});
                 inPlane = false;
             } else if (body->GetKind() == IBody::kSheet) {
                 std::vector<FaceHandle> faces;
                 body->GetFaceHandles(faces);
                 for (const FaceHandle& face : faces)
                     if (!LiesInPlane(*face, normal, tolerance)) {
-                        Post(1, 228, 120091, {part->GetName(), plane}, {part->GetID()});
+                        PostGeometryMessage(1, 228, 120091, {part->GetName(), plane}, {part->GetID()});
                         inPlane = false;
                         break;
                     }
@@ -178,7 +161,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         const AString name = part->GetName();
         progress.Minor(L"Checking Part: " + name);
         if (progress.AbortRequested()) {
-            Post(1, 148, -1, {L"Validate Instance"});
+            PostGeometryMessage(1, 148, -1, {L"Validate Instance"});
             return false;
         }
         if (!part->IsModel())
@@ -189,7 +172,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         if (options.ignoreUnclassifiedObjects && (!body || body->GetKind() == IBody::kUnclassified))
             continue;
         if (!body) {
-            Post(1, 123, -1, {name}, {part->GetID()});
+            PostGeometryMessage(1, 123, -1, {name}, {part->GetID()});
             result = false;
             if (stopAtFirstError)
                 return false;
@@ -211,19 +194,19 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         if (!im || !im->CheckBody(part->GetID(), comprehensive ? 70 : 20, reached)) {
             const bool warning =
                 options.entityCheckLevel == 0 || (options.entityCheckLevel == 1 && reached > 10);
-            Post(warning ? 0 : 1, 261, 120024, {name}, {part->GetID()});
+            PostGeometryMessage(warning ? 0 : 1, 261, 120024, {name}, {part->GetID()});
             if (!warning) {
                 result = false;
                 bodyCheckError = true;
                 if (stopAtFirstError) {
-                    Post(2, 262, -1, {});
+                    PostGeometryMessage(2, 262, -1, {});
                     return false;
                 }
             }
         }
         if (const int kind = body->GetErrorKind(); kind != 0) {
             const bool error = options.entityCheckLevel == 2;
-            Post(error ? 1 : 0, 70 + kind, 120064, {name}, {part->GetID()});
+            PostGeometryMessage(error ? 1 : 0, 70 + kind, 120064, {name}, {part->GetID()});
             if (error) {
                 result = false;
                 if (stopAtFirstError)
@@ -231,7 +214,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
             }
         }
         if (part->GetPartCoordinateSystemID() == id::invalidID) {
-            Post(1, 137, -1, {name}, {part->GetID()});
+            PostGeometryMessage(1, 137, -1, {name}, {part->GetID()});
             result = false;
             if (stopAtFirstError)
                 return false;
@@ -240,7 +223,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         progress.Set(position);
     }
     if (bodyCheckError)
-        Post(2, 262, -1, {});
+        PostGeometryMessage(2, 262, -1, {});
     if (!m_operationsManager->ValidateObjectIDs())
         result = false;
     return result;
@@ -260,7 +243,7 @@ bool CGeometryManager::CheckModelSize(const VariableValues* variation)
     const CPos3D low = box.Min();
     const CPos3D high = box.Max();
     if (m_modelerType == 1 && ((low.x() < 0 && std::fabs(low.x()) > t) || (high.x() < 0 && std::fabs(high.x()) > t))) {
-        Post(1, 229, 120091, {});
+        PostGeometryMessage(1, 229, 120091, {});
         return false;
     }
     double extents[3] = {std::fabs(high.x() - low.x()), std::fabs(high.y() - low.y()), std::fabs(high.z() - low.z())};
@@ -301,19 +284,19 @@ bool CGeometryManager::IsIntersectionValid(const IPart* part1, const IPart* part
         return true;
     const std::vector<int> both{id1, id2};
     if (m_modelerType != 2) {
-        Post(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
+        PostGeometryMessage(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
         return false;
     }
     IGeometryUIManager* owner = GetUIManager();
     TAV_ASSERT_TEXT(owner, "geomMgrOwner");
     int ownerID = id::invalidID;
     if (!owner || owner->GetOverlapOwner(ownerID, id1, id2) != 1) {
-        Post(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
+        PostGeometryMessage(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
         return false;
     }
     TAV_ASSERT_TEXT(ownerID == id1 || ownerID == id2, "(overlapAreaMaterial == partID1) || (overlapAreaMaterial == partID2)");
     const AString ownerName = ownerID == id1 ? part1->GetName() : part2->GetName();
-    Post(2, 184, 120085, {part1->GetName(), part2->GetName(), ownerName}, both);
+    PostGeometryMessage(2, 184, 120085, {part1->GetName(), part2->GetName(), ownerName}, both);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PropertyCommandInfo.h"
@@ -265,12 +266,7 @@ bool CGeometryManager::CompareInstanceParts(const CGeometryManagerInstance* a, c
         if (equal)
             continue;
         partIDs.push_back(part->GetID());
-        if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(2, 7, 140, -1, 6);
-            message.AddArg(part->GetName());
-            SetMessageActionEntityID(message, part->GetID());
-            mm->AddMessage(message);
-        }
+        PostGeometryMessage(2, 140, -1, {part->GetName()}, {part->GetID()});
         if (part->IsModel() || !modelPartsOnly)
             result = false;
     }

@@ -6,6 +6,7 @@
 #include "geometrycore/SplitOperation.h"
 #include "geometrycore/TransformOperation.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
+#include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/EquationPrimitives.h"
 #include "geometrycore/PolylineOperation.h"
 #include "geometrycore/RegionOperation.h"
@@ -177,6 +178,8 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID);
     case IGeometryOperationKinds::kSplitFrom:
         return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kNativeBody:
+        return new CNativeBodyOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kUserDefinedPrimitive:
         return new CUserDefinedPrimitiveOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCoverLines:

@@ -184,12 +184,14 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
         pointNames.push_back(FindPoint(id)->GetName());
     for (int id : planes)
         planeNames.push_back(FindPlane(id)->GetName());
+    // The object itself (a coordinate system that is deleted) is not listed.
     for (int id : systems)
-        systemNames.push_back(FindCoordinateSystem(id)->GetName());
+        if (id != object->GetID())
+            systemNames.push_back(FindCoordinateSystem(id)->GetName());
     if (parts.size() + operands.size() + points.size() + planes.size() + systems.size() >= 2) {
         const AString text = section(L"\nParts: ", partNames) + section(L"\nOperand Parts: ", operandNames) +
                              section(L"\nPoints: ", pointNames) + section(L"\nPlanes: ", planeNames) +
-                             (systems.size() >= 2 ? section(L"\nCoordinate Systems: ", systemNames) : AString());
+                             section(L"\nCoordinate Systems: ", systemNames);
         PostMessage(0, 50, 120051, &text);
     }
     if (keepObject)

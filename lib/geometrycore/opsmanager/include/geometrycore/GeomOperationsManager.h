@@ -62,6 +62,11 @@ class CPart;
 class CFaceCSParameters;
 class CRelativeCSParameters;
 class CStoredIDClaims;
+class CNativeBodyOperation;
+class CNativeBodyParameters;
+class CSolidraIDMap;
+class DefeatureParameters;
+class MendParameters;
 class ICoordinateSystem;
 class IUndoManager;
 class Variable;
@@ -288,6 +293,35 @@ public:
     // Makes the global coordinate system current when the current one is no
     // longer in the model (an undo or redo took it out); true when it was.
     bool KeepCurrentCoordinateSystemValid();
+
+    // ---- native bodies ----
+    // Parts from the bodies of a CAD or kernel file (one native-body
+    // operation each), scaled into the model unit. False, with a message
+    // (74 missing file, 75 unknown type, 76 failed import), when nothing is made.
+    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+                            std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox);
+    // A part holding a copy of the body, named from the body's name (made
+    // valid and unique); null when the body gives no part.
+    CPart* CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters, bool nativeType,
+                                      CSolidraIDMap* idMap);
+    // The native-body operation that ends the part's history; with purging
+    // allowed another history is purged into one first (message 234). Null
+    // with message 176 when there is none.
+    CNativeBodyOperation* GetNativeBodyOperationForEdit(int partID, bool allowPurge);
+    // Replaces the part's history by a native-body operation holding a copy
+    // of its body (IDs kept), with undo. False when something outside the
+    // history depends on it.
+    bool PurgePartHistory(CPart* part);
+    // The common ending of a body edit: the part recorded as edited and the
+    // model regenerated. True.
+    bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
+    // Direct edits of a part's body; each answers whether the body changed.
+    bool HealObject(int mode, const MendParameters& parameters);
+    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+                    const std::vector<int>& relativeOrientations);
+    bool RemoveFaces(const std::vector<int>& faceIDs);
+    bool Defeature(const DefeatureParameters& parameters);
+    bool RemoveEdge(int edgeID);
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
