@@ -14,10 +14,25 @@
 #include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
 #include "halvane/Message.h"
+#include "halvane/Units.h"
+#include "halvane/Value.h"
 
 class IBody;
 class CPart;
 class CRelativeCSOperation;
+
+// Owns a kernel body in a test: detaches and releases it.
+struct BodyDeleter {
+    void operator()(IBody* body) const;
+};
+using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
+
+// Lengths in the tests are given in millimetres.
+inline constexpr int mm = Units::kMillimeter;
+inline Value MM(double millimetres)
+{
+    return Value(millimetres / 1000, mm);
+}
 
 // IDs of a body's faces, edges and vertices in the body's order.
 std::vector<int> FaceIDsOf(const IBody* body);

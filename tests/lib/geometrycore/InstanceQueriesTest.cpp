@@ -16,13 +16,6 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
-Value L(double v)
-{
-    return Value(v / 1000, mm);
-}
-
 // Sets an environment variable for its lifetime and puts the old state back.
 class ScopedEnv {
 public:
@@ -71,7 +64,7 @@ protected:
         CPart* part = nullptr;
         Command([&] {
             CCylinderParameters p(mgr, mm);
-            p.SetValues(L(0), L(0), L(0), L(radius), L(height), 2);
+            p.SetValues(MM(0), MM(0), MM(0), MM(radius), MM(height), 2);
             return (part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCylinder(p))) != nullptr;
         });
         return part;
@@ -195,7 +188,7 @@ TEST_F(InstanceQueriesTest, PositionsResolveToPointsOnTheirEntities)
     }
     // An absolute position holds SI numbers.
     CGeometryPosition absolute;
-    absolute.SetAbsolute(L(1), L(2), L(3));
+    absolute.SetAbsolute(MM(1), MM(2), MM(3));
     CPos3D point;
     ASSERT_TRUE(Main()->ResolvePositionEntity(point, absolute, false));
     EXPECT_NEAR(point.z(), 3, 1e-12);

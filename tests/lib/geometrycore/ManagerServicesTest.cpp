@@ -3,6 +3,7 @@
 // native body files, on the real kernel.
 #include "GeometryCoreTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -210,9 +211,10 @@ TEST_F(GeometryCoreTest, VariableChangesRegenerateWithoutANameSpace)
     }
 }
 
-// A block of an older version goes to the kernel-version translator; none
-// is shipped, so the model is regenerated from the stored data.
-TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
+// A block of an older version is translated from the records its identities
+// stored (the outside translators are not shipped); with the translation
+// switched off it is regenerated from the stored data directly.
+TEST_F(GeometryCoreTest, OldBlocksAreTranslatedFromTheirStoredRecords)
 {
     ASSERT_NE(CreateBox(0, 0, 0, 10, 20, 30), nullptr);
     io::CBlock design(L"Design");
@@ -238,8 +240,13 @@ TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
     // Without "BlockVersionID" the block counts as version 1; with the
     // translation switched off it is regenerated directly. Both give the model.
     core->Remove(L"BlockVersionID");
+    std::vector<std::wstring> log;
+    TavSetDebugLevel(L"GeometryCore", 1);
+    const TavDebugSink previous = TavSetDebugStream(
+        [&log](const std::wstring& tag, int, const std::wstring& text) { log.push_back(tag + L": " + text); });
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip);
+        log.clear();
         AssertCapture asserts; // no utility functions for the translator's configuration
         CUndoStepRecorder otherUndo;
         auto* loaded = dynamic_cast<CGeometryManager*>(CreateGeometryManager(skip, 0));
@@ -250,8 +257,14 @@ TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
         const int id = loaded->GetGeomOperationsManager()->GetPartMap().begin()->first;
         ASSERT_NE(loaded->GetMainInstance()->GetPartBody(id), nullptr);
         EXPECT_NEAR(loaded->GetMainInstance()->GetPartBody(id)->GetVolume(), 6000.0, 1e-6);
+        const bool translated = std::find(log.begin(), log.end(),
+                                          L"GeometryCore: Translation from ACISv8 to ACISv14 is successful.\n") !=
+                                log.end();
+        EXPECT_EQ(translated, !skip);
         DestroyGeometryManager(loaded);
     }
+    TavSetDebugStream(previous);
+    TavSetDebugLevel(L"GeometryCore", 0);
 }
 
 TEST_F(GeometryCoreTest, TranslatorWithoutServiceValueRunsNothing)

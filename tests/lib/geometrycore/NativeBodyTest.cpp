@@ -23,13 +23,7 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
 const char* const kScrew = "/usr/share/opencascade/data/step/screw.step";
-
-Value MM(double millimetres)
-{
-    return Value(millimetres / 1000, mm);
-}
 
 CNativeBodyOperation* NativeOf(CPart* part)
 {

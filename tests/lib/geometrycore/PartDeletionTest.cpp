@@ -17,8 +17,6 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
 // The face whose centre lies at the height and one of its edges.
 bool FaceAtHeight(const IBody* body, double z, int& faceID, int& edgeID)
 {

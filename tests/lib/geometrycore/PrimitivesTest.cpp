@@ -21,13 +21,7 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
 constexpr double pi = std::numbers::pi;
-
-Value L(double v)
-{
-    return Value(v / 1000, mm);
-}
 
 Value N(double v)
 {
@@ -107,7 +101,7 @@ std::vector<PrimitiveCase> Cases()
         {"cylinder", IBody::kSolid,
          [](CGeometryManager& m) {
              CCylinderParameters p(&m, mm);
-             p.SetValues(L(1), L(2), L(3), L(2), L(5), 2);
+             p.SetValues(MM(1), MM(2), MM(3), MM(2), MM(5), 2);
              p.SetNumSides(N(0));
              return m.GetGeomOperationsManager()->CreateCylinder(p);
          },
@@ -116,13 +110,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, r, h;
              int axis;
              As<CCylinderOperation>(op)->GetParameterValues(x, y, z, r, h, axis);
-             return As<CCylinderOperation>(op)->SetParameterValues(x, y, z, L(3), h, axis);
+             return As<CCylinderOperation>(op)->SetParameterValues(x, y, z, MM(3), h, axis);
          },
          pi * 9 * 5},
         {"faceted cylinder", IBody::kSolid,
          [](CGeometryManager& m) {
              CCylinderParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(2), L(5), 0);
+             p.SetValues(MM(0), MM(0), MM(0), MM(2), MM(5), 0);
              p.SetNumSides(N(6));
              return m.GetGeomOperationsManager()->CreateCylinder(p);
          },
@@ -131,13 +125,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, r, h;
              int axis;
              As<CCylinderOperation>(op)->GetParameterValues(x, y, z, r, h, axis);
-             return As<CCylinderOperation>(op)->SetParameterValues(x, y, z, r, L(10), axis);
+             return As<CCylinderOperation>(op)->SetParameterValues(x, y, z, r, MM(10), axis);
          },
          hexagon * 4 * 10},
         {"cone", IBody::kSolid,
          [](CGeometryManager& m) {
              CConeParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), 1, L(3), L(2), L(1));
+             p.SetValues(MM(0), MM(0), MM(0), 1, MM(3), MM(2), MM(1));
              return m.GetGeomOperationsManager()->CreateCone(p);
          },
          pi * (4 + 2 + 1),
@@ -145,13 +139,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, h, rb, rt;
              int axis;
              As<CConeOperation>(op)->GetParameterValues(x, y, z, axis, h, rb, rt);
-             return As<CConeOperation>(op)->SetParameterValues(x, y, z, axis, L(6), rb, rt);
+             return As<CConeOperation>(op)->SetParameterValues(x, y, z, axis, MM(6), rb, rt);
          },
          2 * pi * (4 + 2 + 1)},
         {"pointed cone turned over", IBody::kSolid,
          [](CGeometryManager& m) {
              CConeParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), 2, L(3), L(0), L(2));
+             p.SetValues(MM(0), MM(0), MM(0), 2, MM(3), MM(0), MM(2));
              return m.GetGeomOperationsManager()->CreateCone(p);
          },
          pi * 4,
@@ -159,26 +153,26 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, h, rb, rt;
              int axis;
              As<CConeOperation>(op)->GetParameterValues(x, y, z, axis, h, rb, rt);
-             return As<CConeOperation>(op)->SetParameterValues(x, y, z, axis, h, rb, L(4));
+             return As<CConeOperation>(op)->SetParameterValues(x, y, z, axis, h, rb, MM(4));
          },
          pi * 16},
         {"sphere", IBody::kSolid,
          [](CGeometryManager& m) {
              CSphereParameters p(&m, mm);
-             p.SetValues(L(5), L(5), L(5), L(2));
+             p.SetValues(MM(5), MM(5), MM(5), MM(2));
              return m.GetGeomOperationsManager()->CreateSphere(p);
          },
          4.0 / 3 * pi * 8,
          [](CGeometryDependencyObject* op) {
              Value x, y, z, r;
              As<CSphereOperation>(op)->GetParameterValues(x, y, z, r);
-             return As<CSphereOperation>(op)->SetParameterValues(x, y, z, L(3));
+             return As<CSphereOperation>(op)->SetParameterValues(x, y, z, MM(3));
          },
          4.0 / 3 * pi * 27},
         {"torus", IBody::kSolid,
          [](CGeometryManager& m) {
              CTorusParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(5), L(-1), 0);
+             p.SetValues(MM(0), MM(0), MM(0), MM(5), MM(-1), 0);
              return m.GetGeomOperationsManager()->CreateTorus(p);
          },
          2 * pi * pi * 5,
@@ -186,26 +180,26 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, R, r;
              int axis;
              As<CTorusOperation>(op)->GetParameterValues(x, y, z, R, r, axis);
-             return As<CTorusOperation>(op)->SetParameterValues(x, y, z, R, L(2), axis);
+             return As<CTorusOperation>(op)->SetParameterValues(x, y, z, R, MM(2), axis);
          },
          2 * pi * pi * 5 * 4},
         {"polyhedron", IBody::kSolid,
          [](CGeometryManager& m) {
              CPolyhedronParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(0), L(2), L(0), L(4), N(6), 1);
+             p.SetValues(MM(0), MM(0), MM(0), MM(0), MM(2), MM(0), MM(4), N(6), 1);
              return m.GetGeomOperationsManager()->CreateRegularPolyhedron(p);
          },
          hexagon * 4 * 4,
          [](CGeometryDependencyObject* op) {
              std::unique_ptr<CPolyhedronParameters> p(As<CPolyhedronOperation>(op)->GetParameters()->CreateCopy());
-             p->SetHeight(L(8));
+             p->SetHeight(MM(8));
              return As<CPolyhedronOperation>(op)->ReplaceParameters(p.get());
          },
          hexagon * 4 * 8},
         {"rectangle", IBody::kWire,
          [](CGeometryManager& m) {
              CRectangleParameters p(&m, mm);
-             p.SetValues(L(1), L(1), L(1), L(4), L(3), 0);
+             p.SetValues(MM(1), MM(1), MM(1), MM(4), MM(3), 0);
              p.SetIsCovered(false);
              return m.GetGeomOperationsManager()->CreateRectangle(p);
          },
@@ -214,13 +208,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, w, h;
              int axis;
              As<CRectangleOperation>(op)->GetParameterValues(x, y, z, w, h, axis);
-             return As<CRectangleOperation>(op)->SetParameterValues(x, y, z, L(5), h, axis);
+             return As<CRectangleOperation>(op)->SetParameterValues(x, y, z, MM(5), h, axis);
          },
          16},
         {"circle", IBody::kWire,
          [](CGeometryManager& m) {
              CCircleParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(2), 1);
+             p.SetValues(MM(0), MM(0), MM(0), MM(2), 1);
              p.SetNumSegments(N(0));
              p.SetIsCovered(false);
              return m.GetGeomOperationsManager()->CreateCircle(p);
@@ -230,13 +224,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, r;
              int axis;
              As<CCircleOperation>(op)->GetParameterValues(x, y, z, r, axis);
-             return As<CCircleOperation>(op)->SetParameterValues(x, y, z, L(3), axis);
+             return As<CCircleOperation>(op)->SetParameterValues(x, y, z, MM(3), axis);
          },
          6 * pi},
         {"circle of 8 segments", IBody::kWire,
          [](CGeometryManager& m) {
              CCircleParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(2), 2);
+             p.SetValues(MM(0), MM(0), MM(0), MM(2), 2);
              p.SetNumSegments(N(8));
              p.SetIsCovered(false);
              return m.GetGeomOperationsManager()->CreateCircle(p);
@@ -246,13 +240,13 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, r;
              int axis;
              As<CCircleOperation>(op)->GetParameterValues(x, y, z, r, axis);
-             return As<CCircleOperation>(op)->SetParameterValues(x, y, z, L(4), axis);
+             return As<CCircleOperation>(op)->SetParameterValues(x, y, z, MM(4), axis);
          },
          8 * 8 * std::sin(pi / 8)},
         {"covered ellipse", IBody::kSheet,
          [](CGeometryManager& m) {
              CEllipseParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(3), N(0.5), 2);
+             p.SetValues(MM(0), MM(0), MM(0), MM(3), N(0.5), 2);
              p.SetNumSegments(N(0));
              return m.GetGeomOperationsManager()->CreateEllipse(p);
          },
@@ -267,7 +261,7 @@ std::vector<PrimitiveCase> Cases()
         {"arc", IBody::kWire,
          [](CGeometryManager& m) {
              CArcParameters p(&m, mm);
-             p.SetValues(L(1), L(1), L(0), L(3), L(1), L(0), L(0), Value(pi / 2, Units::kRadian), 2);
+             p.SetValues(MM(1), MM(1), MM(0), MM(3), MM(1), MM(0), MM(0), Value(pi / 2, Units::kRadian), 2);
              return m.GetGeomOperationsManager()->CreateArc(p);
          },
          pi,
@@ -282,7 +276,7 @@ std::vector<PrimitiveCase> Cases()
         {"regular polygon", IBody::kWire,
          [](CGeometryManager& m) {
              CRegularPolygonParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(0), L(2), L(0), L(0), N(6), 2);
+             p.SetValues(MM(0), MM(0), MM(0), MM(2), MM(0), MM(0), N(6), 2);
              p.SetIsCovered(false);
              return m.GetGeomOperationsManager()->CreateRegularPolygon(p);
          },
@@ -290,7 +284,7 @@ std::vector<PrimitiveCase> Cases()
          [](CGeometryDependencyObject* op) {
              std::unique_ptr<CRegularPolygonParameters> p(
                  As<CRegularPolygonOperation>(op)->GetParameters()->CreateCopy());
-             p->SetXStart(L(3));
+             p->SetXStart(MM(3));
              return As<CRegularPolygonOperation>(op)->ReplaceParameters(p.get());
          },
          18},
@@ -305,7 +299,7 @@ std::vector<PrimitiveCase> Cases()
          [](CGeometryDependencyObject* op) {
              std::unique_ptr<CPolylineParameters> p(
                  static_cast<CPolylineParameters*>(As<CPolylineOperation>(op)->GetParameters()->CreateCopy()));
-             p->GetPoint(2)->SetXYZ(L(4), L(5), L(0));
+             p->GetPoint(2)->SetXYZ(MM(4), MM(5), MM(0));
              return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
          },
          9},
@@ -314,7 +308,7 @@ std::vector<PrimitiveCase> Cases()
              CPolylineParameters p(&m, mm);
              CPolylineParameters::CreateFromPoints(p, mm, {CPos3D(0, 0, 0), CPos3D(10, 0, 0)}, {{0, 0}});
              p.SetXSectionType(2);
-             p.SetXSectionWidth(L(1));
+             p.SetXSectionWidth(MM(1));
              p.SetXSectionNumSegments(N(0));
              return m.GetGeomOperationsManager()->CreatePolyline(p);
          },
@@ -322,7 +316,7 @@ std::vector<PrimitiveCase> Cases()
          [](CGeometryDependencyObject* op) {
              std::unique_ptr<CPolylineParameters> p(
                  static_cast<CPolylineParameters*>(As<CPolylineOperation>(op)->GetParameters()->CreateCopy()));
-             p->SetXSectionWidth(L(2));
+             p->SetXSectionWidth(MM(2));
              return As<CPolylineOperation>(op)->ReplaceParameters(p.get());
          },
          pi * 10},
@@ -366,7 +360,7 @@ std::vector<PrimitiveCase> Cases()
         {"covered rectangle", IBody::kSheet,
          [](CGeometryManager& m) {
              CRectangleParameters p(&m, mm);
-             p.SetValues(L(0), L(0), L(2), L(4), L(3), 2);
+             p.SetValues(MM(0), MM(0), MM(2), MM(4), MM(3), 2);
              p.SetIsCovered(true);
              return m.GetGeomOperationsManager()->CreateRectangle(p);
          },
@@ -375,7 +369,7 @@ std::vector<PrimitiveCase> Cases()
              Value x, y, z, w, h;
              int axis;
              As<CRectangleOperation>(op)->GetParameterValues(x, y, z, w, h, axis);
-             return As<CRectangleOperation>(op)->SetParameterValues(x, y, z, w, L(6), axis);
+             return As<CRectangleOperation>(op)->SetParameterValues(x, y, z, w, MM(6), axis);
          },
          24},
     };
@@ -437,7 +431,7 @@ TEST_F(GeometryCoreTest, PlanarPrimitivesLieAcrossTheirAxisAndAreCoveredOnReques
     CPart* rectangle = nullptr;
     ASSERT_TRUE(Command([&] {
         CRectangleParameters p(mgr, mm);
-        p.SetValues(L(1), L(2), L(3), L(4), L(5), 0);
+        p.SetValues(MM(1), MM(2), MM(3), MM(4), MM(5), 0);
         p.SetIsCovered(false);
         return (rectangle = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateRectangle(p))) != nullptr;
     }));
@@ -452,7 +446,7 @@ TEST_F(GeometryCoreTest, PlanarPrimitivesLieAcrossTheirAxisAndAreCoveredOnReques
     CPart* covered = nullptr;
     ASSERT_TRUE(Command([&] {
         CCircleParameters p(mgr, mm);
-        p.SetValues(L(0), L(0), L(0), L(1), 2);
+        p.SetValues(MM(0), MM(0), MM(0), MM(1), 2);
         p.SetIsCovered(true);
         return (covered = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCircle(p))) != nullptr;
     }));
@@ -464,7 +458,7 @@ TEST_F(GeometryCoreTest, PlanarPrimitivesLieAcrossTheirAxisAndAreCoveredOnReques
     CPart* ellipse = nullptr;
     ASSERT_TRUE(Command([&] {
         CEllipseParameters p(mgr, mm);
-        p.SetValues(L(0), L(0), L(0), L(1), N(2), 2);
+        p.SetValues(MM(0), MM(0), MM(0), MM(1), N(2), 2);
         p.SetIsCovered(false);
         return (ellipse = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateEllipse(p))) != nullptr;
     }));
@@ -475,7 +469,7 @@ TEST_F(GeometryCoreTest, PlanarPrimitivesLieAcrossTheirAxisAndAreCoveredOnReques
     // A regular polygon whose start point is off its plane is refused.
     EXPECT_FALSE(Command([&] {
         CRegularPolygonParameters p(mgr, mm);
-        p.SetValues(L(0), L(0), L(0), L(2), L(0), L(1), N(6), 2);
+        p.SetValues(MM(0), MM(0), MM(0), MM(2), MM(0), MM(1), N(6), 2);
         return mgr->GetGeomOperationsManager()->CreateRegularPolygon(p) != nullptr;
     }));
 }
@@ -493,7 +487,7 @@ TEST_F(GeometryCoreTest, AxialSolidsStandOnTheirBaseAlongTheirAxis)
         CPart* part = nullptr;
         ASSERT_TRUE(Command([&] {
             CCylinderParameters p(mgr, mm);
-            p.SetValues(L(0), L(0), L(0), L(1), L(c.height), c.axis);
+            p.SetValues(MM(0), MM(0), MM(0), MM(1), MM(c.height), c.axis);
             return (part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCylinder(p))) != nullptr;
         }));
         CPos3D low, high;
@@ -505,7 +499,7 @@ TEST_F(GeometryCoreTest, AxialSolidsStandOnTheirBaseAlongTheirAxis)
     CPart* cone = nullptr;
     ASSERT_TRUE(Command([&] {
         CConeParameters p(mgr, mm);
-        p.SetValues(L(0), L(0), L(0), 2, L(3), L(0), L(2));
+        p.SetValues(MM(0), MM(0), MM(0), 2, MM(3), MM(0), MM(2));
         return (cone = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCone(p))) != nullptr;
     }));
     CPos3D low, high;
@@ -521,13 +515,13 @@ CBondwireParameters BondWire(CGeometryManager& m, int type, double alphaDegrees,
     CBondwireParameters p(&m, mm);
     p.SetWireType(type);
     p.SetAxis(2);
-    p.wireDiameter = L(0.025);
+    p.wireDiameter = MM(0.025);
     p.numSides = N(6);
-    p.xPadPos = L(0), p.yPadPos = L(0), p.zPadPos = L(0);
-    p.xDir = L(1), p.yDir = L(0), p.zDir = L(0);
-    p.distance = L(1);
-    p.h1 = L(0.2);
-    p.h2 = L(0.1);
+    p.xPadPos = MM(0), p.yPadPos = MM(0), p.zPadPos = MM(0);
+    p.xDir = MM(1), p.yDir = MM(0), p.zDir = MM(0);
+    p.distance = MM(1);
+    p.h1 = MM(0.2);
+    p.h2 = MM(0.1);
     p.alpha = Value(alphaDegrees * pi / 180, Units::kRadian);
     p.beta = Value(betaDegrees * pi / 180, Units::kRadian);
     return p;

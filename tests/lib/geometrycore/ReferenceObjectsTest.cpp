@@ -17,13 +17,6 @@
 #include "halvane/Variables.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
-Value MM(double v)
-{
-    return Value(v / 1000, mm);
-}
-
 CPos3D Root(const IPlane3DDefinition& plane)
 {
     double r[3];

@@ -11,8 +11,6 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
 // Six paddings of one type, in the order +X, -X, +Y, -Y, +Z, -Z.
 CRegionParameters::Padding Pad(int type, double value)
 {

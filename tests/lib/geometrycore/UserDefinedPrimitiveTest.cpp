@@ -16,8 +16,6 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
 // Copies a built plug-in into the library folder of the test utilities;
 // the copy's path.
 std::string Install(const char* builtFile, const char* name)

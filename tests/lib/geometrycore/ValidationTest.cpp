@@ -16,13 +16,6 @@
 #include "halvane/Units.h"
 
 namespace {
-constexpr int mm = Units::kMillimeter;
-
-Value MM(double millimetres)
-{
-    return Value(millimetres / 1000, mm);
-}
-
 class CAbortingMonitor : public IProgressMonitor {
 public:
     bool IsAbortRequested() override { return true; }

@@ -20,16 +20,6 @@
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
 
-namespace {
-constexpr int mm = Units::kMillimeter;
-
-Value MM(double millimetres)
-{
-    return Value(millimetres / 1000, mm);
-}
-
-} // namespace
-
 class VariationsTest : public GeometryCoreTest {
 protected:
     void SetUp() override

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Gives the face that contains `point` the name.
 void NameFaceAt(IBody* body, const CPos3D& point, const AString& name)
 {
@@ -231,6 +229,15 @@ TEST_F(EntityIdentityTest, ChamferAndCornerBlends)
     ASSERT_TRUE(kernel->FilletVertices({corners[0].get()}, BlendRecord::Fillet(0.5), -1));
     EXPECT_NEAR(square->GetArea(), 4 - 0.25 + kPi * 0.25 / 4, 1e-6);
     EXPECT_EQ(square->GetKind(), IBody::kSheet);
+
+    // A chamfered corner cuts off a right triangle of the two distances.
+    BodyPtr cut(kernel->MakeBlock(2, 2, 0, -1));
+    std::vector<VertexHandle> cutCorners;
+    cut->GetVertexHandles(cutCorners);
+    ASSERT_TRUE(kernel->ChamferVertices({cutCorners[0].get()}, BlendRecord::Chamfer(0.5, 0.25), -1));
+    EXPECT_NEAR(cut->GetArea(), 4 - 0.5 * 0.5 * 0.25, 1e-6);
+    EXPECT_EQ(cut->GetNumVertices(), 5);
+    EXPECT_GT(kernel->GetModelingTolerance(), 0.0);
 }
 
 TEST_F(EntityIdentityTest, EntityQueries)

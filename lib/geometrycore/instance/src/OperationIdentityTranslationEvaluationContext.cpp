@@ -1,20 +1,15 @@
 #include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
 
 OperationIdentityTranslationEvaluationContext::OperationIdentityTranslationEvaluationContext(
-    const std::map<long, OperationIdentityTranslationHelper*>& input, CGeometryManagerInstance* instance,
-    bool renumbering, bool kernelUpgrade)
-    : COperationEvaluationContext(instance, renumbering, kernelUpgrade, true, true), m_translationInput(input)
+    const TranslationInput& input, CGeometryManagerInstance* instance, bool renumbering, bool kernelUpgrade)
+    : COperationEvaluationContext(instance, renumbering, kernelUpgrade, true, true), m_input(input)
 {
 }
 
-OperationIdentityTranslationEvaluationContext::~OperationIdentityTranslationEvaluationContext()
-{
-    m_translationInput.clear();
-}
+OperationIdentityTranslationEvaluationContext::~OperationIdentityTranslationEvaluationContext() = default;
 
-void OperationIdentityTranslationEvaluationContext::GetTranslationInput(
-    std::map<long, OperationIdentityTranslationHelper*>& input) const
+void OperationIdentityTranslationEvaluationContext::GetTranslationInput(TranslationInput& input) const
 {
-    if (&input != &m_translationInput)
-        input = m_translationInput;
+    if (&input != &m_input)
+        input = m_input;
 }

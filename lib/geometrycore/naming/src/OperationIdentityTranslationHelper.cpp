@@ -15,20 +15,26 @@ AString OperationIdentityTranslationHelper::GetKindName(int kind)
     return names[kind];
 }
 
-OperationIdentityTranslationHelper* CreateOperationIdentityTranslationHelper(const io::CBlock& block,
-                                                                            io::CReadError& error)
+OperationIdentityTranslationHelper* OperationIdentityTranslationHelper::CreateFromBlock(const io::CBlock& block,
+                                                                                       io::CReadError& status)
 {
-    // The topology-based record is the kind this module makes; the records
-    // of clone identities are not made here.
     std::unique_ptr<OperationIdentityTranslationHelper> helper;
-    if (block.Name() == OperationIdentityTranslationHelper::GetKindName(OperationIdentityTranslationHelper::kGeomTopolBased))
+    if (block.GetName() == GetKindName(kGeomTopolBased))
         helper = std::make_unique<GeomTopolBasedOperationIdentityHelper>();
     if (!helper) {
-        error += io::kUnknownWord;
+        status += io::kUnknownWord;
         return nullptr;
     }
-    error += helper->Read(block);
-    if (error.HasFailure())
+    // A damaged record is of no use for translating: it is dropped.
+    const io::ReadError own = helper->Read(block);
+    status += own;
+    if (io::IsFailure(own))
         return nullptr;
     return helper.release();
+}
+
+OperationIdentityTranslationHelper* CreateOperationIdentityTranslationHelper(const io::CBlock& block,
+                                                                            io::CReadError& status)
+{
+    return OperationIdentityTranslationHelper::CreateFromBlock(block, status);
 }

@@ -9,6 +9,7 @@
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeomTopolBasedOperationIdentity.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationDeltaStates.h"
@@ -335,9 +336,10 @@ io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading
 bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context, IBody* body)
 {
     // Only identities that number their entities through a translation
-    // record translate; of those built so far that is the polyline's.
+    // record translate: the topology-based ones and a covered polyline's.
     COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
-    if (!dynamic_cast<CPolylineOperationIdentity*>(identity))
+    if (!dynamic_cast<GeomTopolBasedOperationIdentity*>(identity) &&
+        !dynamic_cast<CPolylineOperationIdentity*>(identity))
         return false;
     std::map<long, OperationIdentityTranslationHelper*> input;
     context.GetTranslationInput(input);

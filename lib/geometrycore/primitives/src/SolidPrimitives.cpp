@@ -1,5 +1,6 @@
 #include "geometrycore/SolidPrimitives.h"
 
+#include <numbers>
 #include <cmath>
 
 #include "brixel/IBody.h"
@@ -8,7 +9,7 @@
 #include "halvane/Value.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+
 constexpr double kHalfPi = 1.5707963267948966;
 
 void SetTranslation(CTransf3D& t, const CPos3D& origin)
@@ -19,7 +20,7 @@ void SetTranslation(CTransf3D& t, const CPos3D& origin)
 
 double ClampedAcos(double x)
 {
-    return x > 1 ? 0 : x < -1 ? kPi : std::acos(x);
+    return x > 1 ? 0 : x < -1 ? std::numbers::pi : std::acos(x);
 }
 } // namespace
 
@@ -41,7 +42,7 @@ IBody* CCylinderOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     IBody* body = nullptr;
     if (sides >= 1) {
         // A faceted cylinder is turned by half a side about its axis.
-        frame = CTransf3D::rotate_transf(kPi / sides, AxisDirection(axis)) * frame;
+        frame = CTransf3D::rotate_transf(std::numbers::pi / sides, AxisDirection(axis)) * frame;
         SetTranslation(frame, origin);
         body = scope.Kernel()->MakeRegularPolyhedron(height, radius, sides, scope.Version());
     } else {
@@ -187,7 +188,7 @@ IBody* CPolyhedronOperation::MakePrimitiveBody(COperationEvaluationContext& cont
     const int sides = static_cast<int>(std::trunc(params->GetNumSides().GetValue()));
     const CVec3D d = start - centre;
     const double radius = d.Length();
-    const double base = kPi / sides;
+    const double base = std::numbers::pi / sides;
     const int axis = params->GetWhichAxis();
     double theta = 0;
     CTransf3D quarter;

@@ -1,5 +1,6 @@
 #include "geometrycore/GeomScriptsManager.h"
 
+#include <numbers>
 #include <cmath>
 #include <memory>
 
@@ -31,7 +32,7 @@
 #include "halvane/Value.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
+
 
 // Plane 0 XY lies across Z, 1 YZ across X, any other (ZX) across Y.
 int AxisOfPlane(int plane)
@@ -70,7 +71,7 @@ Value CGeomScriptsManager::Plain(double v) const
 
 Value CGeomScriptsManager::Angle(double degrees) const
 {
-    return Value(degrees * kPi / 180, Units::kDegree);
+    return Value(degrees * std::numbers::pi / 180, Units::kDegree);
 }
 
 CPos3D CGeomScriptsManager::ToModelUnits(const UDPPosition& p) const

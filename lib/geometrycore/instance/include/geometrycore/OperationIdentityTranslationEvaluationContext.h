@@ -1,26 +1,26 @@
 #pragma once
-// OperationIdentityTranslationEvaluationContext: the evaluation pass that
-// regenerates a model stored by an older kernel version. Besides the pass's
-// own state it carries the translation records read for the operations, by
-// operation ID, which each operation reads when it translates its identity.
-// The records are not owned: the loader that read them deletes them after
-// the pass.
+// OperationIdentityTranslationEvaluationContext: the evaluation context of
+// the regeneration of a model stored by an older kernel version. It carries,
+// by operation ID, the older translation record of each operation, which the
+// operation's identity translates its IDs from. The records are not owned:
+// the loader that made them deletes them after the regeneration.
 #include <map>
 
 #include "geometrycore/OperationEvaluationContext.h"
 
 class OperationIdentityTranslationEvaluationContext : public COperationEvaluationContext {
 public:
+    using TranslationInput = std::map<long, OperationIdentityTranslationHelper*>;
+
     // Reports failures and uses the instance's values.
-    OperationIdentityTranslationEvaluationContext(const std::map<long, OperationIdentityTranslationHelper*>& input,
-                                                  CGeometryManagerInstance* instance, bool renumbering,
-                                                  bool kernelUpgrade);
+    OperationIdentityTranslationEvaluationContext(const TranslationInput& input, CGeometryManagerInstance* instance,
+                                                  bool renumbering, bool kernelUpgrade);
     ~OperationIdentityTranslationEvaluationContext() override;
 
     bool IsIdentityTranslation() const override { return true; }
-    // Replaces the map's content by the records.
-    void GetTranslationInput(std::map<long, OperationIdentityTranslationHelper*>& input) const override;
+    void GetTranslationInput(TranslationInput& input) const override;
+    void SetTranslationInput(const TranslationInput& input) { m_input = input; }
 
 private:
-    std::map<long, OperationIdentityTranslationHelper*> m_translationInput;
+    TranslationInput m_input;
 };

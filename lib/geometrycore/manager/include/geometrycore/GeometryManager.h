@@ -14,6 +14,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
+#include "geometrycore/LegacyIdentityTranslation.h"
 #include "geometrycore/SharedKernel.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/UndoableObject.h"
@@ -324,7 +325,10 @@ private:
     // would read them, asked once of an auxiliary kernel; false without one.
     bool GetKernelTolerances(double& tolerance, double& maxExtent);
     void RegenerateMissingBodies();
-    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion);
+    // Loading an older block: fills `records` with the older translation
+    // record of each operation; false when there is no translation.
+    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion,
+                              TranslationRecords& records);
     double UnitInSI() const;
     io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
 
@@ -373,7 +377,7 @@ bool IsGeometryReplayRecordingOn();
 // type (types above 3 take the default), fetched once per process from the
 // kernel library. Null when the library cannot be had.
 IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType);
-// Removes the manager from the live list and deletes it.
+// Deletes the manager; a manager leaves the live list when it is deleted.
 void DestroyGeometryManager(IGeometryManager* manager);
 // The managers alive now, in order of creation.
 const std::vector<CGeometryManager*>& GetLiveGeometryManagers();

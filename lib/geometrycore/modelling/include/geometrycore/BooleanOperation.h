@@ -8,17 +8,12 @@
 #include <vector>
 
 #include "geomkernel/BooleanParameters.h"
+#include "geometrycore/BooleanOperationIdentity.h"
 #include "geometrycore/ConstructionObjectsOperation.h"
 #include "geometrycore/OperationIdentity.h"
 
 class CFaceIDAssignments;
 class CEdgeIDAssignments;
-
-class CBooleanOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CBooleanOperationIdentity* Clone() const override { return new CBooleanOperationIdentity(*this); }
-};
 
 class CBooleanOperation : public CConstructionObjectsOperation {
 public:

@@ -7,12 +7,7 @@
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/OperationIdentity.h"
-
-class CTransformationOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CTransformationOperationIdentity* Clone() const override { return new CTransformationOperationIdentity(*this); }
-};
+#include "geometrycore/TransformationOperationIdentity.h"
 
 class CTransformationOperation : public CGeometryOperation {
 public:

@@ -9,14 +9,11 @@
 // file in the folder "NativeGeometryFiles" of the design's external files
 // or inside the operation's block.
 //
-// CNativeBodyOperationIdentity: the identity of such an operation. Besides
-// the base's counts it records the IDs of the kept body's faces, edges and
-// vertices in the body's order, so that a body read back from a file that
-// keeps no IDs gets its IDs again.
 // CTemplateBodyOperationIdentity: a short-lived identity for numbering a
 // body; with its flag set it also gives the body an ID.
 #include <vector>
 
+#include "geometrycore/NativeBodyOperationIdentity.h"
 #include "geometrycore/PrimitiveOperation.h"
 
 class CNativeBodyParameters;
@@ -33,27 +30,6 @@ public:
 
 private:
     bool m_withBodyID;
-};
-
-class CNativeBodyOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CNativeBodyOperationIdentity* Clone() const override { return new CNativeBodyOperationIdentity(*this); }
-    void Assign(const MUndoableObject& other) override;
-    // Describes the body and records its entity IDs in order.
-    void ApplyAfterEvaluation(IBody* body) override;
-    // Records the body's own and its entities' IDs in order.
-    void RecordIDsOf(const IBody* body);
-    void CollectIDRuns(int kind, std::vector<IDRun>& runs) const override;
-    // Writes the recorded IDs onto a body of the same counts; false (nothing
-    // written) when the counts differ or nothing was recorded.
-    bool StampRecordedIDs(IBody* body) const;
-    bool HasRecordedIDs() const { return m_recordedBodyID != id::invalidID; }
-    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
-
-private:
-    long m_recordedBodyID = id::invalidID;
-    std::vector<int> m_recordedIDs[3];
 };
 
 class INativeBodyOperation : public virtual IGeometryOperation {

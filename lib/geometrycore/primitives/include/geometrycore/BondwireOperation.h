@@ -9,15 +9,8 @@
 #include <vector>
 
 #include "geomkernel/HelixParameters.h"
+#include "geometrycore/BondwireOperationIdentity.h"
 #include "geometrycore/PrimitiveKind.h"
-
-// The identity of a bond wire: like every primitive's, with an ID for the
-// body; the sweep gives its faces, edges and vertices in a fixed order.
-class CBondwireOperationIdentity : public CPrimitiveOperationIdentity {
-public:
-    using CPrimitiveOperationIdentity::CPrimitiveOperationIdentity;
-    CBondwireOperationIdentity* Clone() const override { return new CBondwireOperationIdentity(*this); }
-};
 
 class IBondwireOperation : public virtual IGeometryOperation {
 public:
