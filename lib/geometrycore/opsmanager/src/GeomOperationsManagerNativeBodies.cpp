@@ -19,6 +19,7 @@
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/ValidationOptions.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/CustomGeometryOperationHelper.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -396,4 +397,13 @@ bool CGeomOperationsManager::RemoveEdge(int edgeID)
     if (!operation || !operation->RemoveEdge(edgeID))
         return false;
     return FinishNativeBodyEdit(operation, partID);
+}
+
+// ---- custom geometry operations ----
+
+bool CGeomOperationsManager::CreateCustomGeometryOperation(const CustomOperationPosition& position,
+                                                           const CCustomGeometryOperationParameters& parameters)
+{
+    CustomGeometryOperationHelper helper(this);
+    return helper.Run(position, &parameters);
 }

@@ -27,6 +27,8 @@ class CUniteParameters;
 class CBondwireParameters;
 class CEquationBasedCurveParameters;
 class CEquationBasedSurfaceParameters;
+class CCustomGeometryOperationParameters;
+struct CustomOperationPosition;
 class COperationIdentity;
 class CPolylineParameters;
 class CRegionParameters;
@@ -322,6 +324,11 @@ public:
     bool RemoveFaces(const std::vector<int>& faceIDs);
     bool Defeature(const DefeatureParameters& parameters);
     bool RemoveEdge(int edgeID);
+    // Runs a custom geometry operation of the kernel on copies of the chosen
+    // parts' bodies (CustomGeometryOperationHelper); false, with every part
+    // keeping its body, when the kernel refuses it.
+    bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
+                                       const CCustomGeometryOperationParameters& parameters);
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
