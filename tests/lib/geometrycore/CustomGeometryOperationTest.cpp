@@ -159,3 +159,38 @@ TEST_F(CustomGeometryOperationTest, RefusedRunLeavesEveryPartWithItsBody)
     EXPECT_FALSE(RunCustom(unknown));
     EXPECT_TRUE(EndsWith(cube, IGeometryOperationKinds::kBox));
 }
+
+// Uniting takes the other parts' bodies: on success those parts are deleted
+// and the first one holds the union (undo brings them back); when the kernel
+// refuses bodies that stay apart, every part keeps its own body.
+TEST_F(CustomGeometryOperationTest, ConsumedPartsGoOnlyWhenTheRunSucceeds)
+{
+    CPart* first = CreateBox(0, 0, 0, 2, 2, 2);
+    CPart* overlapping = CreateBox(1, 0, 0, 2, 2, 2);
+    CPart* apart = CreateBox(10, 0, 0, 1, 1, 1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(overlapping, nullptr);
+    ASSERT_NE(apart, nullptr);
+    CCustomGeometryOperationParameters unite(mgr);
+    unite.SetOperationName(L"UniteBodies");
+
+    unite.SetPartIDs({first->GetID(), apart->GetID()});
+    EXPECT_FALSE(RunCustom(unite));
+    for (CPart* part : {first, apart}) {
+        ASSERT_NE(Ops()->FindPart(part->GetID(), false), nullptr);
+        ASSERT_NE(BodyOf(part), nullptr) << "a refused run takes no body";
+    }
+    EXPECT_NEAR(BodyOf(first)->GetVolume(), 8, 1e-9);
+    EXPECT_NEAR(BodyOf(apart)->GetVolume(), 1, 1e-9);
+
+    const int overlappingID = overlapping->GetID();
+    unite.SetPartIDs({first->GetID(), overlappingID});
+    ASSERT_TRUE(RunCustom(unite));
+    EXPECT_EQ(Ops()->FindPart(overlappingID, false), nullptr);
+    EXPECT_NEAR(BodyOf(first)->GetVolume(), 12, 1e-9);
+    EXPECT_TRUE(EndsWith(first, IGeometryOperationKinds::kNativeBody));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_NE(Ops()->FindPart(overlappingID, false), nullptr);
+    EXPECT_NEAR(BodyOf(Ops()->FindPart(overlappingID, false))->GetVolume(), 8, 1e-9);
+    EXPECT_NEAR(BodyOf(first)->GetVolume(), 8, 1e-9);
+}
