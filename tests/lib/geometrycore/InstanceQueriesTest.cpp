@@ -164,11 +164,14 @@ TEST_F(InstanceQueriesTest, PositionsResolveToPointsOnTheirEntities)
         double u;
         std::optional<CPos3D> expected;
     };
+    const VertexHandle vertexHandle(Main()->FindVertex(vertex));
+    const std::optional<CPos3D> vertexAt =
+        vertexHandle ? std::optional<CPos3D>(vertexHandle->GetPosition()) : std::nullopt;
     const Case cases[] = {
         {"face centre", top, CGeometryPosition::kFaceCenter, 0, CPos3D(5, 10, 30)},
         {"edge centre", edge, CGeometryPosition::kEdgeCenter, 0, mid},
         {"on edge", edge, CGeometryPosition::kOnEdge, 0.25, quarter},
-        {"on vertex", vertex, CGeometryPosition::kOnVertex, 0, Main()->FindVertex(vertex) ? std::optional<CPos3D>(VertexHandle(Main()->FindVertex(vertex))->GetPosition()) : std::nullopt},
+        {"on vertex", vertex, CGeometryPosition::kOnVertex, 0, vertexAt},
         {"centre of a curved face", lateral, CGeometryPosition::kFaceCenter, 0, std::nullopt},
         {"arc centre of a straight edge", edge, CGeometryPosition::kArcCenter, 0, std::nullopt},
         {"missing entity", 999999, CGeometryPosition::kOnVertex, 0, std::nullopt},

@@ -13,7 +13,7 @@
 class CGeometryManagerInstance;
 class IBody;
 
-class CGeometryManagerInstanceForPrivateObjects : public IGeometryManagerInstanceForPrivateObjects {
+class CGeometryManagerInstanceForPrivateObjects final : public IGeometryManagerInstanceForPrivateObjects {
 public:
     explicit CGeometryManagerInstanceForPrivateObjects(CGeometryManagerInstance* instance);
     ~CGeometryManagerInstanceForPrivateObjects();
