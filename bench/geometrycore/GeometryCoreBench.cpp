@@ -6,13 +6,15 @@
 // edit: every part uses s, so each is evaluated again, placed and given its
 // face, edge and vertex IDs back, and the kernel's change is kept for undo.
 // - Kernel: the same 200 blocks of the new length made and placed straight
-//   through the kernel interface, then released.
-// - Regenerate: the command above. Its counter "core_per_kernel" is its time
-//   over the kernel's time for the same bodies, measured in the same
-//   iterations with the clock stopped; 1.3 means the core adds 30%.
-#include <chrono>
+//   through the kernel interface; they live until the next change, as a
+//   model's bodies do, and the earlier set is released.
+// - Regenerate: the command above. Regenerate over Kernel is what the core
+//   costs against the kernel's own time (1.3: the core adds 30%).
+// The editor keeps a bounded undo history of kUndoSteps commands. Each of
+// the two releases all it made before the other runs.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +37,9 @@
 
 namespace {
 constexpr int kParts = 200;
+// The editor's bounded undo history: older steps (and the kernel states
+// they keep) are let go.
+constexpr size_t kUndoSteps = 20;
 constexpr int mm = Units::kMillimeter;
 
 Value MM(double millimetres)
@@ -47,16 +52,42 @@ double LengthOfIteration(int64_t i)
     return i % 2 == 0 ? 1.5 : 1.0;
 }
 
-// The 200 blocks through the kernel interface, placed and released.
-void MakeBlocks(INativeKernel& kernel, double length)
-{
-    for (int i = 0; i < kParts; ++i) {
-        IBody* body = kernel.MakeBlock(length, 1, 1, -1);
-        kernel.TransformBody(body, CTransf3D::translate_transf(CVec3D(2.0 * i, 0, 0)), -1);
-        body->DetachBody();
-        body->ReleaseBody();
+// The 200 blocks through the kernel interface and placed. Like a model's
+// bodies they live until the next change makes their successors; then the
+// earlier set is released.
+class Blocks {
+public:
+    explicit Blocks(INativeKernel& kernel) : m_kernel(kernel) {}
+    Blocks(const Blocks&) = delete;
+    Blocks& operator=(const Blocks&) = delete;
+    ~Blocks() { Release(m_bodies); }
+
+    void Make(double length)
+    {
+        std::vector<IBody*> made;
+        made.reserve(kParts);
+        for (int i = 0; i < kParts; ++i) {
+            IBody* body = m_kernel.MakeBlock(length, 1, 1, -1);
+            m_kernel.TransformBody(body, CTransf3D::translate_transf(CVec3D(2.0 * i, 0, 0)), -1);
+            made.push_back(body);
+        }
+        Release(m_bodies);
+        m_bodies = std::move(made);
     }
-}
+
+private:
+    static void Release(std::vector<IBody*>& bodies)
+    {
+        for (IBody* body : bodies) {
+            body->DetachBody();
+            body->ReleaseBody();
+        }
+        bodies.clear();
+    }
+
+    INativeKernel& m_kernel;
+    std::vector<IBody*> m_bodies;
+};
 
 INativeKernelFactory* Factory()
 {
@@ -74,6 +105,7 @@ public:
         m_manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
         if (!m_manager)
             return;
+        m_undo->SetStepLimit(kUndoSteps);
         m_manager->Initialize(m_undo.get(), mm, id::invalidID, &m_ui, &m_utilities);
         m_ui.m_values = Values(1);
         m_manager->SetInstanceValues(VariableValues());
@@ -142,9 +174,12 @@ void Kernel(benchmark::State& state)
         return;
     }
     INativeKernel* kernel = factory->CreateKernel(0);
-    int64_t i = 0;
-    for (auto _ : state)
-        MakeBlocks(*kernel, LengthOfIteration(i++));
+    {
+        Blocks blocks(*kernel);
+        int64_t i = 0;
+        for (auto _ : state)
+            blocks.Make(LengthOfIteration(i++));
+    }
     kernel->ReleaseKernel();
     state.SetItemsProcessed(state.iterations() * kParts);
 }
@@ -156,29 +191,17 @@ void Regenerate(benchmark::State& state)
         state.SkipWithError(("the design could not be made: " + TarvGetLastDllError().ToUtf8()).c_str());
         return;
     }
-    INativeKernelFactory* factory = Factory();
-    INativeKernel* kernel = factory->CreateKernel(0);
-    double coreSeconds = 0, kernelSeconds = 0;
     int64_t i = 0;
     for (auto _ : state) {
         const double length = LengthOfIteration(i++);
-        const auto start = std::chrono::steady_clock::now();
         if (!design.Regenerate(length))
             state.SkipWithError("regeneration failed");
-        const auto end = std::chrono::steady_clock::now();
-        coreSeconds += std::chrono::duration<double>(end - start).count();
         state.PauseTiming();
         if (!design.LastPartHasLength(length))
             state.SkipWithError("the parts did not follow the variable");
-        const auto kernelStart = std::chrono::steady_clock::now();
-        MakeBlocks(*kernel, length);
-        kernelSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - kernelStart).count();
         state.ResumeTiming();
     }
-    kernel->ReleaseKernel();
     state.SetItemsProcessed(state.iterations() * kParts);
-    if (kernelSeconds > 0)
-        state.counters["core_per_kernel"] = coreSeconds / kernelSeconds;
 }
 
 } // namespace
