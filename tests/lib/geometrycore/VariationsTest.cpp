@@ -387,3 +387,32 @@ TEST_F(VariationsTest, MesherSeesPlainPrimitivesAndTheirCorners)
     EXPECT_EQ(mesher.GetBoxCoordinateSystemID(moved->GetID()), id::invalidID);
     EXPECT_EQ(asserts.Failures().size(), 2u);
 }
+
+// An editor with a bounded undo history lets the oldest variable edits go
+// (with the kernel states they keep); the edits still kept undo and redo.
+TEST_F(VariationsTest, BoundedUndoHistoryLetsTheOldestEditsGo)
+{
+    CPart* sized = CreateBoxOfLength(0, Value(L"h", mm));
+    ASSERT_NE(sized, nullptr);
+    undo->SetStepLimit(2);
+    for (double length : {4.0, 5.0, 6.0})
+        ASSERT_TRUE(Command([&] {
+            auto info = std::make_unique<PropertyCommandInfo>();
+            info->AddProperty(L"h", PropertyCommandInfo::kVariableValueEdited);
+            undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+            ui.m_values = Values(length, 1);
+            return mgr->SetInstanceValuesFromCommandInfo(ui.m_values);
+        }));
+    EXPECT_EQ(undo->GetStepCount(), 2u);
+    EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 6, 1e-9);
+    ui.m_values = Values(5, 1);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 5, 1e-9);
+    ui.m_values = Values(4, 1);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 4, 1e-9);
+    EXPECT_FALSE(undo->CanUndo());
+    ui.m_values = Values(5, 1);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 5, 1e-9);
+}
