@@ -1,0 +1,51 @@
+#pragma once
+// Helpers of the model mesh tests: a reset of the mesher's process-wide
+// tolerances, and small meshes built on an SdrMesh.
+#include <vector>
+
+#include "SdrMesh/SdrMesh.h"
+#include "bsmmesh/bsm_tolerance.h"
+
+namespace sdrtest {
+
+// The tolerances as they are at load (every test starts from them).
+inline void ResetTolerances()
+{
+    bsm::MinD = 1e-8;
+    bsm::MinDSqr = 1e-16;
+    bsm::zerotol = 1e-12;
+    bsm::ModelSize = 1e30;
+    bsm::ModelSizeSqr = 1e60;
+    bsm::MaxMinRatio = 1e8;
+    bsm::MinDFixed = false;
+    bsm::ManufTolRatio = 10.0;
+    bsm::UpdateManufTol();
+}
+
+// An nx by ny grid of unit squares at height z, two counter-clockwise
+// triangles per square, all on one facet.
+struct Grid {
+    std::vector<SdrVertex*> points;
+    SdrFacet* facet = nullptr;
+    int nx = 0, ny = 0;
+    SdrVertex* At(int i, int j) const { return points[static_cast<size_t>(j * (nx + 1) + i)]; }
+};
+
+inline Grid MakeGrid(SdrMesh& mesh, int nx, int ny, double z = 0.0, double x0 = 0.0, double y0 = 0.0)
+{
+    Grid g;
+    g.nx = nx;
+    g.ny = ny;
+    for (int j = 0; j <= ny; ++j)
+        for (int i = 0; i <= nx; ++i)
+            g.points.push_back(SdrAsVertex(mesh.IssuePoint(x0 + i, y0 + j, z, true, false)));
+    g.facet = SdrAsFacet(mesh.IssueFacet(2, L"grid", 0, -1));
+    for (int j = 0; j < ny; ++j)
+        for (int i = 0; i < nx; ++i) {
+            mesh.IssueTriangle(g.At(i, j), g.At(i + 1, j), g.At(i + 1, j + 1), g.facet);
+            mesh.IssueTriangle(g.At(i, j), g.At(i + 1, j + 1), g.At(i, j + 1), g.facet);
+        }
+    return g;
+}
+
+} // namespace sdrtest
