@@ -15,20 +15,22 @@
 namespace {
 SdrModel* g_currentModel = nullptr;
 bool g_dropBackground = false;
-std::vector<cmu_error_reporter*> g_pending;
 } // namespace
 
 SdrModel* SdrCurrentModel() { return g_currentModel; }
 
 double SdrGetBsmMinDSqr() { return bsm::MinDSqr; }
 
-std::vector<cmu_error_reporter*>& SdrPendingReporters() { return g_pending; }
+const std::vector<cmu_error_reporter*>& SdrPendingReporters() { return PendingErrorReporters(); }
 
-void SdrClearPendingReporters()
+void SdrClearPendingReporters() { ClearErrorReporters(-1); }
+
+int SdrCountPendingReporters(int number)
 {
-    for (cmu_error_reporter* r : g_pending)
-        delete r;
-    g_pending.clear();
+    int n = 0;
+    for (cmu_error_reporter* r : PendingErrorReporters())
+        n += r && r->GetErrorNumber() == number;
+    return n;
 }
 
 void SdrSetDropBackgroundBody(bool on) { g_dropBackground = on; }

@@ -250,8 +250,11 @@ public:
 // ---- Module state ----
 SdrModel* SdrCurrentModel();
 double SdrGetBsmMinDSqr();
-std::vector<cmu_error_reporter*>& SdrPendingReporters();
+// The pending user-message reporters (107, 108): the error reporter's pending list.
+const std::vector<cmu_error_reporter*>& SdrPendingReporters();
 void SdrClearPendingReporters();
+// How many pending reporters carry the number.
+int SdrCountPendingReporters(int number);
 void SdrSetDropBackgroundBody(bool on);
 bool SdrGetDropBackgroundBody();
 // Forgets the last successful verification (tests and a fresh run start clean).

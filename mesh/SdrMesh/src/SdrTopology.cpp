@@ -45,6 +45,9 @@ bool SdrFace::SetMaxDevOfFacets(double minD)
             continue;
         double runningMin = -1.0; // unset at the start of each facet
         for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
+            // A triangle without curved mid-points has straight edges.
+            if (!t->mHasMid)
+                continue;
             CSecondOrderTriangle3D so = t->GetSecondOrderTriangle();
             bsm_vec n = t->GetNormal();
             for (int i = 0; i < 3; ++i) {

@@ -1,0 +1,133 @@
+#pragma once
+// Fixtures of the mesh model tests: a clean process state with a scratch
+// folder, and boxes built as bodies of a model, either with their own body
+// meshes linked to the model mesh (not stitched) or with the model mesh
+// holding their triangles through model facets (stitched).
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "bsmmesh/bsm_tolerance.h"
+
+namespace modeltest {
+
+inline void ResetTolerances()
+{
+    bsm::MinD = 1e-8;
+    bsm::MinDSqr = 1e-16;
+    bsm::zerotol = 1e-12;
+    bsm::ModelSize = 1e30;
+    bsm::ModelSizeSqr = 1e60;
+    bsm::MaxMinRatio = 1e8;
+    bsm::MinDFixed = false;
+    bsm::ManufTolRatio = 10.0;
+    bsm::UpdateManufTol();
+}
+
+// A fresh scratch folder per test and a clean module state.
+class Env {
+public:
+    Env()
+    {
+        ResetTolerances();
+        SdrResetVerificationState();
+        SdrClearPendingReporters();
+        SdrSetDropBackgroundBody(false);
+        static int n = 0;
+        dir = std::filesystem::temp_directory_path() /
+              ("sdr_model_test_" + std::to_string(getpid()) + "_" + std::to_string(++n));
+        std::filesystem::create_directories(dir);
+        old = std::filesystem::current_path();
+        // The error reporter writes its message file into the current folder.
+        std::filesystem::current_path(dir);
+    }
+    ~Env()
+    {
+        std::filesystem::current_path(old);
+        std::filesystem::remove_all(dir);
+        SdrClearPendingReporters();
+    }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    std::string Read(const std::string& name) const
+    {
+        std::ifstream in(Path(name));
+        std::stringstream ss;
+        ss << in.rdbuf();
+        return ss.str();
+    }
+    std::filesystem::path dir, old;
+};
+
+// Sets the model's tolerances and box (MinD 1e-6 in a box of -10..10).
+inline void SetUpModel(SdrModel& model, double minD = 1e-6)
+{
+    model.SetWorkingFolder(std::filesystem::current_path().string());
+    SdrModelMaker::ResetTolerances(minD, 1e-12, &model);
+    SdrModelMaker::SetModelExtents(-10, -10, -10, 10, 10, 10, &model);
+}
+
+struct BoxBody {
+    SdrBody* body = nullptr;
+    std::vector<SdrFace*> faces;
+    std::vector<SdrFacet*> facets;
+};
+
+// The quads of a box, outward, over its corners (bit 0 x, bit 1 y, bit 2 z).
+inline const std::array<std::array<int, 4>, 6>& BoxQuads()
+{
+    static const std::array<std::array<int, 4>, 6> q = {{{0, 2, 3, 1},
+                                                         {4, 5, 7, 6},
+                                                         {0, 1, 5, 4},
+                                                         {2, 6, 7, 3},
+                                                         {0, 4, 6, 2},
+                                                         {1, 3, 7, 5}}};
+    return q;
+}
+
+inline CPos3D Corner(const CPos3D& lo, const CPos3D& hi, int i)
+{
+    return CPos3D(i & 1 ? hi.x() : lo.x(), i & 2 ? hi.y() : lo.y(), i & 4 ? hi.z() : lo.z());
+}
+
+// A box body with one face and one facet per side, two triangles per side.
+// stitched: the faces use model facets and the model mesh holds the triangles
+// (linked to the body triangles); otherwise the faces use body facets.
+inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3D& hi, int firstFaceId,
+                      bool stitched, bool inward = false, bool sheet = false)
+{
+    BoxBody b;
+    b.body = SdrModelMaker::CreateBody(bodyId, sheet, &model);
+    for (int side = 0; side < 6; ++side) {
+        SdrFace* face = SdrModelMaker::CreateFace(firstFaceId + side, b.body);
+        b.faces.push_back(face);
+        SdrFacet* bodyFacet = SdrModelMaker::CreateBodyFacet(b.body, -1);
+        SdrFacet* modelFacet = stitched ? SdrModelMaker::CreateFacet(&model, nullptr, -1) : nullptr;
+        SdrModelMaker::CreateCofacet(face, stitched ? modelFacet : bodyFacet, 0);
+        b.facets.push_back(stitched ? modelFacet : bodyFacet);
+        const auto& q = BoxQuads()[static_cast<size_t>(side)];
+        SdrVertex* v[4];
+        SdrVertex* g[4];
+        for (int k = 0; k < 4; ++k) {
+            CPos3D p = Corner(lo, hi, q[static_cast<size_t>(k)]);
+            v[k] = SdrModelMaker::GetBodyVertex(p.x(), p.y(), p.z(), b.body);
+            g[k] = v[k]->mLink->mTarget;
+        }
+        const int tri[2][3] = {{0, 1, 2}, {0, 2, 3}};
+        for (const auto& t : tri) {
+            int i0 = t[0], i1 = inward ? t[2] : t[1], i2 = inward ? t[1] : t[2];
+            SdrTriangle* bt = SdrModelMaker::IssueBodyTriangle(v[i0], v[i1], v[i2], bodyFacet, b.body);
+            if (stitched)
+                SdrModelMaker::IssueGlobalTriangleWithLink(g[i0], g[i1], g[i2], modelFacet, &model, bt);
+        }
+    }
+    return b;
+}
+
+} // namespace modeltest
