@@ -14,29 +14,16 @@
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "bsmmesh/bsm_tolerance.h"
+#include "../mesh/SdrMesh/SdrTestSupport.h"
 
 namespace modeltest {
-
-inline void ResetTolerances()
-{
-    bsm::MinD = 1e-8;
-    bsm::MinDSqr = 1e-16;
-    bsm::zerotol = 1e-12;
-    bsm::ModelSize = 1e30;
-    bsm::ModelSizeSqr = 1e60;
-    bsm::MaxMinRatio = 1e8;
-    bsm::MinDFixed = false;
-    bsm::ManufTolRatio = 10.0;
-    bsm::UpdateManufTol();
-}
 
 // A fresh scratch folder per test and a clean module state.
 class Env {
 public:
     Env()
     {
-        ResetTolerances();
+        sdrtest::ResetTolerances();
         SdrResetVerificationState();
         SdrClearPendingReporters();
         SdrSetDropBackgroundBody(false);
