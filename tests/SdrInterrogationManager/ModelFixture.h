@@ -18,15 +18,12 @@
 
 namespace modeltest {
 
-// A fresh scratch folder per test and a clean module state.
+// A fresh scratch folder per test (the module state is reset before each
+// test by the binary).
 class Env {
 public:
     Env()
     {
-        sdrtest::ResetTolerances();
-        SdrResetVerificationState();
-        SdrClearPendingReporters();
-        SdrSetDropBackgroundBody(false);
         static int n = 0;
         dir = std::filesystem::temp_directory_path() /
               ("sdr_model_test_" + std::to_string(getpid()) + "_" + std::to_string(++n));

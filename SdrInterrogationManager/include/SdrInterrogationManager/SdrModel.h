@@ -259,6 +259,9 @@ void SdrSetDropBackgroundBody(bool on);
 bool SdrGetDropBackgroundBody();
 // Forgets the last successful verification (tests and a fresh run start clean).
 void SdrResetVerificationState();
+// The process-wide state of the model library and of the mesh libraries below
+// it back to its start values (no model may be alive).
+void SdrResetModelProcessState();
 
 // ---- User messages 103, 104, 105 (reported and thrown) ----
 [[noreturn]] void SdrReportFacetingIntersection(SdrFace* a, SdrFace* b);

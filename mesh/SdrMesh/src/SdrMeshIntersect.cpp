@@ -4,6 +4,7 @@
 
 #include "SdrMesh/SdrMesh.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
@@ -30,6 +31,13 @@ double PadFor(double base, double catchSqr)
 } // namespace
 
 void SdrSetIntersectionTrace(bool on) { g_trace = on; }
+
+void SdrResetMeshProcessState()
+{
+    bsm::ResetProcessState();
+    SdrResetEntityCounters();
+    g_trace = false;
+}
 
 bool SdrVerticesCoincide(const SdrVertex* p, const SdrVertex* q, double tolSqr, double catchSqr, const char* label,
                          bool log)

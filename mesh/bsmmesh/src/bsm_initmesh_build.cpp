@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -10,7 +11,6 @@
 #include "threadlib/cmu_timing.h"
 
 namespace {
-int32_t g_recoveryEdgeId = 0;
 double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // Restores the mesh's insertion-tolerance factor when the build ends.
@@ -32,7 +32,7 @@ private:
 };
 } // namespace
 
-int32_t bsm_initial_mesher::NextRecoveryEdgeId() { return ++g_recoveryEdgeId; }
+int32_t bsm_initial_mesher::NextRecoveryEdgeId() { return ++bsm::Mesher().recoveryEdgeId; }
 
 bool bsm_initial_mesher::FindMinMax(double box[6]) const
 {
@@ -175,8 +175,6 @@ void bsm_initial_mesher::RecordInputLoops()
     }
     recorder.Write("COMMAND_make initial_mesh\n");
     recorder.Done();
-    // The nested commands of this build record nothing.
-    m_mesh->command_recorded = true;
 }
 
 bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
@@ -204,6 +202,9 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
         return finish(false);
     if (!savedRecorded)
         RecordInputLoops();
+    // The nested commands of this build record nothing (the flag is restored
+    // when the build ends).
+    m_mesh->command_recorded = true;
     if (!InsertPoints(true))
         return finish(false);
     if (m_superHull && !RemoveSuperHull(false))

@@ -90,6 +90,7 @@ bool bsm_initial_mesher::CheckPolygons()
     }
     if (m_polygons.empty()) {
         TavDebug(L"BsmMesh", 1, L"No polygons to be inserted ??? Were they deleted ? Aborting mesh making.\n");
+        m_mesh->AddError(1290, L"No polygon to mesh: every input loop is empty or encloses no area.\n");
         return false;
     }
     TavDebug(L"BsmMesh", 2, L"NPoly = %d\n", static_cast<int>(m_polygons.size()));
@@ -331,6 +332,9 @@ bool bsm_initial_mesher::CheckInputSelfIntersections()
             TavDebug(L"BsmMesh", 2, L"      SelfIntersections detected and excused.\n");
         return true;
     }
+    if (anyFailed)
+        m_mesh->AddError(1290, AString::Format(L"Self-intersecting input polygon; the polygons are written to %s.\n",
+                                               InvalidInputFileName().c_str()));
     return !anyFailed;
 }
 

@@ -4,16 +4,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_refine.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_timing.h"
 
 namespace {
 
-bool g_toughEdgesNoted = false;
-bool g_mapperMissingNoted = false;
 
 double Sqr(const bsm_vec& v) { return v.Dot(v); }
 int Id(const bsm_point* p) { return p ? p->id : -1; }
@@ -487,8 +487,8 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
     bsm_point* c1 = crossed->To;
     if (crossed->IsPreservedOrFacetBoundary()) {
         mapper = GetMapper(c0, c1, false);
-        if (!mapper && !g_mapperMissingNoted) {
-            g_mapperMissingNoted = true;
+        if (!mapper && !bsm::Mesher().mapperMissingNoted) {
+            bsm::Mesher().mapperMissingNoted = true;
             TavDebug(L"BsmMesh", 2, L"F&IBPT: No mapper for preserved edge!! Mapper is messed.\n");
         }
     }
@@ -517,8 +517,8 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
 
 bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& tough)
 {
-    if (!g_toughEdgesNoted) {
-        g_toughEdgesNoted = true;
+    if (!bsm::Mesher().toughEdgesNoted) {
+        bsm::Mesher().toughEdgesNoted = true;
         TavDebug(L"BsmMesh", 2, L"BREAK TOUGH EDGES CALLED. Mapper might get messed\n");
     }
     for (auto& copy : tough) {
@@ -536,8 +536,7 @@ bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& 
                     if (x && !x->preserved_b && x->LengthSquared() > longest->LengthSquared())
                         longest = x;
                 }
-            bsm_pos mid = *longest->From + (*longest->To - *longest->From) * 0.5;
-            if (!m_mesh->InsertPointOnLineSeg(mid, longest, true, nullptr))
+            if (!BreakEdgeUnlessLocked(m_mesh, longest, 2))
                 break;
         }
     }

@@ -251,7 +251,7 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         const bsm_point* va = poly->GetVectorArea();
         bsm_vec n = va && Sqr(ToVec(*va)) > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
         const auto& pts = poly->mesh_points;
-        bsm_lineseg* first = nullptr;
+        std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
         bool missing = false;
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
             bsm_point* a = pts[i];
@@ -275,33 +275,35 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
                     return false;
             }
             m_mesh->MarkVisited(s);
-            if (!first)
-                first = s;
+            sides.emplace_back(s, a);
         }
         if (missing)
             return false;
-        if (!first) {
+        if (sides.empty()) {
             TavDebug(L"BsmMesh", 2, L"Cannot handle split polygons case\n");
             m_mesh->AddError(1300, L"Polygon may have been split, cant handle this case\n");
             return false;
         }
+        // Walking the polygon, the inside lies to the left of its edges. The
+        // first side with an element on its inside seeds the flood (a side of
+        // an excused self-crossing loop may have its inside on the right).
         bsm_element* seed = nullptr;
-        for (bsm_element* e : first->elements) {
-            bsm_point* g = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->GetOppositePoint(first) : nullptr;
-            if (!g)
-                continue;
-            // Walking the polygon, the inside lies to the left of its edges.
-            int i = static_cast<int>(std::find(pts.begin(), pts.end(), first->From) - pts.begin());
-            bool forward = pts[(static_cast<size_t>(i) + 1) % pts.size()] == first->To;
-            bsm_point* E = forward ? first->From : first->To;
-            bsm_point* F = forward ? first->To : first->From;
-            bsm_vec c = (*F - *E).Cross(*g - *F);
-            if (c.LengthSquared() > 0 && (c / c.Length()).Dot(n) > 0) {
-                seed = e;
-                break;
+        for (size_t k = 0; k < sides.size() && !seed; ++k) {
+            auto [side, E] = sides[k];
+            for (bsm_element* e : side->elements) {
+                bsm_point* g = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->GetOppositePoint(side) : nullptr;
+                if (!g)
+                    continue;
+                bsm_point* F = side->OtherEnd(E);
+                bsm_vec c = (*F - *E).Cross(*g - *F);
+                if (c.LengthSquared() > 0 && (c / c.Length()).Dot(n) > 0) {
+                    seed = e;
+                    break;
+                }
             }
         }
         if (!seed) {
+            m_mesh->AddError(1300, AString::Format(L"Polygon %d encloses no element of the mesh.\n", poly->Serial()));
             ok = false;
             continue;
         }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/PECPt_watcher.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_mesh.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-int g_multipleEdgeCalls = 0;
 
 int Id(const bsm_point* p) { return p ? p->id : -1; }
 
@@ -444,11 +444,11 @@ struct Temporary {
 bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool swap,
                                              std::vector<bsm_element*>* refused)
 {
-    ++g_multipleEdgeCalls;
-    const bool trace = g_multipleEdgeCalls == -1;
+    ++bsm::Mesher().multipleEdgeCalls;
+    const bool trace = bsm::Mesher().multipleEdgeCalls == -1;
     if (trace)
         TavDebug(L"", 2, L"  Mulitple point insertion on edge [%d %d] CC=%d\n", Id(seg->From), Id(seg->To),
-                 g_multipleEdgeCalls);
+                 bsm::Mesher().multipleEdgeCalls);
     // Collect the triangles around the cut and the edges it breaks.
     std::vector<bsm_point*> work{seg->From, seg->To};
     std::vector<bsm_lineseg*> examined, broken;

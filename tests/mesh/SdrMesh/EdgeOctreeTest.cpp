@@ -10,7 +10,6 @@ namespace {
 
 class SdrEdgeOctree : public ::testing::Test {
 protected:
-    void SetUp() override { sdrtest::ResetTolerances(); }
     // Every edge registered in a box query around it.
     static int CountInBox(SdrMesh& mesh, SdrEdge* e)
     {

@@ -8,20 +8,6 @@
 
 namespace sdrtest {
 
-// The tolerances as they are at load (every test starts from them).
-inline void ResetTolerances()
-{
-    bsm::MinD = 1e-8;
-    bsm::MinDSqr = 1e-16;
-    bsm::zerotol = 1e-12;
-    bsm::ModelSize = 1e30;
-    bsm::ModelSizeSqr = 1e60;
-    bsm::MaxMinRatio = 1e8;
-    bsm::MinDFixed = false;
-    bsm::ManufTolRatio = 10.0;
-    bsm::UpdateManufTol();
-}
-
 // An nx by ny grid of unit squares at height z, two counter-clockwise
 // triangles per square, all on one facet.
 struct Grid {

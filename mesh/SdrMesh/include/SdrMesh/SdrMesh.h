@@ -249,6 +249,9 @@ bool EdgeOctNodeIntersection(const SdrPointNode* node, const bsm_pos& from, cons
                              double tol);
 // The library-wide intersection trace switch (off).
 void SdrSetIntersectionTrace(bool on);
+// The process-wide state of the mesh library and of the model mesh library
+// (entity counters, trace switch) back to its start values.
+void SdrResetMeshProcessState();
 // The segment of a mesh between two points as an SdrEdge, or null.
 SdrEdge* SdrFindEdge(const bsm_mesh* mesh, const bsm_point* p, const bsm_point* q);
 SdrVertex* SdrFirstVertex(const bsm_mesh* mesh);

@@ -339,6 +339,9 @@ public:
     bool initial_meshing = false;
     // The host's progress client of the long operations, or null (not owned).
     MeshProgressClient* progress_client = nullptr;
+    // Set by the "elem_length" command: the mesh-wide refinement leaves the
+    // background (super-hull) facet alone.
+    uint8_t background_facet_flag = 0;
 
 private:
     void InitMembers();
