@@ -2,6 +2,7 @@
 // Process-wide state of the initial mesher and of point insertion, returned
 // to its start values by bsm::ResetProcessState.
 #include <cstdint>
+#include <optional>
 
 namespace bsm {
 
@@ -12,6 +13,8 @@ struct MesherState {
     bool mapperMissingNoted = false;
     int multipleEdgeCalls = 0; // calls of the insertion of several points on an edge
     bool backgroundSkipNoted = false;
+    std::optional<bool> useOldEdgeMeshing; // the environment switch, read once
+    int edgeMeshConversions = 0;           // calls of the rectangle conversion
 };
 
 MesherState& Mesher();

@@ -40,18 +40,6 @@ double InCircle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_
     return scale > 0 ? det / scale : 0.0;
 }
 
-// Twice the signed xy area of an element.
-double SignedArea2(const bsm_element* e)
-{
-    double s = 0;
-    for (int i = 0; i < e->NumPoints(); ++i) {
-        const bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
-        const bsm_point* q = e->GetPoint(static_cast<unsigned>((i + 1) % e->NumPoints()));
-        s += p->x() * q->y() - q->x() * p->y();
-    }
-    return s;
-}
-
 void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<Loop>& loops, double area)
 {
     EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
@@ -59,7 +47,7 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
     int positive = 0, negative = 0;
     for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
         sum += e->GetArea();
-        (SignedArea2(e) > 0 ? positive : negative)++;
+        (meshtest::SignedArea2(e) > 0 ? positive : negative)++;
     }
     EXPECT_NEAR(sum, area, 1e-9 * std::max(1.0, area));
     EXPECT_TRUE(positive == 0 || negative == 0) << positive << " up, " << negative << " down";
@@ -91,7 +79,7 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
             continue;
         const bsm_point* far = u->GetPoint(static_cast<unsigned>(3 - u->IndexOfPoint(s->From) - u->IndexOfPoint(s->To)));
         const bsm_point *a = t->GetPoint(0), *b = t->GetPoint(1), *c = t->GetPoint(2);
-        double inside = SignedArea2(t) > 0 ? InCircle(*a, *b, *c, *far) : InCircle(*a, *c, *b, *far);
+        double inside = meshtest::SignedArea2(t) > 0 ? InCircle(*a, *b, *c, *far) : InCircle(*a, *c, *b, *far);
         EXPECT_LT(inside, 1e-9) << "edge " << s->From->id << "-" << s->To->id << " is not locally Delaunay";
     }
 }

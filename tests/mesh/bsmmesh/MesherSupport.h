@@ -50,6 +50,18 @@ inline std::unique_ptr<bsm_mesh> Meshed(const std::vector<Loop>& loops)
     return mesh;
 }
 
+// Twice the signed xy area of an element.
+inline double SignedArea2(const bsm_element* e)
+{
+    double s = 0;
+    for (int i = 0; i < e->NumPoints(); ++i) {
+        const bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
+        const bsm_point* q = e->GetPoint(static_cast<unsigned>((i + 1) % e->NumPoints()));
+        s += p->x() * q->y() - q->x() * p->y();
+    }
+    return s;
+}
+
 // The summed area of the mesh's elements.
 inline double Area(bsm_mesh& mesh)
 {
