@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
-#include <stdexcept>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_edgemesh.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ bool bsm_edgemeshing::ConvertTrianglesToRectangles(EdgeMeshRun& run, int32_t pid
             x = nullptr;
         } else if (resolved != x) {
             fatal = true;
-            throw std::runtime_error(inconsistent[k]);
+            ThrowMeshText(inconsistent[k]);
         }
     }
     const std::pair<bsm_point*, bsm_point*> pairs[4] = {{pn, p1n}, {cn, p1n}, {pn, c1n}, {cn, c1n}};
@@ -244,7 +244,7 @@ bool bsm_edgemeshing::ConvertTrianglesToRectangles(EdgeMeshRun& run, int32_t pid
         TavDebug(L"", 2, L"CTTR2:: There is no tri on lseg?? \n");
         if (!first) {
             TavDebug(L"", 2, L"CTTR2:: The lseg has zero elems on it??? \n");
-            throw std::runtime_error("CTTR2:: The lseg has zero elems on it???");
+            ThrowMeshText("CTTR2:: The lseg has zero elems on it???");
         }
         TavDebug(L"", 2, L"CTTR2:: There is already a rectangular element on lseg??? \n");
         return true;
@@ -288,7 +288,7 @@ bool bsm_edgemeshing::ConvertTrianglesToRectangles(EdgeMeshRun& run, int32_t pid
     TavDebug(L"", 2, L"CTTR2:: It is rectangulatable.\n");
     if (!IssueRectangles(run, P, P1, r, v, facet, orientation, region)) {
         fatal = true;
-        throw std::runtime_error("mesh might be invalid");
+        ThrowMeshText("mesh might be invalid");
     }
     TavDebug(L"", 2, L"CTTR2:: Rectangulation succeeded.\n");
     return true;

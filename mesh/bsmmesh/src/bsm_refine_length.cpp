@@ -3,7 +3,6 @@
 // facet at their midpoints until none is longer than the target.
 #include <cmath>
 #include <map>
-#include <stdexcept>
 #include <vector>
 
 #include "bsm_mesher_state.h"
@@ -12,6 +11,7 @@
 #include "bsmmesh/bsm_refine.h"
 #include "bsmmesh/MeshProgressClient.h"
 #include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
 
 namespace {
 
@@ -122,7 +122,7 @@ int SegmentCountForFacetTargets(bsm_lineseg* edge, const std::map<bsm_facet*, do
 {
     double target = SmallestFacetTarget(edge, targets);
     if (target < 0.0)
-        throw std::runtime_error("0: merged_tgt_len <0??");
+        ThrowMeshText("0: merged_tgt_len <0??");
     return SegmentCount(edge->GetLength(), target);
 }
 
@@ -204,7 +204,7 @@ bool bsm_mesh::RefinePreservedEdges(double target, bsm_facet* facet, bsm_facet* 
 bool bsm_mesh::CollectLongPreservedEdgesInFacet(bsm_facet* facet, double target, std::vector<bsm_point_pair>& list)
 {
     if (target < 0.0)
-        throw std::runtime_error("bsmmesh::CLPEIF:: max_edge_len <0??");
+        ThrowMeshText("bsmmesh::CLPEIF:: max_edge_len <0??");
     NewVisitStamp();
     for (const auto& e : facet->elements)
         for (int i = 0; i < e->NumLineSegs(); ++i) {
@@ -227,7 +227,7 @@ bool bsm_mesh::CollectLongPreservedEdgesInMesh(double target, bsm_facet* backgro
                                                std::vector<bsm_point_pair>& list)
 {
     if (target < 0.0)
-        throw std::runtime_error("bsmmesh::CLPEIM:: max_edge_len <0??");
+        ThrowMeshText("bsmmesh::CLPEIM:: max_edge_len <0??");
     for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s)) {
         if (Aborted(this))
             return false;
@@ -259,7 +259,7 @@ bool bsm_mesh::CollectLongPreservedEdgesForFacetTargets(bsm_facet* background, s
         for (bsm_element* e : s->elements) {
             auto it = targets.find(e ? e->facet : nullptr);
             if (it != targets.end() && it->second < 0.0)
-                throw std::runtime_error("2: fct_tgt_len <0??");
+                ThrowMeshText("2: fct_tgt_len <0??");
         }
         double target = SmallestFacetTarget(s, targets);
         if (target < 0.0)
@@ -291,7 +291,7 @@ bool bsm_mesh::BreakLongPreservedEdges(const std::vector<bsm_point_pair>& list, 
             n = SegmentCountForFacetTargets(s, *targets);
         } else {
             if (target < 0.0)
-                throw std::runtime_error("bsmmesh::BCLPE:: max_edge_len <0??");
+                ThrowMeshText("bsmmesh::BCLPE:: max_edge_len <0??");
             n = SegmentCount(s->GetLength(), target);
         }
         if (growthLimit > 0) {

@@ -180,6 +180,8 @@ public:
     void DetachTriangleFromVertices(SdrTriangle* t);
     // Takes the triangle out, after moving the element pointers of its vertices.
     bool UnissueTriangle(SdrTriangle* t);
+    // Takes out the triangle a holder's first field points to (null: false).
+    bool UnissueReferencedTriangle(SdrTriangle* const* holder);
     static void ResetWorkLists(bool release);
     void LogReplacementDecision(bool verbose);
 
