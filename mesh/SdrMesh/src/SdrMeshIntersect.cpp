@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrDelaunayInserter.h"
+#include "SdrMesh/SdrEdgePointInserter.h"
+#include "SdrMesh/SdrVertexReplacer.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -37,6 +40,19 @@ void SdrResetMeshProcessState()
     bsm::ResetProcessState();
     SdrResetEntityCounters();
     g_trace = false;
+    SdrMesh::ResetWorkLists(true);
+    SdrVertexReplacer::Shared() = SdrVertexReplacer::Work();
+    SdrEdgePointInserter::Lists() = SdrEdgePointInserter::Shared();
+    SdrDelaunayInserter::Lists() = SdrDelaunayInserter::Shared();
+    SdrResetDelaunaySwitches();
+    SetAngleBenefitMode(false);
+}
+
+void SdrMesh::ResetWorkLists(bool release)
+{
+    SdrVertexReplacer::ResetLists(release);
+    ClearInsertionLists();
+    SdrDelaunayInserter::ClearLists();
 }
 
 bool SdrVerticesCoincide(const SdrVertex* p, const SdrVertex* q, double tolSqr, double catchSqr, const char* label,

@@ -34,4 +34,24 @@ inline Grid MakeGrid(SdrMesh& mesh, int nx, int ny, double z = 0.0, double x0 = 
     return g;
 }
 
+// The summed area of the mesh's triangles.
+inline double Area(SdrMesh& mesh)
+{
+    double sum = 0;
+    for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t))
+        sum += t->GetArea();
+    return sum;
+}
+
+// A mesh with an n by m grid of unit squares.
+struct GridMesh {
+    GridMesh(int n, int m) : mesh(L"m")
+    {
+        mesh.SetBoundingBox(-1, -1, -1, n + 1, m + 1, 1);
+        g = MakeGrid(mesh, n, m);
+    }
+    SdrMesh mesh;
+    Grid g;
+};
+
 } // namespace sdrtest

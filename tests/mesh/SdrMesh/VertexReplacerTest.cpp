@@ -13,15 +13,9 @@
 namespace {
 
 using sdrtest::Grid;
+using sdrtest::Area;
+using sdrtest::GridMesh;
 using sdrtest::MakeGrid;
-
-double Area(SdrMesh& mesh)
-{
-    double sum = 0;
-    for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t))
-        sum += t->GetArea();
-    return sum;
-}
 
 SdrReplaceVertexRequest Request(SdrVertex* move, SdrVertex* snap, int mustImprove = 0)
 {
@@ -34,16 +28,6 @@ SdrReplaceVertexRequest Request(SdrVertex* move, SdrVertex* snap, int mustImprov
     r.mustImproveQuality = mustImprove;
     return r;
 }
-
-struct GridMesh {
-    GridMesh(int nx, int ny) : mesh(L"m")
-    {
-        mesh.SetBoundingBox(-1, -1, -1, nx + 1, ny + 1, 1);
-        g = MakeGrid(mesh, nx, ny);
-    }
-    SdrMesh mesh;
-    Grid g;
-};
 
 TEST(VertexReplacer, CollapsingAnEdgeRemovesItsTwoTrianglesAndCarriesPreservedEdges)
 {
