@@ -5,6 +5,7 @@
 #include "SdrMesh/SdrMesh.h"
 #include "SdrMesh/SdrDelaunayInserter.h"
 #include "SdrMesh/SdrEdgePointInserter.h"
+#include "SdrMesh/SdrFeatureRemover.h"
 #include "SdrMesh/SdrVertexReplacer.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_process_state.h"
@@ -45,6 +46,7 @@ void SdrResetMeshProcessState()
     SdrEdgePointInserter::Lists() = SdrEdgePointInserter::Shared();
     SdrDelaunayInserter::Lists() = SdrDelaunayInserter::Shared();
     SdrResetDelaunaySwitches();
+    SdrResetFeatureRemoverSwitches();
     SetAngleBenefitMode(false);
 }
 

@@ -8,7 +8,7 @@
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_process_state.h"
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/MeshProgressClient.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"

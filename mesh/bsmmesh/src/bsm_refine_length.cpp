@@ -8,7 +8,7 @@
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_mesh.h"
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/MeshProgressClient.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"

@@ -12,7 +12,7 @@
 
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "MesherSupport.h"
 
 namespace {

@@ -16,6 +16,7 @@
 // vertex replacement, Delaunay cavity insertion (their work lists are shared by
 // the whole library: one operation at a time in a process).
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "SdrMesh/SdrBase.h"
@@ -130,6 +131,9 @@ public:
     bool RebuildPointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     bool ReplacePointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     void UnissueOrphanVertices(bool scanAll);
+    // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
+    // its edges are registered again at their new places.
+    void OnVertexMoved(SdrVertex* v);
 
     // ---- Services for the repair code ----
     // Issues (or reuses) a vertex at the position; its point id becomes its entity id.
@@ -237,6 +241,8 @@ public:
 
 private:
     void RegisterPendingEdges();
+    void RestackAfterPointFiled(bsm_point* p);
+    std::unique_ptr<cmu_event_watcher> mMoveWatcher;
     void CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves) const;
 };
 

@@ -1,5 +1,5 @@
 // bsm_mesh: refinement points and the location of an element for refinement.
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 
 #include <cmath>
 #include <cstdint>
