@@ -39,6 +39,7 @@ void SdrResetModelProcessState()
 {
     SdrResetMeshProcessState();
     SdrResetVerificationState();
+    SdrResetClearedIntersectionCounts();
     SdrClearPendingReporters();
     g_dropBackground = false;
     g_currentModel = nullptr;

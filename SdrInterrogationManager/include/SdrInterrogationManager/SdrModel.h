@@ -259,6 +259,20 @@ void SdrSetDropBackgroundBody(bool on);
 bool SdrGetDropBackgroundBody();
 // Forgets the last successful verification (tests and a fresh run start clean).
 void SdrResetVerificationState();
+// The intersection lists that verification fills and the consistency checks read.
+SdrStack<SdrPieRecord>& SdrModelPieList();
+SdrStack<SdrEeiRecord>& SdrModelEeiList();
+SdrStack<SdrTeiRecord>& SdrModelTeiList();
+// Two faces of different bodies conflict when they share a non-empty facet
+// and each has a non-empty facet of its own; true when they do not.
+bool SdrFacesConflict(SdrFace* a, SdrFace* b, SdrModel* model, bool verbose);
+// The debugging aids of intersection clearing.
+void SdrClearModelIntersection(bsm_mesh* mesh, int kind, bsm_element* element, bsm_lineseg* edge1,
+                               bsm_lineseg* edge2, bsm_point* point);
+bool SdrClearPieRecord(bsm_point* point, bsm_element* triangle);
+bool SdrClearEeiRecord(bsm_lineseg* edge1, bsm_lineseg* edge2);
+void SdrReportUnclearedIntersections();
+void SdrResetClearedIntersectionCounts();
 // The process-wide state of the model library and of the mesh libraries below
 // it back to its start values (no model may be alive).
 void SdrResetModelProcessState();
