@@ -31,6 +31,13 @@ class bsm_abstract_model;
 struct bsm_abstract_body;
 
 
+// A model edge as a chain of mesh segments: the edge id and, per mesh edge,
+// its (from point id, to point id).
+struct SdrModelEdgeChain {
+    int32_t edgeId = 0;
+    std::vector<std::pair<int32_t, int32_t>> segments;
+};
+
 // What two bodies share, before and after a stitching step.
 struct SdrBodyPairContact {
     SdrBody* body1 = nullptr;
@@ -176,8 +183,11 @@ public:
     static bool CompareAbstractModels(const bsm_abstract_model& a, const bsm_abstract_model& b);
 
     // ---- Model edges on the mesh ----
-    bool DefineEdgesAndVertices(SdrBody* body, bsm_abstract_body* record, bool imprint);
-    bool DefineModelEdge(SdrBody* body, bsm_abstract_body* record, const SdrBodyModelEdge& edge,
+    // The collection pass appends one chain per model edge to `chains` (may
+    // be null in the imprint pass): the edge id and its mesh segments as
+    // (from point id, to point id) in each mesh edge's own direction.
+    bool DefineEdgesAndVertices(SdrBody* body, std::vector<SdrModelEdgeChain>* chains, bool imprint);
+    bool DefineModelEdge(SdrBody* body, std::vector<SdrModelEdgeChain>* chains, const SdrBodyModelEdge& edge,
                          std::vector<SdrEdge*>& meshEdges, bool imprint, int ordinal, int32_t edgeId);
     bool CollectModelEdgeMeshEdges(SdrBody* body, const SdrBodyModelEdge& edge, std::vector<SdrEdge*>& meshEdges,
                                    double& meshLength, const std::vector<bsm_point*>& points, int& nMiss,
