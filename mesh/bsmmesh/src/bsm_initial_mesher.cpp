@@ -26,6 +26,7 @@ bsm::MesherState& bsm::Mesher()
 void bsm::ResetMesherState()
 {
     Mesher() = MesherState();
+    ResetMacroState();
 }
 
 // ---- Progress ----

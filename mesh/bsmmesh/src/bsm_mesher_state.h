@@ -18,5 +18,7 @@ struct MesherState {
 };
 
 MesherState& Mesher();
+// The interpreter of loops files back to its start state.
+void ResetMacroState();
 
 } // namespace bsm
