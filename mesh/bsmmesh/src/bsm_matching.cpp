@@ -148,26 +148,21 @@ bool InsertMatchingPoints(bsm_mesh* mesh, const bsm_lineseg& master, const bsm_l
         return false;
     const bool proportional = check && onMaster.size() == onSlave.size();
     std::vector<bsm_pos> pending;
-    for (bsm_point* a : onMaster) {
-        TavDebug(L"", 2, L"Points on master (%lf,%lf) - ", a->x(), a->y());
-        bsm_pos image;
-        if (mesh->HasMatchingPoint(*a, &master, image, &slave, proportional)) {
-            TavDebug(L"", 2, L"Found matching point\n");
-        } else {
-            TavDebug(L"", 2, L"No matching point\n");
-            pending.push_back(image);
+    auto images = [&](const std::vector<bsm_point*>& points, const bsm_lineseg& from, const bsm_lineseg& to,
+                      const wchar_t* label) {
+        for (bsm_point* a : points) {
+            TavDebug(L"", 2, label, a->x(), a->y());
+            bsm_pos image;
+            if (mesh->HasMatchingPoint(*a, &from, image, &to, proportional)) {
+                TavDebug(L"", 2, L"Found matching point\n");
+            } else {
+                TavDebug(L"", 2, L"No matching point\n");
+                pending.push_back(image);
+            }
         }
-    }
-    for (bsm_point* b : onSlave) {
-        TavDebug(L"", 2, L"Points on slave (%lf,%lf) - ", b->x(), b->y());
-        bsm_pos image;
-        if (mesh->HasMatchingPoint(*b, &slave, image, &master, proportional)) {
-            TavDebug(L"", 2, L"Found matching point\n");
-        } else {
-            TavDebug(L"", 2, L"No matching point\n");
-            pending.push_back(image);
-        }
-    }
+    };
+    images(onMaster, master, slave, L"Points on master (%lf,%lf) - ");
+    images(onSlave, slave, master, L"Points on slave (%lf,%lf) - ");
     int failures = 0;
     for (const bsm_pos& p : pending) {
         bsm_point* q = mesh->InsertPoint(p, mesh->LocateForRefinement(p, nullptr), true, nullptr);
