@@ -12,7 +12,6 @@
 
 namespace {
 
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
 CPos3D Pos(const bsm_pos& p) { return CPos3D(p.x(), p.y(), p.z()); }
 
@@ -51,7 +50,7 @@ bool SdrModel::VerifyCrackedEdges()
         for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e)) {
             SdrLink<SdrEdge>* link = e->GetLink();
             if (!link) {
-                TavDebug(L"SdrIM", 2, L"  GM:VCE Stitch no done. no elink for [%d %d]\n", Id(e->From), Id(e->To));
+                TavDebug(L"SdrIM", 2, L"  GM:VCE Stitch no done. no elink for [%d %d]\n", SdrPointId(e->From), SdrPointId(e->To));
                 ok = false;
                 continue;
             }
@@ -64,12 +63,12 @@ bool SdrModel::VerifyCrackedEdges()
                 if (!body || body == mExemptBody || body->HasNoSurface())
                     continue;
                 if (!body->IsSheet()) {
-                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on solid\n", Id(e->From),
-                             Id(e->To), Id(be->From), Id(be->To), n);
+                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on solid\n", SdrPointId(e->From),
+                             SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
                     ok = false;
                 } else if (n != 1) {
-                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on sheet\n", Id(e->From),
-                             Id(e->To), Id(be->From), Id(be->To), n);
+                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on sheet\n", SdrPointId(e->From),
+                             SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
                     ok = false;
                 }
             }
@@ -111,7 +110,7 @@ bool SdrModel::VerifyCrackedEdges()
             if (!o || (!sheet && !t2)) {
                 TavDebug(L"SdrIM", 2,
                          L"  Error: less than 2 tris on this edge. Cracked Edge %d [%d %d] On body %d is sheet? %d\n",
-                         e->GetId(), Id(e->From), Id(e->To), SdrIdOf(body), sheet ? 1 : 0);
+                         e->GetId(), SdrPointId(e->From), SdrPointId(e->To), SdrIdOf(body), sheet ? 1 : 0);
                 ok = false;
                 ++cracked;
                 continue;
@@ -253,8 +252,8 @@ bool SdrModel::ReportModelMeshIntersections()
         if (!p.from || !p.to)
             continue;
         if (!p.vertex0 || !p.vertex1 || !p.vertex2) {
-            TavDebug(L"SdrIM", 2, L"    NULL pointers in tei stack? [%d %d %d]\n", Id(p.vertex0), Id(p.vertex1),
-                     Id(p.vertex2));
+            TavDebug(L"SdrIM", 2, L"    NULL pointers in tei stack? [%d %d %d]\n", SdrPointId(p.vertex0), SdrPointId(p.vertex1),
+                     SdrPointId(p.vertex2));
             continue;
         }
         SdrEdge* e = mMesh->FindEdge(p.from, p.to);
@@ -313,7 +312,7 @@ bool SdrModel::CheckFacetLoops()
                 SdrCoedge* p = coedges[(i + coedges.size() - 1) % coedges.size()];
                 if (c->StartVertex() != p->EndVertex()) {
                     TavDebug(L"SdrIM", 2, L"  Loop %d; Facet %d; Coe %d; Pcoe %d; v1= %d v2= %d\n", l->GetId(), f->id,
-                             c->GetId(), p->GetId(), Id(c->StartVertex()), Id(p->EndVertex()));
+                             c->GetId(), p->GetId(), SdrPointId(c->StartVertex()), SdrPointId(p->EndVertex()));
                     ok = false;
                 }
             }
@@ -364,8 +363,8 @@ bool SdrModel::CheckPreservedEdgeCoedges()
         positive.erase(std::remove_if(positive.begin(), positive.end(), isSheet), positive.end());
         negative.erase(std::remove_if(negative.begin(), negative.end(), isSheet), negative.end());
         if (!positive.empty() || !negative.empty()) {
-            TavDebug(L"SdrIM", 2, L"    Edge %d [%d %d] has %d pbody and %d nbody\n", e->GetId(), Id(e->From),
-                     Id(e->To), static_cast<int>(positive.size()), static_cast<int>(negative.size()));
+            TavDebug(L"SdrIM", 2, L"    Edge %d [%d %d] has %d pbody and %d nbody\n", e->GetId(), SdrPointId(e->From),
+                     SdrPointId(e->To), static_cast<int>(positive.size()), static_cast<int>(negative.size()));
             for (SdrBody* b : positive)
                 TavDebug(L"SdrIM", 2, L"      pbody %d\n", SdrIdOf(b));
             for (SdrBody* b : negative)
@@ -410,8 +409,8 @@ bool SdrClearPieRecord(bsm_point* point, bsm_element* triangle)
             return true;
         }
     }
-    TavDebug(L"SdrIM", 2, L"  PtInElement pt= %d Elem [%d %d %d]\n", Id(point), triangle ? Id(triangle->GetPoint(0)) : -1,
-             triangle ? Id(triangle->GetPoint(1)) : -1, triangle ? Id(triangle->GetPoint(2)) : -1);
+    TavDebug(L"SdrIM", 2, L"  PtInElement pt= %d Elem [%d %d %d]\n", SdrPointId(point), triangle ? SdrPointId(triangle->GetPoint(0)) : -1,
+             triangle ? SdrPointId(triangle->GetPoint(1)) : -1, triangle ? SdrPointId(triangle->GetPoint(2)) : -1);
     return false;
 }
 
@@ -426,8 +425,8 @@ bool SdrClearEeiRecord(bsm_lineseg* edge1, bsm_lineseg* edge2)
             return true;
         }
     }
-    TavDebug(L"SdrIM", 2, L"  EdgeEdgeIntersection. [%d %d] v [%d %d]\n", edge1 ? Id(edge1->From) : -1,
-             edge1 ? Id(edge1->To) : -1, edge2 ? Id(edge2->From) : -1, edge2 ? Id(edge2->To) : -1);
+    TavDebug(L"SdrIM", 2, L"  EdgeEdgeIntersection. [%d %d] v [%d %d]\n", edge1 ? SdrPointId(edge1->From) : -1,
+             edge1 ? SdrPointId(edge1->To) : -1, edge2 ? SdrPointId(edge2->From) : -1, edge2 ? SdrPointId(edge2->To) : -1);
     return false;
 }
 

@@ -3,13 +3,13 @@
 // pass finds the chain of preserved mesh edges of each model edge, checks its
 // length against the model edge and records it.
 #include <cmath>
+#include "SdrMesh/SdrWork.h"
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 } // namespace
 
 bool SdrModel::DefineEdgesAndVertices(SdrBody* body, std::vector<SdrModelEdgeChain>* chains, bool imprint)
@@ -83,21 +83,21 @@ bool SdrModel::CollectModelEdgeMeshEdges(SdrBody*, const SdrBodyModelEdge&, std:
         SdrEdge* e = SdrAsEdge(mMesh->FindLineSeg(a, b, false));
         if (!e) {
             ++nMiss;
-            TavDebug(L"SdrIM", 2, L"::CMEFME    Why Mesh Edge Not Found ? [%d %d] NME= %d\n", Id(a), Id(b), nMiss);
+            TavDebug(L"SdrIM", 2, L"::CMEFME    Why Mesh Edge Not Found ? [%d %d] NME= %d\n", SdrPointId(a), SdrPointId(b), nMiss);
             ok = false;
             continue;
         }
         if (!e->IsPreservedOrFacetBoundary()) {
             ++nUnpreserved;
-            TavDebug(L"SdrIM", 2, L"::CMEFME    Why Mesh Edge Not Preserved ? [%d %d] NUnpE= %d\n", Id(a), Id(b),
+            TavDebug(L"SdrIM", 2, L"::CMEFME    Why Mesh Edge Not Preserved ? [%d %d] NUnpE= %d\n", SdrPointId(a), SdrPointId(b),
                      nUnpreserved);
             ok = false;
             continue;
         }
         if (!e->IsFacetBoundary()) {
             ++nExplicit;
-            TavDebug(L"SdrIM", 2, L"::CMEFME    Mesh Edge is explicitly Preserved ? [%d %d] NexpPE= %d\n", Id(a),
-                     Id(b), nExplicit);
+            TavDebug(L"SdrIM", 2, L"::CMEFME    Mesh Edge is explicitly Preserved ? [%d %d] NexpPE= %d\n", SdrPointId(a),
+                     SdrPointId(b), nExplicit);
         }
         if (!e->JoinsPoints(a, b)) {
             TavDebug(L"SdrIM", 2, L"::CMEFME    Difficulty in finding the sense of the model-to-mesh edges\n");
@@ -106,8 +106,8 @@ bool SdrModel::CollectModelEdgeMeshEdges(SdrBody*, const SdrBodyModelEdge&, std:
         }
         if (!meshEdges.empty() && !meshEdges.back()->CommonPoint(e)) {
             SdrEdge* p = meshEdges.back();
-            TavDebug(L"SdrIM", 2, L"::CMEFME    PrevEdge [%d %d] ThisEdge [%d %d] broken??\n", Id(p->From), Id(p->To),
-                     Id(e->From), Id(e->To));
+            TavDebug(L"SdrIM", 2, L"::CMEFME    PrevEdge [%d %d] ThisEdge [%d %d] broken??\n", SdrPointId(p->From), SdrPointId(p->To),
+                     SdrPointId(e->From), SdrPointId(e->To));
             ok = false;
             continue;
         }

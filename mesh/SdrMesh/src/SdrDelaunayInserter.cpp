@@ -12,10 +12,10 @@
 
 namespace {
 
-struct Switches {
+struct InserterSwitches {
     std::optional<bool> useCache, verifyCache, verifyImplement;
 };
-Switches g_switches;
+InserterSwitches g_inserter;
 
 bool Switch(std::optional<bool>& slot, const char* name)
 {
@@ -32,7 +32,7 @@ bool Switch(std::optional<bool>& slot, const char* name)
 
 } // namespace
 
-void SdrResetDelaunaySwitches() { g_switches = Switches(); }
+void SdrResetDelaunaySwitches() { g_inserter = InserterSwitches(); }
 
 bool SegmentContainsPoint(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
 {
@@ -112,11 +112,11 @@ SdrSphere SdrDelaunayInserter::ComputeSphere(SdrTriangle* t, double tol)
 
 SdrSphere SdrDelaunayInserter::GetSphere(SdrMesh* mesh, SdrTriangle* t, bool store)
 {
-    if (!Switch(g_switches.useCache, "UseSphereDataMap"))
+    if (!Switch(g_inserter.useCache, "UseSphereDataMap"))
         return ComputeSphere(t, bsm::MinDSqr);
     auto it = mesh->mSphereCache.find(t);
     if (it != mesh->mSphereCache.end() && it->second.elementId == t->id && it->second.hashValue == t->HashValue()) {
-        if (!Switch(g_switches.verifyCache, "VerifySphereDataMap"))
+        if (!Switch(g_inserter.verifyCache, "VerifySphereDataMap"))
             return it->second;
         SdrSphere fresh = ComputeSphere(t, bsm::MinDSqr);
         double dc = 0.0;
@@ -588,7 +588,7 @@ bool SdrDelaunayInserter::ImplementPredictedChanges(SdrMesh* mesh, const bsm_pos
     }
     if (!CreateNewTriangles(mesh, position, false))
         TavDebug(L"VMM", 2, L"GMsh::IPC How can it fail now??\n");
-    if (Switch(g_switches.verifyImplement, "VerifyImplementPredictedChanges"))
+    if (Switch(g_inserter.verifyImplement, "VerifyImplementPredictedChanges"))
         TavDebug(L"VMM", 2,
                  bsm_basic::VerifyMesh(mesh, true, 1, true) ? L"GMsh::IPC Mesh Is Good After  InstCnt= %d\n"
                                                             : L"GMsh::IPC Mesh Is BAD After InstCnt= %d\n",

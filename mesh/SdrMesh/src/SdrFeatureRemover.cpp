@@ -12,26 +12,26 @@
 
 namespace {
 
-struct Switches {
+struct RemoverSwitches {
     std::optional<bool> debug, protectLong;
     bool protectNoted = false;
     int protectedCount = 0;
     SdrDeviationFn client = nullptr;
 };
-Switches g_switches;
+RemoverSwitches g_remover;
 
 bool Debugging()
 {
-    if (!g_switches.debug)
-        g_switches.debug = std::getenv("DebugDefeaturing") != nullptr;
-    return *g_switches.debug;
+    if (!g_remover.debug)
+        g_remover.debug = std::getenv("DebugDefeaturing") != nullptr;
+    return *g_remover.debug;
 }
 
 bool ProtectLongInteriorEdges()
 {
-    if (!g_switches.protectLong)
-        g_switches.protectLong = std::getenv("ProtectLongInteriorEdgesOnCurvedFaces") != nullptr;
-    return *g_switches.protectLong;
+    if (!g_remover.protectLong)
+        g_remover.protectLong = std::getenv("ProtectLongInteriorEdgesOnCurvedFaces") != nullptr;
+    return *g_remover.protectLong;
 }
 
 // The distinct triangles at the vertex's edges.
@@ -47,7 +47,7 @@ std::vector<SdrTriangle*> TrianglesAround(SdrVertex* v)
 
 } // namespace
 
-void SdrResetFeatureRemoverSwitches() { g_switches = Switches(); }
+void SdrResetFeatureRemoverSwitches() { g_remover = RemoverSwitches(); }
 
 // ---- Deviation measures ----
 
@@ -95,16 +95,16 @@ double DefaultDeviation(SdrVertex* v, const bsm_pos& position, double& totalWeig
 
 SdrDeviationFn SetDeviationCallback(SdrDeviationFn fn)
 {
-    SdrDeviationFn old = g_switches.client;
-    g_switches.client = fn;
+    SdrDeviationFn old = g_remover.client;
+    g_remover.client = fn;
     return old;
 }
 
 double SdrProjectToSurface(SdrVertex* v, const bsm_pos& position, double& totalWeight, double& weightedSum,
                            bool boundary)
 {
-    if (g_switches.client)
-        return g_switches.client(v, position, totalWeight, weightedSum);
+    if (g_remover.client)
+        return g_remover.client(v, position, totalWeight, weightedSum);
     return boundary ? BoundaryDeviation(v, position, totalWeight, weightedSum)
                     : SurfaceDeviation(v, position, totalWeight, weightedSum);
 }
@@ -391,15 +391,15 @@ bool SdrFeatureRemover::IsEdgeRemovable(SdrEdge* edge, SdrVertex* mover, SdrVert
     mustImprove = 1;
     if (!ProtectLongInteriorEdges())
         return true;
-    if (!g_switches.protectNoted) {
-        g_switches.protectNoted = true;
+    if (!g_remover.protectNoted) {
+        g_remover.protectNoted = true;
         TavDebug(L"SdrIM", 2, L"    GFR::EID      Env %s is on.\n", "ProtectLongInteriorEdgesOnCurvedFaces");
     }
     std::vector<SdrTriangle*> around = SdrTrianglesOn(edge);
     if (!edge->IsFacetBoundary() && !around.empty() && around.front()->GetFacet() &&
         around.front()->GetFacet()->mCurvatureKind == 1) {
         TavDebug(L"SdrIM", 2, L"    GFR::EID      %d: InterEdge on face > 10*Dfl protected\n",
-                 ++g_switches.protectedCount);
+                 ++g_remover.protectedCount);
         return false;
     }
     mustImprove = 0;

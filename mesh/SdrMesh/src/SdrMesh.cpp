@@ -1,6 +1,7 @@
 // SdrMesh: construction, factories, hooks, entity walks, the swap test,
 // mesh-wide edge classification, point-tree rebuilding and orphan clean-up.
 #include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrWork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,7 +12,6 @@
 #include "threadlib/cmu_text_error.h"
 
 namespace {
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 } // namespace
 
 namespace {
@@ -315,7 +315,7 @@ SdrVertex* SdrNextVertex(const bsm_mesh* mesh, const SdrVertex* v)
 bool SdrPointOnSeg(const bsm_lineseg* seg, const bsm_pos& point, double tolSqr, bool log)
 {
     if (log)
-        TavDebug(L"SdrIM", 2, L"      SdrPointOnSeg pt= %d on ed [%d %d] Test\n", -1, Id(seg->From), Id(seg->To));
+        TavDebug(L"SdrIM", 2, L"      SdrPointOnSeg pt= %d on ed [%d %d] Test\n", -1, SdrPointId(seg->From), SdrPointId(seg->To));
     if ((point - *seg->From).LengthSquared() < tolSqr) {
         if (log)
             TavDebug(L"SdrIM", 2, L"      Ambig SdrPointOnSeg?A\n");
@@ -391,8 +391,8 @@ int SdrMesh::SdrSwapOneEdge(bsm_lineseg* seg, bool, bsm_mesh* base, bool log)
         return 1;
     }
     if (log)
-        TavDebug(L"SdrIM", 2, L"  SdrMesh::SdrSwapOneEdge [%d %d %d] and [%d %d %d] do not exist\n", Id(p1), Id(p2),
-                 Id(seg->From), Id(p1), Id(p2), Id(seg->To));
+        TavDebug(L"SdrIM", 2, L"  SdrMesh::SdrSwapOneEdge [%d %d %d] and [%d %d %d] do not exist\n", SdrPointId(p1), SdrPointId(p2),
+                 SdrPointId(seg->From), SdrPointId(p1), SdrPointId(p2), SdrPointId(seg->To));
     return 2;
 }
 

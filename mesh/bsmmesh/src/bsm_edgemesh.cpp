@@ -14,7 +14,6 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 bool UseOlderPath()
 {
@@ -161,7 +160,7 @@ bool EdgeMeshFacet(bsm_mesh* mesh, double /*belt*/, double ielt, bsm_facet* face
 
 bool bsm_edgemeshing::TooClose(const bsm_pos& x, const bsm_pos& y, double t)
 {
-    double d = Sqr(x - y);
+    double d = (x - y).LengthSquared();
     if (d < bsm::MinDSqr)
         return false; // the same point, caught later
     return d < t * t;
@@ -432,7 +431,7 @@ bool bsm_edgemeshing::InsertCornerPoint(EdgeMeshRun& run, bsm_point* c, bsm_poin
     }
     TavDebug(L"", 2, L"FRPBEAC:: Nearest point to (%.6le,%.6le) is mesh point(%.6le,%.6le)\n", x.x(), x.y(),
              near->x(), near->y());
-    if (Sqr(*near - x) < bsm::MinDSqr) {
+    if ((*near - x).LengthSquared() < bsm::MinDSqr) {
         TavDebug(L"", 2, L"FRPBEAC:: Skipped insertion. same pt already exists?\n");
         return true;
     }
@@ -645,7 +644,7 @@ bool bsm_edgemeshing::InsertNormalPoint(EdgeMeshRun& run, bsm_point* x, int32_t 
         return false;
     }
     bsm_point* near = mesh->FindNearestPoint(x);
-    if (near && Sqr(*near - *x) < bsm::MinDSqr) {
+    if (near && (*near - *x).LengthSquared() < bsm::MinDSqr) {
         TavDebug(L"", 2, L"Close pt already exists %d. We checked for this already. How can this happen\n", near->id);
         map[b] = near;
         return false;
@@ -657,7 +656,7 @@ bool bsm_edgemeshing::InsertNormalPoint(EdgeMeshRun& run, bsm_point* x, int32_t 
         return false;
     }
     run.Track(q);
-    if (Sqr(*q - *x) > bsm::MinD) {
+    if ((*q - *x).LengthSquared() > bsm::MinD) {
         TavDebug(L"", 2, L"Normal point inserted in a different location (%lf,%lf) ???\n", q->x(), q->y());
         map[b] = nullptr;
         return false;
@@ -681,7 +680,7 @@ bool bsm_edgemeshing::InsertNormalPoints(EdgeMeshRun& run)
             if (it == maps[k]->end() || !it->second)
                 continue;
             bsm_point* near = mesh->FindNearestPoint(it->second);
-            if (near && Sqr(*near - *it->second) < bsm::MinDSqr)
+            if (near && (*near - *it->second).LengthSquared() < bsm::MinDSqr)
                 it->second = near; // an existing mesh point takes its place
             else
                 offered[k] = it->second;

@@ -10,24 +10,17 @@
 
 namespace {
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // Squared diagonals within 1e-10 (no right-angle test on this path).
 bool IsRectangleOld(const bsm_pos* p, const bsm_pos* p1, const bsm_pos* pn, const bsm_pos* p1n)
 {
     if (!p || !p1 || !pn || !p1n)
         return false;
-    if (std::fabs(Sqr(*p - *p1n) - Sqr(*p1 - *pn)) > 1e-10) {
+    if (std::fabs((*p - *p1n).LengthSquared() - (*p1 - *pn).LengthSquared()) > 1e-10) {
         TavDebug(L"", 2, L"Not a rectangle???\n");
         return false;
     }
     return true;
-}
-
-bsm_point* Lookup(const EdgeMeshNormalMap& map, int32_t id)
-{
-    auto it = map.find(id);
-    return it == map.end() ? nullptr : it->second;
 }
 
 double TriangleArea2(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) { return (b - a).Cross(c - a).Length(); }
@@ -158,7 +151,7 @@ bool OfferCandidate(EdgeMeshRun& run, bsm_point* p, EdgeMeshNormalMap& map)
         if (!s || !s->IsPreservedOrFacetBoundary())
             continue;
         double a2 = TriangleArea2(*s->From, *s->To, *x); // twice the area
-        double denominator = Sqr(*s->From - *x) * Sqr(*s->To - *x);
+        double denominator = (*s->From - *x).LengthSquared() * (*s->To - *x).LengthSquared();
         if (denominator > 0.0 && a2 * a2 / denominator < 0.00759612349389597)
             skip = true;
     }
@@ -169,7 +162,7 @@ bool OfferCandidate(EdgeMeshRun& run, bsm_point* p, EdgeMeshNormalMap& map)
     bsm_point* q = mesh->InsertPoint(*x, d, true, nullptr);
     if (q) {
         run.Track(q);
-        if (Sqr(*q - *x) > bsm::MinD) {
+        if ((*q - *x).LengthSquared() > bsm::MinD) {
             TavDebug(L"", 2, L"Normal point inserted in a different location (%lf,%lf) ???\n", q->x(), q->y());
             it->second = nullptr;
             return true;
@@ -180,7 +173,7 @@ bool OfferCandidate(EdgeMeshRun& run, bsm_point* p, EdgeMeshNormalMap& map)
     }
     TavDebug(L"", 2, L" -> Failed. ");
     bsm_point* near = mesh->FindNearestPoint(x);
-    if (near && Sqr(*near - *x) < bsm::MinD) {
+    if (near && (*near - *x).LengthSquared() < bsm::MinD) {
         TavDebug(L"", 2, L"But found duplicate point %d\n", near->id);
         it->second = near;
         return true;
@@ -375,12 +368,12 @@ bool bsm_preproc::ConvertTrianglesToRectangles(EdgeMeshRun& run)
             return true;
         TavDebug(L"", 2, L"\nProcessing %d(%lf,%lf), nbhr=%d(%lf,%lf)\n", p->id, p->x(), p->y(), P1->id, P1->x(),
                  P1->y());
-        bsm_point* pn = Lookup(run.first, p->id);
-        bsm_point* p1n = Lookup(run.first, neighbour);
+        bsm_point* pn = bsm_edgemeshing::LookupNormalPoint(run.first, p->id);
+        bsm_point* p1n = bsm_edgemeshing::LookupNormalPoint(run.first, neighbour);
         if (!pn || !p1n || pn->id < 0 || p1n->id < 0)
             return true;
         if (!IsRectangleOld(p, P1, pn, p1n)) {
-            bsm_point* cn = run.Info(p).concave ? Lookup(run.second, p->id) : nullptr;
+            bsm_point* cn = run.Info(p).concave ? bsm_edgemeshing::LookupNormalPoint(run.second, p->id) : nullptr;
             if (!cn || cn->id < 0 || !IsRectangleOld(p, P1, cn, p1n))
                 return true;
             pn = cn;

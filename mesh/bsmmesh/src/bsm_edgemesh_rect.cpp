@@ -12,7 +12,6 @@
 
 namespace {
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // The mesh point that stands for a normal point: the nearest mesh point when
 // it lies within MinD and some element uses it, else null.
@@ -21,18 +20,18 @@ bsm_point* Resolve(bsm_mesh* mesh, bsm_point* normal)
     if (!normal)
         return nullptr;
     bsm_point* near = mesh->FindNearestPoint(normal);
-    if (!near || Sqr(*near - *normal) > bsm::MinDSqr || !near->elem_link)
+    if (!near || (*near - *normal).LengthSquared() > bsm::MinDSqr || !near->elem_link)
         return nullptr;
     return near;
 }
 
-bsm_point* Lookup(const EdgeMeshNormalMap& map, int32_t id)
+} // namespace
+
+bsm_point* bsm_edgemeshing::LookupNormalPoint(const EdgeMeshNormalMap& map, int32_t id)
 {
     auto it = map.find(id);
     return it == map.end() ? nullptr : it->second;
 }
-
-} // namespace
 
 bool bsm_edgemeshing::IsRectangle(const bsm_pos* p, const bsm_pos* p1, const bsm_pos* pn, const bsm_pos* p1n)
 {
@@ -40,7 +39,7 @@ bool bsm_edgemeshing::IsRectangle(const bsm_pos* p, const bsm_pos* p1, const bsm
         return false;
     TavDebug(L"", 2, L"  IsRectangle (%lf,%lf) (%lf,%lf) (%lf,%lf) (%lf,%lf)\n", p->x(), p->y(), p1->x(), p1->y(),
              pn->x(), pn->y(), p1n->x(), p1n->y());
-    if (std::fabs(Sqr(*p - *p1n) - Sqr(*p1 - *pn)) > 1e-10) {
+    if (std::fabs((*p - *p1n).LengthSquared() - (*p1 - *pn).LengthSquared()) > 1e-10) {
         TavDebug(L"", 2, L"Not a rectangle??? Diagonals are of different length\n");
         return false;
     }
@@ -182,10 +181,10 @@ bool bsm_edgemeshing::ConvertTrianglesToRectangles(EdgeMeshRun& run, int32_t pid
     int cc = ++bsm::Mesher().edgeMeshConversions;
     TavDebug(L"", 2, L"\nProcessing %d(%lf,%lf), nbhr=%d(%lf,%lf) cc=%d checksum=%d\n", pid, P->x(), P->y(), p1id,
              P1->x(), P1->y(), cc, pid + p1id);
-    bsm_point* pn = Lookup(run.first, pid);
-    bsm_point* p1n = Lookup(run.first, p1id);
-    bsm_point* cn = run.Info(pid).concave ? Lookup(run.second, pid) : nullptr;
-    bsm_point* c1n = run.Info(p1id).concave ? Lookup(run.second, p1id) : nullptr;
+    bsm_point* pn = LookupNormalPoint(run.first, pid);
+    bsm_point* p1n = LookupNormalPoint(run.first, p1id);
+    bsm_point* cn = run.Info(pid).concave ? LookupNormalPoint(run.second, pid) : nullptr;
+    bsm_point* c1n = run.Info(p1id).concave ? LookupNormalPoint(run.second, p1id) : nullptr;
     auto name = [](const bsm_point* x) { return x ? L"NOTNULL" : L"NULL"; };
     if (!pn && cn) {
         TavDebug(L"", 2, L"This can happen1\n");
@@ -347,7 +346,7 @@ bool bsm_edgemeshing::ImprintSegment(bsm_mesh* mesh, const bsm_pos& a, const bsm
 {
     bsm_point* pa = mesh->FindPointAt(a.x(), a.y(), a.z());
     bsm_point* pb = mesh->FindPointAt(b.x(), b.y(), b.z());
-    if (!pa || !pb || Sqr(*pa - a) > bsm::MinDSqr || Sqr(*pb - b) > bsm::MinDSqr || pa == pb)
+    if (!pa || !pb || (*pa - a).LengthSquared() > bsm::MinDSqr || (*pb - b).LengthSquared() > bsm::MinDSqr || pa == pb)
         return false;
     if (mesh->FindLineSeg(pa, pb, false))
         return true;
@@ -364,10 +363,10 @@ bool bsm_edgemeshing::ImprintSegment(bsm_mesh* mesh, const bsm_pos& a, const bsm
         bsm_lineseg* opposite = static_cast<bsm_triangle*>(e)->OppositeLineSeg(static_cast<unsigned>(e->IndexOfPoint(pa)));
         if (!opposite)
             continue;
-        if (std::fabs(Orient(*pa, *pb, *opposite->From)) <= bsm::zerotol * Sqr(*pb - *pa) &&
+        if (std::fabs(Orient(*pa, *pb, *opposite->From)) <= bsm::zerotol * (*pb - *pa).LengthSquared() &&
             bsm_lineseg(pa, pb).ContainsPointInside(*opposite->From))
             return true; // the segment runs through a mesh point
-        if (std::fabs(Orient(*pa, *pb, *opposite->To)) <= bsm::zerotol * Sqr(*pb - *pa) &&
+        if (std::fabs(Orient(*pa, *pb, *opposite->To)) <= bsm::zerotol * (*pb - *pa).LengthSquared() &&
             bsm_lineseg(pa, pb).ContainsPointInside(*opposite->To))
             return true;
         if (ProperlyCross(*pa, *pb, *opposite->From, *opposite->To)) {

@@ -14,7 +14,6 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
 
 bsm::MesherState& bsm::Mesher()
@@ -98,7 +97,7 @@ void bsm_initial_mesher::SetManufTolRatio(double ratio)
 
 bool bsm_initial_mesher::IsSamePoint(const bsm_pos& a, const bsm_pos& b) const
 {
-    double d = Sqr(a - b);
+    double d = (a - b).LengthSquared();
     bool same = d <= bsm::MinDSqr || d <= m_manufTolSqr;
     if (m_verboseMatching)
         TavDebug(L"BsmMesh", 2, L"    IsSamePoint %ls dsqr= %le ratio to mindsqr= %le to mftsqr= %le\n",
@@ -114,7 +113,7 @@ bsm_polygon* bsm_initial_mesher::NewPolygon(const std::vector<bsm_pos>& points, 
     for (const bsm_pos& p : points)
         polygon->AddPoint(&p);
     if (close && polygon->NumPoints() > 0 &&
-        Sqr(*polygon->FirstPoint() - *polygon->LastPoint()) > bsm::MinDSqr) {
+        (*polygon->FirstPoint() - *polygon->LastPoint()).LengthSquared() > bsm::MinDSqr) {
         bsm_pos first = *polygon->FirstPoint();
         polygon->AddPoint(&first);
     }
@@ -140,7 +139,7 @@ bsm_polygon* bsm_initial_mesher::DefinePolygon(int n, const int* ids, PointCallb
     if (!callback(ids[0], x0, y0, z0) || !callback(ids[n - 1], x1, y1, z1))
         return nullptr;
     bsm_pos first(x0, y0, z0), last(x1, y1, z1);
-    if (Sqr(first - last) > bsm::MinDSqr)
+    if ((first - last).LengthSquared() > bsm::MinDSqr)
         polygon->AddPoint(&first);
     m_polygons.push_back(polygon);
     return polygon.get();
@@ -243,7 +242,7 @@ bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>&
         if (fatal)
             return false;
         if (q && !IsSamePoint(*q, *p)) {
-            double d = Sqr(*q - *p);
+            double d = (*q - *p).LengthSquared();
             TavDebug(L"BsmMesh", 2, L"  Inserted point too far: dsqr= %le ratios %le %le\n", d, d / bsm::MinDSqr,
                      m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
         }
@@ -274,7 +273,7 @@ bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& f
     if (q) {
         if (IsSamePoint(*q, *point))
             return q;
-        double d = Sqr(*q - *point);
+        double d = (*q - *point).LengthSquared();
         TavDebug(L"BsmMesh", 2, L"      IOP too far distratio=%lf, defer insertion\n",
                  m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
         if (!DeferPoint(point, static_cast<bsm_triangle*>(e)))

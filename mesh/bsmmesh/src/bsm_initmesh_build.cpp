@@ -11,7 +11,6 @@
 #include "threadlib/cmu_timing.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // Restores the mesh's insertion-tolerance factor when the build ends.
 class InsertionToleranceScope {
@@ -312,7 +311,7 @@ bool bsm_initial_mesher::SetupPedgesList()
             }
             if (!IsSamePoint(*q, *p))
                 TavDebug(L"BsmMesh", 2, L"  Poly=%d ; Pt= %d; Vertex not inserted correctly. Fatal? dsqr= %le\n",
-                         poly->Serial(), k, Sqr(*q - *p));
+                         poly->Serial(), k, (*q - *p).LengthSquared());
             if (previous && previous != q) {
                 bsm::refptr<recovery_edge> root(new recovery_edge(previous, q, NextRecoveryEdgeId()));
                 m_pending.push_back(root);
@@ -539,7 +538,7 @@ bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, 
         if (onlyExisting) {
             bsm_point* a = NearestMeshPoint(s.first);
             bsm_point* b = NearestMeshPoint(s.second);
-            if (!a || !b || Sqr(*a - s.first) > bsm::MinDSqr || Sqr(*b - s.second) > bsm::MinDSqr)
+            if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr)
                 collected = false;
         }
         ends.emplace_back(new bsm_point(s.first));
@@ -552,7 +551,7 @@ bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, 
     for (const Segment& s : segments) {
         bsm_point* a = NearestMeshPoint(s.first);
         bsm_point* b = NearestMeshPoint(s.second);
-        if (!a || !b || Sqr(*a - s.first) > bsm::MinDSqr || Sqr(*b - s.second) > bsm::MinDSqr) {
+        if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr) {
             added = false;
             continue;
         }

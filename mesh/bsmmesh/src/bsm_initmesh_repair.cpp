@@ -11,7 +11,6 @@
 
 namespace {
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // The crossing positions that the intersection callback collects.
 std::vector<bsm_pos> g_crossings;
@@ -139,7 +138,7 @@ bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdges()
 bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_point* to, bsm_polygon* polygon,
                                                        size_t index)
 {
-    if (Sqr(*to - *from) < bsm::MinDSqr)
+    if ((*to - *from).LengthSquared() < bsm::MinDSqr)
         return true;
     const double pad = 10.0 * bsm::MinD;
     bsm_point_tree_iterator it = m_mesh->NewPointTreeIterator();
@@ -151,19 +150,19 @@ bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_poin
     for (bsm_point** slot = it.Current(); slot; slot = it.Advance())
         found.push_back(*slot);
     for (bsm_point* b : found) {
-        if (Sqr(*b - *from) <= bsm::MinDSqr || Sqr(*b - *to) <= bsm::MinDSqr)
+        if ((*b - *from).LengthSquared() <= bsm::MinDSqr || (*b - *to).LengthSquared() <= bsm::MinDSqr)
             continue;
         double mu = 0.0;
         bsm_pos foot = edge.ProjectPoint(*b, mu);
-        if (mu < 0.0 || mu > 1.0 || Sqr(foot - *from) <= bsm::MinDSqr || Sqr(foot - *to) <= bsm::MinDSqr)
+        if (mu < 0.0 || mu > 1.0 || (foot - *from).LengthSquared() <= bsm::MinDSqr || (foot - *to).LengthSquared() <= bsm::MinDSqr)
             continue;
         if (!IsSamePoint(*b, foot))
             continue;
         // Insert a copy after `from`, before the first following entry at least as far from it.
-        double d = Sqr(*b - *from);
+        double d = (*b - *from).LengthSquared();
         size_t at = index + 1;
         while (at < polygon->points.size() && polygon->points[at].get() != to &&
-               Sqr(*polygon->points[at] - *from) < d)
+               (*polygon->points[at] - *from).LengthSquared() < d)
             ++at;
         auto* copy = new bsm_point(*b);
         copy->id = -b->id;
@@ -249,7 +248,7 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         for (auto& f : m_mesh->facet_list)
             f->mark = 0;
         const bsm_point* va = poly->GetVectorArea();
-        bsm_vec n = va && Sqr(ToVec(*va)) > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
+        bsm_vec n = va && (ToVec(*va)).LengthSquared() > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
         const auto& pts = poly->mesh_points;
         std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
         bool missing = false;
@@ -356,7 +355,7 @@ bool bsm_initial_mesher::IsBoxPolygonPresent() const
     };
     for (const auto& poly : m_polygons) {
         int n = poly->NumPoints();
-        bool shape = n == 4 || (n == 5 && Sqr(*poly->FirstPoint() - *poly->LastPoint()) < bsm::MinDSqr);
+        bool shape = n == 4 || (n == 5 && (*poly->FirstPoint() - *poly->LastPoint()).LengthSquared() < bsm::MinDSqr);
         if (!shape)
             continue;
         bool all = true;

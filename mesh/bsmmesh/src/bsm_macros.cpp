@@ -29,7 +29,7 @@ struct MacroState {
     bool fatal = false;
 };
 
-MacroState& State()
+MacroState& Macros()
 {
     static MacroState state;
     return state;
@@ -94,7 +94,7 @@ bsm_macro_services& MacroServices()
 
 void bsm::ResetMacroState()
 {
-    MacroState& s = State();
+    MacroState& s = Macros();
     s.table.clear();
     s.built = false;
     s.timing = true;
@@ -125,7 +125,7 @@ bool bsm_macro_block::MatchesEnd(const char* line) const
 
 void BuildMacroKeywordTable()
 {
-    MacroState& s = State();
+    MacroState& s = Macros();
     if (s.built)
         return;
     s.table.clear();
@@ -149,15 +149,15 @@ void BuildMacroKeywordTable()
 
 void ReleaseMacroKeywordTable()
 {
-    State().table.clear();
-    State().built = false;
+    Macros().table.clear();
+    Macros().built = false;
 }
 
 bool FindMacroBlock(const char* line, bsm_macro_block*& row)
 {
     BuildMacroKeywordTable();
     row = nullptr;
-    const auto& table = State().table;
+    const auto& table = Macros().table;
     for (size_t i = 0; i + 1 < table.size(); ++i)
         if (table[i]->MatchesBegin(line)) {
             row = table[i].get();
@@ -177,7 +177,7 @@ bool IsBlankMacroLine(const char* line)
 bool bsm_macro_block::RunCommand(const char* line, FILE* file, bsm_initial_mesher* mesher)
 {
     const double start = GetThreadCpuSeconds();
-    State().timing = true;
+    Macros().timing = true;
     bool ok = false;
     try {
         ok = handler && handler(line, file, mesher, this);
@@ -190,7 +190,7 @@ bool bsm_macro_block::RunCommand(const char* line, FILE* file, bsm_initial_meshe
         TavDebug(L"TIMER", 1, L"The command throws an exception!!!\n");
         ok = false;
     }
-    if (std::strncmp(line, "B_LOOP", 6) != 0 && State().timing)
+    if (std::strncmp(line, "B_LOOP", 6) != 0 && Macros().timing)
         TavDebug(L"TIMER", 1, L"Time taken for above operation =%lf s\n", GetThreadCpuSeconds() - start);
     return ok;
 }
@@ -200,7 +200,7 @@ bool bsm_macro_block::RunCommand(const char* line, FILE* file, bsm_initial_meshe
 int RunLoopsFile(FILE* file, const std::string& baseName, bsm_initial_mesher* mesher)
 {
     // The fatal state belongs to this run.
-    State().fatal = false;
+    Macros().fatal = false;
     char buffer[kLineBuffer];
     while (file && ReadLine(file, buffer)) {
         if (IsBlankMacroLine(buffer))
@@ -213,7 +213,7 @@ int RunLoopsFile(FILE* file, const std::string& baseName, bsm_initial_mesher* me
         if (row->RunCommand(buffer, file, mesher))
             continue;
         TavDebug(L"bsm_mesh_suite", 2, L" Error in block %d -> %s:\n", 0, buffer);
-        if (State().fatal) {
+        if (Macros().fatal) {
             ReleaseMacroKeywordTable();
             TavDebug(L"bsm_mesh_suite", 2, L" FATAL ERROR : Loops file %s command failed in line below.\n%s\n",
                      baseName.c_str(), buffer);
@@ -270,7 +270,7 @@ int RunLoopsSuite(const std::string& baseName, const std::string& profileFolder)
 
 bool VersionHandler(const char*, FILE* file, bsm_initial_mesher*, bsm_macro_block* row)
 {
-    State().timing = false;
+    Macros().timing = false;
     double version = -1.0;
     char buffer[kLineBuffer];
     while (ReadLine(file, buffer)) {
@@ -288,7 +288,7 @@ bool VersionHandler(const char*, FILE* file, bsm_initial_mesher*, bsm_macro_bloc
 
 bool LoopBlockHandler(const char*, FILE* file, bsm_initial_mesher* mesher, bsm_macro_block* row)
 {
-    State().timing = false;
+    Macros().timing = false;
     std::vector<bsm_pos> points;
     char buffer[kLineBuffer];
     while (true) {
@@ -339,7 +339,7 @@ void SetMaxMinRatio(double value) { bsm::MaxMinRatio = value; }
 
 bool SetCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm_macro_block*)
 {
-    State().timing = false;
+    Macros().timing = false;
     std::string sub;
     if (!Word(line, 1, sub) || !mesher)
         return false;
@@ -390,7 +390,7 @@ bool MakeCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, bsm
     if (mesher->MakeInitialMesh(false, true))
         return true;
     mesher->PrintErrors();
-    State().fatal = true;
+    Macros().fatal = true;
     return false;
 }
 
@@ -445,7 +445,7 @@ bool RefineCommandHandler(const char* line, FILE*, bsm_initial_mesher* mesher, b
         return mesh->EdgeMesh(belt, ielt, nullptr);
     }
     if (Sub(sub, "InsertPoint", 11)) {
-        State().timing = false;
+        Macros().timing = false;
         double x = 0, y = 0, z = 0;
         std::sscanf(After(line, 2), "%le %le %le", &x, &y, &z);
         const bsm_pos p(x, y, z);

@@ -6,13 +6,12 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
 
 bool AddSectionPoint(std::vector<bsm::refptr<bsm_point>>& list, const bsm_pos& point)
 {
     for (const auto& p : list)
-        if (Sqr(*p - point) < bsm::MinDSqr)
+        if ((*p - point).LengthSquared() < bsm::MinDSqr)
             return true;
     list.emplace_back(new bsm_point(point));
     return true;
@@ -29,7 +28,7 @@ bool IsNarrowAtPreservedEdge(const bsm_pos& p, bsm_element* t)
         const bsm_pos& a = *e->From;
         const bsm_pos& b = *e->To;
         double c = 0.5 * (b - a).Cross(p - a).Length();
-        double d = Sqr(a - p) * Sqr(b - p);
+        double d = (a - p).LengthSquared() * (b - p).LengthSquared();
         if (d > 0.0 && 4.0 * c * c / d < 0.00759612349389597)
             return true;
     }
@@ -131,9 +130,9 @@ bool bsm_mesh_cross_section::InsertCrossingPoints()
         if (!seg)
             continue;
         bsm_point* p = nullptr;
-        if (Sqr(x - *c.From) < bsm::MinDSqr)
+        if ((x - *c.From).LengthSquared() < bsm::MinDSqr)
             p = c.From;
-        else if (Sqr(x - *c.To) < bsm::MinDSqr)
+        else if ((x - *c.To).LengthSquared() < bsm::MinDSqr)
             p = c.To;
         else if (!(p = m_mesh->InsertPointOnLineSeg(x, seg, true, nullptr)))
             return false;
@@ -161,8 +160,8 @@ bool bsm_mesh_cross_section::InsertInteriorCrossingPoints()
                 // A mesh vertex on the plane is a section point as it stands
                 // (the insertion refuses a position at an end); the walk goes
                 // on from it unless it is known already.
-                bsm_point* end = Sqr(*x - *s->From) < bsm::MinDSqr ? s->From
-                                 : Sqr(*x - *s->To) < bsm::MinDSqr ? s->To
+                bsm_point* end = (*x - *s->From).LengthSquared() < bsm::MinDSqr ? s->From
+                                 : (*x - *s->To).LengthSquared() < bsm::MinDSqr ? s->To
                                                                     : nullptr;
                 if (end) {
                     const size_t before = m_sectionPoints.size();

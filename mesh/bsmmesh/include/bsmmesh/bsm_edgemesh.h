@@ -132,6 +132,8 @@ bool PlaceNormalPoints(EdgeMeshRun& run);
 bsm_point* GetNormalPoint(EdgeMeshRun& run, bsm_point* neighbour, bsm_point* p);
 bool InsertNormalPoints(EdgeMeshRun& run);
 bool InsertNormalPoint(EdgeMeshRun& run, bsm_point* x, int32_t boundaryId, EdgeMeshNormalMap& map);
+// The normal point recorded for a boundary point id, or null.
+bsm_point* LookupNormalPoint(const EdgeMeshNormalMap& map, int32_t id);
 bool ConvertAllTrianglesToRectangles(EdgeMeshRun& run);
 bool ConvertTrianglesToRectangles(EdgeMeshRun& run, int32_t p, int32_t p1, bool& fatal);
 // Squared diagonals within 1e-10 and a right angle at p (within the zero tolerance).
