@@ -174,8 +174,8 @@ TEST_F(SdrErrorFile, GarbledInputIsSkippedWithoutACrash)
         "BEGIN_ERR \n8 x\n1 1 1\n",                                   // a short record
         "BEGIN_ERR \n",                                               // cut off
         "\x01\x02 BEGIN_ERRx \n17 what\n",                            // an unknown kind
-        "BEGIN_ERR \n6 x\n1 1 0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n4242 \n"
-        "END_ERR \n", // a face the model does not hold
+        ("BEGIN_ERR \n6 x\n1 1 0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n4242 \n"
+         "END_ERR \n"), // a face the model does not hold
     };
     // What is read saves a file that reads back to the same records.
     auto readAndSave = [&](const std::string& text) {
