@@ -201,6 +201,14 @@ public:
     bool ReadBodyMeshesFromMshFile(const std::string& name);
     bool BuildAbstractModel(bsm_abstract_model& model, bool dropBackground);
     bool CheckManifoldBodies(SdrBody* body, const bsm_abstract_body& record, const std::map<int, SdrVertex*>& points);
+    // The manifold check on a body's model edges, each a chain of segments
+    // between point numbers (`points` maps a number to its vertex): together
+    // they must form one chain, closed, or open with its two free ends at the
+    // first segment of the first edge and the last segment of the last edge.
+    // A failure records the offending vertices in the body's non-manifold
+    // vertex record (error kind 14).
+    bool CheckManifoldChains(SdrBody* body, const std::vector<SdrModelEdgeChain>& edges,
+                             const std::map<int, SdrVertex*>& points);
     void AddNonManifoldVertices(SdrBody* body, SdrVertex* v1, int hits1, SdrVertex* v2, int hits2, SdrVertex* v3,
                                 int hits3);
     void ReportNonManifoldVertices();
@@ -262,6 +270,8 @@ SdrModel* SdrCurrentModel();
 double SdrGetBsmMinDSqr();
 // The pending user-message reporters (107, 108): the error reporter's pending list.
 const std::vector<cmu_error_reporter*>& SdrPendingReporters();
+// Flips every element whose unit normal points away from the reference.
+bool SdrAlignElementNormals(bsm_mesh* mesh, const bsm_vec& reference);
 void SdrClearPendingReporters();
 // How many pending reporters carry the number.
 int SdrCountPendingReporters(int number);
