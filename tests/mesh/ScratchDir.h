@@ -8,6 +8,13 @@
 
 namespace meshtest {
 
+// A temporary folder path private to this process: the whole, shuffled and
+// single-test runs of one binary run side by side and must not share files.
+inline std::filesystem::path ProcessTempPath(const std::string& name)
+{
+    return std::filesystem::temp_directory_path() / ("bsm_tmp_" + std::to_string(getpid()) + "_" + name);
+}
+
 class ScratchDir {
 public:
     ScratchDir()

@@ -62,6 +62,7 @@ void ResetProcessState()
     State().verify = VerifyState();
     ResetMeshUtilityState();
     FreeLoopCollectionStack(); // the calling thread's spare loop nodes
+    ResetMesherState();
 }
 
 } // namespace bsm

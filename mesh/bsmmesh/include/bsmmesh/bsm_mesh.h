@@ -26,6 +26,7 @@
 #include "bsmmesh/bsm_lineseg.h"
 #include "bsmmesh/bsm_point.h"
 #include "bsmmesh/bsm_rectangle.h"
+#include "bsmmesh/bsm_refine_data.h"
 #include "bsmmesh/bsm_triangle.h"
 #include "bsmmesh/bsm_wire_bond.h"
 #include "bsmmesh/bulletin_board.h"
@@ -39,6 +40,7 @@ class bsm_mesh;
 class bsm_stats;
 class PECPt_watcher;
 class IProgressMonitor;
+class MeshProgressClient;
 
 // One error record of a mesh's error list.
 class bsm_err_code {
@@ -479,6 +481,73 @@ public:
     std::set<const bsm_point*> incompletely_pulled_pts;
     // Points the generator refines around (AddRefinePoint).
     std::vector<bsm::refptr<bsm_point>> refine_points;
+
+    // ---- Point insertion into triangles and on segments ----
+    // Each answers the new (or coinciding) mesh point, or null after a refusal
+    // (with an error record 1270 or 1240 where the refusal is an error). A
+    // refused location that would make degenerate triangles appends the
+    // offending element to `refused` when one is given. With `swap` the edges
+    // around the new point are swapped towards Delaunay before it returns.
+    bsm_point* InsertPoint(const bsm_pos& position, bsm_element* element, bool swap,
+                           std::vector<bsm_element*>* refused);
+    bsm_point* InsertPointInTriangle(const bsm_pos& position, bsm_element* element, bool swap,
+                                     std::vector<bsm_element*>* refused, bool ignoreTooSmall);
+    bsm_point* InsertPointOnLineSeg(const bsm_pos& position, bsm_lineseg* seg, bool swap,
+                                    std::vector<bsm_element*>* refused);
+    bsm_point* InsertEdgePoint(const bsm_pos& position, bsm_lineseg* seg, bool swap,
+                               std::vector<bsm_element*>* refused);
+    bsm_point* InsertMultipleEdgePoint(const bsm_pos& position, bsm_lineseg* seg, bool swap,
+                                       std::vector<bsm_element*>* refused);
+    bool CheckTriangleTooSmall(bsm_triangle* t, const bsm_pos& position) const;
+    bool CanSplitLineSeg(const bsm_pos& position, const bsm_lineseg* seg) const;
+    // ---- Master/slave segment pairs ----
+    // The pair whose first segment joins a and b, or null.
+    master_slave_pair* FindMasterSlavePair(const bsm_point* a, const bsm_point* b) const;
+    bool HasMatchingPoint(const bsm_pos& a, const bsm_lineseg* m, bsm_pos& image, const bsm_lineseg* r,
+                          bool proportionalCheck);
+    // ---- Refinement points ----
+    bool AddRefinePoint(const bsm_pos& position);
+    bool AddRefinePoints(std::vector<bsm::refptr<bsm_point>>& points);
+    bsm_pos ComputeRefinePoint(bsm_triangle* t);
+    bool AddRefinePointForElement(bsm_element* e);
+    bool AddRefinePointsForElements(const std::vector<bsm_element*>& elements);
+    bool InsertRefinePoints(std::vector<bsm::refptr<bsm_point>>& points, int elementLimit);
+    bsm_element* LocateForRefinement(const bsm_pos& position, bsm_facet* facet);
+    // ---- Refinement to an element length ----
+    bool RefineForElemLength(double target, int growthLimit, bsm_facet* facet);
+    bool RefineFacetsForElemLength(const std::map<bsm_facet*, double>* targets, int growthLimit);
+    bool RefinePreservedEdges(double target, bsm_facet* facet, bsm_facet* background, int growthLimit);
+    bool CollectLongPreservedEdgesInFacet(bsm_facet* facet, double target, std::vector<bsm_point_pair>& list);
+    bool CollectLongPreservedEdgesInMesh(double target, bsm_facet* background, std::vector<bsm_point_pair>& list);
+    bool CollectLongPreservedEdgesForFacetTargets(bsm_facet* background, std::vector<bsm_point_pair>& list,
+                                                  const std::map<bsm_facet*, double>& targets);
+    bool BreakLongPreservedEdges(const std::vector<bsm_point_pair>& list, double target,
+                                 const std::map<bsm_facet*, double>* targets, int growthLimit);
+    bool RefineUnpreservedEdges(double target, bsm_facet* facet, bsm_facet* background, int growthLimit);
+    bool RefineUnpreservedEdgesInFacet(bsm_facet* facet, double target, int growthLimit);
+    // The facet of an element at the mesh point nearest to the box's upper corner.
+    bsm_facet* FindBackgroundFacet();
+    // ---- Edge meshing into rectangles ----
+    bool EdgeMesh(double boundaryLength, double layerThickness, bsm_facet* facet);
+    // ---- Matched boundaries ----
+    // Gives each master segment and its slave corresponding points at the same
+    // fractions and pairs the pieces (bsm_matching.h); deletes the segments.
+    bool MatchBoundaryLists(std::vector<bsm_lineseg*>& masters, std::vector<bsm_lineseg*>& slaves);
+    // Reads "<base>.mln" and matches its pairs; false when the file cannot be
+    // read; a failed match adds error 1143 and throws "matching_boundary_failed".
+    bool ApplyMatchingBoundaryFile(double scale, const std::string& baseName);
+    bool MatchBoundarySegments(const bsm_pos& m1, const bsm_pos& m2, const bsm_pos& s1, const bsm_pos& s2);
+    bsm_lineseg* FindPartnerLineSeg(const bsm_lineseg* seg, bool& sameDirection);
+
+    // Pending refinement points, in the order they were added.
+    std::list<bsm::refptr<bsm_refine_data>> refine_list;
+    // Set by the initial mesh builder while it inserts points.
+    bool initial_meshing = false;
+    // The host's progress client of the long operations, or null (not owned).
+    MeshProgressClient* progress_client = nullptr;
+    // Set by the "elem_length" command: the mesh-wide refinement leaves the
+    // background (super-hull) facet alone.
+    uint8_t background_facet_flag = 0;
 
 private:
     // Points and elements read from a file.

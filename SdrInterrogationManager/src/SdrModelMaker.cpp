@@ -1,0 +1,626 @@
+#include "SdrInterrogationManager/SdrModelMaker.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "bsmmesh/bsm_edgemesh.h"
+#include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+
+SdrModel* ModelOr(SdrModel* model) { return model ? model : SdrCurrentModel(); }
+
+SdrModel* ModelOf(const SdrBase* entity)
+{
+    SdrBody* body = SdrGetOwnerBody(entity);
+    return body ? body->GetModel() : SdrCurrentModel();
+}
+
+std::string Format(const char* format, int a, int b = 0)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, format, a, b);
+    return buf;
+}
+
+AString Wide(const std::string& s) { return AString::FromUtf8(s); }
+
+// The entity's point id becomes its entity id; the point-id counter stays above it.
+void TakeEntityIdAsPointId(SdrVertex* v)
+{
+    v->id = v->GetId();
+    if (bsm::NextPointId() <= v->id)
+        bsm::SetNextPointId(v->id + 1);
+}
+
+template <class T>
+void DropLink(SdrLink<T>* link, SdrModel* model)
+{
+    if (!link)
+        return;
+    for (T* m : link->mMembers)
+        if (m->mLink == link)
+            m->mLink = nullptr;
+    if (link->mTarget && link->mTarget->mLink == link)
+        link->mTarget->mLink = nullptr;
+    if (model)
+        model->DeleteLink(link);
+    else
+        delete link;
+}
+
+} // namespace
+
+int32_t SdrModelMaker::FaceIdSum(const SdrFacet* facet)
+{
+    uint32_t sum = 0;
+    for (SdrCofacet* c = facet->FirstCofacet(); c; c = facet->NextCofacet(c))
+        sum += static_cast<uint32_t>(SdrIdOf(c->mFace));
+    return static_cast<int32_t>(sum);
+}
+
+void SdrModelMaker::AddError(const AString& message, int level, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (model)
+        model->AppendError(new SdrError(message, level));
+}
+
+SdrBody* SdrModelMaker::CreateBody(int32_t bodyId, bool sheet, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    if (model->FindBody(bodyId)) {
+        AddError(Wide(Format("Cannot create body with id %d; Id already in use.\n", bodyId)), 1, model);
+        return nullptr;
+    }
+    std::fflush(stdout);
+    auto* body = new SdrBody(bodyId, sheet, model);
+    if (!model->mBodies.Add(body)) {
+        AddError(Wide(Format("Error in adding body (id= %d) to the body list of the model", bodyId)), 1, model);
+        delete body;
+        return nullptr;
+    }
+    model->mBodyTable[bodyId] = body;
+    const double* b = model->GetMesh()->box;
+    if (b[0] <= b[1] && b[2] <= b[3] && b[4] <= b[5])
+        body->GetMesh()->SetBoundingBox(b[0], b[2], b[4], b[1], b[3], b[5]);
+    SdrMesh* mesh = body->GetMesh();
+    mesh->mOnIssueTriangle = &SdrModelMaker::OnBodyTriangleIssued;
+    mesh->mOnUnissueTriangle = &SdrModelMaker::OnBodyTriangleUnissued;
+    mesh->mOnIssueEdge = &SdrModelMaker::OnBodyEdgeIssued;
+    mesh->mOnUnissueEdge = &SdrModelMaker::OnBodyEdgeUnissued;
+    mesh->mOnIssueVertex = &SdrModelMaker::OnBodyVertexIssued;
+    mesh->mOnUnissueVertex = &SdrModelMaker::OnBodyVertexUnissued;
+    mesh->SetSwapTolerance(model->GetStitchMinD() > 0 ? model->GetStitchMinD() : bsm::MinD);
+    return body;
+}
+
+SdrFace* SdrModelMaker::CreateFace(int32_t faceId, SdrBody* body)
+{
+    if (!body) {
+        AddError(Wide(Format("Cannot create face id %d; body ptr is null\n", faceId)), 1, SdrCurrentModel());
+        return nullptr;
+    }
+    SdrModel* model = body->GetModel();
+    if (body->FindFace(faceId)) {
+        AddError(Wide(Format("Cannot create face id= %d, on body id %d; Id already in use.\n", faceId, body->GetId())),
+                 1, model);
+        return nullptr;
+    }
+    if (model && model->FindFace(faceId)) {
+        TavDebug(L"SdrIM", 2, L"Face_id %d pre exists? Why duplicate?\n", faceId);
+        AddError(Wide(Format("Cannot create face = %d, on body id %d. Duplicate face id is found in the model.\n",
+                             faceId, body->GetId())),
+                 1, model);
+        return nullptr;
+    }
+    auto* face = new SdrFace(body, faceId);
+    face->mCurvature = 0;
+    face->SetOwner(body);
+    body->mFaces.Add(face);
+    body->mFaceTable.Insert(face);
+    if (model)
+        model->mFaceHash.Insert(face);
+    return face;
+}
+
+SdrFacet* SdrModelMaker::CreateFacet(SdrModel* model, SdrFacet* templateFacet, int32_t facetId)
+{
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    bsm_facet* f = model->GetMesh()->IssueFacet(2, AString(), -1, facetId == id::invalidID ? -1 : facetId);
+    auto* facet = f ? SdrAsFacet(f) : nullptr;
+    if (!facet)
+        return nullptr;
+    if (templateFacet) {
+        for (SdrCofacet* c = templateFacet->FirstCofacet(); c; c = templateFacet->NextCofacet(c))
+            if (!CreateCofacet(c->mFace, facet, c->mSense))
+                return nullptr;
+    }
+    return facet;
+}
+
+SdrFacet* SdrModelMaker::CreateBodyFacet(SdrBody* body, int32_t facetId)
+{
+    if (!body)
+        return nullptr;
+    bsm_facet* f = body->GetMesh()->IssueFacet(2, AString(), -1, facetId == id::invalidID ? -1 : facetId);
+    auto* facet = f ? SdrAsFacet(f) : nullptr;
+    if (facet)
+        facet->SetOwner(body);
+    return facet;
+}
+
+SdrCofacet* SdrModelMaker::CreateCofacet(SdrFace* face, SdrFacet* facet, int sense)
+{
+    if (!face || !facet)
+        return nullptr;
+    SdrModel* model = face->GetBody() ? face->GetBody()->GetModel() : nullptr;
+    bool modelFacet = model && model->GetMesh()->GetFacetById(facet->bsm_facet::id) == facet;
+    if (modelFacet) {
+        // The facet map keys a model facet by the sum of its faces' ids.
+        int32_t old = FaceIdSum(facet);
+        for (auto it = model->mFacetMap.lower_bound(old); it != model->mFacetMap.end() && it->first == old; ++it)
+            if (it->second == facet) {
+                model->mFacetMap.erase(it);
+                break;
+            }
+    }
+    auto* c = new SdrCofacet(face, facet, sense);
+    face->mCofacets.Add(c);
+    facet->mCofacets.Add(c);
+    if (face->GetBody() && face->GetBody()->IsSheet())
+        facet->mSheetBody = true;
+    if (modelFacet)
+        model->mFacetMap.emplace(FaceIdSum(facet), facet);
+    return c;
+}
+
+bool SdrModelMaker::DeleteCofacet(SdrCofacet* cofacet)
+{
+    if (!cofacet)
+        return false;
+    if (cofacet->mFace)
+        cofacet->mFace->mCofacets.Remove(cofacet);
+    if (cofacet->mFacet)
+        cofacet->mFacet->mCofacets.Remove(cofacet);
+    delete cofacet;
+    return true;
+}
+
+bool SdrModelMaker::ResetTolerances(double minD, double zeroTol, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    double ratio = 100.0;
+    if (const char* env = std::getenv("RelaxTolRatio")) {
+        double v = 0.0;
+        if (std::sscanf(env, "%lf", &v) == 1 && v > 0.0)
+            ratio = v;
+    }
+    model->mMinD = minD;
+    model->mMinDSqr = minD * minD;
+    model->mZeroTol = zeroTol;
+    model->mStitchMinD = minD * ratio;
+    model->mStitchMinDSqr = model->mStitchMinD * model->mStitchMinD;
+    model->mStitchZeroTol = zeroTol * ratio;
+    return true;
+}
+
+bool SdrModelMaker::SetModelExtents(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax,
+                                    SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || model->GetMinD() <= 0.0)
+        return false;
+    model->GetMesh()->SetBoundingBox(xmin, ymin, zmin, xmax, ymax, zmax);
+    return true;
+}
+
+SdrVertex* SdrModelMaker::GetGlobalVertex(double x, double y, double z, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    SdrMesh* mesh = model->GetMesh();
+    double tolSqr = model->GetStitchMinD() > 0.0 ? model->GetStitchMinDSqr() : bsm::MinDSqr;
+    if (bsm_point* near = mesh->FindPointAt(x, y, z))
+        if (near->SqrDistanceToXYZ(x, y, z) < tolSqr)
+            if (auto* v = SdrAsVertex(near))
+                return v;
+    auto* v = SdrAsVertex(mesh->IssuePoint(x, y, z, true, false));
+    if (!v) {
+        TavDebug(L"SdrIM", 1, L"Error in issuing Sdr vert [%.12le %.12le %.12le]\n", x, y, z);
+        return nullptr;
+    }
+    if (!v->mLink) {
+        auto* link = new SdrLink<SdrVertex>(v);
+        model->RegisterLink(link);
+        v->mLink = link;
+        TakeEntityIdAsPointId(v);
+    }
+    return v;
+}
+
+SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* body)
+{
+    if (!body)
+        return nullptr;
+    SdrVertex* g = GetGlobalVertex(x, y, z, body->GetModel());
+    if (g && g->mLink)
+        for (SdrVertex* b : g->mLink->mMembers)
+            if (b->GetOwner() == body)
+                return b;
+    return SdrAsVertex(body->GetMesh()->IssuePoint(x, y, z, true, false));
+}
+
+SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body)
+{
+    if (!body)
+        return nullptr;
+    bsm_triangle* t = body->GetMesh()->IssueTriangle(p, q, r, facet);
+    return t ? SdrAsTriangle(t) : nullptr;
+}
+
+SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
+                                                        SdrModel* model, SdrTriangle* bodyTriangle)
+{
+    model = ModelOr(model);
+    if (!model)
+        return nullptr;
+    SdrMesh* mesh = model->GetMesh();
+    SdrTriangle* t = mesh->FindSdrTriangle(v0, v1, v2);
+    if (!t) {
+        bsm_triangle* issued = mesh->IssueTriangle(v0, v1, v2, facet);
+        t = issued ? SdrAsTriangle(issued) : nullptr;
+    }
+    if (!t) {
+        TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
+        return nullptr;
+    }
+    if (!t->mLink) {
+        auto* link = new SdrLink<SdrTriangle>(t);
+        model->RegisterLink(link);
+        t->mLink = link;
+    }
+    if (bodyTriangle) {
+        t->mLink->Add(bodyTriangle);
+        bodyTriangle->mLink = t->mLink;
+    }
+    if (facet && facet->mMaxDeviation > 0.0)
+        for (int i = 0; i < 3; ++i)
+            t->GetVertex(i)->mCurved = true;
+    return t;
+}
+
+SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || !p || !q || p == q)
+        return nullptr;
+    SdrMesh* mesh = model->GetMesh();
+    SdrEdge* e = mesh->FindEdge(p, q);
+    if (!e) {
+        bsm_lineseg* s = mesh->IssueLineSeg(p, q);
+        e = s ? SdrAsEdge(s) : nullptr;
+    }
+    if (e && !e->mLink) {
+        auto* link = new SdrLink<SdrEdge>(e);
+        model->RegisterLink(link);
+        e->mLink = link;
+    }
+    return e;
+}
+
+bool SdrModelMaker::UnIssueGlobalTriangle(SdrTriangle* t, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || !t)
+        return false;
+    if (t->GetOwner())
+        TavDebug(L"SdrIM", 2, L"        What? body tri being unissued as model tri?\n");
+    SdrLink<SdrTriangle>* link = t->mLink;
+    if (!model->GetMesh()->UnissueElement(t)) {
+        TavDebug(L"SdrIM", 2, L"        Error in unissue?\n");
+        return false;
+    }
+    if (link)
+        DropLink(link, model);
+    return true;
+}
+
+bool SdrModelMaker::UnIssueGlobalEdge(SdrEdge* e, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || !e)
+        return false;
+    SdrLink<SdrEdge>* link = e->mLink;
+    if (link && link->mTarget != e) {
+        TavDebug(L"SdrIM", 2, L"  This is body edge. Remove from elink\n");
+        link->Remove(e);
+        e->mLink = nullptr;
+        if (link->GetCount() == 0 && link->mTarget)
+            return UnIssueGlobalEdge(link->mTarget, model);
+        return true;
+    }
+    // A model edge that triangles still use goes with its last triangle.
+    if (e->NumElements() > 0)
+        return true;
+    DropLink(link, model);
+    if (!model->GetMesh()->UnissueLineSeg(e)) {
+        TavDebug(L"SdrIM", 2, L"    Error in unissuing global edge??\n");
+        return false;
+    }
+    return true;
+}
+
+bool SdrModelMaker::UnIssueIsolatedGlobalVertex(SdrVertex* v, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || !v)
+        return false;
+    if (v->mLink && v->mLink->GetCount() > 0)
+        return false;
+    // A vertex that model edges still end at stays: removing it would leave them dangling.
+    if (v->GetEdgeCount() > 0)
+        return false;
+    DropLink(v->mLink, model);
+    return model->GetMesh()->UnissuePoint(v);
+}
+
+bool SdrModelMaker::MoveTriangleToFacet(SdrTriangle* t, SdrFacet* facet)
+{
+    if (!t || !facet)
+        return false;
+    if (t->facet)
+        t->facet->RemoveElement(t);
+    t->facet = facet;
+    facet->AddElement(t);
+    return true;
+}
+
+bool SdrModelMaker::UnIssueFacet(SdrFacet* facet, SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || !facet)
+        return false;
+    bsm::refptr<bsm_facet> hold(facet);
+    int32_t key = FaceIdSum(facet);
+    for (auto it = model->mFacetMap.lower_bound(key); it != model->mFacetMap.end() && it->first == key; ++it)
+        if (it->second == facet) {
+            model->mFacetMap.erase(it);
+            break;
+        }
+    while (SdrCofacet* c = facet->FirstCofacet())
+        if (!DeleteCofacet(c)) {
+            TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr co facet\n");
+            return false;
+        }
+    while (SdrLoop* loop = facet->FirstLoop()) {
+        facet->mLoops.Remove(loop);
+        while (auto* c = loop->mCoedges.FirstAs<SdrCoedge>()) {
+            loop->mCoedges.Remove(c);
+            if (c->mEdge)
+                c->mEdge->RemoveCoedge(c);
+            delete c;
+        }
+        delete loop;
+    }
+    while (SdrTriangle* t = facet->FirstTriangle())
+        if (!UnIssueGlobalTriangle(t, model)) {
+            TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr triangle\n");
+            return false;
+        }
+    if (!model->GetMesh()->UnissueFacet(facet->bsm_facet::id)) {
+        TavDebug(L"SdrIM", 2, L"  Error in unissuing bsm facet id= %d\n", facet->bsm_facet::id);
+        return false;
+    }
+    return true;
+}
+
+bool SdrModelMaker::UnIssueBodyFacet(SdrFacet* facet, SdrBody* body)
+{
+    if (!facet || !body)
+        return false;
+    while (SdrCofacet* c = facet->FirstCofacet())
+        DeleteCofacet(c);
+    if (!body->GetMesh()->UnissueFacet(facet->bsm_facet::id)) {
+        TavDebug(L"SdrIM", 2, L"  Error in unissuing bsm facet id= %d sdrid= %d body %d\n", facet->bsm_facet::id,
+                 facet->GetId(), body->GetId());
+        return false;
+    }
+    return true;
+}
+
+bool SdrModelMaker::UnIssueFace(SdrFace* face)
+{
+    if (!face)
+        return false;
+    SdrBody* body = face->GetBody();
+    if (face->CofacetCount() > 0)
+        TavDebug(L"SdrIM", 2, L"Face %d has %d cofacets. Will be staranded?\n", face->GetId(), face->CofacetCount());
+    while (SdrCofacet* c = face->FirstCofacet())
+        DeleteCofacet(c);
+    if (body) {
+        if (SdrModel* model = body->GetModel())
+            model->mFaceHash.RemoveFirstIf(face, [face](const SdrFace* x) { return x == face; });
+        body->mFaceTable.RemoveFirstIf(face, [face](const SdrFace* x) { return x == face; });
+        body->mFaces.Remove(face);
+    }
+    delete face;
+    return true;
+}
+
+bool SdrModelMaker::UnIssueFacesOfBody(SdrBody* body)
+{
+    if (!body)
+        return false;
+    int bound = body->NumFaces() + 1;
+    while (SdrFace* f = body->FirstFace()) {
+        if (--bound < 0)
+            ThrowMeshTextAt("Endless loop in unissuing faces of body", __LINE__, ".\\SdrModelMaker");
+        if (!UnIssueFace(f))
+            return false;
+    }
+    if (SdrModel* model = body->GetModel()) {
+        model->mBodyTable.erase(body->GetId());
+        model->mBodies.Remove(body);
+        if (model->GetExemptBody() == body)
+            model->SetExemptBody(nullptr);
+    }
+    delete body;
+    return true;
+}
+
+void SdrModelMaker::ClearLinks(SdrMesh* mesh, bool deleteLinks)
+{
+    if (!mesh)
+        return;
+    SdrModel* model = SdrCurrentModel();
+    auto clear = [&](auto* entity) {
+        auto* link = entity->mLink;
+        if (!link)
+            return;
+        entity->mLink = nullptr;
+        if (deleteLinks && link->mTarget == entity)
+            DropLink(link, model);
+    };
+    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+        clear(v);
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        clear(e);
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+        clear(t);
+}
+
+// ---- Body-mesh hooks ----
+
+bool SdrModelMaker::OnBodyVertexIssued(SdrVertex* v)
+{
+    SdrBody* body = SdrGetOwnerBody(v);
+    if (!body)
+        return true;
+    TakeEntityIdAsPointId(v);
+    SdrVertex* g = GetGlobalVertex(v->x(), v->y(), v->z(), body->GetModel());
+    if (!g || !g->mLink)
+        return false;
+    g->mLink->Add(v);
+    v->mLink = g->mLink;
+    return true;
+}
+
+bool SdrModelMaker::OnBodyVertexUnissued(SdrVertex* v)
+{
+    SdrLink<SdrVertex>* link = v->mLink;
+    if (!SdrGetOwnerBody(v) || !link || link->mTarget == v)
+        return true;
+    if (!link->Remove(v))
+        TavDebug(L"SdrIM", 2, L"      BVHBUI not disconnected from vlink\n");
+    v->mLink = nullptr;
+    if (link->GetCount() == 0 && link->mTarget)
+        UnIssueIsolatedGlobalVertex(link->mTarget, ModelOf(v));
+    return true;
+}
+
+bool SdrModelMaker::OnBodyEdgeIssued(SdrEdge* e)
+{
+    SdrVertex* a = e->GetFromVertex();
+    SdrVertex* b = e->GetToVertex();
+    if (!a || !b || !a->mLink || !b->mLink)
+        return true;
+    SdrVertex* q = a->mLink->mTarget;
+    SdrVertex* r = b->mLink->mTarget;
+    if (q == a && r == b)
+        return true;
+    if (!q || !r)
+        return false;
+    if (q == r) {
+        TavDebug(L"SdrIM", 2, L"What!? body_edge [%d %d] Global verts [%d %d]\n", a->id, b->id, q->id, r->id);
+        ThrowMeshTextAt("Two Body Verts Attached to Same Global Vert", __LINE__, ".\\SdrModelMaker");
+    }
+    SdrEdge* g = IssueGlobalEdge(q, r, ModelOf(e));
+    if (!g || !g->mLink)
+        return false;
+    g->mLink->Add(e);
+    e->mLink = g->mLink;
+    return true;
+}
+
+bool SdrModelMaker::OnBodyEdgeUnissued(SdrEdge* e)
+{
+    SdrLink<SdrEdge>* link = e->mLink;
+    if (!link || link->mTarget == e)
+        return true;
+    link->Remove(e);
+    e->mLink = nullptr;
+    if (link->GetCount() == 0 && link->mTarget)
+        UnIssueGlobalEdge(link->mTarget, ModelOf(e));
+    return true;
+}
+
+bool SdrModelMaker::OnBodyTriangleIssued(SdrTriangle*) { return true; }
+
+bool SdrModelMaker::OnBodyTriangleUnissued(SdrTriangle* t)
+{
+    if (SdrLink<SdrTriangle>* link = t->mLink) {
+        link->Remove(t);
+        t->mLink = nullptr;
+    }
+    return true;
+}
+
+namespace {
+// The model-mesh point within the stitch tolerance of a position, or null.
+bsm_point* StitchPointAt(SdrModel* model, const bsm_pos& p)
+{
+    bsm_point* q = model->GetMesh()->FindPointAt(p.x(), p.y(), p.z());
+    return q && q->SqrDistanceTo(p) <= model->GetStitchMinDSqr() ? q : nullptr;
+}
+} // namespace
+
+bool SdrModelMaker::GetPointsBetweenPoints(SdrBody* body, const bsm_pos& a, const bsm_pos& b,
+                                           std::vector<bsm_point*>& points)
+{
+    points.clear();
+    SdrModel* model = body ? body->GetModel() : nullptr;
+    if (!model)
+        return false;
+    bsm_point* pa = StitchPointAt(model, a);
+    bsm_point* pb = StitchPointAt(model, b);
+    if (!pa || !pb || pa == pb)
+        return false;
+    bsm_initial_mesher walker(model->GetMesh());
+    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.ApplyManufTolRatio();
+    return walker.GetPointsOnLine(pa, pb, points) && points.size() >= 2;
+}
+
+bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, const bsm_pos& b)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    SdrMesh* mesh = model->GetMesh();
+    bsm_point* pa = StitchPointAt(model, a);
+    bsm_point* pb = StitchPointAt(model, b);
+    if (!pa || !pb)
+        return false; // only segments between mesh points are imprinted here
+    // Already present as a chain of mesh edges along the segment?
+    bsm_initial_mesher walker(mesh);
+    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.ApplyManufTolRatio();
+    std::vector<bsm_point*> chain;
+    if (walker.GetPointsOnLine(pa, pb, chain) && chain.size() >= 2)
+        return true;
+    // A flat mesh: make the segment an edge by swapping the edges it crosses.
+    return bsm_edgemeshing::ImprintSegment(mesh, *pa, *pb);
+}

@@ -1,0 +1,167 @@
+// Benchmarks of the initial mesher against CGAL's constrained Delaunay
+// triangulation, on the same input in the same run:
+//   RandomPoints: 100,000 random points inside a unit square (the square as
+//     the constrained boundary, the points as free points).
+//   PolygonWithHoles: a polygon of 20,000 vertices: an outer circle of
+//     15,000 vertices and 50 circular holes of 100 vertices each.
+// Both sides build the whole triangulation with every boundary edge present.
+// Each side reports its triangles and the points it made beyond the input's;
+// the Versus benchmarks time both sides on the same input and report the
+// ratio of their times.
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_mesh.h"
+
+namespace {
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using CDT = CGAL::Constrained_Delaunay_triangulation_2<Kernel>;
+using Loop = std::vector<bsm_pos>;
+
+Loop Square() { return {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}; }
+
+Loop Circle(double cx, double cy, double r, int n, bool clockwise)
+{
+    Loop l;
+    for (int i = 0; i < n; ++i) {
+        double a = 2 * M_PI * i / n * (clockwise ? -1 : 1);
+        l.push_back({cx + r * std::cos(a), cy + r * std::sin(a), 0});
+    }
+    return l;
+}
+
+std::vector<bsm_pos> RandomPoints(int n)
+{
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.001, 0.999);
+    std::vector<bsm_pos> p;
+    for (int i = 0; i < n; ++i)
+        p.push_back({u(rng), u(rng), 0});
+    return p;
+}
+
+// An outer circle of 15,000 vertices with 50 holes of 100 vertices on a grid.
+std::vector<Loop> PolygonWithHoles()
+{
+    std::vector<Loop> loops{Circle(0, 0, 10, 15000, false)};
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 5; ++j)
+            loops.push_back(Circle(-7 + 1.55 * i, -3.5 + 1.75 * j, 0.4, 100, true));
+    return loops;
+}
+
+// What one side made: triangles, and points beyond those of the input.
+struct Made {
+    size_t triangles = 0;
+    long long extraPoints = 0;
+};
+
+size_t InputPointCount(const std::vector<Loop>& loops, size_t freePoints)
+{
+    size_t n = freePoints;
+    for (const Loop& l : loops)
+        n += l.size();
+    return n;
+}
+
+Made MeshWithMesher(const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    bsm_mesh mesh(L"bench", -1);
+    {
+        bsm_initial_mesher im(&mesh);
+        for (const Loop& l : loops)
+            im.NewPolygon(l, false, true);
+        for (const bsm_pos& p : points)
+            im.AddViaPoint(p);
+        if (!im.MakeInitialMesh(false, true))
+            return {};
+    }
+    return {mesh.element_list.size(),
+            static_cast<long long>(mesh.point_list.size()) - static_cast<long long>(InputPointCount(loops, points.size()))};
+}
+
+Made MeshWithCgal(const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    CDT cdt;
+    std::vector<CDT::Point> input;
+    input.reserve(points.size());
+    for (const bsm_pos& p : points)
+        input.emplace_back(p.x(), p.y());
+    cdt.insert(input.begin(), input.end());
+    for (const Loop& l : loops) {
+        std::vector<CDT::Point> ring;
+        ring.reserve(l.size());
+        for (const bsm_pos& p : l)
+            ring.emplace_back(p.x(), p.y());
+        cdt.insert_constraint(ring.begin(), ring.end(), true);
+    }
+    return {cdt.number_of_faces(), static_cast<long long>(cdt.number_of_vertices()) -
+                                       static_cast<long long>(InputPointCount(loops, points.size()))};
+}
+
+using Mesher = Made (*)(const std::vector<Loop>&, const std::vector<bsm_pos>&);
+
+void Run(benchmark::State& state, Mesher mesher, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    Made made;
+    for (auto _ : state) {
+        made = mesher(loops, points);
+        if (made.triangles == 0)
+            state.SkipWithError("meshing failed");
+    }
+    state.counters["triangles"] = static_cast<double>(made.triangles);
+    state.counters["extra_points"] = static_cast<double>(made.extraPoints);
+}
+
+// Both sides once each on the same input, timed in the same run; the ratio
+// of their times is the figure the README reports.
+void Versus(benchmark::State& state, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    double mesherMs = 0, cgalMs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MeshWithMesher(loops, points));
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MeshWithCgal(loops, points));
+        auto t2 = std::chrono::steady_clock::now();
+        mesherMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        cgalMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["mesher_ms"] = mesherMs;
+    state.counters["cgal_ms"] = cgalMs;
+    state.counters["ratio"] = cgalMs > 0 ? mesherMs / cgalMs : 0;
+}
+
+void MesherRandomPoints(benchmark::State& state)
+{
+    Run(state, MeshWithMesher, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void CgalRandomPoints(benchmark::State& state)
+{
+    Run(state, MeshWithCgal, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void VersusRandomPoints(benchmark::State& state)
+{
+    Versus(state, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void MesherPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithMesher, PolygonWithHoles(), {}); }
+void CgalPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithCgal, PolygonWithHoles(), {}); }
+void VersusPolygonWithHoles(benchmark::State& state) { Versus(state, PolygonWithHoles(), {}); }
+
+BENCHMARK(MesherRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CgalRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusRandomPoints)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MesherPolygonWithHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(CgalPolygonWithHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusPolygonWithHoles)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,121 @@
+#pragma once
+// SdrBase: what every entity of the stitched mesh model has - an entity id, a
+// visit mark, its memberships in entity lists and an owner. SdrEntityList: the
+// intrusive list that holds bodies, faces, cofacets, loops, coedges and error
+// records. Also the entity-id counter and the visit-mark counter.
+//
+// An entity keeps one list node per list slot it can be a member of, so that it
+// leaves a list without a search. A list never owns its members (unless it is
+// cleared with deletion). An entity that is destroyed while still a member of a
+// list leaves that list first, so no list is left with a node of a dead entity.
+//
+// Process-wide state, one model operation at a time: the entity-id counter
+// (0 at load) and the visit-mark counter (0 at load).
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "halvane/Ids.h"
+
+class SdrBase;
+class SdrEntityList;
+
+// Base of whatever owns an SdrMesh (a body, or the model mesh itself).
+class SdrMeshOwner {
+public:
+    virtual ~SdrMeshOwner() = default;
+};
+
+// One node of an SdrEntityList.
+struct SdrListNode {
+    SdrBase* member = nullptr;
+    SdrListNode* prev = nullptr;
+    SdrListNode* next = nullptr;
+    SdrEntityList* list = nullptr;
+};
+
+class SdrBase {
+public:
+    // The invalid id takes the entity-id counter's current value (not advanced).
+    SdrBase(int32_t entityId, int numSlots);
+    SdrBase(const SdrBase& other);
+    SdrBase& operator=(const SdrBase&) = delete;
+    virtual ~SdrBase();
+
+    virtual const char* GetClassName() const { return "SdrBase"; }
+
+    int32_t GetId() const { return mId; }
+    void SetId(int32_t entityId) { mId = entityId; }
+    SdrMeshOwner* GetOwner() const { return mOwner; }
+    void SetOwner(SdrMeshOwner* owner) { mOwner = owner; }
+    // The node that holds this entity in the list of a slot, or null.
+    SdrListNode* NodeAt(int slot) const;
+
+    int32_t mId;
+    uint32_t mMark = 0;
+    std::vector<SdrListNode*> mNodes;
+    SdrMeshOwner* mOwner = nullptr;
+};
+
+// The id of a possibly null entity: the invalid id for null.
+inline int32_t SdrIdOf(const SdrBase* e) { return e ? e->GetId() : id::invalidID; }
+
+// The entity-id counter.
+int32_t SdrNextEntityId(bool advance);
+void SdrAdvanceEntityId();
+// The entity-id counter and the visit mark back to their start values.
+void SdrResetEntityCounters();
+
+// Visit marks.
+void SdrNewVisitMark();
+uint32_t SdrCurrentVisitMark();
+inline bool SdrIsVisited(const SdrBase* e) { return e && e->mMark == SdrCurrentVisitMark(); }
+inline void SdrSetVisited(SdrBase* e)
+{
+    if (e)
+        e->mMark = SdrCurrentVisitMark();
+}
+
+class SdrEntityList {
+public:
+    explicit SdrEntityList(int slot);
+    SdrEntityList(const SdrEntityList&) = delete;
+    SdrEntityList& operator=(const SdrEntityList&) = delete;
+    // Empties the list (without deleting members).
+    ~SdrEntityList();
+
+    // Appends; false for null or for a member already in a list of this slot.
+    bool Add(SdrBase* member);
+    // False when the member is not in this list.
+    bool Remove(SdrBase* member);
+    bool Contains(const SdrBase* member) const;
+    SdrBase* First() const;
+    SdrBase* Next(const SdrBase* member) const;
+    SdrBase* Last() const;
+    // Removes every member; with deleteMembers also deletes each one.
+    void Clear(bool deleteMembers);
+    int Count() const { return mCount; }
+    bool IsEmpty() const { return mCount == 0; }
+    int Slot() const { return mSlot; }
+    int32_t Id() const { return mId; }
+
+    template <class T>
+    T* FirstAs() const
+    {
+        return static_cast<T*>(First());
+    }
+    template <class T>
+    T* NextAs(const SdrBase* member) const
+    {
+        return static_cast<T*>(Next(member));
+    }
+
+private:
+    friend class SdrBase;
+    void Unlink(SdrListNode* node);
+
+    int mSlot;
+    int32_t mId;
+    SdrListNode mSentinel;
+    int mCount = 0;
+};

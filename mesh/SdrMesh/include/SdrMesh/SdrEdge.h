@@ -1,0 +1,66 @@
+#pragma once
+// SdrEdge: a segment of the model mesh library. It is a bsm_lineseg (its end
+// points and elements) and an SdrBase. It keeps its coedges, a curved mid-point
+// taken from its triangles, a cached box and a link to its model edge.
+#include "SdrMesh/SdrBase.h"
+#include "SdrMesh/SdrLink.h"
+#include "bsmmesh/bsm_lineseg.h"
+#include "halvane/Geometry3D.h"
+
+class SdrVertex;
+class SdrTriangle;
+class SdrCoedge;
+
+class SdrEdge : public bsm_lineseg, public SdrBase {
+public:
+    SdrEdge(SdrVertex* from, SdrVertex* to, int32_t entityId);
+    SdrEdge(const SdrEdge&) = delete;
+    SdrEdge& operator=(const SdrEdge&) = delete;
+    ~SdrEdge() override;
+
+    const char* GetClassName() const override { return "SdrEdge"; }
+
+    SdrVertex* GetFromVertex() const;
+    SdrVertex* GetToVertex() const;
+    SdrLink<SdrEdge>* GetLink() const { return mLink; }
+    void SetLink(SdrLink<SdrEdge>* link) { mLink = link; }
+
+    // The edge's elements in order as triangles; null at the end or at an
+    // element that is not a triangle.
+    SdrTriangle* FirstTriangle() const;
+    SdrTriangle* NextTriangle(const SdrTriangle* current) const;
+    int NumTriangles() const { return NumElements(); }
+
+    SdrCoedge* FirstCoedge() const;
+    SdrCoedge* NextCoedge(const SdrCoedge* current) const;
+    void RemoveCoedge(SdrCoedge* coedge);
+
+    // Refreshes the cached box and curved mid-point unless the box is legal.
+    void ComputeBox();
+    // Angle in degrees at the vertex between the directions to From and To.
+    double AngleSeenFrom(const bsm_pos& vertex) const;
+    // Cube centred at the mid-point, half-size = half the length + pad.
+    CBox3D GetSphereBox(double pad) const;
+    // Sum of the hash values of the two end points.
+    int32_t HashValue() const;
+    // For both ends and every edge at that end, the hash values of that edge's
+    // end points, summed (the edge itself counts twice).
+    int32_t NeighbourhoodHash() const;
+
+    // Logs "%s: edge id = %d; ends= [%d %d]".
+    static void LogEdge(const char* label, const SdrEdge* e);
+
+    SdrEntityList mCoedges{1};
+    CPos3D mCurvedMid{0, 0, 0};
+    double mValue = 0.0;
+    int32_t mInt = 0;
+    bool mHasCurvedMid = false;
+    CBox3D mBox;
+    // The padded box the edge was registered with in the edge octree; its
+    // removal uses it, so that it finds the edge after a vertex moved.
+    CBox3D mOctreeBox;
+    bool mInOctree = false;
+    SdrLink<SdrEdge>* mLink = nullptr;
+};
+
+inline SdrEdge* SdrAsEdge(bsm_lineseg* s) { return dynamic_cast<SdrEdge*>(s); }

@@ -1,0 +1,49 @@
+#pragma once
+// SdrLink<T>: joins one entity of the model mesh (the target) with the
+// body-mesh entities stitched onto it. The target and every listed body entity
+// point to the same link object through their link field.
+#include <algorithm>
+#include <vector>
+
+#include "SdrMesh/SdrBase.h"
+
+template <class T>
+class SdrLink : public SdrBase {
+public:
+    explicit SdrLink(T* target) : SdrBase(id::invalidID, 1), mTarget(target) {}
+
+    T* GetTarget() const { return mTarget; }
+    void SetTarget(T* target) { mTarget = target; }
+    // Appends the entity unless it is listed; true when appended.
+    bool Add(T* entity)
+    {
+        if (!entity || Contains(entity))
+            return false;
+        mMembers.push_back(entity);
+        return true;
+    }
+    bool Remove(T* entity)
+    {
+        auto it = std::find(mMembers.begin(), mMembers.end(), entity);
+        if (it == mMembers.end())
+            return false;
+        mMembers.erase(it);
+        return true;
+    }
+    bool Contains(const T* entity) const
+    {
+        return std::find(mMembers.begin(), mMembers.end(), entity) != mMembers.end();
+    }
+    int GetCount() const { return static_cast<int>(mMembers.size()); }
+    T* Get(int i) const { return i >= 0 && i < GetCount() ? mMembers[static_cast<size_t>(i)] : nullptr; }
+
+    T* mTarget;
+    std::vector<T*> mMembers;
+};
+
+// The number of entities on a possibly null link.
+template <class T>
+int SdrLinkCount(const SdrLink<T>* link)
+{
+    return link ? link->GetCount() : 0;
+}

@@ -1,0 +1,266 @@
+#pragma once
+// SdrMesh: the mesh container of the model mesher. A bsm_mesh whose factories
+// make the model entities (SdrVertex, SdrEdge, SdrTriangle, SdrFacet) and whose
+// issue and unissue hooks keep the model-side bookkeeping in step with every
+// change: the owner stamp of each entity, the vertices' edge lists, the edges'
+// coedges, the vertices' element pointers and the edge octree. Up to six client
+// callbacks hear of every issued and unissued vertex, edge and triangle.
+//
+// The edge octree registers every edge at the leaves of the mesh's point octree
+// that its segment passes through; the intersection collectors use it to find,
+// near a query, the vertices on triangles (pie), the edges through triangles
+// (tei) and the crossing edges (eei). Tolerances of the collectors are squared
+// distances: tolSqr (coincidence) and catchSqr (near misses still reported).
+//
+// The editing algorithms of the library are members too: edge point insertion,
+// vertex replacement, Delaunay cavity insertion (their work lists are shared by
+// the whole library: one operation at a time in a process).
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "SdrMesh/SdrBase.h"
+#include "SdrMesh/SdrEdge.h"
+#include "SdrMesh/SdrFacet.h"
+#include "SdrMesh/SdrIntersection.h"
+#include "SdrMesh/SdrStack.h"
+#include "SdrMesh/SdrTopology.h"
+#include "SdrMesh/SdrTriangle.h"
+#include "SdrMesh/SdrVertex.h"
+#include "bsmmesh/bsm_mesh.h"
+#include "containers/simple_hash.h"
+#include "halvane/Geometry3D.h"
+
+class SdrMesh;
+using SdrPointNode = OctNode<bsm_point*, 8>;
+
+// The circumsphere of a triangle: squared radius -1 means none. The element id
+// of the triangle it was computed for keeps a cache entry from ever answering
+// for another triangle that later lives at the same address.
+struct SdrSphere {
+    double centre[3] = {0.0, 0.0, 0.0};
+    double radiusSqr = -1.0;
+    int32_t hashValue = 0;
+    int32_t elementId = -1;
+};
+
+// One node of the edge octree: the point-octree node and the edges registered there.
+struct SdrEdgeOctNodeEntry {
+    SdrPointNode* node = nullptr;
+    SdrStack<SdrEdge*> edges;
+};
+struct SdrEdgeOctNodeEntryTraits {
+    static int32_t Key(const SdrEdgeOctNodeEntry* e)
+    {
+        auto v = reinterpret_cast<uintptr_t>(e->node) >> 4;
+        return static_cast<int32_t>(static_cast<uint32_t>(v ^ (v >> 32)));
+    }
+    static bool Equal(const SdrEdgeOctNodeEntry* a, const SdrEdgeOctNodeEntry* b) { return a->node == b->node; }
+};
+using SdrEdgeOctree = simple_hash<SdrEdgeOctNodeEntry, SdrEdgeOctNodeEntryTraits>;
+
+using SdrTriangleCallback = bool (*)(SdrTriangle*);
+using SdrEdgeCallback = bool (*)(SdrEdge*);
+using SdrVertexCallback = bool (*)(SdrVertex*);
+
+// The argument of SdrMesh::ReplaceVertex.
+class SdrVertexReplacer;
+using SdrApproveFn = bool (*)(SdrVertexReplacer* replacer);
+using SdrCancelFn = bool (*)(SdrVertexReplacer* replacer, SdrTriangle* existing, SdrVertex* v0, SdrVertex* v1,
+                             SdrVertex* v2, SdrFacet* facet, bool& abort);
+using SdrCreateFn = bool (*)(SdrVertexReplacer* replacer, SdrVertex* v0, SdrVertex* v1, SdrVertex* v2,
+                             SdrFacet* facet, bool& failed);
+struct SdrReplaceVertexRequest {
+    SdrVertex* moveVertex = nullptr;
+    SdrVertex* snapVertex = nullptr;
+    bool unissueNow = false;
+    double tolSqr = 0.0;
+    double stitchTolSqr = 0.0;
+    bool print = false;
+    int mustImproveQuality = 0;
+    SdrApproveFn approve = nullptr;
+    SdrCancelFn cancel = nullptr;
+    SdrCreateFn create = nullptr;
+    bool checkPreexisting = false;
+    bool checkNonManifold = false;
+};
+
+class SdrMesh : public bsm_mesh, public SdrMeshOwner {
+public:
+    explicit SdrMesh(const AString& meshName);
+    ~SdrMesh() override;
+
+    // ---- Factories and hooks of bsm_mesh ----
+    bsm_point* NewPoint(double x, double y, double z) override;
+    bsm_lineseg* NewLineSeg(bsm_point* p, bsm_point* q) override;
+    bsm_triangle* NewTriangle(bsm_point* p, bsm_point* q, bsm_point* r) override;
+    bsm_facet* NewFacet(int32_t facetId, int32_t type, const AString& facetName, int32_t object2did) override;
+    void OnUnissuePoint(bsm_point* p) override;
+    void OnUnissueLineSeg(bsm_lineseg* seg) override;
+    void OnUnissueElement(bsm_element* e) override;
+    void OnIssuePoint(bsm_point* p) override;
+    void OnIssueLineSeg(bsm_lineseg* seg) override;
+    void OnIssueElement(bsm_element* e) override;
+
+    // ---- Owner, callbacks, tolerances ----
+    SdrMeshOwner* GetOwner() const { return mOwner; }
+    void SetSwapTolerance(double tol)
+    {
+        mSwapTol = tol;
+        mSwapTolSqr = tol * tol;
+    }
+    void ClearCallbacks();
+
+    // ---- Entity walks as model entities ----
+    SdrVertex* FirstVertex() const;
+    SdrVertex* NextVertex(const SdrVertex* v) const;
+    SdrEdge* FirstEdge() const;
+    SdrEdge* NextEdge(const SdrEdge* e) const;
+    SdrTriangle* FirstTriangle() const;
+    SdrTriangle* NextTriangle(const SdrTriangle* t) const;
+    SdrFacet* FirstFacet() const;
+    SdrFacet* NextFacet(const SdrFacet* f) const;
+    SdrEdge* FindEdge(const bsm_point* p, const bsm_point* q) const;
+    SdrTriangle* FindSdrTriangle(bsm_point* p, bsm_point* q, bsm_point* r) const;
+
+    // ---- Swap test and mesh-wide edge classification ----
+    static int SdrSwapOneEdge(bsm_lineseg* seg, bool ignored, bsm_mesh* mesh, bool log);
+    static bool CanSwapEdge(bsm_lineseg* seg, double tolSqr, SdrMesh* mesh);
+    bool ProtectNonPlanarEdges(int& swappable, int& resets, double tolSqr, bool reset);
+    bool MarkCreaseEdges(int& smooth, int& creases, double angleDegrees, bool reset);
+    bool RebuildPointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
+    bool ReplacePointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
+    void UnissueOrphanVertices(bool scanAll);
+    // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
+    // its edges are registered again at their new places.
+    void OnVertexMoved(SdrVertex* v);
+
+    // ---- Services for the repair code ----
+    // Issues (or reuses) a vertex at the position; its point id becomes its entity id.
+    SdrVertex* GetVertexAt(const bsm_pos& position);
+    // Throws when two of the vertices are the same.
+    SdrTriangle* IssueTriangleChecked(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet);
+
+    // ---- Edge octree ----
+    bool AddEdgeToOctree(SdrEdge* edge, bool add, bool nested);
+    SdrEdgeOctNodeEntry* GetOctreeEntry(SdrPointNode* node, bool create, bool log);
+    bool StackEdgesOfNonLeafNodes(SdrPointNode* node, bool log);
+    bool RemoveEdgeFromNodeAndAncestors(SdrPointNode* node, SdrEdge* edge, bool log);
+    bool CheckEdgeOctree(bool detail);
+    void ForgetUnissuedEdge(SdrEdge* edge);
+    bool CollectEdgesInBox(const CBox3D& box, SdrStack<SdrEdge*>& out);
+    void ClearIntersectionData();
+    // The leaves of the point octree that meet the box, depth first.
+    void CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leaves) const;
+
+    // ---- Intersection collectors ----
+    bool CollectPointInElement(SdrVertex* p, SdrVertex* t0, SdrVertex* t1, SdrVertex* t2,
+                               SdrStack<SdrPieRecord>& pie, double tolSqr, double catchSqr);
+    bool CollectTriangleEdgeIntersections(SdrEdge* edge, SdrVertex* t0, SdrVertex* t1, SdrVertex* t2,
+                                          SdrStack<SdrTeiRecord>& tei, double tolSqr, double catchSqr, bool trace);
+    int CollectTriangleIntersections(SdrVertex* t0, SdrVertex* t1, SdrVertex* t2, SdrStack<SdrPieRecord>& pie,
+                                     SdrStack<SdrTeiRecord>& tei, double tolSqr, double catchSqr, bool trace);
+    int CollectAllTriangleIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrTeiRecord>& tei, double tolSqr,
+                                        double catchSqr);
+    bool CollectSegmentTriangleIntersections(SdrVertex* v1, SdrVertex* v2, SdrStack<SdrTeiRecord>& tei,
+                                             double tolSqr, double catchSqr, bool trace);
+    bool EdgeEdgeIntersectionDetails(SdrEdge* edge, SdrVertex* v1, SdrVertex* v2, SdrStack<SdrEeiRecord>& eei,
+                                     double tolSqr, double catchSqr);
+    int CollectSegmentEdgeIntersections(SdrVertex* v1, SdrVertex* v2, SdrStack<SdrEeiRecord>& eei, double tolSqr,
+                                        double catchSqr, bool trace);
+    int CollectEdgeEdgeIntersections(SdrStack<SdrEeiRecord>& eei, double tolSqr, double catchSqr, bool trace);
+    int CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei,
+                           double tolSqr, double catchSqr);
+    int CollectIntersections(const std::vector<SdrTriangle*>& triangles, SdrStack<SdrPieRecord>& pie,
+                             SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei, double tolSqr,
+                             double catchSqr);
+    int CollectSegmentListEdgeIntersections(const std::vector<SdrEdge*>& segments, SdrStack<SdrEeiRecord>& eei,
+                                            double tolSqr, double catchSqr);
+
+    // ---- Vertex replacement ----
+    bool ReplaceVertex(const SdrReplaceVertexRequest& request);
+    bool InsertVertexAt(SdrVertex* vertex, const bsm_pos& position, double tolSqr, double stitchTolSqr, bool print,
+                        int mustImprove);
+    void DetachTriangleFromVertices(SdrTriangle* t);
+    // Takes the triangle out, after moving the element pointers of its vertices.
+    bool UnissueTriangle(SdrTriangle* t);
+    // Takes out the triangle a holder's first field points to (null: false).
+    bool UnissueReferencedTriangle(SdrTriangle* const* holder);
+    static void ResetWorkLists(bool release);
+    void LogReplacementDecision(bool verbose);
+
+    // ---- Edge point insertion ----
+    static bool InsertEdgePoint(SdrMesh* mesh, SdrVertex* point, SdrEdge* edge, double tolSqr, bool swapAfter,
+                                bool trace);
+    static void ClearInsertionLists();
+
+    // ---- Delaunay cavity insertion ----
+    bool DelaunayInsertInTriangle(const bsm_pos& position, SdrEdge* edge, SdrTriangle* start, bool testRun,
+                                  bool print);
+    bool DelaunayInsertOnEdge(const bsm_pos& position, SdrEdge* edge, bool testRun);
+    void ClearDelaunayData();
+
+    // ---- Fields ----
+    double mSwapTol = 0.0;
+    double mSwapTolSqr = 0.0;
+    SdrStack<SdrEdge*> mPendingEdges;
+    bool mKeepEdgeOctree = true;
+    SdrEdgeOctree mEdgeOctree;
+    SdrMeshOwner* mOwner = nullptr;
+    SdrTriangleCallback mOnIssueTriangle = nullptr;
+    SdrTriangleCallback mOnUnissueTriangle = nullptr;
+    SdrEdgeCallback mOnIssueEdge = nullptr;
+    SdrEdgeCallback mOnUnissueEdge = nullptr;
+    SdrVertexCallback mOnIssueVertex = nullptr;
+    SdrVertexCallback mOnUnissueVertex = nullptr;
+    SdrStack<SdrVertex*> mOrphanVertices;
+    std::map<const SdrTriangle*, SdrSphere> mSphereCache;
+    int mSphereCacheStamp = 0;
+
+    // Calls fn once for every edge held by a leaf that meets the box (a fresh
+    // visit mark keeps an edge held by several leaves from coming twice).
+    template <class Fn>
+    void ForEachEdgeInBox(const CBox3D& box, Fn fn)
+    {
+        SdrNewVisitMark();
+        std::vector<SdrPointNode*> leaves;
+        CollectLeaves(box, leaves);
+        for (SdrPointNode* leaf : leaves) {
+            SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, false, false);
+            if (!entry)
+                continue;
+            for (int i = 0; i < entry->edges.Count(); ++i) {
+                SdrEdge* e = entry->edges[i];
+                if (SdrIsVisited(e))
+                    continue;
+                SdrSetVisited(e);
+                fn(e);
+            }
+        }
+    }
+
+private:
+    void RegisterPendingEdges();
+    void RestackAfterPointFiled(bsm_point* p);
+    std::unique_ptr<cmu_event_watcher> mMoveWatcher;
+    void CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves) const;
+};
+
+// A point within the tolerance of either end, or of the segment's interior.
+bool SdrPointOnSeg(const bsm_lineseg* seg, const bsm_pos& point, double tolSqr, bool log);
+// The foot of the point on the line p-q is within catchSqr and strictly inside.
+bool SdrPointNearSegment(const SdrVertex* p, const SdrVertex* q, const bsm_pos& point, double tolSqr,
+                         double catchSqr);
+bool SdrVerticesCoincide(const SdrVertex* p, const SdrVertex* q, double tolSqr, double catchSqr, const char* label,
+                         bool log);
+bool EdgeOctNodeIntersection(const SdrPointNode* node, const bsm_pos& from, const bsm_pos& to, const bsm_vec& d,
+                             double tol);
+// The library-wide intersection trace switch (off).
+void SdrSetIntersectionTrace(bool on);
+// The process-wide state of the mesh library and of the model mesh library
+// (entity counters, trace switch) back to its start values.
+void SdrResetMeshProcessState();
+// The segment of a mesh between two points as an SdrEdge, or null.
+SdrEdge* SdrFindEdge(const bsm_mesh* mesh, const bsm_point* p, const bsm_point* q);
+SdrVertex* SdrFirstVertex(const bsm_mesh* mesh);
+SdrVertex* SdrNextVertex(const bsm_mesh* mesh, const SdrVertex* v);

@@ -1,0 +1,228 @@
+#pragma once
+// bsm_initial_mesher: builds the first triangle mesh of a set of planar input
+// polygons (closed loops or open polylines, all in one plane z = const) in a
+// bsm_mesh. Every polygon point becomes a mesh point and every polygon edge a
+// chain of preserved mesh edges; the mesh is then cut into facets along them.
+//
+// The builder works inside a large auxiliary pair of triangles, the super hull,
+// which it makes first and removes at the end. Its stages: input repair of
+// crossing polygons (FixInputPolygons), point insertion in a repeatable
+// shuffled order with deferral of points that cannot be placed yet, edge
+// recovery by swapping and by point addition, polygon checks, super-hull
+// removal, the split of the mesh into facets and the tie of facets to polygons.
+//
+// One builder per job, made on the stack by its caller; the mesh survives it.
+// Process-wide state (the shuffle generator, the recovery-edge id counter, the
+// input-intersection list): two builders must not run at the same time.
+//
+// Tolerances: MinD and MinDSqr of the mesher; the builder's manufacturing
+// tolerance (ratio x MinD; -1 = not set). Two points match (IsSamePoint) when
+// their squared distance is at most MinDSqr or at most the manufacturing
+// tolerance squared.
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/recovery_edge.h"
+
+// The progress of one initial meshing job, reported to the mesh's client.
+struct MesherProgress {
+    MeshProgressClient* client = nullptr;
+    int stage = 0;
+    int lastSent = 0;
+    static const wchar_t* const kStageNames[7];
+    static const int kStageStart[7];
+    void SetStage(int s);
+    void SetPercent(int percent);
+    bool IsAborted() const;
+};
+
+// The recovery edges laid on one preserved mesh segment (an unordered pair).
+struct EdgeMapper {
+    bsm_point* a = nullptr;
+    bsm_point* b = nullptr;
+    std::vector<recovery_edge*> edges;
+};
+
+class bsm_initial_mesher {
+public:
+    using PointCallback = bool (*)(int pointId, double& x, double& y, double& z);
+    using Segment = std::pair<bsm_pos, bsm_pos>;
+
+    explicit bsm_initial_mesher(bsm_mesh* mesh);
+    ~bsm_initial_mesher();
+    bsm_initial_mesher(const bsm_initial_mesher&) = delete;
+    bsm_initial_mesher& operator=(const bsm_initial_mesher&) = delete;
+
+    // ---- State and input (builder state) ----
+    bsm_mesh* GetMesh() const { return m_mesh; }
+    void SetManufTolRatio(double ratio);
+    // Sets the manufacturing tolerance from the ratio and the current MinD now
+    // (for a builder that only walks the points of an existing mesh).
+    void ApplyManufTolRatio()
+    {
+        m_manufTol = m_manufTolRatio * bsm::MinD;
+        m_manufTolSqr = m_manufTol * m_manufTol;
+    }
+    double GetManufTolRatio() const { return m_manufTolRatio; }
+    double GetManufTol() const { return m_manufTol; }
+    double GetManufTolSqr() const { return m_manufTolSqr; }
+    bool IsSamePoint(const bsm_pos& a, const bsm_pos& b) const;
+    bsm_polygon* NewPolygon(const std::vector<bsm_pos>& points, bool ignored, bool close);
+    bsm_polygon* DefinePolygon(int n, const int* ids, PointCallback callback);
+    // A free point to be inserted before the polygons (a "via point"); refused
+    // once the box is set.
+    bool AddViaPoint(const bsm_pos& p);
+    int NumPolygons() const { return static_cast<int>(m_polygons.size()); }
+    bsm_polygon* GetPolygon(int i) const { return m_polygons[static_cast<size_t>(i)].get(); }
+    void PrintErrors() const;
+    void SetVerboseMatching(bool on) { m_verboseMatching = on; }
+    bool GetVerboseMatching() const { return m_verboseMatching; }
+    void SetExcuseSelfIntersection(bool on) { m_excuseSelfIntersection = on; }
+    bool IsMeshMade() const { return m_meshMade; }
+    bool IsBoxSet() const { return m_boxSet; }
+    double GetStartTime() const { return m_startTime; }
+    double GetEdgePreservationTime() const { return m_edgePreservationTime; }
+    double GetTotalTime() const { return m_totalTime; }
+    void DeleteUnusedLineSegs();
+    static bool CompareByMaxEdgeLength(bsm_element* a, bsm_element* b);
+    static bool CompareByArea(bsm_element* a, bsm_element* b);
+
+    // ---- The driver and its stages ----
+    bool SetBoxSize(double x0, double y0, double z0, double x1, double y1, double z1);
+    bool MakeInitialMesh(bool swapOnly, bool checkPolygons);
+    bool InsertPointsWithMode(bool swapOnly);
+    bool AddPolygonPoints(const std::vector<Segment>& segments, bool onlyExisting, bool swapOnly);
+    bool SetSuperHullPoints(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d);
+    bool FindMinMax(double box[6]) const;
+    bool SetupSuperHullBox();
+    bool MakeSuperHull();
+    bool InsertPoints(bool fixInput);
+    bool SetupPointList(std::vector<bsm::refptr<bsm_point>>& list);
+    bool PreprocessPointList();
+    bool SetupPedgesList();
+    bool PreserveEdgesInList();
+    bool CollectPolygonPointsFromMesh();
+    bool CalculateVectorAreaAndPerimeter();
+    bool SplitFacetByPreservedEdges();
+
+    // ---- Input point insertion with deferral ----
+    void ShufflePointList(std::vector<bsm::refptr<bsm_point>>& list);
+    static int RandomIndex(int a, int b, bool reseed);
+    bool InsertPointsInList(std::vector<bsm::refptr<bsm_point>>& list);
+    bsm_point* InsertPointWithDeferral(bsm_point* point, bool& fatal);
+    bool DeferPoint(bsm_point* point, bsm_triangle* t);
+    bool DeferPointWithTriangles(bsm_point* point, const std::vector<bsm_element*>& triangles);
+    bool InsertDeferredPoints();
+
+    // ---- Input checking and self-intersection clean-up ----
+    bool CheckPolygons();
+    bool CheckForNonManifoldAndSelfIntersectingPolygons();
+    bool CleanSelfIntersections(bsm_polygon* polygon);
+    bool CleanPointPairs(std::vector<bsm_point*>& list);
+    bool CheckInputSelfIntersections();
+    bool RemovePolygonHangingEdges();
+    bool RemoveNullEdges(bsm_polygon* polygon, int& removed);
+    bool RemoveP1P2P1TypeSIL(bsm_polygon* polygon, int& removed);
+    bool RemoveHangingSegments(bsm_polygon* polygon, int& removed);
+    bool IsDegenerateLoop(const bsm_polygon* polygon) const;
+    static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
+    static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
+    bsm_point* LocateRefPoint(const bsm_pos& p);
+
+    // ---- Edge recovery ----
+    bool RecoverEdges(bool& definite);
+    bool PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refptr<recovery_edge>>& recovered);
+    bool RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool& noRetry, bool& split, recovery_edge* edge,
+                              std::vector<bsm::refptr<recovery_edge>>& recovered);
+    bsm_lineseg* GetEdgeIntersectingTheEdge(bsm_point* pa, bsm_point* pb, bsm_triangle*& triangle,
+                                            bsm_point*& vertex, bsm_pos& crossing, recovery_edge* edge);
+    bool PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm::refptr<recovery_edge>>& recovered,
+                                    std::vector<bsm::refptr<bsm_lineseg>>& tough);
+    bsm_point* FindAndInsertBreakPoint(recovery_edge* edge, bsm_lineseg*& crossed);
+    bool BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& tough);
+    bool VerifyPointsBetweenPoints(const std::vector<bsm::refptr<recovery_edge>>& list);
+    bool SplitRecoveryEdge(recovery_edge* edge, bsm_point* point, bool preservedMode,
+                           std::vector<bsm::refptr<recovery_edge>>* list);
+    bool ResplitRecoveryEdge(recovery_edge* edge);
+    bool GetPointsOnLine(bsm_point* pa, bsm_point* pb, std::vector<bsm_point*>& out);
+    bool NewGetPointsBetweenPoints(bsm_point* pa, bsm_point* pb, std::vector<bsm_point*>& out);
+    bool SortPointsByMu(std::vector<bsm_point*>& points, const bsm_lineseg& seg) const;
+    bool CollectVerticesOnLine(bsm_point* pa, bsm_point* pb, std::vector<bsm_point*>& out);
+    bool IsPointOnSegment(const bsm_lineseg& seg, const bsm_pos& p, bsm_pos& foot, double& mu) const;
+    EdgeMapper* GetMapper(bsm_point* a, bsm_point* b, bool create);
+    int NumPending() const { return static_cast<int>(m_pending.size()); }
+
+    // ---- Input repair and super-hull removal ----
+    bool FixInputPolygons();
+    bool SnapPolygonsToMesh(bool verbose);
+    int FindInputIntersections(bool addPoints);
+    bool InsertMeshPointsOnPolygonEdges();
+    bool InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_point* to, bsm_polygon* polygon, size_t index);
+    bool RemoveSuperHull(bool force);
+    bool LinkPolygonsToFacets();
+    void SortPolygonsByArea();
+    bool IsBoxPolygonPresent() const;
+    static bool SegmentsCross(const bsm_lineseg& seg, const bsm_pos& p, const bsm_pos& q);
+    void DrainSwapCandidates(std::vector<bsm::refptr<bsm_lineseg>>& list);
+    void ClearPolygonMeshPoints();
+
+    // ---- Output files ----
+    bool WriteNonOverlappingLoops(const std::string& fileName);
+    bool WriteOutLoops(const std::string& baseName) const;
+    bool WritePolygonFacetMap(const std::string& path) const;
+    bool WriteNewLoops(const std::string& path) const;
+    bool WritePolygonsSm2(const std::string& baseName) const;
+    bool WriteLoopsInBox(const std::string& path, const double box[4], const std::vector<bsm_pos>& vertices) const;
+    // The folder into which the builder writes its own files (the invalid-input
+    // file); empty for the current folder.
+    void SetOutputFolder(const std::string& folder) { m_outputFolder = folder; }
+    std::string InvalidInputFileName() const;
+
+private:
+    friend struct InitialMesherAccess;
+    std::string OutputPath(const std::string& name) const;
+    void OpenInvalidInputFile();
+    void CloseInvalidInputFile();
+    void RecordInputLoops();
+    bsm_point* NearestMeshPoint(const bsm_pos& p) const;
+    bool WalkChainOfSegments(bsm_point* pa, bsm_point* pb, const std::vector<bsm_point*>& candidates,
+                             bool farthestFirst, std::vector<bsm_point*>& out);
+    int32_t NextRecoveryEdgeId();
+
+    std::vector<bsm::refptr<bsm_point>> m_deferred;
+    std::vector<bsm::refptr<bsm_element>> m_tough;
+    bsm_mesh* m_mesh;
+    bool m_boxSet = false;
+    double m_box[6] = {1, 1, 1, -1, -1, -1};
+    double m_manufTolRatio = 1.0;
+    double m_manufTol = -1.0;
+    double m_manufTolSqr = -1.0;
+    std::vector<bsm::refptr<bsm_polygon>> m_polygons;
+    bool m_meshMade = false;
+    std::vector<bsm_point> m_viaPoints;
+    bool m_superHull = false;
+    bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
+    bsm_facet* m_hullFacet = nullptr;
+    std::deque<bsm::refptr<recovery_edge>> m_pending;
+    bool m_swapOnly = false;
+    bool m_checkPolygons = true;
+    bool m_excuseSelfIntersection = false;
+    bool m_verboseMatching = false;
+    double m_startTime = 0.0;
+    double m_totalTime = 0.0;
+    double m_timeToEdgePreservation = 0.0;
+    double m_edgePreservationTime = 0.0;
+    double m_swapTime = 0.0;
+    double m_insertionTime = 0.0;
+    std::unordered_map<uint64_t, EdgeMapper> m_mappers;
+    MesherProgress m_progress;
+    FILE* m_invalidInput = nullptr;
+    std::string m_outputFolder;
+};

@@ -1,0 +1,373 @@
+// bsm_initial_mesher: state, tolerances, polygon input, progress, and the
+// insertion of the input points in a repeatable shuffled order with deferral.
+#include "bsmmesh/bsm_initial_mesher.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "bsm_mesher_state.h"
+#include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_process_state.h"
+#include "bsmmesh/bsm_refine_points.h"
+#include "bsmmesh/MeshProgressClient.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+} // namespace
+
+bsm::MesherState& bsm::Mesher()
+{
+    static MesherState state;
+    return state;
+}
+
+void bsm::ResetMesherState()
+{
+    Mesher() = MesherState();
+    ResetMacroState();
+}
+
+// ---- Progress ----
+
+const wchar_t* const MesherProgress::kStageNames[7] = {
+    L"Creating mesh from the input polygons", L"Processing input polygons", L"Inserting points into the mesh",
+    L"Preserving edges of input polygons",    L"Linking mesh data to polygon data", L"Verifying the mesh and finishing up",
+    L"Finished meshing"};
+const int MesherProgress::kStageStart[7] = {0, 5, 10, 30, 75, 85, 100};
+
+void MesherProgress::SetStage(int s)
+{
+    if (!client)
+        return;
+    stage = s;
+    TavDebug(L"", 2, L"    SettingStage %ls Progress %d\n", kStageNames[s], kStageStart[s]);
+    client->SetTitle(L"Generating mesh");
+    client->SetStage(kStageNames[s]);
+    client->SetPercent(kStageStart[s]);
+    lastSent = kStageStart[s];
+}
+
+void MesherProgress::SetPercent(int percent)
+{
+    if (!client || stage >= 6)
+        return;
+    int start = kStageStart[stage], next = kStageStart[stage + 1];
+    int value = static_cast<int>(start + (next - start) * percent * 0.01 + 0.5);
+    if (value > lastSent) {
+        client->SetPercent(value);
+        lastSent = value;
+    }
+}
+
+bool MesherProgress::IsAborted() const { return client && client->IsAborted(); }
+
+// ---- State ----
+
+bsm_initial_mesher::bsm_initial_mesher(bsm_mesh* mesh) : m_mesh(mesh)
+{
+    SetManufTolRatio(1.0);
+    m_progress.client = mesh ? mesh->progress_client : nullptr;
+}
+
+bsm_initial_mesher::~bsm_initial_mesher()
+{
+    CloseInvalidInputFile();
+    while (!m_polygons.empty())
+        m_polygons.pop_back();
+    m_mappers.clear();
+    m_pending.clear();
+    m_viaPoints.clear();
+    m_deferred.clear();
+    m_tough.clear();
+}
+
+void bsm_initial_mesher::SetManufTolRatio(double ratio)
+{
+    bsm_command_recorder recorder(m_mesh);
+    recorder.Record("COMMAND_set manuf_tol_ratio %.16lg\n\n", ratio);
+    m_manufTolRatio = ratio;
+    m_manufTol = -1.0;
+    m_manufTolSqr = -1.0;
+    if (bsm::MinDFixed) {
+        m_manufTol = ratio * bsm::MinD;
+        m_manufTolSqr = m_manufTol * m_manufTol;
+    }
+}
+
+bool bsm_initial_mesher::IsSamePoint(const bsm_pos& a, const bsm_pos& b) const
+{
+    double d = (a - b).LengthSquared();
+    bool same = d <= bsm::MinDSqr || d <= m_manufTolSqr;
+    if (m_verboseMatching)
+        TavDebug(L"BsmMesh", 2, L"    IsSamePoint %ls dsqr= %le ratio to mindsqr= %le to mftsqr= %le\n",
+                 same ? L"YES" : L"NO", d, d / bsm::MinDSqr, m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
+    return same;
+}
+
+bsm_polygon* bsm_initial_mesher::NewPolygon(const std::vector<bsm_pos>& points, bool, bool close)
+{
+    if (m_boxSet)
+        return nullptr;
+    auto* polygon = new bsm_polygon;
+    for (const bsm_pos& p : points)
+        polygon->AddPoint(&p);
+    if (close && polygon->NumPoints() > 0 &&
+        (*polygon->FirstPoint() - *polygon->LastPoint()).LengthSquared() > bsm::MinDSqr) {
+        bsm_pos first = *polygon->FirstPoint();
+        polygon->AddPoint(&first);
+    }
+    m_polygons.emplace_back(polygon);
+    return polygon;
+}
+
+bsm_polygon* bsm_initial_mesher::DefinePolygon(int n, const int* ids, PointCallback callback)
+{
+    if (m_meshMade || m_boxSet || n <= 0 || !ids || !callback)
+        return nullptr;
+    bsm::refptr<bsm_polygon> polygon(new bsm_polygon);
+    TavDebug(L"BsmMesh", 2, L"  DP: %d polygon with %d pts defined\n", polygon->Serial(), n);
+    for (int i = 0; i < n; ++i) {
+        double x, y, z;
+        if (!callback(ids[i], x, y, z))
+            return nullptr;
+        bsm_pos p(x, y, z);
+        polygon->AddPoint(&p);
+        TavDebug(L"BsmMesh", 2, L"  DP:   %d [%le %le %le]\n", ids[i], x, y, z);
+    }
+    double x0, y0, z0, x1, y1, z1;
+    if (!callback(ids[0], x0, y0, z0) || !callback(ids[n - 1], x1, y1, z1))
+        return nullptr;
+    bsm_pos first(x0, y0, z0), last(x1, y1, z1);
+    if ((first - last).LengthSquared() > bsm::MinDSqr)
+        polygon->AddPoint(&first);
+    m_polygons.push_back(polygon);
+    return polygon.get();
+}
+
+bool bsm_initial_mesher::AddViaPoint(const bsm_pos& p)
+{
+    if (m_boxSet)
+        return false;
+    m_viaPoints.emplace_back(p);
+    return true;
+}
+
+void bsm_initial_mesher::PrintErrors() const
+{
+    TavDebug(L"BsmMesh", 2, L"%d errors in meshing\n", static_cast<int>(m_mesh->error_list.size()));
+    for (const auto& e : m_mesh->error_list)
+        if (e->code != 1290) {
+            TavDebug(L"BsmMesh", 0, L"What kind of an error is this ???\n");
+            TavDebug(L"BsmMesh", 0, L"%ls", e->text.c_str());
+        }
+}
+
+bool bsm_initial_mesher::CompareByMaxEdgeLength(bsm_element* a, bsm_element* b)
+{
+    return a->MaxEdgeLengthSquared() > b->MaxEdgeLengthSquared();
+}
+
+bool bsm_initial_mesher::CompareByArea(bsm_element* a, bsm_element* b) { return a->GetArea() > b->GetArea(); }
+
+void bsm_initial_mesher::DeleteUnusedLineSegs()
+{
+    std::vector<bsm_lineseg*> unused;
+    for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
+        if (s->NumElements() == 0)
+            unused.push_back(s);
+    for (bsm_lineseg* s : unused)
+        m_mesh->UnissueLineSeg(s);
+}
+
+bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_pos& p) const
+{
+    bsm_point probe(p);
+    return m_mesh->FindNearestPoint(&probe);
+}
+
+std::string bsm_initial_mesher::OutputPath(const std::string& name) const
+{
+    if (m_outputFolder.empty() || (!name.empty() && name[0] == '/'))
+        return name;
+    return m_outputFolder + "/" + name;
+}
+
+// ---- Input points with deferral ----
+
+int bsm_initial_mesher::RandomIndex(int a, int b, bool reseed)
+{
+    const int32_t IA = 16807, IM = 2147483647, IQ = 127773, IR = 2836, MASK = 123459876;
+    if (reseed)
+        bsm::Mesher().randomState = 18;
+    bsm::Mesher().randomState ^= MASK;
+    int32_t k = bsm::Mesher().randomState / IQ;
+    bsm::Mesher().randomState = IA * (bsm::Mesher().randomState - k * IQ) - IR * k;
+    if (bsm::Mesher().randomState < 0)
+        bsm::Mesher().randomState += IM;
+    double r = static_cast<double>(bsm::Mesher().randomState) / IM;
+    bsm::Mesher().randomState ^= MASK;
+    return a + static_cast<int>((b - a) * r);
+}
+
+void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& list)
+{
+    std::vector<bsm::refptr<bsm_point>> slots = list;
+    list.clear();
+    std::srand(1);
+    const int n = static_cast<int>(slots.size());
+    for (int i = 0; i < n; ++i) {
+        int j = RandomIndex(0, n, i == 0);
+        if (j >= n)
+            j = n - 1;
+        while (!slots[static_cast<size_t>(j)])
+            j = (j + 1) % n;
+        list.push_back(slots[static_cast<size_t>(j)]);
+        slots[static_cast<size_t>(j)] = nullptr;
+    }
+}
+
+bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>& list)
+{
+    const int n = static_cast<int>(list.size());
+    TavDebug(L"BsmMesh", 2, L"  Inserting %d points\n", n);
+    for (int k = 0; k < n; ++k) {
+        if (n > 0)
+            m_progress.SetPercent(k * 75 / n);
+        if (m_progress.IsAborted())
+            return false;
+        bsm_point* p = list[static_cast<size_t>(k)].get();
+        bool fatal = false;
+        bsm_point* q = InsertPointWithDeferral(p, fatal);
+        if (fatal)
+            return false;
+        if (q && !IsSamePoint(*q, *p)) {
+            double d = (*q - *p).LengthSquared();
+            TavDebug(L"BsmMesh", 2, L"  Inserted point too far: dsqr= %le ratios %le %le\n", d, d / bsm::MinDSqr,
+                     m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
+        }
+    }
+    if (!m_deferred.empty())
+        return InsertDeferredPoints();
+    return true;
+}
+
+bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& fatal)
+{
+    fatal = false;
+    bsm_point* nearest = NearestMeshPoint(*point);
+    if (nearest && IsSamePoint(*nearest, *point) && nearest->elem_link)
+        return nearest;
+    bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet);
+    if (!e || !e->IsTriangle()) {
+        fatal = true;
+        TavDebug(L"BsmMesh", 2, L"bsm_triangle containing point not found. pt rejected\n");
+        TavDebug(L"BsmMesh", 2, L"  [%le %le %le]\n", point->x(), point->y(), point->z());
+        m_mesh->Dump(2);
+        return nullptr;
+    }
+    bsm::refptr<bsm_element> hold(e);
+    std::vector<bsm_element*> refused;
+    std::vector<bsm::refptr<bsm_element>> holdRefused;
+    bsm_point* q = m_mesh->InsertPoint(*point, e, true, &refused);
+    if (q) {
+        if (IsSamePoint(*q, *point))
+            return q;
+        double d = (*q - *point).LengthSquared();
+        TavDebug(L"BsmMesh", 2, L"      IOP too far distratio=%lf, defer insertion\n",
+                 m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
+        if (!DeferPoint(point, static_cast<bsm_triangle*>(e)))
+            TavDebug(L"BsmMesh", 2, L"  error in deferring insertion\n");
+        return q;
+    }
+    if (!DeferPointWithTriangles(point, refused))
+        TavDebug(L"BsmMesh", 2, L"  trouble deferring pt\n");
+    return nullptr;
+}
+
+bool bsm_initial_mesher::DeferPoint(bsm_point* point, bsm_triangle* t)
+{
+    if (!point || !t)
+        return false;
+    m_deferred.emplace_back(point);
+    m_tough.emplace_back(new bsm_triangle(t->P[0], t->P[1], t->P[2]));
+    TavDebug(L"BsmMesh", 2, L"  Deferring insertion. pt= %d [%lf %lf %lf]\n", point->id, point->x(), point->y(),
+             point->z());
+    return true;
+}
+
+bool bsm_initial_mesher::DeferPointWithTriangles(bsm_point* point, const std::vector<bsm_element*>& triangles)
+{
+    if (!point || triangles.empty()) {
+        TavDebug(L"BsmMesh", 2, L"Error deferring insertion. pt=%d; listsize= %d\n", point ? point->id : -1,
+                 static_cast<int>(triangles.size()));
+        return false;
+    }
+    m_deferred.emplace_back(point);
+    for (bsm_element* e : triangles)
+        if (e && e->IsTriangle()) {
+            auto* t = static_cast<bsm_triangle*>(e);
+            m_tough.emplace_back(new bsm_triangle(t->P[0], t->P[1], t->P[2]));
+        }
+    return true;
+}
+
+
+bool bsm_initial_mesher::InsertDeferredPoints()
+{
+    m_tough.clear();
+    int idlePasses = 0;
+    for (int pass = 0; pass < 100; ++pass) {
+        std::vector<bsm::refptr<bsm_point>> work;
+        work.swap(m_deferred);
+        int before = m_mesh->change_count;
+        for (auto& p : work) {
+            bool fatal = false;
+            InsertPointWithDeferral(p.get(), fatal);
+        }
+        if (m_deferred.empty())
+            return true;
+        TavDebug(L"BsmMesh", 2, L"  FAILED TO INSERT %d DEFERRED PTS IN PASS %dN TOUGH TRI: %d\n",
+                 static_cast<int>(m_deferred.size()), pass, static_cast<int>(m_tough.size()));
+        int alreadyBroken = 0;
+        std::vector<bsm::refptr<bsm_element>> tough;
+        tough.swap(m_tough);
+        for (auto& copy : tough) {
+            bsm_point* a = copy->GetPoint(0);
+            bsm_point* b = copy->GetPoint(1);
+            bsm_point* c = copy->GetPoint(2);
+            bsm_element* t = m_mesh->FindTriangle(a, b, c);
+            if (!t) {
+                ++alreadyBroken;
+                continue;
+            }
+            // Break the triangle by its longest edge.
+            bsm_lineseg *longest = nullptr, *middle = nullptr, *shortest = nullptr;
+            if (static_cast<bsm_triangle*>(t)->SortLineSegsByLength(longest, middle, shortest) &&
+                BreakEdgeUnlessLocked(m_mesh, longest, 2))
+                continue;
+            TavDebug(L"BsmMesh", 2, L"Error breaking triangle, Break Edges!\n");
+            bool broken = false;
+            const bsm_point* ends[3][2] = {{a, b}, {b, c}, {c, a}};
+            for (auto& e : ends) {
+                bsm_lineseg* s = m_mesh->FindLineSeg(e[0], e[1], false);
+                if (!s || BreakEdgeUnlessLocked(m_mesh, s, 2)) {
+                    broken = true;
+                    break;
+                }
+            }
+            if (!broken)
+                TavDebug(L"BsmMesh", 2, L"cant break any edge of tough tri?\n");
+        }
+        TavDebug(L"BsmMesh", 2, L"    %d tough tri were already broken\n", alreadyBroken);
+        if (m_mesh->change_count == before) {
+            if (++idlePasses == 1) {
+                TavDebug(L"BsmMesh", 2, L"    Mesh has not changed. Improving quality of mesh\n");
+            } else {
+                TavDebug(L"BsmMesh", 2, L"  Mesh has not changed in this pass. Quality already improved. Give up\n");
+                return false;
+            }
+        }
+    }
+    return false;
+}

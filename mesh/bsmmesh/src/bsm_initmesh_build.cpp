@@ -1,0 +1,563 @@
+// bsm_initial_mesher: the driver MakeInitialMesh, the super hull, the stages
+// of InsertPoints and the stages that collect and measure the result.
+#include <cmath>
+#include <deque>
+
+#include "bsm_mesher_state.h"
+#include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_timing.h"
+
+namespace {
+
+// Restores the mesh's insertion-tolerance factor when the build ends.
+class InsertionToleranceScope {
+public:
+    InsertionToleranceScope() : m_saved(bsm::ManufTolRatio)
+    {
+        bsm::ManufTolRatio = 1.0;
+        bsm::UpdateManufTol();
+    }
+    ~InsertionToleranceScope()
+    {
+        bsm::ManufTolRatio = m_saved;
+        bsm::UpdateManufTol();
+    }
+
+private:
+    double m_saved;
+};
+} // namespace
+
+int32_t bsm_initial_mesher::NextRecoveryEdgeId() { return ++bsm::Mesher().recoveryEdgeId; }
+
+bool bsm_initial_mesher::FindMinMax(double box[6]) const
+{
+    bool first = true;
+    auto extend = [&](const bsm_pos& p) {
+        for (int k = 0; k < 3; ++k) {
+            if (first || p[k] < box[k])
+                box[k] = p[k];
+            if (first || p[k] > box[k + 3])
+                box[k + 3] = p[k];
+        }
+        first = false;
+    };
+    for (const auto& poly : m_polygons)
+        for (const auto& p : poly->points)
+            extend(*p);
+    for (const bsm_point& v : m_viaPoints)
+        extend(v);
+    if (first)
+        return false;
+    TavDebug(L"BsmMesh", 2, L"    FMM: min max {%lf %lf %lf} {%lf %lf %lf}\n", box[0], box[1], box[2], box[3], box[4],
+             box[5]);
+    return true;
+}
+
+bool bsm_initial_mesher::SetupSuperHullBox()
+{
+    m_superHull = false;
+    if (m_boxSet) {
+        m_superHull = true;
+        return true;
+    }
+    double b[6];
+    if (!FindMinMax(b))
+        return false;
+    if (b[5] - b[2] > bsm::MinD) {
+        TavDebug(L"BsmMesh", 2, L" we can handle only z=const planes right now. Sorry\n");
+        return false;
+    }
+    m_superHull = true;
+    // The polygons' box scaled by 2 about its centre; a flat extent in x or y
+    // takes the other one, so that the hull has an area.
+    double extent = std::fmax(b[3] - b[0], b[4] - b[1]);
+    if (extent <= 0.0)
+        extent = std::fmax(1.0, std::fabs(b[0]) + std::fabs(b[1]));
+    for (int k = 0; k < 3; ++k) {
+        double c = (b[k] + b[k + 3]) / 2.0;
+        double h = b[k + 3] - b[k];
+        if (k < 2 && h <= 0.0)
+            h = extent;
+        m_box[k] = c - h;
+        m_box[k + 3] = c + h;
+    }
+    TavDebug(L"BsmMesh", 2, L"  SB:Created a new superhull rectangle\n");
+    m_mesh->SetBoundingBox(m_box[0], m_box[1], m_box[2], m_box[3], m_box[4], m_box[5]);
+    m_boxSet = true;
+    return true;
+}
+
+bool bsm_initial_mesher::SetBoxSize(double x0, double y0, double z0, double x1, double y1, double z1)
+{
+    double b[6];
+    if (!FindMinMax(b))
+        return false;
+    const double given[6] = {x0, y0, z0, x1, y1, z1};
+    for (int k = 0; k < 3; ++k) {
+        if (given[k] > b[k] || given[k + 3] < b[k + 3]) {
+            double cx = given[k] > b[k] ? b[0] : b[3], cy = given[k] > b[k] ? b[1] : b[4],
+                   cz = given[k] > b[k] ? b[2] : b[5];
+            m_mesh->AddError(1320, AString::Format(L"Box (%lf,%lf,%lf) - (%lf,%lf,%lf) will not contain            "
+                                                   L"polygon point (%lf,%lf,%lf)\n",
+                                                   x0, y0, z0, x1, y1, z1, cx, cy, cz));
+            return false;
+        }
+    }
+    const double cxm = (b[0] + b[3]) / 2, cym = (b[1] + b[4]) / 2;
+    const double ratios[4] = {(x1 - b[3]) / (b[3] - cxm), (b[0] - x0) / (cxm - b[0]), (y1 - b[4]) / (b[4] - cym),
+                              (b[1] - y0) / (cym - b[1])};
+    for (int i = 0; i < 4; ++i) {
+        if (ratios[i] < 0.99) {
+            m_mesh->AddError(i == 3 ? 1310 : 1320,
+                             AString::Format(L"Box (%lf,%lf,%lf) - (%lf,%lf,%lf) does not create enough       buffer "
+                                             L"space \nfor polygons space (%lf,%lf,%lf) - (%lf,%lf,%lf) in %ls "
+                                             L"direction.\n",
+                                             x0, y0, z0, x1, y1, z1, b[0], b[1], b[2], b[3], b[4], b[5],
+                                             i < 2 ? L"x" : L"y"));
+            return false;
+        }
+    }
+    for (int k = 0; k < 6; ++k)
+        m_box[k] = given[k];
+    m_mesh->SetBoundingBox(x0, y0, z0, x1, y1, z1);
+    m_boxSet = true;
+    return true;
+}
+
+bool bsm_initial_mesher::MakeSuperHull()
+{
+    if (!m_corners[0]) {
+        const double z = m_box[2];
+        m_corners[0] = m_mesh->IssuePoint(m_box[0], m_box[1], z, true, false);
+        m_corners[1] = m_mesh->IssuePoint(m_box[3], m_box[1], z, true, false);
+        m_corners[2] = m_mesh->IssuePoint(m_box[3], m_box[4], z, true, false);
+        m_corners[3] = m_mesh->IssuePoint(m_box[0], m_box[4], z, true, false);
+        if (!m_corners[0])
+            return false;
+    }
+    for (bsm_point* c : m_corners)
+        if (!c)
+            return false;
+    m_hullFacet = m_mesh->IssueFacet(-1, L"lone_ranger", 2, -1);
+    bsm_point *a = m_corners[0], *b = m_corners[1], *c = m_corners[2], *d = m_corners[3];
+    bsm_triangle* t1 = m_mesh->IssueTriangle(c, b, a, m_hullFacet);
+    bsm_triangle* t2 = m_mesh->IssueTriangle(d, c, a, m_hullFacet);
+    return t1 && t2;
+}
+
+bool bsm_initial_mesher::SetSuperHullPoints(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
+{
+    if (!m_boxSet)
+        return false;
+    m_corners[0] = m_mesh->IssuePoint(a.x(), a.y(), a.z(), true, false);
+    m_corners[1] = m_mesh->IssuePoint(d.x(), d.y(), d.z(), true, false);
+    m_corners[2] = m_mesh->IssuePoint(c.x(), c.y(), c.z(), true, false);
+    m_corners[3] = m_mesh->IssuePoint(b.x(), b.y(), b.z(), true, false);
+    m_superHull = true;
+    return m_corners[0] && m_corners[1] && m_corners[2] && m_corners[3];
+}
+
+void bsm_initial_mesher::RecordInputLoops()
+{
+    bsm_command_recorder recorder(m_mesh);
+    if (!recorder.ShouldRecord())
+        return;
+    for (const auto& poly : m_polygons) {
+        recorder.Write("B_LOOP\n");
+        for (const auto& p : poly->points)
+            recorder.Write("%.16lg %.16lg %.16lg\n", p->x(), p->y(), p->z());
+        recorder.Write("E_LOOP\n\n");
+    }
+    recorder.Write("COMMAND_make initial_mesh\n");
+    recorder.Done();
+}
+
+bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
+{
+    m_progress.SetStage(0);
+    if (m_progress.IsAborted())
+        return false;
+    const double start = GetThreadCpuSeconds();
+    m_startTime = start;
+    m_swapOnly = swapOnly;
+    m_checkPolygons = checkPolygons;
+    bool savedRecorded = m_mesh->command_recorded;
+    InsertionToleranceScope tolerance;
+    auto finish = [&](bool ok) {
+        m_totalTime = GetThreadCpuSeconds() - start;
+        m_mesh->command_recorded = savedRecorded;
+        return ok;
+    };
+    if (!SetupSuperHullBox())
+        return finish(false);
+    m_manufTol = m_manufTolRatio * bsm::MinD;
+    m_manufTolSqr = m_manufTol * m_manufTol;
+    TavDebug(L"BsmMesh", 2, L"mind=%g, manuf_tol_ratio=%g, manuf_tol=%g\n", bsm::MinD, m_manufTolRatio, m_manufTol);
+    if (!MakeSuperHull())
+        return finish(false);
+    if (!savedRecorded)
+        RecordInputLoops();
+    // The nested commands of this build record nothing (the flag is restored
+    // when the build ends).
+    m_mesh->command_recorded = true;
+    if (!InsertPoints(true))
+        return finish(false);
+    if (m_superHull && !RemoveSuperHull(false))
+        return finish(false);
+    m_progress.SetStage(5);
+    m_progress.SetPercent(50);
+    if (m_progress.IsAborted() || !SplitFacetByPreservedEdges())
+        return finish(false);
+    m_progress.SetPercent(60);
+    if (m_progress.IsAborted() || !LinkPolygonsToFacets())
+        return finish(false);
+    m_progress.SetPercent(100);
+    m_progress.SetStage(6);
+    m_meshMade = true;
+    return finish(true);
+}
+
+bool bsm_initial_mesher::InsertPointsWithMode(bool swapOnly)
+{
+    m_swapOnly = swapOnly;
+    if (!InsertPoints(false)) {
+        TavDebug(L"BsmMesh", 3, L"Can't insert points.\n");
+        return false;
+    }
+    return true;
+}
+
+bool bsm_initial_mesher::InsertPoints(bool fixInput)
+{
+    m_progress.SetStage(1);
+    if (fixInput && !FixInputPolygons()) {
+        TavDebug(L"BsmMesh", 2, L"InsertPoints : Self intersecting polygons detected?\n");
+        return false;
+    }
+    std::vector<bsm::refptr<bsm_point>> list;
+    if (m_progress.IsAborted() || !SetupPointList(list))
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished SetupPointList()\n");
+    if (m_progress.IsAborted() || !PreprocessPointList())
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished PreprocessPointList()\n");
+    m_progress.SetStage(2);
+    if (m_progress.IsAborted() || !InsertPointsInList(list))
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished InsertPointsInList()\n");
+    if (m_progress.IsAborted() || !SetupPedgesList())
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished SetupPedgesList()\n");
+    m_progress.SetStage(3);
+    if (m_progress.IsAborted() || !PreserveEdgesInList())
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished PreserveEdgesInList()\n");
+    m_progress.SetStage(4);
+    if (m_progress.IsAborted() || !CollectPolygonPointsFromMesh())
+        return false;
+    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished CollectPolygonPointsFromMesh()\n");
+    m_progress.SetStage(5);
+    if (m_checkPolygons && (m_progress.IsAborted() || !CheckForNonManifoldAndSelfIntersectingPolygons()))
+        return false;
+    m_progress.SetPercent(20);
+    if (m_progress.IsAborted() || !CalculateVectorAreaAndPerimeter())
+        return false;
+    m_progress.SetPercent(40);
+    return true;
+}
+
+bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& list)
+{
+    for (const auto& poly : m_polygons)
+        for (const auto& p : poly->points)
+            list.push_back(p);
+    m_progress.SetPercent(40);
+    ShufflePointList(list);
+    m_mesh->initial_meshing = true;
+    m_progress.SetPercent(50);
+    return true;
+}
+
+bool bsm_initial_mesher::PreprocessPointList()
+{
+    const size_t n = m_viaPoints.size();
+    for (size_t i = 0; i < n; ++i) {
+        const bsm_point& v = m_viaPoints[i];
+        bsm_element* e = m_mesh->LocateForRefinement(v, nullptr);
+        if (!e || !m_mesh->InsertPoint(v, e, true, nullptr)) {
+            TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
+            return false;
+        }
+        m_progress.SetPercent(static_cast<int>(50 + 50 * (i + 1) / n));
+    }
+    return true;
+}
+
+bool bsm_initial_mesher::SetupPedgesList()
+{
+    for (const auto& poly : m_polygons) {
+        bsm_point* previous = nullptr;
+        int k = 0;
+        for (const auto& p : poly->points) {
+            ++k;
+            bsm_point* q = NearestMeshPoint(*p);
+            if (!q) {
+                TavDebug(L"BsmMesh", 2, L"Error finding nearest pt.\n");
+                return false;
+            }
+            if (!IsSamePoint(*q, *p))
+                TavDebug(L"BsmMesh", 2, L"  Poly=%d ; Pt= %d; Vertex not inserted correctly. Fatal? dsqr= %le\n",
+                         poly->Serial(), k, (*q - *p).LengthSquared());
+            if (previous && previous != q) {
+                bsm::refptr<recovery_edge> root(new recovery_edge(previous, q, NextRecoveryEdgeId()));
+                m_pending.push_back(root);
+                poly->recovery_roots.push_back(root);
+            }
+            previous = q;
+        }
+    }
+    m_progress.SetPercent(100);
+    return true;
+}
+
+namespace {
+
+// Swaps every unconstrained edge towards the constrained Delaunay triangulation
+// (the swap test's smallest-angle criterion), with a work list of point pairs.
+void RestoreDelaunay(bsm_mesh* mesh)
+{
+    std::deque<bsm_point_pair> work;
+    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s))
+        if (!s->IsPreservedOrFacetBoundary())
+            work.emplace_back(s->From, s->To);
+    size_t budget = 20 * work.size() + 1000;
+    while (!work.empty() && budget-- > 0) {
+        bsm_point_pair pq = work.front();
+        work.pop_front();
+        bsm_lineseg* s = mesh->FindLineSeg(pq.first, pq.second, false);
+        if (!s || s->IsPreservedOrFacetBoundary() || mesh->SwapTest(s, false, false) != should_swap)
+            continue;
+        bsm_point* p = s->From;
+        bsm_point* q = s->To;
+        bsm_point* a = static_cast<bsm_triangle*>(s->FirstElement())->GetOppositePoint(s);
+        bsm_point* b = static_cast<bsm_triangle*>(s->SecondElement())->GetOppositePoint(s);
+        if (!mesh->SwapEdge(s, false))
+            continue;
+        work.emplace_back(p, a);
+        work.emplace_back(p, b);
+        work.emplace_back(q, a);
+        work.emplace_back(q, b);
+    }
+}
+
+} // namespace
+
+bool bsm_initial_mesher::PreserveEdgesInList()
+{
+    const double start = GetThreadCpuSeconds();
+    m_timeToEdgePreservation = start - m_startTime;
+    bool ok = false;
+    for (int pass = 0; pass < 100; ++pass) {
+        m_progress.SetPercent(pass * 75);
+        if (m_progress.IsAborted())
+            return false;
+        int before = m_mesh->change_count;
+        bool definite = false;
+        if (RecoverEdges(definite)) {
+            ok = true;
+            break;
+        }
+        if (definite)
+            break;
+        if (m_mesh->change_count == before) {
+            TavDebug(L"BsmMesh", 2, L"  initmesh::PEIL Mesh has not changed in the %d\n", pass);
+            TavDebug(L"BsmMesh", 2, L"  initmesh::PEIL Can not recover by swap. definite\n");
+            break;
+        }
+    }
+    m_mesh->initial_meshing = false;
+    m_edgePreservationTime = GetThreadCpuSeconds() - start;
+    if (!ok)
+        return false;
+    // The swaps of edge recovery ignore the quality test: the unconstrained
+    // edges are swapped back towards Delaunay.
+    RestoreDelaunay(m_mesh);
+    int small = 0;
+    for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
+        if (s->IsPreservedOrFacetBoundary() && IsSamePoint(*s->From, *s->To)) {
+            ++small;
+            TavDebug(L"BsmMesh", 2, L"  Small PE [%d %d]\n", s->From->id, s->To->id);
+        }
+    TavDebug(L"BsmMesh", 2, L"  N Small PE = %d\n", small);
+    m_progress.SetPercent(85);
+    for (auto& poly : m_polygons)
+        poly->mesh_points_valid = true;
+    m_progress.SetPercent(100);
+    return true;
+}
+
+bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
+{
+    const int n = static_cast<int>(m_polygons.size());
+    int k = 0;
+    for (auto& poly : m_polygons) {
+        if (n > 0)
+            m_progress.SetPercent(k++ * 100 / n);
+        poly->mesh_points.clear();
+        poly->mesh_edges.clear();
+        for (auto& root : poly->recovery_roots) {
+            std::vector<recovery_edge*> leaves;
+            root->CollectLeaves(leaves);
+            poly->mesh_points.push_back(root->From);
+            for (size_t i = 0; i < leaves.size(); ++i) {
+                recovery_edge* leaf = leaves[i];
+                if (!m_mesh->FindLineSeg(leaf->From, leaf->To, false)) {
+                    if (!ResplitRecoveryEdge(leaf))
+                        return false;
+                    std::vector<recovery_edge*> sub;
+                    leaf->CollectLeaves(sub);
+                    leaves.erase(leaves.begin() + static_cast<long>(i));
+                    leaves.insert(leaves.begin() + static_cast<long>(i), sub.begin(), sub.end());
+                    leaf = leaves[i];
+                }
+                poly->mesh_edges.push_back(leaf);
+                if (i + 1 < leaves.size()) {
+                    if (leaves[i + 1]->From != leaf->To) {
+                        TavDebug(L"BsmMesh", 2, L"Something wrong with polygon points connectivity\n");
+                        return false;
+                    }
+                    poly->mesh_points.push_back(leaf->To);
+                }
+            }
+        }
+        // A closed polygon's last edge ends on its first point, which is not
+        // repeated; an open one ends on the mesh point of its last input point.
+        if (!poly->IsClosed() && poly->NumPoints() > 0) {
+            bsm_point* last = NearestMeshPoint(*poly->LastPoint());
+            if (last && (poly->mesh_points.empty() || poly->mesh_points.back() != last))
+                poly->mesh_points.push_back(last);
+        }
+        TavDebug(L"BsmMesh", 2, L"The points of the polygon %d from the mesh are (npoints=%d) (is_closed=%d)\n",
+                 poly->Serial(), static_cast<int>(poly->mesh_points.size()), poly->IsClosed() ? 1 : 0);
+    }
+    return true;
+}
+
+bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
+{
+    double total = 0.0;
+    for (size_t i = 0; i < m_polygons.size();) {
+        bsm_polygon* poly = m_polygons[i].get();
+        bsm_vec recovered(0, 0, 0), original(0, 0, 0);
+        double recoveredPerimeter = 0.0, originalPerimeter = 0.0;
+        auto add = [](bsm_vec& area, double& perimeter, bsm_lineseg* s) {
+            bsm_vec d = *s->To - *s->From;
+            bsm_vec mid = ToVec(*s->From) + d * 0.5;
+            area = area + mid.Cross(d) * 0.5;
+            perimeter += s->GetLength();
+        };
+        for (recovery_edge* e : poly->mesh_edges)
+            add(recovered, recoveredPerimeter, e);
+        for (auto& r : poly->recovery_roots)
+            add(original, originalPerimeter, r.get());
+        double ra = recovered.Length(), oa = original.Length();
+        if (ra < bsm::MinDSqr || oa < bsm::MinDSqr) {
+            TavDebug(L"BsmMesh", 2, L"Warning polygon no. %d (areasqr=%.16le) has been removed from the mesh\n",
+                     poly->Serial(), ra * ra);
+            m_polygons.erase(m_polygons.begin() + static_cast<long>(i));
+            continue;
+        }
+        if (std::fabs(ra / oa - 1.0) > 0.1)
+            TavDebug(L"BsmMesh", 2, L"Warning : Ratio of original/recovered polygon's (%d) area is anamolous\n",
+                     poly->Serial());
+        poly->SetVectorArea(ToPos(recovered));
+        TavDebug(L"BsmMesh", 2, L"  Polygon %d area %.12lf (%.12lf) perimeter %.12lf (%.12lf)\n", poly->Serial(), ra,
+                 oa, recoveredPerimeter, originalPerimeter);
+        total += ra;
+        poly->recovery_roots.clear();
+        ++i;
+    }
+    TavDebug(L"BsmMesh", 2, L"The total area of all polygons = %.12lf\n", total);
+    return true;
+}
+
+bool bsm_initial_mesher::SplitFacetByPreservedEdges()
+{
+    if (m_mesh->facet_list.empty())
+        return true;
+    bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
+    for (bsm_element* e = old->FirstElement(); e; e = old->NextElement(e))
+        e->visit = 0;
+    const int limit = old->NumElements() + 10;
+    for (int round = 0; round < limit && old->NumElements() > 0; ++round) {
+        bsm_element* seed = old->FirstElement();
+        std::vector<bsm_element*> flood{seed};
+        seed->visit = 1;
+        for (size_t i = 0; i < flood.size(); ++i) {
+            bsm_element* e = flood[i];
+            for (int k = 0; k < e->NumLineSegs(); ++k) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
+                if (!s || s->IsPreservedOrFacetBoundary())
+                    continue;
+                bsm_element* o = s->OtherElement(e);
+                if (o && !o->visit && o->facet == old.get()) {
+                    o->visit = 1;
+                    flood.push_back(o);
+                }
+            }
+        }
+        bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
+        for (bsm_element* e : flood) {
+            bsm::refptr<bsm_element> hold(e);
+            old->RemoveElement(e);
+            e->facet = f;
+            f->AddElement(e);
+            e->visit = 0;
+        }
+    }
+    if (old->NumElements() > 0)
+        return false;
+    for (auto& poly : m_polygons)
+        poly->facets.erase(std::remove(poly->facets.begin(), poly->facets.end(), old.get()), poly->facets.end());
+    m_mesh->UnissueFacet(old->id);
+    if (m_hullFacet == old.get())
+        m_hullFacet = nullptr;
+    return true;
+}
+
+bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, bool onlyExisting, bool swapOnly)
+{
+    m_swapOnly = swapOnly;
+    bool collected = true;
+    std::vector<bsm::refptr<bsm_point>> ends;
+    for (const Segment& s : segments) {
+        if (onlyExisting) {
+            bsm_point* a = NearestMeshPoint(s.first);
+            bsm_point* b = NearestMeshPoint(s.second);
+            if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr)
+                collected = false;
+        }
+        ends.emplace_back(new bsm_point(s.first));
+        ends.emplace_back(new bsm_point(s.second));
+    }
+    bool inserted = true;
+    if (!onlyExisting)
+        inserted = InsertPointsInList(ends);
+    bool added = true;
+    for (const Segment& s : segments) {
+        bsm_point* a = NearestMeshPoint(s.first);
+        bsm_point* b = NearestMeshPoint(s.second);
+        if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr) {
+            added = false;
+            continue;
+        }
+        if (a != b)
+            m_pending.emplace_back(new recovery_edge(a, b, NextRecoveryEdgeId()));
+    }
+    bool preserved = PreserveEdgesInList();
+    return collected && inserted && added && preserved;
+}

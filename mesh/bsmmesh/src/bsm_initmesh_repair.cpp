@@ -1,0 +1,393 @@
+// bsm_initial_mesher: making crossing input polygons share vertices, removing
+// the super hull, and tying every closed polygon to the facets it encloses.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "bsmmesh/bsm_basic.h"
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+
+
+// The crossing positions that the intersection callback collects.
+std::vector<bsm_pos> g_crossings;
+
+void CollectInputCrossing(bsm_mesh*, int kind, bsm_element*, bsm_lineseg* a, bsm_lineseg* b, bsm_point* point)
+{
+    if (kind != 1 || !a || !b || !point)
+        return;
+    if (a->NumElements() != 0 || b->NumElements() != 0)
+        return;
+    if (!a->ContainsPointInside(*point) || !b->ContainsPointInside(*point))
+        return;
+    g_crossings.push_back(*point);
+}
+
+} // namespace
+
+bool bsm_initial_mesher::FixInputPolygons()
+{
+    if (std::getenv("SkipFixInputPolygons")) {
+        TavDebug(L"BsmMesh", 2, L"  Env Skips Fixing input polygons\n");
+        return true;
+    }
+    CheckPolygons();
+    SnapPolygonsToMesh(false);
+    m_progress.SetPercent(5);
+    if (m_progress.IsAborted())
+        return false;
+    SetManufTolRatio(1.0);
+    if (FindInputIntersections(true) > 0) {
+        m_progress.SetPercent(10);
+        InsertMeshPointsOnPolygonEdges();
+        DeleteUnusedLineSegs();
+        SnapPolygonsToMesh(true);
+        FindInputIntersections(false);
+    } else {
+        m_progress.SetPercent(10);
+        TavDebug(L"BsmMesh", 2, L"  No intersections detected. No changes needed.\n");
+    }
+    if (m_progress.IsAborted())
+        return false;
+    m_progress.SetPercent(15);
+    RemovePolygonHangingEdges();
+    if (!CheckInputSelfIntersections())
+        return false;
+    if (m_progress.IsAborted())
+        return false;
+    m_progress.SetPercent(25);
+    g_crossings.clear();
+    DeleteUnusedLineSegs();
+    m_progress.SetPercent(30);
+    return !m_polygons.empty();
+}
+
+bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
+{
+    for (auto& poly : m_polygons) {
+        bool wasClosed = poly->IsClosed();
+        bsm_point* previous = nullptr;
+        int k = 0;
+        for (auto& p : poly->points) {
+            ++k;
+            bsm_point* q = NearestMeshPoint(*p);
+            if (!q || !IsSamePoint(*q, *p)) {
+                if (verbose)
+                    TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
+                             p->y(), p->z());
+                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, false);
+            }
+            if (!q) {
+                TavDebug(L"BsmMesh", 1, L"  %d::%d NULL??\n", poly->Serial(), k);
+                continue;
+            }
+            p->SetXYZ(q->x(), q->y(), q->z());
+            p->id = -q->id;
+            if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false))
+                if (!m_mesh->IssueLineSeg(previous, q))
+                    TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", previous->id, q->id);
+            previous = q;
+        }
+        poly->UpdateOpenEnds();
+        if (wasClosed && !poly->IsClosed()) {
+            TavDebug(L"BsmMesh", 1, L" Polygon %d: Snapping opened it. Closing it explicitly.\n", poly->Serial());
+            bsm_pos first = *poly->FirstPoint();
+            int firstId = poly->FirstPoint()->id;
+            poly->AddPoint(&first);
+            poly->LastPoint()->id = firstId;
+        }
+    }
+    return true;
+}
+
+int bsm_initial_mesher::FindInputIntersections(bool addPoints)
+{
+    g_crossings.clear();
+    bsm_verify_fn saved = m_mesh->verify_callback;
+    m_mesh->verify_callback = &CollectInputCrossing;
+    bsm_basic::VerifyMesh(m_mesh, true, 0, true);
+    m_mesh->verify_callback = saved;
+    int added = 0;
+    if (addPoints)
+        for (const bsm_pos& x : g_crossings) {
+            size_t before = m_mesh->point_list.size();
+            if (m_mesh->IssuePoint(x.x(), x.y(), x.z(), true, false) && m_mesh->point_list.size() > before)
+                ++added;
+        }
+    TavDebug(L"BsmMesh", 2, L"    Added %d pts. Found %d Xsections\n", added, static_cast<int>(g_crossings.size()));
+    int issued = addPoints ? static_cast<int>(g_crossings.size()) : 0;
+    g_crossings.clear();
+    return issued;
+}
+
+bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdges()
+{
+    for (auto& poly : m_polygons)
+        for (size_t i = 0; i + 1 < poly->points.size(); ++i) {
+            bsm_point* a = poly->points[i].get();
+            bsm_point* b = poly->points[i + 1].get();
+            if (a != b)
+                InsertMeshPointsOnPolygonEdge(a, b, poly.get(), i);
+        }
+    return true;
+}
+
+bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_point* to, bsm_polygon* polygon,
+                                                       size_t index)
+{
+    if ((*to - *from).LengthSquared() < bsm::MinDSqr)
+        return true;
+    const double pad = 10.0 * bsm::MinD;
+    bsm_point_tree_iterator it = m_mesh->NewPointTreeIterator();
+    m_mesh->CollectPointsInBox(it, std::fmin(from->x(), to->x()) - pad, std::fmin(from->y(), to->y()) - pad,
+                               std::fmin(from->z(), to->z()) - pad, std::fmax(from->x(), to->x()) + pad,
+                               std::fmax(from->y(), to->y()) + pad, std::fmax(from->z(), to->z()) + pad);
+    bsm_lineseg edge(from, to);
+    std::vector<bsm_point*> found;
+    for (bsm_point** slot = it.Current(); slot; slot = it.Advance())
+        found.push_back(*slot);
+    for (bsm_point* b : found) {
+        if ((*b - *from).LengthSquared() <= bsm::MinDSqr || (*b - *to).LengthSquared() <= bsm::MinDSqr)
+            continue;
+        double mu = 0.0;
+        bsm_pos foot = edge.ProjectPoint(*b, mu);
+        if (mu < 0.0 || mu > 1.0 || (foot - *from).LengthSquared() <= bsm::MinDSqr || (foot - *to).LengthSquared() <= bsm::MinDSqr)
+            continue;
+        if (!IsSamePoint(*b, foot))
+            continue;
+        // Insert a copy after `from`, before the first following entry at least as far from it.
+        double d = (*b - *from).LengthSquared();
+        size_t at = index + 1;
+        while (at < polygon->points.size() && polygon->points[at].get() != to &&
+               (*polygon->points[at] - *from).LengthSquared() < d)
+            ++at;
+        auto* copy = new bsm_point(*b);
+        copy->id = -b->id;
+        polygon->points.insert(polygon->points.begin() + static_cast<long>(at), bsm::refptr<bsm_point>(copy));
+    }
+    return true;
+}
+
+bool bsm_initial_mesher::RemoveSuperHull(bool force)
+{
+    for (bsm_element* e = m_mesh->FirstElement(); e; e = m_mesh->NextElement(e))
+        e->visit = 0;
+    if (!m_superHull && !force) {
+        TavDebug(L"BsmMesh", 1, L"Why remove super hull that was not added by init_mesh?\n");
+        return false;
+    }
+    if (!m_corners[0]) {
+        TavDebug(L"BsmMesh", 2, L"suph points null? Find them\n");
+        const double* b = m_mesh->box;
+        m_corners[0] = m_mesh->FindPointAt(b[0], b[2], b[4]);
+        m_corners[1] = m_mesh->FindPointAt(b[0], b[3], b[4]);
+        m_corners[2] = m_mesh->FindPointAt(b[1], b[3], b[4]);
+        m_corners[3] = m_mesh->FindPointAt(b[1], b[2], b[4]);
+    }
+    bsm_element* seed = nullptr;
+    for (bsm_point* c : m_corners)
+        if (c && c->elem_link) {
+            seed = c->elem_link;
+            break;
+        }
+    if (!seed) {
+        TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
+        return false;
+    }
+    std::vector<bsm::refptr<bsm_element>> flood{seed};
+    seed->visit = 1;
+    for (size_t i = 0; i < flood.size(); ++i) {
+        bsm_element* e = flood[i].get();
+        for (int k = 0; k < e->NumLineSegs(); ++k) {
+            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
+            if (!s || s->IsPreservedOrFacetBoundary())
+                continue;
+            bsm_element* o = s->OtherElement(e);
+            if (o && !o->visit) {
+                o->visit = 1;
+                flood.emplace_back(o);
+            }
+        }
+    }
+    for (auto& e : flood) {
+        e->visit = 0;
+        m_mesh->UnissueElement(e.get());
+    }
+    for (bsm_element* e = m_mesh->FirstElement(); e; e = m_mesh->NextElement(e))
+        for (int i = 0; i < e->NumPoints(); ++i)
+            e->GetPoint(static_cast<unsigned>(i))->elem_link = e;
+    std::vector<bsm_point*> lonely;
+    for (bsm_point* p = m_mesh->FirstPoint(); p; p = m_mesh->NextPoint(p))
+        if (!p->elem_link)
+            lonely.push_back(p);
+    if (!lonely.empty()) {
+        // The segments of a lonely point go with it (bare input segments);
+        // one pass over the segments serves every lonely point.
+        for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s;) {
+            bsm_lineseg* next = m_mesh->NextLineSeg(s);
+            if (s->NumElements() == 0 && (!s->From->elem_link || !s->To->elem_link))
+                m_mesh->UnissueLineSeg(s);
+            s = next;
+        }
+    }
+    for (bsm_point* p : lonely)
+        m_mesh->UnissuePoint(p);
+    for (bsm_point*& c : m_corners)
+        c = nullptr;
+    return true;
+}
+
+bool bsm_initial_mesher::LinkPolygonsToFacets()
+{
+    m_mesh->NewVisitStamp();
+    bool ok = true;
+    for (auto& poly : m_polygons) {
+        if (!poly->IsClosed())
+            continue;
+        for (auto& f : m_mesh->facet_list)
+            f->mark = 0;
+        const bsm_point* va = poly->GetVectorArea();
+        bsm_vec n = va && (ToVec(*va)).LengthSquared() > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
+        const auto& pts = poly->mesh_points;
+        std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
+        bool missing = false;
+        for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
+            bsm_point* a = pts[i];
+            bsm_point* b = pts[(i + 1) % pts.size()];
+            bsm_lineseg* s = m_mesh->FindLineSeg(a, b, false);
+            if (!s) {
+                if (!m_excuseSelfIntersection) {
+                    TavDebug(L"BsmMesh", 2, L"Polygon %d may have been split, cant handle this case\n", poly->Serial());
+                    m_mesh->AddError(1300, AString::Format(L"Polygon %d may have been split. \n"
+                                                           L"(%.20lf,%.20lf,%.20lf)                                   "
+                                                           L"-(%.20lf,%.20lf,%.20lf) is not joined.\n",
+                                                           poly->Serial(), a->x(), a->y(), a->z(), b->x(), b->y(),
+                                                           b->z()));
+                    missing = true;
+                }
+                continue;
+            }
+            if (!s->IsPreserved()) {
+                TavDebug(L"BsmMesh", 1, L"Line seg (%d,%d) still not explcitly preserved ???\n", a->id, b->id);
+                if (!m_excuseSelfIntersection)
+                    return false;
+            }
+            m_mesh->MarkVisited(s);
+            sides.emplace_back(s, a);
+        }
+        if (missing)
+            return false;
+        if (sides.empty()) {
+            TavDebug(L"BsmMesh", 2, L"Cannot handle split polygons case\n");
+            m_mesh->AddError(1300, L"Polygon may have been split, cant handle this case\n");
+            return false;
+        }
+        // Walking the polygon, the inside lies to the left of its edges. The
+        // first side with an element on its inside seeds the flood (a side of
+        // an excused self-crossing loop may have its inside on the right).
+        bsm_element* seed = nullptr;
+        for (size_t k = 0; k < sides.size() && !seed; ++k) {
+            auto [side, E] = sides[k];
+            for (bsm_element* e : side->elements) {
+                bsm_point* g = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->GetOppositePoint(side) : nullptr;
+                if (!g)
+                    continue;
+                bsm_point* F = side->OtherEnd(E);
+                bsm_vec c = (*F - *E).Cross(*g - *F);
+                if (c.LengthSquared() > 0 && (c / c.Length()).Dot(n) > 0) {
+                    seed = e;
+                    break;
+                }
+            }
+        }
+        if (!seed) {
+            m_mesh->AddError(1300, AString::Format(L"Polygon %d encloses no element of the mesh.\n", poly->Serial()));
+            ok = false;
+            continue;
+        }
+        std::vector<bsm_element*> flood{seed};
+        m_mesh->MarkVisited(seed);
+        for (size_t i = 0; i < flood.size(); ++i) {
+            bsm_element* e = flood[i];
+            if (e->facet && !e->facet->mark) {
+                e->facet->mark = 1;
+                poly->facets.push_back(e->facet);
+            }
+            for (int k = 0; k < e->NumLineSegs(); ++k) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
+                if (!s || m_mesh->IsVisited(s))
+                    continue;
+                bsm_element* o = s->OtherElement(e);
+                if (o && !m_mesh->IsVisited(o)) {
+                    m_mesh->MarkVisited(o);
+                    flood.push_back(o);
+                }
+            }
+        }
+        for (bsm_facet* f : poly->facets)
+            if (std::find(f->polygons.begin(), f->polygons.end(), poly.get()) == f->polygons.end())
+                f->polygons.push_back(poly.get());
+        poly->facets_linked = true;
+        m_mesh->NewVisitStamp();
+    }
+    for (auto& f : m_mesh->facet_list)
+        if (!f->polygons.empty() && !f->PlaceSmallestPolygonAhead()) {
+            TavDebug(L"BsmMesh", 2, L"Failing in PlaceSmallestPolygonAhead.\n");
+            return false;
+        }
+    return ok;
+}
+
+void bsm_initial_mesher::SortPolygonsByArea()
+{
+    for (size_t i = 0; i < m_polygons.size(); ++i)
+        for (size_t j = i + 1; j < m_polygons.size(); ++j)
+            if (std::fabs(LoopArea(m_polygons[j]->points)) > std::fabs(LoopArea(m_polygons[i]->points)))
+                std::swap(m_polygons[i], m_polygons[j]);
+}
+
+bool bsm_initial_mesher::IsBoxPolygonPresent() const
+{
+    auto atCorner = [this](const bsm_point* p) {
+        return (std::fabs(p->x() - m_box[0]) < bsm::MinD || std::fabs(p->x() - m_box[3]) < bsm::MinD) &&
+               (std::fabs(p->y() - m_box[1]) < bsm::MinD || std::fabs(p->y() - m_box[4]) < bsm::MinD);
+    };
+    for (const auto& poly : m_polygons) {
+        int n = poly->NumPoints();
+        bool shape = n == 4 || (n == 5 && (*poly->FirstPoint() - *poly->LastPoint()).LengthSquared() < bsm::MinDSqr);
+        if (!shape)
+            continue;
+        bool all = true;
+        for (const auto& p : poly->points)
+            all = all && atCorner(p.get());
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+bool bsm_initial_mesher::SegmentsCross(const bsm_lineseg& seg, const bsm_pos& p, const bsm_pos& q)
+{
+    bsm_point a(p), b(q);
+    bsm_lineseg other(&a, &b);
+    bsm_pos x;
+    double mu = 0.0, d = 0.0;
+    return seg.Intersect(other, x, mu, d, false) == 4;
+}
+
+void bsm_initial_mesher::DrainSwapCandidates(std::vector<bsm::refptr<bsm_lineseg>>& list)
+{
+    while (bsm_lineseg* c = m_mesh->FirstSwapCandidate()) {
+        list.emplace_back(new bsm_lineseg(c->From, c->To));
+        m_mesh->RemoveSwapCandidate(c->From, c->To);
+    }
+}
+
+void bsm_initial_mesher::ClearPolygonMeshPoints()
+{
+    for (auto& poly : m_polygons)
+        poly->mesh_points.clear();
+}

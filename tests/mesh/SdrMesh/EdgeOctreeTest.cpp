@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrOrdering.h"
+#include "SdrTestSupport.h"
+
+namespace {
+
+class SdrEdgeOctree : public ::testing::Test {
+protected:
+    // Every edge registered in a box query around it.
+    static int CountInBox(SdrMesh& mesh, SdrEdge* e)
+    {
+        SdrStack<SdrEdge*> out;
+        CBox3D box(*e->From, *e->To);
+        mesh.CollectEdgesInBox(box, out);
+        return out.Contains(e) ? 1 : 0;
+    }
+};
+
+TEST_F(SdrEdgeOctree, MovingAVertexRegistersItsEdgesAgain)
+{
+    // With many points around, the edges of the moved vertex leave their old
+    // leaves; removing them afterwards must find them all.
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 8, 8, 0);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 8, 8);
+    SdrVertex* v = g.At(4, 4);
+    ASSERT_TRUE(mesh.MovePoint(v, 4.4, 3.7, 0, true));
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    for (SdrEdge* e : v->mEdges)
+        EXPECT_EQ(CountInBox(mesh, e), 1);
+    // Taking the triangles out leaves no edge behind in the octree.
+    std::vector<bsm_element*> around;
+    mesh.GetConnectedElemList(around, v);
+    for (bsm_element* t : around)
+        mesh.UnissueTriangle(SdrAsTriangle(t));
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        EXPECT_EQ(CountInBox(mesh, e), 1);
+}
+
+TEST_F(SdrEdgeOctree, EveryEdgeStaysRegisteredWhileTheOctreeSplits)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 8, 8, 0);
+    sdrtest::MakeGrid(mesh, 2, 2); // edges registered while the point octree has one leaf
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    // Many more points split the leaves that hold those edges.
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    for (int i = 0; i < 300; ++i)
+        mesh.IssuePoint(u(rng), u(rng), 0, true, false);
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        EXPECT_EQ(CountInBox(mesh, e), 1);
+    // Dropping the edge octree leaves every edge unreferenced.
+    mesh.ClearIntersectionData();
+    EXPECT_FALSE(mesh.CheckEdgeOctree(false));
+}
+
+TEST_F(SdrEdgeOctree, RegisteringTwiceKeepsOneCopyAndRemovalUnregisters)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 4, 4, 0);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 1, 1);
+    SdrEdge* e = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
+    mesh.AddEdgeToOctree(e, true, false);
+    SdrStack<SdrEdge*> out;
+    mesh.CollectEdgesInBox(CBox3D(CPos3D(0, 0, 0), CPos3D(4, 4, 0)), out);
+    EXPECT_EQ(out.Count(), 5);
+    SdrEdgeOctNodeEntry* entry = mesh.GetOctreeEntry(mesh.point_tree->Root(), false, false);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->edges.Count(), 5);
+    mesh.AddEdgeToOctree(e, false, false);
+    EXPECT_EQ(entry->edges.Count(), 4);
+    EXPECT_FALSE(mesh.CheckEdgeOctree(false));
+}
+
+TEST_F(SdrEdgeOctree, AnEdgeOnACellFaceMeetsBothCells)
+{
+    SdrPointNode left(0, 0, 0, 1, 1, 1, 0, 0);
+    SdrPointNode right(1, 0, 0, 2, 1, 1, 1, 0);
+    SdrPointNode far(3, 0, 0, 4, 1, 1, 2, 0);
+    bsm_pos a(1, 0.2, 0.5), b(1, 0.8, 0.5);
+    const double tol = 10 * bsm::MinD;
+    EXPECT_TRUE(EdgeOctNodeIntersection(&left, a, b, b - a, tol));
+    EXPECT_TRUE(EdgeOctNodeIntersection(&right, a, b, b - a, tol));
+    EXPECT_FALSE(EdgeOctNodeIntersection(&far, a, b, b - a, tol));
+    // An edge passing through a cell without an end in it.
+    bsm_pos c(-1, 0.5, 0.5), d(5, 0.5, 0.5);
+    EXPECT_TRUE(EdgeOctNodeIntersection(&right, c, d, d - c, tol));
+}
+
+// A flat 2 x 2 grid with a few segments of its own, and the collection tolerances.
+struct Scene {
+    SdrMesh mesh{L"scene"};
+    sdrtest::Grid grid;
+    SdrStack<SdrPieRecord> pie;
+    SdrStack<SdrTeiRecord> tei;
+    SdrStack<SdrEeiRecord> eei;
+    double tol = 1e-12, catchTol = 1e-6;
+    Scene()
+    {
+        mesh.SetBoundingBox(-1, -1, -1, 3, 3, 1);
+        grid = sdrtest::MakeGrid(mesh, 2, 2);
+    }
+    SdrVertex* V(double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); }
+    SdrEdge* Seg(SdrVertex* a, SdrVertex* b) { return SdrAsEdge(mesh.IssueLineSeg(a, b)); }
+};
+
+TEST_F(SdrEdgeOctree, ACleanMeshHasNoIntersections)
+{
+    Scene s;
+    EXPECT_EQ(s.mesh.CountIntersections(s.pie, s.eei, s.tei, s.tol, s.catchTol), 0);
+}
+
+TEST_F(SdrEdgeOctree, AnEdgeThroughATriangle)
+{
+    Scene s;
+    s.Seg(s.V(0.3, 0.2, -0.5), s.V(0.3, 0.2, 0.5));
+    s.mesh.CountIntersections(s.pie, s.eei, s.tei, s.tol, s.catchTol);
+    ASSERT_EQ(s.tei.Count(), 1);
+    EXPECT_EQ(s.tei[0].kind, 1);
+    EXPECT_NEAR(s.tei[0].position.z(), 0.0, 1e-12);
+}
+
+TEST_F(SdrEdgeOctree, EdgesInThePlaneOrEndingOnTheTriangleGiveNoRecord)
+{
+    Scene s;
+    s.Seg(s.V(0.2, 0.1, 1e-13), s.V(0.6, 0.1, 1e-13)); // in the plane
+    s.Seg(s.V(1.3, 0.2, 0.0), s.V(1.3, 0.2, 0.5));     // starts on a triangle: too close to its own end
+    s.mesh.CountIntersections(s.pie, s.eei, s.tei, s.tol, s.catchTol);
+    EXPECT_EQ(s.tei.Count(), 0);
+}
+
+TEST_F(SdrEdgeOctree, AZeroAreaTriangleGivesOneRecordOfKindZero)
+{
+    Scene s;
+    SdrVertex *a = s.V(5, 0, 0), *b = s.V(6, 0, 0), *c = s.V(7, 0, 0);
+    s.mesh.CollectTriangleIntersections(a, b, c, s.pie, s.tei, s.tol, s.catchTol, false);
+    ASSERT_EQ(s.tei.Count(), 1);
+    EXPECT_EQ(s.tei[0].kind, 0);
+    EXPECT_EQ(s.tei[0].from, nullptr);
+}
+
+TEST_F(SdrEdgeOctree, AVertexNearASideIsAPointInElement)
+{
+    Scene s;
+    SdrVertex* near = s.V(0.5, 0.0, 0.0005); // within catch distance of the side (0,0)-(1,0)
+    s.Seg(near, s.V(0.5, -0.5, 0.5));
+    s.mesh.CollectTriangleIntersections(s.grid.At(0, 0), s.grid.At(1, 0), s.grid.At(1, 1), s.pie, s.tei, s.tol, 1e-6,
+                                        false);
+    ASSERT_EQ(s.pie.Count(), 1);
+    EXPECT_EQ(s.pie[0].point, near);
+}
+
+TEST_F(SdrEdgeOctree, CrossingEdgesGiveTwoEqualRecords)
+{
+    Scene s;
+    s.Seg(s.V(-0.5, 0.5, 0.0), s.V(0.5, 0.5, 0.0)); // crosses the grid edge (0,0)-(0,1)
+    s.mesh.CollectEdgeEdgeIntersections(s.eei, s.tol, s.catchTol, false);
+    ASSERT_EQ(s.eei.Count(), 2);
+    EXPECT_FALSE(CompareEdgeEdgeIntersection(s.eei[0], s.eei[1]));
+    EXPECT_FALSE(CompareEdgeEdgeIntersection(s.eei[1], s.eei[0]));
+    // Edges sharing a vertex give nothing.
+    s.eei.Empty();
+    s.mesh.CollectSegmentEdgeIntersections(s.grid.At(0, 0), s.grid.At(2, 2), s.eei, s.tol, s.catchTol, false);
+    EXPECT_EQ(s.eei.Count(), 0);
+}
+
+TEST_F(SdrEdgeOctree, SegmentTriangleQueryTestsEachTriangleOnce)
+{
+    Scene s;
+    SdrVertex *a = s.V(1.5, 1.4, -1), *b = s.V(1.5, 1.4, 1);
+    s.mesh.CollectSegmentTriangleIntersections(a, b, s.tei, s.tol, s.catchTol, false);
+    EXPECT_EQ(s.tei.Count(), 1);
+}
+
+} // namespace

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SdrMesh/SdrMesh.h"
+#include "SdrTestSupport.h"
+#include "bsmmesh/bsm_basic.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+
+class SdrMeshContainer : public ::testing::Test {};
+
+struct Owner : SdrMeshOwner {};
+
+// Two triangles on the edge (1,0)-(1,1), the second folded up by 45 degrees.
+template <class Mesh>
+bsm_point* IssueFoldedPair(Mesh& mesh)
+{
+    mesh.SetBoundingBox(0, 0, -1, 2, 1, 1);
+    bsm_point* a = mesh.IssuePoint(0, 0, 0, true, false);
+    bsm_point* b = mesh.IssuePoint(1, 0, 0, true, false);
+    bsm_point* c = mesh.IssuePoint(1, 1, 0, true, false);
+    bsm_point* d = mesh.IssuePoint(2, 0.5, 1, true, false);
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    mesh.IssueTriangle(a, b, c, f);
+    mesh.IssueTriangle(b, d, c, f);
+    return b;
+}
+
+TEST_F(SdrMeshContainer, FactoriesMakeModelEntitiesAndHooksKeepTheBookkeeping)
+{
+    SdrMesh mesh(L"m");
+    Owner owner;
+    mesh.mOwner = &owner;
+    mesh.SetBoundingBox(0, 0, 0, 2, 2, 0);
+    int32_t before = SdrNextEntityId(false);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 2, 2);
+    EXPECT_GT(SdrNextEntityId(false), before);
+    SdrVertex* centre = g.At(1, 1);
+    EXPECT_EQ(centre->GetEdgeCount(), 6);
+    EXPECT_EQ(centre->GetOwner(), &owner);
+    for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t))
+        EXPECT_EQ(t->GetOwner(), &owner);
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        EXPECT_EQ(e->GetOwner(), &owner);
+
+    // Unissuing the triangles around the centre leaves it without edges; the
+    // element pointer of every vertex always names one of its triangles.
+    while (true) {
+        bsm_element* e = centre->elem_link;
+        if (!e)
+            break;
+        ASSERT_TRUE(mesh.UnissueElement(e));
+        for (SdrVertex* v : g.points) {
+            if (v->elem_link) {
+                EXPECT_GE(v->elem_link->IndexOfPoint(v), 0);
+            }
+        }
+    }
+    EXPECT_EQ(centre->GetEdgeCount(), 0);
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, false, 0, true));
+}
+
+TEST_F(SdrMeshContainer, UnissuingAnEdgeDeletesItsCoedges)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 2, 2, 0);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 1, 1);
+    auto* loop = new SdrLoop(g.facet, 1);
+    g.facet->mLoops.Add(loop);
+    SdrEdge* e = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
+    auto* c1 = new SdrCoedge(loop, e, 0, 2);
+    loop->mCoedges.Add(c1);
+    e->mCoedges.Add(c1);
+    SdrEdge* keep = mesh.FindEdge(g.At(1, 1), g.At(0, 1));
+    auto* c2 = new SdrCoedge(loop, keep, 0, 3);
+    loop->mCoedges.Add(c2);
+    keep->mCoedges.Add(c2);
+    // Removing the only triangle on the edge removes the edge, and with it its coedge.
+    mesh.UnissueElement(e->FirstElement());
+    EXPECT_EQ(mesh.FindEdge(g.At(0, 0), g.At(1, 0)), nullptr);
+    EXPECT_EQ(loop->mCoedges.Count(), 1);
+    EXPECT_EQ(loop->mCoedges.First(), c2);
+}
+
+TEST_F(SdrMeshContainer, IssuingAVertexOfAnotherOwnerRestampsIt)
+{
+    SdrMesh a(L"a"), b(L"b");
+    Owner oa, ob;
+    a.mOwner = &oa;
+    b.mOwner = &ob;
+    a.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    auto* v = SdrAsVertex(a.IssuePoint(0.5, 0.5, 0.5, true, false));
+    EXPECT_EQ(v->GetOwner(), &oa);
+    b.OnIssuePoint(v);
+    EXPECT_EQ(v->GetOwner(), &ob);
+}
+
+TEST_F(SdrMeshContainer, PointOnSegmentTests)
+{
+    SdrVertex p(0, 0, 0, 1), q(10, 0, 0, 2);
+    bsm_lineseg s(&p, &q);
+    EXPECT_TRUE(SdrPointOnSeg(&s, bsm_pos(-0.05, 0, 0), 0.01, false)); // near an end, beyond the segment
+    EXPECT_TRUE(SdrPointOnSeg(&s, bsm_pos(5, 0.05, 0), 0.01, false));
+    EXPECT_FALSE(SdrPointOnSeg(&s, bsm_pos(5, 0.1, 0), 0.01, false)); // exactly at tolSqr: strict
+    EXPECT_FALSE(SdrPointOnSeg(&s, bsm_pos(11, 0, 0), 0.01, false));
+    EXPECT_TRUE(SdrPointNearSegment(&p, &q, bsm_pos(5, 0.01, 0), 0, 0.01));
+    EXPECT_FALSE(SdrPointNearSegment(&p, &q, p, 0, 0.01));
+    EXPECT_FALSE(SdrPointNearSegment(&p, &q, q, 0, 0.01));
+}
+
+TEST_F(SdrMeshContainer, SwapTestRefusesWhatWouldTouchTheNewDiagonal)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(-1, -1, 0, 11, 2, 0);
+    mesh.SetSwapTolerance(0.1);
+    auto* p1 = SdrAsVertex(mesh.IssuePoint(0, 0, 0, true, false));
+    auto* p2 = SdrAsVertex(mesh.IssuePoint(10, 0, 0, true, false));
+    auto* q1 = SdrAsVertex(mesh.IssuePoint(5, 1, 0, true, false));
+    auto* q2 = SdrAsVertex(mesh.IssuePoint(5, -1, 0, true, false));
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    mesh.IssueTriangle(p1, p2, q1, f);
+    mesh.IssueTriangle(p2, p1, q2, f);
+    SdrEdge* e = mesh.FindEdge(p1, p2);
+    EXPECT_EQ(SdrMesh::SdrSwapOneEdge(e, false, &mesh, false), 2);
+    EXPECT_TRUE(SdrMesh::CanSwapEdge(e, 0.01, &mesh));
+    // A diagonal crossing near a vertex (within the tolerance) is refused.
+    EXPECT_FALSE(SdrMesh::CanSwapEdge(e, 26.0, &mesh));
+    // The swap tolerance reaches the end point: the client test forbids it.
+    mesh.SetSwapTolerance(6.0);
+    EXPECT_EQ(SdrMesh::SdrSwapOneEdge(e, false, &mesh, false), 1);
+    EXPECT_EQ(mesh.SwapTest(e, false, false), should_not_swap);
+}
+
+TEST_F(SdrMeshContainer, CreaseAndNonPlanarEdges)
+{
+    SdrMesh mesh(L"m");
+    bsm_point* b = IssueFoldedPair(mesh);
+    SdrEdge* fold = mesh.FindEdge(b, mesh.FindPointAt(1, 1, 0));
+    int swappable = 0, resets = 0;
+    mesh.ProtectNonPlanarEdges(swappable, resets, 1e-12, false);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(fold->preserved_a, 1);
+    // With reset the protected edge is re-evaluated and not counted anew.
+    swappable = resets = 0;
+    mesh.ProtectNonPlanarEdges(swappable, resets, 1e-12, true);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(fold->preserved_a, 1);
+
+    int smooth = 0, creases = 0;
+    mesh.MarkCreaseEdges(smooth, creases, 30.0, true);
+    EXPECT_EQ(creases, 0); // already preserved before the reset
+    EXPECT_EQ(fold->preserved_a, 1);
+    smooth = creases = 0;
+    mesh.MarkCreaseEdges(smooth, creases, 60.0, true);
+    EXPECT_EQ(smooth, 1); // 45 degrees is smooth at 60
+    EXPECT_EQ(fold->preserved_a, 0);
+}
+
+TEST_F(SdrMeshContainer, OppositeWindingsOfCoplanarTrianglesAreSmooth)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 1, 2, 0);
+    auto* a = SdrAsVertex(mesh.IssuePoint(0, 0, 0, true, false));
+    auto* b = SdrAsVertex(mesh.IssuePoint(1, 0, 0, true, false));
+    auto* c = SdrAsVertex(mesh.IssuePoint(0, 1, 0, true, false));
+    auto* d = SdrAsVertex(mesh.IssuePoint(1, 1, 0, true, false));
+    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
+    mesh.IssueTriangle(a, b, c, f);
+    mesh.IssueTriangle(b, c, d, f); // runs b-c the same way: inconsistent winding
+    int smooth = 0, creases = 0;
+    mesh.MarkCreaseEdges(smooth, creases, 10.0, false);
+    EXPECT_EQ(smooth, 1);
+    EXPECT_EQ(creases, 0);
+}
+
+TEST_F(SdrMeshContainer, OrphanVertices)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 2, 2, 0);
+    sdrtest::MakeGrid(mesh, 1, 1);
+    auto* lone = SdrAsVertex(mesh.IssuePoint(1.5, 1.5, 0, true, false));
+    size_t n = mesh.point_list.size();
+    mesh.UnissueOrphanVertices(false); // nothing stacked
+    EXPECT_EQ(mesh.point_list.size(), n);
+    mesh.UnissueOrphanVertices(true);
+    EXPECT_EQ(mesh.point_list.size(), n - 1);
+    EXPECT_EQ(mesh.FindPointAt(1.5, 1.5, 0) == lone, false);
+}
+
+TEST_F(SdrMeshContainer, VerificationSkipsTheUnpreservedEdgeCheck)
+{
+    SdrMesh mesh(L"m");
+    IssueFoldedPair(mesh);
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 0));
+    bsm_mesh plain(L"p", -1);
+    IssueFoldedPair(plain);
+    EXPECT_FALSE(bsm_basic::VerifyMesh(&plain, true, 0));
+}
+
+TEST_F(SdrMeshContainer, VertexAtTakesItsEntityIdAsPointId)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    SdrVertex* v = mesh.GetVertexAt(bsm_pos(0.25, 0.25, 0.25));
+    EXPECT_EQ(v->id, v->GetId());
+    EXPECT_EQ(mesh.GetVertexAt(bsm_pos(0.25, 0.25, 0.25 + 1e-12)), v);
+    EXPECT_THROW(mesh.IssueTriangleChecked(v, v, v, nullptr), cmu_text_error);
+}
+
+} // namespace
