@@ -1,5 +1,6 @@
 #include "GeometryCoreTestSupport.h"
 
+#include <unistd.h>
 #include <filesystem>
 #include <functional>
 
@@ -58,7 +59,7 @@ void SetItem(io::CBlock& block, const wchar_t* name, int value)
 std::filesystem::path TestFile(const char* name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "geometrycore_tests" / info->name();
+    auto dir = std::filesystem::temp_directory_path() / ("geometrycore_tests_" + std::to_string(getpid())) / info->name();
     std::filesystem::create_directories(dir);
     return dir / name;
 }

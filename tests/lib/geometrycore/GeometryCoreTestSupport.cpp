@@ -1,5 +1,6 @@
 #include "GeometryCoreTestSupport.h"
 
+#include <unistd.h>
 #include <filesystem>
 
 #include "brixel/IBody.h"
@@ -118,7 +119,7 @@ IBody* GeometryCoreTest::BodyOf(CPart* part) const
 std::string GeometryCoreTest::TestFilePath(const char* name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "geometrycore_tests" /
+    auto dir = std::filesystem::temp_directory_path() / ("geometrycore_tests_" + std::to_string(getpid())) /
                (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::create_directories(dir);
     return (dir / name).string();

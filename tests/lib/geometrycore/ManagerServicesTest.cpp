@@ -4,6 +4,8 @@
 #include "GeometryCoreTestSupport.h"
 
 #include <algorithm>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -24,7 +26,9 @@ namespace {
 std::filesystem::path TestFolder()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "geometrycore_services" / info->name();
+    // One folder per process: the whole, shuffled and single-test runs go side by side.
+    auto dir = std::filesystem::temp_directory_path() /
+               ("geometrycore_services_" + std::to_string(getpid())) / info->name();
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;

@@ -1,5 +1,6 @@
 #include "KernelTestSupport.h"
 
+#include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -76,7 +77,7 @@ std::vector<int> TopologyCounts(const IBody* body)
 std::string TempPath(const std::string& name)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / "brixel_tests" /
+    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brixel_tests_" + std::to_string(getpid())) /
                                 (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
