@@ -41,6 +41,16 @@ std::vector<int> VertexIDsOf(const IBody* body)
     return IDs<VertexHandle>(body, &IBody::GetVertexHandles);
 }
 
+int FaceIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->ClassifyPoint(point) != IFace::kOutside)
+            return f->GetID();
+    return id::invalidID;
+}
+
 void GeometryCoreTest::SetUp()
 {
     previousMessages = SetDesktopMessageManager(&messages);

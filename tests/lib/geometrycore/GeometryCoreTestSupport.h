@@ -26,6 +26,8 @@ using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+// The ID of the face of the body through which the point passes (invalid when none).
+int FaceIDAt(const IBody* body, const CPos3D& point);
 
 class GeometryCoreTest : public ::testing::Test {
 protected:

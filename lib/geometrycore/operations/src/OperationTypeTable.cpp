@@ -1,9 +1,11 @@
 #include "geometrycore/OperationTypeTable.h"
 
+#include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/TransformationOperation.h"
 #include "halvane/DataExchange.h"
 
 const OperationTypeRow kOperationTypeTable[kOperationTypeCount] = {
@@ -114,6 +116,24 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kMirror:
+        return new CMirrorOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kScale:
+        return new CScaleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kMove:
+        return new CTranslateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRotate:
+        return new CRotateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kUnite:
+        return new CUniteOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSubstract:
+        return new CSubtractOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kIntersect:
+        return new CIntersectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprint:
+        return new CImprintOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprintProjection:
+        return new CProjectOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:

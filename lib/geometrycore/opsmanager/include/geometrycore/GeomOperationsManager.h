@@ -13,7 +13,20 @@
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
+class CBooleanOperation;
+class COperationParameter;
+class CBooleanParameters;
 class CBoxParameters;
+class CImprintParameters;
+class CIntersectParameters;
+class CMirrorParameters;
+class CProjectParameters;
+class CRotateParameters;
+class CScaleParameters;
+class CSubtractParameters;
+class CTransformationOperation;
+class CTranslateParameters;
+class CUniteParameters;
 class CCoordinateSystem;
 class CGeometryDependencyObject;
 class CGeometryManager;
@@ -119,6 +132,36 @@ public:
     bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
                             CGeometryDependencyObject* parent2, CGeometryDependencyObject* parent3);
 
+    // Appends an edit operation to a top-level part's history with undo:
+    // the operation depends on the part's previous newest body operation, on
+    // the coordinate system when given, on each consumed part's newest body
+    // operation and on the extra parent. The consumed parts leave the
+    // top-level parts for the operand parts (their material name cleared);
+    // the command info lists the part as edited and the consumed parts as
+    // deleted. False when the part is not a top-level part.
+    bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, const std::vector<int>& consumedParts,
+                            CCoordinateSystem* cs, CGeometryDependencyObject* extraParent);
+
+    // ---- booleans and transforms ----
+    // The blank part's history gets the boolean; the tool parts become
+    // operand parts. False, with the model unchanged, when the parameters are
+    // refused or the kernel fails (message 165). Keeping the originals is
+    // refused (message 165) until parts can be cloned.
+    bool Unite(const CUniteParameters& parameters);
+    bool Subtract(const CSubtractParameters& parameters);
+    bool Intersect(const CIntersectParameters& parameters);
+    bool Imprint(const CImprintParameters& parameters);
+    bool ImprintProjection(const CProjectParameters& parameters);
+    // The working copy of a boolean record (owned by the caller); null when
+    // the originals are to be kept, which needs clones of the tool parts.
+    CBooleanParameters* PrepareBooleanParameters(const CBooleanParameters& parameters);
+    // The part's history gets the transform in the current coordinate
+    // system. False, with the model unchanged, when the transform fails.
+    bool Move(const CTranslateParameters& parameters);
+    bool Rotate(const CRotateParameters& parameters);
+    bool Scale(const CScaleParameters& parameters);
+    bool Mirror(const CMirrorParameters& parameters);
+
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
@@ -164,6 +207,11 @@ public:
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
 
 private:
+    bool AppendBoolean(CBooleanOperation* operation, const CBooleanParameters& copy, CCoordinateSystem* cs);
+    bool AppendTransform(CTransformationOperation* operation, const COperationParameter& parameters, int partID);
+    // After a creation that failed once it had taken bodies out of the main
+    // instance: the parts without a body are evaluated again.
+    void RestoreBodiesAfterFailedEdit(int failedOperationID);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;

@@ -11,6 +11,11 @@ class CCoordinateSystem;
 class CPartMapDeltaState : public MapDeltaState<int, CPart> {
 public:
     CPartMapDeltaState(MapType& parts, bool applied) : MapDeltaState(parts, applied, true) {}
+    // Over the top-level parts with the operand parts as the destination of
+    // removals: a removed part moves to the operand parts (and back on
+    // undo). The parts stay in the model either way, so the record owns none.
+    CPartMapDeltaState(MapType& parts, MapType& operandParts, bool applied)
+        : MapDeltaState(parts, applied, false, &operandParts) {}
     void Apply() { RedoIt(); }
 };
 
