@@ -7,12 +7,14 @@
 // - Regenerate: the plate's thickness changes to 5, so the whole history is
 //   evaluated again and every hole keeps its IDs.
 // The baselines make the same kernel calls straight on the kernel interface:
-// the plate and each pin made and placed, each pin subtracted in turn.
+// the plate and each pin made and placed, each pin subtracted in turn with the
+// records of the faces and edges that keep their IDs.
 // The ratio Manager/Kernel is what the geometry core adds to the kernel's time.
 #include <memory>
 
 #include <benchmark/benchmark.h>
 
+#include "brixel/IDAssignments.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/BooleanParameters.h"
@@ -73,7 +75,11 @@ IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
     IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness);
     for (int i = 0; i < holes; ++i) {
         IBody* pin = KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10);
-        if (kernel.SubtractBodies(pin, plate, nullptr, nullptr, -1))
+        // The records of the faces and edges the result takes over, as the
+        // subtract operation asks for them.
+        CFaceIDAssignments faces;
+        CEdgeIDAssignments edges;
+        if (kernel.SubtractBodies(pin, plate, &faces, &edges, -1))
             pin->ReleaseBody();
         else
             Drop(pin);

@@ -424,3 +424,83 @@ TEST_F(BooleanAndTransformTest, DamagedToolCountsAreReportedAndNeverReadPastTheL
     EXPECT_EQ(copy->GetToolOperationIDs(), unite->GetToolOperationIDs());
     EXPECT_EQ(copy->GetBlankOperationID(), unite->GetBlankOperationID());
 }
+
+// Deleting the subtraction returns the pin to the top level; deleting the
+// plate takes the pin it consumed with it; undo and redo restore each step.
+TEST_F(BooleanAndTransformTest, DeletingTheLastOperationOrThePartIsUndoneExactly)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    CPart* lone = CreateBox(60, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(plate && pin && lone);
+    const std::string plain = ModelText();
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    const std::string subtracted = ModelText();
+    const auto holeFaces = FaceIDsOf(BodyOf(plate));
+
+    messages.ClearMessages();
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({plate->GetID(), lone->GetID()}); }));
+    EXPECT_EQ(ModelText(), plain);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), false), pin);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4, 1e-6);
+    EXPECT_NEAR(BodyOf(pin)->GetVolume(), 6 * 6 * 6, 1e-6);
+    // The lone box keeps its creating operation.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].GetMessageID(), 145);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), subtracted);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), holeFaces);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(ModelText(), plain);
+    ASSERT_TRUE(undo->Undo(*mgr));
+
+    messages.ClearMessages();
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeletePart(plate->GetID()); }));
+    EXPECT_EQ(Ops()->FindPart(plate->GetID(), false), nullptr);
+    EXPECT_EQ(Ops()->FindPart(plate->GetID(), true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), true), nullptr);
+    EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{lone->GetID()});
+    EXPECT_EQ(mgr->GetMainInstance()->GetPartBody(plate->GetID()), nullptr);
+    ASSERT_FALSE(messages.Messages().empty());
+    EXPECT_EQ(messages.Messages().back().GetMessageID(), 50);
+    // The names are free again.
+    EXPECT_TRUE(Ops()->IsNameUnique(L"TempCorePart1"));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), subtracted);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), holeFaces);
+
+    AssertCapture asserts;
+    messages.ClearMessages();
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->DeletePart(987654); }));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].GetMessageID(), 49);
+}
+
+// The tail of a history from a middle position goes in one step, last first.
+TEST_F(TransformTest, TheTailOfAHistoryIsDeletedAndRestored)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    for (double dz : {10.0, 20.0, 30.0}) {
+        CTranslateParameters move(mgr, kMM, part->GetID());
+        move.SetTranslateVector(MM(0), MM(0), MM(dz));
+        ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Move(move); }));
+    }
+    ExpectBox(part, {0, 0, 60}, {10, 10, 70}, 1000);
+    const std::string full = ModelText();
+    std::vector<CGeometryDependencyObject*> history(part->GetOperationList().begin(),
+                                                    part->GetOperationList().end());
+    ASSERT_EQ(history.size(), 4u);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        Ops()->DeleteOperationsOfParts({{part->GetID(), {history[2], history[3]}}});
+        Ops()->RegenerateInstance(mgr->GetMainInstance(), true);
+        return true;
+    }));
+    EXPECT_EQ(part->GetOperationList().size(), 2u);
+    ExpectBox(part, {0, 0, 10}, {10, 10, 20}, 1000);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), full);
+    EXPECT_EQ(part->GetOperationList().size(), 4u);
+    ExpectBox(part, {0, 0, 60}, {10, 10, 70}, 1000);
+}

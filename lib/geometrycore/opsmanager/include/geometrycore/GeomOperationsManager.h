@@ -17,6 +17,8 @@ class CBooleanOperation;
 class COperationParameter;
 class CBooleanParameters;
 class CBoxParameters;
+class CDependencyGraphDeltaState;
+class CPartOperationsDeltaState;
 class CImprintParameters;
 class CIntersectParameters;
 class CMirrorParameters;
@@ -162,6 +164,28 @@ public:
     bool Scale(const CScaleParameters& parameters);
     bool Mirror(const CMirrorParameters& parameters);
 
+    // ---- deletion ----
+    // Removes the last operation of each listed top-level part with undo; a
+    // part with its creating operation alone keeps it (message 145). The parts
+    // the removed operations had consumed return to the top level under
+    // unique names. Then the model regenerates. Missing parts are skipped.
+    bool DeleteLastOperation(const std::vector<int>& partIDs);
+    // Deletes the top-level part with undo: it leaves the top level and, with
+    // every operand part that no top-level part needs any more, the model
+    // (the names of the others deleted with it are reported, message 50).
+    // False for an unknown part (message 49).
+    bool DeletePart(int partID);
+    // The tail of each part's history from its first listed operation on, with undo.
+    void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
+    void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
+    // Removes the positions from `start` to the end (never position 0).
+    void DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start);
+    // Removes every position, before the history is replaced by one operation.
+    void RemoveWholeHistory(int partID, CPart* part);
+    // Deletes every operand part from which no top-level part is reached.
+    bool DeleteUnreferencedOperandParts();
+    const std::map<int, CPart*>& GetOperandPartMap() const { return m_operandParts; }
+
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
@@ -207,6 +231,14 @@ public:
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
 
 private:
+    // Records the removal of the operations of `part` from `start` on (last
+    // first) in the two records, with their parent edges and cached results.
+    void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
+                              CPartOperationsDeltaState& list);
+    // Removes a part that nothing needs any more from its map with undo.
+    void DeletePartRecord(int partID, bool operand);
+    bool IsReferencedByTopLevelPart(const CPart* part) const;
+    void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
     bool AppendBoolean(CBooleanOperation* operation, const CBooleanParameters& copy, CCoordinateSystem* cs);
     bool AppendTransform(CTransformationOperation* operation, const COperationParameter& parameters, int partID);
     // After a creation that failed once it had taken bodies out of the main
