@@ -374,8 +374,8 @@ TEST_F(TransformTest, DesignWithBooleansAndTransformsLoadsAndStoresTheSameText)
 
     io::CBlock design(L"Design");
     ASSERT_TRUE(mgr->Write(design));
-    CUndoStepRecorder otherUndo;
-    CGeometryManager* loaded = NewManager(otherUndo);
+    auto otherUndo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* loaded = NewManager(*otherUndo);
     EXPECT_EQ(loaded->LoadGeometryCoreDefault(design, VariableValues()), io::kNoError);
     IBody* body = loaded->GetMainInstance()->GetPartBody(plate->GetID());
     ASSERT_NE(body, nullptr);
@@ -385,6 +385,7 @@ TEST_F(TransformTest, DesignWithBooleansAndTransformsLoadsAndStoresTheSameText)
     io::CBlock again(L"Design");
     ASSERT_TRUE(loaded->Write(again));
     EXPECT_EQ(io::BlockToText(again), text);
+    otherUndo.reset();
     DestroyGeometryManager(loaded);
 }
 
@@ -503,4 +504,60 @@ TEST_F(TransformTest, TheTailOfAHistoryIsDeletedAndRestored)
     EXPECT_EQ(ModelText(), full);
     EXPECT_EQ(part->GetOperationList().size(), 4u);
     ExpectBox(part, {0, 0, 60}, {10, 10, 70}, 1000);
+}
+
+// Crafted designs: the stored text of a plate minus a pin, damaged one way
+// each. Each loads what it can, reports the rest, and the loaded model can be
+// regenerated and stored again.
+TEST_F(BooleanAndTransformTest, CraftedDesignsLoadWhatTheyCanAndNeverCrash)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    const std::string text = Text();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            t.replace(at, from.size(), to);
+        return t;
+    };
+    const std::string pinOp = std::to_string(BoxOf(pin)->GetID());
+    const std::string plateOp = std::to_string(BoxOf(plate)->GetID());
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"dangling tool operation", replaced("ToolOperations(" + pinOp + "L)", "ToolOperations(999999L)")},
+        {"dangling blank operation", replaced("BlankOperation = " + plateOp + "L", "BlankOperation = 999999L")},
+        {"tool count past the list", replaced("NumToolOperations = 1", "NumToolOperations = 2000000000")},
+        {"operation ID used twice", replaced("ID = " + pinOp + "L", "ID = " + plateOp + "L")},
+        {"unknown operation kind", replaced("OperationType = \"Substract\"", "OperationType = \"Nothing\"")},
+        {"dependency on itself",
+         replaced("DependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)",
+                  "DependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)")},
+    };
+    AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        io::CBlock design;
+        AString error;
+        ASSERT_TRUE(io::BlockFromText(c.text, design, error)) << error.ToUtf8();
+        auto otherUndo = std::make_unique<CUndoStepRecorder>();
+        CGeometryManager* loaded = NewManager(*otherUndo);
+        messages.ClearMessages();
+        const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+        EXPECT_TRUE(status != io::kNoError || !messages.Messages().empty());
+        otherUndo->RunCommand(*loaded, [&] {
+            loaded->GetGeomOperationsManager()->RegenerateAfterUnitChange();
+            return true;
+        });
+        io::CBlock again(L"Design");
+        EXPECT_TRUE(loaded->Write(again));
+        otherUndo.reset();
+        DestroyGeometryManager(loaded);
+    }
 }
