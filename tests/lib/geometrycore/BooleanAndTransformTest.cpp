@@ -10,6 +10,7 @@
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
@@ -560,4 +561,29 @@ TEST_F(BooleanAndTransformTest, CraftedDesignsLoadWhatTheyCanAndNeverCrash)
         otherUndo.reset();
         DestroyGeometryManager(loaded);
     }
+}
+
+// IDs kept from a paste: the server moves past the largest in one step, even
+// for an ID near the end of the range; an ID outside the model's range moves
+// nothing.
+TEST_F(BooleanAndTransformTest, TheIDServerMovesPastKeptIDsInOneStep)
+{
+    struct Case {
+        int newID;
+        bool ok;
+        id::ID nextAfter; // id::invalidID: unchanged
+    };
+    const id::ID next = Ops()->GetNextUniqueID(0);
+    for (const Case& c : {Case{3, true, id::invalidID}, Case{5000, true, 5001},
+                          Case{static_cast<int>(CGeomOperationsManager::kModelRangeLast) - 1, true,
+                               CGeomOperationsManager::kModelRangeLast},
+                          Case{-7, true, id::invalidID}, Case{2146483700, false, id::invalidID}}) {
+        SCOPED_TRACE(c.newID);
+        CSolidraIDMap map(false);
+        map.AddOperationID(10, c.newID);
+        const id::ID before = Ops()->GetNextUniqueID(0);
+        EXPECT_EQ(Ops()->AdvanceIDsPastIDMap(map), c.ok);
+        EXPECT_EQ(Ops()->GetNextUniqueID(0), c.nextAfter == id::invalidID ? before : c.nextAfter);
+    }
+    EXPECT_GT(Ops()->GetNextUniqueID(0), next);
 }

@@ -6,6 +6,7 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UndoManager.h"
@@ -263,4 +264,20 @@ bool CGeomOperationsManager::Scale(const CScaleParameters& parameters)
 bool CGeomOperationsManager::Mirror(const CMirrorParameters& parameters)
 {
     return RunTransform<CMirrorOperation>(*this, *m_geomManager, parameters, &CGeomOperationsManager::AppendTransform);
+}
+
+// ---- IDs kept from a paste ----
+
+bool CGeomOperationsManager::AdvanceIDsPastIDMap(const CSolidraIDMap& map)
+{
+    long long largest = id::invalidID;
+    for (const auto* ids : {&map.GetPartIDMap(), &map.GetFaceIDMap(), &map.GetEdgeIDMap(), &map.GetVertexIDMap(),
+                            &map.GetOperationIDMap()})
+        for (const auto& [oldID, newID] : *ids)
+            largest = std::max<long long>(largest, newID);
+    if (largest == id::invalidID || largest < GetNextUniqueID(0))
+        return true;
+    if (FindRangeOf(static_cast<id::ID>(largest)) != 0)
+        return false;
+    return AdvancePastID(static_cast<id::ID>(largest), 0);
 }

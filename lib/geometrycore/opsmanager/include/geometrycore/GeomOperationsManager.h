@@ -38,6 +38,7 @@ class COperationEvaluationContext;
 class CPart;
 class CFaceCSParameters;
 class CRelativeCSParameters;
+class CSolidraIDMap;
 class CStoredIDClaims;
 class ICoordinateSystem;
 class IUndoManager;
@@ -105,6 +106,10 @@ public:
     // Moves a name in the name server with undo (an empty old name only adds).
     void SetNameWithUndo(const AString& oldName, const AString& newName);
     CTarvexCachedNameServer& GetNameServer() { return m_nameServer; }
+    // After IDs were kept from a paste: range 0 hands out only IDs above the
+    // largest new ID of the map, in one step however far it lies. An ID
+    // outside range 0 moves nothing (false): it is no model ID.
+    bool AdvanceIDsPastIDMap(const CSolidraIDMap& map);
     id::ID GetStartBackGroundFaceID() const { return m_startBackGroundFaceID; }
 
     // ---- coordinate systems ----
