@@ -23,6 +23,7 @@
 #include "halvane/TokenStream.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
 
 namespace {
 constexpr int kMM = Units::kMillimeter;
@@ -586,4 +587,44 @@ TEST_F(BooleanAndTransformTest, TheIDServerMovesPastKeptIDsInOneStep)
         EXPECT_EQ(Ops()->GetNextUniqueID(0), c.nextAfter == id::invalidID ? before : c.nextAfter);
     }
     EXPECT_GT(Ops()->GetNextUniqueID(0), next);
+}
+
+// A plate of thickness h = 4mm minus a pin, beside a box that uses no
+// variable: a new value of h regenerates the plate and its hole, keeps their
+// IDs, and leaves the other box's body as it was.
+TEST_F(BooleanAndTransformTest, ANewVariableValueRegeneratesOnlyWhatUsesIt)
+{
+    Variable h{L"h", Value(L"4mm", 90)};
+    VariableNameSpace space;
+    space.AddVariables({&h});
+    VariableValues values;
+    values.CopyVarValuesFrom({&h});
+    mgr->SetMainInstanceVariableValues(values);
+    CPart* plate = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        CBoxParameters p(mgr, kMM);
+        p.SetValues(MM(0), MM(0), MM(0), MM(40), MM(40), Value(L"h", kMM));
+        plate = dynamic_cast<CPart*>(Ops()->CreateBox(p));
+        return plate != nullptr;
+    }));
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 10);
+    CPart* other = CreateBox(60, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(pin && other);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), (40 * 40 - 36) * 4, 1e-6);
+    const auto faces = FaceIDsOf(BodyOf(plate));
+    const IBody* otherBody = BodyOf(other);
+
+    VariableValues six;
+    six.SetValue(&h, Value(L"6mm", kMM));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        mgr->SetMainInstanceVariableValues(six);
+        Ops()->RegenerateForVariableValues(mgr->GetMainInstance(), {L"h"}, true);
+        return true;
+    }));
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), (40 * 40 - 36) * 6, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+    EXPECT_EQ(BodyOf(other), otherBody);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
 }
