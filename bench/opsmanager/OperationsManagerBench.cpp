@@ -8,7 +8,8 @@
 //   evaluated again and every hole keeps its IDs.
 // The baselines make the same kernel calls straight on the kernel interface:
 // the plate and each pin made and placed, each pin subtracted in turn with the
-// records of the faces and edges that keep their IDs.
+// records of the faces and edges that keep their IDs; every entity carries an
+// ID, as in the model, so the kernel carries the same IDs along.
 // The ratio Manager/Kernel is what the geometry core adds to the kernel's time.
 #include <memory>
 
@@ -63,26 +64,54 @@ void Drop(IBody* body)
     body->ReleaseBody();
 }
 
-IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx, double sy, double sz)
+// Every face, edge and vertex without an ID gets the next one, as the model
+// numbers its entities, so that the kernel carries the same IDs through each
+// subtraction as it does for the operations manager.
+template <class Handle>
+void NumberUnnamed(std::vector<Handle>& entities, int& next)
+{
+    for (auto& e : entities)
+        if (e->GetID() == id::invalidID)
+            e->SetID(next++);
+}
+
+void NumberBody(IBody* body, int& next)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    NumberUnnamed(faces, next);
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    NumberUnnamed(edges, next);
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    NumberUnnamed(vertices, next);
+}
+
+IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx, double sy, double sz, int& next)
 {
     IBody* body = kernel.MakeBlock(sx, sy, sz, -1);
     kernel.TransformBody(body, CTransf3D::translate_transf(CVec3D(x + sx / 2, y + sy / 2, z + sz / 2)), -1);
+    NumberBody(body, next);
     return body;
 }
 
 IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
 {
-    IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness);
+    int next = 1;
+    IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next);
     for (int i = 0; i < holes; ++i) {
-        IBody* pin = KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10);
+        IBody* pin = KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10, next);
         // The records of the faces and edges the result takes over, as the
         // subtract operation asks for them.
         CFaceIDAssignments faces;
         CEdgeIDAssignments edges;
-        if (kernel.SubtractBodies(pin, plate, &faces, &edges, -1))
+        if (kernel.SubtractBodies(pin, plate, &faces, &edges, -1)) {
             pin->ReleaseBody();
-        else
+            NumberBody(plate, next);
+        } else {
             Drop(pin);
+        }
     }
     return plate;
 }
