@@ -30,11 +30,11 @@ void PostDeletionMessage(int severity, int id, int group, const AString* argumen
 }
 
 // Every history object reached from the object through its children.
-void CollectDescendants(const DependencyObject* object, std::set<const DependencyObject*>& found)
+void CollectReachedObjects(const DependencyObject* object, std::set<const DependencyObject*>& found)
 {
     for (const DependencyObject* child : object->GetChildren())
         if (child && found.insert(child).second)
-            CollectDescendants(child, found);
+            CollectReachedObjects(child, found);
 }
 // The removal of every parent edge of the object, last parent first, so that
 // undo (which replays in reverse) restores the parents in their order.
@@ -240,7 +240,7 @@ bool CGeomOperationsManager::IsReferencedByTopLevelPart(const CPart* part) const
     if (!part || part->GetOperationList().empty())
         return false;
     std::set<const DependencyObject*> reached;
-    CollectDescendants(part->GetOperationList().front(), reached);
+    CollectReachedObjects(part->GetOperationList().front(), reached);
     for (const DependencyObject* object : reached) {
         const auto* op = dynamic_cast<const CGeometryDependencyObject*>(object);
         if (op && op->BelongsToPartHistory() && FindPart(static_cast<int>(op->GetParentPartID()), false))
