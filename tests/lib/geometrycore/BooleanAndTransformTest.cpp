@@ -628,3 +628,30 @@ TEST_F(BooleanAndTransformTest, ANewVariableValueRegeneratesOnlyWhatUsesIt)
     EXPECT_EQ(BodyOf(other), otherBody);
     EXPECT_FALSE(mgr->IsModelCorrupted());
 }
+
+// A suppressed subtraction or move leaves the body its input made; undo
+// brings the edit back.
+TEST_F(TransformTest, SuppressedBooleansAndTransformsPassTheirInputOn)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    CTranslateParameters move(mgr, kMM, plate->GetID());
+    move.SetTranslateVector(MM(0), MM(0), MM(10));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Move(move); }));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4 - 36 * 4);
+    const auto faces = FaceIDsOf(BodyOf(plate));
+    auto* subtract = dynamic_cast<CGeometryOperation*>(*std::next(plate->GetOperationList().begin()));
+    auto* moved = dynamic_cast<CGeometryOperation*>(plate->GetOperationList().back());
+    ASSERT_TRUE(subtract && moved);
+
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return subtract->SetSuppressed(true, true); }));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return moved->SetSuppressed(true, true); }));
+    ExpectBox(plate, {0, 0, 0}, {40, 40, 4}, 40 * 40 * 4);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4 - 36 * 4);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+}
