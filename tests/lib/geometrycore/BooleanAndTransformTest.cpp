@@ -82,6 +82,27 @@ protected:
         return undo->RunCommand(*mgr, [&] { return (Ops()->*run)(p); });
     }
 
+    // A stored design loaded into a fresh manager, which regenerates it and
+    // stores it again; the load's status.
+    io::ReadError LoadRegenerateAndStore(const std::string& text)
+    {
+        io::CBlock design;
+        AString error;
+        EXPECT_TRUE(io::BlockFromText(text, design, error)) << error.ToUtf8();
+        auto otherUndo = std::make_unique<CUndoStepRecorder>();
+        CGeometryManager* loaded = NewManager(*otherUndo);
+        const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+        otherUndo->RunCommand(*loaded, [&] {
+            loaded->GetGeomOperationsManager()->RegenerateAfterUnitChange();
+            return true;
+        });
+        io::CBlock again(L"Design");
+        EXPECT_TRUE(loaded->Write(again));
+        otherUndo.reset();
+        DestroyGeometryManager(loaded);
+        return status;
+    }
+
     bool SetBox(CPart* part, double x, double y, double z, double sx, double sy, double sz)
     {
         return undo->RunCommand(*mgr, [&] {
@@ -545,22 +566,9 @@ TEST_F(BooleanAndTransformTest, CraftedDesignsLoadWhatTheyCanAndNeverCrash)
     AssertCapture asserts;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        io::CBlock design;
-        AString error;
-        ASSERT_TRUE(io::BlockFromText(c.text, design, error)) << error.ToUtf8();
-        auto otherUndo = std::make_unique<CUndoStepRecorder>();
-        CGeometryManager* loaded = NewManager(*otherUndo);
         messages.ClearMessages();
-        const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+        const io::ReadError status = LoadRegenerateAndStore(c.text);
         EXPECT_TRUE(status != io::kNoError || !messages.Messages().empty());
-        otherUndo->RunCommand(*loaded, [&] {
-            loaded->GetGeomOperationsManager()->RegenerateAfterUnitChange();
-            return true;
-        });
-        io::CBlock again(L"Design");
-        EXPECT_TRUE(loaded->Write(again));
-        otherUndo.reset();
-        DestroyGeometryManager(loaded);
     }
 }
 
@@ -654,4 +662,53 @@ TEST_F(TransformTest, SuppressedBooleansAndTransformsPassTheirInputOn)
     ASSERT_TRUE(undo->Undo(*mgr));
     ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4 - 36 * 4);
     EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+}
+
+// A damaged design can hide a loop from the graph: a box placed in a
+// coordinate system that (through a stored link) rests on the unite that
+// consumes the box, with the box's own link to its system lost. Loading and
+// regenerating it fails for what is in the loop and returns.
+TEST_F(TransformTest, ALoopThroughAReferenceSystemEndsInsteadOfRecursing)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    ASSERT_NE(plate, nullptr);
+    CPart* inCS = nullptr;
+    ASSERT_TRUE(InTurnedCS([&] {
+        CBoxParameters p = Box(*mgr, 0, 0, 0, 5, 5, 5);
+        inCS = dynamic_cast<CPart*>(Ops()->CreateBox(p));
+        return inCS != nullptr;
+    }));
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, plate, {inCS}));
+    const std::string text = Text();
+    const std::string box = std::to_string(BoxOf(inCS)->GetID());
+    const std::string cs = std::to_string(turned);
+    const std::string unite = std::to_string(plate->GetOperationList().back()->GetID());
+    const std::string boxRecord = "NumParents = 1\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + box + "L)";
+    const std::string csRecord = "NumParents = 1\n\t\t\t\tDependencyObject(\"CoordinateSystem\", " + cs +
+                                 "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)";
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"the system rests on the unite", csRecord,
+         "NumParents = 2\n\t\t\t\tDependencyObject(\"CoordinateSystem\", " + cs +
+             "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " +
+             unite + "L)"},
+        {"the global system rests on the unite", "GeometryDependencies {",
+         "GeometryDependencies {\n\t\t\tDependencyInformation {\n\t\t\t\tNumParents = 1\n\t\t\t\tDependencyObject("
+         "\"CoordinateSystem\", 1L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " +
+             unite + "L)\n\t\t\t}"},
+    };
+    AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        ASSERT_NE(damaged.find(boxRecord), std::string::npos);
+        damaged.replace(damaged.find(boxRecord), boxRecord.size(),
+                        "NumParents = 0\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + box + "L)");
+        ASSERT_NE(damaged.find(c.from), std::string::npos);
+        damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+        (void)LoadRegenerateAndStore(damaged);
+    }
 }

@@ -274,5 +274,6 @@ private:
     std::map<int, CPart*> m_operandParts;
     std::map<int, CCoordinateSystem*> m_coordinateSystems;
     std::vector<int> m_allObjects;
+    std::set<int> m_coordinateSystemsInEvaluation;
     mutable CTarvexCachedNameServer m_nameServer;
 };
