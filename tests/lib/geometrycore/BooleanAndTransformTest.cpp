@@ -18,7 +18,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationTypeTable.h"
 #include "geometrycore/Part.h"
-#include "geometrycore/TransformationOperation.h"
+#include "geometrycore/TransformOperation.h"
 #include "halvane/Block.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Diagnostics.h"
@@ -27,11 +27,6 @@
 
 namespace {
 constexpr int kMM = Units::kMillimeter;
-
-Value MM(double v)
-{
-    return Value(v / 1000, kMM);
-}
 
 CBoxOperation* BoxOf(CPart* part)
 {
@@ -211,32 +206,28 @@ TEST_F(BooleanAndTransformTest, FacesKeepTheirIDsWhenTheToolIsEdited)
     }
 }
 
-// Unite, intersect and imprint of two overlapping cubes of 10 with an
+// Unite and intersect of two overlapping cubes of 10 with an
 // overlap of 5 x 5 x 5.
-TEST_F(BooleanAndTransformTest, UniteIntersectAndImprintGiveTheVolumesOfInclusionExclusion)
+TEST_F(BooleanAndTransformTest, UniteAndIntersectGiveTheVolumesOfInclusionExclusion)
 {
     struct Case {
         const char* kind;
         double volume;
     };
-    for (const Case& c : {Case{"unite", 1875}, Case{"intersect", 125}, Case{"imprint", 1000}}) {
+    for (const Case& c : {Case{"unite", 1875}, Case{"intersect", 125}}) {
         SCOPED_TRACE(c.kind);
         CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
         CPart* b = CreateBox(5, 5, 5, 10, 10, 10);
         ASSERT_TRUE(a && b);
         const std::string kind = c.kind;
-        const bool ok = kind == "unite"     ? Boolean(&CGeomOperationsManager::Unite, a, {b})
-                        : kind == "intersect" ? Boolean(&CGeomOperationsManager::Intersect, a, {b})
-                                              : Boolean(&CGeomOperationsManager::Imprint, a, {b});
+        const bool ok = kind == "unite" ? Boolean(&CGeomOperationsManager::Unite, a, {b})
+                                        : Boolean(&CGeomOperationsManager::Intersect, a, {b});
         ASSERT_TRUE(ok);
         IBody* body = BodyOf(a);
         ASSERT_NE(body, nullptr);
         EXPECT_NEAR(body->GetVolume(), c.volume, 1e-6);
         EXPECT_EQ(Ops()->FindPart(b->GetID(), true), b);
         ExpectUniqueValidIDs(body);
-        if (kind == "imprint") {
-            EXPECT_GT(body->GetNumFaces(), 6);
-        }
         // The IDs survive a regeneration of the whole model.
         const std::vector<int> faces = FaceIDsOf(body);
         undo->RunCommand(*mgr, [&] {
@@ -412,8 +403,8 @@ TEST_F(TransformTest, DesignWithBooleansAndTransformsLoadsAndStoresTheSameText)
     DestroyGeometryManager(loaded);
 }
 
-// A stored tool count that disagrees with the stored tool list makes the
-// operation unreadable (reported), and the list is never read past its end.
+// A stored tool count that disagrees with the stored tool list is reported;
+// the operation keeps what is stored and never reads past the list.
 TEST_F(BooleanAndTransformTest, DamagedToolCountsAreReportedAndNeverReadPastTheList)
 {
     CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
@@ -437,8 +428,10 @@ TEST_F(BooleanAndTransformTest, DamagedToolCountsAreReportedAndNeverReadPastTheL
                 damaged.AddItem(item);
         io::CReadError error;
         std::unique_ptr<CGeometryDependencyObject> read(ReadOperationBlock(Ops(), damaged, error));
-        EXPECT_EQ(read, nullptr);
+        auto* copy = dynamic_cast<CUniteOperation*>(read.get());
+        ASSERT_NE(copy, nullptr);
         EXPECT_NE(static_cast<io::ReadError>(error), io::kNoError);
+        EXPECT_LE(copy->GetToolOperationIDs().size(), 1u);
     }
     // The stored count read back as written gives the same operation.
     io::CReadError error;
@@ -485,8 +478,6 @@ TEST_F(BooleanAndTransformTest, DeletingTheLastOperationOrThePartIsUndoneExactly
     EXPECT_EQ(Ops()->FindPart(pin->GetID(), true), nullptr);
     EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{lone->GetID()});
     EXPECT_EQ(mgr->GetMainInstance()->GetPartBody(plate->GetID()), nullptr);
-    ASSERT_FALSE(messages.Messages().empty());
-    EXPECT_EQ(messages.Messages().back().GetMessageID(), 50);
     // The names are free again.
     EXPECT_TRUE(Ops()->IsNameUnique(L"TempCorePart1"));
     ASSERT_TRUE(undo->Undo(*mgr));

@@ -1,315 +1,237 @@
-// Deleting from the model with undo: the tail of a part's history, the last
-// operation of parts (returning the parts it consumed to the top level), and
-// whole parts with the operand parts nothing needs any more.
-#include <algorithm>
-#include <memory>
-#include <set>
+// Deleting parts, planes, points and coordinate systems with everything
+// built on them, with undo.
+#include <vector>
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryDependencyActions.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 
 namespace {
-void PostDeletionMessage(int severity, int id, int group, const AString* argument)
+void PostMessage(int severity, int id, int group, const AString* argument = nullptr)
 {
-    IMessageManager* mm = GetDesktopMessageManager();
-    if (!mm)
-        return;
-    TarvexMessage message(severity, 7, id, group);
-    if (argument)
-        message.AddArg(*argument);
-    mm->AddMessage(message);
+    if (IMessageManager* mm = GetDesktopMessageManager()) {
+        TarvexMessage message(severity, 7, id, group, 6);
+        if (argument)
+            message.AddArg(*argument);
+        mm->AddMessage(message);
+    }
 }
 
-// Every history object reached from the object through its children.
-void CollectReachedObjects(const DependencyObject* object, std::set<const DependencyObject*>& found)
+template <class Record>
+void Hand(IUndoManager* undo, std::unique_ptr<Record> record)
 {
-    for (const DependencyObject* child : object->GetChildren())
-        if (child && found.insert(child).second)
-            CollectReachedObjects(child, found);
-}
-// The removal of every parent edge of the object, last parent first, so that
-// undo (which replays in reverse) restores the parents in their order.
-void RecordParentRemoval(DependencyObject* object, CDependencyGraphDeltaState& graph)
-{
-    const auto& parents = object->GetParents();
-    for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
-        TAV_ASSERT_TEXT(*it, "parent");
-        if (*it)
-            graph.AddEdge(object, *it, false);
-    }
-}
-// The parent edges go, then the operations leave the history; the undo
-// manager takes both records in that order. Without one, the removed
-// operations go with the record.
-void CommitHistoryRemoval(IUndoManager* undo, std::unique_ptr<CDependencyGraphDeltaState> graph,
-                          std::unique_ptr<CPartOperationsDeltaState> list)
-{
-    graph->Apply();
-    list->Apply();
-    if (undo) {
-        undo->AddDeltaState(std::move(graph));
-        undo->AddDeltaState(std::move(list));
-    }
+    if (undo)
+        undo->AddDeltaState(std::move(record));
 }
 } // namespace
 
-void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
-                                                  CPartOperationsDeltaState& list)
+void CGeomOperationsManager::CutFromParents(CGeometryDependencyObject* object)
 {
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    const auto& operations = part->GetOperationList();
-    std::vector<CGeometryDependencyObject*> history(operations.begin(), operations.end());
-    for (size_t i = history.size(); i-- > start;) {
-        CGeometryDependencyObject* operation = history[i];
-        TAV_ASSERT_TEXT(operation, "pChild");
-        if (!operation)
-            continue;
-        RecordParentRemoval(operation, graph);
-        if (main)
-            main->ForgetObject(operation->GetID());
-        if (info)
-            info->AddDeletedOperationID(operation->GetID());
-        list.RecordOperation(operation, i, false);
-    }
-}
-
-void CGeomOperationsManager::DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start)
-{
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    TAV_ASSERT_TEXT(info, "cmdInfo");
-    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
-    IUndoManager* undo = UndoManager();
-    TAV_ASSERT_TEXT(undo, "m_undoMgr");
-    const size_t total = part ? part->GetOperationList().size() : 0;
-    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex");
-    TAV_ASSERT_TEXT(start < total, "nStartDeleteFromIndex < nTotalPartOps");
-    // The creating operation is never removed here: that deletes the part.
-    if (!part || start == 0 || start >= total)
-        return;
     auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
-    RecordHistoryRemoval(part, start, *graph, *list);
-    if (info && !info->IsDeletedElement(part->GetID())) {
-        info->AddInfoType(operand ? 2 : 1);
-        info->AddInfoSubType(4);
-        info->AddEditedElement(part->GetID());
-    }
-    CommitHistoryRemoval(undo, std::move(graph), std::move(list));
-}
-
-void CGeomOperationsManager::DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations)
-{
-    bool operand = false;
-    CPart* part = FindPart(partID, false);
-    if (!part) {
-        part = FindPart(partID, true);
-        operand = part != nullptr;
-    }
-    TAV_ASSERT_TEXT(part, "part");
-    if (!part)
-        return;
-    const auto& history = part->GetOperationList();
-    size_t start = 0;
-    for (CGeometryDependencyObject* op : history) {
-        if (std::find(operations.begin(), operations.end(), op) != operations.end())
-            break;
-        ++start;
-    }
-    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex != 0");
-    if (start >= history.size()) {
-        TAV_ASSERT_TEXT(false, "nStartDeleteFromIndex < nTotalPartOps");
-        return;
-    }
-    DeletePartOperationsFromIndex(part, operand, start);
-}
-
-void CGeomOperationsManager::DeleteOperationsOfParts(
-    const std::map<int, std::vector<CGeometryDependencyObject*>>& operations)
-{
-    for (const auto& [partID, ops] : operations)
-        DeleteOperationsOfPart(partID, ops);
-}
-
-void CGeomOperationsManager::RemoveWholeHistory(int partID, CPart* part)
-{
-    TAV_ASSERT_TEXT(part, "part");
-    if (!part)
-        return;
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    TAV_ASSERT_TEXT(info, "cmdInfo");
-    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
-    const bool hadOperations = !part->GetOperationList().empty();
-    auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
-    RecordHistoryRemoval(part, 0, *graph, *list);
-    if (info) {
-        if (hadOperations)
-            info->AddInfoType(part->IsModel() ? 1 : 2);
-        info->AddInfoSubType(4);
-        info->AddEditedElement(partID);
-    }
-    m_geomManager->NotifyPartChanged(4, part);
-    IUndoManager* undo = UndoManager();
-    TAV_ASSERT_TEXT(undo, "m_undoMgr");
-    CommitHistoryRemoval(undo, std::move(graph), std::move(list));
-}
-
-void CGeomOperationsManager::EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored)
-{
-    std::set<AString> names;
-    for (const auto& [id, part] : m_parts)
-        if (std::find(restored.begin(), restored.end(), part) == restored.end())
-            names.insert(part->GetName().ToLower());
-    for (CPart* part : restored) {
-        if (names.insert(part->GetName().ToLower()).second)
-            continue;
-        const AString unique = m_nameServer.GetUniqueName(L"part");
-        part->SetName(unique);
-        names.insert(unique.ToLower());
-    }
-}
-
-bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs)
-{
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    IUndoManager* undo = UndoManager();
-    std::vector<CPart*> restored;
-    for (int partID : std::set<int>(partIDs.begin(), partIDs.end())) {
-        CPart* part = FindPart(partID, false);
-        TAV_ASSERT_TEXT(part, "part");
-        if (!part)
-            continue;
-        const auto& history = part->GetOperationList();
-        if (history.size() <= 1) {
-            PostDeletionMessage(1, 145, -1, nullptr);
-            continue;
-        }
-        CGeometryDependencyObject* last = history.back();
-        // The parts whose operations the removed one consumed return to the
-        // top level (the last operation of a part has no later one to re-link).
-        std::vector<CPart*> consumed;
-        for (DependencyObject* parent : last->GetParents()) {
-            auto* op = dynamic_cast<CGeometryDependencyObject*>(parent);
-            if (!op || !op->BelongsToPartHistory())
-                continue;
-            CPart* owner = FindPart(static_cast<int>(op->GetParentPartID()), true);
-            if (owner && owner != part && std::find(consumed.begin(), consumed.end(), owner) == consumed.end())
-                consumed.push_back(owner);
-        }
-        m_geomManager->NotifyPartChanged(4, part);
-        if (info)
-            info->AddInfoSubType(16);
-        DeletePartOperationsFromIndex(part, false, history.size() - 1);
-        if (consumed.empty())
-            continue;
-        auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, m_operandParts, false);
-        for (CPart* p : consumed) {
-            if (info) {
-                info->AddNewElement(p->GetID());
-                if (p->IsModel())
-                    info->AddInfoType(1);
-            }
-            mapDelta->RecordItem(p->GetID(), p, true);
-        }
-        mapDelta->Apply();
-        for (CPart* p : consumed)
-            m_geomManager->NotifyPartChanged(16, p);
-        if (undo)
-            undo->AddDeltaState(std::move(mapDelta));
-        restored.insert(restored.end(), consumed.begin(), consumed.end());
-    }
-    EnsureUniqueRestoredPartNames(restored);
-    RegenerateInstance(m_geomManager->GetMainInstance(), true);
-    UpdateAllObjectsList(true);
-    return true;
-}
-
-bool CGeomOperationsManager::IsReferencedByTopLevelPart(const CPart* part) const
-{
-    if (!part || part->GetOperationList().empty())
-        return false;
-    std::set<const DependencyObject*> reached;
-    CollectReachedObjects(part->GetOperationList().front(), reached);
-    for (const DependencyObject* object : reached) {
-        const auto* op = dynamic_cast<const CGeometryDependencyObject*>(object);
-        if (op && op->BelongsToPartHistory() && FindPart(static_cast<int>(op->GetParentPartID()), false))
-            return true;
-    }
-    return false;
+    // Last parent first: undo replays in reverse and restores the parents in their order.
+    const auto& parents = object->GetParents();
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it)
+        graph->AddEdge(object, *it, false);
+    graph->Apply();
+    Hand(UndoManager(), std::move(graph));
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(object->GetID());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo())
+        info->AddDeletedOperationID(object->GetID());
 }
 
 void CGeomOperationsManager::DeletePartRecord(int partID, bool operand)
 {
     CPart* part = FindPart(partID, operand);
-    TAV_ASSERT_TEXT(part, "part");
     if (!part)
         return;
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    for (CGeometryDependencyObject* op : part->GetOperationList()) {
-        RecordParentRemoval(op, *graph);
-        if (main)
-            main->ForgetObject(op->GetID());
-        if (info)
-            info->AddDeletedOperationID(op->GetID());
-    }
-    graph->Apply();
-    auto mapDelta = std::make_unique<CPartMapDeltaState>(operand ? m_operandParts : m_parts, false);
-    mapDelta->RecordItem(partID, part, false);
-    mapDelta->Apply();
-    if (info) {
-        info->AddInfoType(part->IsModel() ? 1 : 2);
-        info->AddInfoSubType(8);
-        if (!info->IsDeletedElement(partID))
-            info->AddDeletedElement(partID);
-    }
+    for (CGeometryDependencyObject* op : part->GetOperationList())
+        CutFromParents(op);
+    auto& map = operand ? m_operandParts : m_parts;
+    auto delta = std::make_unique<CPartMapDeltaState>(map, false);
+    delta->RecordItem(partID, part, false);
+    delta->Apply();
     SetNameWithUndo(part->GetName(), AString());
-    if (IUndoManager* undo = UndoManager()) {
-        undo->AddDeltaState(std::move(graph));
-        undo->AddDeltaState(std::move(mapDelta));
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddDeletedElement(partID);
+        info->AddInfoSubType(8);
     }
-    // Without an undo manager the map record deletes the part as it goes.
+    if (IUndoManager* undo = UndoManager())
+        undo->AddDeltaState(std::move(delta));
+    else
+        delta.reset(); // applied: the part, out of the model, goes with the record
+}
+
+void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
+{
+    CCoordinateSystem* cs = FindCoordinateSystem(csID);
+    if (csID == kGlobalCSID) {
+        PostMessage(1, 51, 120052);
+        return;
+    }
+    if (!cs) {
+        PostMessage(1, 43, 120044);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        DeletePlane(cs->GetFirstPlaneID() + i);
+    if (m_currentCS == cs)
+        m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    SetNameWithUndo(cs->GetName(), AString());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedCoordinateSystemID(csID);
+    }
+    CutFromParents(cs);
+    auto delta = std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false);
+    delta->RecordItem(csID, cs, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+}
+
+bool CGeomOperationsManager::DeletePlane(int planeID)
+{
+    CPlane3DDefinition* plane = FindPlane(planeID);
+    if (!plane)
+        return false;
+    if (!plane->IsCSPlane()) {
+        SetNameWithUndo(plane->GetName(), AString());
+        if (plane->GetReferenceOperation())
+            CutFromParents(plane->GetReferenceOperation());
+    }
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedPlaneID(planeID);
+    }
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(planeID);
+    auto delta = std::make_unique<CPlaneMapDeltaState>(m_planes, false);
+    delta->RecordItem(planeID, plane, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+    return true;
+}
+
+bool CGeomOperationsManager::DeletePoint(int pointID)
+{
+    CPoint3DDefinition* point = FindPoint(pointID);
+    if (!point)
+        return false;
+    SetNameWithUndo(point->GetName(), AString());
+    if (point->GetReferenceOperation())
+        CutFromParents(point->GetReferenceOperation());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedPointID(pointID);
+    }
+    auto delta = std::make_unique<CPointMapDeltaState>(m_points, false);
+    delta->RecordItem(pointID, point, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+    return true;
+}
+
+void CGeomOperationsManager::DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
+                                                    const std::set<int>& points, const std::set<int>& planes,
+                                                    const std::set<int>& coordinateSystems)
+{
+    for (int id : parts)
+        DeletePartRecord(id, false);
+    for (int id : operandParts)
+        DeletePartRecord(id, true);
+    for (int id : points)
+        DeletePoint(id);
+    for (int id : planes)
+        DeletePlane(id);
+    for (int id : coordinateSystems)
+        DeleteCoordinateSystemWithUndo(id);
+}
+
+bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject)
+{
+    if (!object)
+        return false;
+    CDeleteDependentElementsAction action(1);
+    DependencyObject::ExecuteAction(object, action);
+    std::set<CGeometryDependencyObject*> visited;
+    std::set<int> parts, operands, points, planes, systems;
+    action.GetResults(visited, parts, operands, points, planes, systems);
+    // Report what goes along with the object.
+    auto section = [](const wchar_t* title, const std::vector<AString>& names) {
+        AString text;
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i ? L", " : title) + names[i];
+        return text;
+    };
+    std::vector<AString> partNames, operandNames, pointNames, planeNames, systemNames;
+    for (int id : parts)
+        partNames.push_back(FindPart(id, false)->GetName());
+    for (int id : operands)
+        operandNames.push_back(FindPart(id, true)->GetName());
+    for (int id : points)
+        pointNames.push_back(FindPoint(id)->GetName());
+    for (int id : planes)
+        planeNames.push_back(FindPlane(id)->GetName());
+    // The object itself (a coordinate system that is deleted) is not listed.
+    for (int id : systems)
+        if (id != object->GetID())
+            systemNames.push_back(FindCoordinateSystem(id)->GetName());
+    if (parts.size() + operands.size() + points.size() + planes.size() + systems.size() >= 2) {
+        const AString text = section(L"\nParts: ", partNames) + section(L"\nOperand Parts: ", operandNames) +
+                             section(L"\nPoints: ", pointNames) + section(L"\nPlanes: ", planeNames) +
+                             section(L"\nCoordinate Systems: ", systemNames);
+        PostMessage(0, 50, 120051, &text);
+    }
+    if (keepObject)
+        visited.erase(object);
+    DeleteCollectedObjects(parts, operands, points, planes, systems);
+    UpdateAllObjectsList(true);
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
+    return true;
 }
 
 bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
 {
     std::vector<int> unreferenced;
-    for (const auto& [id, part] : m_operandParts)
-        if (!IsReferencedByTopLevelPart(part))
+    for (const auto& [id, part] : m_operandParts) {
+        if (part->GetOperationList().empty())
+            continue;
+        CReferenceToTopLevelPartAction action(1);
+        // The walk stops at the first element that serves a top-level part.
+        if (DependencyObject::ExecuteAction(part->GetOperationList().front(), action))
             unreferenced.push_back(id);
-    if (unreferenced.empty())
-        return true;
-    AString names;
-    for (int id : unreferenced) {
-        if (!names.empty())
-            names += L", ";
-        names += FindPart(id, true)->GetName();
     }
-    const AString argument = AString(L"\nParts: ") + names;
-    PostDeletionMessage(0, 50, 120051, &argument);
     for (int id : unreferenced)
-        DeletePartRecord(id, true);
+        if (CPart* part = FindPart(id, true))
+            DeleteWithDependents(part->GetOperationList().front(), false);
     return true;
 }
 
 bool CGeomOperationsManager::DeletePart(int partID)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    return DeletePartWithUndo(partID, true);
+}
+
+bool CGeomOperationsManager::DeletePartWithUndo(int partID, bool regenerate)
+{
     CPart* part = FindPart(partID, false);
     if (!part) {
-        PostDeletionMessage(1, 49, 120050, nullptr);
+        PostMessage(1, 49, 120050);
         return false;
     }
     CGeometryTarvexCommandInfo* info = CommandInfo();
@@ -320,13 +242,36 @@ bool CGeomOperationsManager::DeletePart(int partID)
         info->AddDeletedElement(partID);
     }
     m_geomManager->NotifyPartChanged(8, part);
-    auto demote = std::make_unique<CPartMapDeltaState>(m_parts, m_operandParts, false);
-    demote->RecordItem(partID, part, false);
-    demote->Apply();
-    if (IUndoManager* undo = UndoManager())
-        undo->AddDeltaState(std::move(demote));
+    // The part becomes an operand part first; it goes when nothing needs it.
+    auto delta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
+    delta->RecordItem(partID, part, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
     DeleteUnreferencedOperandParts();
-    RegenerateInstance(m_geomManager->GetMainInstance(), true);
-    UpdateAllObjectsList(true);
+    if (regenerate) {
+        CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+        TAV_ASSERT_TEXT(main, "mgrInst");
+        RegenerateInstance(main, true);
+        UpdateAllObjectsList(true);
+    }
+    return true;
+}
+
+bool CGeomOperationsManager::DeleteCoordinateSystem(int csID)
+{
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    if (csID == kGlobalCSID) {
+        PostMessage(1, 51, 120052);
+        return false;
+    }
+    CCoordinateSystem* cs = FindCoordinateSystem(csID);
+    if (m_currentCS == cs)
+        m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    if (!cs) {
+        PostMessage(1, 43, 120044);
+        return false;
+    }
+    DeleteWithDependents(cs, false);
+    DeleteUnreferencedOperandParts();
     return true;
 }

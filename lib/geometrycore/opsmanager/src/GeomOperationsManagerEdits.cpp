@@ -1,13 +1,10 @@
-// Edits of existing parts through the operations manager: the routine that
-// appends an operation to a part's history with undo, and the booleans and
-// transforms built on it.
+// Operations appended to existing parts: booleans, transforms and splits.
 #include <memory>
 
+#include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
-#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
-#include "geomkernel/SolidraIDMap.h"
-#include "geomkernel/SheetThickenParameters.h"
+#include "geomkernel/SplitParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/BooleanOperation.h"
@@ -19,13 +16,13 @@
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
-#include "geometrycore/TransformationOperation.h"
+#include "geometrycore/SplitOperation.h"
+#include "geometrycore/TransformOperation.h"
 #include "halvane/Diagnostics.h"
-#include "halvane/Message.h"
 
-bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* operation, int partID,
-                                                const std::vector<int>& consumedParts, CCoordinateSystem* cs,
-                                                CGeometryDependencyObject* extraParent)
+bool CGeomOperationsManager::AppendOperationToPart(CGeometryDependencyObject* operation, int partID,
+                                                   const std::vector<int>& consumed, CCoordinateSystem* cs,
+                                                   CGeometryDependencyObject* extraParent)
 {
     CGeometryTarvexCommandInfo* info = CommandInfo();
     TAV_ASSERT_TEXT(info, "cmdInfo");
@@ -33,25 +30,14 @@ bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* opera
     TAV_ASSERT_TEXT(part, "editedPart");
     if (!part || !operation)
         return false;
-    // Every consumed part must be a distinct top-level part other than the
-    // edited one; otherwise nothing changes.
-    std::vector<CPart*> consumed;
-    for (int id : consumedParts) {
-        CPart* p = FindPart(id, false);
-        TAV_ASSERT_TEXT(p, "parentPart");
-        if (!p || p == part || std::find(consumed.begin(), consumed.end(), p) != consumed.end())
-            return false;
-        consumed.push_back(p);
+    bool model = part->IsModel();
+    for (int id : consumed) {
+        CPart* other = FindPart(id, false);
+        TAV_ASSERT_TEXT(other, "parentPart");
+        model = model || (other && other->IsModel());
     }
-    CGeometryDependencyObject* previousTip = part->GetLastBodyOperation();
-    TAV_ASSERT_TEXT(previousTip, "editedPartLastOper");
-
-    int infoType = part->IsModel() ? 1 : 2;
-    for (CPart* p : consumed)
-        if (p->IsModel())
-            infoType = 1;
     if (info) {
-        info->AddInfoType(infoType);
+        info->AddInfoType(model ? 1 : 2);
         info->AddInfoSubType(4);
         info->AddInfoSubType(8);
         info->AddInfoSubType(16);
@@ -59,26 +45,31 @@ bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* opera
         info->AddNewOperationID(operation->GetID());
     }
     m_geomManager->NotifyPartChanged(4, part);
+    CGeometryDependencyObject* tip = part->GetLastBodyOperation();
+    TAV_ASSERT_TEXT(tip, "editedPartLastOper");
     operation->SetParentPart(part);
-
     auto listDelta = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
     listDelta->RecordOperation(operation, part->GetOperationList().size(), true);
     auto graphDelta = std::make_unique<CDependencyGraphDeltaState>();
     if (cs)
         graphDelta->AddEdge(operation, cs, true);
-    auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, m_operandParts, false);
-    if (previousTip)
-        graphDelta->AddEdge(operation, previousTip, true);
-    for (CPart* p : consumed) {
+    // The consumed parts move to the operand parts: the record owns none of them.
+    auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
+    if (tip)
+        graphDelta->AddEdge(operation, tip, true);
+    for (int id : consumed) {
+        CPart* other = FindPart(id, false);
+        if (!other)
+            continue;
         if (info)
-            info->AddDeletedElement(p->GetID());
-        p->SetMaterialName(AString());
-        m_geomManager->NotifyPartChanged(8, p);
-        CGeometryDependencyObject* last = p->GetLastBodyOperation();
-        TAV_ASSERT_TEXT(last, "parentLastBodyOper");
-        if (last)
-            graphDelta->AddEdge(operation, last, true);
-        mapDelta->RecordItem(p->GetID(), p, false);
+            info->AddDeletedElement(id);
+        other->SetMaterialName(AString());
+        m_geomManager->NotifyPartChanged(8, other);
+        CGeometryDependencyObject* otherTip = other->GetLastBodyOperation();
+        TAV_ASSERT_TEXT(otherTip, "parentLastBodyOper");
+        if (otherTip)
+            graphDelta->AddEdge(operation, otherTip, true);
+        mapDelta->RecordItem(id, other, false);
     }
     if (extraParent)
         graphDelta->AddEdge(operation, extraParent, true);
@@ -92,192 +83,147 @@ bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* opera
         undo->AddDeltaState(std::move(graphDelta));
         undo->AddDeltaState(std::move(mapDelta));
     } else {
-        // Applied and dropped: none of the records deletes what stays in the model.
+        // Applied and dropped: nothing they recorded leaves the model.
         listDelta.reset();
+        mapDelta.reset();
     }
+    UpdateRegionPart(m_geomManager->GetMainInstance(), true);
     UpdateAllObjectsList(true);
     return true;
 }
 
-void CGeomOperationsManager::RestoreBodiesAfterFailedEdit(int failedOperationID)
+void CGeomOperationsManager::DiscardFailedOperation(CGeometryDependencyObject* operation)
 {
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    if (!main)
-        return;
-    main->ForgetObject(failedOperationID);
-    COperationEvaluationContext context(main, false, false, true, true);
-    GenerateAllDerivedData(context);
-}
-
-// ---- booleans ----
-
-CBooleanParameters* CGeomOperationsManager::PrepareBooleanParameters(const CBooleanParameters& parameters)
-{
-    if (parameters.GetKeepOriginals())
-        return nullptr;
-    return dynamic_cast<CBooleanParameters*>(parameters.CreateCopy());
-}
-
-bool CGeomOperationsManager::AppendBoolean(CBooleanOperation* operation, const CBooleanParameters& copy,
-                                           CCoordinateSystem* cs)
-{
-    std::unique_ptr<CBooleanOperation> owned(operation);
-    if (!operation->EvaluateWithParameters(&copy)) {
-        RestoreBodiesAfterFailedEdit(operation->GetID());
-        return false;
-    }
-    const bool ret = AddOperationToPart(operation, copy.GetBlankPartID(), copy.GetToolParts(), cs, nullptr);
-    TAV_ASSERT_TEXT(ret == true, "ret == true");
-    if (!ret) {
-        RestoreBodiesAfterFailedEdit(operation->GetID());
-        return false;
-    }
-    owned.release();
-    return true;
-}
-
-namespace {
-// The message of a creation that cannot take place (the operation's own
-// evaluation posts the same one when the kernel fails).
-void PostCreationRefused(const AString& commandName)
-{
-    if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(1, 7, 165, -1, 6);
-        message.AddArg(commandName);
-        mm->AddMessage(message);
-    }
+    if (main)
+        main->ForgetObject(operation->GetID());
+    delete operation;
+    // The inputs gave up their bodies to the failed evaluation: they are made again.
+    if (main)
+        RegenerateInstance(main, false);
 }
 
 template <class Operation, class Parameters>
-bool RunBoolean(CGeomOperationsManager& mgr, const Parameters& parameters, const AString& commandName,
-                CCoordinateSystem* cs, bool (CGeomOperationsManager::*append)(CBooleanOperation*,
-                                                                               const CBooleanParameters&,
-                                                                               CCoordinateSystem*))
+bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters)
 {
-    std::unique_ptr<CBooleanParameters> copy(mgr.PrepareBooleanParameters(parameters));
-    if (!copy || !dynamic_cast<Parameters*>(copy.get())) {
-        PostCreationRefused(commandName);
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!CommandInfo() || !m_geomManager->GetMainInstance())
+        return false;
+    // Tools that are to be kept would be replaced by clones of themselves;
+    // cloning parts is not available, so such a boolean is refused.
+    if (parameters.GetKeepOriginals()) {
+        TAV_ASSERT_TEXT(false, "iclonedPart");
         return false;
     }
-    const id::ID id = mgr.FetchNextUniqueID(0);
-    Operation* operation;
-    if constexpr (std::is_same_v<Operation, CProjectOperation>)
-        operation = new Operation(id, &mgr, cs);
-    else
-        operation = new Operation(id, &mgr);
-    return (mgr.*append)(operation, *copy, cs);
+    auto* operation = new Operation(FetchNextUniqueID(0), this);
+    if (!operation->EvaluateWithParameters(&parameters)) {
+        DiscardFailedOperation(operation);
+        return false;
+    }
+    const bool ok = AppendOperationToPart(operation, parameters.GetBlankPartID(), parameters.GetToolParts(), nullptr,
+                                         nullptr);
+    TAV_ASSERT_TEXT(ok, "ret == true");
+    return ok;
 }
-} // namespace
 
 bool CGeomOperationsManager::Unite(const CUniteParameters& parameters)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    return RunBoolean<CUniteOperation>(*this, parameters, L"Unite", nullptr, &CGeomOperationsManager::AppendBoolean);
+    return ApplyBoolean<CUniteOperation>(parameters);
 }
 
 bool CGeomOperationsManager::Subtract(const CSubtractParameters& parameters)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    return RunBoolean<CSubtractOperation>(*this, parameters, L"Subtract", nullptr,
-                                          &CGeomOperationsManager::AppendBoolean);
+    return ApplyBoolean<CSubtractOperation>(parameters);
 }
 
 bool CGeomOperationsManager::Intersect(const CIntersectParameters& parameters)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    return RunBoolean<CIntersectOperation>(*this, parameters, L"Intersect", nullptr,
-                                           &CGeomOperationsManager::AppendBoolean);
+    return ApplyBoolean<CIntersectOperation>(parameters);
 }
 
-bool CGeomOperationsManager::Imprint(const CImprintParameters& parameters)
-{
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    return RunBoolean<CImprintOperation>(*this, parameters, L"Imprint", nullptr,
-                                         &CGeomOperationsManager::AppendBoolean);
-}
-
-bool CGeomOperationsManager::ImprintProjection(const CProjectParameters& parameters)
-{
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    TAV_ASSERT_TEXT(m_currentCS, "cs");
-    if (!m_currentCS)
-        return false;
-    return RunBoolean<CProjectOperation>(*this, parameters, L"ImprintProjection", m_currentCS,
-                                         &CGeomOperationsManager::AppendBoolean);
-}
-
-// ---- transforms ----
-
-bool CGeomOperationsManager::AppendTransform(CTransformationOperation* operation, const COperationParameter& parameters,
-                                             int partID)
-{
-    std::unique_ptr<CTransformationOperation> owned(operation);
-    if (!operation->EvaluateWithParameters(&parameters)) {
-        RestoreBodiesAfterFailedEdit(operation->GetID());
-        return false;
-    }
-    const bool ok = AddOperationToPart(operation, partID, std::vector<int>(), m_currentCS, nullptr);
-    TAV_ASSERT_TEXT(ok, "bSuccess");
-    if (!ok) {
-        RestoreBodiesAfterFailedEdit(operation->GetID());
-        return false;
-    }
-    owned.release();
-    return true;
-}
-
-namespace {
 template <class Operation, class Parameters>
-bool RunTransform(CGeomOperationsManager& mgr, CGeometryManager& geomManager, const Parameters& parameters,
-                  bool (CGeomOperationsManager::*append)(CTransformationOperation*, const COperationParameter&, int))
+bool CGeomOperationsManager::ApplyTransform(const Parameters& parameters)
 {
-    TAV_ASSERT_TEXT(geomManager.IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    CPart* part = mgr.FindPart(parameters.GetPartID(), false);
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(parameters.GetPartID(), false);
     TAV_ASSERT_TEXT(part, "part");
-    if (!part)
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    if (!part || !part->GetLastBodyOperation() || !m_currentCS || !CommandInfo())
         return false;
-    TAV_ASSERT_TEXT(part->GetLastBodyOperation(), "lastBodyOper");
-    CCoordinateSystem* cs = mgr.GetCurrentCS();
-    TAV_ASSERT_TEXT(cs, "cs");
-    if (!cs || !part->GetLastBodyOperation())
+    auto* operation = new Operation(FetchNextUniqueID(0), this, m_currentCS);
+    if (!operation->EvaluateWithParameters(&parameters)) {
+        DiscardFailedOperation(operation);
         return false;
-    auto* operation = new Operation(mgr.FetchNextUniqueID(0), &mgr, cs);
-    return (mgr.*append)(operation, parameters, part->GetID());
+    }
+    const bool ok = AppendOperationToPart(operation, part->GetID(), {}, m_currentCS, nullptr);
+    TAV_ASSERT_TEXT(ok, "bSuccess");
+    return ok;
 }
-} // namespace
 
 bool CGeomOperationsManager::Move(const CTranslateParameters& parameters)
 {
-    return RunTransform<CTranslateOperation>(*this, *m_geomManager, parameters, &CGeomOperationsManager::AppendTransform);
+    return ApplyTransform<CTranslateOperation>(parameters);
 }
 
 bool CGeomOperationsManager::Rotate(const CRotateParameters& parameters)
 {
-    return RunTransform<CRotateOperation>(*this, *m_geomManager, parameters, &CGeomOperationsManager::AppendTransform);
+    return ApplyTransform<CRotateOperation>(parameters);
 }
 
 bool CGeomOperationsManager::Scale(const CScaleParameters& parameters)
 {
-    return RunTransform<CScaleOperation>(*this, *m_geomManager, parameters, &CGeomOperationsManager::AppendTransform);
+    return ApplyTransform<CScaleOperation>(parameters);
 }
 
 bool CGeomOperationsManager::Mirror(const CMirrorParameters& parameters)
 {
-    return RunTransform<CMirrorOperation>(*this, *m_geomManager, parameters, &CGeomOperationsManager::AppendTransform);
+    return ApplyTransform<CMirrorOperation>(parameters);
 }
 
-// ---- IDs kept from a paste ----
-
-bool CGeomOperationsManager::AdvanceIDsPastIDMap(const CSolidraIDMap& map)
+bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
 {
-    long long largest = id::invalidID;
-    for (const auto* ids : {&map.GetPartIDMap(), &map.GetFaceIDMap(), &map.GetEdgeIDMap(), &map.GetVertexIDMap(),
-                            &map.GetOperationIDMap()})
-        for (const auto& [oldID, newID] : *ids)
-            largest = std::max<long long>(largest, newID);
-    if (largest == id::invalidID || largest < GetNextUniqueID(0))
-        return true;
-    if (FindRangeOf(static_cast<id::ID>(largest)) != 0)
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(parameters.GetSourcePartID(), false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
+    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate())
         return false;
-    return AdvancePastID(static_cast<id::ID>(largest), 0);
+    const bool both = parameters.GetWhichSide() == CSplitToParameters::kBothSides;
+    const long toID = FetchNextUniqueID(0);
+    const long fromID = both ? FetchNextUniqueID(0) : id::invalidID;
+    const long editID = FetchNextUniqueID(0);
+    auto* splitTo = new CSplitToOperation(toID, this, m_currentCS);
+    splitTo->TakeParametersFrom(&parameters);
+    splitTo->SetParentPart(part);
+    // The split-to stands in the history ahead of the edit while it is evaluated.
+    part->GetOperationListForEdit().push_back(splitTo);
+    auto* edit = new CSplitEditOperation(editID, this, toID, fromID);
+    CSplitFromParameters empty(m_geomManager);
+    COperationEvaluationContext context(m_geomManager->GetMainInstance(), false, false, true, true);
+    IBody* body = edit->GetBaseBody(&empty, &context);
+    part->GetOperationListForEdit().pop_back();
+    if (!body) {
+        DiscardFailedOperation(edit);
+        delete splitTo;
+        return false;
+    }
+    // The split-to, then the edit, in the part's history with undo.
+    AppendOperationToPart(splitTo, part->GetID(), {}, m_currentCS, nullptr);
+    AppendOperationToPart(edit, part->GetID(), {}, nullptr, splitTo);
+    if (!both)
+        return true;
+    auto* from = new CSplitFromOperation(fromID, this, toID);
+    if (!from->EvaluateWithParameters(&empty, &context)) {
+        m_geomManager->GetMainInstance()->ForgetObject(static_cast<int>(fromID));
+        delete from;
+        return true;
+    }
+    CPart* newPart = nullptr;
+    AddPartWithUndo(from, tip, newPart, splitTo, -1);
+    if (newPart) {
+        newPart->CopyAttributesFrom(*part);
+        newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + L"_Split"));
+        newParts.push_back(newPart);
+    }
+    return true;
 }
