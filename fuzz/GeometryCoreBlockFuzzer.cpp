@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "FuzzSupport.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
@@ -101,6 +103,37 @@ std::vector<fuzz::Seed> Seeds()
         s.Manager().SetCurrentCoordSystem(s.Manager().GetGlobalCoordinateSystemID());
     }
     seeds.push_back({"boxes-and-coordinate-system", StoredDesign(s)});
+
+    // The second box subtracted from the first, united with the third, and
+    // the result moved and rotated.
+    CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+    std::vector<IPart*> parts;
+    ops->GetParts(parts, false);
+    if (parts.size() >= 3) {
+        const int blank = parts[0]->GetID();
+        s.Undo().RunCommand(s.Manager(), [&] {
+            CSubtractParameters p(&s.Manager(), kMM, false, blank);
+            p.AddToolPart(parts[1]->GetID());
+            return ops->Subtract(p);
+        });
+        s.Undo().RunCommand(s.Manager(), [&] {
+            CUniteParameters p(&s.Manager(), kMM, false, blank);
+            p.AddToolPart(parts[2]->GetID());
+            return ops->Unite(p);
+        });
+        s.Undo().RunCommand(s.Manager(), [&] {
+            CTranslateParameters p(&s.Manager(), kMM, blank);
+            p.SetTranslateVector(MM(1), Value(L"w", kMM), MM(0));
+            return ops->Move(p);
+        });
+        s.Undo().RunCommand(s.Manager(), [&] {
+            CRotateParameters p(&s.Manager(), kMM, blank);
+            p.SetRotateAxis(2);
+            p.SetRotateAngle(Value(0.5, Units::kRadian));
+            return ops->Rotate(p);
+        });
+        seeds.push_back({"booleans-and-transforms", StoredDesign(s)});
+    }
     return seeds;
 }
 

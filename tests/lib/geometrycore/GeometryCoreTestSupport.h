@@ -38,6 +38,8 @@ inline Value MM(double millimetres)
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+// The ID of the face of the body through which the point passes (invalid when none).
+int FaceIDAt(const IBody* body, const CPos3D& point);
 // The body's tight box (a failed query fails the test).
 CBox3D BoxOf(const IBody* body);
 // Each coordinate within 1e-9.

@@ -108,16 +108,7 @@ public:
     std::vector<Hole> holes;
 };
 
-// The ID of the face (edge) of the body through which the point passes.
-int FaceIDAt(const IBody* body, const CPos3D& point)
-{
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    for (auto& f : faces)
-        if (f->ClassifyPoint(point) != IFace::kOutside)
-            return f->GetID();
-    return id::invalidID;
-}
+// The ID of the edge of the body through which the point passes.
 
 int EdgeIDAt(const IBody* body, const CPos3D& point)
 {

@@ -145,6 +145,10 @@ io::ReadError CBooleanOperation::DoDataExchange(io::CBlock& block, bool reading,
         }
         if (!tools)
             err += io::kKeyNotFound;
+        // A count that disagrees with the stored list is reported; the
+        // operation keeps the IDs that are there.
+        else if (count != stored)
+            err += io::kPartlyRead;
     } else {
         io::CBlock_func& tools = block.AddFunction(L"ToolOperations");
         for (long id : m_toolOperationIDs)

@@ -720,7 +720,14 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
         TAV_ASSERT_TEXT(cs, "coordinateSystemOper");
         if (!cs || cs->IsGlobal())
             continue;
-        if (!CGeometryDependencyObject::EvaluateDependencyObject(cs, context)) {
+        // A coordinate system whose evaluation needs itself (a damaged design
+        // can hide such a loop from the graph, through an operation's
+        // reference system) is not evaluated again from within: it fails.
+        const bool entered = m_coordinateSystemsInEvaluation.insert(id).second;
+        const bool ok = entered && CGeometryDependencyObject::EvaluateDependencyObject(cs, context);
+        if (entered)
+            m_coordinateSystemsInEvaluation.erase(id);
+        if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, 7, 167, -1, 6);
                 message.AddArg(cs->GetName());

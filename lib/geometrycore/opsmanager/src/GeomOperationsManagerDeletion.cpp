@@ -39,8 +39,10 @@ void Hand(IUndoManager* undo, std::unique_ptr<Record> record)
 void CGeomOperationsManager::CutFromParents(CGeometryDependencyObject* object)
 {
     auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    for (DependencyObject* parent : object->GetParents())
-        graph->AddEdge(object, parent, false);
+    // Last parent first: undo replays in reverse and restores the parents in their order.
+    const auto& parents = object->GetParents();
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it)
+        graph->AddEdge(object, *it, false);
     graph->Apply();
     Hand(UndoManager(), std::move(graph));
     if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())

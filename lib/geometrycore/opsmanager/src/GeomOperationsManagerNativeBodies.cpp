@@ -254,9 +254,10 @@ bool CGeomOperationsManager::PurgePartHistory(CPart* part)
         return false;
     }
     auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    // Last parent first: undo replays in reverse and restores the parents in their order.
     for (CGeometryDependencyObject* op : history)
-        for (DependencyObject* parent : op->GetParents())
-            graph->AddEdge(op, parent, false);
+        for (auto it = op->GetParents().rbegin(); it != op->GetParents().rend(); ++it)
+            graph->AddEdge(op, *it, false);
     graph->AddEdge(native, global, true);
     auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
     for (size_t i = history.size(); i-- > 0;)

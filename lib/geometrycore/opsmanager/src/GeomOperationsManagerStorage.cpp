@@ -504,6 +504,10 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
         PostMessage240(kind, id);
         return io::kPartlyRead;
     }
+    // The global coordinate system rests on nothing: a record that gives it
+    // parents is damaged.
+    if (child->GetID() == kGlobalCSID)
+        return io::kPartlyRead;
     io::ReadError result = io::kNoError;
     const size_t count = numParents > 0 ? std::min<size_t>(size_t(numParents), refs.size() - 1) : 0;
     for (size_t i = 1; i <= count; ++i) {

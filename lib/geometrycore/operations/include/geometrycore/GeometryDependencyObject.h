@@ -11,6 +11,7 @@
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/IGeometryOperation.h"
 #include "halvane/AString.h"
+#include "halvane/Diagnostics.h"
 
 class CCoordinateSystem;
 class CGeomOperationsManager;
@@ -85,6 +86,14 @@ public:
     // Undoable replacement of the parameter values, then the edit.
     bool ReplaceParameters(const COperationParameter& parameters);
     COperationParameter* GetParameterRecord() const { return m_oprnParams.get(); }
+    // The parameter record as the kind's class; asserts with the text when it is another.
+    template <class Parameters>
+    Parameters* GetParametersAs(const char* assertText) const
+    {
+        auto* params = dynamic_cast<Parameters*>(m_oprnParams.get());
+        TAV_ASSERT_TEXT(params, assertText);
+        return params;
+    }
     CCoordinateSystem* GetReferenceCS() const { return m_referenceCS; }
     CGeomOperationsManager* GetOperationsManager() const { return m_oprnsMgr; }
     CGeometryManager* GetGeometryManager() const;

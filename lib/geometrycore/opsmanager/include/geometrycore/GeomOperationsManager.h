@@ -33,6 +33,8 @@ class COperationIdentity;
 class CPolylineParameters;
 class CRegionParameters;
 class CBoxParameters;
+class CPartOperationsDeltaState;
+class CDependencyGraphDeltaState;
 class CCircleParameters;
 class CConeParameters;
 class CCylinderParameters;
@@ -238,6 +240,24 @@ public:
     // split part keeps a body.
     bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
 
+    // ---- deletion from the end of histories ----
+    // Removes the last operation of each listed top-level part with undo; a
+    // part with its creating operation alone keeps it (message 145). The parts
+    // the removed operations had consumed return to the top level under
+    // unique names. Then the model regenerates. Missing parts are skipped.
+    bool DeleteLastOperation(const std::vector<int>& partIDs);
+    // The tail of each part's history from its first listed operation on, with undo.
+    void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
+    void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
+    // Removes the positions from `start` to the end (never position 0).
+    void DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start);
+    // Removes every position, before the history is replaced by one operation.
+    void RemoveWholeHistory(int partID, CPart* part);
+    // After IDs were kept from a paste: range 0 hands out only IDs above the
+    // largest new ID of the map, in one step however far it lies. An ID
+    // outside range 0 moves nothing (false): it is no model ID.
+    bool AdvanceIDsPastIDMap(const CSolidraIDMap& map);
+
     // ---- deletion ----
     // Deletes the part with undo: it becomes an operand part and goes for
     // good when no top-level part needs it, with everything built on it
@@ -364,6 +384,11 @@ public:
     std::map<int, CGeometryEntityListOperation*>& EntityListMapForUndo() { return m_entityLists; }
 
 private:
+    // Records the removal of the operations of `part` from `start` on (last
+    // first) in the two records, with their parent edges and cached results.
+    void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
+                              CPartOperationsDeltaState& list);
+    void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
@@ -429,5 +454,8 @@ private:
     std::map<int, CGeometryEntityListOperation*> m_entityLists;
     std::unique_ptr<COperationIdentity> m_regionIdentity;
     std::vector<int> m_allObjects;
+    // Coordinate systems being evaluated: a loop through a reference system
+    // that a damaged design hides from the graph ends there.
+    std::set<int> m_coordinateSystemsInEvaluation;
     mutable CTarvexCachedNameServer m_nameServer;
 };

@@ -1,0 +1,248 @@
+// Deleting from the end of part histories with undo: the tail of a history
+// from a position on, a whole history before it is replaced, and the last
+// operation of parts (returning the parts it consumed to the top level).
+// Also the ID server moved past IDs kept from a paste.
+#include <algorithm>
+#include <memory>
+#include <set>
+
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+namespace {
+void PostHistoryDeletionMessage(int severity, int id, int group, const AString* argument)
+{
+    IMessageManager* mm = GetDesktopMessageManager();
+    if (!mm)
+        return;
+    TarvexMessage message(severity, 7, id, group);
+    if (argument)
+        message.AddArg(*argument);
+    mm->AddMessage(message);
+}
+
+// The removal of every parent edge of the object, last parent first, so that
+// undo (which replays in reverse) restores the parents in their order.
+void RecordParentRemoval(DependencyObject* object, CDependencyGraphDeltaState& graph)
+{
+    const auto& parents = object->GetParents();
+    for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
+        TAV_ASSERT_TEXT(*it, "parent");
+        if (*it)
+            graph.AddEdge(object, *it, false);
+    }
+}
+// The parent edges go, then the operations leave the history; the undo
+// manager takes both records in that order. Without one, the removed
+// operations go with the record.
+void CommitHistoryRemoval(IUndoManager* undo, std::unique_ptr<CDependencyGraphDeltaState> graph,
+                          std::unique_ptr<CPartOperationsDeltaState> list)
+{
+    graph->Apply();
+    list->Apply();
+    if (undo) {
+        undo->AddDeltaState(std::move(graph));
+        undo->AddDeltaState(std::move(list));
+    }
+}
+} // namespace
+
+void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
+                                                  CPartOperationsDeltaState& list)
+{
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    const auto& operations = part->GetOperationList();
+    std::vector<CGeometryDependencyObject*> history(operations.begin(), operations.end());
+    for (size_t i = history.size(); i-- > start;) {
+        CGeometryDependencyObject* operation = history[i];
+        TAV_ASSERT_TEXT(operation, "pChild");
+        if (!operation)
+            continue;
+        RecordParentRemoval(operation, graph);
+        if (main)
+            main->ForgetObject(operation->GetID());
+        if (info)
+            info->AddDeletedOperationID(operation->GetID());
+        list.RecordOperation(operation, i, false);
+    }
+}
+
+void CGeomOperationsManager::DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start)
+{
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    IUndoManager* undo = UndoManager();
+    TAV_ASSERT_TEXT(undo, "m_undoMgr");
+    const size_t total = part ? part->GetOperationList().size() : 0;
+    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex");
+    TAV_ASSERT_TEXT(start < total, "nStartDeleteFromIndex < nTotalPartOps");
+    // The creating operation is never removed here: that deletes the part.
+    if (!part || start == 0 || start >= total)
+        return;
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+    RecordHistoryRemoval(part, start, *graph, *list);
+    if (info && !info->IsDeletedElement(part->GetID())) {
+        info->AddInfoType(operand ? 2 : 1);
+        info->AddInfoSubType(4);
+        info->AddEditedElement(part->GetID());
+    }
+    CommitHistoryRemoval(undo, std::move(graph), std::move(list));
+}
+
+void CGeomOperationsManager::DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations)
+{
+    bool operand = false;
+    CPart* part = FindPart(partID, false);
+    if (!part) {
+        part = FindPart(partID, true);
+        operand = part != nullptr;
+    }
+    TAV_ASSERT_TEXT(part, "part");
+    if (!part)
+        return;
+    const auto& history = part->GetOperationList();
+    size_t start = 0;
+    for (CGeometryDependencyObject* op : history) {
+        if (std::find(operations.begin(), operations.end(), op) != operations.end())
+            break;
+        ++start;
+    }
+    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex != 0");
+    if (start >= history.size()) {
+        TAV_ASSERT_TEXT(false, "nStartDeleteFromIndex < nTotalPartOps");
+        return;
+    }
+    DeletePartOperationsFromIndex(part, operand, start);
+}
+
+void CGeomOperationsManager::DeleteOperationsOfParts(
+    const std::map<int, std::vector<CGeometryDependencyObject*>>& operations)
+{
+    for (const auto& [partID, ops] : operations)
+        DeleteOperationsOfPart(partID, ops);
+}
+
+void CGeomOperationsManager::RemoveWholeHistory(int partID, CPart* part)
+{
+    TAV_ASSERT_TEXT(part, "part");
+    if (!part)
+        return;
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    const bool hadOperations = !part->GetOperationList().empty();
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+    RecordHistoryRemoval(part, 0, *graph, *list);
+    if (info) {
+        if (hadOperations)
+            info->AddInfoType(part->IsModel() ? 1 : 2);
+        info->AddInfoSubType(4);
+        info->AddEditedElement(partID);
+    }
+    m_geomManager->NotifyPartChanged(4, part);
+    IUndoManager* undo = UndoManager();
+    TAV_ASSERT_TEXT(undo, "m_undoMgr");
+    CommitHistoryRemoval(undo, std::move(graph), std::move(list));
+}
+
+void CGeomOperationsManager::EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored)
+{
+    std::set<AString> names;
+    for (const auto& [id, part] : m_parts)
+        if (std::find(restored.begin(), restored.end(), part) == restored.end())
+            names.insert(part->GetName().ToLower());
+    for (CPart* part : restored) {
+        if (names.insert(part->GetName().ToLower()).second)
+            continue;
+        const AString unique = m_nameServer.GetUniqueName(L"part");
+        part->SetName(unique);
+        names.insert(unique.ToLower());
+    }
+}
+
+bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    IUndoManager* undo = UndoManager();
+    std::vector<CPart*> restored;
+    for (int partID : std::set<int>(partIDs.begin(), partIDs.end())) {
+        CPart* part = FindPart(partID, false);
+        TAV_ASSERT_TEXT(part, "part");
+        if (!part)
+            continue;
+        const auto& history = part->GetOperationList();
+        if (history.size() <= 1) {
+            PostHistoryDeletionMessage(1, 145, -1, nullptr);
+            continue;
+        }
+        CGeometryDependencyObject* last = history.back();
+        // The parts whose operations the removed one consumed return to the
+        // top level (the last operation of a part has no later one to re-link).
+        std::vector<CPart*> consumed;
+        for (DependencyObject* parent : last->GetParents()) {
+            auto* op = dynamic_cast<CGeometryDependencyObject*>(parent);
+            if (!op || !op->BelongsToPartHistory())
+                continue;
+            CPart* owner = FindPart(static_cast<int>(op->GetParentPartID()), true);
+            if (owner && owner != part && std::find(consumed.begin(), consumed.end(), owner) == consumed.end())
+                consumed.push_back(owner);
+        }
+        m_geomManager->NotifyPartChanged(4, part);
+        if (info)
+            info->AddInfoSubType(16);
+        DeletePartOperationsFromIndex(part, false, history.size() - 1);
+        if (consumed.empty())
+            continue;
+        auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
+        for (CPart* p : consumed) {
+            if (info) {
+                info->AddNewElement(p->GetID());
+                if (p->IsModel())
+                    info->AddInfoType(1);
+            }
+            mapDelta->RecordItem(p->GetID(), p, true);
+        }
+        mapDelta->Apply();
+        for (CPart* p : consumed)
+            m_geomManager->NotifyPartChanged(16, p);
+        if (undo)
+            undo->AddDeltaState(std::move(mapDelta));
+        restored.insert(restored.end(), consumed.begin(), consumed.end());
+    }
+    EnsureUniqueRestoredPartNames(restored);
+    RegenerateInstance(m_geomManager->GetMainInstance(), true);
+    UpdateAllObjectsList(true);
+    return true;
+}
+
+// ---- IDs kept from a paste ----
+
+bool CGeomOperationsManager::AdvanceIDsPastIDMap(const CSolidraIDMap& map)
+{
+    long long largest = id::invalidID;
+    for (const auto* ids : {&map.GetPartIDMap(), &map.GetFaceIDMap(), &map.GetEdgeIDMap(), &map.GetVertexIDMap(),
+                            &map.GetOperationIDMap()})
+        for (const auto& [oldID, newID] : *ids)
+            largest = std::max<long long>(largest, newID);
+    if (largest == id::invalidID || largest < GetNextUniqueID(0))
+        return true;
+    if (FindRangeOf(static_cast<id::ID>(largest)) != 0)
+        return false;
+    return AdvancePastID(static_cast<id::ID>(largest), 0);
+}

@@ -1,0 +1,705 @@
+// Booleans and transforms through the operations manager on the real kernel:
+// volumes, operand parts, IDs kept through edits of the inputs, undo and redo
+// to the same stored text, storage round trips and damaged stored counts.
+#include "GeometryCoreTestSupport.h"
+
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "brixel/IBody.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/TransformationParameters.h"
+#include "geometrycore/BooleanOperation.h"
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/TransformOperation.h"
+#include "halvane/Block.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Units.h"
+#include "halvane/Variables.h"
+
+namespace {
+constexpr int kMM = Units::kMillimeter;
+
+CBoxOperation* BoxOf(CPart* part)
+{
+    return dynamic_cast<CBoxOperation*>(part->GetOperationList().front());
+}
+
+// Every ID of the body's faces, edges and vertices is valid and used once.
+void ExpectUniqueValidIDs(const IBody* body)
+{
+    std::set<int> seen;
+    for (const auto& ids : {FaceIDsOf(body), EdgeIDsOf(body), VertexIDsOf(body)})
+        for (int id : ids) {
+            EXPECT_NE(id, id::invalidID);
+            EXPECT_TRUE(seen.insert(id).second) << "ID " << id << " used twice";
+        }
+}
+} // namespace
+
+class BooleanAndTransformTest : public GeometryCoreTest {
+protected:
+    CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
+
+    // The stored design as text.
+    std::string Text() const
+    {
+        io::CBlock design(L"Design");
+        EXPECT_TRUE(mgr->Write(design));
+        return io::BlockToText(design);
+    }
+    // The same without the ID server's state: IDs handed out stay used when
+    // a step is undone.
+    std::string ModelText() const
+    {
+        std::string text = Text();
+        for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at)) {
+            const size_t end = text.find('\n', at);
+            text.erase(at, end - at);
+        }
+        return text;
+    }
+
+    template <class Parameters>
+    bool Boolean(bool (CGeomOperationsManager::*run)(const Parameters&), CPart* blank, std::vector<CPart*> tools)
+    {
+        Parameters p(mgr, kMM, false, blank->GetID());
+        for (CPart* t : tools)
+            p.AddToolPart(t->GetID());
+        return undo->RunCommand(*mgr, [&] { return (Ops()->*run)(p); });
+    }
+
+    // A stored design loaded into a fresh manager, which regenerates it and
+    // stores it again; the load's status.
+    io::ReadError LoadRegenerateAndStore(const std::string& text)
+    {
+        io::CBlock design;
+        AString error;
+        EXPECT_TRUE(io::BlockFromText(text, design, error)) << error.ToUtf8();
+        auto otherUndo = std::make_unique<CUndoStepRecorder>();
+        CGeometryManager* loaded = NewManager(*otherUndo);
+        const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+        otherUndo->RunCommand(*loaded, [&] {
+            loaded->GetGeomOperationsManager()->RegenerateAfterUnitChange();
+            return true;
+        });
+        io::CBlock again(L"Design");
+        EXPECT_TRUE(loaded->Write(again));
+        otherUndo.reset();
+        DestroyGeometryManager(loaded);
+        return status;
+    }
+
+    bool SetBox(CPart* part, double x, double y, double z, double sx, double sy, double sz)
+    {
+        return undo->RunCommand(*mgr, [&] {
+            return BoxOf(part)->SetParameterValues(MM(x), MM(y), MM(z), MM(sx), MM(sy), MM(sz));
+        });
+    }
+};
+
+// A plate 40 x 40 x 4 with a square pin 6 x 6 through it at (10, 10).
+TEST_F(BooleanAndTransformTest, SubtractMakesAHoleMovesTheToolToTheOperandsAndUndoesExactly)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    const std::vector<int> plateFaces = FaceIDsOf(BodyOf(plate));
+    const std::string before = ModelText();
+
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    IBody* body = BodyOf(plate);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), false), nullptr);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), true), pin);
+    EXPECT_EQ(plate->GetOperationList().size(), 2u);
+    EXPECT_NE(dynamic_cast<CSubtractOperation*>(plate->GetOperationList().back()), nullptr);
+    EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{plate->GetID()});
+    // The plate's six faces keep their IDs; the four walls of the hole are
+    // new, each with an ID of its own.
+    std::vector<int> faces = FaceIDsOf(body);
+    ASSERT_EQ(faces.size(), 10u);
+    for (int id : plateFaces)
+        EXPECT_EQ(std::count(faces.begin(), faces.end(), id), 1) << id;
+    ExpectUniqueValidIDs(body);
+    EXPECT_EQ(body->GetID(), plate->GetID());
+
+    const std::string after = Text();
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), before);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), false), pin);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4, 1e-6);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Text(), after);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+}
+
+// Edits of the tool after the subtraction: every face that still exists
+// keeps its ID; the wall facing +x disappears when the pin leaves the plate.
+TEST_F(BooleanAndTransformTest, FacesKeepTheirIDsWhenTheToolIsEdited)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+
+    // Points on the plate's own faces (away from any hole position used below)
+    // and on the hole's walls for a pin at (x, y) of size s.
+    const std::vector<CPos3D> platePoints = {{2, 2, 4}, {2, 2, 0}, {0, 20, 2}, {40, 2, 2}, {20, 0, 2}, {20, 40, 2}};
+    auto wallPoints = [](double x, double y, double s) {
+        return std::vector<CPos3D>{{x, y + s / 2, 2}, {x + s, y + s / 2, 2}, {x + s / 4, y, 2}, {x + s / 4, y + s, 2}};
+    };
+    auto idsAt = [&](const std::vector<CPos3D>& points) {
+        std::vector<int> ids;
+        for (const CPos3D& p : points)
+            ids.push_back(FaceIDAt(BodyOf(plate), p));
+        return ids;
+    };
+    const std::vector<int> plateIDs = idsAt(platePoints);
+    std::vector<int> wallIDs = idsAt(wallPoints(10, 10, 6));
+    for (int id : wallIDs)
+        EXPECT_NE(id, id::invalidID);
+
+    // While the hole keeps its topology its walls keep their IDs; when it
+    // becomes a notch (and back) the walls are numbered afresh, each with an
+    // ID of its own, and the plate's faces keep theirs.
+    struct Edit {
+        const char* what;
+        double x, y, s;
+        bool plusXWallExists;
+        bool wallsKeepIDs;
+    };
+    const Edit edits[] = {
+        {"larger", 10, 10, 8, true, true},
+        {"moved", 30, 14, 8, true, true},
+        {"grown partly off the plate", 30, 14, 14, false, false},
+        {"back inside", 30, 14, 8, true, false},
+        {"moved again", 20, 20, 8, true, true},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        ASSERT_TRUE(SetBox(pin, e.x, e.y, -1, e.s, e.s, 6));
+        IBody* body = BodyOf(plate);
+        ASSERT_NE(body, nullptr);
+        const double inside = std::min(e.x + e.s, 40.0) - e.x;
+        EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4 - inside * e.s * 4, 1e-6);
+        EXPECT_EQ(idsAt(platePoints), plateIDs);
+        std::vector<int> walls = idsAt(wallPoints(e.x, e.y, e.s));
+        if (!e.plusXWallExists)
+            walls.erase(walls.begin() + 1);
+        if (e.wallsKeepIDs) {
+            EXPECT_EQ(walls, wallIDs);
+        }
+        if (e.plusXWallExists)
+            wallIDs = walls;
+        ExpectUniqueValidIDs(body);
+        EXPECT_FALSE(mgr->IsModelCorrupted());
+    }
+}
+
+// Unite and intersect of two overlapping cubes of 10 with an
+// overlap of 5 x 5 x 5.
+TEST_F(BooleanAndTransformTest, UniteAndIntersectGiveTheVolumesOfInclusionExclusion)
+{
+    struct Case {
+        const char* kind;
+        double volume;
+    };
+    for (const Case& c : {Case{"unite", 1875}, Case{"intersect", 125}}) {
+        SCOPED_TRACE(c.kind);
+        CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
+        CPart* b = CreateBox(5, 5, 5, 10, 10, 10);
+        ASSERT_TRUE(a && b);
+        const std::string kind = c.kind;
+        const bool ok = kind == "unite" ? Boolean(&CGeomOperationsManager::Unite, a, {b})
+                                        : Boolean(&CGeomOperationsManager::Intersect, a, {b});
+        ASSERT_TRUE(ok);
+        IBody* body = BodyOf(a);
+        ASSERT_NE(body, nullptr);
+        EXPECT_NEAR(body->GetVolume(), c.volume, 1e-6);
+        EXPECT_EQ(Ops()->FindPart(b->GetID(), true), b);
+        ExpectUniqueValidIDs(body);
+        // The IDs survive a regeneration of the whole model.
+        const std::vector<int> faces = FaceIDsOf(body);
+        undo->RunCommand(*mgr, [&] {
+            Ops()->RegenerateAfterUnitChange();
+            return true;
+        });
+        EXPECT_EQ(FaceIDsOf(BodyOf(a)), faces);
+    }
+}
+
+TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)
+{
+    CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* far = CreateBox(50, 0, 0, 10, 10, 10);
+    ASSERT_TRUE(a && far);
+    const std::string before = ModelText();
+    AssertCapture asserts;
+    messages.ClearMessages();
+    // The blank among the tools, and no tools.
+    EXPECT_FALSE(Boolean(&CGeomOperationsManager::Subtract, a, {a}));
+    EXPECT_FALSE(Boolean(&CGeomOperationsManager::Unite, a, {}));
+    EXPECT_EQ(ModelText(), before);
+    EXPECT_NEAR(BodyOf(a)->GetVolume(), 1000, 1e-6);
+    EXPECT_NEAR(BodyOf(far)->GetVolume(), 1000, 1e-6);
+    EXPECT_FALSE(messages.Messages().empty());
+    // Keeping the originals needs clones of the tools, which is refused.
+    CUniteParameters keep(mgr, kMM, true, a->GetID());
+    keep.AddToolPart(far->GetID());
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Unite(keep); }));
+    EXPECT_EQ(ModelText(), before);
+}
+
+// A relative coordinate system turned by 90 degrees about Z at (100, 0, 0).
+class TransformTest : public BooleanAndTransformTest {
+protected:
+    void SetUp() override
+    {
+        BooleanAndTransformTest::SetUp();
+        CRelativeCSParameters p(mgr, kMM);
+        const Value values[9] = {MM(100), MM(0), MM(0), Value(0.0, 90), Value(1.0, 90),
+                                 Value(0.0, 90), Value(-1.0, 90), Value(0.0, 90), Value(0.0, 90)};
+        p.SetValues(values);
+        ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->CreateRelativeCS(p) != nullptr; }));
+        turned = mgr->FindCoordinateSystemIDByName(L"RelativeCS1");
+        ASSERT_NE(turned, id::invalidID);
+    }
+    bool InTurnedCS(const std::function<bool()>& run)
+    {
+        return undo->RunCommand(*mgr, [&] {
+            Ops()->SetCurrentCoordinateSystem(turned);
+            const bool ok = run();
+            Ops()->SetCurrentCoordinateSystem(CGeomOperationsManager::kGlobalCSID);
+            return ok;
+        });
+    }
+    void ExpectBox(CPart* part, CPos3D low, CPos3D high, double volume)
+    {
+        IBody* body = BodyOf(part);
+        ASSERT_NE(body, nullptr);
+        CPos3D l, h;
+        ASSERT_TRUE(body->GetBoundingBox(l, h, true));
+        EXPECT_TRUE(l.IsEqual(low, 1e-6)) << l.x() << " " << l.y() << " " << l.z();
+        EXPECT_TRUE(h.IsEqual(high, 1e-6)) << h.x() << " " << h.y() << " " << h.z();
+        EXPECT_NEAR(body->GetVolume(), volume, 1e-6);
+    }
+    int turned = id::invalidID;
+};
+
+TEST_F(TransformTest, TransformsActInTheReferenceSystemAndKeepEveryID)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 20, 30);
+    ASSERT_NE(part, nullptr);
+    const auto faces = FaceIDsOf(BodyOf(part));
+    const auto edges = EdgeIDsOf(BodyOf(part));
+    const auto vertices = VertexIDsOf(BodyOf(part));
+    auto expectIDsKept = [&] {
+        EXPECT_EQ(FaceIDsOf(BodyOf(part)), faces);
+        EXPECT_EQ(EdgeIDsOf(BodyOf(part)), edges);
+        EXPECT_EQ(VertexIDsOf(BodyOf(part)), vertices);
+    };
+
+    // (1, 0, 0) in the turned system is the global Y axis.
+    CTranslateParameters move(mgr, kMM, part->GetID());
+    move.SetTranslateVector(MM(5), MM(0), MM(0));
+    ASSERT_TRUE(InTurnedCS([&] { return Ops()->Move(move); }));
+    ExpectBox(part, {0, 5, 0}, {10, 25, 30}, 6000);
+    expectIDsKept();
+
+    // About the turned system's Z (through its origin at x = 100).
+    CRotateParameters rotate(mgr, kMM, part->GetID());
+    rotate.SetRotateAxis(2);
+    rotate.SetRotateAngle(Value(M_PI, Units::kRadian));
+    ASSERT_TRUE(InTurnedCS([&] { return Ops()->Rotate(rotate); }));
+    ExpectBox(part, {190, -25, 0}, {200, -5, 30}, 6000);
+    expectIDsKept();
+
+    // Scaled by 2 along the turned system's X (global Y) about its origin.
+    CScaleParameters scale(mgr, kMM, part->GetID());
+    scale.SetScale(Value(2.0, 90), Value(1.0, 90), Value(1.0, 90));
+    ASSERT_TRUE(InTurnedCS([&] { return Ops()->Scale(scale); }));
+    ExpectBox(part, {190, -50, 0}, {200, -10, 30}, 12000);
+    expectIDsKept();
+
+    // Mirrored in the global plane z = 40 (base point away from the origin).
+    CMirrorParameters mirror(mgr, kMM, part->GetID());
+    mirror.SetMirrorBase(MM(0), MM(0), MM(40));
+    mirror.SetMirrorNormal(MM(0), MM(0), MM(1));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Mirror(mirror); }));
+    ExpectBox(part, {190, -50, 50}, {200, -10, 80}, 12000);
+    expectIDsKept();
+    EXPECT_EQ(part->GetOperationList().size(), 5u);
+
+    // A change of the box at the head of the history runs through them all.
+    ASSERT_TRUE(SetBox(part, 0, 0, 0, 10, 20, 20));
+    ExpectBox(part, {190, -50, 60}, {200, -10, 80}, 8000);
+    expectIDsKept();
+
+    // Undo back to the plain box, redo to the end.
+    const std::string end = Text();
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(undo->Undo(*mgr));
+    ExpectBox(part, {0, 0, 0}, {10, 20, 30}, 6000);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Text(), end);
+}
+
+TEST_F(TransformTest, ARefusedScaleFailsAndLeavesThePartAsItWas)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    const std::string before = ModelText();
+    AssertCapture asserts;
+    CScaleParameters scale(mgr, kMM, part->GetID());
+    scale.SetScale(Value(-1.0, 90), Value(1.0, 90), Value(1.0, 90));
+    messages.ClearMessages();
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Scale(scale); }));
+    EXPECT_EQ(ModelText(), before);
+    ExpectBox(part, {0, 0, 0}, {10, 10, 10}, 1000);
+}
+
+// A design with booleans and transforms is stored, loaded and stored again
+// to the same text; the loaded bodies carry the same IDs.
+TEST_F(TransformTest, DesignWithBooleansAndTransformsLoadsAndStoresTheSameText)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    CPart* other = CreateBox(30, 30, 0, 20, 20, 4);
+    ASSERT_TRUE(plate && pin && other);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, plate, {other}));
+    CTranslateParameters move(mgr, kMM, plate->GetID());
+    move.SetTranslateVector(MM(1), MM(2), MM(3));
+    ASSERT_TRUE(InTurnedCS([&] { return Ops()->Move(move); }));
+    const std::string text = Text();
+    const auto faces = FaceIDsOf(BodyOf(plate));
+    const double volume = BodyOf(plate)->GetVolume();
+
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    auto otherUndo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* loaded = NewManager(*otherUndo);
+    EXPECT_EQ(loaded->LoadGeometryCoreDefault(design, VariableValues()), io::kNoError);
+    IBody* body = loaded->GetMainInstance()->GetPartBody(plate->GetID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), volume, 1e-6);
+    EXPECT_EQ(FaceIDsOf(body), faces);
+    EXPECT_NE(loaded->GetGeomOperationsManager()->FindPart(pin->GetID(), true), nullptr);
+    io::CBlock again(L"Design");
+    ASSERT_TRUE(loaded->Write(again));
+    EXPECT_EQ(io::BlockToText(again), text);
+    otherUndo.reset();
+    DestroyGeometryManager(loaded);
+}
+
+// A stored tool count that disagrees with the stored tool list is reported;
+// the operation keeps what is stored and never reads past the list.
+TEST_F(BooleanAndTransformTest, DamagedToolCountsAreReportedAndNeverReadPastTheList)
+{
+    CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* b = CreateBox(5, 5, 5, 10, 10, 10);
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, a, {b}));
+    auto* unite = dynamic_cast<CUniteOperation*>(a->GetOperationList().back());
+    ASSERT_NE(unite, nullptr);
+    io::CBlock block(L"Operation");
+    CDataExchangeContext context(CDataExchangeContext::kCopyMethod, AString(), AString());
+    ASSERT_EQ(unite->DoDataExchange(block, false, context), io::kNoError);
+
+    AssertCapture asserts;
+    for (int count : {0, 2, 1000000000, -3}) {
+        SCOPED_TRACE(count);
+        io::CBlock damaged(L"Operation");
+        for (const io::CBlock_item& item : block)
+            if (item.Name() == L"NumToolOperations")
+                damaged.Add(L"NumToolOperations", count);
+            else
+                damaged.AddItem(item);
+        io::CReadError error;
+        std::unique_ptr<CGeometryDependencyObject> read(ReadOperationBlock(Ops(), damaged, error));
+        auto* copy = dynamic_cast<CUniteOperation*>(read.get());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_NE(static_cast<io::ReadError>(error), io::kNoError);
+        EXPECT_LE(copy->GetToolOperationIDs().size(), 1u);
+    }
+    // The stored count read back as written gives the same operation.
+    io::CReadError error;
+    std::unique_ptr<CGeometryDependencyObject> read(ReadOperationBlock(Ops(), block, error));
+    auto* copy = dynamic_cast<CUniteOperation*>(read.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->GetToolOperationIDs(), unite->GetToolOperationIDs());
+    EXPECT_EQ(copy->GetBlankOperationID(), unite->GetBlankOperationID());
+}
+
+// Deleting the subtraction returns the pin to the top level; deleting the
+// plate takes the pin it consumed with it; undo and redo restore each step.
+TEST_F(BooleanAndTransformTest, DeletingTheLastOperationOrThePartIsUndoneExactly)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    CPart* lone = CreateBox(60, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(plate && pin && lone);
+    const std::string plain = ModelText();
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    const std::string subtracted = ModelText();
+    const auto holeFaces = FaceIDsOf(BodyOf(plate));
+
+    messages.ClearMessages();
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({plate->GetID(), lone->GetID()}); }));
+    EXPECT_EQ(ModelText(), plain);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), false), pin);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4, 1e-6);
+    EXPECT_NEAR(BodyOf(pin)->GetVolume(), 6 * 6 * 6, 1e-6);
+    // The lone box keeps its creating operation.
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].GetMessageID(), 145);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), subtracted);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), holeFaces);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(ModelText(), plain);
+    ASSERT_TRUE(undo->Undo(*mgr));
+
+    messages.ClearMessages();
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeletePart(plate->GetID()); }));
+    EXPECT_EQ(Ops()->FindPart(plate->GetID(), false), nullptr);
+    EXPECT_EQ(Ops()->FindPart(plate->GetID(), true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(pin->GetID(), true), nullptr);
+    EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{lone->GetID()});
+    EXPECT_EQ(mgr->GetMainInstance()->GetPartBody(plate->GetID()), nullptr);
+    // The names are free again.
+    EXPECT_TRUE(Ops()->IsNameUnique(L"TempCorePart1"));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), subtracted);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), holeFaces);
+
+    AssertCapture asserts;
+    messages.ClearMessages();
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->DeletePart(987654); }));
+    ASSERT_EQ(messages.Messages().size(), 1u);
+    EXPECT_EQ(messages.Messages()[0].GetMessageID(), 49);
+}
+
+// The tail of a history from a middle position goes in one step, last first.
+TEST_F(TransformTest, TheTailOfAHistoryIsDeletedAndRestored)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    for (double dz : {10.0, 20.0, 30.0}) {
+        CTranslateParameters move(mgr, kMM, part->GetID());
+        move.SetTranslateVector(MM(0), MM(0), MM(dz));
+        ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Move(move); }));
+    }
+    ExpectBox(part, {0, 0, 60}, {10, 10, 70}, 1000);
+    const std::string full = ModelText();
+    std::vector<CGeometryDependencyObject*> history(part->GetOperationList().begin(),
+                                                    part->GetOperationList().end());
+    ASSERT_EQ(history.size(), 4u);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        Ops()->DeleteOperationsOfParts({{part->GetID(), {history[2], history[3]}}});
+        Ops()->RegenerateInstance(mgr->GetMainInstance(), true);
+        return true;
+    }));
+    EXPECT_EQ(part->GetOperationList().size(), 2u);
+    ExpectBox(part, {0, 0, 10}, {10, 10, 20}, 1000);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), full);
+    EXPECT_EQ(part->GetOperationList().size(), 4u);
+    ExpectBox(part, {0, 0, 60}, {10, 10, 70}, 1000);
+}
+
+// Crafted designs: the stored text of a plate minus a pin, damaged one way
+// each. Each loads what it can, reports the rest, and the loaded model can be
+// regenerated and stored again.
+TEST_F(BooleanAndTransformTest, CraftedDesignsLoadWhatTheyCanAndNeverCrash)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    const std::string text = Text();
+    auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string t = text;
+        const size_t at = t.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            t.replace(at, from.size(), to);
+        return t;
+    };
+    const std::string pinOp = std::to_string(BoxOf(pin)->GetID());
+    const std::string plateOp = std::to_string(BoxOf(plate)->GetID());
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"dangling tool operation", replaced("ToolOperations(" + pinOp + "L)", "ToolOperations(999999L)")},
+        {"dangling blank operation", replaced("BlankOperation = " + plateOp + "L", "BlankOperation = 999999L")},
+        {"tool count past the list", replaced("NumToolOperations = 1", "NumToolOperations = 2000000000")},
+        {"operation ID used twice", replaced("ID = " + pinOp + "L", "ID = " + plateOp + "L")},
+        {"unknown operation kind", replaced("OperationType = \"Substract\"", "OperationType = \"Nothing\"")},
+        {"dependency on itself",
+         replaced("DependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)",
+                  "DependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)")},
+    };
+    AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.ClearMessages();
+        const io::ReadError status = LoadRegenerateAndStore(c.text);
+        EXPECT_TRUE(status != io::kNoError || !messages.Messages().empty());
+    }
+}
+
+// IDs kept from a paste: the server moves past the largest in one step, even
+// for an ID near the end of the range; an ID outside the model's range moves
+// nothing.
+TEST_F(BooleanAndTransformTest, TheIDServerMovesPastKeptIDsInOneStep)
+{
+    struct Case {
+        int newID;
+        bool ok;
+        id::ID nextAfter; // id::invalidID: unchanged
+    };
+    const id::ID next = Ops()->GetNextUniqueID(0);
+    for (const Case& c : {Case{3, true, id::invalidID}, Case{5000, true, 5001},
+                          Case{static_cast<int>(CGeomOperationsManager::kModelRangeLast) - 1, true,
+                               CGeomOperationsManager::kModelRangeLast},
+                          Case{-7, true, id::invalidID}, Case{2146483700, false, id::invalidID}}) {
+        SCOPED_TRACE(c.newID);
+        CSolidraIDMap map(false);
+        map.AddOperationID(10, c.newID);
+        const id::ID before = Ops()->GetNextUniqueID(0);
+        EXPECT_EQ(Ops()->AdvanceIDsPastIDMap(map), c.ok);
+        EXPECT_EQ(Ops()->GetNextUniqueID(0), c.nextAfter == id::invalidID ? before : c.nextAfter);
+    }
+    EXPECT_GT(Ops()->GetNextUniqueID(0), next);
+}
+
+// A plate of thickness h = 4mm minus a pin, beside a box that uses no
+// variable: a new value of h regenerates the plate and its hole, keeps their
+// IDs, and leaves the other box's body as it was.
+TEST_F(BooleanAndTransformTest, ANewVariableValueRegeneratesOnlyWhatUsesIt)
+{
+    Variable h{L"h", Value(L"4mm", 90)};
+    VariableNameSpace space;
+    space.AddVariables({&h});
+    VariableValues values;
+    values.CopyVarValuesFrom({&h});
+    mgr->SetMainInstanceVariableValues(values);
+    CPart* plate = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        CBoxParameters p(mgr, kMM);
+        p.SetValues(MM(0), MM(0), MM(0), MM(40), MM(40), Value(L"h", kMM));
+        plate = dynamic_cast<CPart*>(Ops()->CreateBox(p));
+        return plate != nullptr;
+    }));
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 10);
+    CPart* other = CreateBox(60, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(pin && other);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), (40 * 40 - 36) * 4, 1e-6);
+    const auto faces = FaceIDsOf(BodyOf(plate));
+    const IBody* otherBody = BodyOf(other);
+
+    VariableValues six;
+    six.SetValue(&h, Value(L"6mm", kMM));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        mgr->SetMainInstanceVariableValues(six);
+        Ops()->RegenerateForVariableValues(mgr->GetMainInstance(), {L"h"}, true);
+        return true;
+    }));
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), (40 * 40 - 36) * 6, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+    EXPECT_EQ(BodyOf(other), otherBody);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+}
+
+// A suppressed subtraction or move leaves the body its input made; undo
+// brings the edit back.
+TEST_F(TransformTest, SuppressedBooleansAndTransformsPassTheirInputOn)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    CTranslateParameters move(mgr, kMM, plate->GetID());
+    move.SetTranslateVector(MM(0), MM(0), MM(10));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Move(move); }));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4 - 36 * 4);
+    const auto faces = FaceIDsOf(BodyOf(plate));
+    auto* subtract = dynamic_cast<CGeometryOperation*>(*std::next(plate->GetOperationList().begin()));
+    auto* moved = dynamic_cast<CGeometryOperation*>(plate->GetOperationList().back());
+    ASSERT_TRUE(subtract && moved);
+
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return subtract->SetSuppressed(true, true); }));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return moved->SetSuppressed(true, true); }));
+    ExpectBox(plate, {0, 0, 0}, {40, 40, 4}, 40 * 40 * 4);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ExpectBox(plate, {0, 0, 10}, {40, 40, 14}, 40 * 40 * 4 - 36 * 4);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
+}
+
+// A damaged design can hide a loop from the graph: a box placed in a
+// coordinate system that (through a stored link) rests on the unite that
+// consumes the box, with the box's own link to its system lost. Loading and
+// regenerating it fails for what is in the loop and returns.
+TEST_F(TransformTest, ALoopThroughAReferenceSystemEndsInsteadOfRecursing)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    ASSERT_NE(plate, nullptr);
+    CPart* inCS = nullptr;
+    ASSERT_TRUE(InTurnedCS([&] {
+        CBoxParameters p = Box(*mgr, 0, 0, 0, 5, 5, 5);
+        inCS = dynamic_cast<CPart*>(Ops()->CreateBox(p));
+        return inCS != nullptr;
+    }));
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, plate, {inCS}));
+    const std::string text = Text();
+    const std::string box = std::to_string(BoxOf(inCS)->GetID());
+    const std::string cs = std::to_string(turned);
+    const std::string unite = std::to_string(plate->GetOperationList().back()->GetID());
+    const std::string boxRecord = "NumParents = 1\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + box + "L)";
+    const std::string csRecord = "NumParents = 1\n\t\t\t\tDependencyObject(\"CoordinateSystem\", " + cs +
+                                 "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)";
+    struct Case {
+        const char* what;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {"the system rests on the unite", csRecord,
+         "NumParents = 2\n\t\t\t\tDependencyObject(\"CoordinateSystem\", " + cs +
+             "L)\n\t\t\t\tDependencyObject(\"CoordinateSystem\", 1L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " +
+             unite + "L)"},
+        {"the global system rests on the unite", "GeometryDependencies {",
+         "GeometryDependencies {\n\t\t\tDependencyInformation {\n\t\t\t\tNumParents = 1\n\t\t\t\tDependencyObject("
+         "\"CoordinateSystem\", 1L)\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " +
+             unite + "L)\n\t\t\t}"},
+    };
+    AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        ASSERT_NE(damaged.find(boxRecord), std::string::npos);
+        damaged.replace(damaged.find(boxRecord), boxRecord.size(),
+                        "NumParents = 0\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + box + "L)");
+        ASSERT_NE(damaged.find(c.from), std::string::npos);
+        damaged.replace(damaged.find(c.from), c.from.size(), c.to);
+        (void)LoadRegenerateAndStore(damaged);
+    }
+}
