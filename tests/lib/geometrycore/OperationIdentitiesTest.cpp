@@ -267,8 +267,9 @@ TEST_F(OperationIdentitiesTest, TranslationRecordsAreMadeFromBlocksOfTheirKind)
     EXPECT_EQ(made->GetTypeName(), L"GeomTopolBasedOperationIdentityHelper");
     EXPECT_EQ(dynamic_cast<Helper&>(*made).GetNewEdgeIDs().size(), 12u);
 
-    // Other kinds are not made here, and a damaged record is dropped.
-    for (const wchar_t* name : {L"DummyOperationIdentityHelper", L"CloneFromOperationIdentityHelper", L"Other"}) {
+    // Other kinds are not made here (clone records are: see the clone
+    // identities' tests), and a damaged record is dropped.
+    for (const wchar_t* name : {L"DummyOperationIdentityHelper", L"Other"}) {
         io::CReadError other;
         io::CBlock renamed = block;
         renamed.SetName(name);

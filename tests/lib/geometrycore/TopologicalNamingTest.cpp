@@ -217,7 +217,7 @@ protected:
         EXPECT_TRUE(op->Evaluate(context));
         return main->LookupBody(op->GetID());
     }
-    Helper& Record() const { return *op->GetIdentity()->GetTranslationHelper(); }
+    Helper& Record() const { return dynamic_cast<Helper&>(*op->GetIdentity()->GetTranslationHelper()); }
     io::CBlock IdentityBlock() const
     {
         io::CBlock block(op->GetIdentity()->GetBlockName());
