@@ -3,8 +3,10 @@
 #include "brixel/IBody.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationIdentity.h"
 #include "geometrycore/Part.h"
 #include "halvane/System.h"
+#include "halvane/TokenStream.h"
 #include "halvane/Units.h"
 
 namespace {
@@ -39,6 +41,50 @@ std::vector<int> EdgeIDsOf(const IBody* body)
 std::vector<int> VertexIDsOf(const IBody* body)
 {
     return IDs<VertexHandle>(body, &IBody::GetVertexHandles);
+}
+
+void NumberAsPart(IBody* body, int base)
+{
+    body->SetID(base);
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i]->SetID(base + 1 + static_cast<int>(i));
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (size_t i = 0; i < edges.size(); ++i)
+        edges[i]->SetID(base + 101 + static_cast<int>(i));
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i]->SetID(base + 201 + static_cast<int>(i));
+}
+
+int FaceIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->ClassifyPoint(point) != IFace::kOutside)
+            return f->GetID();
+    return id::invalidID;
+}
+
+int EdgeIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (auto& e : edges)
+        if (e->ClassifyPoint(point) != IEdge::kOff)
+            return e->GetID();
+    return id::invalidID;
+}
+
+std::string Text(COperationIdentity& identity)
+{
+    io::CBlock block(identity.GetBlockName());
+    EXPECT_EQ(identity.DoDataExchange(block, false), io::kNoError);
+    return io::BlockToText(block);
 }
 
 void GeometryCoreTest::SetUp()

@@ -2,17 +2,20 @@
 // Shared fixture: a geometry manager on the real kernel library with the
 // editor's stand-ins (undo steps, user-interface manager, message window).
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "geomkernel/BoxParameters.h"
+#include "halvane/Geometry3D.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/TestGeometryUIManager.h"
 #include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
 #include "halvane/Message.h"
 
+class COperationIdentity;
 class IBody;
 class CPart;
 
@@ -26,6 +29,18 @@ using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+
+// Gives a body and its entities IDs from `base` on, as a part's own
+// primitive would have: body base, faces base+1..., edges base+101...,
+// vertices base+201....
+void NumberAsPart(IBody* body, int base);
+// The ID of the face (edge) of the body through which the point passes;
+// id::invalidID when none does.
+int FaceIDAt(const IBody* body, const CPos3D& point);
+int EdgeIDAt(const IBody* body, const CPos3D& point);
+
+// The identity's stored block as text (written without error).
+std::string Text(COperationIdentity& identity);
 
 class GeometryCoreTest : public ::testing::Test {
 protected:

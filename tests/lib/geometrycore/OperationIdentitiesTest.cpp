@@ -24,15 +24,6 @@
 
 namespace {
 using Helper = GeomTopolBasedOperationIdentityHelper;
-
-// Written, read into a fresh identity of the same class and written again:
-// both texts are equal.
-std::string Text(COperationIdentity& identity)
-{
-    io::CBlock block(identity.GetBlockName());
-    EXPECT_EQ(identity.DoDataExchange(block, false), io::kNoError);
-    return io::BlockToText(block);
-}
 } // namespace
 
 class OperationIdentitiesTest : public GeometryCoreTest {

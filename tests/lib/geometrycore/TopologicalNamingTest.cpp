@@ -31,26 +31,6 @@ struct Hole {
     double radius, x, y;
 };
 
-// Gives a body and its entities IDs from `base` on, as a part's own
-// primitive would have: body base, faces base+1..., edges base+101...,
-// vertices base+201....
-void Number(IBody* body, int base)
-{
-    body->SetID(base);
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    for (size_t i = 0; i < faces.size(); ++i)
-        faces[i]->SetID(base + 1 + static_cast<int>(i));
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    for (size_t i = 0; i < edges.size(); ++i)
-        edges[i]->SetID(base + 101 + static_cast<int>(i));
-    std::vector<VertexHandle> vertices;
-    body->GetVertexHandles(vertices);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        vertices[i]->SetID(base + 201 + static_cast<int>(i));
-}
-
 // An ID that several pieces carry stays on the piece the record names only.
 template <class Handle, class Record>
 void ClearDuplicates(std::vector<Handle> entities, const Record& record)
@@ -83,11 +63,11 @@ public:
     {
         INativeKernel* kernel = context.GetNativeKernel();
         IBody* plate = kernel->MakeBlock(20, 20, 4, -1);
-        Number(plate, 1000);
+        NumberAsPart(plate, 1000);
         for (size_t i = 0; i < holes.size(); ++i) {
             IBody* tool = kernel->MakeCylinder(10, holes[i].radius, -1);
             kernel->TransformBody(tool, CTransf3D::translate_transf(CVec3D(holes[i].x, holes[i].y, 0)), -1);
-            Number(tool, 2000 + 1000 * static_cast<int>(i));
+            NumberAsPart(tool, 2000 + 1000 * static_cast<int>(i));
             CFaceIDAssignments faceRecord;
             CEdgeIDAssignments edgeRecord;
             if (!kernel->SubtractBodies(tool, plate, &faceRecord, &edgeRecord, -1)) {
@@ -107,27 +87,6 @@ public:
     }
     std::vector<Hole> holes;
 };
-
-// The ID of the face (edge) of the body through which the point passes.
-int FaceIDAt(const IBody* body, const CPos3D& point)
-{
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    for (auto& f : faces)
-        if (f->ClassifyPoint(point) != IFace::kOutside)
-            return f->GetID();
-    return id::invalidID;
-}
-
-int EdgeIDAt(const IBody* body, const CPos3D& point)
-{
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    for (auto& e : edges)
-        if (e->ClassifyPoint(point) != IEdge::kOff)
-            return e->GetID();
-    return id::invalidID;
-}
 
 // What identifies the plate's entities in a test: the faces of the holes
 // (through their points nearest -x) and the hole's top and bottom edges there.

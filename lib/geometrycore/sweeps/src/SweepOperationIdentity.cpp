@@ -509,6 +509,7 @@ io::ReadError CSweepOperationIdentity::DoDataExchange(io::CBlock& block, bool re
             // status is not the sweep's.
             m_legacyIdentity = std::make_unique<CSweepOperationIdentityV0>(m_idServer);
             io::CBlock copy = block;
+            copy.ResetFound();
             m_legacyIdentity->DoDataExchange(copy, true);
         } else {
             for (int kind = 0; kind < 3; ++kind) {
