@@ -87,6 +87,17 @@ std::string Text(COperationIdentity& identity)
     return io::BlockToText(block);
 }
 
+std::string ExpectReadBack(COperationIdentity& identity, COperationIdentity& read)
+{
+    const std::string text = Text(identity);
+    io::CBlock parsed;
+    AString error;
+    EXPECT_TRUE(io::BlockFromText(text, parsed, error)) << error.ToUtf8();
+    EXPECT_EQ(read.DoDataExchange(parsed, true), io::kNoError);
+    EXPECT_EQ(Text(read), text);
+    return text;
+}
+
 void GeometryCoreTest::SetUp()
 {
     previousMessages = SetDesktopMessageManager(&messages);

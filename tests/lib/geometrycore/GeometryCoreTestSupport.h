@@ -10,6 +10,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "halvane/Geometry3D.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryOperation.h"
 #include "geometrycore/TestGeometryUIManager.h"
 #include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
@@ -41,6 +42,29 @@ int EdgeIDAt(const IBody* body, const CPos3D& point);
 
 // The identity's stored block as text (written without error).
 std::string Text(COperationIdentity& identity);
+// Writes the identity, reads the text into `read` (without error) and
+// expects the same text from it; answers the text.
+std::string ExpectReadBack(COperationIdentity& identity, COperationIdentity& read);
+
+// A history operation of a test, of the given operation type: its identity is
+// a new `Identity` on the operations manager's ID server that describes the
+// body when given one; it has no parameters.
+template <class Identity>
+class CTestOperation : public CGeometryOperation {
+public:
+    CTestOperation(long id, CGeomOperationsManager* mgr, int operationType)
+        : CGeometryOperation(kOperationKind, id, operationType, mgr, nullptr)
+    {
+    }
+    COperationParameter* CreateParameters() override { return nullptr; }
+    COperationIdentity* MakeIdentity(IBody* body) override
+    {
+        auto* identity = new Identity(m_oprnsMgr);
+        if (body)
+            identity->ApplyAfterEvaluation(body);
+        return identity;
+    }
+};
 
 class GeometryCoreTest : public ::testing::Test {
 protected:

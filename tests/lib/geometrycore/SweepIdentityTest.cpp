@@ -69,19 +69,11 @@ void NumberByDirection(IBody* body, int base)
         v->SetID(base + 201 + Quarter(v->GetPosition(), 0));
 }
 
-class CTestSweepOperation : public CGeometryOperation {
+class CTestSweepOperation : public CTestOperation<CSweepOperationIdentity> {
 public:
     CTestSweepOperation(long id, CGeomOperationsManager* mgr, SweepKind kind)
-        : CGeometryOperation(kOperationKind, id, IGeometryOperationKinds::kSweepAlongVector, mgr, nullptr), kind(kind)
+        : CTestOperation(id, mgr, IGeometryOperationKinds::kSweepAlongVector), kind(kind)
     {
-    }
-    COperationParameter* CreateParameters() override { return nullptr; }
-    COperationIdentity* MakeIdentity(IBody* body) override
-    {
-        auto* identity = new CSweepOperationIdentity(m_oprnsMgr);
-        if (body)
-            identity->ApplyAfterEvaluation(body);
-        return identity;
     }
     IBody* MakeBody(COperationEvaluationContext&) override { return nullptr; }
     // As the sweeps do: the identity first, its annotation to the kernel,
@@ -267,15 +259,12 @@ TEST_F(SweepIdentityTest, EverySweepKeepsItsIDsWhenTheProfileChangesSize)
         EXPECT_EQ(VertexIDsOf(body), vertices);
 
         // Stored and read back: the same text, and the IDs stay.
-        const std::string stored = Text(Identity());
-        io::CBlock parsed;
-        AString error;
-        ASSERT_TRUE(io::BlockFromText(stored, parsed, error)) << error.ToUtf8();
         CSweepOperationIdentity read(Server());
-        EXPECT_EQ(read.DoDataExchange(parsed, true), io::kNoError);
-        EXPECT_EQ(Text(read), stored);
+        const std::string stored = ExpectReadBack(Identity(), read);
         EXPECT_TRUE(read.IsEquivalent(Identity()));
         EXPECT_FALSE(read.HoldsLegacyIdentity());
+        io::CBlock parsed;
+        AString error;
         ASSERT_TRUE(io::BlockFromText(stored, parsed, error));
         ASSERT_EQ(op->GetIdentity()->DoDataExchange(parsed, true), io::kNoError);
         body = Again(Profile{});

@@ -45,19 +45,11 @@ void ClearDuplicates(std::vector<Handle> entities, const Record& record)
 
 // A plate 20 x 20 x 4 (faces, edges and vertices numbered as its own part's)
 // minus one cylinder per hole, subtracted in turn as the booleans do.
-class CTestPlateOperation : public CGeometryOperation {
+class CTestPlateOperation : public CTestOperation<CBooleanOperationIdentity> {
 public:
     CTestPlateOperation(long id, CGeomOperationsManager* mgr)
-        : CGeometryOperation(kOperationKind, id, IGeometryOperationKinds::kSubstract, mgr, nullptr)
+        : CTestOperation(id, mgr, IGeometryOperationKinds::kSubstract)
     {
-    }
-    COperationParameter* CreateParameters() override { return nullptr; }
-    COperationIdentity* MakeIdentity(IBody* body) override
-    {
-        auto* identity = new CBooleanOperationIdentity(m_oprnsMgr);
-        if (body)
-            identity->ApplyAfterEvaluation(body);
-        return identity;
     }
     IBody* MakeBody(COperationEvaluationContext& context) override
     {

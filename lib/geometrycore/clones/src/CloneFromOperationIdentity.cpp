@@ -28,18 +28,6 @@ const char* const kSetSizeTexts[3] = {"m_originalFaceIDs.size() == GetNumOfUnnam
 const char* const kAssignedTexts[3] = {"numFaceIDsAssigned == numNewFaces", "numEdgeIDsAssigned == numNewEdges",
                                        "numVertexIDsAssigned == numNewVertices"};
 
-// The entities of a list that the identity numbers: those without a kernel name.
-template <class Handle>
-std::vector<Handle*> Unnamed(std::vector<Handle>& entities)
-{
-    std::vector<Handle*> out;
-    AString name;
-    for (auto& e : entities)
-        if (!e->GetName(name))
-            out.push_back(&e);
-    return out;
-}
-
 // Gives each entity the clone ID of its source ID. The entities the map
 // cannot place (source ID unknown, or met before so that its clone ID is
 // taken) take the kind's reserved IDs that no entry gives, in order, and
@@ -50,9 +38,16 @@ int StampKind(std::vector<Handle>& entities, const IDMap& map, long start, int c
 {
     std::set<int> used;
     std::vector<Handle*> pending;
-    for (Handle* e : Unnamed(entities)) {
+    // Every entity is numbered, named or not: a named one would otherwise
+    // keep its source's ID (names are cleared once the body is stamped).
+    for (Handle& entity : entities) {
+        Handle* e = &entity;
         const int source = (*e)->GetID();
         TAV_ASSERT_TEXT(source != id::invalidID, "oldID != id::invalidID");
+        if (source == id::invalidID) {
+            pending.push_back(e);
+            continue;
+        }
         auto it = map.find(source);
         TAV_ASSERT_TEXT(it != map.end(), "mapIter != originalToCloneEntityIDsMap.end()");
         const bool usable = it != map.end() && it->second != id::invalidID && !used.count(it->second);
@@ -135,10 +130,11 @@ void CCloneFromOperationIdentity::ApplyAfterEvaluation(IBody* body)
         std::set<int>& ids = OriginalIDs(kind);
         ids.clear();
         entities.Visit(kind, [&](auto& list) {
-            for (auto* e : Unnamed(list)) {
-                const int source = (*e)->GetID();
+            for (auto& e : list) {
+                const int source = e->GetID();
                 TAV_ASSERT_TEXT(source != id::invalidID, kSourceTexts[kind]);
-                ids.insert(source);
+                if (source != id::invalidID)
+                    ids.insert(source);
             }
         });
         TAV_ASSERT_TEXT(static_cast<int>(ids.size()) == counts[kind], kSetSizeTexts[kind]);
@@ -155,7 +151,7 @@ void CCloneFromOperationIdentity::InitializeFromBody(IBody* body)
     BodyEntities entities(*body);
     int* counts[3] = {&m_numOfUnnamedFaces, &m_numOfUnnamedEdges, &m_numOfUnnamedVertices};
     for (int kind = 0; kind < 3; ++kind)
-        entities.Visit(kind, [&](auto& list) { *counts[kind] = static_cast<int>(Unnamed(list).size()); });
+        entities.Visit(kind, [&](auto& list) { *counts[kind] = static_cast<int>(list.size()); });
 }
 
 void CCloneFromOperationIdentity::ApplyNamesAndIDs(IBody* body)
@@ -227,12 +223,12 @@ void CCloneFromOperationIdentity::RecordTopology(IBody* body)
         map.clear();
         entities.Visit(kind, [&](auto& list) {
             int k = 0;
-            // Only the entities the identity counted are numbered, so the
+            // No more entities than the identity counted are numbered, so the
             // clone IDs stay within the reserved range.
-            for (auto* e : Unnamed(list)) {
+            for (auto& e : list) {
                 if (k >= counts[kind])
                     break;
-                const int source = (*e)->GetID();
+                const int source = e->GetID();
                 TAV_ASSERT_TEXT(source != id::invalidID, kSourceTexts[kind]);
                 const int clone = static_cast<int>(starts[kind] + k++);
                 if (source != id::invalidID)

@@ -10,12 +10,12 @@
 // commands as the old-to-new ID map.
 //
 // On the first evaluation the clone IDs are consecutive from the reserved
-// first IDs in the copy's order. Entities the maps cannot tell apart (two
-// carrying one source ID) or do not know take the reserved IDs no map entry
-// gives, in the copy's order, and beyond those fresh IDs: a clone entity never
-// keeps its source's ID, and no two clone entities share one. Entities that
-// carry a kernel name are not the identity's and are left out of the counts,
-// the maps and the numbering.
+// first IDs in the copy's order. Every entity of the copy is the identity's,
+// whether it carries a kernel name or not, so that the numbering stays within
+// the reserved ranges. Entities the maps cannot tell apart (two carrying one
+// source ID, or one without a source ID) or do not know take the reserved IDs
+// no map entry gives, in the copy's order, and beyond those fresh IDs: a clone
+// entity never keeps its source's ID, and no two clone entities share one.
 //
 // Equivalent to another clone identity when the base identity is and the
 // sets of source IDs are the same: a source that gained, lost or renumbered
@@ -56,7 +56,7 @@ public:
     void Assign(const MUndoableObject& other) override;
     // The base description, then the source IDs of the copy's entities.
     void ApplyAfterEvaluation(IBody* body) override;
-    // Counts the entities without a kernel name, whatever ID they carry.
+    // Counts every entity of the copy, whatever name or ID it carries.
     void InitializeFromBody(IBody* body) override;
     // The body ID, then every entity's clone ID by its source ID.
     void ApplyNamesAndIDs(IBody* body) override;
