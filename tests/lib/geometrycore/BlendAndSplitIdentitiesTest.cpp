@@ -151,18 +151,6 @@ public:
     double offset = 0.5;
 };
 
-std::set<int> AllIDs(const IBody* body)
-{
-    std::set<int> ids;
-    for (const std::vector<int>& list : {FaceIDsOf(body), EdgeIDsOf(body), VertexIDsOf(body)})
-        ids.insert(list.begin(), list.end());
-    return ids;
-}
-
-size_t EntityCount(const IBody* body)
-{
-    return FaceIDsOf(body).size() + EdgeIDsOf(body).size() + VertexIDsOf(body).size();
-}
 } // namespace
 
 class BlendAndSplitIdentitiesTest : public GeometryCoreTest {
@@ -233,8 +221,8 @@ TEST_F(BlendAndSplitIdentitiesTest, NewEntitiesKeepTheirIDsWhenTheSizeOrThePlane
         EXPECT_EQ(op->GetIdentity()->GetNumOfUnnamedFaces(), row.newFaces);
         EXPECT_EQ(op->GetIdentity()->IsPrimitiveIdentity(), row.primitive);
         EXPECT_EQ(body->GetID() == 1000, !row.primitive) << "a new part's body takes its own ID";
-        EXPECT_EQ(AllIDs(body).size(), EntityCount(body));
-        EXPECT_FALSE(AllIDs(body).count(id::invalidID));
+        EXPECT_TRUE(IDsValidAndDistinct(body));
+        EXPECT_FALSE(AllIDsOf(body).count(id::invalidID));
         const std::vector<int> faces = FaceIDsOf(body), edges = EdgeIDsOf(body), vertices = VertexIDsOf(body);
         const int bodyID = body->GetID();
 

@@ -157,18 +157,6 @@ std::vector<int> BlockFaceIDs(const IBody* body, const CPos3D& c, const CVec3D& 
     return ids;
 }
 
-std::set<int> AllIDs(const IBody* body)
-{
-    std::set<int> ids;
-    for (const std::vector<int>& list : {FaceIDsOf(body), EdgeIDsOf(body), VertexIDsOf(body)})
-        ids.insert(list.begin(), list.end());
-    return ids;
-}
-
-size_t EntityCount(const IBody* body)
-{
-    return FaceIDsOf(body).size() + EdgeIDsOf(body).size() + VertexIDsOf(body).size();
-}
 } // namespace
 
 class CloneIdentitiesTest : public GeometryCoreTest {
@@ -252,7 +240,7 @@ TEST_F(CloneIdentitiesTest, EveryCopyKeepsItsCloneIDsWhileTheSourceKeepsItsOwn)
         identity.MapFaceIDs(faceMap);
         ASSERT_EQ(faceMap.size(), 6u);
         EXPECT_EQ(faceMap.at(1001), expected[0]);
-        for (int id : AllIDs(body))
+        for (int id : AllIDsOf(body))
             EXPECT_TRUE(id >= first) << "no source ID is kept: " << id;
         EXPECT_TRUE(identity.IsConsistent(&op));
         const std::vector<int> faces = BlockFaceIDs(body, row.centre);
@@ -297,13 +285,13 @@ TEST_F(CloneIdentitiesTest, ASourceThatGainedEntitiesIsNumberedAnew)
     CTestCloneFromOperation op(NextID(), mgr->GetGeomOperationsManager());
     IBody* body = op.EvaluateWithParameters(nullptr, nullptr);
     ASSERT_NE(body, nullptr);
-    const std::set<int> before = AllIDs(body);
+    const std::set<int> before = AllIDsOf(body);
     op.source_.hole = true;
     body = Again(op);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetNumFaces(), 7);
-    const std::set<int> after = AllIDs(body);
-    EXPECT_EQ(after.size(), EntityCount(body));
+    const std::set<int> after = AllIDsOf(body);
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     for (int id : after) {
         EXPECT_FALSE(before.count(id)) << id;
         EXPECT_GE(id, CloneIdentity(op).GetStartUnnamedFaceID());
@@ -385,9 +373,9 @@ TEST_F(CloneIdentitiesTest, NoCloneIDIsSharedOrOutsideItsRange)
     maps.Map(0).erase(1002);
     IBody* body = Again(op);
     EXPECT_TRUE(asserts.Contains("mapIter != originalToCloneEntityIDsMap.end()"));
-    const std::set<int> ids = AllIDs(body);
+    const std::set<int> ids = AllIDsOf(body);
     EXPECT_FALSE(ids.count(1002));
-    EXPECT_EQ(ids.size(), EntityCount(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     EXPECT_TRUE(ids.count(lostClone)) << "the reserved ID no entry gives";
 }
 
@@ -602,7 +590,7 @@ TEST_F(CloneIdentitiesTest, DuplicatesJoinedIntoThePartKeepTheirBlocks)
     const std::vector<int> first = BlockFaceIDs(body, CPos3D(3, 0, 0)), second = BlockFaceIDs(body, CPos3D(6, 0, 0));
     EXPECT_EQ(sorted(first), copy1);
     EXPECT_EQ(sorted(second), copy2);
-    EXPECT_EQ(AllIDs(body).size(), EntityCount(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     EXPECT_TRUE(identity.IsConsistent(&op));
     // The serial numbers are 0 to 5 and are not written.
     EXPECT_EQ(identity.GetSerialNumbers(0), (std::vector<int>{0, 1, 2, 3, 4, 5}));
@@ -621,7 +609,7 @@ TEST_F(CloneIdentitiesTest, DuplicatesJoinedIntoThePartKeepTheirBlocks)
         {"three again", Source{}, 3},
     };
     std::map<int, std::vector<int>> copies = {{0, source}, {1, first}, {2, second}};
-    std::set<int> used = AllIDs(body);
+    std::set<int> used = AllIDsOf(body);
     for (const Edit& edit : edits) {
         SCOPED_TRACE(edit.what);
         op.source_ = edit.source;
@@ -642,9 +630,9 @@ TEST_F(CloneIdentitiesTest, DuplicatesJoinedIntoThePartKeepTheirBlocks)
         }
         for (auto it = copies.begin(); it != copies.end();)
             it = it->first >= edit.numClones ? copies.erase(it) : std::next(it);
-        EXPECT_EQ(AllIDs(body).size(), EntityCount(body));
+        EXPECT_TRUE(IDsValidAndDistinct(body));
         EXPECT_TRUE(EditIdentity(op).IsConsistent(&op));
-        const std::set<int> now = AllIDs(body);
+        const std::set<int> now = AllIDsOf(body);
         used.insert(now.begin(), now.end());
     }
 

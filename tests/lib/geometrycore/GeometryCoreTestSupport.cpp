@@ -43,6 +43,21 @@ std::vector<int> VertexIDsOf(const IBody* body)
     return IDs<VertexHandle>(body, &IBody::GetVertexHandles);
 }
 
+std::set<int> AllIDsOf(const IBody* body)
+{
+    std::set<int> ids;
+    for (const std::vector<int>& list : {FaceIDsOf(body), EdgeIDsOf(body), VertexIDsOf(body)})
+        ids.insert(list.begin(), list.end());
+    return ids;
+}
+
+bool IDsValidAndDistinct(const IBody* body)
+{
+    const std::set<int> ids = AllIDsOf(body);
+    return !ids.count(id::invalidID) &&
+           ids.size() == FaceIDsOf(body).size() + EdgeIDsOf(body).size() + VertexIDsOf(body).size();
+}
+
 void NumberAsPart(IBody* body, int base)
 {
     body->SetID(base);

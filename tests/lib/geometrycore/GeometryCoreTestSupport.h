@@ -2,6 +2,7 @@
 // Shared fixture: a geometry manager on the real kernel library with the
 // editor's stand-ins (undo steps, user-interface manager, message window).
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+// Every ID the body's faces, edges and vertices carry.
+std::set<int> AllIDsOf(const IBody* body);
+// Whether every face, edge and vertex carries a valid ID of its own.
+bool IDsValidAndDistinct(const IBody* body);
 
 // Gives a body and its entities IDs from `base` on, as a part's own
 // primitive would have: body base, faces base+1..., edges base+101...,

@@ -160,22 +160,6 @@ public:
     std::map<size_t, int> renumberedEdges;
 };
 
-// All IDs of a body, sorted.
-std::vector<int> AllIDs(const IBody* body)
-{
-    std::vector<int> ids = FaceIDsOf(body);
-    for (const std::vector<int>& more : {EdgeIDsOf(body), VertexIDsOf(body)})
-        ids.insert(ids.end(), more.begin(), more.end());
-    std::sort(ids.begin(), ids.end());
-    return ids;
-}
-
-bool AllValidAndDistinct(const IBody* body)
-{
-    const std::vector<int> ids = AllIDs(body);
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end() &&
-           std::find(ids.begin(), ids.end(), id::invalidID) == ids.end();
-}
 } // namespace
 
 class SweepIdentityTest : public GeometryCoreTest {
@@ -237,7 +221,7 @@ TEST_F(SweepIdentityTest, EverySweepKeepsItsIDsWhenTheProfileChangesSize)
         IBody* body = First(row.kind);
         ASSERT_NE(body, nullptr);
         EXPECT_NEAR(body->GetVolume(), 2 * row.volume, 1e-5 * row.volume);
-        EXPECT_TRUE(AllValidAndDistinct(body));
+        EXPECT_TRUE(IDsValidAndDistinct(body));
         // The new entities are recorded with what generated them; a profile
         // face that is the start of the sweep keeps its own ID.
         const CSweepOperationIdentity& identity = Identity();
@@ -300,7 +284,7 @@ TEST_F(SweepIdentityTest, ASideKeepsItsIDWhateverOrderTheKernelListsItIn)
         EXPECT_EQ(FaceIDAt(body, sides[i]), before[i]) << i;
     EXPECT_EQ(EdgeIDAt(body, CPos3D(1, 0, 4)), topEdge);
     EXPECT_EQ(EdgeIDAt(body, CPos3D(1, 1, 1)), riser);
-    EXPECT_TRUE(AllValidAndDistinct(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     EXPECT_TRUE(asserts.Failures().empty());
 }
 
@@ -328,7 +312,7 @@ TEST_F(SweepIdentityTest, ProfileEntitiesWithNewIDsGetFreshIDsAndTheOthersKeepTh
     std::vector<int> before;
     for (const CPos3D& p : sides)
         before.push_back(FaceIDAt(body, p));
-    const std::vector<int> all = AllIDs(body);
+    const std::set<int> all = AllIDsOf(body);
 
     op->renumberedEdges = {{0, 5000}, {1, 5001}};
     {
@@ -340,11 +324,11 @@ TEST_F(SweepIdentityTest, ProfileEntitiesWithNewIDsGetFreshIDsAndTheOthersKeepTh
     for (size_t i = 0; i < 4; ++i) {
         const int now = FaceIDAt(body, sides[i]);
         if (i < 2)
-            EXPECT_FALSE(std::binary_search(all.begin(), all.end(), now)) << i;
+            EXPECT_FALSE(all.count(now)) << i;
         else
             EXPECT_EQ(now, before[i]) << i;
     }
-    EXPECT_TRUE(AllValidAndDistinct(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     EXPECT_TRUE(op->GetIdentity()->IsConsistent(op.get()));
 
     AssertCapture asserts;
@@ -364,14 +348,14 @@ TEST_F(SweepIdentityTest, EntitiesOfUnchangedInputsKeepTheirIDsWhenTheTopologyCh
     IBody* body = First(SweepKind::kVector);
     ASSERT_NE(body, nullptr);
     const CSweepOperationIdentity::AnnotationMap rectangle = Identity().GetFaceAnnotationMap();
-    const std::vector<int> before = AllIDs(body);
+    const std::set<int> before = AllIDsOf(body);
     Profile pentagon;
     pentagon.sides = 5;
     pentagon.width = 1.5;
     body = Again(pentagon);
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(body->GetNumFaces(), 7);
-    EXPECT_TRUE(AllValidAndDistinct(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     const CSweepOperationIdentity::AnnotationMap& now = Identity().GetFaceAnnotationMap();
     int kept = 0;
     for (const auto& [id, inputs] : now) {
@@ -380,7 +364,7 @@ TEST_F(SweepIdentityTest, EntitiesOfUnchangedInputsKeepTheirIDsWhenTheTopologyCh
             EXPECT_EQ(id, same->first);
             ++kept;
         } else {
-            EXPECT_FALSE(std::binary_search(before.begin(), before.end(), static_cast<int>(id))) << id;
+            EXPECT_FALSE(before.count(static_cast<int>(id))) << id;
         }
     }
     EXPECT_EQ(kept, 5) << "four sides and the top";
@@ -388,7 +372,7 @@ TEST_F(SweepIdentityTest, EntitiesOfUnchangedInputsKeepTheirIDsWhenTheTopologyCh
 
     body = Again(Profile{});
     EXPECT_EQ(Identity().GetFaceAnnotationMap(), rectangle);
-    EXPECT_TRUE(AllValidAndDistinct(body));
+    EXPECT_TRUE(IDsValidAndDistinct(body));
     EXPECT_TRUE(asserts.Failures().empty());
 }
 
