@@ -344,7 +344,7 @@ bool CBrixelKernel::CombineBodies(const std::vector<IBody*>& bodiesIn, int)
         return false;
     std::vector<CBrixelBody*> bodies;
     for (IBody* b : bodiesIn) {
-        CBrixelBody* body = LiveBody(b);
+        CBrixelBody* body = CBrixelBody::LiveFrom(b);
         if (!body || std::find(bodies.begin(), bodies.end(), body) != bodies.end())
             return false;
         bodies.push_back(body);
