@@ -15,7 +15,7 @@
 namespace {
 using IDMap = CloneFromOperationIdentityHelper::IDMap;
 
-const wchar_t* const kOriginalLists[3] = {L"OriginalFaceIDs", L"OriginalEdgeIDs", L"OriginalVertexIDs"};
+const wchar_t* const kCloneOriginalLists[3] = {L"OriginalFaceIDs", L"OriginalEdgeIDs", L"OriginalVertexIDs"};
 const wchar_t* const kOldestLists[3] = {L"OldFaceIDs", L"OldEdgeIDs", L"OldVertexIDs"};
 const char* const kMapSizeTexts[3] = {"m_originalToCloneFaceIDsMap.size() == numNewFaces",
                                       "m_originalToCloneEdgeIDsMap.size() == numNewEdges",
@@ -25,7 +25,7 @@ const char* const kSourceTexts[3] = {"oldFaceID != id::invalidID", "oldEdgeID !=
 const char* const kSetSizeTexts[3] = {"m_originalFaceIDs.size() == GetNumOfUnnamedFaces()",
                                       "m_originalEdgeIDs.size() == GetNumOfUnnamedEdges()",
                                       "m_originalVertexIDs.size() == GetNumOfUnnamedVertices()"};
-const char* const kAssignedTexts[3] = {"numFaceIDsAssigned == numNewFaces", "numEdgeIDsAssigned == numNewEdges",
+const char* const kCloneAssignedTexts[3] = {"numFaceIDsAssigned == numNewFaces", "numEdgeIDsAssigned == numNewEdges",
                                        "numVertexIDsAssigned == numNewVertices"};
 
 // Gives each entity the clone ID of its source ID. The entities the map
@@ -169,7 +169,7 @@ void CCloneFromOperationIdentity::ApplyNamesAndIDs(IBody* body)
         entities.Visit(kind, [&](auto& list) {
             assigned = StampKind(list, m_maps.Map(kind), starts[kind], counts[kind], m_idServer);
         });
-        TAV_ASSERT_TEXT(assigned == counts[kind], kAssignedTexts[kind]);
+        TAV_ASSERT_TEXT(assigned == counts[kind], kCloneAssignedTexts[kind]);
     }
 }
 
@@ -280,7 +280,7 @@ io::ReadError CCloneFromOperationIdentity::DoDataExchange(io::CBlock& block, boo
         m_maps.Write(block.AddBlock(holderName));
         for (int kind = 0; kind < 3; ++kind) {
             std::vector<int> ids(GetOriginalIDs(kind).begin(), GetOriginalIDs(kind).end());
-            err += DoDataExchangeIDList(block, false, kOriginalLists[kind], ids);
+            err += DoDataExchangeIDList(block, false, kCloneOriginalLists[kind], ids);
         }
         ClearReadStatus();
         RecordError(err);
@@ -292,7 +292,7 @@ io::ReadError CCloneFromOperationIdentity::DoDataExchange(io::CBlock& block, boo
         m_maps.Read(*holder);
         for (int kind = 0; kind < 3; ++kind) {
             std::vector<int> ids;
-            const io::ReadError status = DoDataExchangeIDList(block, true, kOriginalLists[kind], ids);
+            const io::ReadError status = DoDataExchangeIDList(block, true, kCloneOriginalLists[kind], ids);
             TAV_ASSERT_TEXT(status == io::kNoError, "original IDs");
             OriginalIDs(kind) = std::set<int>(ids.begin(), ids.end());
         }

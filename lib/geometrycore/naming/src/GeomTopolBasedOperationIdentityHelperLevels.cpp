@@ -12,7 +12,7 @@
 namespace {
 using Helper = GeomTopolBasedOperationIdentityHelper;
 
-double ModelingTolerance(const INativeKernel* kernel)
+double LevelModelingTolerance(const INativeKernel* kernel)
 {
     return kernel ? kernel->GetModelingTolerance() : 1e-6;
 }
@@ -74,7 +74,7 @@ bool MapKindByLevels(const std::vector<Handle>& entities, const Map& entries, He
 int GeomTopolBasedOperationIdentityHelper::FindFaceIDByLevel(const IFace& face, const INativeKernel* kernel,
                                                              int level, FaceMap& candidates)
 {
-    const double mtol = ModelingTolerance(kernel);
+    const double mtol = LevelModelingTolerance(kernel);
     const FaceGeometryTopology d(face);
     return TakeFirstMatch(candidates, level, [&](const FaceEntry& candidate, int bit) {
         if (bit == kLevelEqual)
@@ -87,7 +87,7 @@ int GeomTopolBasedOperationIdentityHelper::FindEdgeIDByLevel(const IEdge& edge, 
                                                              const INativeKernel* kernel, int level,
                                                              EdgeMap& candidates)
 {
-    const double mtol = ModelingTolerance(kernel);
+    const double mtol = LevelModelingTolerance(kernel);
     const EdgeGeometryTopology d(edge, &faceIDs);
     return TakeFirstMatch(candidates, level, [&](const EdgeEntry& candidate, int bit) {
         if (bit == kLevelEqual)
@@ -99,7 +99,7 @@ int GeomTopolBasedOperationIdentityHelper::FindEdgeIDByLevel(const IEdge& edge, 
 int GeomTopolBasedOperationIdentityHelper::FindVertexIDByLevel(const IVertex& vertex, const INativeKernel* kernel,
                                                                int level, VertexMap& candidates)
 {
-    const double mtol = ModelingTolerance(kernel);
+    const double mtol = LevelModelingTolerance(kernel);
     const CPos3D p = vertex.GetPosition();
     const double own = std::max(mtol, vertex.GetTolerance());
     return TakeFirstMatch(candidates, level, [&](const VertexEntry& candidate, int bit) {

@@ -128,7 +128,8 @@ IBody* CGeometryOperation::EvaluateWithParameters(const COperationParameter* par
     m_operationIdentity = std::move(identity);
     if (m_operationIdentity) {
         m_operationIdentity->AllocateIDs();
-        m_operationIdentity->RecordTopology(body);
+        if (body)
+            m_operationIdentity->RecordTopology(body);
     }
     if (body && m_operationIdentity) {
         m_operationIdentity->ApplyToBody(body, true);

@@ -1,5 +1,6 @@
 #include "geometrycore/OperationTypeTable.h"
 
+#include "geometrycore/BlendOperation.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
@@ -114,6 +115,10 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kFillet:
+        return new CFilletOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kChamfer:
+        return new CChamferOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:

@@ -24,7 +24,7 @@ const wchar_t* const kLegacyFunctions[3] = {L"LegacyProfileFaceMap", L"LegacyPro
 const char* const kRecordedTexts[3] = {"m_FaceIDAnnotationMap.size() == numNewFaces",
                                        "m_EdgeIDAnnotationMap.size() == numNewEdges",
                                        "m_VertexIDAnnotationMap.size() == numNewVertices"};
-const char* const kAssignedTexts[3] = {"numOfFacesAssigned == numNewFaces", "numOfEdgesAssigned == numNewEdges",
+const char* const kSweepAssignedTexts[3] = {"numOfFacesAssigned == numNewFaces", "numOfEdgesAssigned == numNewEdges",
                                        "numOfVerticesAssigned == numNewVertices"};
 
 // The annotation of one entity of the swept body, worked out from its
@@ -247,7 +247,7 @@ void CSweepOperationIdentity::ApplyNamesAndIDs(IBody* body)
         working[kind] = *Maps(kind);
         int assigned = 0;
         entities.Visit(kind, [&](auto& list) { assigned = MatchExactly(list, info, working[kind]); });
-        TAV_ASSERT_TEXT(assigned == counts[kind], kAssignedTexts[kind]);
+        TAV_ASSERT_TEXT(assigned == counts[kind], kSweepAssignedTexts[kind]);
         partial = partial || assigned != counts[kind] || assigned != static_cast<int>(Maps(kind)->size());
     }
     if (partial)

@@ -4,6 +4,7 @@
 // IDs of all history objects, keeps the part-name server and the current
 // coordinate system, creates operations and parts with undo, re-evaluates
 // the derived data and stores the model as the block "GeometryOperations".
+#include <functional>
 #include <map>
 #include <set>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "halvane/NameServer.h"
 
 class CBoxParameters;
+class CChamferParameters;
+class CFilletParameters;
 class CCoordinateSystem;
 class CGeometryDependencyObject;
+class CGeometryOperation;
+class IBody;
 class CGeometryManager;
 class CGeometryManagerInstance;
 class CGeometryTarvexCommandInfo;
@@ -111,6 +116,16 @@ public:
     // ---- creation ----
     // A box part in the current (or the given) coordinate system, or null.
     IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // Blends appended to the history of the part the parameters name. False,
+    // with nothing appended and the part's body as it was, when the blend
+    // cannot be made.
+    bool Fillet(const CFilletParameters& parameters);
+    bool Chamfer(const CChamferParameters& parameters);
+    // Appends an operation whose first evaluation (`evaluate`) succeeded to
+    // the part's history after its last body operation; otherwise deletes
+    // it. Answers whether it was appended.
+    bool AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
+                                  const std::function<IBody*()>& evaluate);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
