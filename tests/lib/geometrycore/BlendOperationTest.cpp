@@ -15,10 +15,6 @@
 #include "halvane/Units.h"
 
 namespace {
-Value Mm(double mm)
-{
-    return Value(mm / 1000, Units::kMillimeter);
-}
 
 constexpr double kSide = 10;
 // The removed cross-section of a fillet of radius r and of a chamfer of

@@ -3,6 +3,12 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "halvane/Block.h"
 #include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+Value Mm(double mm)
+{
+    return Value(mm / 1000, Units::kMillimeter);
+}
 
 void ModellingOperationTest::TearDown()
 {

@@ -6,6 +6,9 @@
 
 #include "GeometryCoreTestSupport.h"
 
+// A length of `mm` millimetres.
+Value Mm(double mm);
+
 class ModellingOperationTest : public GeometryCoreTest {
 protected:
     void TearDown() override;

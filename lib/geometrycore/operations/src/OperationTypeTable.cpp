@@ -2,6 +2,8 @@
 
 #include "geometrycore/BlendOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/NativeBodyOperation.h"
+#include "geometrycore/SweepOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
@@ -115,10 +117,18 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kNativeBody:
+        return new CNativeBodyOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kFillet:
         return new CFilletOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kChamfer:
         return new CChamferOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAlongVector:
+        return new CVectorSweepOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAroundAxis:
+        return new CAxisSweepOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAlongPath:
+        return new CPathSweepOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:

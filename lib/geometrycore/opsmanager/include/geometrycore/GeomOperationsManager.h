@@ -17,6 +17,10 @@
 class CBoxParameters;
 class CChamferParameters;
 class CFilletParameters;
+class CNativeBodyParameters;
+class CAxisSweepParameters;
+class CPathSweepParameters;
+class CVectorSweepParameters;
 class CCoordinateSystem;
 class CGeometryDependencyObject;
 class CGeometryOperation;
@@ -121,11 +125,29 @@ public:
     // cannot be made.
     bool Fillet(const CFilletParameters& parameters);
     bool Chamfer(const CChamferParameters& parameters);
+    // A new top-level part whose history holds a copy of the body (an
+    // imported one): named after the body, made valid and unique (an empty
+    // name becomes "Unnamed_<n>", "background" is reserved, a taken name
+    // gets "_<n>"; messages 183 and, with `recordRenames` for a body with an
+    // ID, 170). Null when the body cannot be adopted.
+    CPart* CreatePartFromNativeBody(const CNativeBodyParameters& parameters, IBody* body, bool recordRenames);
+    // Sweeps of the profile part's body appended to its history, the vector
+    // and axis sweeps in the current coordinate system; the path part leaves
+    // the top-level parts for the operands. False, with the parts as they
+    // were, when no body can be made.
+    bool SweepAlongVector(const CVectorSweepParameters& parameters);
+    bool SweepAroundAxis(const CAxisSweepParameters& parameters);
+    bool SweepAlongPath(const CPathSweepParameters& parameters);
     // Appends an operation whose first evaluation (`evaluate`) succeeded to
-    // the part's history after its last body operation; otherwise deletes
-    // it. Answers whether it was appended.
+    // the part's history after its last body operation (its parent, with the
+    // second parent when given); otherwise deletes it. Answers whether it was
+    // appended.
     bool AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
-                                  const std::function<IBody*()>& evaluate);
+                                  const std::function<IBody*()>& evaluate,
+                                  CGeometryDependencyObject* parent2 = nullptr);
+    // Moves a top-level part to the operand parts with undo (a part whose
+    // body another part's operation consumed), reported as deleted.
+    void MovePartToOperands(int partID);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);

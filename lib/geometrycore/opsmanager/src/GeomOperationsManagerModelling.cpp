@@ -1,0 +1,166 @@
+// The creators of the operations that edit a part's body in its history.
+#include "brixel/IBody.h"
+#include "geomkernel/BlendParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SweepParameters.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/BlendOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/NativeBodyOperation.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/NativeBodyParameters.h"
+#include "halvane/Message.h"
+#include "geometrycore/SweepOperation.h"
+#include "halvane/DeltaState.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+
+bool CGeomOperationsManager::AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
+                                                      const std::function<IBody*()>& evaluate,
+                                                      CGeometryDependencyObject* parent2)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(last, "lastBodyOper");
+    if (!last || !m_geomManager->GetMainInstance()) {
+        delete operation;
+        return false;
+    }
+    // Only an operation that made its body enters the history: a failed one
+    // leaves the part with the body and history it had.
+    if (!evaluate()) {
+        m_geomManager->GetMainInstance()->ForgetObject(operation->GetID());
+        delete operation;
+        return false;
+    }
+    const bool appended = AddOperationToPart(operation, partID, last, parent2, nullptr);
+    TAV_ASSERT_TEXT(appended, "bSuccess");
+    return appended;
+}
+
+bool CGeomOperationsManager::Fillet(const CFilletParameters& parameters)
+{
+    auto* fillet = new CFilletOperation(FetchNextUniqueID(0), this, nullptr);
+    return AppendEvaluatedOperation(fillet, parameters.GetPartID(),
+                                    [&] { return fillet->EvaluateWithParameters(parameters); });
+}
+
+bool CGeomOperationsManager::Chamfer(const CChamferParameters& parameters)
+{
+    auto* chamfer = new CChamferOperation(FetchNextUniqueID(0), this, nullptr);
+    return AppendEvaluatedOperation(chamfer, parameters.GetPartID(),
+                                    [&] { return chamfer->EvaluateWithParameters(parameters); });
+}
+
+void CGeomOperationsManager::MovePartToOperands(int partID)
+{
+    CPart* part = FindPart(partID, false);
+    if (!part)
+        return;
+    // The part stays in the model (as an operand): the record owns nothing.
+    auto delta = std::make_unique<MapDeltaState<int, CPart>>(m_parts, false, false, &m_operandParts);
+    delta->RecordItem(partID, part, false);
+    delta->RedoIt();
+    if (CGeometryTarvexCommandInfo* info = CommandInfo())
+        info->AddDeletedElement(partID);
+    if (IUndoManager* undo = UndoManager())
+        undo->AddDeltaState(std::move(delta));
+    UpdateAllObjectsList(true);
+}
+
+bool CGeomOperationsManager::SweepAlongVector(const CVectorSweepParameters& parameters)
+{
+    auto* sweep = new CVectorSweepOperation(FetchNextUniqueID(0), this, m_currentCS);
+    return AppendEvaluatedOperation(
+        sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, m_currentCS);
+}
+
+bool CGeomOperationsManager::SweepAroundAxis(const CAxisSweepParameters& parameters)
+{
+    auto* sweep = new CAxisSweepOperation(FetchNextUniqueID(0), this, m_currentCS);
+    return AppendEvaluatedOperation(
+        sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, m_currentCS);
+}
+
+bool CGeomOperationsManager::SweepAlongPath(const CPathSweepParameters& parameters)
+{
+    CPart* path = FindPart(parameters.GetPathID(), false);
+    if (!path || parameters.GetPathID() == parameters.GetProfileID())
+        return false;
+    CGeometryDependencyObject* pathLast = path->GetLastBodyOperation();
+    auto* sweep = new CPathSweepOperation(FetchNextUniqueID(0), this);
+    if (!AppendEvaluatedOperation(
+            sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, pathLast))
+        return false;
+    MovePartToOperands(parameters.GetPathID());
+    return true;
+}
+
+namespace {
+void PostRenameMessage(int messageID, const AString& name, const AString* reason, const AString& candidate)
+{
+    IMessageManager* mm = GetDesktopMessageManager();
+    if (!mm)
+        return;
+    TarvexMessage message(2, 7, messageID, -1, 6);
+    message.AddArg(name);
+    if (reason)
+        message.AddArg(*reason);
+    message.AddArg(candidate);
+    mm->AddMessage(message);
+}
+} // namespace
+
+CPart* CGeomOperationsManager::CreatePartFromNativeBody(const CNativeBodyParameters& parameters, IBody* body,
+                                                        bool recordRenames)
+{
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    if (!body || !m_currentCS || !CommandInfo())
+        return nullptr;
+    AString name = body->GetName();
+    if (name.empty()) {
+        name = m_nameServer.GetUniqueName(L"Unnamed_");
+        body->SetName(name);
+    }
+    const AString corrected = m_nameServer.CorrectInvalidName(name);
+    // Decided before the new part takes a name.
+    const bool free = IsPartNameUnused(corrected);
+
+    auto* operation = new CNativeBodyOperation(FetchNextUniqueID(0), this, m_currentCS);
+    if (!operation->AdoptBody(parameters, body, 1)) {
+        m_geomManager->GetMainInstance()->ForgetObject(operation->GetID());
+        delete operation;
+        return nullptr;
+    }
+    CPart* part = nullptr;
+    AddPartWithUndo(operation, m_currentCS, part, nullptr, -1);
+    TAV_ASSERT_TEXT(part, "newPart");
+    if (!part)
+        return nullptr;
+    const AString previous = part->GetName();
+    part->TakeAttributesFromBody(body);
+    SetNameWithUndo(previous, part->GetName());
+    part->SetPartCoordinateSystemID(kGlobalCSID);
+
+    AString candidate = free ? corrected : m_nameServer.GetUniqueName(corrected + L"_");
+    // The name server may already have numbered the reserved word away.
+    if (candidate.EqualsNoCase(L"background") || name.EqualsNoCase(L"background")) {
+        candidate = m_nameServer.GetUniqueName(L"bounding_box");
+        const AString reserved = L"reserved";
+        PostRenameMessage(183, name, &reserved, candidate);
+    } else if (corrected.CompareNoCase(name) != 0) {
+        if (recordRenames && body->GetID() != 0)
+            PostRenameMessage(170, name, nullptr, candidate);
+    } else if (!free) {
+        const AString duplicate = L"a duplicate";
+        PostRenameMessage(183, name, &duplicate, candidate);
+    }
+    if (candidate.CompareNoCase(name) != 0)
+        part->SetName(candidate);
+    return part;
+}
