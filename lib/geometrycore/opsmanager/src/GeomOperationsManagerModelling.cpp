@@ -1,5 +1,8 @@
 // The creators of the operations that edit a part's body in its history.
 #include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "halvane/Value.h"
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SweepParameters.h"
@@ -163,4 +166,46 @@ CPart* CGeomOperationsManager::CreatePartFromNativeBody(const CNativeBodyParamet
     if (candidate.CompareNoCase(name) != 0)
         part->SetName(candidate);
     return part;
+}
+
+bool CGeomOperationsManager::HasExtension(const AString& fileName, const AString& extension)
+{
+    std::wstring name = fileName.c_str();
+    for (int round = 0; round < 2; ++round) {
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos)
+            return false;
+        if (AString(name.substr(dot).c_str()).EqualsNoCase(extension))
+            return true;
+        name.erase(dot);
+    }
+    return false;
+}
+
+bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const VariableValues* variation)
+{
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
+    if (m_parts.empty() || !kernel || !m_currentCS)
+        return false;
+    std::vector<IBody*> bodies;
+    for (const auto& [id, part] : m_parts) {
+        IBody* body = part->GetBody(variation);
+        if (!body)
+            continue;
+        body->SetName(part->GetName());
+        short r = 0, g = 0, b = 0;
+        part->GetColor(r, g, b);
+        body->SetColor(r, g, b);
+        bodies.push_back(body);
+    }
+    const CTransf3D* transform = main->FindCSTransform(m_currentCS->GetID());
+    // Nothing to write, or nowhere to place it: the answer says so.
+    if (bodies.empty() || !transform)
+        return false;
+    const int units = m_geomManager->GetModelUnits();
+    const double unitsPerMeter = m_geomManager->ConvertToModelUnits(Value(1.0, units));
+    const int mode = m_geomManager->GetModelerType() == 1 ? 0 : 2;
+    return kernel->ExportBodiesToFile(fileName.ToUtf8().c_str(), 0, 0, 0, bodies, mode,
+                                      geomfuncs::UnitNameFromCode(units), unitsPerMeter, *transform, 0, 0);
 }

@@ -36,6 +36,7 @@ class CStoredIDClaims;
 class ICoordinateSystem;
 class IUndoManager;
 class Variable;
+class VariableValues;
 
 class CGeomOperationsManager : public IGeomOperationsManager,
                                public TarvexRangedIDServerManager,
@@ -131,6 +132,16 @@ public:
     // gets "_<n>"; messages 183 and, with `recordRenames` for a body with an
     // ID, 170). Null when the body cannot be adopted.
     CPart* CreatePartFromNativeBody(const CNativeBodyParameters& parameters, IBody* body, bool recordRenames);
+    // Writes the bodies of all top-level parts (in the variation's instance,
+    // null: the main one), with the parts' names and colours, to the file,
+    // whose extension chooses the format (STEP, IGES, STL, plain geometry or
+    // the kernel's own form), placed by the current coordinate system's
+    // transform. False when nothing was written: no part, no body, no
+    // transform of the current coordinate system, or a kernel failure.
+    bool ExportNativeBodies(const AString& fileName, const VariableValues* variation);
+    // Whether the file's last extension, or the one before it, is
+    // `extension` (with its dot), ignoring case.
+    static bool HasExtension(const AString& fileName, const AString& extension);
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
