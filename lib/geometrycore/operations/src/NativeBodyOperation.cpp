@@ -116,6 +116,7 @@ IBody* CNativeBodyOperation::AdoptBody(const CNativeBodyParameters& parameters, 
     if (!m_body)
         return nullptr;
     ClearIDs(m_body);
+    m_storedBody = io::CBlock();
     m_body->SetID(m_oprnsMgr->FetchNextUniqueID(0));
     return EvaluateWithParameters(&parameters);
 }
@@ -130,21 +131,24 @@ io::ReadError CNativeBodyOperation::DoDataExchange(io::CBlock& block, bool readi
         else
             err += io::kBadValue;
     } else {
-        io::CBlock& stored = block.AddBlock(kBodyBlock);
+        // The body is written once and the same text kept: the kernel's text
+        // of a body may change with the queries the body has answered since.
         CGeometryManager* mgr = GetGeometryManager();
         CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
         INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
-        IBody* held = HeldBody();
-        if (held && kernel) {
+        if (m_storedBody.empty() && m_body && kernel) {
             const int units = mgr->GetModelUnits();
-            if (!kernel->SaveBodiesToFile(stored, {held}, 0, geomfuncs::UnitNameFromCode(units),
-                                          mgr->ConvertToModelUnits(Value(1.0, units))))
-                err += io::kUnknownWord;
-        } else if (!m_storedBody.empty()) {
+            io::CBlock written(kBodyBlock);
+            if (kernel->SaveBodiesToFile(written, {m_body}, 0, geomfuncs::UnitNameFromCode(units),
+                                         mgr->ConvertToModelUnits(Value(1.0, units))))
+                m_storedBody = written;
+        }
+        io::CBlock& stored = block.AddBlock(kBodyBlock);
+        if (m_storedBody.empty()) {
+            err += io::kUnknownWord;
+        } else {
             stored = m_storedBody;
             stored.SetName(kBodyBlock);
-        } else {
-            err += io::kUnknownWord;
         }
     }
     ClearReadStatus();

@@ -209,3 +209,25 @@ bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const V
     return kernel->ExportBodiesToFile(fileName.ToUtf8().c_str(), 0, 0, 0, bodies, mode,
                                       geomfuncs::UnitNameFromCode(units), unitsPerMeter, *transform, 0, 0);
 }
+
+bool CGeomOperationsManager::ImportNativeBodies(const AString& fileName, std::vector<CPart*>* newParts)
+{
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
+    if (!kernel)
+        return false;
+    std::vector<IBody*> bodies;
+    AString unitName;
+    if (!kernel->ImportBodiesFromFile(fileName.ToUtf8().c_str(), bodies, unitName))
+        return false;
+    const CNativeBodyParameters parameters(m_geomManager, fileName);
+    for (IBody* body : bodies) {
+        CPart* part = CreatePartFromNativeBody(parameters, body, false);
+        if (part && newParts)
+            newParts->push_back(part);
+        // The parts hold copies: the read bodies go.
+        body->DetachBody();
+        body->ReleaseBody();
+    }
+    return true;
+}

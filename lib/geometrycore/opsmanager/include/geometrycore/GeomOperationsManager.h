@@ -132,6 +132,11 @@ public:
     // gets "_<n>"; messages 183 and, with `recordRenames` for a body with an
     // ID, 170). Null when the body cannot be adopted.
     CPart* CreatePartFromNativeBody(const CNativeBodyParameters& parameters, IBody* body, bool recordRenames);
+    // Reads the bodies of a CAD or body file (the kernel finds the format)
+    // and makes a part of each (CreatePartFromNativeBody), appended to
+    // `newParts` when given. False, with no part, when the file cannot be
+    // read; bodies the model cannot adopt are left out.
+    bool ImportNativeBodies(const AString& fileName, std::vector<CPart*>* newParts);
     // Writes the bodies of all top-level parts (in the variation's instance,
     // null: the main one), with the parts' names and colours, to the file,
     // whose extension chooses the format (STEP, IGES, STL, plain geometry or
