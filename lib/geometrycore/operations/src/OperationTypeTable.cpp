@@ -2,6 +2,7 @@
 
 #include "geometrycore/BlendOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/SplitOperation.h"
 #include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/SweepOperation.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -119,6 +120,12 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kNativeBody:
         return new CNativeBodyOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplit:
+        return new CSplitToOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplitEdit:
+        return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID, nullptr);
+    case IGeometryOperationKinds::kSplitFrom:
+        return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
     case IGeometryOperationKinds::kFillet:
         return new CFilletOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kChamfer:

@@ -13,7 +13,10 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/NativeBodyParameters.h"
 #include "halvane/Message.h"
+#include "geometrycore/SplitOperation.h"
 #include "geometrycore/SweepOperation.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/SplitParameters.h"
 #include "halvane/DeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -230,4 +233,57 @@ bool CGeomOperationsManager::ImportNativeBodies(const AString& fileName, std::ve
         body->ReleaseBody();
     }
     return true;
+}
+
+CPart* CGeomOperationsManager::Split(const CSplitToParameters& parameters, bool* succeeded)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (succeeded)
+        *succeeded = false;
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    CPart* part = FindPart(parameters.GetSourcePartID(), false);
+    CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+    if (!main || !m_currentCS || !last || !parameters.Validate())
+        return nullptr;
+    const bool both = parameters.GetWhichSide() == CSplitToParameters::kBothSides;
+    auto splitTo = std::make_unique<CSplitToOperation>(FetchNextUniqueID(0), this, m_currentCS);
+    const long fromID = both ? FetchNextUniqueID(0) : id::invalidID;
+    auto edit = std::make_unique<CSplitEditOperation>(FetchNextUniqueID(0), this, splitTo->GetID(), fromID, nullptr);
+    std::unique_ptr<CSplitFromOperation> from;
+    if (both)
+        from = std::make_unique<CSplitFromOperation>(fromID, this, splitTo->GetID());
+    splitTo->TakeParametersFrom(&parameters);
+    splitTo->SetParentPart(part);
+
+    COperationEvaluationContext context(main, false, false, true, true);
+    CSplitFromParameters editParameters(m_geomManager);
+    // Both halves are made before anything enters the model: a split that
+    // fails leaves the part with its history and body.
+    const bool edited = edit->GetBaseBody(&editParameters, context, splitTo.get()) != nullptr;
+    const bool fromMade = edited && from && from->EvaluateFrom(context, splitTo.get()) != nullptr;
+    if (!edited) {
+        main->ForgetObject(edit->GetID());
+        return nullptr;
+    }
+    const int partID = part->GetID();
+    CSplitToOperation* splitToRaw = splitTo.release();
+    AddOperationToPart(splitToRaw, partID, nullptr, nullptr, nullptr);
+    AddOperationToPart(edit.release(), partID, last, splitToRaw, nullptr);
+    if (succeeded)
+        *succeeded = true;
+    if (!from)
+        return nullptr;
+    if (!fromMade) {
+        main->ForgetObject(from->GetID());
+        return nullptr;
+    }
+    CPart* newPart = nullptr;
+    const int flags = (part->GetFlags() & ~1) | ((m_geomManager->GetUIManager() &&
+                                                  m_geomManager->GetUIManager()->GetNewPartsModelFlag())
+                                                     ? 1
+                                                     : 0);
+    AddPartWithUndo(from.release(), last, newPart, splitToRaw, flags);
+    if (newPart)
+        newPart->CopyAttributesFrom(*part);
+    return newPart;
 }

@@ -17,6 +17,7 @@
 class CBoxParameters;
 class CChamferParameters;
 class CFilletParameters;
+class CSplitToParameters;
 class CNativeBodyParameters;
 class CAxisSweepParameters;
 class CPathSweepParameters;
@@ -147,6 +148,12 @@ public:
     // Whether the file's last extension, or the one before it, is
     // `extension` (with its dot), ignoring case.
     static bool HasExtension(const AString& fileName, const AString& extension);
+    // Splits the part the parameters name with a plane of the current
+    // coordinate system: the part keeps one half; with "Both" a new part
+    // (answered) takes the positive half. Null for "Both" when no new part
+    // was made, and whenever the split cannot be made: nothing is then
+    // appended and the part keeps its body (message 194).
+    CPart* Split(const CSplitToParameters& parameters, bool* succeeded = nullptr);
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
