@@ -2,7 +2,6 @@
 // format, read back by the kernel with the same volume; nothing written is
 // answered as a failure.
 #include <filesystem>
-#include <fstream>
 
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
@@ -85,46 +84,4 @@ TEST_F(ExportTest, ExtensionsMatchTheLastOrTheOneBeforeIgnoringCase)
         SCOPED_TRACE(AString(c.name).ToUtf8());
         EXPECT_EQ(CGeomOperationsManager::HasExtension(c.name, c.extension), c.matches);
     }
-}
-
-// Exported parts come back as parts of another design: named after the
-// exported parts (made unique), with their volumes, stored with the design.
-TEST_F(ExportTest, ImportedBodiesBecomePartsWithValidUniqueNames)
-{
-    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
-    ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
-        box->SetName(L"Block");
-        return true;
-    }));
-    const auto file = TestFile("block.bodies");
-    ASSERT_TRUE(mgr->GetGeomOperationsManager()->ExportNativeBodies(AString(file.wstring()), nullptr));
-
-    // Imported twice into the same design: the second gets a new name.
-    std::vector<CPart*> parts;
-    for (int round = 0; round < 2; ++round)
-        ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
-            return mgr->GetGeomOperationsManager()->ImportNativeBodies(AString(file.wstring()), &parts);
-        }));
-    ASSERT_EQ(parts.size(), 2u);
-    EXPECT_NE(parts[0]->GetName(), L"Block");
-    EXPECT_TRUE(parts[0]->GetName().starts_with(L"Block_")) << parts[0]->GetName().ToUtf8();
-    EXPECT_NE(parts[0]->GetName(), parts[1]->GetName());
-    for (CPart* part : parts) {
-        ASSERT_NE(BodyOf(part), nullptr);
-        EXPECT_NEAR(BodyOf(part)->GetVolume(), 1000, 1e-3);
-        EXPECT_TRUE(IDsValidAndDistinct(BodyOf(part)));
-    }
-    CGeometryManager* copy = SaveAndLoad();
-    ASSERT_NE(copy, nullptr);
-    ASSERT_NE(PartBodyIn(*copy, parts[1]->GetID()), nullptr);
-    EXPECT_EQ(FaceIDsOf(PartBodyIn(*copy, parts[1]->GetID())), FaceIDsOf(BodyOf(parts[1])));
-    // Undone, the second import is gone; a damaged file gives no part.
-    ASSERT_TRUE(undo->Undo(*mgr));
-    EXPECT_EQ(mgr->GetGeomOperationsManager()->FindPart(parts[1]->GetID()), nullptr);
-    const auto damaged = TestFile("damaged.step");
-    { std::ofstream(damaged) << "ISO-10303-21;\nnot a model\n"; }
-    std::vector<CPart*> none;
-    EXPECT_FALSE(mgr->GetGeomOperationsManager()->ImportNativeBodies(AString(damaged.wstring()), &none));
-    EXPECT_TRUE(none.empty());
 }

@@ -358,7 +358,8 @@ TEST_F(SweepIdentityTest, EntitiesOfUnchangedInputsKeepTheirIDsWhenTheTopologyCh
     EXPECT_TRUE(IDsValidAndDistinct(body));
     const CSweepOperationIdentity::AnnotationMap& now = Identity().GetFaceAnnotationMap();
     int kept = 0;
-    for (const auto& [id, inputs] : now) {
+    for (const auto& [id, generating] : now) {
+        const std::vector<int>& inputs = generating;
         auto same = std::find_if(rectangle.begin(), rectangle.end(), [&](const auto& e) { return e.second == inputs; });
         if (same != rectangle.end()) {
             EXPECT_EQ(id, same->first);

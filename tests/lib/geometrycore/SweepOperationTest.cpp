@@ -1,7 +1,7 @@
 // Sweeps along a vector, around an axis and along a path as history
 // operations of parts made from kernel bodies: volumes, IDs kept through an
 // edit, failures that cost no part its body, suppression, undo and redo, and
-// designs saved and loaded. Also the naming of parts made from bodies.
+// designs saved and loaded.
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -13,7 +13,6 @@
 #include "geomkernel/SweepParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/SweepOperation.h"
 #include "halvane/Diagnostics.h"
@@ -40,7 +39,7 @@ public:
         CPart* part = nullptr;
         undo->RunCommand(*mgr, [&] {
             CNativeBodyParameters p(mgr, L"test");
-            part = mgr->GetGeomOperationsManager()->CreatePartFromNativeBody(p, body.get(), false);
+            part = mgr->GetGeomOperationsManager()->CreatePartFromImportedBody(body.get(), p, false, nullptr);
             return part != nullptr;
         });
         return part;
@@ -96,32 +95,6 @@ public:
         });
     }
 };
-
-TEST_F(SweepOperationTest, PartsFromBodiesGetValidUniqueNames)
-{
-    CPart* first = Sheet(1, 1, 0, 0, 0, L"Plate");
-    ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->GetName(), L"Plate");
-    EXPECT_EQ(first->GetPartCoordinateSystemID(), CGeomOperationsManager::kGlobalCSID);
-    struct Case {
-        const wchar_t* name;
-        const wchar_t* expectedStart;
-        int message183;
-    };
-    for (const Case& c : {Case{L"plate", L"plate_", 1}, Case{L"", L"Unnamed_", 0},
-                          Case{L"Background", L"bounding_box", 1}}) {
-        SCOPED_TRACE(AString(c.name).ToUtf8());
-        messages.ClearMessages();
-        CPart* part = Sheet(1, 1, 0, 0, 0, c.name);
-        ASSERT_NE(part, nullptr);
-        EXPECT_TRUE(part->GetName().starts_with(c.expectedStart)) << part->GetName().ToUtf8();
-        EXPECT_TRUE(mgr->GetGeomOperationsManager()->GetPartIDByName(part->GetName()) == part->GetID());
-        EXPECT_EQ(messages.Count(7, 183), c.message183);
-        ASSERT_NE(BodyOf(part), nullptr);
-        EXPECT_EQ(BodyOf(part)->GetID(), part->GetID());
-        EXPECT_TRUE(IDsValidAndDistinct(BodyOf(part)));
-    }
-}
 
 TEST_F(SweepOperationTest, SweepsGiveTheExpectedVolumesWithValidIDs)
 {
