@@ -146,6 +146,17 @@ void CSolidraIDMap::AddVertexID(int oldID, int newID)
 {
     AddEntry(m_vertexIDMap, oldID, newID, "iter == m_vertexIDMap.end()");
 }
+void CSolidraIDMap::AddEntityID(int kind, int oldID, int newID)
+{
+    if (kind == kFace)
+        AddFaceID(oldID, newID);
+    else if (kind == kEdge)
+        AddEdgeID(oldID, newID);
+    else if (kind == kVertex)
+        AddVertexID(oldID, newID);
+    else
+        TAV_ASSERT_TEXT(false, "kind");
+}
 void CSolidraIDMap::AddOperationID(int oldID, int newID)
 {
     AddEntry(m_operationIDMap, oldID, newID, "iter == m_operationIDMap.end()");

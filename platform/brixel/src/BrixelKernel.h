@@ -72,6 +72,7 @@ public:
     IBody* ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignments* faceIDs, CEdgeIDAssignments* edgeIDs,
                          int version) override;
     bool UniteAllBodies(IBody* body, int version) override;
+    bool CombineBodies(const std::vector<IBody*>& bodies, int version) override;
     bool ImprintProjection(IBody* tool, IBody* blank, bool normal, const CVec3D& direction, double distance,
                            int version) override;
     bool FilletEdges(const std::vector<IEdge*>& edges, const BlendRecord& blend, int version) override;

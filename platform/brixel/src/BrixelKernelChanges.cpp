@@ -25,6 +25,7 @@
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Quaternion.hxx>
@@ -333,6 +334,46 @@ bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
         unify.Build();
         Handle(BRepTools_History) history = unify.History();
         ApplyResult(body, unify.Shape(), {CarrySource{&before, ChainImages(fuseImages, ImagesOf(history))}});
+        return true;
+    });
+}
+
+bool CBrixelKernel::CombineBodies(const std::vector<IBody*>& bodiesIn, int)
+{
+    if (bodiesIn.size() < 2)
+        return false;
+    std::vector<CBrixelBody*> bodies;
+    for (IBody* b : bodiesIn) {
+        CBrixelBody* body = CBrixelBody::LiveFrom(b);
+        if (!body || std::find(bodies.begin(), bodies.end(), body) != bodies.end())
+            return false;
+        bodies.push_back(body);
+    }
+    return Guarded(L"CombineBodies", false, [&] {
+        // One compound of every body's lumps; a compound among them is
+        // opened, so that combining again does not nest.
+        BRep_Builder builder;
+        TopoDS_Compound compound;
+        builder.MakeCompound(compound);
+        std::vector<BodyState> before;
+        before.reserve(bodies.size());
+        for (CBrixelBody* body : bodies) {
+            before.push_back(body->State());
+            const TopoDS_Shape& shape = body->Shape();
+            if (shape.ShapeType() == TopAbs_COMPOUND)
+                for (TopoDS_Iterator it(shape); it.More(); it.Next())
+                    builder.Add(compound, it.Value());
+            else
+                builder.Add(compound, shape);
+        }
+        std::vector<CarrySource> sources;
+        for (const BodyState& state : before)
+            sources.push_back(CarrySource{&state, UnchangedImages()});
+        ApplyResult(bodies.front(), compound, sources);
+        for (size_t i = 1; i < bodies.size(); ++i) {
+            Touch(bodies[i]);
+            bodies[i]->Kill();
+        }
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationIdentity.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
 #include "halvane/System.h"
@@ -45,6 +46,76 @@ std::vector<int> EdgeIDsOf(const IBody* body)
 std::vector<int> VertexIDsOf(const IBody* body)
 {
     return IDs<VertexHandle>(body, &IBody::GetVertexHandles);
+}
+
+std::set<int> AllIDsOf(const IBody* body)
+{
+    std::set<int> ids;
+    for (const std::vector<int>& list : {FaceIDsOf(body), EdgeIDsOf(body), VertexIDsOf(body)})
+        ids.insert(list.begin(), list.end());
+    return ids;
+}
+
+bool IDsValidAndDistinct(const IBody* body)
+{
+    const std::set<int> ids = AllIDsOf(body);
+    return !ids.count(id::invalidID) &&
+           ids.size() == FaceIDsOf(body).size() + EdgeIDsOf(body).size() + VertexIDsOf(body).size();
+}
+
+void NumberAsPart(IBody* body, int base)
+{
+    body->SetID(base);
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (size_t i = 0; i < faces.size(); ++i)
+        faces[i]->SetID(base + 1 + static_cast<int>(i));
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (size_t i = 0; i < edges.size(); ++i)
+        edges[i]->SetID(base + 101 + static_cast<int>(i));
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (size_t i = 0; i < vertices.size(); ++i)
+        vertices[i]->SetID(base + 201 + static_cast<int>(i));
+}
+
+int FaceIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (auto& f : faces)
+        if (f->ClassifyPoint(point) != IFace::kOutside)
+            return f->GetID();
+    return id::invalidID;
+}
+
+int EdgeIDAt(const IBody* body, const CPos3D& point)
+{
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (auto& e : edges)
+        if (e->ClassifyPoint(point) != IEdge::kOff)
+            return e->GetID();
+    return id::invalidID;
+}
+
+std::string Text(COperationIdentity& identity)
+{
+    io::CBlock block(identity.GetBlockName());
+    EXPECT_EQ(identity.DoDataExchange(block, false), io::kNoError);
+    return io::BlockToText(block);
+}
+
+std::string ExpectReadBack(COperationIdentity& identity, COperationIdentity& read)
+{
+    const std::string text = Text(identity);
+    io::CBlock parsed;
+    AString error;
+    EXPECT_TRUE(io::BlockFromText(text, parsed, error)) << error.ToUtf8();
+    EXPECT_EQ(read.DoDataExchange(parsed, true), io::kNoError);
+    EXPECT_EQ(Text(read), text);
+    return text;
 }
 
 CBox3D BoxOf(const IBody* body)

@@ -2,6 +2,7 @@
 // Shared fixture: a geometry manager on the real kernel library with the
 // editor's stand-ins (undo steps, user-interface manager, message window).
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -9,7 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "geomkernel/BoxParameters.h"
+#include "halvane/Geometry3D.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryOperation.h"
 #include "geometrycore/TestGeometryUIManager.h"
 #include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
@@ -17,6 +20,7 @@
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 
+class COperationIdentity;
 class IBody;
 class CPart;
 class CRelativeCSOperation;
@@ -38,8 +42,46 @@ inline Value MM(double millimetres)
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
-// The ID of the face of the body through which the point passes (invalid when none).
+// Every ID the body's faces, edges and vertices carry.
+std::set<int> AllIDsOf(const IBody* body);
+// Whether every face, edge and vertex carries a valid ID of its own.
+bool IDsValidAndDistinct(const IBody* body);
+
+// Gives a body and its entities IDs from `base` on, as a part's own
+// primitive would have: body base, faces base+1..., edges base+101...,
+// vertices base+201....
+void NumberAsPart(IBody* body, int base);
+// The ID of the face (edge) of the body through which the point passes;
+// id::invalidID when none does.
 int FaceIDAt(const IBody* body, const CPos3D& point);
+int EdgeIDAt(const IBody* body, const CPos3D& point);
+
+// The identity's stored block as text (written without error).
+std::string Text(COperationIdentity& identity);
+// Writes the identity, reads the text into `read` (without error) and
+// expects the same text from it; answers the text.
+std::string ExpectReadBack(COperationIdentity& identity, COperationIdentity& read);
+
+// A history operation of a test, of the given operation type: its identity is
+// a new `Identity` on the operations manager's ID server that describes the
+// body when given one; it has no parameters.
+template <class Identity>
+class CTestOperation : public CGeometryOperation {
+public:
+    CTestOperation(long id, CGeomOperationsManager* mgr, int operationType)
+        : CGeometryOperation(kOperationKind, id, operationType, mgr, nullptr)
+    {
+    }
+    COperationParameter* CreateParameters() override { return nullptr; }
+    COperationIdentity* MakeIdentity(IBody* body) override
+    {
+        auto* identity = new Identity(m_oprnsMgr);
+        if (body)
+            identity->ApplyAfterEvaluation(body);
+        return identity;
+    }
+};
+
 // The body's tight box (a failed query fails the test).
 CBox3D BoxOf(const IBody* body);
 // Each coordinate within 1e-9.

@@ -1,6 +1,7 @@
-// The identities of the booleans, transforms, native bodies, bond wires and
-// older sweeps, and the serial numbering of the topology-based ones, on real
-// kernel bodies: cloning, storing and reading back, stamping and remapping.
+// The identities of the booleans, transforms, native bodies, bond wires,
+// older sweeps and of every operation that numbers its body as one of those
+// does, and the serial numbering of the topology-based ones, on real kernel
+// bodies: cloning, storing and reading back, stamping and remapping.
 #include <functional>
 #include <map>
 #include <memory>
@@ -11,28 +12,33 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geometrycore/BlendOperationIdentity.h"
+#include "geometrycore/BodyFromEdgeFromOperationIdentity.h"
 #include "geometrycore/BondwireOperationIdentity.h"
 #include "geometrycore/BooleanOperationIdentity.h"
+#include "geometrycore/ConnectOperationIdentity.h"
+#include "geometrycore/DetachEdgesFromOperationIdentity.h"
+#include "geometrycore/DetachFacesFromOperationIdentity.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/HelixOperationIdentity.h"
+#include "geometrycore/LocalOperationIdentity.h"
 #include "geometrycore/NativeBodyOperationIdentity.h"
 #include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
+#include "geometrycore/SeparateFromOperationIdentity.h"
+#include "geometrycore/SeparateToOperationIdentity.h"
+#include "geometrycore/SplitEditOperationIdentity.h"
+#include "geometrycore/SplitFromOperationIdentity.h"
+#include "geometrycore/StitchOperationIdentity.h"
+#include "geometrycore/SweepFaceAlongNormalFromOperationIdentity.h"
 #include "geometrycore/SweepOperationIdentityV0.h"
 #include "geometrycore/TransformationOperationIdentity.h"
+#include "geometrycore/WrapSheetOperationIdentity.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/TokenStream.h"
 
 namespace {
 using Helper = GeomTopolBasedOperationIdentityHelper;
-
-// Written, read into a fresh identity of the same class and written again:
-// both texts are equal.
-std::string Text(COperationIdentity& identity)
-{
-    io::CBlock block(identity.GetBlockName());
-    EXPECT_EQ(identity.DoDataExchange(block, false), io::kNoError);
-    return io::BlockToText(block);
-}
 } // namespace
 
 class OperationIdentitiesTest : public GeometryCoreTest {
@@ -72,6 +78,22 @@ TEST_F(OperationIdentitiesTest, EachKindClonesStoresAndReadsBackAsItself)
         {"bond wire", [](auto* s) { return new CBondwireOperationIdentity(s); }, true, true},
         {"transformation", [](auto* s) { return new CTransformationOperationIdentity(s); }, false, false},
         {"native body", [](auto* s) { return new CNativeBodyOperationIdentity(s); }, false, false},
+        {"blend", [](auto* s) { return new CBlendOperationIdentity(s); }, true, false},
+        {"local", [](auto* s) { return new CLocalOperationIdentity(s); }, true, false},
+        {"stitch", [](auto* s) { return new CStitchOperationIdentity(s); }, true, false},
+        {"wrap sheet", [](auto* s) { return new CWrapSheetOperationIdentity(s); }, true, false},
+        {"helix", [](auto* s) { return new CHelixOperationIdentity(s); }, true, false},
+        {"connect", [](auto* s) { return new CConnectOperationIdentity(s); }, true, false},
+        {"split from", [](auto* s) { return new CSplitFromOperationIdentity(s); }, true, true},
+        {"split edit", [](auto* s) { return new CSplitEditOperationIdentity(s); }, true, false},
+        {"separate from", [](auto* s) { return new CSeparateFromOperationIdentity(s); }, false, true},
+        {"separate to", [](auto* s) { return new CSeparateToOperationIdentity(s); }, false, false},
+        {"detach faces from", [](auto* s) { return new CDetachFacesFromOperationIdentity(s); }, true, true},
+        {"detach edges from", [](auto* s) { return new CDetachEdgesFromOperationIdentity(s); }, true, true},
+        {"body from face", [](auto* s) { return new CBodyFromFaceFromOperationIdentity(s); }, true, true},
+        {"body from edge", [](auto* s) { return new CBodyFromEdgeFromOperationIdentity(s); }, true, true},
+        {"sweep face along normal", [](auto* s) { return new CSweepFaceAlongNormalFromOperationIdentity(s); }, true,
+         true},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
@@ -101,9 +123,12 @@ TEST_F(OperationIdentitiesTest, EachKindClonesStoresAndReadsBackAsItself)
         EXPECT_TRUE(read->IsEquivalent(*identity));
         EXPECT_TRUE(asserts.Failures().empty());
 
-        // Only topology-based identities have a translation record.
+        // Only topology-based identities have a translation record, and
+        // store it.
         EXPECT_EQ(identity->GetTranslationHelperConst() != nullptr, kind.topological);
         EXPECT_EQ(asserts.Contains("0"), !kind.topological);
+        EXPECT_EQ(Text(*identity).find("GeomTopolBasedOperationIdentityHelper") != std::string::npos,
+                  kind.topological);
     }
 }
 
@@ -267,8 +292,9 @@ TEST_F(OperationIdentitiesTest, TranslationRecordsAreMadeFromBlocksOfTheirKind)
     EXPECT_EQ(made->GetTypeName(), L"GeomTopolBasedOperationIdentityHelper");
     EXPECT_EQ(dynamic_cast<Helper&>(*made).GetNewEdgeIDs().size(), 12u);
 
-    // Other kinds are not made here, and a damaged record is dropped.
-    for (const wchar_t* name : {L"DummyOperationIdentityHelper", L"CloneFromOperationIdentityHelper", L"Other"}) {
+    // Other kinds are not made here (clone records are: see the clone
+    // identities' tests), and a damaged record is dropped.
+    for (const wchar_t* name : {L"DummyOperationIdentityHelper", L"Other"}) {
         io::CReadError other;
         io::CBlock renamed = block;
         renamed.SetName(name);

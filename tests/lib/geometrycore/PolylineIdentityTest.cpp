@@ -273,6 +273,7 @@ TEST_F(PolylineIdentityTest, SheetOperationKeepsItsIDsThroughEvaluationAndChecks
     CSolidraIDMap map(true);
     map.AddFaceID(faces[0], vertices[0]);
     op.ApplyIDMap(map);
-    EXPECT_EQ(op.GetIdentity()->GetTranslationHelperConst()->GetNewFaceIDs().at(0).id, vertices[0]);
+    EXPECT_EQ(dynamic_cast<CPolylineOperationIdentity&>(*op.GetIdentity()).GetTranslationHelperConst()->GetNewFaceIDs().at(0).id,
+              vertices[0]);
     EXPECT_FALSE(op.GetIdentity()->IsConsistent(&op));
 }

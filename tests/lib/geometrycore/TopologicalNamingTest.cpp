@@ -31,26 +31,6 @@ struct Hole {
     double radius, x, y;
 };
 
-// Gives a body and its entities IDs from `base` on, as a part's own
-// primitive would have: body base, faces base+1..., edges base+101...,
-// vertices base+201....
-void Number(IBody* body, int base)
-{
-    body->SetID(base);
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    for (size_t i = 0; i < faces.size(); ++i)
-        faces[i]->SetID(base + 1 + static_cast<int>(i));
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    for (size_t i = 0; i < edges.size(); ++i)
-        edges[i]->SetID(base + 101 + static_cast<int>(i));
-    std::vector<VertexHandle> vertices;
-    body->GetVertexHandles(vertices);
-    for (size_t i = 0; i < vertices.size(); ++i)
-        vertices[i]->SetID(base + 201 + static_cast<int>(i));
-}
-
 // An ID that several pieces carry stays on the piece the record names only.
 template <class Handle, class Record>
 void ClearDuplicates(std::vector<Handle> entities, const Record& record)
@@ -65,29 +45,21 @@ void ClearDuplicates(std::vector<Handle> entities, const Record& record)
 
 // A plate 20 x 20 x 4 (faces, edges and vertices numbered as its own part's)
 // minus one cylinder per hole, subtracted in turn as the booleans do.
-class CTestPlateOperation : public CGeometryOperation {
+class CTestPlateOperation : public CTestOperation<CBooleanOperationIdentity> {
 public:
     CTestPlateOperation(long id, CGeomOperationsManager* mgr)
-        : CGeometryOperation(kOperationKind, id, IGeometryOperationKinds::kSubstract, mgr, nullptr)
+        : CTestOperation(id, mgr, IGeometryOperationKinds::kSubstract)
     {
-    }
-    COperationParameter* CreateParameters() override { return nullptr; }
-    COperationIdentity* MakeIdentity(IBody* body) override
-    {
-        auto* identity = new CBooleanOperationIdentity(m_oprnsMgr);
-        if (body)
-            identity->ApplyAfterEvaluation(body);
-        return identity;
     }
     IBody* MakeBody(COperationEvaluationContext& context) override
     {
         INativeKernel* kernel = context.GetNativeKernel();
         IBody* plate = kernel->MakeBlock(20, 20, 4, -1);
-        Number(plate, 1000);
+        NumberAsPart(plate, 1000);
         for (size_t i = 0; i < holes.size(); ++i) {
             IBody* tool = kernel->MakeCylinder(10, holes[i].radius, -1);
             kernel->TransformBody(tool, CTransf3D::translate_transf(CVec3D(holes[i].x, holes[i].y, 0)), -1);
-            Number(tool, 2000 + 1000 * static_cast<int>(i));
+            NumberAsPart(tool, 2000 + 1000 * static_cast<int>(i));
             CFaceIDAssignments faceRecord;
             CEdgeIDAssignments edgeRecord;
             if (!kernel->SubtractBodies(tool, plate, &faceRecord, &edgeRecord, -1)) {
@@ -107,18 +79,6 @@ public:
     }
     std::vector<Hole> holes;
 };
-
-// The ID of the edge of the body through which the point passes.
-
-int EdgeIDAt(const IBody* body, const CPos3D& point)
-{
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    for (auto& e : edges)
-        if (e->ClassifyPoint(point) != IEdge::kOff)
-            return e->GetID();
-    return id::invalidID;
-}
 
 // What identifies the plate's entities in a test: the faces of the holes
 // (through their points nearest -x) and the hole's top and bottom edges there.
@@ -208,7 +168,7 @@ protected:
         EXPECT_TRUE(op->Evaluate(context));
         return main->LookupBody(op->GetID());
     }
-    Helper& Record() const { return *op->GetIdentity()->GetTranslationHelper(); }
+    Helper& Record() const { return dynamic_cast<Helper&>(*op->GetIdentity()->GetTranslationHelper()); }
     io::CBlock IdentityBlock() const
     {
         io::CBlock block(op->GetIdentity()->GetBlockName());

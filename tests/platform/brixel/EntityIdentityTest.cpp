@@ -191,6 +191,54 @@ TEST_F(EntityIdentityTest, UniteMergesCoplanarFacesUnderTheBlanksID)
     EXPECT_NEAR(left->GetVolume(), 16.0, 1e-9);
 }
 
+// Combining joins lumps without merging them: every entity keeps its ID, the
+// other bodies are consumed, and undo gives both bodies back.
+TEST_F(EntityIdentityTest, CombineJoinsLumpsKeepingEveryIDAndUndoes)
+{
+    BodyPtr first(kernel->MakeBlock(2, 2, 2, -1));
+    BodyPtr second(kernel->MakeBlock(2, 2, 2, -1));
+    BodyPtr third(kernel->MakeCylinder(2, 1, -1));
+    ASSERT_TRUE(kernel->TransformBody(second.get(), CTransf3D::translate_transf(CVec3D(1, 0, 0)), -1));
+    ASSERT_TRUE(kernel->TransformBody(third.get(), CTransf3D::translate_transf(CVec3D(10, 0, 0)), -1));
+    StampIDs(first.get(), 100);
+    StampIDs(second.get(), 200);
+    StampIDs(third.get(), 300);
+    std::vector<id::ID> all = FaceIDs(first.get());
+    for (IBody* b : {second.get(), third.get()})
+        for (id::ID id : FaceIDs(b))
+            all.push_back(id);
+
+    // Refused: too few bodies, one twice, a detached one.
+    EXPECT_FALSE(kernel->CombineBodies({first.get()}, -1));
+    EXPECT_FALSE(kernel->CombineBodies({first.get(), second.get(), first.get()}, -1));
+    EXPECT_EQ(first->GetNumFaces(), 6);
+
+    kernel->BeginKernelOperation();
+    ASSERT_TRUE(kernel->CombineBodies({first.get(), second.get(), third.get()}, -1));
+    EXPECT_EQ(kernel->EndKernelOperation(false), 1);
+    EXPECT_EQ(first->GetNumLumps(), 3);
+    EXPECT_EQ(first->GetKind(), IBody::kSolid);
+    EXPECT_EQ(FaceIDs(first.get()), all) << "overlapping lumps are not merged";
+    EXPECT_NEAR(first->GetVolume(), 16 + 2 * kPi, 1e-6);
+    EXPECT_EQ(first->GetID(), 100);
+    EXPECT_FALSE(dynamic_cast<IEditableBody*>(second.get())->IsAlive());
+    EXPECT_FALSE(kernel->CombineBodies({first.get(), third.get()}, -1));
+
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(first->GetNumLumps(), 1);
+    EXPECT_EQ(FaceIDs(first.get()), std::vector<id::ID>(all.begin(), all.begin() + 6));
+    EXPECT_TRUE(dynamic_cast<IEditableBody*>(second.get())->IsAlive());
+    EXPECT_EQ(FaceIDs(third.get()), std::vector<id::ID>(all.begin() + 12, all.end()));
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(FaceIDs(first.get()), all);
+
+    // Combining a combined body again keeps its lumps flat.
+    BodyPtr fourth(kernel->MakeSphere(1, -1));
+    ASSERT_TRUE(kernel->CombineBodies({first.get(), fourth.get()}, -1));
+    EXPECT_EQ(first->GetNumLumps(), 4);
+    EXPECT_NEAR(first->GetVolume(), 16 + 2 * kPi + 4 * kPi / 3, 1e-6);
+}
+
 TEST_F(EntityIdentityTest, FilletKeepsFaceIDsAndAddsOneNewFace)
 {
     BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));

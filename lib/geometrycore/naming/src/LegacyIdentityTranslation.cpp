@@ -24,8 +24,10 @@ io::CBlock TranslateStoredIdentities(const io::CBlock& translationInput)
     const io::CBlock* core = translationInput.FindBlock(L"GeometryCore");
     if (!core)
         return info;
-    const AString recordName =
-        OperationIdentityTranslationHelper::GetKindName(OperationIdentityTranslationHelper::kGeomTopolBased);
+    // The records of the topology-based identities and the clone identities' maps.
+    const AString recordNames[2] = {
+        OperationIdentityTranslationHelper::GetKindName(OperationIdentityTranslationHelper::kGeomTopolBased),
+        OperationIdentityTranslationHelper::GetKindName(OperationIdentityTranslationHelper::kCloneFrom)};
     // Every block that holds an operation's identity, wherever the model
     // keeps it; walked without recursion.
     std::vector<const io::CBlock*> pending{core};
@@ -33,10 +35,13 @@ io::CBlock TranslateStoredIdentities(const io::CBlock& translationInput)
         const io::CBlock* block = pending.back();
         pending.pop_back();
         const io::CBlock* identity = block->FindBlock(L"OperationIdentity");
-        const io::CBlock* record = identity ? identity->FindBlock(recordName) : nullptr;
+        const io::CBlock* record = nullptr;
+        for (const AString& name : recordNames)
+            if (!record && identity)
+                record = identity->FindBlock(name);
         const long operationID = record ? OperationIDOf(*block) : static_cast<long>(id::invalidID);
         if (operationID != id::invalidID) {
-            io::CBlock& item = info.AddBlock(recordName);
+            io::CBlock& item = info.AddBlock(record->GetName());
             item.Add(L"OperationID", static_cast<int>(operationID));
             for (const io::CBlock_item& part : *record)
                 item.AddItem(part);

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "geometrycore/CloneFromOperationIdentityHelper.h"
 #include "geometrycore/GeomTopolBasedOperationIdentityHelper.h"
 #include "halvane/Diagnostics.h"
 
@@ -21,6 +22,8 @@ OperationIdentityTranslationHelper* OperationIdentityTranslationHelper::CreateFr
     std::unique_ptr<OperationIdentityTranslationHelper> helper;
     if (block.GetName() == GetKindName(kGeomTopolBased))
         helper = std::make_unique<GeomTopolBasedOperationIdentityHelper>();
+    else if (block.GetName() == GetKindName(kCloneFrom))
+        helper = std::make_unique<CloneFromOperationIdentityHelper>();
     if (!helper) {
         status += io::kUnknownWord;
         return nullptr;

@@ -8,6 +8,7 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
+#include "geometrycore/CloneFromOperationIdentity.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomTopolBasedOperationIdentity.h"
 #include "geometrycore/GeometryManager.h"
@@ -127,7 +128,8 @@ IBody* CGeometryOperation::EvaluateWithParameters(const COperationParameter* par
     m_operationIdentity = std::move(identity);
     if (m_operationIdentity) {
         m_operationIdentity->AllocateIDs();
-        m_operationIdentity->RecordTopology(body);
+        if (body)
+            m_operationIdentity->RecordTopology(body);
     }
     if (body && m_operationIdentity) {
         m_operationIdentity->ApplyToBody(body, true);
@@ -336,17 +338,18 @@ io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading
 bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context, IBody* body)
 {
     // Only identities that number their entities through a translation
-    // record translate: the topology-based ones and a covered polyline's.
+    // record translate: the topology-based ones, a covered polyline's and
+    // the clone identities' source-to-clone maps.
     COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
     if (!dynamic_cast<GeomTopolBasedOperationIdentity*>(identity) &&
-        !dynamic_cast<CPolylineOperationIdentity*>(identity))
+        !dynamic_cast<CPolylineOperationIdentity*>(identity) && !dynamic_cast<CCloneFromOperationIdentity*>(identity))
         return false;
     std::map<long, OperationIdentityTranslationHelper*> input;
     context.GetTranslationInput(input);
     auto it = input.find(GetID());
     if (it == input.end() || !it->second)
         return false;
-    GeomTopolBasedOperationIdentityHelper* helper = identity->GetTranslationHelper();
+    OperationIdentityTranslationHelper* helper = identity->GetTranslationHelper();
     if (!helper)
         return false;
     CGeometryManager* mgr = GetGeometryManager();

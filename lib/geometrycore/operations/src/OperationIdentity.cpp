@@ -122,13 +122,13 @@ void COperationIdentity::InitializeFromBody(IBody* body)
     m_numOfUnnamedVertices = CountUnnamed(vertices);
 }
 
-GeomTopolBasedOperationIdentityHelper* COperationIdentity::GetTranslationHelper()
+OperationIdentityTranslationHelper* COperationIdentity::GetTranslationHelper()
 {
     TAV_ASSERT_TEXT(false, "0");
     return nullptr;
 }
 
-const GeomTopolBasedOperationIdentityHelper* COperationIdentity::GetTranslationHelperConst() const
+const OperationIdentityTranslationHelper* COperationIdentity::GetTranslationHelperConst() const
 {
     TAV_ASSERT_TEXT(false, "0");
     return nullptr;
@@ -347,14 +347,8 @@ void COperationIdentity::ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDSe
         long next = firstNamed[k];
         for (auto& [name, id] : *maps[k]) {
             TAV_ASSERT_TEXT(id != id::invalidID, "oldID != id::invalidID");
-            if (cmap) {
-                if (k == 0)
-                    cmap->AddFaceID(static_cast<int>(id), static_cast<int>(next));
-                else if (k == 1)
-                    cmap->AddEdgeID(static_cast<int>(id), static_cast<int>(next));
-                else
-                    cmap->AddVertexID(static_cast<int>(id), static_cast<int>(next));
-            }
+            if (cmap)
+                cmap->AddEntityID(k, static_cast<int>(id), static_cast<int>(next));
             id = next++;
         }
     }
@@ -362,13 +356,7 @@ void COperationIdentity::ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDSe
     const int counts[3] = {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices};
     for (int k = 0; cmap && k < 3; ++k) {
         for (int i = 0; i < counts[k]; ++i) {
-            const int from = static_cast<int>(oldStarts[k] + i), to = static_cast<int>(newStarts[k] + i);
-            if (k == 0)
-                cmap->AddFaceID(from, to);
-            else if (k == 1)
-                cmap->AddEdgeID(from, to);
-            else
-                cmap->AddVertexID(from, to);
+            cmap->AddEntityID(k, static_cast<int>(oldStarts[k] + i), static_cast<int>(newStarts[k] + i));
         }
     }
     m_idServer = &idSource;

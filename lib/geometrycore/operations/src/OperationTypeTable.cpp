@@ -15,6 +15,8 @@
 #include "geometrycore/PlanarPrimitives.h"
 #include "geometrycore/ReferenceOperations.h"
 #include "geometrycore/SolidPrimitives.h"
+#include "geometrycore/BlendOperation.h"
+#include "geometrycore/SweepOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
@@ -128,6 +130,16 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kFillet:
+        return new CFilletOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kChamfer:
+        return new CChamferOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAlongVector:
+        return new CVectorSweepOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAroundAxis:
+        return new CAxisSweepOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSweepAlongPath:
+        return new CPathSweepOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kCylinder:
         return new CCylinderOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kTorus:

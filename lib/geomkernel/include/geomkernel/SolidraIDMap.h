@@ -49,6 +49,8 @@ public:
     void AddFaceID(int oldID, int newID);
     void AddEdgeID(int oldID, int newID);
     void AddVertexID(int oldID, int newID);
+    // AddFaceID, AddEdgeID or AddVertexID by entity kind (kFace, kEdge, kVertex).
+    void AddEntityID(int kind, int oldID, int newID);
     void AddOperationID(int oldID, int newID);
     void AddPartName(const AString& oldName, const AString& newName);
     void AddCoordinateSystemName(const AString& oldName, const AString& newName);

@@ -170,6 +170,13 @@ public:
                                  CEdgeIDAssignments* edgeIDs, int version) = 0;
     // Fuses the lumps of one body that overlap or touch.
     virtual bool UniteAllBodies(IBody* body, int version) = 0;
+    // Joins the bodies of the list into the first one without merging
+    // anything: the first body then holds the lumps of all of them, every
+    // face, edge and vertex with its ID and name, in list order. The others
+    // are consumed (detached), so their owners only release them. False,
+    // with every body unchanged, for a list of fewer than two bodies or one
+    // with a body that is missing, detached or listed twice.
+    virtual bool CombineBodies(const std::vector<IBody*>& bodies, int version) = 0;
     // Projects the outline of the tool (a wire's edges, a sheet's boundary)
     // onto the blank and imprints it on the blank's faces (split faces carry
     // their ID on every piece); the tool is consumed on success. `normal`

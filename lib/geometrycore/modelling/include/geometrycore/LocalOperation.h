@@ -9,15 +9,9 @@
 // with message 277.
 #include "geomkernel/LocalOperationParameters.h"
 #include "geometrycore/GeometryOperation.h"
+#include "geometrycore/LocalOperationIdentity.h"
 #include "geometrycore/OperationIdentity.h"
 
-// The identity of the local operations: entities that keep their input's
-// ID keep it, the new ones are numbered in the identity's ranges.
-class CLocalOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CLocalOperationIdentity* Clone() const override { return new CLocalOperationIdentity(*this); }
-};
 
 class CLocalOperation : public CGeometryOperation {
 public:

@@ -12,19 +12,9 @@
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/OperationIdentity.h"
 #include "geometrycore/ParameterOperation.h"
+#include "geometrycore/SplitEditOperationIdentity.h"
+#include "geometrycore/SplitFromOperationIdentity.h"
 
-class CSplitEditOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CSplitEditOperationIdentity* Clone() const override { return new CSplitEditOperationIdentity(*this); }
-};
-
-class CSplitFromOperationIdentity : public COperationIdentity {
-public:
-    using COperationIdentity::COperationIdentity;
-    CSplitFromOperationIdentity* Clone() const override { return new CSplitFromOperationIdentity(*this); }
-    bool IsPrimitiveIdentity() const override { return true; }
-};
 
 class CSplitToOperation : public CParameterOperation {
 public:

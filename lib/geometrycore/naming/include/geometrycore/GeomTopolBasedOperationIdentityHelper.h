@@ -113,6 +113,37 @@ public:
     bool TranslateEdges(const EdgeMap& legacy, IBody* body, INativeKernel* kernel);
     bool TranslateVertices(const VertexMap& legacy, IBody* body, INativeKernel* kernel);
 
+    // ---- mapping a whole body by levels ----
+    // IDs given to the entities of a body, keyed by the entity's position in
+    // the body's list of its kind.
+    using PositionIDMap = std::map<int, int>;
+    // Levels of strictness: 1 descriptors equal (edges: vertices in order),
+    // 2 alike (edges: vertices in any order, vertices: within their own
+    // tolerance), 4 alike within 50 rather than 2 times the tolerance.
+    enum Level { kLevelEqual = 1, kLevelAlike = 2, kLevelLoose = 4 };
+    static constexpr double kLooseMatchFactor = 50.0;
+
+    // Gives every face, edge and vertex of the body an ID from this record's
+    // entries (not only the body's new entities): each kind's entities are
+    // tried against the entries at levels 1, 2 and 4 in turn, every entry is
+    // given to one entity at most, and an entity that matches no entry at a
+    // level takes its own ID if it has one. An entity still without an ID
+    // after level 4 is mapped to id::invalidID and makes the answer false;
+    // entities still waiting when no entry is left are left out of the maps
+    // (with no entry of a kind, none of its entities is mapped). Edges are
+    // described with the IDs their faces were mapped to. The record is not
+    // changed. False without a body.
+    bool BuildIDMapsByLevels(PositionIDMap& faces, PositionIDMap& edges, PositionIDMap& vertices, const IBody* body,
+                             const INativeKernel* kernel) const;
+    // The ID of the first candidate (in serial order) that matches the
+    // entity at the level, which leaves the candidates; id::invalidID when
+    // none matches.
+    static int FindFaceIDByLevel(const IFace& face, const INativeKernel* kernel, int level, FaceMap& candidates);
+    static int FindEdgeIDByLevel(const IEdge& edge, const FaceIDTranslation& faceIDs, const INativeKernel* kernel,
+                                 int level, EdgeMap& candidates);
+    static int FindVertexIDByLevel(const IVertex& vertex, const INativeKernel* kernel, int level,
+                                   VertexMap& candidates);
+
     // ---- OperationIdentityTranslationHelper ----
     io::ReadError Read(const io::CBlock& block) override;
     int GetKind() const override { return kGeomTopolBased; }

@@ -5,8 +5,9 @@
 //
 // The outside translator programs of older kernels' body data are not part of
 // this system. What they answer, one record per operation that describes its
-// new faces, edges and vertices as the older kernel made them, is what every
-// topology-based identity stored with the model: TranslateStoredIdentities
+// new faces, edges and vertices as the older kernel made them (or, for a
+// copy, maps its source's IDs to its own), is what every topology-based and
+// clone identity stored with the model: TranslateStoredIdentities
 // gives that answer from the stored "GeometryCore" block, in the translator's
 // form ("OperationIdentityTranslationInfo", one item per operation).
 #include <map>

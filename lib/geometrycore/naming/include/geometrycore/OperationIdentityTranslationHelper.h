@@ -5,9 +5,8 @@
 // sub-block of its identity's block, named after the record's kind.
 //
 // Kinds: 0 "GeomTopolBasedOperationIdentityHelper" (topology-based
-// identities), 1 "CloneFromOperationIdentityHelper" (the clone identities,
-// whose record class does not exist yet, so blocks of that kind are not made),
-// 2 "DummyOperationIdentityHelper" (never made).
+// identities), 1 "CloneFromOperationIdentityHelper" (the clone identities'
+// source-to-clone maps), 2 "DummyOperationIdentityHelper" (never made).
 #include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/ReadError.h"

@@ -56,7 +56,8 @@ public:
     // body from the stored translation input. False when the context is no
     // translation or the identity cannot translate.
     bool TranslateIdentity(COperationEvaluationContext& context, IBody* body);
-    IBody* EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity, COperationEvaluationContext& context);
+    virtual IBody* EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity,
+                                      COperationEvaluationContext& context);
 
     // The first evaluation: adopts the parameters and evaluates in the main
     // instance (or the given context). The body is registered in the

@@ -16,7 +16,7 @@
 #include "halvane/UndoableObject.h"
 
 class CGeometryOperation;
-class GeomTopolBasedOperationIdentityHelper;
+class OperationIdentityTranslationHelper;
 class IBody;
 class INativeKernel;
 class ISolidraIDMap;
@@ -53,20 +53,26 @@ public:
     virtual void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource);
     virtual void MapStoredIDs(const ISolidraIDMap& map) {}
     virtual void RecordTopology(IBody* body) {}
-    virtual void MergeHook(const COperationIdentity& other) {}
+    // Called on the stored identity with the fresh one of an evaluation (and
+    // the other way round when the fresh one is kept instead): the identity
+    // may take over what the fresh one gathered while the body was made.
+    virtual void MergeHook(COperationIdentity& other) {}
     // Re-applies the stored IDs to a rebuilt body of a model stored by an
     // older kernel version (identities numbered by topology).
     virtual void ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool kernelUpgrade) {}
     virtual bool IsConsistent(const CGeometryOperation* operation) const;
     virtual bool IsPrimitiveIdentity() const { return false; }
     // The object that translates the identity of a model stored by an older
-    // version; only identities numbered by topology have one.
-    virtual GeomTopolBasedOperationIdentityHelper* GetTranslationHelper();
-    virtual const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const;
+    // version: the record of the identities numbered by topology, the
+    // source-to-clone maps of the clone identities; the plain identity has
+    // none (assertion "0", null).
+    virtual OperationIdentityTranslationHelper* GetTranslationHelper();
+    virtual const OperationIdentityTranslationHelper* GetTranslationHelperConst() const;
     // Same topology, unnamed edge and vertex counts and primitive-ness, but
     // other unnamed face counts.
     virtual bool DiffersOnlyInUnnamedFaces(const COperationIdentity& other) const;
-    // The identity a translation works on (this one).
+    // The identity a translation works on (this one; an identity that holds
+    // an older identity to convert answers that one).
     virtual COperationIdentity* GetIdentityForTranslation() { return this; }
     // One run of consecutive IDs: the first and how many.
     struct IDRun {

@@ -4,6 +4,7 @@
 // IDs of all history objects, keeps the part-name server and the current
 // coordinate system, creates operations and parts with undo, re-evaluates
 // the derived data and stores the model as the block "GeometryOperations".
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -35,6 +36,11 @@ class CRegionParameters;
 class CBoxParameters;
 class CPartOperationsDeltaState;
 class CDependencyGraphDeltaState;
+class CChamferParameters;
+class CFilletParameters;
+class CAxisSweepParameters;
+class CPathSweepParameters;
+class CVectorSweepParameters;
 class CCircleParameters;
 class CConeParameters;
 class CCylinderParameters;
@@ -58,6 +64,8 @@ class IGeometryEntityListOperation;
 class IPlane3DDefinition;
 class IPoint3DDefinition;
 class CGeometryDependencyObject;
+class CGeometryOperation;
+class IBody;
 class CGeometryManager;
 class CGeometryManagerInstance;
 class CGeometryTarvexCommandInfo;
@@ -74,6 +82,7 @@ class MendParameters;
 class ICoordinateSystem;
 class IUndoManager;
 class Variable;
+class VariableValues;
 
 class CGeomOperationsManager : public IGeomOperationsManager,
                                public TarvexRangedIDServerManager,
@@ -186,6 +195,38 @@ public:
     // null when the operation gives no body (nothing is then inserted). The
     // planar kinds are covered afterwards when their record asks for it.
     IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // Blends appended to the history of the part the parameters name. False,
+    // with nothing appended and the part's body as it was, when the blend
+    // cannot be made.
+    bool Fillet(const CFilletParameters& parameters);
+    bool Chamfer(const CChamferParameters& parameters);
+    // Writes the bodies of all top-level parts (in the variation's instance,
+    // null: the main one), with the parts' names and colours, to the file,
+    // whose extension chooses the format (STEP, IGES, STL, plain geometry or
+    // the kernel's own form), placed by the current coordinate system's
+    // transform. False when nothing was written: no part, no body, no
+    // transform of the current coordinate system, or a kernel failure.
+    bool ExportNativeBodies(const AString& fileName, const VariableValues* variation);
+    // Whether the file's last extension, or the one before it, is
+    // `extension` (with its dot), ignoring case.
+    static bool HasExtension(const AString& fileName, const AString& extension);
+    // Sweeps of the profile part's body appended to its history, the vector
+    // and axis sweeps in the current coordinate system; the path part leaves
+    // the top-level parts for the operands. False, with the parts as they
+    // were, when no body can be made.
+    bool SweepAlongVector(const CVectorSweepParameters& parameters);
+    bool SweepAroundAxis(const CAxisSweepParameters& parameters);
+    bool SweepAlongPath(const CPathSweepParameters& parameters);
+    // Appends an operation whose first evaluation (`evaluate`) succeeded to
+    // the part's history after its last body operation (its parent, with the
+    // second parent when given); otherwise deletes it. Answers whether it was
+    // appended.
+    bool AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
+                                  const std::function<IBody*()>& evaluate,
+                                  CGeometryDependencyObject* parent2 = nullptr);
+    // Moves a top-level part to the operand parts with undo (a part whose
+    // body another part's operation consumed), reported as deleted.
+    void MovePartToOperands(int partID);
     IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
     IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
     IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);

@@ -1,0 +1,144 @@
+// The creators of the operations that edit a part's body in its history.
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "halvane/Value.h"
+#include "geomkernel/BlendParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SweepParameters.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/BlendOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/SweepOperation.h"
+#include "halvane/DeltaState.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+
+bool CGeomOperationsManager::AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
+                                                      const std::function<IBody*()>& evaluate,
+                                                      CGeometryDependencyObject* parent2)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(last, "lastBodyOper");
+    if (!last || !m_geomManager->GetMainInstance()) {
+        delete operation;
+        return false;
+    }
+    // Only an operation that made its body enters the history: a failed one
+    // leaves the part with the body and history it had.
+    if (!evaluate()) {
+        m_geomManager->GetMainInstance()->ForgetObject(operation->GetID());
+        delete operation;
+        return false;
+    }
+    const bool appended = AddOperationToPart(operation, partID, last, parent2, nullptr);
+    TAV_ASSERT_TEXT(appended, "bSuccess");
+    return appended;
+}
+
+bool CGeomOperationsManager::Fillet(const CFilletParameters& parameters)
+{
+    auto* fillet = new CFilletOperation(FetchNextUniqueID(0), this, nullptr);
+    return AppendEvaluatedOperation(fillet, parameters.GetPartID(),
+                                    [&] { return fillet->EvaluateWithParameters(parameters); });
+}
+
+bool CGeomOperationsManager::Chamfer(const CChamferParameters& parameters)
+{
+    auto* chamfer = new CChamferOperation(FetchNextUniqueID(0), this, nullptr);
+    return AppendEvaluatedOperation(chamfer, parameters.GetPartID(),
+                                    [&] { return chamfer->EvaluateWithParameters(parameters); });
+}
+
+void CGeomOperationsManager::MovePartToOperands(int partID)
+{
+    CPart* part = FindPart(partID, false);
+    if (!part)
+        return;
+    // The part stays in the model (as an operand): the record owns nothing.
+    auto delta = std::make_unique<MapDeltaState<int, CPart>>(m_parts, false, false, &m_operandParts);
+    delta->RecordItem(partID, part, false);
+    delta->RedoIt();
+    if (CGeometryTarvexCommandInfo* info = CommandInfo())
+        info->AddDeletedElement(partID);
+    if (IUndoManager* undo = UndoManager())
+        undo->AddDeltaState(std::move(delta));
+    UpdateAllObjectsList(true);
+}
+
+bool CGeomOperationsManager::SweepAlongVector(const CVectorSweepParameters& parameters)
+{
+    auto* sweep = new CVectorSweepOperation(FetchNextUniqueID(0), this, m_currentCS);
+    return AppendEvaluatedOperation(
+        sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, m_currentCS);
+}
+
+bool CGeomOperationsManager::SweepAroundAxis(const CAxisSweepParameters& parameters)
+{
+    auto* sweep = new CAxisSweepOperation(FetchNextUniqueID(0), this, m_currentCS);
+    return AppendEvaluatedOperation(
+        sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, m_currentCS);
+}
+
+bool CGeomOperationsManager::SweepAlongPath(const CPathSweepParameters& parameters)
+{
+    CPart* path = FindPart(parameters.GetPathID(), false);
+    if (!path || parameters.GetPathID() == parameters.GetProfileID())
+        return false;
+    CGeometryDependencyObject* pathLast = path->GetLastBodyOperation();
+    auto* sweep = new CPathSweepOperation(FetchNextUniqueID(0), this);
+    if (!AppendEvaluatedOperation(
+            sweep, parameters.GetProfileID(), [&] { return sweep->EvaluateWithParameters(parameters); }, pathLast))
+        return false;
+    MovePartToOperands(parameters.GetPathID());
+    return true;
+}
+
+bool CGeomOperationsManager::HasExtension(const AString& fileName, const AString& extension)
+{
+    std::wstring name = fileName.c_str();
+    for (int round = 0; round < 2; ++round) {
+        const size_t dot = name.rfind(L'.');
+        if (dot == std::wstring::npos)
+            return false;
+        if (AString(name.substr(dot).c_str()).EqualsNoCase(extension))
+            return true;
+        name.erase(dot);
+    }
+    return false;
+}
+
+bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const VariableValues* variation)
+{
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
+    if (m_parts.empty() || !kernel || !m_currentCS)
+        return false;
+    std::vector<IBody*> bodies;
+    for (const auto& [id, part] : m_parts) {
+        IBody* body = part->GetBody(variation);
+        if (!body)
+            continue;
+        body->SetName(part->GetName());
+        short r = 0, g = 0, b = 0;
+        part->GetColor(r, g, b);
+        body->SetColor(r, g, b);
+        bodies.push_back(body);
+    }
+    const CTransf3D* transform = main->FindCSTransform(m_currentCS->GetID());
+    // Nothing to write, or nowhere to place it: the answer says so.
+    if (bodies.empty() || !transform)
+        return false;
+    const int units = m_geomManager->GetModelUnits();
+    const double unitsPerMeter = m_geomManager->ConvertToModelUnits(Value(1.0, units));
+    const int mode = m_geomManager->GetModelerType() == 1 ? 0 : 2;
+    return kernel->ExportBodiesToFile(fileName.ToUtf8().c_str(), 0, 0, 0, bodies, mode,
+                                      geomfuncs::UnitNameFromCode(units), unitsPerMeter, *transform, 0, 0);
+}
+

@@ -1,0 +1,50 @@
+#include "ModellingTestSupport.h"
+
+#include "geometrycore/GeometryManagerInstance.h"
+#include "halvane/Block.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+Value Mm(double mm)
+{
+    return Value(mm / 1000, Units::kMillimeter);
+}
+
+void ModellingOperationTest::TearDown()
+{
+    loadedUndo.reset();
+    if (loaded)
+        DestroyGeometryManager(loaded);
+    loaded = nullptr;
+    GeometryCoreTest::TearDown();
+}
+
+std::string ModellingOperationTest::DesignText(CGeometryManager& manager)
+{
+    io::CBlock design(L"Design");
+    if (!manager.Write(design))
+        return std::string();
+    return io::BlockToText(design);
+}
+
+CGeometryManager* ModellingOperationTest::SaveAndLoad()
+{
+    const std::string text = DesignText(*mgr);
+    EXPECT_FALSE(text.empty());
+    io::CBlock design;
+    AString error;
+    EXPECT_TRUE(io::BlockFromText(text, design, error)) << error.ToUtf8();
+    loadedUndo = std::make_unique<CUndoStepRecorder>();
+    loaded = NewManager(*loadedUndo);
+    if (!loaded)
+        return nullptr;
+    const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(DesignText(*loaded), text);
+    return status == io::kNoError ? loaded : nullptr;
+}
+
+IBody* ModellingOperationTest::PartBodyIn(CGeometryManager& manager, int partID)
+{
+    return manager.GetMainInstance()->GetPartBody(partID);
+}

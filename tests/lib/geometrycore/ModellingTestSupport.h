@@ -1,0 +1,27 @@
+#pragma once
+// A fixture for the modelling operations as history operations: commands in
+// undo steps, designs written, loaded into a fresh manager and written again.
+#include <memory>
+#include <string>
+
+#include "GeometryCoreTestSupport.h"
+
+// A length of `mm` millimetres.
+Value Mm(double mm);
+
+class ModellingOperationTest : public GeometryCoreTest {
+protected:
+    void TearDown() override;
+
+    // The design's stored text; empty when writing failed.
+    static std::string DesignText(CGeometryManager& manager);
+    // The design written and loaded into a fresh manager (owned by the
+    // fixture; null when it does not load cleanly). The fresh manager's own
+    // text must equal the first one.
+    CGeometryManager* SaveAndLoad();
+    // The body of the part of that ID in the manager's main instance.
+    static IBody* PartBodyIn(CGeometryManager& manager, int partID);
+
+    std::unique_ptr<CUndoStepRecorder> loadedUndo;
+    CGeometryManager* loaded = nullptr;
+};
