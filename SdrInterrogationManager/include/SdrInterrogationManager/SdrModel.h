@@ -23,6 +23,7 @@
 
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
+#include "SdrInterrogationManager/SdrModelPipelineState.h"
 #include "SdrMesh/SdrMesh.h"
 #include "containers/simple_hash.h"
 
@@ -61,7 +62,7 @@ struct SdrModelProgress {
     void PostPercent(int value) const;
 };
 
-class SdrModel {
+class SdrModel : public SdrModelPipelineState {
 public:
     SdrModel();
     ~SdrModel();
