@@ -101,6 +101,7 @@ public:
     bool IsPlanarFace(IFace* face) override;
     bool FaceProperties(IFace* face, double& area, CPos3D& centroid, CVec3D& normal) override;
     bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) override;
+    bool AreFacesCandidatesForAlignment(IFace* first, IFace* second) override;
     bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) override;
 
     bool ExportBodiesToFile(const char* path, int majorVersion, int minorVersion, int option,
