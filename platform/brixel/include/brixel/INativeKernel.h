@@ -254,6 +254,11 @@ public:
     // normals parallel or opposite within 2 degrees, their planes closer than
     // a hundredth of the smaller face's size, and their boxes overlapping.
     virtual bool AreFacesCandidatesForAlignment(IFace* first, IFace* second) = 0;
+    // Whether the two faces overlap: they lie on one surface within the
+    // tolerance and share a region of positive area there. Faces that only
+    // touch along an edge or at a point, or that cross, do not overlap; a
+    // face overlaps itself. False for a missing face.
+    virtual bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) = 0;
 
     // ---- files ----
     // Writes the bodies to a file whose kind follows its extension: ".step"
