@@ -253,8 +253,6 @@ bool SdrMakerOperations::UnIssueBodyVertex(SdrVertex* v, SdrBody* body)
     if (SdrLink<SdrVertex>* link = v->mLink) {
         link->Remove(v);
         v->mLink = nullptr;
-        if (link->GetCount() == 0 && link->mTarget)
-            SdrModelMaker::UnIssueIsolatedGlobalVertex(link->mTarget, body->GetModel());
     } else {
         TavDebug(L"SdrIM", 2, L"Null vlink?? Ignored error\n");
     }

@@ -7,6 +7,7 @@
 // full versions replace this file.
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
 #include <cmath>
@@ -349,3 +350,71 @@ bool SdrModel::SdrModelAnalysis()
     SaveErrorFile(true);
     return result;
 }
+
+bool SdrModel::CheckPlanarFacets()
+{
+    const double tol = mStitchMinD > 0 ? mStitchMinD : bsm::MinD;
+    for (SdrFacet* f = mMesh->FirstFacet(); f; f = mMesh->NextFacet(f)) {
+        const bool planar = f->FirstTriangle() && f->IsPlanar(tol);
+        if (!planar)
+            TavDebug(L"SdrIM", 3, L" Facet %d of model is non planar\n", f->GetId());
+        f->mPlanarity = planar ? 0 : 1;
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+            if (c->mFace && c->mFace->mCurvature != 1)
+                c->mFace->mCurvature = f->mPlanarity;
+    }
+    return true;
+}
+
+namespace {
+// Marks (locks) the interior edges of a facet whose two triangles are not coplanar within the tolerance.
+void ProtectMeshEdges(SdrMesh* mesh, int& swappable, int& resets, double tolSqr)
+{
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        if (e->IsPreservedOrFacetBoundary())
+            continue;
+        SdrTriangle* t1 = e->FirstTriangle();
+        SdrTriangle* t2 = t1 ? e->NextTriangle(t1) : nullptr;
+        if (!t1 || !t2)
+            continue;
+        bsm_point* o1 = t1->GetOppositePoint(e);
+        bsm_point* o2 = t2->GetOppositePoint(e);
+        const bsm_vec n1 = t1->GetNormal(), n2 = t2->GetNormal();
+        const double d1 = (*o2 - *e->From).Dot(n1), d2 = (*o1 - *e->From).Dot(n2);
+        if (d1 * d1 > tolSqr || d2 * d2 > tolSqr) {
+            e->preserved_b = 1;
+            ++resets;
+        } else {
+            ++swappable;
+        }
+    }
+}
+} // namespace
+
+bool SdrModel::ProtectNonPlanarEdges(int& swappable, int& resets, bool)
+{
+    swappable = resets = 0;
+    const double tolSqr = mMinD > 0 ? mMinDSqr : bsm::MinDSqr;
+    if (stitching_is_done) {
+        ProtectMeshEdges(mMesh.get(), swappable, resets, tolSqr);
+    } else {
+        for (SdrBody* b = FirstBody(); b; b = NextBody(b))
+            ProtectMeshEdges(b->GetMesh(), swappable, resets, tolSqr);
+    }
+    TavDebug(L"SdrIM", 2, L"N_resets= %d; N_swappable= %d; N_exp_pe= %d\n", resets, swappable, 0);
+    return true;
+}
+
+bool SdrModel::PropagatePreservedFlags(bool onlyPreserved)
+{
+    for (SdrBody* b = FirstBody(); b; b = NextBody(b))
+        for (SdrEdge* e = b->FirstEdge(); e; e = b->NextEdge(e)) {
+            if (!(onlyPreserved ? e->IsPreserved() : e->IsPreservedOrFacetBoundary()))
+                continue;
+            if (e->mLink && e->mLink->mTarget && !e->mLink->mTarget->IsPreserved())
+                e->mLink->mTarget->preserved_a = 1;
+        }
+    return true;
+}
+
+bool SdrModel::ReportModelMeshIntersections() { return true; }

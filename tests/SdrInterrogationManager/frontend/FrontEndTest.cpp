@@ -34,19 +34,7 @@ int SharedGlobalVertices(SdrModel* model)
     return n;
 }
 
-class FrontEnd : public ::testing::Test {
-protected:
-    Scratch scratch;
-    Kernel kernel;
-    FaceterSettingsTable settings;
-    SdrInterrogationManager im;
-
-    void SetUp() override
-    {
-        im.fcc = &settings;
-        im.geom_kernel = kernel.get();
-    }
-};
+using FrontEnd = stitchtest::FrontEndTest;
 
 TEST_F(FrontEnd, TouchingBoxesAreFacetedAndLinkedThroughTheModelMesh)
 {

@@ -200,8 +200,8 @@ TEST(ModelMakerLinks, BodyVerticesKeepTheirGlobalVertices)
     EXPECT_TRUE(SdrModelMaker::UnIssueBodyVertex(vb, b));
     EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), g);
     EXPECT_EQ(g->mLink->GetCount(), 1);
-    // The last one takes it along.
-    EXPECT_TRUE(SdrModelMaker::UnIssueBodyVertex(va, a));
+    // The last one leaving through its mesh takes it along.
+    EXPECT_TRUE(a->GetMesh()->UnissuePoint(va));
     EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), nullptr);
 }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "../../platform/brixel/KernelTestSupport.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "halvane/Geometry3D.h"
@@ -76,5 +77,21 @@ inline void StampIds(IBody* body, int bodyId, int firstId)
     body->SetID(bodyId);
 }
 std::vector<IBody*> Raw(const std::vector<BodyPtr>& bodies);
+
+// A front end on a kernel with an empty settings table, its model working in
+// the test's scratch folder.
+class FrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        im.fcc = &settings;
+        im.geom_kernel = kernel.get();
+        im.GetModel()->SetWorkingFolder(scratch.Dir());
+    }
+    Scratch scratch;
+    Kernel kernel;
+    FaceterSettingsTable settings;
+    SdrInterrogationManager im;
+};
 
 } // namespace stitchtest

@@ -60,7 +60,8 @@ public:
     // ---- Removal ----
     // Unissues a body triangle (advancing the model mesh's change counter).
     static bool UnIssueBodyTriangle(SdrTriangle* t, SdrBody* body, int unused = 0);
-    // Unissues a body vertex (leaving its link).
+    // Unissues a body vertex (leaving its link; a global vertex left without
+    // body vertices stays until UnIssueIsolatedGlobalVertices).
     static bool UnIssueBodyVertex(SdrVertex* v, SdrBody* body);
     // Empties a body mesh: triangles, vertices, facets. Answers the number of
     // entities unissued.
@@ -99,6 +100,63 @@ public:
     // both global edges, over their triangles.
     static int GetEdgeStitchChecksum(SdrEdge* edge1, SdrEdge* edge2, bool verbose);
     static int BodyEdgeChecksumTerm(SdrEdge* bodyEdge, bool verbose);
+
+    // ---- Excused locations (recorded only while special points are not allowed) ----
+    // Each record answers true when the location was new; each test whether it is recorded.
+    static bool ExcusePointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool ExcuseTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b,
+                                   SdrVertex* c);
+    static bool ExcuseEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d);
+    static bool ExcuseSwappedOutConfiguration(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d,
+                                              int checksum);
+    static bool ExcuseEdgeBreakPoint(SdrModel* model, int32_t vertexId, int32_t fromId, int32_t toId);
+    static bool IsExcusedPointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool IsExcusedTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b,
+                                      SdrVertex* c);
+    static bool IsExcusedEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d);
+    static bool IsExcusedSwappedOutConfiguration(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1);
+    static bool IsExcusedEdgeBreakPoint(SdrModel* model, SdrVertex* v, SdrVertex* from, SdrVertex* to);
+
+    // ---- Insertion tests (all answer false while special points are allowed) ----
+    // Snaps the point onto a global vertex within the stitch distance; true
+    // when a body vertex lies between MinD and the stitch distance of it.
+    static bool SnapInsertionPoint(SdrModel* model, const bsm_pos& position, bsm_pos& point, SdrBody* body,
+                                   SdrVertex*& nearBodyVertex);
+    static bool IsEdgeInsertionBlocked(SdrModel* model, SdrEdge* globalEdge, const bsm_pos& position);
+    static bool IsTriangleInsertionBlocked(SdrModel* model, SdrTriangle* bodyTriangle, const bsm_pos& position);
+    static bool IsTriangleInsertionBlockedAt(SdrModel* model, SdrBody* body, SdrVertex* p, SdrVertex* q, SdrVertex* r,
+                                             const bsm_pos& position);
+    static bool IsBodyEdgeInsertionBlocked(SdrModel* model, SdrVertex* p, SdrVertex* q, const bsm_pos& position);
+    static bool IsTriangleEdgeInsertionBlocked(SdrEdge* edge, SdrTriangle* t, const bsm_pos& position,
+                                               SdrModel* model);
+    // Whether splitting the body edge (or triangle) at the vertex makes a triangle the body already has.
+    static bool EdgeSplitTrianglePreexists(SdrBody* body, SdrEdge* edge, SdrVertex* v);
+    static bool TriangleSplitTrianglePreexists(SdrBody* body, SdrTriangle* t, SdrVertex* v);
+
+    // ---- Inserting global vertices into body meshes ----
+    // The body's vertex on the global vertex: an existing one, or a new one at the position.
+    static SdrVertex* BodyVertexAt(SdrVertex* globalVertex, const bsm_pos& position, SdrBody* body);
+    // The body vertex for a global vertex on the body edge (an end when the
+    // foot is within MinD of it), or in the triangle (null when too far).
+    static SdrVertex* BodyVertexForGlobalVertexOnEdge(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex);
+    static SdrVertex* BodyVertexForGlobalVertexInTriangle(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex);
+    // Splits every triangle of the body edge (or the edge of a wire) at the vertex.
+    static bool SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex* v);
+    // Splits the body triangle into three at the vertex.
+    static bool SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v);
+    static SdrTriangle* IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFacet* facet);
+    static bool InsertGlobalVertexOnBodyEdgeAt(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
+                                               SdrVertex* bodyVertex, double tolSqr, bool verbose);
+    static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,
+                                             bool verbose);
+    static bool InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex, SdrVertex* bodyVertex);
+
+    // ---- Mesh-wide edits ----
+    static bool SwapEdgesOfBody(SdrBody* body);
+    static bool SwapEdgesOfModel(SdrModel* model);
+    static bool RefineBodyMeshesForQuality(SdrModel* model);
+    // Simplification and checks of the stitched model mesh.
+    static bool ProcessModelMesh(SdrModel* model);
 
     // ---- Listeners (the edge stitcher installs them; setting one answers the previous) ----
     static SdrEdgeListener SetEdgeListener(SdrEdgeListener listener);

@@ -100,6 +100,16 @@ public:
     // Detection of stacks of parallel layered facets.
     bool DetectLayerFacets();
 
+    // ---- The edge stitcher (one conforming model mesh from the body meshes) ----
+    // The entry: SdrFixEdges with its failures contained (texts and other
+    // exceptions give false; error reporters pass through).
+    bool MergeBodyMeshesAndCreateTheGlobalMesh();
+    bool SdrFixEdges();
+    // Repair of the body meshes before stitching.
+    bool RepairBodyMeshes();
+    void SetKeepBodyMeshes(bool on) { keepBodyMeshes = on; }
+    bool GetKeepBodyMeshes() const { return keepBodyMeshes; }
+
 protected:
     SdrModelPipelineState() = default;
     ~SdrModelPipelineState() = default;

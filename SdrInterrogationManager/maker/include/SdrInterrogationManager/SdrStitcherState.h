@@ -14,6 +14,11 @@
 // jobs; tests call it before each test.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_refptr.h"
 
 class SdrVertex;
 class SdrEdge;
@@ -22,6 +27,14 @@ class SdrBody;
 
 using SdrEdgeListener = void (*)(SdrEdge* globalEdge);
 using SdrTriangleListener = void (*)(SdrTriangle* triangle, SdrBody* body);
+
+// A body triangle recorded by the stitcher's triangle listener: its three
+// vertices (held, so that they stay readable after they leave their mesh) and
+// its body.
+struct SdrChangedTriangle {
+    bsm::refptr<bsm_point> v[3];
+    SdrBody* body = nullptr;
+};
 
 struct SdrStitcherState {
     // The global vertex that the next issued body vertex is linked to (set only
@@ -40,11 +53,18 @@ struct SdrStitcherState {
     int irregularUnionMark = 0;
     // Altitude threshold of the aspect-ratio refinement, fixed at first use.
     double aspectRatioAltitudeThreshold = -1.0;
+    // The global edges (their ends, held) and the body triangles that the
+    // stitcher's listeners recorded since a step last emptied the lists.
+    std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>> changedEdges;
+    std::vector<SdrChangedTriangle> changedTriangles;
     // Switches read once per process (empty until read).
     std::optional<bool> remove3DBackground;
     std::optional<bool> skipMergeModelLevelSettings;
     std::optional<double> minMaxRatio;
     std::optional<bool> refineBodyMeshForQualitySet;
+    std::optional<int> maxRipPasses;
+    std::optional<bool> keepBodyMeshes;
+    std::optional<bool> setMaxSurfDevForModel;
     double refineMinAngle = 0.1;
     double refineAltitudeRatio = 100.0;
 };
