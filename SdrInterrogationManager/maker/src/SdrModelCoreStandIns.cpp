@@ -366,40 +366,15 @@ bool SdrModel::CheckPlanarFacets()
     return true;
 }
 
-namespace {
-// Marks (locks) the interior edges of a facet whose two triangles are not coplanar within the tolerance.
-void ProtectMeshEdges(SdrMesh* mesh, int& swappable, int& resets, double tolSqr)
-{
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
-        if (e->IsPreservedOrFacetBoundary())
-            continue;
-        SdrTriangle* t1 = e->FirstTriangle();
-        SdrTriangle* t2 = t1 ? e->NextTriangle(t1) : nullptr;
-        if (!t1 || !t2)
-            continue;
-        bsm_point* o1 = t1->GetOppositePoint(e);
-        bsm_point* o2 = t2->GetOppositePoint(e);
-        const bsm_vec n1 = t1->GetNormal(), n2 = t2->GetNormal();
-        const double d1 = (*o2 - *e->From).Dot(n1), d2 = (*o1 - *e->From).Dot(n2);
-        if (d1 * d1 > tolSqr || d2 * d2 > tolSqr) {
-            e->preserved_b = 1;
-            ++resets;
-        } else {
-            ++swappable;
-        }
-    }
-}
-} // namespace
-
 bool SdrModel::ProtectNonPlanarEdges(int& swappable, int& resets, bool)
 {
     swappable = resets = 0;
     const double tolSqr = mMinD > 0 ? mMinDSqr : bsm::MinDSqr;
     if (stitching_is_done) {
-        ProtectMeshEdges(mMesh.get(), swappable, resets, tolSqr);
+        mMesh->ProtectNonPlanarEdges(swappable, resets, tolSqr, false);
     } else {
         for (SdrBody* b = FirstBody(); b; b = NextBody(b))
-            ProtectMeshEdges(b->GetMesh(), swappable, resets, tolSqr);
+            b->GetMesh()->ProtectNonPlanarEdges(swappable, resets, tolSqr, false);
     }
     TavDebug(L"SdrIM", 2, L"N_resets= %d; N_swappable= %d; N_exp_pe= %d\n", resets, swappable, 0);
     return true;
