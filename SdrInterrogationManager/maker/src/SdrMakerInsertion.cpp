@@ -434,15 +434,18 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
     SdrVertex* from = edge->GetFromVertex();
     SdrVertex* to = edge->GetToVertex();
     const bool preserved = edge->IsPreserved();
+    const uint8_t flagA = edge->preserved_a, flagB = edge->preserved_b;
     SdrMesh* mesh = body->GetMesh();
+    // The mesh drops the edge with its last triangle: hold it until done.
+    bsm::refptr<bsm_lineseg> hold(edge);
     if (edge->NumTriangles() == 0) {
         // A wire edge: two segments replace it.
         SdrEdge* a = GetOrIssueBodyEdge(from, v, body);
         SdrEdge* b = GetOrIssueBodyEdge(v, to, body);
         if (!a || !b)
             return false;
-        a->preserved_a = b->preserved_a = edge->preserved_a;
-        a->preserved_b = b->preserved_b = edge->preserved_b;
+        a->preserved_a = b->preserved_a = flagA;
+        a->preserved_b = b->preserved_b = flagB;
         if (v->mLink && v->mLink->mTarget && from->mLink && to->mLink && from->mLink->mTarget->mWireMark &&
             to->mLink->mTarget->mWireMark)
             v->mLink->mTarget->mWireMark = 1;
@@ -477,8 +480,8 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
     if (preserved)
         for (SdrVertex* end : {from, to})
             if (SdrEdge* half = body->FindEdge(end, v)) {
-                half->preserved_a = edge->preserved_a;
-                half->preserved_b = edge->preserved_b;
+                half->preserved_a = flagA;
+                half->preserved_b = flagB;
             }
     return true;
 }

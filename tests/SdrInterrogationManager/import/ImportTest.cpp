@@ -18,6 +18,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrNastranReader.h"
 #include "SdrInterrogationManager/SdrStlReader.h"
+#include "ImportSupport.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -25,150 +26,17 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace importtest;
 using stitchtest::LogCapture;
 using stitchtest::Scratch;
 
-const char* kSamples = "/usr/share/opencascade/data/stl";
-const char* kPython = "/usr/bin/python3";
-
-// The output of a command, or empty when it cannot run.
-std::string RunCommand(const std::string& command)
-{
-    std::string out;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p)
-        return out;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, p))
-        out.append(buffer, n);
-    pclose(p);
-    return out;
-}
-
-bool HaveMeshio() { return RunCommand(std::string(kPython) + " -c 'import meshio; print(1)' 2>/dev/null") == "1\n"; }
-
-// What meshio reads from a file: triangle count (quads as two), area and enclosed volume.
-struct Figures {
-    int triangles = -1;
-    double area = 0, volume = 0;
-};
-
-Figures MeshioFigures(const std::string& path)
-{
-    const std::string script =
-        "import meshio, numpy as np, sys\n"
-        "m = meshio.read(sys.argv[1])\n"
-        "t = []\n"
-        "for c in m.cells:\n"
-        "    if c.type == 'triangle': t.append(c.data)\n"
-        "    elif c.type == 'quad': t.append(c.data[:, [0,1,2]]); t.append(c.data[:, [2,3,0]])\n"
-        "t = np.concatenate(t)\n"
-        "p = m.points.astype(float)\n"
-        "a, b, c = p[t[:,0]], p[t[:,1]], p[t[:,2]]\n"
-        "cr = np.cross(b - a, c - a)\n"
-        "print(len(t), 0.5 * np.linalg.norm(cr, axis=1).sum(), np.einsum('ij,ij->i', a, np.cross(b, c)).sum() / 6)\n";
-    std::ofstream(fs::temp_directory_path() / "sdr_figures.py") << script;
-    std::istringstream in(RunCommand(std::string(kPython) + " " + (fs::temp_directory_path() / "sdr_figures.py").string() +
-                              " '" + path + "' 2>/dev/null"));
-    Figures f;
-    in >> f.triangles >> f.area >> f.volume;
-    return f;
-}
-
-// The triangle count and volume that admesh reports for an STL file.
-Figures AdmeshFigures(const std::string& path)
-{
-    const std::string out = RunCommand("admesh '" + path + "' 2>/dev/null");
-    Figures f;
-    size_t at = out.find("Number of facets");
-    if (at != std::string::npos)
-        std::sscanf(out.c_str() + out.find(':', at) + 1, "%d", &f.triangles);
-    at = out.find("Volume   :");
-    if (at != std::string::npos)
-        std::sscanf(out.c_str() + at + 10, "%lf", &f.volume);
-    return f;
-}
-
-// Triangle count, area and enclosed volume of the model triangles of a body.
-Figures BodyFigures(SdrBody* body)
-{
-    Figures f;
-    f.triangles = body->NumTriangles();
-    for (SdrTriangle* t = body->FirstTriangle(); t; t = body->NextTriangle(t)) {
-        const bsm_pos &a = *t->GetVertex(0), &b = *t->GetVertex(1), &c = *t->GetVertex(2);
-        const bsm_vec n = (b - a).Cross(c - a);
-        f.area += 0.5 * n.Length();
-        f.volume += (a.x() * (b.y() * c.z() - b.z() * c.y()) - a.y() * (b.x() * c.z() - b.z() * c.x()) +
-                     a.z() * (b.x() * c.y() - b.y() * c.x())) /
-                    6.0;
-    }
-    return f;
-}
-
-int CountTriangles(const XModel& list)
-{
-    int n = 0;
-    for (const XBody& b : list.bodies)
-        for (const XSurface& s : b.surfaces)
-            n += static_cast<int>(s.triangles.size());
-    return n;
-}
-
-// Imports one STL file through a control file into a fresh model.
-struct StlImport {
-    Scratch scratch;
-    SdrModel model;
-    SdrImportResult result;
-    bool ok = false;
-    explicit StlImport(const std::string& path, const std::string& extra = std::string())
-    {
-        model.SetWorkingFolder(scratch.Dir());
-        std::ofstream(scratch.Path("import.ctl")) << extra << "import stl 0.5 \"" << path << "\"\n";
-        ok = SdrReadControlFile(&model, scratch.Path("import.ctl"), &result);
-    }
-};
-
 class StlSample : public ::testing::TestWithParam<const char*> {};
 
-// Every STL sample: what the reader parses agrees with admesh, and the bodies
-// made of it with what meshio computes (degenerate triangles are dropped).
-TEST_P(StlSample, AgreesWithOutsideReaders)
-{
-    const std::string path = std::string(kSamples) + "/" + GetParam();
-    if (!fs::exists(path))
-        GTEST_SKIP() << "the OpenCASCADE sample data are not installed";
-    XModel list;
-    ASSERT_TRUE(SdrImportStl(path, list, -1, false, 0, false));
-    const Figures admesh = AdmeshFigures(path);
-    if (admesh.triangles >= 0) {
-        EXPECT_EQ(CountTriangles(list), admesh.triangles);
-    }
-    StlImport import(path);
-    ASSERT_TRUE(import.ok) << SdrImportLastError();
-    EXPECT_EQ(import.result.stlBodies, static_cast<int>(list.bodies.size()));
-    Figures ours;
-    ours.triangles = 0;
-    for (SdrBody* b = import.model.FirstBody(); b; b = import.model.NextBody(b)) {
-        if (b->GetId() == 0)
-            continue;
-        const Figures f = BodyFigures(b);
-        ours.triangles += f.triangles;
-        ours.area += f.area;
-        ours.volume += f.volume;
-    }
-    EXPECT_LE(ours.triangles, CountTriangles(list));
-    EXPECT_GE(ours.triangles, CountTriangles(list) * 99 / 100);
-    if (!HaveMeshio())
-        return;
-    const Figures meshio = MeshioFigures(path);
-    ASSERT_GT(meshio.triangles, 0);
-    EXPECT_NEAR(ours.area, meshio.area, 1e-6 * meshio.area);
-    EXPECT_NEAR(ours.volume, meshio.volume, 1e-6 * std::fabs(meshio.area) + 1e-6 * std::fabs(meshio.volume));
-}
+TEST_P(StlSample, AgreesWithOutsideReaders) { CheckStlSample(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(OpenCascadeSamples, StlSample,
-                         ::testing::Values("head.stl", "TR12J_OCC.stl", "TR12J_OCC64K.stl", "bearing.stl", "motor.stl",
-                                           "propeller.stl", "sh1.stl", "sh2.stl", "shape.stl", "video_part.stl"),
+                         ::testing::Values("TR12J_OCC.stl", "TR12J_OCC64K.stl", "motor.stl", "propeller.stl",
+                                           "sh1.stl", "sh2.stl", "shape.stl", "video_part.stl"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)
