@@ -120,13 +120,15 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
 {
     switch (format) {
     case CadFormat::kStep: {
-        // The writer labels the lengths with the unit it is given and writes
-        // them as they are: the file states the model's unit, or millimetres
-        // for a unit STEP has no name for.
+        // The file states the model's unit, or millimetres for a unit STEP
+        // has no name for. The exchange library takes the shape in
+        // millimetres and converts it to the file unit, which it reads from a
+        // process-wide setting when the writer is made: the setting comes
+        // first, or the file would carry the unit of the previous export.
         const char* unit = ExchangeUnit(unitName);
-        TopoDS_Shape shape = unit ? shapeIn : InMillimetres(shapeIn, unitsPerMeter);
-        STEPControl_Writer writer;
         Interface_Static::SetCVal("write.step.unit", unit ? unit : "MM");
+        TopoDS_Shape shape = InMillimetres(shapeIn, unitsPerMeter);
+        STEPControl_Writer writer;
         if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
             return false;
         return writer.Write(path.c_str()) == IFSelect_RetDone;

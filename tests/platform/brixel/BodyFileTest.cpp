@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 void WriteText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -170,15 +168,30 @@ TEST_F(BodyFileTest, CadFormatsRoundTrip)
 
 TEST_F(BodyFileTest, StepKeepsTheModelUnit)
 {
-    // A model in metres: the file says metres, and it reads back in millimetres.
-    const std::string path = TempPath("metres.step");
-    ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, L"meters", 1.0, CTransf3D(), 2, 0));
-    std::vector<IBody*> bodies;
-    AString unit;
-    ASSERT_TRUE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));
-    EXPECT_EQ(unit, AString(L"mm"));
-    EXPECT_NEAR(TotalVolume(bodies), 24e9, 24e9 * 1e-9);
-    ReleaseAll(bodies);
+    // The file states the model's unit and reads back in millimetres. The
+    // exchange library keeps the unit in process-wide settings: each export
+    // must carry its own unit, whatever the export before it used.
+    struct Case {
+        const wchar_t* unit;
+        double unitsPerMeter;
+        double volumeInMM3;
+    } cases[] = {{L"meters", 1.0, 24e9},
+                 {L"mm", 1000.0, 24.0},
+                 {L"inches", 39.37007874015748, 24.0 * 25.4 * 25.4 * 25.4},
+                 {L"meters", 1.0, 24e9},
+                 {L"furlongs", 1000.0, 24.0}}; // no STEP name: written in millimetres
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.unit).ToUtf8());
+        const std::string path = TempPath("units.step");
+        ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, c.unit, c.unitsPerMeter,
+                                               CTransf3D(), 2, 0));
+        std::vector<IBody*> bodies;
+        AString unit;
+        ASSERT_TRUE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));
+        EXPECT_EQ(unit, AString(L"mm"));
+        EXPECT_NEAR(TotalVolume(bodies), c.volumeInMM3, c.volumeInMM3 * 1e-9);
+        ReleaseAll(bodies);
+    }
 }
 
 TEST_F(BodyFileTest, StepSampleImportsIntoSolids)

@@ -3,10 +3,6 @@
 
 #include "KernelTestSupport.h"
 
-namespace {
-constexpr double kPi = 3.14159265358979323846;
-}
-
 using EquationTest = KernelTest;
 
 TEST_F(EquationTest, CurvePointsFollowTheEquations)
