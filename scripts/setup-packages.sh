@@ -9,6 +9,7 @@ packages=(
   libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc
   libtbb-dev libpng-dev libglu1-mesa-dev
   clang libclang-rt-dev llvm
+  libcgal-dev
 )
 
 missing=()

@@ -35,6 +35,16 @@ int SdrCountPendingReporters(int number)
 
 void SdrSetDropBackgroundBody(bool on) { g_dropBackground = on; }
 
+void SdrResetModelProcessState()
+{
+    SdrResetMeshProcessState();
+    SdrResetVerificationState();
+    SdrResetClearedIntersectionCounts();
+    SdrClearPendingReporters();
+    g_dropBackground = false;
+    g_currentModel = nullptr;
+}
+
 bool SdrGetDropBackgroundBody() { return g_dropBackground; }
 
 SdrModel::SdrModel() : mMesh(new SdrMesh(L"no name yet")) { g_currentModel = this; }

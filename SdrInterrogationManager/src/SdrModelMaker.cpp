@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bsmmesh/bsm_edgemesh.h"
 #include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
@@ -646,9 +648,49 @@ bool SdrModelMaker::OnBodyTriangleUnissued(SdrTriangle* t)
     return true;
 }
 
-bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel*, const bsm_pos&, const bsm_pos&) { return false; }
-
-bool SdrModelMaker::GetPointsBetweenPoints(SdrBody*, const bsm_pos&, const bsm_pos&, std::vector<bsm_point*>&)
+namespace {
+// The model-mesh point within the stitch tolerance of a position, or null.
+bsm_point* StitchPointAt(SdrModel* model, const bsm_pos& p)
 {
-    return false;
+    bsm_point* q = model->GetMesh()->FindPointAt(p.x(), p.y(), p.z());
+    return q && q->SqrDistanceTo(p) <= model->GetStitchMinDSqr() ? q : nullptr;
+}
+} // namespace
+
+bool SdrModelMaker::GetPointsBetweenPoints(SdrBody* body, const bsm_pos& a, const bsm_pos& b,
+                                           std::vector<bsm_point*>& points)
+{
+    points.clear();
+    SdrModel* model = body ? body->GetModel() : nullptr;
+    if (!model)
+        return false;
+    bsm_point* pa = StitchPointAt(model, a);
+    bsm_point* pb = StitchPointAt(model, b);
+    if (!pa || !pb || pa == pb)
+        return false;
+    bsm_initial_mesher walker(model->GetMesh());
+    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.ApplyManufTolRatio();
+    return walker.GetPointsOnLine(pa, pb, points) && points.size() >= 2;
+}
+
+bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, const bsm_pos& b)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    SdrMesh* mesh = model->GetMesh();
+    bsm_point* pa = StitchPointAt(model, a);
+    bsm_point* pb = StitchPointAt(model, b);
+    if (!pa || !pb)
+        return false; // only segments between mesh points are imprinted here
+    // Already present as a chain of mesh edges along the segment?
+    bsm_initial_mesher walker(mesh);
+    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.ApplyManufTolRatio();
+    std::vector<bsm_point*> chain;
+    if (walker.GetPointsOnLine(pa, pb, chain) && chain.size() >= 2)
+        return true;
+    // A flat mesh: make the segment an edge by swapping the edges it crosses.
+    return bsm_edgemeshing::ImprintSegment(mesh, *pa, *pb);
 }

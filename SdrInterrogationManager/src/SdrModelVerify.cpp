@@ -93,6 +93,9 @@ void SdrResetVerificationState()
 {
     g_last = LastVerification();
     g_bodyState = BodyVerificationState();
+    g_pie.Release();
+    g_eei.Release();
+    g_tei.Release();
 }
 
 double SdrEdgeToleranceSquared(SdrEdge* edge, bool log, double start, double floor)

@@ -130,7 +130,8 @@ TEST_F(SdrModelCore, LookupsTablesAndContacts)
 
     SdrFace* faces[1] = {b2.faces[0]};
     EXPECT_EQ(model.FindFacetForFaces(faces, 1), b2.facets[0]);
-    EXPECT_EQ(model.FindFacetOfFaces({b2.faces[0]}), b2.facets[0]);
+    // The first of the face's facets used by it alone: its body facet.
+    EXPECT_EQ(model.FindFacetOfFaces({b2.faces[0]}), b2.faces[0]->FirstCofacet()->mFacet);
     EXPECT_EQ(model.FindFacetOfFaces({b2.faces[0], b1.faces[0]}), nullptr);
 }
 

@@ -18,15 +18,12 @@
 
 namespace modeltest {
 
-// A fresh scratch folder per test and a clean module state.
+// A fresh scratch folder per test (the module state is reset before each
+// test by the binary).
 class Env {
 public:
     Env()
     {
-        sdrtest::ResetTolerances();
-        SdrResetVerificationState();
-        SdrClearPendingReporters();
-        SdrSetDropBackgroundBody(false);
         static int n = 0;
         dir = std::filesystem::temp_directory_path() /
               ("sdr_model_test_" + std::to_string(getpid()) + "_" + std::to_string(++n));
@@ -84,8 +81,8 @@ inline CPos3D Corner(const CPos3D& lo, const CPos3D& hi, int i)
 }
 
 // A box body with one face and one facet per side, two triangles per side.
-// stitched: the faces use model facets and the model mesh holds the triangles
-// (linked to the body triangles); otherwise the faces use body facets.
+// The faces use their body facets; stitched, they also use model facets and
+// the model mesh holds the triangles (linked to the body triangles).
 inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3D& hi, int firstFaceId,
                       bool stitched, bool inward = false, bool sheet = false)
 {
@@ -96,7 +93,10 @@ inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3
         b.faces.push_back(face);
         SdrFacet* bodyFacet = SdrModelMaker::CreateBodyFacet(b.body, -1);
         SdrFacet* modelFacet = stitched ? SdrModelMaker::CreateFacet(&model, nullptr, -1) : nullptr;
-        SdrModelMaker::CreateCofacet(face, stitched ? modelFacet : bodyFacet, 0);
+        // A face uses its body facet; once stitched, also the model facet.
+        SdrModelMaker::CreateCofacet(face, bodyFacet, 0);
+        if (stitched)
+            SdrModelMaker::CreateCofacet(face, modelFacet, 0);
         b.facets.push_back(stitched ? modelFacet : bodyFacet);
         const auto& q = BoxQuads()[static_cast<size_t>(side)];
         SdrVertex* v[4];

@@ -32,6 +32,13 @@ class bsm_abstract_model;
 struct bsm_abstract_body;
 
 
+// A model edge as a chain of mesh segments: the edge id and, per mesh edge,
+// its (from point id, to point id).
+struct SdrModelEdgeChain {
+    int32_t edgeId = 0;
+    std::vector<std::pair<int32_t, int32_t>> segments;
+};
+
 // What two bodies share, before and after a stitching step.
 struct SdrBodyPairContact {
     SdrBody* body1 = nullptr;
@@ -177,8 +184,11 @@ public:
     static bool CompareAbstractModels(const bsm_abstract_model& a, const bsm_abstract_model& b);
 
     // ---- Model edges on the mesh ----
-    bool DefineEdgesAndVertices(SdrBody* body, bsm_abstract_body* record, bool imprint);
-    bool DefineModelEdge(SdrBody* body, bsm_abstract_body* record, const SdrBodyModelEdge& edge,
+    // The collection pass appends one chain per model edge to `chains` (may
+    // be null in the imprint pass): the edge id and its mesh segments as
+    // (from point id, to point id) in each mesh edge's own direction.
+    bool DefineEdgesAndVertices(SdrBody* body, std::vector<SdrModelEdgeChain>* chains, bool imprint);
+    bool DefineModelEdge(SdrBody* body, std::vector<SdrModelEdgeChain>* chains, const SdrBodyModelEdge& edge,
                          std::vector<SdrEdge*>& meshEdges, bool imprint, int ordinal, int32_t edgeId);
     bool CollectModelEdgeMeshEdges(SdrBody* body, const SdrBodyModelEdge& edge, std::vector<SdrEdge*>& meshEdges,
                                    double& meshLength, const std::vector<bsm_point*>& points, int& nMiss,
@@ -260,6 +270,23 @@ void SdrSetDropBackgroundBody(bool on);
 bool SdrGetDropBackgroundBody();
 // Forgets the last successful verification (tests and a fresh run start clean).
 void SdrResetVerificationState();
+// The intersection lists that verification fills and the consistency checks read.
+SdrStack<SdrPieRecord>& SdrModelPieList();
+SdrStack<SdrEeiRecord>& SdrModelEeiList();
+SdrStack<SdrTeiRecord>& SdrModelTeiList();
+// Two faces of different bodies conflict when they share a non-empty facet
+// and each has a non-empty facet of its own; true when they do not.
+bool SdrFacesConflict(SdrFace* a, SdrFace* b, SdrModel* model, bool verbose);
+// The debugging aids of intersection clearing.
+void SdrClearModelIntersection(bsm_mesh* mesh, int kind, bsm_element* element, bsm_lineseg* edge1,
+                               bsm_lineseg* edge2, bsm_point* point);
+bool SdrClearPieRecord(bsm_point* point, bsm_element* triangle);
+bool SdrClearEeiRecord(bsm_lineseg* edge1, bsm_lineseg* edge2);
+void SdrReportUnclearedIntersections();
+void SdrResetClearedIntersectionCounts();
+// The process-wide state of the model library and of the mesh libraries below
+// it back to its start values (no model may be alive).
+void SdrResetModelProcessState();
 
 // ---- User messages 103, 104, 105 (reported and thrown) ----
 [[noreturn]] void SdrReportFacetingIntersection(SdrFace* a, SdrFace* b);

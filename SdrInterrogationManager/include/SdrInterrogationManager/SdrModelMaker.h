@@ -59,9 +59,14 @@ public:
     static bool UnIssueFace(SdrFace* face);
     static bool UnIssueFacesOfBody(SdrBody* body);
     static void ClearLinks(SdrMesh* mesh, bool deleteLinks);
-    // Imprints the segment a-b, as an open two-point polygon, into the model mesh.
+    // Imprints the segment a-b into the model mesh. Here a and b must be mesh
+    // points (within the stitch tolerance): true when a chain of mesh edges
+    // already runs along the segment, else the edges crossing it are swapped
+    // (a flat mesh); a general polygon imprint can take this over.
     static bool ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, const bsm_pos& b);
-    // The model-mesh points along the body's model edges between a and b.
+    // The model-mesh points along the segment a-b, from the point at a to the
+    // point at b, joined by mesh edges (walked with the tolerance ratio stitch
+    // MinD / MinD); false when none can be found.
     static bool GetPointsBetweenPoints(SdrBody* body, const bsm_pos& a, const bsm_pos& b,
                                        std::vector<bsm_point*>& points);
     static bool LinkAddVertex(SdrLink<SdrVertex>* link, SdrVertex* v) { return link && link->Add(v); }

@@ -18,6 +18,12 @@ void SdrNewVisitMark() { ++g_visitMark; }
 
 uint32_t SdrCurrentVisitMark() { return g_visitMark; }
 
+void SdrResetEntityCounters()
+{
+    g_entityId = 0;
+    g_visitMark = 0;
+}
+
 SdrBase::SdrBase(int32_t entityId, int numSlots)
     : mId(entityId == id::invalidID ? SdrNextEntityId(false) : entityId)
 {

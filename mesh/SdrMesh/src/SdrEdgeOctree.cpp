@@ -147,16 +147,28 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
     if (!edge || !edge->From || !edge->To)
         return true;
     const double pad = 10.0 * bsm::MinD;
-    edge->ComputeBox();
-    CBox3D box = edge->mBox;
-    box.AddPadding(pad);
+    CBox3D box;
+    if (add) {
+        edge->ComputeBox();
+        box = edge->mBox;
+        box.AddPadding(pad);
+        edge->mOctreeBox = box;
+        edge->mInOctree = true;
+    } else {
+        if (!edge->mInOctree)
+            return true;
+        box = edge->mOctreeBox;
+        edge->mInOctree = false;
+    }
     bsm_vec d = *edge->To - *edge->From;
     if (!nested)
         mPendingEdges.Empty();
     std::vector<SdrPointNode*> leaves;
     CollectLeaves(box, leaves);
     for (SdrPointNode* leaf : leaves) {
-        if (!EdgeOctNodeIntersection(leaf, *edge->From, *edge->To, d, pad))
+        // Removal looks at every leaf of the registered box: the segment may
+        // have moved since.
+        if (add && !EdgeOctNodeIntersection(leaf, *edge->From, *edge->To, d, pad))
             continue;
         if (add) {
             SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, true, false);

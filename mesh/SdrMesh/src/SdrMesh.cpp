@@ -1,6 +1,7 @@
 // SdrMesh: construction, factories, hooks, entity walks, the swap test,
 // mesh-wide edge classification, point-tree rebuilding and orphan clean-up.
 #include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrWork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -11,17 +12,37 @@
 #include "threadlib/cmu_text_error.h"
 
 namespace {
-int Id(const bsm_point* p) { return p ? p->id : -1; }
+} // namespace
+
+namespace {
+// Hears of the points that bsm_mesh::MovePoint moved.
+class SdrMoveWatcher : public cmu_event_watcher {
+public:
+    SdrMoveWatcher(SdrMesh* mesh) : cmu_event_watcher(L"SdrMesh moves", mesh->GetBulletinBoard()), m_mesh(mesh) {}
+    bool WatchesEvent(int event) const override { return event == tet_moved; }
+    bool Inform(int, void* entity, bulletin_board*) override
+    {
+        m_mesh->OnVertexMoved(SdrAsVertex(static_cast<bsm_point*>(entity)));
+        return true;
+    }
+
+private:
+    SdrMesh* m_mesh;
+};
 } // namespace
 
 SdrMesh::SdrMesh(const AString& meshName) : bsm_mesh(meshName, -1)
 {
     client_swaptest_fn = &SdrMesh::SdrSwapOneEdge;
     extra_level2_check = false;
+    mMoveWatcher = std::make_unique<SdrMoveWatcher>(this);
+    GetBulletinBoard()->AddWatcher(mMoveWatcher.get());
 }
 
 SdrMesh::~SdrMesh()
 {
+    if (HasBulletinBoard())
+        GetBulletinBoard()->RemoveWatcher(mMoveWatcher.get());
     mSphereCache.clear();
     mOrphanVertices.Release();
     ClearIntersectionData();
@@ -159,14 +180,8 @@ void SdrMesh::OnUnissueElement(bsm_element* element)
         t->mLink->mTarget = nullptr;
 }
 
-void SdrMesh::OnIssuePoint(bsm_point* p)
+void SdrMesh::RestackAfterPointFiled(bsm_point* p)
 {
-    auto* v = SdrAsVertex(p);
-    if (!v)
-        return;
-    if (v->mOwner && v->mOwner != mOwner)
-        TavDebug(L"SdrIM", 2, L"    Why bvert belongs to another body?\n");
-    v->mOwner = mOwner;
     // A point may split a leaf of the point octree that holds edges: those
     // edges move down to the new leaves now, so that no query misses them.
     if (mKeepEdgeOctree && mEdgeOctree.Count() > 0 && point_tree) {
@@ -177,6 +192,32 @@ void SdrMesh::OnIssuePoint(bsm_point* p)
             RegisterPendingEdges();
         }
     }
+}
+
+void SdrMesh::OnVertexMoved(SdrVertex* v)
+{
+    if (!v)
+        return;
+    RestackAfterPointFiled(v);
+    if (!mKeepEdgeOctree)
+        return;
+    const std::vector<SdrEdge*> edges = v->mEdges;
+    for (SdrEdge* e : edges) {
+        AddEdgeToOctree(e, false, false);
+        AddEdgeToOctree(e, true, false);
+    }
+}
+
+
+void SdrMesh::OnIssuePoint(bsm_point* p)
+{
+    auto* v = SdrAsVertex(p);
+    if (!v)
+        return;
+    if (v->mOwner && v->mOwner != mOwner)
+        TavDebug(L"SdrIM", 2, L"    Why bvert belongs to another body?\n");
+    v->mOwner = mOwner;
+    RestackAfterPointFiled(p);
     if (mOnIssueVertex)
         mOnIssueVertex(v);
 }
@@ -274,7 +315,7 @@ SdrVertex* SdrNextVertex(const bsm_mesh* mesh, const SdrVertex* v)
 bool SdrPointOnSeg(const bsm_lineseg* seg, const bsm_pos& point, double tolSqr, bool log)
 {
     if (log)
-        TavDebug(L"SdrIM", 2, L"      SdrPointOnSeg pt= %d on ed [%d %d] Test\n", -1, Id(seg->From), Id(seg->To));
+        TavDebug(L"SdrIM", 2, L"      SdrPointOnSeg pt= %d on ed [%d %d] Test\n", -1, SdrPointId(seg->From), SdrPointId(seg->To));
     if ((point - *seg->From).LengthSquared() < tolSqr) {
         if (log)
             TavDebug(L"SdrIM", 2, L"      Ambig SdrPointOnSeg?A\n");
@@ -350,8 +391,8 @@ int SdrMesh::SdrSwapOneEdge(bsm_lineseg* seg, bool, bsm_mesh* base, bool log)
         return 1;
     }
     if (log)
-        TavDebug(L"SdrIM", 2, L"  SdrMesh::SdrSwapOneEdge [%d %d %d] and [%d %d %d] do not exist\n", Id(p1), Id(p2),
-                 Id(seg->From), Id(p1), Id(p2), Id(seg->To));
+        TavDebug(L"SdrIM", 2, L"  SdrMesh::SdrSwapOneEdge [%d %d %d] and [%d %d %d] do not exist\n", SdrPointId(p1), SdrPointId(p2),
+                 SdrPointId(seg->From), SdrPointId(p1), SdrPointId(p2), SdrPointId(seg->To));
     return 2;
 }
 

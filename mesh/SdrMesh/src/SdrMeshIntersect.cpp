@@ -1,9 +1,15 @@
 // SdrMesh: the intersection collectors (vertices on triangles, edges through
 // triangles, crossing edges), each confined by the edge octree.
 #include <cmath>
+#include "SdrMesh/SdrWork.h"
 
 #include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrDelaunayInserter.h"
+#include "SdrMesh/SdrEdgePointInserter.h"
+#include "SdrMesh/SdrFeatureRemover.h"
+#include "SdrMesh/SdrVertexReplacer.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
@@ -11,7 +17,6 @@ namespace {
 
 bool g_trace = false;
 
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
 CBox3D PaddedBox(std::initializer_list<const bsm_point*> points, double pad)
 {
@@ -31,17 +36,38 @@ double PadFor(double base, double catchSqr)
 
 void SdrSetIntersectionTrace(bool on) { g_trace = on; }
 
+void SdrResetMeshProcessState()
+{
+    bsm::ResetProcessState();
+    SdrResetEntityCounters();
+    g_trace = false;
+    SdrMesh::ResetWorkLists(true);
+    SdrVertexReplacer::Shared() = SdrVertexReplacer::Work();
+    SdrEdgePointInserter::Lists() = SdrEdgePointInserter::Shared();
+    SdrDelaunayInserter::Lists() = SdrDelaunayInserter::Shared();
+    SdrResetDelaunaySwitches();
+    SdrResetFeatureRemoverSwitches();
+    SetAngleBenefitMode(false);
+}
+
+void SdrMesh::ResetWorkLists(bool release)
+{
+    SdrVertexReplacer::ResetLists(release);
+    ClearInsertionLists();
+    SdrDelaunayInserter::ClearLists();
+}
+
 bool SdrVerticesCoincide(const SdrVertex* p, const SdrVertex* q, double tolSqr, double catchSqr, const char* label,
                          bool log)
 {
     double s = (*p - *q).LengthSquared();
     if (s < tolSqr) {
         if (log)
-            TavDebug(L"SdrIM", 2, L"        EEOV: ee=%d tv=%d mind< %le < mind %s. YES\n", Id(p), Id(q), s, label);
+            TavDebug(L"SdrIM", 2, L"        EEOV: ee=%d tv=%d mind< %le < mind %s. YES\n", SdrPointId(p), SdrPointId(q), s, label);
         return true;
     }
     if (log && s < catchSqr)
-        TavDebug(L"SdrIM", 2, L"        EEOV: ee=%d tv=%d mind< %le < CatchD %s. NO\n", Id(p), Id(q), s, label);
+        TavDebug(L"SdrIM", 2, L"        EEOV: ee=%d tv=%d mind< %le < CatchD %s. NO\n", SdrPointId(p), SdrPointId(q), s, label);
     return false;
 }
 
@@ -69,13 +95,13 @@ bool SdrMesh::CollectPointInElement(SdrVertex* p, SdrVertex* t0, SdrVertex* t1, 
         return false;
     int c = PointInTriangle(t0, t1, t2, &f, false);
     if (c == 0) {
-        TavDebug(L"SdrIM", 2, L"        GMsh::CPE tri [%d %d %d] invalid\n", Id(t0), Id(t1), Id(t2));
+        TavDebug(L"SdrIM", 2, L"        GMsh::CPE tri [%d %d %d] invalid\n", SdrPointId(t0), SdrPointId(t1), SdrPointId(t2));
         return false;
     }
     if (c == 2) {
         if (g_trace)
-            TavDebug(L"SdrIM", 2, L"        GMsh::CPE tri [%d %d %d] Pt %d is Outside\n", Id(t0), Id(t1), Id(t2),
-                     Id(p));
+            TavDebug(L"SdrIM", 2, L"        GMsh::CPE tri [%d %d %d] Pt %d is Outside\n", SdrPointId(t0), SdrPointId(t1), SdrPointId(t2),
+                     SdrPointId(p));
         return true;
     }
     pie.Push(record);
@@ -90,8 +116,8 @@ bool SdrMesh::CollectTriangleEdgeIntersections(SdrEdge* edge, SdrVertex* t0, Sdr
     if (!from || !to)
         return false;
     if (trace)
-        TavDebug(L"SdrIM", 2, L"        GMsh::CTE ed [%d %d] Tri [%d %d %d]\n", Id(from), Id(to), Id(t0), Id(t1),
-                 Id(t2));
+        TavDebug(L"SdrIM", 2, L"        GMsh::CTE ed [%d %d] Tri [%d %d %d]\n", SdrPointId(from), SdrPointId(to), SdrPointId(t0), SdrPointId(t1),
+                 SdrPointId(t2));
     if (SdrVerticesCoincide(from, t0, tolSqr, catchSqr, "From on V0", trace) ||
         SdrVerticesCoincide(from, t1, tolSqr, catchSqr, "From on V1", trace) ||
         SdrVerticesCoincide(from, t2, tolSqr, catchSqr, "From on V2", trace) ||
@@ -128,8 +154,8 @@ bool SdrMesh::CollectTriangleEdgeIntersections(SdrEdge* edge, SdrVertex* t0, Sdr
         return false;
     }
     if (trace) {
-        TavDebug(L"SdrIM", 2, L"  Tri [%d %d %d] Edge [%d %d] SetCurPos [%lf, %lf, %lf]\n", Id(t0), Id(t1), Id(t2),
-                 Id(from), Id(to), x.x(), x.y(), x.z());
+        TavDebug(L"SdrIM", 2, L"  Tri [%d %d %d] Edge [%d %d] SetCurPos [%lf, %lf, %lf]\n", SdrPointId(t0), SdrPointId(t1), SdrPointId(t2),
+                 SdrPointId(from), SdrPointId(to), x.x(), x.y(), x.z());
         for (SdrVertex* v : {t0, t1, t2, from, to})
             SdrVertex::LogPosition("    ", v);
     }
@@ -163,13 +189,13 @@ int SdrMesh::CollectTriangleIntersections(SdrVertex* t0, SdrVertex* t1, SdrVerte
     }
     CBox3D box = PaddedBox({t0, t1, t2}, PadFor(1000.0 * bsm::MinD, catchSqr));
     if (trace) {
-        TavDebug(L"SdrIM", 2, L"  GMsh::CPATE Tri [%d %d %d]\n", Id(t0), Id(t1), Id(t2));
+        TavDebug(L"SdrIM", 2, L"  GMsh::CPATE Tri [%d %d %d]\n", SdrPointId(t0), SdrPointId(t1), SdrPointId(t2));
         TavDebug(L"SdrIM", 2, L"  GMsh::CPATE Box [%.12lf %.12lf %.12lf] [%.12lf %.12lf %.12lf]\n", box.Min().x(),
                  box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z());
     }
     ForEachEdgeInBox(box, [&](SdrEdge* e) {
         if (trace)
-            TavDebug(L"SdrIM", 2, L"    GMsh::CPATE edid= %d [%d %d]\n", e->GetId(), Id(e->From), Id(e->To));
+            TavDebug(L"SdrIM", 2, L"    GMsh::CPATE edid= %d [%d %d]\n", e->GetId(), SdrPointId(e->From), SdrPointId(e->To));
         SdrVertex* from = e->GetFromVertex();
         SdrVertex* to = e->GetToVertex();
         if (from && !SdrIsVisited(from)) {
@@ -226,7 +252,7 @@ bool SdrMesh::EdgeEdgeIntersectionDetails(SdrEdge* edge, SdrVertex* v1, SdrVerte
     if (!from || !to)
         return false;
     if (g_trace)
-        TavDebug(L"SdrIM", 2, L"      GMsh:: [%d %d] [%d %d]\n", Id(from), Id(to), Id(v1), Id(v2));
+        TavDebug(L"SdrIM", 2, L"      GMsh:: [%d %d] [%d %d]\n", SdrPointId(from), SdrPointId(to), SdrPointId(v1), SdrPointId(v2));
     if (SdrVerticesCoincide(v1, from, tolSqr, catchSqr, "  v1 on ed->From()", false) ||
         SdrVerticesCoincide(v1, to, tolSqr, catchSqr, "  v1 on ed->To()", false) ||
         SdrVerticesCoincide(v2, from, tolSqr, catchSqr, "  v2 on ed->From()", false) ||
@@ -253,7 +279,7 @@ bool SdrMesh::EdgeEdgeIntersectionDetails(SdrEdge* edge, SdrVertex* v1, SdrVerte
             return false;
     if (g_trace && dsqr > tolSqr)
         TavDebug(L"SdrIM", 2, L"    %d: Intersection [%d %d] [%d %d] @ [%lf %lf %lf] TolSqr<Dsqr<CatchDsqr\n",
-                 eei.Count(), Id(v1), Id(v2), Id(from), Id(to), m.x(), m.y(), m.z());
+                 eei.Count(), SdrPointId(v1), SdrPointId(v2), SdrPointId(from), SdrPointId(to), m.x(), m.y(), m.z());
     SdrEeiRecord record;
     record.vertex1 = v1;
     record.vertex2 = v2;
@@ -282,7 +308,7 @@ int SdrMesh::CollectEdgeEdgeIntersections(SdrStack<SdrEeiRecord>& eei, double to
     for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e)) {
         g_trace = false;
         if (trace)
-            TavDebug(L"SdrIM", 2, L"SdrMesh::CEE ed %d [%d %d]\n", e->GetId(), Id(e->From), Id(e->To));
+            TavDebug(L"SdrIM", 2, L"SdrMesh::CEE ed %d [%d %d]\n", e->GetId(), SdrPointId(e->From), SdrPointId(e->To));
         CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), eei, tolSqr, catchSqr, trace);
     }
     return 1;

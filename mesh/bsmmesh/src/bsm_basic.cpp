@@ -33,7 +33,6 @@ struct Counter {
     }
 };
 
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
 void CheckSegments(bsm_mesh* mesh, Counter& c)
 {
@@ -43,15 +42,15 @@ void CheckSegments(bsm_mesh* mesh, Counter& c)
             continue;
         }
         if (s->NumElements() == 0)
-            c.Error(L"Edge %d (%d , %d) has no bsm_triangles\n", s->id, Id(s->From), Id(s->To));
+            c.Error(L"Edge %d (%d , %d) has no bsm_triangles\n", s->id, PointId(s->From), PointId(s->To));
         for (bsm_element* e : s->elements) {
             if (!e)
                 continue;
             if (e->IndexOfLineSeg(s) < 0)
-                c.Error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, Id(s->From), Id(s->To));
+                c.Error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, PointId(s->From), PointId(s->To));
         }
         if (mesh->FindLineSeg(s->From, s->To, false) != s)
-            c.Error(L"Edge %d (%d %d) not  found in hash table\n", s->id, Id(s->From), Id(s->To));
+            c.Error(L"Edge %d (%d %d) not  found in hash table\n", s->id, PointId(s->From), PointId(s->To));
     }
 }
 
@@ -157,8 +156,8 @@ void CheckPointsInElements(bsm_mesh* mesh, Counter& c)
                 code = PointInTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), p, false);
                 if (code == 2)
                     return;
-                c.Error(L"Tri %d (%d %d %d) contains pt %d (code %d)\n", e->id, Id(e->GetPoint(0)),
-                        Id(e->GetPoint(1)), Id(e->GetPoint(2)), p->id, code);
+                c.Error(L"Tri %d (%d %d %d) contains pt %d (code %d)\n", e->id, PointId(e->GetPoint(0)),
+                        PointId(e->GetPoint(1)), PointId(e->GetPoint(2)), p->id, code);
                 if (code >= 6)
                     return;
             } else {
@@ -209,8 +208,8 @@ void CheckCrossingSegments(bsm_mesh* mesh, Counter& c)
                 double mu = 0.0, dsqr = 0.0;
                 if (outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu &&
                     mu < 1.0 - bsm::zerotol) {
-                    c.Error(L"Outer %d (%d %d)<->Inner %d (%d %d) res= %d; mu=%20.16le\n", outer->id, Id(outer->From),
-                            Id(outer->To), inner->id, Id(inner->From), Id(inner->To), 4, mu);
+                    c.Error(L"Outer %d (%d %d)<->Inner %d (%d %d) res= %d; mu=%20.16le\n", outer->id, PointId(outer->From),
+                            PointId(outer->To), inner->id, PointId(inner->From), PointId(inner->To), 4, mu);
                     if (mesh->verify_callback) {
                         bsm_point crossing(x);
                         mesh->verify_callback(mesh, 1, nullptr, outer, inner, &crossing);
@@ -229,13 +228,13 @@ void CheckUnpreservedEdges(bsm_mesh* mesh, Counter& c)
         bsm_element* a = s->FirstElement();
         bsm_element* b = s->SecondElement();
         if (!a->IsTriangle() || !b->IsTriangle()) {
-            c.Error(L"Unpreserved edge [%d %d] is not bounded by a triangle ?\n", Id(s->From), Id(s->To));
+            c.Error(L"Unpreserved edge [%d %d] is not bounded by a triangle ?\n", PointId(s->From), PointId(s->To));
             continue;
         }
         bsm_point* q = static_cast<bsm_triangle*>(b)->GetOppositePoint(s);
         bsm_pos f = ProjectPointOntoPlane(*a->GetPoint(0), *a->GetPoint(1), *a->GetPoint(2), *q);
         if ((f - *q).LengthSquared() > bsm::MinDSqr) {
-            c.Error(L"Neighbouring elements of unpreserved edge [%d %d] are not coplanar\n", Id(s->From), Id(s->To));
+            c.Error(L"Neighbouring elements of unpreserved edge [%d %d] are not coplanar\n", PointId(s->From), PointId(s->To));
             if (mesh->verify_callback)
                 mesh->verify_callback(mesh, 2, nullptr, s, nullptr, nullptr);
         }

@@ -5,16 +5,28 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_process_state.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/MeshProgressClient.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-int32_t g_randomState = 18;
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
+
+bsm::MesherState& bsm::Mesher()
+{
+    static MesherState state;
+    return state;
+}
+
+void bsm::ResetMesherState()
+{
+    Mesher() = MesherState();
+    ResetMacroState();
+}
 
 // ---- Progress ----
 
@@ -85,7 +97,7 @@ void bsm_initial_mesher::SetManufTolRatio(double ratio)
 
 bool bsm_initial_mesher::IsSamePoint(const bsm_pos& a, const bsm_pos& b) const
 {
-    double d = Sqr(a - b);
+    double d = (a - b).LengthSquared();
     bool same = d <= bsm::MinDSqr || d <= m_manufTolSqr;
     if (m_verboseMatching)
         TavDebug(L"BsmMesh", 2, L"    IsSamePoint %ls dsqr= %le ratio to mindsqr= %le to mftsqr= %le\n",
@@ -101,7 +113,7 @@ bsm_polygon* bsm_initial_mesher::NewPolygon(const std::vector<bsm_pos>& points, 
     for (const bsm_pos& p : points)
         polygon->AddPoint(&p);
     if (close && polygon->NumPoints() > 0 &&
-        Sqr(*polygon->FirstPoint() - *polygon->LastPoint()) > bsm::MinDSqr) {
+        (*polygon->FirstPoint() - *polygon->LastPoint()).LengthSquared() > bsm::MinDSqr) {
         bsm_pos first = *polygon->FirstPoint();
         polygon->AddPoint(&first);
     }
@@ -127,7 +139,7 @@ bsm_polygon* bsm_initial_mesher::DefinePolygon(int n, const int* ids, PointCallb
     if (!callback(ids[0], x0, y0, z0) || !callback(ids[n - 1], x1, y1, z1))
         return nullptr;
     bsm_pos first(x0, y0, z0), last(x1, y1, z1);
-    if (Sqr(first - last) > bsm::MinDSqr)
+    if ((first - last).LengthSquared() > bsm::MinDSqr)
         polygon->AddPoint(&first);
     m_polygons.push_back(polygon);
     return polygon.get();
@@ -187,14 +199,14 @@ int bsm_initial_mesher::RandomIndex(int a, int b, bool reseed)
 {
     const int32_t IA = 16807, IM = 2147483647, IQ = 127773, IR = 2836, MASK = 123459876;
     if (reseed)
-        g_randomState = 18;
-    g_randomState ^= MASK;
-    int32_t k = g_randomState / IQ;
-    g_randomState = IA * (g_randomState - k * IQ) - IR * k;
-    if (g_randomState < 0)
-        g_randomState += IM;
-    double r = static_cast<double>(g_randomState) / IM;
-    g_randomState ^= MASK;
+        bsm::Mesher().randomState = 18;
+    bsm::Mesher().randomState ^= MASK;
+    int32_t k = bsm::Mesher().randomState / IQ;
+    bsm::Mesher().randomState = IA * (bsm::Mesher().randomState - k * IQ) - IR * k;
+    if (bsm::Mesher().randomState < 0)
+        bsm::Mesher().randomState += IM;
+    double r = static_cast<double>(bsm::Mesher().randomState) / IM;
+    bsm::Mesher().randomState ^= MASK;
     return a + static_cast<int>((b - a) * r);
 }
 
@@ -230,7 +242,7 @@ bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>&
         if (fatal)
             return false;
         if (q && !IsSamePoint(*q, *p)) {
-            double d = Sqr(*q - *p);
+            double d = (*q - *p).LengthSquared();
             TavDebug(L"BsmMesh", 2, L"  Inserted point too far: dsqr= %le ratios %le %le\n", d, d / bsm::MinDSqr,
                      m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
         }
@@ -261,7 +273,7 @@ bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& f
     if (q) {
         if (IsSamePoint(*q, *point))
             return q;
-        double d = Sqr(*q - *point);
+        double d = (*q - *point).LengthSquared();
         TavDebug(L"BsmMesh", 2, L"      IOP too far distratio=%lf, defer insertion\n",
                  m_manufTolSqr > 0 ? d / m_manufTolSqr : -1.0);
         if (!DeferPoint(point, static_cast<bsm_triangle*>(e)))
@@ -300,16 +312,6 @@ bool bsm_initial_mesher::DeferPointWithTriangles(bsm_point* point, const std::ve
     return true;
 }
 
-namespace {
-// Breaks a segment at its middle through point insertion; false when it cannot.
-bool BreakAtMiddle(bsm_mesh* mesh, bsm_lineseg* s)
-{
-    if (!s || s->preserved_b)
-        return false;
-    bsm_pos mid = *s->From + (*s->To - *s->From) * 0.5;
-    return mesh->InsertPointOnLineSeg(mid, s, true, nullptr) != nullptr;
-}
-} // namespace
 
 bool bsm_initial_mesher::InsertDeferredPoints()
 {
@@ -342,14 +344,14 @@ bool bsm_initial_mesher::InsertDeferredPoints()
             // Break the triangle by its longest edge.
             bsm_lineseg *longest = nullptr, *middle = nullptr, *shortest = nullptr;
             if (static_cast<bsm_triangle*>(t)->SortLineSegsByLength(longest, middle, shortest) &&
-                BreakAtMiddle(m_mesh, longest))
+                BreakEdgeUnlessLocked(m_mesh, longest, 2))
                 continue;
             TavDebug(L"BsmMesh", 2, L"Error breaking triangle, Break Edges!\n");
             bool broken = false;
             const bsm_point* ends[3][2] = {{a, b}, {b, c}, {c, a}};
             for (auto& e : ends) {
                 bsm_lineseg* s = m_mesh->FindLineSeg(e[0], e[1], false);
-                if (!s || BreakAtMiddle(m_mesh, s)) {
+                if (!s || BreakEdgeUnlessLocked(m_mesh, s, 2)) {
                     broken = true;
                     break;
                 }

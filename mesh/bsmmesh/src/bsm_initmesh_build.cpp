@@ -3,6 +3,7 @@
 #include <cmath>
 #include <deque>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -10,8 +11,6 @@
 #include "threadlib/cmu_timing.h"
 
 namespace {
-int32_t g_recoveryEdgeId = 0;
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // Restores the mesh's insertion-tolerance factor when the build ends.
 class InsertionToleranceScope {
@@ -32,7 +31,7 @@ private:
 };
 } // namespace
 
-int32_t bsm_initial_mesher::NextRecoveryEdgeId() { return ++g_recoveryEdgeId; }
+int32_t bsm_initial_mesher::NextRecoveryEdgeId() { return ++bsm::Mesher().recoveryEdgeId; }
 
 bool bsm_initial_mesher::FindMinMax(double box[6]) const
 {
@@ -175,8 +174,6 @@ void bsm_initial_mesher::RecordInputLoops()
     }
     recorder.Write("COMMAND_make initial_mesh\n");
     recorder.Done();
-    // The nested commands of this build record nothing.
-    m_mesh->command_recorded = true;
 }
 
 bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
@@ -204,6 +201,9 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
         return finish(false);
     if (!savedRecorded)
         RecordInputLoops();
+    // The nested commands of this build record nothing (the flag is restored
+    // when the build ends).
+    m_mesh->command_recorded = true;
     if (!InsertPoints(true))
         return finish(false);
     if (m_superHull && !RemoveSuperHull(false))
@@ -311,7 +311,7 @@ bool bsm_initial_mesher::SetupPedgesList()
             }
             if (!IsSamePoint(*q, *p))
                 TavDebug(L"BsmMesh", 2, L"  Poly=%d ; Pt= %d; Vertex not inserted correctly. Fatal? dsqr= %le\n",
-                         poly->Serial(), k, Sqr(*q - *p));
+                         poly->Serial(), k, (*q - *p).LengthSquared());
             if (previous && previous != q) {
                 bsm::refptr<recovery_edge> root(new recovery_edge(previous, q, NextRecoveryEdgeId()));
                 m_pending.push_back(root);
@@ -538,7 +538,7 @@ bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, 
         if (onlyExisting) {
             bsm_point* a = NearestMeshPoint(s.first);
             bsm_point* b = NearestMeshPoint(s.second);
-            if (!a || !b || Sqr(*a - s.first) > bsm::MinDSqr || Sqr(*b - s.second) > bsm::MinDSqr)
+            if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr)
                 collected = false;
         }
         ends.emplace_back(new bsm_point(s.first));
@@ -551,7 +551,7 @@ bool bsm_initial_mesher::AddPolygonPoints(const std::vector<Segment>& segments, 
     for (const Segment& s : segments) {
         bsm_point* a = NearestMeshPoint(s.first);
         bsm_point* b = NearestMeshPoint(s.second);
-        if (!a || !b || Sqr(*a - s.first) > bsm::MinDSqr || Sqr(*b - s.second) > bsm::MinDSqr) {
+        if (!a || !b || (*a - s.first).LengthSquared() > bsm::MinDSqr || (*b - s.second).LengthSquared() > bsm::MinDSqr) {
             added = false;
             continue;
         }

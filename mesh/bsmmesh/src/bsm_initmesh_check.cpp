@@ -9,7 +9,6 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 template <class Points>
 double AreaOf(const Points& points)
@@ -42,7 +41,7 @@ bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_pos& p)
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Mesh pt not found\n", p.x(), p.y(), p.z());
         return nullptr;
     }
-    if (Sqr(*q - p) > bsm::MinDSqr) {
+    if ((*q - p).LengthSquared() > bsm::MinDSqr) {
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Too far?\n", p.x(), p.y(), p.z());
         return nullptr;
     }
@@ -69,7 +68,7 @@ bool bsm_initial_mesher::CheckPolygons()
             ++i;
             continue;
         }
-        if (poly->NumPoints() > 0 && Sqr(*poly->FirstPoint() - *poly->LastPoint()) > bsm::MinDSqr) {
+        if (poly->NumPoints() > 0 && (*poly->FirstPoint() - *poly->LastPoint()).LengthSquared() > bsm::MinDSqr) {
             bsm_pos first = *poly->FirstPoint();
             poly->AddPoint(&first);
             TavDebug(L"BsmMesh", 2, L"Peculiar case of MinD() correction, Poly %d, corrected.\n", poly->Serial());
@@ -90,6 +89,7 @@ bool bsm_initial_mesher::CheckPolygons()
     }
     if (m_polygons.empty()) {
         TavDebug(L"BsmMesh", 1, L"No polygons to be inserted ??? Were they deleted ? Aborting mesh making.\n");
+        m_mesh->AddError(1290, L"No polygon to mesh: every input loop is empty or encloses no area.\n");
         return false;
     }
     TavDebug(L"BsmMesh", 2, L"NPoly = %d\n", static_cast<int>(m_polygons.size()));
@@ -226,7 +226,7 @@ bool bsm_initial_mesher::CleanSelfIntersections(bsm_polygon* polygon)
             B = list[0];
         }
         TavDebug(L"BsmMesh", 2, L"Trying to delete %d(%.10lf,%.10lf,%.10lf)\n", B->id, B->x(), B->y(), B->z());
-        if (Sqr(*B - *P) >= 100.0 * m_manufTolSqr) {
+        if ((*B - *P).LengthSquared() >= 100.0 * m_manufTolSqr) {
             TavDebug(L"BsmMesh", 2, L"Hanging edge bigger than manuf_tol, not deleting it.\n");
             longHanging = true;
             continue;
@@ -331,6 +331,9 @@ bool bsm_initial_mesher::CheckInputSelfIntersections()
             TavDebug(L"BsmMesh", 2, L"      SelfIntersections detected and excused.\n");
         return true;
     }
+    if (anyFailed)
+        m_mesh->AddError(1290, AString::Format(L"Self-intersecting input polygon; the polygons are written to %s.\n",
+                                               InvalidInputFileName().c_str()));
     return !anyFailed;
 }
 

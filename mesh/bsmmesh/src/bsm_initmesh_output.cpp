@@ -5,7 +5,7 @@
 
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 

@@ -4,19 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_refine_points.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_timing.h"
 
 namespace {
 
-bool g_toughEdgesNoted = false;
-bool g_mapperMissingNoted = false;
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
 uint64_t PairKey(const bsm_point* a, const bsm_point* b)
 {
@@ -56,7 +54,7 @@ bool bsm_initial_mesher::IsPointOnSegment(const bsm_lineseg& seg, const bsm_pos&
     foot = seg.ProjectPoint(p, mu);
     if (!(bsm::zerotol < mu && mu < 1.0 - bsm::zerotol))
         return false;
-    double d = Sqr(p - foot);
+    double d = (p - foot).LengthSquared();
     bool on = d <= bsm::MinDSqr || d <= m_manufTolSqr;
     if (m_verboseMatching)
         TavDebug(L"BsmMesh", 2, L"    IsPointOnSegment %ls dsqr= %le mu= %le\n", on ? L"YES" : L"NO", d, mu);
@@ -305,7 +303,7 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
     // Inserts the crossing into a preserved edge and splits the recovery edges laid on it.
     auto insertIntoPreserved = [&](bsm_lineseg* c, const bsm_pos& x) -> bool {
         if (m_swapOnly) {
-            TavDebug(L"BsmMesh", 2, L"          edge [%d %d] is preserved\n", Id(c->From), Id(c->To));
+            TavDebug(L"BsmMesh", 2, L"          edge [%d %d] is preserved\n", PointId(c->From), PointId(c->To));
             noRetry = true;
             return false;
         }
@@ -320,7 +318,7 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
         SplitRecoveryEdge(edge, n, false, nullptr);
         EdgeMapper* m = GetMapper(c0, c1, false);
         if (!m) {
-            TavDebug(L"BsmMesh", 2, L"ROEBS: How come recovered edge has no mapper? [%d %d]\n", Id(c0), Id(c1));
+            TavDebug(L"BsmMesh", 2, L"ROEBS: How come recovered edge has no mapper? [%d %d]\n", PointId(c0), PointId(c1));
             return false;
         }
         std::vector<recovery_edge*> laid = m->edges;
@@ -372,7 +370,7 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
                 TavDebug(L"BsmMesh", 2, L"      How can this be? We just recovered it?\n");
                 return false;
             }
-            TavDebug(L"BsmMesh", 3, L"          Recovered [%d %d] by swap\n", Id(pa), Id(pb));
+            TavDebug(L"BsmMesh", 3, L"          Recovered [%d %d] by swap\n", PointId(pa), PointId(pb));
             Preserve(s);
             return true;
         }
@@ -410,7 +408,7 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
         }
         if (++edge->attempts >= 10)
             TavDebug(L"BsmMesh", 2, L"  %d th attempt to Preserve By Pt Addition: %d [%d %d] lsegid= %d\n",
-                     edge->attempts, edge->id, Id(edge->From), Id(edge->To), edge->id);
+                     edge->attempts, edge->id, PointId(edge->From), PointId(edge->To), edge->id);
         if (bsm_lineseg* seg = m_mesh->FindLineSeg(edge->From, edge->To, false)) {
             Preserve(seg);
             GetMapper(edge->From, edge->To, true)->edges.push_back(edge.get());
@@ -442,7 +440,7 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
     bsm_point* pa = NearestMeshPoint(*edge->From);
     bsm_point* pb = NearestMeshPoint(*edge->To);
     if (!pa || !pb) {
-        TavDebug(L"BsmMesh", 2, L"  what p1 or p2 null???? %d %d\n", Id(pa), Id(pb));
+        TavDebug(L"BsmMesh", 2, L"  what p1 or p2 null???? %d %d\n", PointId(pa), PointId(pb));
         return nullptr;
     }
     bsm_lineseg probe(pa, pb);
@@ -487,8 +485,8 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
     bsm_point* c1 = crossed->To;
     if (crossed->IsPreservedOrFacetBoundary()) {
         mapper = GetMapper(c0, c1, false);
-        if (!mapper && !g_mapperMissingNoted) {
-            g_mapperMissingNoted = true;
+        if (!mapper && !bsm::Mesher().mapperMissingNoted) {
+            bsm::Mesher().mapperMissingNoted = true;
             TavDebug(L"BsmMesh", 2, L"F&IBPT: No mapper for preserved edge!! Mapper is messed.\n");
         }
     }
@@ -517,8 +515,8 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
 
 bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& tough)
 {
-    if (!g_toughEdgesNoted) {
-        g_toughEdgesNoted = true;
+    if (!bsm::Mesher().toughEdgesNoted) {
+        bsm::Mesher().toughEdgesNoted = true;
         TavDebug(L"BsmMesh", 2, L"BREAK TOUGH EDGES CALLED. Mapper might get messed\n");
     }
     for (auto& copy : tough) {
@@ -536,8 +534,7 @@ bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& 
                     if (x && !x->preserved_b && x->LengthSquared() > longest->LengthSquared())
                         longest = x;
                 }
-            bsm_pos mid = *longest->From + (*longest->To - *longest->From) * 0.5;
-            if (!m_mesh->InsertPointOnLineSeg(mid, longest, true, nullptr))
+            if (!BreakEdgeUnlessLocked(m_mesh, longest, 2))
                 break;
         }
     }
@@ -550,7 +547,7 @@ bool bsm_initial_mesher::VerifyPointsBetweenPoints(const std::vector<bsm::refptr
     for (const auto& e : list) {
         std::vector<bsm_point*> points;
         if (!GetPointsOnLine(e->From, e->To, points)) {
-            TavDebug(L"BsmMesh", 2, L"NGPBP Failed for re [%d %d]\n", Id(e->From), Id(e->To));
+            TavDebug(L"BsmMesh", 2, L"NGPBP Failed for re [%d %d]\n", PointId(e->From), PointId(e->To));
             if (!e->parent)
                 return false;
         }
@@ -697,17 +694,17 @@ bool bsm_initial_mesher::SortPointsByMu(std::vector<bsm_point*>& points, const b
             return false;
         if (std::fabs(mu[i] - mu[j]) > bsm::zerotol)
             return mu[i] > mu[j];
-        double di = Sqr(*points[i] - *seg.From), dj = Sqr(*points[j] - *seg.From);
+        double di = (*points[i] - *seg.From).LengthSquared(), dj = (*points[j] - *seg.From).LengthSquared();
         if (dj + bsm::MinDSqr < di)
             return true;
         if (dj > di + bsm::MinDSqr)
             return false;
-        double ei = Sqr(*points[i] - *seg.To), ej = Sqr(*points[j] - *seg.To);
+        double ei = (*points[i] - *seg.To).LengthSquared(), ej = (*points[j] - *seg.To).LengthSquared();
         if (ei > ej + bsm::MinDSqr)
             return true;
         if (ei + bsm::MinDSqr < ej)
             return false;
-        return Sqr(ToVec(*points[j])) < Sqr(ToVec(*points[i]));
+        return (ToVec(*points[j])).LengthSquared() < (ToVec(*points[i])).LengthSquared();
     };
     for (size_t i = 0; i < points.size(); ++i)
         for (size_t j = i + 1; j < points.size(); ++j)

@@ -11,7 +11,6 @@
 
 namespace {
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // The crossing positions that the intersection callback collects.
 std::vector<bsm_pos> g_crossings;
@@ -139,7 +138,7 @@ bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdges()
 bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_point* to, bsm_polygon* polygon,
                                                        size_t index)
 {
-    if (Sqr(*to - *from) < bsm::MinDSqr)
+    if ((*to - *from).LengthSquared() < bsm::MinDSqr)
         return true;
     const double pad = 10.0 * bsm::MinD;
     bsm_point_tree_iterator it = m_mesh->NewPointTreeIterator();
@@ -151,19 +150,19 @@ bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_poin
     for (bsm_point** slot = it.Current(); slot; slot = it.Advance())
         found.push_back(*slot);
     for (bsm_point* b : found) {
-        if (Sqr(*b - *from) <= bsm::MinDSqr || Sqr(*b - *to) <= bsm::MinDSqr)
+        if ((*b - *from).LengthSquared() <= bsm::MinDSqr || (*b - *to).LengthSquared() <= bsm::MinDSqr)
             continue;
         double mu = 0.0;
         bsm_pos foot = edge.ProjectPoint(*b, mu);
-        if (mu < 0.0 || mu > 1.0 || Sqr(foot - *from) <= bsm::MinDSqr || Sqr(foot - *to) <= bsm::MinDSqr)
+        if (mu < 0.0 || mu > 1.0 || (foot - *from).LengthSquared() <= bsm::MinDSqr || (foot - *to).LengthSquared() <= bsm::MinDSqr)
             continue;
         if (!IsSamePoint(*b, foot))
             continue;
         // Insert a copy after `from`, before the first following entry at least as far from it.
-        double d = Sqr(*b - *from);
+        double d = (*b - *from).LengthSquared();
         size_t at = index + 1;
         while (at < polygon->points.size() && polygon->points[at].get() != to &&
-               Sqr(*polygon->points[at] - *from) < d)
+               (*polygon->points[at] - *from).LengthSquared() < d)
             ++at;
         auto* copy = new bsm_point(*b);
         copy->id = -b->id;
@@ -249,9 +248,9 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         for (auto& f : m_mesh->facet_list)
             f->mark = 0;
         const bsm_point* va = poly->GetVectorArea();
-        bsm_vec n = va && Sqr(ToVec(*va)) > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
+        bsm_vec n = va && (ToVec(*va)).LengthSquared() > 0 ? ToVec(*va) / ToVec(*va).Length() : bsm_vec(0, 0, 1);
         const auto& pts = poly->mesh_points;
-        bsm_lineseg* first = nullptr;
+        std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
         bool missing = false;
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
             bsm_point* a = pts[i];
@@ -275,33 +274,35 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
                     return false;
             }
             m_mesh->MarkVisited(s);
-            if (!first)
-                first = s;
+            sides.emplace_back(s, a);
         }
         if (missing)
             return false;
-        if (!first) {
+        if (sides.empty()) {
             TavDebug(L"BsmMesh", 2, L"Cannot handle split polygons case\n");
             m_mesh->AddError(1300, L"Polygon may have been split, cant handle this case\n");
             return false;
         }
+        // Walking the polygon, the inside lies to the left of its edges. The
+        // first side with an element on its inside seeds the flood (a side of
+        // an excused self-crossing loop may have its inside on the right).
         bsm_element* seed = nullptr;
-        for (bsm_element* e : first->elements) {
-            bsm_point* g = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->GetOppositePoint(first) : nullptr;
-            if (!g)
-                continue;
-            // Walking the polygon, the inside lies to the left of its edges.
-            int i = static_cast<int>(std::find(pts.begin(), pts.end(), first->From) - pts.begin());
-            bool forward = pts[(static_cast<size_t>(i) + 1) % pts.size()] == first->To;
-            bsm_point* E = forward ? first->From : first->To;
-            bsm_point* F = forward ? first->To : first->From;
-            bsm_vec c = (*F - *E).Cross(*g - *F);
-            if (c.LengthSquared() > 0 && (c / c.Length()).Dot(n) > 0) {
-                seed = e;
-                break;
+        for (size_t k = 0; k < sides.size() && !seed; ++k) {
+            auto [side, E] = sides[k];
+            for (bsm_element* e : side->elements) {
+                bsm_point* g = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->GetOppositePoint(side) : nullptr;
+                if (!g)
+                    continue;
+                bsm_point* F = side->OtherEnd(E);
+                bsm_vec c = (*F - *E).Cross(*g - *F);
+                if (c.LengthSquared() > 0 && (c / c.Length()).Dot(n) > 0) {
+                    seed = e;
+                    break;
+                }
             }
         }
         if (!seed) {
+            m_mesh->AddError(1300, AString::Format(L"Polygon %d encloses no element of the mesh.\n", poly->Serial()));
             ok = false;
             continue;
         }
@@ -354,7 +355,7 @@ bool bsm_initial_mesher::IsBoxPolygonPresent() const
     };
     for (const auto& poly : m_polygons) {
         int n = poly->NumPoints();
-        bool shape = n == 4 || (n == 5 && Sqr(*poly->FirstPoint() - *poly->LastPoint()) < bsm::MinDSqr);
+        bool shape = n == 4 || (n == 5 && (*poly->FirstPoint() - *poly->LastPoint()).LengthSquared() < bsm::MinDSqr);
         if (!shape)
             continue;
         bool all = true;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "bsm_mesher_state.h"
 #include "bsmmesh/PECPt_watcher.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_mesh.h"
@@ -15,16 +16,13 @@
 
 namespace {
 
-int g_multipleEdgeCalls = 0;
 
-int Id(const bsm_point* p) { return p ? p->id : -1; }
 
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 
 // V lies strictly inside the segment a-b (within MinD, parameter inside).
 bool StrictlyInside(const bsm_pos& a, const bsm_pos& b, const bsm_pos& v)
 {
-    if (Sqr(b - a) <= 0.0)
+    if ((b - a).LengthSquared() <= 0.0)
         return false;
     return PointInsideSegment(a, b, v);
 }
@@ -43,8 +41,8 @@ bool IsBadInsertionLocation(const bsm_pos& p, const bsm_pos& v0, const bsm_pos& 
 
 bool IsSegmentTooShortForPoint(const bsm_lineseg* s, const bsm_pos& p)
 {
-    return s->LengthSquared() < 2.0 * bsm::ManufTolSqr || Sqr(*s->From - p) < bsm::ManufTolSqr ||
-           Sqr(*s->To - p) < bsm::ManufTolSqr;
+    return s->LengthSquared() < 2.0 * bsm::ManufTolSqr || (*s->From - p).LengthSquared() < bsm::ManufTolSqr ||
+           (*s->To - p).LengthSquared() < bsm::ManufTolSqr;
 }
 
 } // namespace
@@ -57,14 +55,14 @@ bool bsm_mesh::CheckTriangleTooSmall(bsm_triangle* t, const bsm_pos& p) const
                                                   L"  p [%.12le %.12le %.12le] V1dsqr= %le < Rflsqr %le\n",
                                                   L"  p [%.12le %.12le %.12le] V2dsqr= %le < Rflsqr %le\n"};
     for (int i = 0; i < 3; ++i) {
-        double l = Sqr(*t->P[(i + 1) % 3] - *t->P[i]);
+        double l = (*t->P[(i + 1) % 3] - *t->P[i]).LengthSquared();
         if (l < 2.0 * bsm::ManufTolSqr) {
             TavDebug(L"", 2, edgeTexts[i], l, 2.0 * bsm::ManufTolSqr);
             return true;
         }
     }
     for (int i = 0; i < 3; ++i) {
-        double d = Sqr(*t->P[i] - p);
+        double d = (*t->P[i] - p).LengthSquared();
         if (d < bsm::ManufTolSqr) {
             TavDebug(L"", 2, vertexTexts[i], p.x(), p.y(), p.z(), d, bsm::ManufTolSqr);
             return true;
@@ -88,7 +86,7 @@ bsm_point* bsm_mesh::InsertPoint(const bsm_pos& p, bsm_element* element, bool sw
     }
     auto* t = static_cast<bsm_triangle*>(element);
     for (int i = 0; i < 3; ++i) {
-        double d = Sqr(*t->P[i] - p);
+        double d = (*t->P[i] - p).LengthSquared();
         if (d < bsm::MinDSqr)
             return t->P[i];
         if (d < bsm::ManufTolSqr) {
@@ -201,7 +199,7 @@ bsm_pos ProportionalImage(const bsm_pos& a, const bsm_lineseg* m, const bsm_line
 
 bool IsProportionalMatch(const bsm_pos& a, const bsm_lineseg* m, const bsm_pos& image, const bsm_lineseg* r)
 {
-    double u = std::fabs(Sqr(image - *r->From) - Sqr(a - *m->From));
+    double u = std::fabs((image - *r->From).LengthSquared() - (a - *m->From).LengthSquared());
     return u < 1e4 * bsm::MinDSqr || u / m->LengthSquared() < 0.001;
 }
 } // namespace
@@ -214,7 +212,7 @@ bool bsm_mesh::HasMatchingPoint(const bsm_pos& a, const bsm_lineseg* m, bsm_pos&
     bsm_point* n = FindNearestPoint(&probe);
     if (!n)
         return false;
-    if (Sqr(*n - image) <= 2.0 * bsm::MinDSqr)
+    if ((*n - image).LengthSquared() <= 2.0 * bsm::MinDSqr)
         return true;
     return proportionalCheck && IsProportionalMatch(a, m, image, r);
 }
@@ -394,7 +392,7 @@ bsm_point* bsm_mesh::InsertEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool sw
         if (swap) {
             AddSwapCandidate(from, y);
             AddSwapCandidate(to, y);
-            if (Sqr(*from - *n) > Sqr(*to - *n))
+            if ((*from - *n).LengthSquared() > (*to - *n).LengthSquared())
                 AddSwapCandidate(n, from);
             else
                 AddSwapCandidate(n, to);
@@ -409,7 +407,7 @@ bsm_point* bsm_mesh::InsertEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool sw
             SetTrueMidPoint(s1, firstMid);
         if (bsm_lineseg* s2 = FindLineSeg(n, to, false))
             SetTrueMidPoint(s2, secondMid);
-        if (Sqr(onCurve - *n) < bsm::MinDSqr)
+        if ((onCurve - *n).LengthSquared() < bsm::MinDSqr)
             TavDebug(L"", 1, L"What? the newpt lies on the true surf loc already??\n");
         if (CheckPointMove(n, onCurve)) {
             if (!MovePoint(n, onCurve.x(), onCurve.y(), onCurve.z(), true)) {
@@ -444,11 +442,11 @@ struct Temporary {
 bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool swap,
                                              std::vector<bsm_element*>* refused)
 {
-    ++g_multipleEdgeCalls;
-    const bool trace = g_multipleEdgeCalls == -1;
+    ++bsm::Mesher().multipleEdgeCalls;
+    const bool trace = bsm::Mesher().multipleEdgeCalls == -1;
     if (trace)
-        TavDebug(L"", 2, L"  Mulitple point insertion on edge [%d %d] CC=%d\n", Id(seg->From), Id(seg->To),
-                 g_multipleEdgeCalls);
+        TavDebug(L"", 2, L"  Mulitple point insertion on edge [%d %d] CC=%d\n", PointId(seg->From), PointId(seg->To),
+                 bsm::Mesher().multipleEdgeCalls);
     // Collect the triangles around the cut and the edges it breaks.
     std::vector<bsm_point*> work{seg->From, seg->To};
     std::vector<bsm_lineseg*> examined, broken;
@@ -503,8 +501,8 @@ bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg,
             bsm_point* y = t->P[(brokenIndex + 2) % 3];
             if (StrictlyInside(p, *y, *r) || StrictlyInside(p, *y, *s)) {
                 if (trace)
-                    TavDebug(L"", 2, L"  CTT in IMEP finds tough elem [%d %d %d]\n", Id(t->P[0]), Id(t->P[1]),
-                             Id(t->P[2]));
+                    TavDebug(L"", 2, L"  CTT in IMEP finds tough elem [%d %d %d]\n", PointId(t->P[0]), PointId(t->P[1]),
+                             PointId(t->P[2]));
                 Refuse(refused, t);
                 return nullptr;
             }
@@ -552,7 +550,7 @@ bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg,
         bsm_lineseg* part1 = FindLineSeg(n, e->From, false);
         bsm_lineseg* part2 = FindLineSeg(n, e->To, false);
         if (!part1 || !part2) {
-            TavDebug(L"", 2, L"  part1 null. newpt= %d old edge= [ %d %d]\n", n->id, Id(e->From), Id(e->To));
+            TavDebug(L"", 2, L"  part1 null. newpt= %d old edge= [ %d %d]\n", n->id, PointId(e->From), PointId(e->To));
             TavDebug(L"", 2, L" Error inheriting edge data, returning null\n");
             return nullptr;
         }

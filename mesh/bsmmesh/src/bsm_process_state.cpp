@@ -46,6 +46,7 @@ void ResetProcessState()
     State().switches.reset();
     State().counters = ProcessCounters();
     ResetMeshUtilityState();
+    ResetMesherState();
 }
 
 } // namespace bsm

@@ -10,7 +10,6 @@ namespace {
 
 class SdrEdgeOctree : public ::testing::Test {
 protected:
-    void SetUp() override { sdrtest::ResetTolerances(); }
     // Every edge registered in a box query around it.
     static int CountInBox(SdrMesh& mesh, SdrEdge* e)
     {
@@ -20,6 +19,28 @@ protected:
         return out.Contains(e) ? 1 : 0;
     }
 };
+
+TEST_F(SdrEdgeOctree, MovingAVertexRegistersItsEdgesAgain)
+{
+    // With many points around, the edges of the moved vertex leave their old
+    // leaves; removing them afterwards must find them all.
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(0, 0, 0, 8, 8, 0);
+    sdrtest::Grid g = sdrtest::MakeGrid(mesh, 8, 8);
+    SdrVertex* v = g.At(4, 4);
+    ASSERT_TRUE(mesh.MovePoint(v, 4.4, 3.7, 0, true));
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    for (SdrEdge* e : v->mEdges)
+        EXPECT_EQ(CountInBox(mesh, e), 1);
+    // Taking the triangles out leaves no edge behind in the octree.
+    std::vector<bsm_element*> around;
+    mesh.GetConnectedElemList(around, v);
+    for (bsm_element* t : around)
+        mesh.UnissueTriangle(SdrAsTriangle(t));
+    EXPECT_TRUE(mesh.CheckEdgeOctree(true));
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        EXPECT_EQ(CountInBox(mesh, e), 1);
+}
 
 TEST_F(SdrEdgeOctree, EveryEdgeStaysRegisteredWhileTheOctreeSplits)
 {

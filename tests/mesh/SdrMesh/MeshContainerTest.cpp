@@ -9,10 +9,7 @@
 
 namespace {
 
-class SdrMeshContainer : public ::testing::Test {
-protected:
-    void SetUp() override { sdrtest::ResetTolerances(); }
-};
+class SdrMeshContainer : public ::testing::Test {};
 
 struct Owner : SdrMeshOwner {};
 

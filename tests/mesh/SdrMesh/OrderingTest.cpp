@@ -122,10 +122,7 @@ TEST(SdrOrdering, FiveHashSets)
     EXPECT_TRUE(CompareFiveHashSets(e, d, tie));
 }
 
-class SdrFacetOps : public ::testing::Test {
-protected:
-    void SetUp() override { sdrtest::ResetTolerances(); }
-};
+class SdrFacetOps : public ::testing::Test {};
 
 TEST_F(SdrFacetOps, NormalPlanarityAreaAndPerimeter)
 {

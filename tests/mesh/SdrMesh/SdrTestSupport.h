@@ -8,20 +8,6 @@
 
 namespace sdrtest {
 
-// The tolerances as they are at load (every test starts from them).
-inline void ResetTolerances()
-{
-    bsm::MinD = 1e-8;
-    bsm::MinDSqr = 1e-16;
-    bsm::zerotol = 1e-12;
-    bsm::ModelSize = 1e30;
-    bsm::ModelSizeSqr = 1e60;
-    bsm::MaxMinRatio = 1e8;
-    bsm::MinDFixed = false;
-    bsm::ManufTolRatio = 10.0;
-    bsm::UpdateManufTol();
-}
-
 // An nx by ny grid of unit squares at height z, two counter-clockwise
 // triangles per square, all on one facet.
 struct Grid {
@@ -47,5 +33,25 @@ inline Grid MakeGrid(SdrMesh& mesh, int nx, int ny, double z = 0.0, double x0 = 
         }
     return g;
 }
+
+// The summed area of the mesh's triangles.
+inline double Area(SdrMesh& mesh)
+{
+    double sum = 0;
+    for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t))
+        sum += t->GetArea();
+    return sum;
+}
+
+// A mesh with an n by m grid of unit squares.
+struct GridMesh {
+    GridMesh(int n, int m) : mesh(L"m")
+    {
+        mesh.SetBoundingBox(-1, -1, -1, n + 1, m + 1, 1);
+        g = MakeGrid(mesh, n, m);
+    }
+    SdrMesh mesh;
+    Grid g;
+};
 
 } // namespace sdrtest

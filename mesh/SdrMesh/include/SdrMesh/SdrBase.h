@@ -63,6 +63,8 @@ inline int32_t SdrIdOf(const SdrBase* e) { return e ? e->GetId() : id::invalidID
 // The entity-id counter.
 int32_t SdrNextEntityId(bool advance);
 void SdrAdvanceEntityId();
+// The entity-id counter and the visit mark back to their start values.
+void SdrResetEntityCounters();
 
 // Visit marks.
 void SdrNewVisitMark();

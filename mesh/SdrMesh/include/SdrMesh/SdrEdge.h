@@ -56,6 +56,10 @@ public:
     int32_t mInt = 0;
     bool mHasCurvedMid = false;
     CBox3D mBox;
+    // The padded box the edge was registered with in the edge octree; its
+    // removal uses it, so that it finds the edge after a vertex moved.
+    CBox3D mOctreeBox;
+    bool mInOctree = false;
     SdrLink<SdrEdge>* mLink = nullptr;
 };
 

@@ -16,6 +16,7 @@
 // vertex replacement, Delaunay cavity insertion (their work lists are shared by
 // the whole library: one operation at a time in a process).
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "SdrMesh/SdrBase.h"
@@ -130,6 +131,9 @@ public:
     bool RebuildPointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     bool ReplacePointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     void UnissueOrphanVertices(bool scanAll);
+    // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
+    // its edges are registered again at their new places.
+    void OnVertexMoved(SdrVertex* v);
 
     // ---- Services for the repair code ----
     // Issues (or reuses) a vertex at the position; its point id becomes its entity id.
@@ -180,6 +184,8 @@ public:
     void DetachTriangleFromVertices(SdrTriangle* t);
     // Takes the triangle out, after moving the element pointers of its vertices.
     bool UnissueTriangle(SdrTriangle* t);
+    // Takes out the triangle a holder's first field points to (null: false).
+    bool UnissueReferencedTriangle(SdrTriangle* const* holder);
     static void ResetWorkLists(bool release);
     void LogReplacementDecision(bool verbose);
 
@@ -235,6 +241,8 @@ public:
 
 private:
     void RegisterPendingEdges();
+    void RestackAfterPointFiled(bsm_point* p);
+    std::unique_ptr<cmu_event_watcher> mMoveWatcher;
     void CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves) const;
 };
 
@@ -249,6 +257,9 @@ bool EdgeOctNodeIntersection(const SdrPointNode* node, const bsm_pos& from, cons
                              double tol);
 // The library-wide intersection trace switch (off).
 void SdrSetIntersectionTrace(bool on);
+// The process-wide state of the mesh library and of the model mesh library
+// (entity counters, trace switch) back to its start values.
+void SdrResetMeshProcessState();
 // The segment of a mesh between two points as an SdrEdge, or null.
 SdrEdge* SdrFindEdge(const bsm_mesh* mesh, const bsm_point* p, const bsm_point* q);
 SdrVertex* SdrFirstVertex(const bsm_mesh* mesh);

@@ -28,6 +28,7 @@
 
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/recovery_edge.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
@@ -62,6 +63,13 @@ public:
     // ---- State and input (builder state) ----
     bsm_mesh* GetMesh() const { return m_mesh; }
     void SetManufTolRatio(double ratio);
+    // Sets the manufacturing tolerance from the ratio and the current MinD now
+    // (for a builder that only walks the points of an existing mesh).
+    void ApplyManufTolRatio()
+    {
+        m_manufTol = m_manufTolRatio * bsm::MinD;
+        m_manufTolSqr = m_manufTol * m_manufTol;
+    }
     double GetManufTolRatio() const { return m_manufTolRatio; }
     double GetManufTol() const { return m_manufTol; }
     double GetManufTolSqr() const { return m_manufTolSqr; }

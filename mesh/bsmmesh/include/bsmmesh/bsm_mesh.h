@@ -328,7 +328,11 @@ public:
     // ---- Edge meshing into rectangles ----
     bool EdgeMesh(double boundaryLength, double layerThickness, bsm_facet* facet);
     // ---- Matched boundaries ----
+    // Gives each master segment and its slave corresponding points at the same
+    // fractions and pairs the pieces (bsm_matching.h); deletes the segments.
     bool MatchBoundaryLists(std::vector<bsm_lineseg*>& masters, std::vector<bsm_lineseg*>& slaves);
+    // Reads "<base>.mln" and matches its pairs; false when the file cannot be
+    // read; a failed match adds error 1143 and throws "matching_boundary_failed".
     bool ApplyMatchingBoundaryFile(double scale, const std::string& baseName);
     bool MatchBoundarySegments(const bsm_pos& m1, const bsm_pos& m2, const bsm_pos& s1, const bsm_pos& s2);
     bsm_lineseg* FindPartnerLineSeg(const bsm_lineseg* seg, bool& sameDirection);
@@ -339,6 +343,9 @@ public:
     bool initial_meshing = false;
     // The host's progress client of the long operations, or null (not owned).
     MeshProgressClient* progress_client = nullptr;
+    // Set by the "elem_length" command: the mesh-wide refinement leaves the
+    // background (super-hull) facet alone.
+    uint8_t background_facet_flag = 0;
 
 private:
     void InitMembers();

@@ -64,6 +64,9 @@ bsm_point CrossProduct3(double ax, double ay, double az, double bx, double by, d
 bool PointsCoincide(const bsm_pos& p, const bsm_pos& q);
 inline bool PointsDiffer(const bsm_pos& p, const bsm_pos& q) { return !PointsCoincide(p, q); }
 
+// The id of a point, -1 for none.
+inline int PointId(const bsm_point* p) { return p ? p->id : -1; }
+
 inline bsm_vec ToVec(const bsm_pos& p) { return bsm_vec(p.x(), p.y(), p.z()); }
 inline bsm_pos ToPos(const bsm_vec& v) { return bsm_pos(v.x(), v.y(), v.z()); }
 

@@ -47,4 +47,8 @@ void ResetIdCounters();
 // Everything above, and the mesh utilities' state.
 void ResetProcessState();
 
+// The state of the initial mesher and of point insertion (part of
+// ResetProcessState).
+void ResetMesherState();
+
 } // namespace bsm

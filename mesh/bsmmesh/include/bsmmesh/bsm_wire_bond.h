@@ -37,4 +37,15 @@ public:
     bsm_point* start_point = nullptr;
     std::list<bsm::refptr<bsm_lineseg>> segments;
     bool flag = false;
+
+    // ---- Checks and removal of points ----
+    // Every segment joins two distinct points at least MinD apart and begins
+    // where the one before ends; a wire without segments is valid.
+    bool IsValid() const;
+    // Takes the point out of the chain: the first or last point drops its
+    // segment, an inner point joins its two segments into one.
+    bool RemovePoint(bsm_point* p);
+    // The same at a given segment: the first segment for the first point, the
+    // last one for the last point, else the segment that ends at p.
+    bool RemovePointAt(bsm_point* p, std::list<bsm::refptr<bsm_lineseg>>::iterator at);
 };

@@ -1,5 +1,5 @@
 // bsm_mesh: refinement points and the location of an element for refinement.
-#include "bsmmesh/bsm_refine.h"
+#include "bsmmesh/bsm_refine_points.h"
 
 #include <cmath>
 #include <cstdint>
@@ -9,7 +9,6 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
 
 double GetRefineAngleThreshold() { return 0.0669872; }
@@ -31,7 +30,7 @@ bool AddRefineData(std::list<bsm::refptr<bsm_refine_data>>& list, const bsm_pos&
 bsm_point* FindCoincidentVertex(const bsm_pos& position, const bsm_triangle* t)
 {
     for (int i = 0; i < 3; ++i)
-        if (Sqr(*t->P[i] - position) <= bsm::MinDSqr)
+        if ((*t->P[i] - position).LengthSquared() <= bsm::MinDSqr)
             return t->P[i];
     return nullptr;
 }
@@ -86,7 +85,7 @@ bsm_pos bsm_mesh::ComputeRefinePoint(bsm_triangle* t)
         return t->Centroid();
     double l[3];
     for (int i = 0; i < 3; ++i)
-        l[i] = Sqr(*t->P[(i + 1) % 3] - *t->P[i]);
+        l[i] = (*t->P[(i + 1) % 3] - *t->P[i]).LengthSquared();
     int longest = l[0] > l[1] && l[0] > l[2] ? 0 : (l[1] > l[2] ? 1 : 2);
     int shortest = l[0] < l[1] && l[0] < l[2] ? 0 : (l[1] < l[2] ? 1 : 2);
     int middle = 0;
@@ -141,7 +140,7 @@ bool bsm_mesh::InsertRefinePoints(std::vector<bsm::refptr<bsm_point>>& points, i
             AppendPointCopy(position, points);
             continue;
         }
-        double d = Sqr(*nearest - position);
+        double d = (*nearest - position).LengthSquared();
         if (d >= bsm::MinDSqr && d < bsm::ManufTolSqr) {
             AppendPointCopy(position, points);
             result = false;

@@ -1,0 +1,232 @@
+// The initial mesher on real input: polygons triangulated inside the super
+// hull, their edges recovered as chains of preserved edges, the hull removed,
+// and the result checked for consistency, area, orientation and the
+// constrained Delaunay property.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bsmmesh/bsm_basic.h"
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "MesherSupport.h"
+
+namespace {
+
+using meshtest::Circle;
+using meshtest::Rect;
+using meshtest::Loop;
+
+struct Case {
+    const char* name;
+    std::vector<Loop> loops;
+    double area; // of the meshed region
+    friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+};
+
+// 2D in-circle test of d against the circle through a, b, c (counter-clockwise);
+// positive inside, scaled by the triangle's size.
+double InCircle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
+{
+    double adx = a.x() - d.x(), ady = a.y() - d.y(), bdx = b.x() - d.x(), bdy = b.y() - d.y(), cdx = c.x() - d.x(), cdy = c.y() - d.y();
+    double det = (adx * adx + ady * ady) * (bdx * cdy - cdx * bdy) - (bdx * bdx + bdy * bdy) * (adx * cdy - cdx * ady) +
+                 (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
+    double scale = std::pow(std::max({std::hypot(adx, ady), std::hypot(bdx, bdy), std::hypot(cdx, cdy)}), 4);
+    return scale > 0 ? det / scale : 0.0;
+}
+
+void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<Loop>& loops, double area)
+{
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+    double sum = 0;
+    int positive = 0, negative = 0;
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        sum += e->GetArea();
+        (meshtest::SignedArea2(e) > 0 ? positive : negative)++;
+    }
+    EXPECT_NEAR(sum, area, 1e-9 * std::max(1.0, area));
+    EXPECT_TRUE(positive == 0 || negative == 0) << positive << " up, " << negative << " down";
+
+    // Each input edge is a chain of preserved edges through mesh points on it.
+    for (const Loop& loop : loops)
+        for (size_t i = 0; i < loop.size(); ++i) {
+            bsm_point* a = meshtest::PointAt(mesh, loop[i]);
+            bsm_point* b = meshtest::PointAt(mesh, loop[(i + 1) % loop.size()]);
+            ASSERT_TRUE(a && b) << "input point missing from the mesh";
+            std::vector<bsm_point*> chain;
+            ASSERT_TRUE(im.GetPointsOnLine(a, b, chain));
+            ASSERT_GE(chain.size(), 2u);
+            for (size_t k = 0; k + 1 < chain.size(); ++k) {
+                bsm_lineseg* s = mesh.FindLineSeg(chain[k], chain[k + 1], false);
+                ASSERT_NE(s, nullptr);
+                EXPECT_TRUE(s->IsPreservedOrFacetBoundary());
+            }
+        }
+
+    // Constrained Delaunay: no free edge has a neighbour's far corner inside
+    // the circle of the triangle on its other side.
+    for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s)) {
+        if (s->IsPreservedOrFacetBoundary() || s->NumElements() != 2)
+            continue;
+        bsm_element* t = s->FirstElement();
+        bsm_element* u = s->SecondElement();
+        if (!t->IsTriangle() || !u->IsTriangle())
+            continue;
+        const bsm_point* far = u->GetPoint(static_cast<unsigned>(3 - u->IndexOfPoint(s->From) - u->IndexOfPoint(s->To)));
+        const bsm_point *a = t->GetPoint(0), *b = t->GetPoint(1), *c = t->GetPoint(2);
+        double inside = meshtest::SignedArea2(t) > 0 ? InCircle(*a, *b, *c, *far) : InCircle(*a, *c, *b, *far);
+        EXPECT_LT(inside, 1e-9) << "edge " << s->From->id << "-" << s->To->id << " is not locally Delaunay";
+    }
+}
+
+Loop Reversed(Loop l) { return {l.rbegin(), l.rend()}; }
+
+std::vector<Case> Cases()
+{
+    Loop lshape = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    // A comb of 8 teeth on a bar: many reflex corners and narrow slots.
+    Loop comb = {{0, 0, 0}, {15, 0, 0}};
+    for (int k = 7; k >= 0; --k) {
+        comb.push_back({2.0 * k + 1, 5, 0});
+        comb.push_back({2.0 * k, 5, 0});
+        if (k > 0) {
+            comb.push_back({2.0 * k, 1, 0});
+            comb.push_back({2.0 * k - 1, 1, 0});
+        }
+    }
+    double combArea = 15 * 1 + 8 * 1 * 4;
+    Loop sliver = {{0, 0, 0}, {100, 0, 0}, {100, 1e-3, 0}};
+    return {
+        {"Square", {Rect(0, 0, 1, 1)}, 1.0},
+        {"Clockwise square", {Reversed(Rect(0, 0, 1, 1))}, 1.0},
+        {"L shape", {lshape}, 3.0},
+        {"Comb", {comb}, combArea},
+        // A hole stays meshed as a facet of its own.
+        {"Octagon with a hole", {Circle(0, 0, 1, 8), Reversed(Circle(0, 0, 0.3, 6))}, 2 * std::sqrt(2.0)},
+        {"Two squares apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, 2.0},
+        {"Squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, 2.0},
+        {"Squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, 2.0},
+        {"Square inside a square", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16.0},
+        {"Sliver", {sliver}, 0.05},
+        {"Circle of 2000 points", {Circle(5, -3, 2, 2000)}, 2000 * 0.5 * 4 * std::sin(2 * M_PI / 2000)},
+    };
+}
+
+class InitialMesherCases : public testing::TestWithParam<Case> {};
+
+TEST_P(InitialMesherCases, MeshesThePolygonsSoundly)
+{
+    const Case& c = GetParam();
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    for (const Loop& l : c.loops)
+        ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_TRUE(im.IsMeshMade());
+    EXPECT_GE(mesh.facet_list.size(), 1u);
+    ExpectSoundMesh(mesh, im, c.loops, c.area);
+}
+
+INSTANTIATE_TEST_SUITE_P(Polygons, InitialMesherCases, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<Case>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch)))
+                                     ch = '_';
+                             return n;
+                         });
+
+TEST(InitialMesher, CrossingSquaresAreRepairedIntoTheirUnion)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(Rect(0, 0, 2, 2), false, true);
+    im.NewPolygon(Rect(1, 1, 3, 3), false, true);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+    EXPECT_NEAR(meshtest::Area(mesh), 7.0, 1e-9);
+    // The crossing points became mesh points.
+    EXPECT_NE(meshtest::PointAt(mesh, {2, 1, 0}), nullptr);
+    EXPECT_NE(meshtest::PointAt(mesh, {1, 2, 0}), nullptr);
+}
+
+TEST(InitialMesher, SelfCrossingLoopIsRefusedUnlessExcused)
+{
+    Loop eight = {{0, 0, 0}, {3, 3, 0}, {3, 0, 0}, {0, 1, 0}};
+    for (bool excused : {false, true}) {
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        im.SetOutputFolder(testing::TempDir());
+        im.SetExcuseSelfIntersection(excused);
+        im.NewPolygon(eight, false, true);
+        bool made = im.MakeInitialMesh(false, true);
+        std::filesystem::remove(im.InvalidInputFileName());
+        if (!excused) {
+            EXPECT_FALSE(made);
+            EXPECT_FALSE(mesh.error_list.empty());
+            continue;
+        }
+        EXPECT_TRUE(made);
+        EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+        // Both lobes are meshed (0.375 + 3.375), split at the crossing.
+        EXPECT_NEAR(meshtest::Area(mesh), 3.75, 1e-9);
+        EXPECT_NE(meshtest::PointAt(mesh, {0.75, 0.75, 0}), nullptr);
+    }
+}
+
+TEST(InitialMesher, ViaPointsBecomeMeshPointsAndAreRefusedOnceTheBoxIsSet)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(Rect(0, 0, 10, 10), false, true);
+    std::vector<bsm_pos> via = {{2, 2, 0}, {5, 7, 0}, {8.5, 1.25, 0}};
+    for (const bsm_pos& p : via)
+        EXPECT_TRUE(im.AddViaPoint(p));
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    for (const bsm_pos& p : via)
+        EXPECT_NE(meshtest::PointAt(mesh, p), nullptr);
+    EXPECT_FALSE(im.AddViaPoint(bsm_pos(1, 1, 0)));
+    ExpectSoundMesh(mesh, im, {Rect(0, 0, 10, 10)}, 100.0);
+}
+
+TEST(InitialMesher, TheSameInputGivesTheSameMesh)
+{
+    auto run = [] {
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        im.NewPolygon(Circle(0, 0, 1, 200), false, true);
+        im.NewPolygon(Reversed(Circle(0.2, 0.1, 0.3, 50)), false, true);
+        EXPECT_TRUE(im.MakeInitialMesh(false, true));
+        std::vector<double> sig;
+        for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+            sig.push_back(e->Centroid().x() * 3 + e->Centroid().y());
+        return sig;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+TEST(InitialMesher, EmptyAndDegenerateInputAreRefusedWithoutACrash)
+{
+    {
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        EXPECT_FALSE(im.MakeInitialMesh(false, true));
+    }
+    {
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        im.SetOutputFolder(testing::TempDir());
+        im.NewPolygon({{0, 0, 0}, {1, 1, 0}, {2, 2, 0}}, false, true); // collinear
+        im.MakeInitialMesh(false, true);
+        for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+            EXPECT_GT(e->GetArea(), 0.0);
+        std::filesystem::remove(im.InvalidInputFileName());
+    }
+}
+
+} // namespace

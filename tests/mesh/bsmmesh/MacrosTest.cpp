@@ -1,0 +1,225 @@
+// The loops macro language: recorded runs replayed, keyword matching, the
+// blocks and commands with their refusals, fatal and non-fatal failures, and
+// the suite driver's profile line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_macros.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "MesherSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Macros : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir = fs::path(testing::TempDir()) /
+              ("macros_" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Path(const std::string& name) const { return (dir / name).string(); }
+    void Write(const std::string& name, const std::string& text) const { std::ofstream(Path(name)) << text; }
+    // Runs the text on a fresh mesh; the run's result.
+    int Run(const std::string& text, bsm_mesh& mesh)
+    {
+        Write("run.loops", text);
+        FILE* f = std::fopen(Path("run.loops").c_str(), "r");
+        bsm_initial_mesher mesher(&mesh);
+        int r = RunLoopsFile(f, "run", &mesher);
+        std::fclose(f);
+        return r;
+    }
+    fs::path dir;
+};
+
+const char* kSquare = "B_LOOP # one\n0 0 0\n4 0 0\n4 4 0\n0 4 0\nE_LOOP\n";
+
+TEST_F(Macros, ARecordedRunReplaysToTheSameMesh)
+{
+    bsm_mesh original(L"o", -1);
+    ASSERT_TRUE(bsm_start_recording(&original, Path("rec")));
+    {
+        bsm_initial_mesher im(&original);
+        im.NewPolygon(meshtest::Rect(0, 0, 4, 4), false, true);
+        im.NewPolygon(meshtest::Rect(5, 0, 6, 3), false, true);
+        ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    }
+    ASSERT_TRUE(original.RefineForElemLength(0.7, 0, nullptr));
+    bsm_element* e = original.LocateForRefinement(bsm_pos(5.5, 2.5, 0), nullptr);
+    ASSERT_NE(original.InsertPoint(bsm_pos(5.5, 2.5, 0), e, true, nullptr), nullptr);
+    bsm_stop_recording(&original);
+
+    std::ifstream in(Path("rec_1.loops"));
+    std::stringstream text;
+    text << in.rdbuf();
+    bsm_mesh replay(L"r", -1);
+    EXPECT_EQ(Run(text.str(), replay), 0);
+    EXPECT_EQ(replay.point_list.size(), original.point_list.size());
+    EXPECT_EQ(replay.element_list.size(), original.element_list.size());
+    EXPECT_NEAR(meshtest::Area(replay), meshtest::Area(original), 1e-9);
+}
+
+TEST_F(Macros, KeywordsMatchAtTheStartOfTheLineInTableOrder)
+{
+    struct {
+        const char* line;
+        int kind; // -1: no row
+    } cases[] = {{"B_LOOPS_FILE_FORMAT_VERSION\n", 0}, {"B_LOOP # 3\n", 1},      {"  B_LOOP\n", -1},
+                 {"E_LOOP\n", -1},                      {"COMMAND_settings x\n", 2}, {"# note 12\n", -1},
+                 {"B_IMPRINT 2 0 1 1.0\n", 10}};
+    for (auto c : cases) {
+        bsm_macro_block* row = nullptr;
+        EXPECT_EQ(FindMacroBlock(c.line, row), c.kind >= 0) << c.line;
+        if (row) {
+            EXPECT_EQ(row->kind, c.kind) << c.line;
+        }
+    }
+    EXPECT_TRUE(IsBlankMacroLine("---- ::: \n"));
+    EXPECT_FALSE(IsBlankMacroLine("# 1\n"));
+}
+
+TEST_F(Macros, LoopBlocksCloseTheirPolygons)
+{
+    bsm_mesh mesh(L"m", -1);
+    bsm_initial_mesher im(&mesh);
+    Write("l.loops", std::string(kSquare) + "B_LOOP\n0 0 0\n1 0 0\n0 1 0\n0 0 0\nE_LOOP\n" +
+                         "B_LOOP # a two-dimensional dump\n1.0 2.0\n3.0 4.0\nE_LOOP\n" + "B_LOOP\n7 7 0\n8 7 0\n8 8 0\n");
+    FILE* f = std::fopen(Path("l.loops").c_str(), "r");
+    EXPECT_EQ(RunLoopsFile(f, "l", &im), 0);
+    std::fclose(f);
+    ASSERT_EQ(im.NumPolygons(), 3) << "the two-value block is an empty loop";
+    EXPECT_EQ(im.GetPolygon(0)->NumPoints(), 5) << "closed by a copy of the first point";
+    EXPECT_EQ(im.GetPolygon(1)->NumPoints(), 4) << "already closed";
+    EXPECT_EQ(im.GetPolygon(2)->NumPoints(), 4) << "cut off by the end of the file";
+}
+
+TEST_F(Macros, SetCommands)
+{
+    bsm_mesh mesh(L"m", -1);
+    bsm_initial_mesher im(&mesh);
+    auto run = [&](const std::string& line) {
+        bsm_macro_block* row = nullptr;
+        EXPECT_TRUE(FindMacroBlock(line.c_str(), row));
+        return row->RunCommand(line.c_str(), nullptr, &im);
+    };
+    const double ratio = bsm::MaxMinRatio;
+    EXPECT_TRUE(run("COMMAND_set MaxMinRatio 0.5\n"));
+    EXPECT_EQ(bsm::MaxMinRatio, ratio);
+    EXPECT_TRUE(run("COMMAND_set MaxMinRatio 5\n"));
+    EXPECT_EQ(bsm::MaxMinRatio, 5.0);
+    EXPECT_TRUE(run("COMMAND_set manuf_tol_ratio lots\n"));
+    EXPECT_EQ(im.GetManufTolRatio(), -1.0);
+    EXPECT_TRUE(run("COMMAND_set manuf_tol_ratio 3 # comment\n"));
+    EXPECT_EQ(im.GetManufTolRatio(), 3.0);
+    EXPECT_FALSE(run("COMMAND_set manuf_tol_ratio\n"));
+    EXPECT_TRUE(run("COMMAND_set unbreakable_edge 1 2\n"));
+    EXPECT_FALSE(run("COMMAND_set\n"));
+    EXPECT_FALSE(run("COMMAND_set colour red\n"));
+}
+
+TEST_F(Macros, RefusedCommands)
+{
+    bsm_mesh mesh(L"m", -1);
+    ASSERT_EQ(Run(std::string(kSquare) + "COMMAND_make initial_mesh\n", mesh), 0);
+    bsm_initial_mesher im(&mesh);
+    auto run = [&](const char* line) {
+        bsm_macro_block* row = nullptr;
+        EXPECT_TRUE(FindMacroBlock(line, row));
+        return row->RunCommand(line, nullptr, &im);
+    };
+    EXPECT_FALSE(run("COMMAND_refine quality 20\n"));
+    EXPECT_FALSE(run("COMMAND_refine qualityx 20 0.1\n"));
+    EXPECT_FALSE(run("COMMAND_refine elem_length 0.5 0 -1 999\n")) << "no facet 999";
+    EXPECT_TRUE(run("COMMAND_refine elem_length 0.5\n"));
+    EXPECT_TRUE(run("COMMAND_refine InsertPoint 1.1 1.3 0\n"));
+    EXPECT_FALSE(run("COMMAND_refine InsertPoint 50 50 0\n")) << "outside the mesh";
+    EXPECT_TRUE(run("COMMAND_verify level2\n"));
+    EXPECT_FALSE(run("COMMAND_verify level3\n"));
+    static std::string s_written;
+    MacroServices().writeMsh = [](bsm_mesh*, const std::string& base) {
+        s_written = base;
+        return true;
+    };
+    EXPECT_TRUE(run("COMMAND_write mshfile2 out\n")) << "a longer sub-word still matches";
+    EXPECT_EQ(s_written, "out");
+    EXPECT_FALSE(run("COMMAND_write oldmesh out\n")) << "no writer available";
+}
+
+TEST_F(Macros, OnlyAFailedMakeIsFatalAndOnlyForItsRun)
+{
+    bsm_mesh a(L"a", -1);
+    EXPECT_EQ(Run(std::string(kSquare) + "COMMAND_refine quality 1\nCOMMAND_make initial_mesh\n", a), 0);
+    bsm_mesh b(L"b", -1);
+    EXPECT_EQ(Run("COMMAND_make initial_mesh\nCOMMAND_verify level1\n", b), 3) << "no polygon: the make fails";
+    // The next run starts without the fatal state of the last one.
+    bsm_mesh c(L"c", -1);
+    EXPECT_EQ(Run(std::string(kSquare) + "COMMAND_refine quality 1\nCOMMAND_make initial_mesh\n", c), 0);
+    EXPECT_EQ(c.element_list.size(), 2u);
+}
+
+TEST_F(Macros, ImprintBlocks)
+{
+    bsm_mesh mesh(L"m", -1);
+    static int s_points = 0;
+    MacroServices().imprintPolygon = [](bsm_mesh*, const std::vector<bsm_pos>& p, double, bool, bool) {
+        s_points = static_cast<int>(p.size());
+        return false;
+    };
+    EXPECT_EQ(Run("B_IMPRINT 2 0 1 1.0 # poly\n0 0 0 # 1\n1 1 0 # 2\nE_IMPRINT\n", mesh), 0);
+    EXPECT_EQ(s_points, 2) << "read whole; the imprint's answer does not fail the block";
+    bsm_initial_mesher im(&mesh);
+    Write("i.loops", "1 1 0\nE_IMPRINT\n");
+    FILE* f = std::fopen(Path("i.loops").c_str(), "r");
+    bsm_macro_block* row = nullptr;
+    ASSERT_TRUE(FindMacroBlock("B_IMPRINT", row));
+    EXPECT_FALSE(row->RunCommand("B_IMPRINT 3 0 1 1.0\n", f, &im)) << "ends before three points";
+    std::fclose(f);
+    EXPECT_FALSE(row->RunCommand("B_IMPRINT 3 0\n", nullptr, &im)) << "a short header";
+}
+
+TEST_F(Macros, TheInvalidInputFileOfARefusedJobReplaysItExcused)
+{
+    std::string invalid;
+    {
+        bsm_mesh mesh(L"m", -1);
+        bsm_initial_mesher im(&mesh);
+        im.SetOutputFolder(dir.string());
+        im.NewPolygon({{0, 0, 0}, {3, 3, 0}, {3, 0, 0}, {0, 1, 0}}, false, true);
+        ASSERT_FALSE(im.MakeInitialMesh(false, true));
+        invalid = im.InvalidInputFileName();
+    }
+    std::ifstream in(invalid);
+    std::stringstream text;
+    text << in.rdbuf();
+    bsm_mesh replay(L"r", -1);
+    EXPECT_EQ(Run(text.str(), replay), 0) << "the writer commands fail without being fatal";
+    EXPECT_NEAR(meshtest::Area(replay), 3.75, 1e-9);
+}
+
+TEST_F(Macros, TheSuiteAppendsItsProfileLine)
+{
+    Write("s.loops", std::string(kSquare) + "COMMAND_make initial_mesh\n");
+    const auto old = fs::current_path();
+    fs::current_path(dir);
+    EXPECT_EQ(RunLoopsSuite("s", dir.string()), 1);
+    EXPECT_EQ(RunLoopsSuite("absent", dir.string()), 0);
+    fs::current_path(old);
+    std::ifstream in(Path("profile"));
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line));
+    EXPECT_EQ(line.rfind("  BMS OK |      2 T |      4 P |", 0), 0u) << line;
+    EXPECT_NE(line.find("| s"), std::string::npos);
+    EXPECT_FALSE(std::getline(in, line)) << "no line for a missing file";
+}
+
+} // namespace
