@@ -10,6 +10,7 @@ packages=(
   libtbb-dev libpng-dev libglu1-mesa-dev
   clang libclang-rt-dev llvm
   libcgal-dev
+  admesh python3-meshio
 )
 
 missing=()

@@ -13,8 +13,6 @@
 
 namespace {
 
-std::string NameOf(const IBody* body) { return body ? body->GetName().ToUtf8() : std::string(); }
-
 bool IsCurved(const SdrFace* face) { return face && face->mCurvature == 1; }
 
 double g_facetingSeconds = 0.0;
@@ -29,7 +27,7 @@ bool SdrInterrogationManager::SdrIssueFaces(SdrModel* target, const std::vector<
             TavDebug(L"SdrIM", 2, L"Error in issuing: Body id %d\n", body->GetID());
             return false;
         }
-        modelBody->SetName(NameOf(body));
+        modelBody->SetName(SdrKernelBodyName(body));
         const int kind = body->GetKind();
         modelBody->SetNoSurface(kind != IBody::kSolid && kind != IBody::kSheet);
         FaceList faces;
@@ -51,7 +49,7 @@ bool SdrInterrogationManager::CreateTrianglesForBody(IBody* body, bool mustBeTru
     const int kind = body->GetKind();
     if (kind != IBody::kSolid && kind != IBody::kSheet && kind != IBody::kWire) {
         TavDebug(L"SdrIM", 2, L"SdrI::CTFB  Body %d Name %s is neither solid nor sheet nor wire. Ignore it.\n",
-                 body->GetID(), NameOf(body).c_str());
+                 body->GetID(), SdrKernelBodyName(body).c_str());
         return true;
     }
     if (kind == IBody::kWire && ignoreWireBodies) {
@@ -79,8 +77,8 @@ bool SdrInterrogationManager::CreateTrianglesForBody(IBody* body, bool mustBeTru
     const double took = GetCpuSeconds() - start;
     g_facetingSeconds += took;
     TavDebug(L"SdrIM", 2, L"  Took %lf [TotalSoFar= %lf] CPU sec to facet body %d %s\n", took, g_facetingSeconds,
-             body->GetID(), NameOf(body).c_str());
-    TavDebug(L"SdrIM", 2, L"Body id %d name %s has %d triangles\n", body->GetID(), NameOf(body).c_str(),
+             body->GetID(), SdrKernelBodyName(body).c_str());
+    TavDebug(L"SdrIM", 2, L"Body id %d name %s has %d triangles\n", body->GetID(), SdrKernelBodyName(body).c_str(),
              static_cast<int>(triangles.size()));
     std::fflush(stdout);
     return CollectBodyTriangles(modelBody, body, triangles);
@@ -172,7 +170,7 @@ bool SdrInterrogationManager::IssueFaceTriangle(SdrVertex* a, SdrVertex* b, SdrV
 
 bool SdrInterrogationManager::CreateEdgesForWireBody(IBody* body, SdrBody* modelBody, bool, void*)
 {
-    TavDebug(L"SdrIM", 2, L"SdrIM::CEFWB  Working on body %d %s\n", body->GetID(), NameOf(body).c_str());
+    TavDebug(L"SdrIM", 2, L"SdrIM::CEFWB  Working on body %d %s\n", body->GetID(), SdrKernelBodyName(body).c_str());
     std::vector<EdgeHandle> edges;
     std::vector<VertexHandle> vertices;
     if (body->GetEdgeHandles(edges) == 0) {

@@ -34,9 +34,9 @@ const StageRecord kStages[] = {
     {"Verifying the model", -1, -1},
 };
 
-std::string NameOf(const IBody* body) { return body ? body->GetName().ToUtf8() : std::string(); }
-
 } // namespace
+
+std::string SdrKernelBodyName(const IBody* body) { return body ? body->GetName().ToUtf8() : std::string(); }
 
 void SdrLogReporterThrownAgain(const void* reporter, int errorNumber, int line)
 {
@@ -232,10 +232,10 @@ bool SdrInterrogationManager::RemoveUnknownBodies(std::vector<IBody*>& bodies)
         if (!body) {
             it = bodies.erase(it);
         } else if (body->GetKind() == IBody::kUnclassified) {
-            TavDebug(L"SdrIM", 2, L" IBody %d %s is unknown body type. Removed.\n", body->GetID(), NameOf(body).c_str());
+            TavDebug(L"SdrIM", 2, L" IBody %d %s is unknown body type. Removed.\n", body->GetID(), SdrKernelBodyName(body).c_str());
             it = bodies.erase(it);
         } else if (body->GetDisplayFlags() & 8) {
-            TavDebug(L"SdrIM", 2, L" IBody %d %s is non model. Removed.\n", body->GetID(), NameOf(body).c_str());
+            TavDebug(L"SdrIM", 2, L" IBody %d %s is non model. Removed.\n", body->GetID(), SdrKernelBodyName(body).c_str());
             it = bodies.erase(it);
         } else {
             ++it;
@@ -260,7 +260,7 @@ bool SdrInterrogationManager::RemoveBackground3DBodies(std::vector<IBody*>& bodi
             const double tol = std::min(1e-6, 1e-8 * largest);
             if (ext[0] > tol && ext[1] > tol && ext[2] > tol) {
                 TavDebug(L"SdrIM", 2, L" IBody %d %s is bk object but 3d. So removing it.\n", body->GetID(),
-                         NameOf(body).c_str());
+                         SdrKernelBodyName(body).c_str());
                 it = bodies.erase(it);
                 continue;
             }

@@ -1,5 +1,6 @@
 // The mesher control file and the import driver.
 #include "SdrInterrogationManager/SdrControlFile.h"
+#include "SdrImportFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,14 +21,7 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = SdrImportFile;
 
 bool EqualsNoCase(const std::string& a, const char* b) { return AString::FromUtf8(a).EqualsNoCase(AString::FromUtf8(b)); }
 

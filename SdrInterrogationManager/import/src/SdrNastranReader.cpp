@@ -1,6 +1,7 @@
 // The Nastran bulk-data reader: fixed-field cards into grid points and
 // triangles, and their conversion into a model body.
 #include "SdrInterrogationManager/SdrNastranReader.h"
+#include "SdrImportFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -14,14 +15,7 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = SdrImportFile;
 
 // One line of the file: at most 99 characters, the rest of a longer line dropped.
 bool ReadLine(FILE* f, std::string& line)

@@ -1,6 +1,7 @@
 // The STL reader: file kind, binary and text reading into the import list,
 // the import box and the conversion into model bodies.
 #include "SdrInterrogationManager/SdrStlReader.h"
+#include "SdrImportFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -16,14 +17,7 @@
 
 namespace {
 
-struct FileCloser {
-    void operator()(FILE* f) const
-    {
-        if (f)
-            std::fclose(f);
-    }
-};
-using File = std::unique_ptr<FILE, FileCloser>;
+using File = SdrImportFile;
 
 File Open(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
 

@@ -218,9 +218,18 @@ bool VoxelTagReader::ReadVoxelData()
     }
     TavDebug(L"SdrMesher", 1, L"    File %s openned.\n", file.c_str());
     const int64_t count = nx * ny * nz;
-    data.assign(static_cast<size_t>(count), 0);
-    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(count));
-    const int64_t got = in.gcount();
+    // A file shorter than the grid is refused before the grid is allocated.
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0, std::ios::beg);
+    int64_t got = 0;
+    if (fileSize >= 0 && fileSize < count) {
+        got = fileSize;
+    } else {
+        data.assign(static_cast<size_t>(count), 0);
+        in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(count));
+        got = in.gcount();
+    }
     if (got < count) {
         TavDebug(L"SdrMesher", 1, L"    Error in Read ret= %d,nxnynz= %d\n", static_cast<int>(got),
                  static_cast<int>(count));

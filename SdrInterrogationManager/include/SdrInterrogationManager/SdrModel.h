@@ -132,6 +132,8 @@ public:
     const std::string& GetWorkingFolder() const { return mFolder; }
     // The path of a file name in the working folder.
     std::string PathOf(const std::string& fileName) const;
+    double GetDefeatureLength() const { return defeatureLength; }
+    void SetDefeatureLength(double d) { defeatureLength = d; }
     const std::string& GetErrorFileName() const { return mErrorFileName; }
 
     // ---- Error list and error file ----

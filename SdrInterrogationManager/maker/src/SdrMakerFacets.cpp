@@ -173,3 +173,10 @@ void SdrMakerOperations::PrintFacetFaces(const char* label, const SdrFacet* face
     if (facet->CofacetCount() > 12)
         TavDebug(L"SdrIM", 2, L"   Too many faces on the facet. Stopping iwh the first 12\n");
 }
+
+SdrFace* SdrFirstFaceOf(SdrTriangle* t)
+{
+    SdrFacet* f = t ? t->GetFacet() : nullptr;
+    SdrCofacet* c = f ? f->FirstCofacet() : nullptr;
+    return c ? c->mFace : nullptr;
+}

@@ -44,13 +44,6 @@ bool ContainsInside(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double
            (p - b).LengthSquared() >= tolSqr;
 }
 
-SdrFace* FaceOf(SdrTriangle* t)
-{
-    SdrFacet* f = t ? t->GetFacet() : nullptr;
-    SdrCofacet* c = f ? f->FirstCofacet() : nullptr;
-    return c ? c->mFace : nullptr;
-}
-
 } // namespace
 
 // ---- Edge-edge tests ----
@@ -610,8 +603,8 @@ void EdgeStitcher::UpdateSelfIntersectionErrors()
             for (SdrTriangle* t = a->FirstTriangle(); t && !shared; t = a->NextTriangle(t))
                 for (SdrEdge* b : e2->mLink->mMembers)
                     for (SdrTriangle* u = b->FirstTriangle(); u && !shared; u = b->NextTriangle(u))
-                        if (FaceOf(t) && FaceOf(t) == FaceOf(u) && FaceOf(t)->GetBody() == common)
-                            shared = FaceOf(t);
+                        if (SdrFirstFaceOf(t) && SdrFirstFaceOf(t) == SdrFirstFaceOf(u) && SdrFirstFaceOf(t)->GetBody() == common)
+                            shared = SdrFirstFaceOf(t);
         SdrSetVisited(shared ? static_cast<SdrBase*>(shared) : common);
     }
     int sib = 0, sif = 0;
@@ -645,14 +638,14 @@ void EdgeStitcher::UpdateIncompatibleFacetingErrors()
             if (e->mLink)
                 for (SdrEdge* b : e->mLink->mMembers)
                     for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
-                        SdrSetVisited(FaceOf(t));
+                        SdrSetVisited(SdrFirstFaceOf(t));
         if (r.vertex0 && r.vertex0->mLink)
             for (SdrVertex* b0 : r.vertex0->mLink->mMembers) {
                 SdrBody* body = SdrGetOwnerBody(b0);
                 SdrTriangle* t = BodyTriangle(body, b0, SdrModelMaker::GetBodyVertexOnBody(r.vertex1, body),
                                               SdrModelMaker::GetBodyVertexOnBody(r.vertex2, body));
                 if (t)
-                    SdrSetVisited(FaceOf(t));
+                    SdrSetVisited(SdrFirstFaceOf(t));
             }
     }
     int icf = 0;

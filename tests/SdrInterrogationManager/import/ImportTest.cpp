@@ -282,6 +282,7 @@ TEST(DamagedFiles, GiveAClearError)
         ADD_FAILURE() << "no error report";
     } catch (cmu_error_reporter* reporter) {
         EXPECT_EQ(reporter->GetErrorNumber(), 1002);
+        delete reporter;
     }
     ASSERT_EQ(list.bodies.size(), 1u);
     EXPECT_EQ(list.bodies[0].surfaces[0].triangles.size(), 7u);

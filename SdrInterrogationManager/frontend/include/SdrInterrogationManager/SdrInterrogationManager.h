@@ -23,6 +23,7 @@
 // settings table are borrowed; the model is owned.
 #include <array>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "SdrInterrogationManager/FaceterSettings.h"
@@ -40,6 +41,9 @@ struct SdrFacetDescription {
     std::vector<int> positiveFaces;
     std::vector<int> negativeFaces;
 };
+
+// The kernel body's name in UTF-8; empty for no body.
+std::string SdrKernelBodyName(const IBody* body);
 
 class SdrInterrogationManager {
 public:

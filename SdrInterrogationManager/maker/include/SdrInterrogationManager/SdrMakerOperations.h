@@ -19,6 +19,11 @@
 #include "bsmmesh/bsm_point.h"
 #include "halvane/Geometry3D.h"
 
+class SdrFace;
+class SdrTriangle;
+// The face of the first cofacet of the triangle's facet; null when none.
+SdrFace* SdrFirstFaceOf(SdrTriangle* t);
+
 class SdrModel;
 class SdrBody;
 class SdrFace;

@@ -65,6 +65,9 @@ struct SdrStitcherState {
     std::optional<int> maxRipPasses;
     std::optional<bool> keepBodyMeshes;
     std::optional<bool> setMaxSurfDevForModel;
+    std::optional<bool> skipBodyMeshRepair;
+    // DefeatureLength: the value when positive, else -1.
+    std::optional<double> defeatureLength;
     double refineMinAngle = 0.1;
     double refineAltitudeRatio = 100.0;
 };
