@@ -55,4 +55,29 @@ void Require(bool condition, const char* what)
     std::abort();
 }
 
+std::string WrittenText(const std::function<void(FILE*)>& write)
+{
+    FILE* f = std::tmpfile();
+    if (!f)
+        return {};
+    write(f);
+    std::string text(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    return text;
+}
+
+bool ReadText(const std::string& text, const std::function<bool(FILE*)>& read)
+{
+    FILE* f = std::tmpfile();
+    if (!f)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    const bool ok = read(f);
+    std::fclose(f);
+    return ok;
+}
+
 } // namespace fuzz

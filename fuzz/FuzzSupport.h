@@ -10,6 +10,8 @@
 // plain texts live as files under fuzz/corpus/<target>/.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,6 +34,12 @@ void WriteSeeds(int argc, char** argv, const std::vector<Seed>& seeds);
 // Stops the process when a property that must hold for every input fails,
 // so that the fuzzer reports the input.
 void Require(bool condition, const char* what);
+
+// What a writer puts into a temporary file, as text.
+std::string WrittenText(const std::function<void(FILE*)>& write);
+
+// Hands a temporary file holding the text to a reader; its answer.
+bool ReadText(const std::string& text, const std::function<bool(FILE*)>& read);
 
 } // namespace fuzz
 

@@ -368,9 +368,6 @@ bool SdrModel::ReadErrorFile(FILE* file)
             }
             auto* r = new SdrNonManifoldEdge;
             r->SetFace(face);
-            AppendError(r);
-            if (warning)
-                r->MarkAsWarning();
             for (int i = 0; i < n && nextLine(); ++i) {
                 int ntri = 0;
                 double v[6];
@@ -378,6 +375,16 @@ bool SdrModel::ReadErrorFile(FILE* file)
                     7)
                     r->AddEdge(ntri, CPos3D(v[0], v[1], v[2]), CPos3D(v[3], v[4], v[5]));
             }
+            // A record cut off before its first edge is dropped like one
+            // that lists none: written again it could not be read back.
+            if (r->GetEdgeCount() == 0) {
+                TavDebug(L"SdrIM", 2, L"    no edges?\n");
+                delete r;
+                break;
+            }
+            AppendError(r);
+            if (warning)
+                r->MarkAsWarning();
             break;
         }
         case 6: {
@@ -400,8 +407,10 @@ bool SdrModel::ReadErrorFile(FILE* file)
                     int fid = -1;
                     if (!ReadInt(file, fid))
                         break;
-                    if (fid >= 0)
-                        r->AddFace(l, FindFace(fid));
+                    // A face the model does not hold is left out, so that the
+                    // counts written again match the faces kept.
+                    if (SdrFace* face = fid >= 0 ? FindFace(fid) : nullptr)
+                        r->AddFace(l, face);
                 }
             DropRestOfLine(file);
             break;

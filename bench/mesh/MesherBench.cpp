@@ -5,11 +5,15 @@
 //   PolygonWithHoles: a polygon of 20,000 vertices: an outer circle of
 //     15,000 vertices and 50 circular holes of 100 vertices each.
 // Both sides build the whole triangulation with every boundary edge present.
+// Each side reports its triangles and the points it made beyond the input's;
+// the Versus benchmarks time both sides on the same input and report the
+// ratio of their times.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -55,82 +59,109 @@ std::vector<Loop> PolygonWithHoles()
     return loops;
 }
 
-void MesherRandomPoints(benchmark::State& state)
-{
-    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
+// What one side made: triangles, and points beyond those of the input.
+struct Made {
     size_t triangles = 0;
-    for (auto _ : state) {
-        bsm_mesh mesh(L"bench", -1);
-        bsm_initial_mesher im(&mesh);
-        im.NewPolygon(Square(), false, true);
-        for (const bsm_pos& p : points)
-            im.AddViaPoint(p);
-        if (!im.MakeInitialMesh(false, true))
-            state.SkipWithError("meshing failed");
-        triangles = mesh.element_list.size();
-    }
-    state.counters["triangles"] = static_cast<double>(triangles);
+    long long extraPoints = 0;
+};
+
+size_t InputPointCount(const std::vector<Loop>& loops, size_t freePoints)
+{
+    size_t n = freePoints;
+    for (const Loop& l : loops)
+        n += l.size();
+    return n;
 }
 
-void CgalRandomPoints(benchmark::State& state)
+Made MeshWithMesher(const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
 {
-    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
-    size_t triangles = 0;
-    for (auto _ : state) {
-        CDT cdt;
-        std::vector<CDT::Point> input;
-        input.reserve(points.size());
-        for (const bsm_pos& p : points)
-            input.emplace_back(p.x(), p.y());
-        cdt.insert(input.begin(), input.end());
-        Loop sq = Square();
-        for (size_t i = 0; i < sq.size(); ++i) {
-            const bsm_pos& a = sq[i];
-            const bsm_pos& b = sq[(i + 1) % sq.size()];
-            cdt.insert_constraint(CDT::Point(a.x(), a.y()), CDT::Point(b.x(), b.y()));
-        }
-        triangles = cdt.number_of_faces();
-    }
-    state.counters["triangles"] = static_cast<double>(triangles);
-}
-
-void MesherPolygonWithHoles(benchmark::State& state)
-{
-    const std::vector<Loop> loops = PolygonWithHoles();
-    size_t triangles = 0;
-    for (auto _ : state) {
-        bsm_mesh mesh(L"bench", -1);
+    bsm_mesh mesh(L"bench", -1);
+    {
         bsm_initial_mesher im(&mesh);
         for (const Loop& l : loops)
             im.NewPolygon(l, false, true);
+        for (const bsm_pos& p : points)
+            im.AddViaPoint(p);
         if (!im.MakeInitialMesh(false, true))
-            state.SkipWithError("meshing failed");
-        triangles = mesh.element_list.size();
+            return {};
     }
-    state.counters["triangles"] = static_cast<double>(triangles);
+    return {mesh.element_list.size(),
+            static_cast<long long>(mesh.point_list.size()) - static_cast<long long>(InputPointCount(loops, points.size()))};
 }
 
-void CgalPolygonWithHoles(benchmark::State& state)
+Made MeshWithCgal(const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
 {
-    const std::vector<Loop> loops = PolygonWithHoles();
-    size_t triangles = 0;
-    for (auto _ : state) {
-        CDT cdt;
-        for (const Loop& l : loops) {
-            std::vector<CDT::Point> ring;
-            ring.reserve(l.size());
-            for (const bsm_pos& p : l)
-                ring.emplace_back(p.x(), p.y());
-            cdt.insert_constraint(ring.begin(), ring.end(), true);
-        }
-        triangles = cdt.number_of_faces();
+    CDT cdt;
+    std::vector<CDT::Point> input;
+    input.reserve(points.size());
+    for (const bsm_pos& p : points)
+        input.emplace_back(p.x(), p.y());
+    cdt.insert(input.begin(), input.end());
+    for (const Loop& l : loops) {
+        std::vector<CDT::Point> ring;
+        ring.reserve(l.size());
+        for (const bsm_pos& p : l)
+            ring.emplace_back(p.x(), p.y());
+        cdt.insert_constraint(ring.begin(), ring.end(), true);
     }
-    state.counters["triangles"] = static_cast<double>(triangles);
+    return {cdt.number_of_faces(), static_cast<long long>(cdt.number_of_vertices()) -
+                                       static_cast<long long>(InputPointCount(loops, points.size()))};
 }
+
+using Mesher = Made (*)(const std::vector<Loop>&, const std::vector<bsm_pos>&);
+
+void Run(benchmark::State& state, Mesher mesher, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    Made made;
+    for (auto _ : state) {
+        made = mesher(loops, points);
+        if (made.triangles == 0)
+            state.SkipWithError("meshing failed");
+    }
+    state.counters["triangles"] = static_cast<double>(made.triangles);
+    state.counters["extra_points"] = static_cast<double>(made.extraPoints);
+}
+
+// Both sides once each on the same input, timed in the same run; the ratio
+// of their times is the figure the README reports.
+void Versus(benchmark::State& state, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
+{
+    double mesherMs = 0, cgalMs = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MeshWithMesher(loops, points));
+        auto t1 = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(MeshWithCgal(loops, points));
+        auto t2 = std::chrono::steady_clock::now();
+        mesherMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
+        cgalMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+    }
+    state.counters["mesher_ms"] = mesherMs;
+    state.counters["cgal_ms"] = cgalMs;
+    state.counters["ratio"] = cgalMs > 0 ? mesherMs / cgalMs : 0;
+}
+
+void MesherRandomPoints(benchmark::State& state)
+{
+    Run(state, MeshWithMesher, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void CgalRandomPoints(benchmark::State& state)
+{
+    Run(state, MeshWithCgal, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void VersusRandomPoints(benchmark::State& state)
+{
+    Versus(state, {Square()}, RandomPoints(static_cast<int>(state.range(0))));
+}
+void MesherPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithMesher, PolygonWithHoles(), {}); }
+void CgalPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithCgal, PolygonWithHoles(), {}); }
+void VersusPolygonWithHoles(benchmark::State& state) { Versus(state, PolygonWithHoles(), {}); }
 
 BENCHMARK(MesherRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CgalRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusRandomPoints)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MesherPolygonWithHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK(CgalPolygonWithHoles)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusPolygonWithHoles)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

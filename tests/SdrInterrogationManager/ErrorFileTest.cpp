@@ -174,15 +174,26 @@ TEST_F(SdrErrorFile, GarbledInputIsSkippedWithoutACrash)
         "BEGIN_ERR \n8 x\n1 1 1\n",                                   // a short record
         "BEGIN_ERR \n",                                               // cut off
         "\x01\x02 BEGIN_ERRx \n17 what\n",                            // an unknown kind
+        ("BEGIN_ERR \n6 x\n1 1 0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n0 0 0\n4242 \n"
+         "END_ERR \n"), // a face the model does not hold
     };
-    for (const char* text : garbage) {
+    // What is read saves a file that reads back to the same records.
+    auto readAndSave = [&](const std::string& text) {
         TwoBoxes m;
         FILE* f = std::fopen(env.Path("garbage").c_str(), "w");
-        std::fputs(text, f);
+        std::fputs(text.c_str(), f);
         std::fclose(f);
         f = std::fopen(env.Path("garbage").c_str(), "r");
         EXPECT_TRUE(m.model.ReadErrorFile(f));
         std::fclose(f);
+        f = std::fopen(env.Path("saved").c_str(), "w");
+        m.model.SaveErrorsToFile(f, false);
+        std::fclose(f);
+        return env.Read("saved");
+    };
+    for (const char* text : garbage) {
+        const std::string saved = readAndSave(text);
+        EXPECT_EQ(readAndSave(saved), saved) << text;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "../mesh/ProcessStateReset.h"
 #include "ModelFixture.h"
@@ -132,6 +133,29 @@ TEST_F(SdrModelAnalysisTest, NearlyCoplanarFacetsOfDifferentBodiesAreMisaligned)
         BoxBody b = AddBox(model, 2, CPos3D(1 + gap, 0, 0), CPos3D(2, 1, 1), 20, true);
         model.SdrModelAnalysis();
         EXPECT_EQ(SdrHasMisalignedEntityError(&model, a.faces[5], b.faces[4]), gap > 0) << gap;
+    }
+}
+
+TEST_F(SdrModelAnalysisTest, CrossingFacetsOfOneBodyAreSelfIntersections)
+{
+    // One body of two boxes that pass through each other. With a face of its
+    // own on every side the crossings are between faces of the body; when a
+    // side of the second box belongs to the first box's side x = 1, which it
+    // crosses, that face intersects itself.
+    for (bool sharedFace : {false, true}) {
+        SdrModel model;
+        SetUpModel(model);
+        BoxBody a = AddBox(model, 1, CPos3D(0, 0, 0), CPos3D(1, 1, 1), 10, true);
+        std::map<int, SdrFace*> shared;
+        if (sharedFace)
+            shared[2] = a.faces[5]; // the side y = 0.2
+        modeltest::AddBoxTo(model, a.body, CPos3D(0.5, 0.2, 0.2), CPos3D(1.5, 0.8, 0.8), 20, true, false, shared);
+        model.SdrModelAnalysis();
+        EXPECT_GT(CountErrors<SdrSelfIntersectingBody>(model), 0) << sharedFace;
+        EXPECT_EQ(CountErrors<SdrSelfIntersectingFace>(model), sharedFace ? 1 : 0);
+        EXPECT_EQ(SdrHasSelfIntersectingFaceError(&model, a.faces[5]), sharedFace);
+        EXPECT_EQ(CountErrors<SdrIncompatibleFaceting>(model) + CountErrors<SdrMisalignedEntity>(model), 0)
+            << "pairs of faces of one body are no faceting conflict";
     }
 }
 

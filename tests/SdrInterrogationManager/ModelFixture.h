@@ -8,6 +8,7 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,13 +84,17 @@ inline CPos3D Corner(const CPos3D& lo, const CPos3D& hi, int i)
 // A box body with one face and one facet per side, two triangles per side.
 // The faces use their body facets; stitched, they also use model facets and
 // the model mesh holds the triangles (linked to the body triangles).
-inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3D& hi, int firstFaceId,
-                      bool stitched, bool inward = false, bool sheet = false)
+// AddBoxTo puts the box into an existing body; a side listed in `sharedFaces`
+// (side -> face) uses that face instead of a new one.
+inline BoxBody AddBoxTo(SdrModel& model, SdrBody* body, const CPos3D& lo, const CPos3D& hi, int firstFaceId,
+                        bool stitched, bool inward = false, const std::map<int, SdrFace*>& sharedFaces = {})
 {
     BoxBody b;
-    b.body = SdrModelMaker::CreateBody(bodyId, sheet, &model);
+    b.body = body;
     for (int side = 0; side < 6; ++side) {
-        SdrFace* face = SdrModelMaker::CreateFace(firstFaceId + side, b.body);
+        auto shared = sharedFaces.find(side);
+        SdrFace* face = shared != sharedFaces.end() ? shared->second
+                                                    : SdrModelMaker::CreateFace(firstFaceId + side, b.body);
         b.faces.push_back(face);
         SdrFacet* bodyFacet = SdrModelMaker::CreateBodyFacet(b.body, -1);
         SdrFacet* modelFacet = stitched ? SdrModelMaker::CreateFacet(&model, nullptr, -1) : nullptr;
@@ -115,6 +120,12 @@ inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3
         }
     }
     return b;
+}
+
+inline BoxBody AddBox(SdrModel& model, int bodyId, const CPos3D& lo, const CPos3D& hi, int firstFaceId,
+                      bool stitched, bool inward = false, bool sheet = false)
+{
+    return AddBoxTo(model, SdrModelMaker::CreateBody(bodyId, sheet, &model), lo, hi, firstFaceId, stitched, inward);
 }
 
 } // namespace modeltest

@@ -54,12 +54,15 @@ public:
             return false;
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
-        std::vector<T*>& bucket = m_buckets[BucketOf(entry)];
+        const int b = BucketOf(entry);
+        std::vector<T*>& bucket = m_buckets[b];
         for (T* stored : bucket)
             if (Traits::Equal(stored, entry))
                 return false;
         bucket.push_back(entry);
         ++m_count;
+        if (b < m_lowestFilled)
+            m_lowestFilled = b;
         if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
             Grow();
         return true;
@@ -114,7 +117,11 @@ public:
     {
         if (!m_buckets || m_count == 0)
             return nullptr;
-        return FirstFromBucket(0);
+        // Buckets below the lowest one filled since it was last found empty
+        // hold nothing: a table drained from the front stays cheap to walk.
+        while (m_buckets[m_lowestFilled].empty())
+            ++m_lowestFilled;
+        return m_buckets[m_lowestFilled].front();
     }
 
     // The entry after the given one: the next in its bucket, else the first of
@@ -147,6 +154,7 @@ public:
             m_buckets[b].clear();
         }
         m_count = 0;
+        m_lowestFilled = m_bucketCount;
     }
 
     // Read access to one bucket (for diagnostics and tests).
@@ -162,6 +170,7 @@ private:
     {
         m_buckets = std::make_unique<std::vector<T*>[]>(static_cast<size_t>(size));
         m_bucketCount = size;
+        m_lowestFilled = size;
         for (int b = 0; b < size; ++b)
             m_buckets[b].reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 0));
     }
@@ -199,5 +208,7 @@ private:
     std::unique_ptr<std::vector<T*>[]> m_buckets;
     int m_bucketCount = 0;
     int m_count = 0;
+    // No bucket below this index holds an entry (a lower bound, raised by First).
+    mutable int m_lowestFilled = 0;
     short m_loadFactor = 4;
 };

@@ -223,16 +223,18 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
     for (bsm_point* p = m_mesh->FirstPoint(); p; p = m_mesh->NextPoint(p))
         if (!p->elem_link)
             lonely.push_back(p);
-    for (bsm_point* p : lonely) {
-        // The segments of a lonely point go with it (bare input segments).
+    if (!lonely.empty()) {
+        // The segments of a lonely point go with it (bare input segments);
+        // one pass over the segments serves every lonely point.
         for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s;) {
             bsm_lineseg* next = m_mesh->NextLineSeg(s);
-            if ((s->From == p || s->To == p) && s->NumElements() == 0)
+            if (s->NumElements() == 0 && (!s->From->elem_link || !s->To->elem_link))
                 m_mesh->UnissueLineSeg(s);
             s = next;
         }
-        m_mesh->UnissuePoint(p);
     }
+    for (bsm_point* p : lonely)
+        m_mesh->UnissuePoint(p);
     for (bsm_point*& c : m_corners)
         c = nullptr;
     return true;

@@ -3,9 +3,13 @@
 // the suite driver's profile line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
@@ -35,12 +39,23 @@ protected:
         Write("run.loops", text);
         FILE* f = std::fopen(Path("run.loops").c_str(), "r");
         bsm_initial_mesher mesher(&mesh);
+        mesher.SetOutputFolder(dir.string()); // files the run writes stay in the test's folder
         int r = RunLoopsFile(f, "run", &mesher);
         std::fclose(f);
         return r;
     }
     fs::path dir;
 };
+
+// The mesh's point coordinates, sorted, rounded to 1e-9.
+std::vector<std::array<long long, 3>> SortedPoints(const bsm_mesh& mesh)
+{
+    std::vector<std::array<long long, 3>> out;
+    for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p))
+        out.push_back({std::llround(p->x() * 1e9), std::llround(p->y() * 1e9), std::llround(p->z() * 1e9)});
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 const char* kSquare = "B_LOOP # one\n0 0 0\n4 0 0\n4 4 0\n0 4 0\nE_LOOP\n";
 
@@ -67,6 +82,7 @@ TEST_F(Macros, ARecordedRunReplaysToTheSameMesh)
     EXPECT_EQ(replay.point_list.size(), original.point_list.size());
     EXPECT_EQ(replay.element_list.size(), original.element_list.size());
     EXPECT_NEAR(meshtest::Area(replay), meshtest::Area(original), 1e-9);
+    EXPECT_EQ(SortedPoints(replay), SortedPoints(original));
 }
 
 TEST_F(Macros, KeywordsMatchAtTheStartOfTheLineInTableOrder)
