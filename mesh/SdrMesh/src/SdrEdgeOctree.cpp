@@ -91,7 +91,7 @@ SdrEdgeOctNodeEntry* SdrMesh::GetOctreeEntry(SdrPointNode* node, bool create, bo
 bool SdrMesh::StackEdgesOfNonLeafNodes(SdrPointNode* node, bool log)
 {
     int generation = 0;
-    for (SdrPointNode* n = node; n; n = n->parent) {
+    for (SdrPointNode* n = node; n; n = point_tree ? point_tree->Parent(n) : nullptr) {
         if (n->IsLeaf())
             continue;
         ++generation;
@@ -112,7 +112,7 @@ bool SdrMesh::StackEdgesOfNonLeafNodes(SdrPointNode* node, bool log)
 bool SdrMesh::RemoveEdgeFromNodeAndAncestors(SdrPointNode* node, SdrEdge* edge, bool log)
 {
     int level = 0;
-    for (SdrPointNode* n = node; n; n = n->parent, ++level) {
+    for (SdrPointNode* n = node; n; n = point_tree ? point_tree->Parent(n) : nullptr, ++level) {
         SdrEdgeOctNodeEntry* entry = GetOctreeEntry(n, false, false);
         if (!entry || entry->edges.IsEmpty())
             continue;

@@ -276,7 +276,7 @@ bsm_point* bsm_mesh::InsertEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool sw
     bsm_point* to = seg->To;
     std::vector<bsm_point*> opposite;
     bool multiple = false;
-    const std::vector<bsm_element*> elements = seg->elements;
+    const std::vector<bsm_element*> elements(seg->elements.begin(), seg->elements.end());
     for (bsm_element* e : elements) {
         if (!e || !e->IsTriangle()) {
             AddError(1270, L"Null tri found in list of tri on edge.");

@@ -353,7 +353,7 @@ bool bsm_mesh_cross_section::RemoveNegativeSide()
         bsm_lineseg* g = f ? m_mesh->FindLineSeg(e, f, false) : nullptr;
         if (!g)
             continue;
-        const std::vector<bsm_element*> onG = g->elements;
+        const std::vector<bsm_element*> onG(g->elements.begin(), g->elements.end());
         for (bsm_element* h : onG) {
             int side = SideOfPlane(h->Centroid());
             if (side == 0)

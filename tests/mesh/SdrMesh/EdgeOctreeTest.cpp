@@ -81,9 +81,9 @@ TEST_F(SdrEdgeOctree, RegisteringTwiceKeepsOneCopyAndRemovalUnregisters)
 
 TEST_F(SdrEdgeOctree, AnEdgeOnACellFaceMeetsBothCells)
 {
-    SdrPointNode left(0, 0, 0, 1, 1, 1, nullptr, 0, 0);
-    SdrPointNode right(1, 0, 0, 2, 1, 1, nullptr, 1, 0);
-    SdrPointNode far(3, 0, 0, 4, 1, 1, nullptr, 2, 0);
+    SdrPointNode left(0, 0, 0, 1, 1, 1, 0, 0);
+    SdrPointNode right(1, 0, 0, 2, 1, 1, 1, 0);
+    SdrPointNode far(3, 0, 0, 4, 1, 1, 2, 0);
     bsm_pos a(1, 0.2, 0.5), b(1, 0.8, 0.5);
     const double tol = 10 * bsm::MinD;
     EXPECT_TRUE(EdgeOctNodeIntersection(&left, a, b, b - a, tol));

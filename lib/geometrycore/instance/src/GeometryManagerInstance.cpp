@@ -139,21 +139,6 @@ IBody* CGeometryManagerInstance::GetPartBody(int partID) const
 
 IBasicGeometryManager* CGeometryManagerInstance::GetBasicGeometryManager() const { return m_mainMgr; }
 
-void CGeometryManagerInstance::GetBodiesInSet(std::vector<IBody*>& bodies) const
-{
-    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
-    if (!ops)
-        return;
-    std::vector<IPart*> parts;
-    ops->GetParts(parts, false);
-    std::set<int> ids;
-    for (IPart* p : parts)
-        ids.insert(p->GetID());
-    for (int id : ids)
-        if (IBody* body = GetPartBody(id))
-            bodies.push_back(body);
-}
-
 IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
 {
     auto it = m_bodies.find(operationID);

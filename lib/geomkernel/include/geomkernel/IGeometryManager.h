@@ -92,8 +92,6 @@ public:
     int GetBodyIDOfFace2(int faceID) const { return GetBodyIDOfFace(faceID); }
     // The geometry manager the instance belongs to, or null.
     virtual IBasicGeometryManager* GetBasicGeometryManager() const { return nullptr; }
-    // Every body of the instance, in increasing part id.
-    virtual void GetBodiesInSet(std::vector<IBody*>& bodies) const {}
     virtual int GetBodyIDOfEdge(int edgeID) const = 0;
     virtual int GetBodyIDOfVertex(int vertexID) const = 0;
     virtual bool GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const = 0;
