@@ -10,50 +10,16 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
+#include "../maker/src/SdrMakerInternal.h"
+
+using sdrmaker::DropLink;
+using sdrmaker::ModelOf;
+using sdrmaker::ModelOr;
+using sdrmaker::TakeEntityIdAsPointId;
+using sdrmaker::Wide;
 
 namespace {
-
-SdrModel* ModelOr(SdrModel* model) { return model ? model : SdrCurrentModel(); }
-
-SdrModel* ModelOf(const SdrBase* entity)
-{
-    SdrBody* body = SdrGetOwnerBody(entity);
-    return body ? body->GetModel() : SdrCurrentModel();
-}
-
-std::string Format(const char* format, int a, int b = 0)
-{
-    char buf[256];
-    std::snprintf(buf, sizeof buf, format, a, b);
-    return buf;
-}
-
-AString Wide(const std::string& s) { return AString::FromUtf8(s); }
-
-// The entity's point id becomes its entity id; the point-id counter stays above it.
-void TakeEntityIdAsPointId(SdrVertex* v)
-{
-    v->id = v->GetId();
-    if (bsm::NextPointId() <= v->id)
-        bsm::SetNextPointId(v->id + 1);
-}
-
-template <class T>
-void DropLink(SdrLink<T>* link, SdrModel* model)
-{
-    if (!link)
-        return;
-    for (T* m : link->mMembers)
-        if (m->mLink == link)
-            m->mLink = nullptr;
-    if (link->mTarget && link->mTarget->mLink == link)
-        link->mTarget->mLink = nullptr;
-    if (model)
-        model->DeleteLink(link);
-    else
-        delete link;
-}
-
+std::string Format(const char* format, int a, int b = 0) { return sdrmaker::Format(format, a, b); }
 } // namespace
 
 int32_t SdrModelMaker::FaceIdSum(const SdrFacet* facet)
@@ -92,6 +58,7 @@ SdrBody* SdrModelMaker::CreateBody(int32_t bodyId, bool sheet, SdrModel* model)
     if (b[0] <= b[1] && b[2] <= b[3] && b[4] <= b[5])
         body->GetMesh()->SetBoundingBox(b[0], b[2], b[4], b[1], b[3], b[5]);
     SdrMesh* mesh = body->GetMesh();
+    mesh->mesh_flag = static_cast<int16_t>(model->pointTreeMode);
     mesh->mOnIssueTriangle = &SdrModelMaker::OnBodyTriangleIssued;
     mesh->mOnUnissueTriangle = &SdrModelMaker::OnBodyTriangleUnissued;
     mesh->mOnIssueEdge = &SdrModelMaker::OnBodyEdgeIssued;
@@ -119,12 +86,17 @@ SdrFace* SdrModelMaker::CreateFace(int32_t faceId, SdrBody* body)
         AddError(Wide(Format("Cannot create face = %d, on body id %d. Duplicate face id is found in the model.\n",
                              faceId, body->GetId())),
                  1, model);
-        return nullptr;
+        ThrowMeshTextAt("Duplicate faceids in the model.", __LINE__, "SdrModelMaker");
     }
     auto* face = new SdrFace(body, faceId);
     face->mCurvature = 0;
     face->SetOwner(body);
-    body->mFaces.Add(face);
+    if (!body->mFaces.Add(face)) {
+        delete face;
+        AddError(Wide(Format("New face creation failed. faceid= %d; bodyid= %d\n", faceId, body->GetId())), 1,
+                 model);
+        return nullptr;
+    }
     body->mFaceTable.Insert(face);
     if (model)
         model->mFaceHash.Insert(face);
@@ -201,18 +173,20 @@ bool SdrModelMaker::ResetTolerances(double minD, double zeroTol, SdrModel* model
     model = ModelOr(model);
     if (!model)
         return false;
-    double ratio = 100.0;
-    if (const char* env = std::getenv("RelaxTolRatio")) {
-        double v = 0.0;
-        if (std::sscanf(env, "%lf", &v) == 1 && v > 0.0)
-            ratio = v;
-    }
+    TavDebug(L"SdrIM", 2, L"      Reset SdrModel::mind old =%le, new= %le; ndtol old= %le, new %le\n", model->mMinD,
+             minD, model->mZeroTol, zeroTol);
     model->mMinD = minD;
     model->mMinDSqr = minD * minD;
     model->mZeroTol = zeroTol;
-    model->mStitchMinD = minD * ratio;
-    model->mStitchMinDSqr = model->mStitchMinD * model->mStitchMinD;
-    model->mStitchZeroTol = zeroTol * ratio;
+    double ratio = 100.0;
+    if (const char* env = std::getenv("RelaxTolRatio")) {
+        double v = 0.0;
+        if (std::sscanf(env, "%lf", &v) == 1 && v > 0.0) {
+            TavDebug(L"SdrIM", 2, L"      RelaxTolRatio env changes RTR from %le to %le\n", ratio, v);
+            ratio = v;
+        }
+    }
+    SetStitchTolerances(minD * ratio, zeroTol * ratio, model);
     return true;
 }
 
@@ -220,28 +194,59 @@ bool SdrModelMaker::SetModelExtents(double xmin, double ymin, double zmin, doubl
                                     SdrModel* model)
 {
     model = ModelOr(model);
-    if (!model || model->GetMinD() <= 0.0)
+    if (!model)
         return false;
-    model->GetMesh()->SetBoundingBox(xmin, ymin, zmin, xmax, ymax, zmax);
-    return true;
+    if (!(model->GetMinD() > 0.0)) {
+        TavDebug(L"SdrIM", 2, L"GMM::RB eps < 0? box not set\n");
+        ReportError("Attempt to set the model extents before specifying the tolerance failed", 1, model);
+        return false;
+    }
+    return model->GetMesh()->ReplacePointTree(xmin, ymin, zmin, xmax, ymax, zmax, model->GetMinD());
 }
 
-SdrVertex* SdrModelMaker::GetGlobalVertex(double x, double y, double z, SdrModel* model)
+SdrVertex* SdrModelMaker::GetGlobalVertex(double x, double y, double z, SdrModel* model, bool useStitchTol,
+                                          bool exact)
 {
     model = ModelOr(model);
     if (!model)
         return nullptr;
     SdrMesh* mesh = model->GetMesh();
-    double tolSqr = model->GetStitchMinD() > 0.0 ? model->GetStitchMinDSqr() : bsm::MinDSqr;
-    if (bsm_point* near = mesh->FindPointAt(x, y, z))
-        if (near->SqrDistanceToXYZ(x, y, z) < tolSqr)
-            if (auto* v = SdrAsVertex(near))
-                return v;
+    const double mindSqr = model->GetMinD() > 0.0 ? model->GetMinDSqr() : bsm::MinDSqr;
+    const double stitchSqr = model->GetStitchMinD() > 0.0 ? model->GetStitchMinDSqr() : mindSqr;
+    if (!exact) {
+        ClampToModelBox(model, x, y, z);
+        if (SdrVertex* near = model->FindGlobalVertexAt(x, y, z)) {
+            const double d2 = near->SqrDistanceToXYZ(x, y, z);
+            const double limit = useStitchTol ? stitchSqr : mindSqr;
+            if (d2 < limit) {
+                if (d2 > mindSqr) {
+                    TavDebug(L"SdrIM", 1, L"  Snap To Stitch Tol. dsqr= %le; dsqr/mindsqr= %le\n", d2, d2 / stitchSqr);
+                    TavDebug(L"SdrIM", 1, L"    Original: setcurpos [%.12le , %.12le, %.12le]\n", x, y, z);
+                    TavDebug(L"SdrIM", 1, L"    Snap to : setcurpos [%.12le , %.12le, %.12le]\n", near->x(), near->y(),
+                             near->z());
+                }
+                return near;
+            }
+        }
+    }
     auto* v = SdrAsVertex(mesh->IssuePoint(x, y, z, true, false));
     if (!v) {
+        // A refused point ends this request, not the process: the caller sees null.
         TavDebug(L"SdrIM", 1, L"Error in issuing Sdr vert [%.12le %.12le %.12le]\n", x, y, z);
+        if (SdrVertex* near = model->FindGlobalVertexAt(x, y, z))
+            TavDebug(L"SdrIM", 1, L"  Nearest= %d [%.12le %.12le %.12le]\n", near->id, near->x(), near->y(), near->z());
+        else
+            TavDebug(L"SdrIM", 1, L"  Nearest point is null!\n");
+        ReportError("A model vertex could not be issued", 1, model);
         return nullptr;
     }
+    const double got = v->SqrDistanceToXYZ(x, y, z);
+    if (got > stitchSqr) {
+        TavDebug(L"SdrIM", 2, L"    Issued pt Far from asked for loc. dsqr= %le, ratio= %lew\n", got, got / stitchSqr);
+        TavDebug(L"SdrIM", 2, L"    Asked for [%.12le %.12le %.12le]\n", x, y, z);
+        TavDebug(L"SdrIM", 2, L"    GotA      [%.12le %.12le %.12le]\n", v->x(), v->y(), v->z());
+    }
+    // An existing point handed back keeps its link and the body vertices on it.
     if (!v->mLink) {
         auto* link = new SdrLink<SdrVertex>(v);
         model->RegisterLink(link);
@@ -251,24 +256,71 @@ SdrVertex* SdrModelMaker::GetGlobalVertex(double x, double y, double z, SdrModel
     return v;
 }
 
-SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* body)
+SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* body, bool reuseNearby)
 {
     if (!body)
         return nullptr;
-    SdrVertex* g = GetGlobalVertex(x, y, z, body->GetModel());
-    if (g && g->mLink)
-        for (SdrVertex* b : g->mLink->mMembers)
-            if (b->GetOwner() == body)
-                return b;
-    return SdrAsVertex(body->GetMesh()->IssuePoint(x, y, z, true, false));
+    SdrModel* model = body->GetModel();
+    if (!model)
+        return nullptr;
+    ClampToModelBox(model, x, y, z);
+    const double mindSqr = model->GetMinD() > 0.0 ? model->GetMinDSqr() : bsm::MinDSqr;
+    const double stitchSqr = model->GetStitchMinD() > 0.0 ? model->GetStitchMinDSqr() : mindSqr;
+    SdrMesh* mesh = body->GetMesh();
+    if (reuseNearby)
+        if (auto* near = SdrAsVertex(mesh->FindPointAt(x, y, z)))
+            if (near->SqrDistanceToXYZ(x, y, z) < stitchSqr)
+                return near;
+    SdrVertex* g = model->FindGlobalVertexAt(x, y, z);
+    if (!g || g->SqrDistanceToXYZ(x, y, z) > stitchSqr)
+        g = GetGlobalVertex(x, y, z, model, true, false);
+    if (!g)
+        return nullptr;
+    if (SdrVertex* b = GetBodyVertexOnBody(g, body)) {
+        if (b->SqrDistanceToXYZ(x, y, z) < mindSqr)
+            return b;
+        SdrVertex* g2 = GetGlobalVertex(x, y, z, model, false, false);
+        if (!g2)
+            return nullptr;
+        if (g2 == g) {
+            SdrVertex* own = GetGlobalVertex(b->x(), b->y(), b->z(), model, false, false);
+            if (own && own != g)
+                RelinkBodyVertex(b, own, body);
+        } else {
+            g = g2;
+        }
+    }
+    if (auto* near = SdrAsVertex(mesh->FindPointAt(x, y, z)))
+        if (near->SqrDistanceTo(*g) < mindSqr && near->mLink && near->mLink->mTarget == g)
+            return near;
+    SdrStitcherState& state = SdrStitcher();
+    state.pendingGlobalVertex = g;
+    auto* v = SdrAsVertex(mesh->IssuePoint(x, y, z, true, false));
+    state.pendingGlobalVertex = nullptr;
+    if (!v)
+        return nullptr;
+    if (!v->GetOwner())
+        v->SetOwner(body);
+    if (!v->mLink) {
+        TakeEntityIdAsPointId(v);
+        g->mLink->Add(v);
+        v->mLink = g->mLink;
+    }
+    return v;
 }
 
-SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body)
+SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body,
+                                              const CPos3D* midpoints)
 {
     if (!body)
         return nullptr;
-    bsm_triangle* t = body->GetMesh()->IssueTriangle(p, q, r, facet);
-    return t ? SdrAsTriangle(t) : nullptr;
+    SdrTriangle* t = IssueGlobalTriangle(p, q, r, facet, body->GetMesh(), midpoints);
+    if (!t)
+        return nullptr;
+    t->SetOwner(body);
+    if (SdrTriangleListener listener = SdrStitcher().triangleListener)
+        listener(t, body);
+    return t;
 }
 
 SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
@@ -343,23 +395,48 @@ bool SdrModelMaker::UnIssueGlobalEdge(SdrEdge* e, SdrModel* model)
     model = ModelOr(model);
     if (!model || !e)
         return false;
+    // The mesh unissues a segment with its last triangle: hold it until done.
+    bsm::refptr<bsm_lineseg> hold(e);
     SdrLink<SdrEdge>* link = e->mLink;
-    if (link && link->mTarget != e) {
+    const bool bodyEdge = link && link->mTarget != e;
+    if (bodyEdge) {
         TavDebug(L"SdrIM", 2, L"  This is body edge. Remove from elink\n");
         link->Remove(e);
         e->mLink = nullptr;
-        if (link->GetCount() == 0 && link->mTarget)
-            return UnIssueGlobalEdge(link->mTarget, model);
+    }
+    while (SdrCoedge* c = e->FirstCoedge()) {
+        TavDebug(L"SdrIM", 2, L"  Unissue coe %d of ed %d\n", c->GetId(), e->GetId());
+        e->RemoveCoedge(c);
+        if (c->mLoop)
+            c->mLoop->mCoedges.Remove(c);
+        delete c;
+    }
+    const int triangles = e->NumTriangles();
+    if (!bodyEdge) {
+        for (int i = 0; i < triangles; ++i) {
+            SdrTriangle* t = e->FirstTriangle();
+            if (!t)
+                break;
+            if (!UnIssueGlobalTriangle(t, model)) {
+                TavDebug(L"SdrIM", 2, L"  Error unissuing triangle \n");
+                return false;
+            }
+        }
+        // An edge that had triangles went with its last triangle; one without
+        // is unissued here. Either way no body edge may keep its link.
+        if (!e->has_list_pos) {
+            DropLink(link, model);
+        } else if (triangles == 0) {
+            DropLink(link, model);
+            if (!model->GetMesh()->UnissueLineSeg(e)) {
+                TavDebug(L"SdrIM", 2, L"    Error in unissuing global edge??\n");
+                return false;
+            }
+        }
         return true;
     }
-    // A model edge that triangles still use goes with its last triangle.
-    if (e->NumElements() > 0)
-        return true;
-    DropLink(link, model);
-    if (!model->GetMesh()->UnissueLineSeg(e)) {
-        TavDebug(L"SdrIM", 2, L"    Error in unissuing global edge??\n");
-        return false;
-    }
+    if (link && link->GetCount() == 0 && link->mTarget && !UnIssueGlobalEdge(link->mTarget, model))
+        TavDebug(L"SdrIM", 2, L"    Error in unissuing body edge??\n");
     return true;
 }
 
@@ -510,7 +587,9 @@ bool SdrModelMaker::OnBodyVertexIssued(SdrVertex* v)
     if (!body)
         return true;
     TakeEntityIdAsPointId(v);
-    SdrVertex* g = GetGlobalVertex(v->x(), v->y(), v->z(), body->GetModel());
+    SdrVertex* g = SdrStitcher().pendingGlobalVertex;
+    if (!g)
+        g = GetGlobalVertex(v->x(), v->y(), v->z(), body->GetModel(), false, false);
     if (!g || !g->mLink)
         return false;
     g->mLink->Add(v);
@@ -531,29 +610,7 @@ bool SdrModelMaker::OnBodyVertexUnissued(SdrVertex* v)
     return true;
 }
 
-bool SdrModelMaker::OnBodyEdgeIssued(SdrEdge* e)
-{
-    SdrVertex* a = e->GetFromVertex();
-    SdrVertex* b = e->GetToVertex();
-    if (!a || !b || !a->mLink || !b->mLink)
-        return true;
-    SdrVertex* q = a->mLink->mTarget;
-    SdrVertex* r = b->mLink->mTarget;
-    if (q == a && r == b)
-        return true;
-    if (!q || !r)
-        return false;
-    if (q == r) {
-        TavDebug(L"SdrIM", 2, L"What!? body_edge [%d %d] Global verts [%d %d]\n", a->id, b->id, q->id, r->id);
-        ThrowMeshTextAt("Two Body Verts Attached to Same Global Vert", __LINE__, ".\\SdrModelMaker");
-    }
-    SdrEdge* g = IssueGlobalEdge(q, r, ModelOf(e));
-    if (!g || !g->mLink)
-        return false;
-    g->mLink->Add(e);
-    e->mLink = g->mLink;
-    return true;
-}
+bool SdrModelMaker::OnBodyEdgeIssued(SdrEdge* e) { return LinkBodyEdgeToGlobalEdge(e); }
 
 bool SdrModelMaker::OnBodyEdgeUnissued(SdrEdge* e)
 {
@@ -567,7 +624,20 @@ bool SdrModelMaker::OnBodyEdgeUnissued(SdrEdge* e)
     return true;
 }
 
-bool SdrModelMaker::OnBodyTriangleIssued(SdrTriangle*) { return true; }
+bool SdrModelMaker::OnBodyTriangleIssued(SdrTriangle* t)
+{
+    SdrBody* body = SdrGetOwnerBody(t);
+    if (SdrTriangleListener listener = SdrStitcher().triangleListener) {
+        SdrBody* faceBody = nullptr;
+        if (SdrFacet* f = t->GetFacet())
+            if (SdrCofacet* c = f->FirstCofacet())
+                faceBody = c->mFace ? c->mFace->GetBody() : nullptr;
+        listener(t, faceBody ? faceBody : body);
+    }
+    if (SdrModel* model = body ? body->GetModel() : SdrCurrentModel())
+        ++model->GetMesh()->change_count;
+    return true;
+}
 
 bool SdrModelMaker::OnBodyTriangleUnissued(SdrTriangle* t)
 {

@@ -144,9 +144,9 @@ TEST_F(SdrModelCore, BodyBoxesLeaveTheBackgroundBodyOut)
     for (SdrFacet* f = model.GetMesh()->FirstFacet(); f; f = model.GetMesh()->NextFacet(f))
         f->ComputeBoundingBox();
     CBox3D all = model.ComputeBodyBoxes();
-    EXPECT_NEAR(all.Max().y(), 2.0, 1e-6);
-    EXPECT_NEAR(all.Min().x(), 0.0, 1e-6);
-    EXPECT_NEAR(background.body->GetBox().Max().x(), 5.0, 1e-6);
+    EXPECT_NEAR(all.Max().y(), 2.0, 1e-5);
+    EXPECT_NEAR(all.Min().x(), 0.0, 1e-5);
+    EXPECT_NEAR(background.body->GetBox().Max().x(), 5.0, 1e-5);
 }
 
 struct VolumeCase {

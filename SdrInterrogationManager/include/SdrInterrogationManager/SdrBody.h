@@ -48,6 +48,11 @@ public:
     bool IsSheet() const { return mSheet; }
     bool HasNoSurface() const { return mNoSurface; }
     void SetNoSurface(bool v) { mNoSurface = v; }
+    double GetMRL() const { return mDefeatureLength; }
+    void SetMRL(double v) { mDefeatureLength = v; }
+    int GetThicknessMode() const { return mThicknessMode; }
+    void SetThicknessMode(int mode) { mThicknessMode = mode; }
+    double GetEffectiveThickness() const { return mThickness; }
     int NumTriangles() const { return mMesh ? mMesh->num_triangles : 0; }
     SdrFace* FindFace(int32_t faceId) const;
     SdrFace* FirstFace() const { return mFaces.FirstAs<SdrFace>(); }
@@ -98,7 +103,13 @@ public:
     int32_t mInt9 = -1;
     int32_t mExclusiveTriangles[2] = {0, 0};
     int32_t mInt10 = 0;
+    // The model resolution length: a length, or a ratio of the body's
+    // thickness in thickness mode (1).
     double mDefeatureLength = -1.0;
+    int mThicknessMode = 0;
+    // Volume and surface area stored before the model mesh is simplified.
+    double mStoredVolume = -1.0;
+    double mStoredSurfaceArea = -1.0;
     bool mSheet;
     bool mNoSurface = false;
     bool mSkipDefeaturing = false;

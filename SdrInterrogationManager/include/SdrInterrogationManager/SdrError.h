@@ -34,6 +34,8 @@ public:
     int32_t mLevel;
     int32_t mSeverity = 1;
     AString mMessage;
+    // The edge stitcher's mark: 2 when the error's intersections are gone, 1 when they came back.
+    int32_t mState = 0;
 };
 
 class SdrSelfIntersectingFace : public SdrError {

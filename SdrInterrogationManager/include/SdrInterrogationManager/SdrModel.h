@@ -23,6 +23,7 @@
 
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
+#include "SdrInterrogationManager/SdrModelPipelineState.h"
 #include "SdrMesh/SdrMesh.h"
 #include "containers/simple_hash.h"
 
@@ -68,7 +69,7 @@ struct SdrModelProgress {
     void PostPercent(int value) const;
 };
 
-class SdrModel {
+class SdrModel : public SdrModelPipelineState {
 public:
     SdrModel();
     ~SdrModel();
@@ -131,6 +132,8 @@ public:
     const std::string& GetWorkingFolder() const { return mFolder; }
     // The path of a file name in the working folder.
     std::string PathOf(const std::string& fileName) const;
+    double GetDefeatureLength() const { return defeatureLength; }
+    void SetDefeatureLength(double d) { defeatureLength = d; }
     const std::string& GetErrorFileName() const { return mErrorFileName; }
 
     // ---- Error list and error file ----

@@ -12,9 +12,10 @@
 // leaves the model mesh.
 #include <vector>
 
+#include "SdrInterrogationManager/SdrMakerOperations.h"
 #include "SdrInterrogationManager/SdrModel.h"
 
-class SdrModelMaker {
+class SdrModelMaker : public SdrMakerOperations {
 public:
     static SdrBody* CreateBody(int32_t bodyId, bool sheet, SdrModel* model);
     static SdrFace* CreateFace(int32_t faceId, SdrBody* body);
@@ -29,10 +30,23 @@ public:
     static bool ResetTolerances(double minD, double zeroTol, SdrModel* model);
     static bool SetModelExtents(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax,
                                 SdrModel* model);
-    static SdrVertex* GetGlobalVertex(double x, double y, double z, SdrModel* model);
-    // A body-mesh vertex at the position, linked to its model vertex.
-    static SdrVertex* GetBodyVertex(double x, double y, double z, SdrBody* body);
-    static SdrTriangle* IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body);
+    // The model vertex for a position: unless exact, the position is clamped
+    // into the model box and the nearest model vertex is taken when it lies
+    // closer than the stitch distance (useStitchTol) or MinD; else a new one.
+    // Null when the model mesh refuses the point.
+    static SdrVertex* GetGlobalVertex(double x, double y, double z, SdrModel* model, bool useStitchTol = false,
+                                      bool exact = false);
+    static SdrVertex* GetGlobalVertex(const bsm_pos& p, SdrModel* model, bool useStitchTol)
+    {
+        return GetGlobalVertex(p.x(), p.y(), p.z(), model, useStitchTol, false);
+    }
+    // A body-mesh vertex at the position, linked to its model vertex; with
+    // reuseNearby a body vertex within the stitch distance is taken.
+    static SdrVertex* GetBodyVertex(double x, double y, double z, SdrBody* body, bool reuseNearby = false);
+    // A body triangle on the facet (with the curved mid-points of its edges
+    // q-r, r-p, p-q when given); the triangle listener hears of it.
+    static SdrTriangle* IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrBody* body,
+                                          const CPos3D* midpoints = nullptr);
     static SdrTriangle* IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
                                                     SdrModel* model, SdrTriangle* bodyTriangle);
     static SdrEdge* IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model);

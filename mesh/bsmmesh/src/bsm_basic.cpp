@@ -276,36 +276,29 @@ bool SetNeighbourOrders(bsm_mesh* mesh)
     auto interiorOther = [](bsm_element* e, bsm_lineseg* s) -> bsm_element* {
         return s && s->NumElements() == 2 ? s->OtherElement(e) : nullptr;
     };
+    // Orients o like its visited neighbour p across s and marks it visited.
+    auto orientLike = [](bsm_element* o, bsm_element* p, bsm_lineseg* s) {
+        if (o->LineSegSense(s) == p->LineSegSense(s))
+            o->FlipOrientation();
+        o->visit = 1;
+    };
+    // Breadth-first from every visited element: each element is oriented and
+    // queued once, when first reached, so the spread is linear in the mesh.
+    std::deque<bsm_element*> queue;
     for (bsm_element* start = mesh->FirstElement(); start; start = mesh->NextElement(start)) {
-        if (start->visit)
+        if (!start->visit)
             continue;
-        bool reached = false;
-        for (int i = 0; i < start->NumLineSegs() && !reached; ++i) {
-            bsm_element* o = interiorOther(start, start->GetLineSeg(static_cast<unsigned>(i)));
-            reached = o && o->visit;
-        }
-        if (!reached)
-            continue;
-        std::deque<bsm_element*> queue{start};
+        queue.push_back(start);
         while (!queue.empty()) {
             bsm_element* p = queue.front();
             queue.pop_front();
-            if (!p->visit) {
-                for (int i = 0; i < p->NumLineSegs(); ++i) {
-                    bsm_lineseg* s = p->GetLineSeg(static_cast<unsigned>(i));
-                    bsm_element* o = interiorOther(p, s);
-                    if (o && o->visit) {
-                        if (o->LineSegSense(s) == p->LineSegSense(s))
-                            p->FlipOrientation();
-                        break;
-                    }
-                }
-                p->visit = 1;
-            }
             for (int i = 0; i < p->NumLineSegs(); ++i) {
-                bsm_element* o = interiorOther(p, p->GetLineSeg(static_cast<unsigned>(i)));
-                if (o && !o->visit)
+                bsm_lineseg* s = p->GetLineSeg(static_cast<unsigned>(i));
+                bsm_element* o = interiorOther(p, s);
+                if (o && !o->visit) {
+                    orientLike(o, p, s);
                     queue.push_back(o);
+                }
             }
         }
     }

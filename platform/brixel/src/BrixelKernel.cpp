@@ -1,5 +1,7 @@
 #include "BrixelKernel.h"
 
+#include <cmath>
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
@@ -150,6 +152,35 @@ bool CBrixelKernel::ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, C
         return false;
     CPos3D root;
     return f->GetPlane(root, normal);
+}
+
+bool CBrixelKernel::AreFacesCandidatesForAlignment(IFace* first, IFace* second)
+{
+    const CBrixelFace* a = CBrixelFace::From(first);
+    const CBrixelFace* b = CBrixelFace::From(second);
+    if (!a || !b || !a->Exists() || !b->Exists() || !a->IsPlanar() || !b->IsPlanar())
+        return false;
+    CPos3D rootA, rootB;
+    CVec3D na, nb;
+    if (!a->GetPlane(rootA, na) || !b->GetPlane(rootB, nb))
+        return false;
+    const double la = na.Length(), lb = nb.Length();
+    if (la <= 0 || lb <= 0)
+        return false;
+    const double cosine = std::fabs(na.Dot(nb)) / (la * lb);
+    if (cosine < std::cos(2.0 * M_PI / 180.0))
+        return false;
+    CPos3D loA, hiA, loB, hiB;
+    if (!a->GetBoundingBox(loA, hiA) || !b->GetBoundingBox(loB, hiB))
+        return false;
+    const double size = std::min((hiA - loA).Length(), (hiB - loB).Length());
+    const double gap = std::fabs((rootB - rootA).Dot(na)) / la;
+    if (gap > 0.01 * size)
+        return false;
+    for (int k = 0; k < 3; ++k)
+        if (hiA[k] + gap < loB[k] || hiB[k] + gap < loA[k])
+            return false;
+    return true;
 }
 
 bool CBrixelKernel::GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact)

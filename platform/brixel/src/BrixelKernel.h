@@ -102,6 +102,7 @@ public:
     bool IsPlanarFace(IFace* face) override;
     bool FaceProperties(IFace* face, double& area, CPos3D& centroid, CVec3D& normal) override;
     bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) override;
+    bool AreFacesCandidatesForAlignment(IFace* first, IFace* second) override;
     bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) override;
     bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) override;
 

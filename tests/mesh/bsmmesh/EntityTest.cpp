@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "MeshTestUtil.h"
+#include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -153,6 +154,29 @@ TEST(Entity, FlipOrientationKeepsAnUncomputedNormal)
     bsm_triangle tri(&a, &b, &c);
     EXPECT_FALSE(r.IsSameAs(&tri));
     EXPECT_FALSE(tri.IsSameAs(&r));
+}
+
+// The orientation of one element spreads over a large grid whose elements
+// alternate in orientation, each element reached once (a spread that queues
+// elements again and again never ends on a grid this size).
+TEST(Entity, NeighbourOrdersSpreadOverALargeGridOnce)
+{
+    bsm_mesh mesh(L"m", -1);
+    meshtest::MakeGrid(mesh, 200, 200);
+    bool flip = false;
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        if ((flip = !flip))
+            e->FlipOrientation();
+        e->visit = 0;
+    }
+    bsm_element* seed = mesh.FirstElement();
+    seed->visit = 1;
+    const bsm_vec up = seed->GetNormal();
+    ASSERT_TRUE(bsm_basic::SetNeighbourOrders(&mesh));
+    int agree = 0;
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
+        agree += e->GetNormal().Dot(up) > 0.5;
+    EXPECT_EQ(agree, 2 * 200 * 200);
 }
 
 TEST(Entity, SegmentElementList)

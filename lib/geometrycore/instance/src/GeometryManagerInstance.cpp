@@ -137,6 +137,8 @@ IBody* CGeometryManagerInstance::GetPartBody(int partID) const
     return last ? LookupBody(last->GetID()) : nullptr;
 }
 
+IBasicGeometryManager* CGeometryManagerInstance::GetBasicGeometryManager() const { return m_mainMgr; }
+
 IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
 {
     auto it = m_bodies.find(operationID);

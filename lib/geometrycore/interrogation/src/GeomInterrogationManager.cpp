@@ -7,6 +7,8 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
+#include "geometrycore/GeometryManager.h"
+#include "ventari/ProgressMonitor.h"
 
 CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance)
     : m_kernel(kernel), m_instance(instance)
@@ -138,4 +140,96 @@ bool CGeomInterrogationManager::DoFaceOverlaping(int faceA, int faceB, double to
     FaceHandle b(m_instance ? m_instance->FindFace(faceB) : nullptr);
     TAV_ASSERT_TEXT(b, "f2");
     return m_kernel && m_kernel->DoFaceOverlaping(a.get(), b.get(), tolerance);
+}
+
+// ---- Analyser queries ----
+
+IBody* CGeomInterrogationManager::FindBody(int partID) { return m_instance ? m_instance->GetPartBody(partID) : nullptr; }
+
+IEditableFace* CGeomInterrogationManager::FindFace(int faceID)
+{
+    IEditableFace* face = m_instance ? m_instance->FindFace(faceID) : nullptr;
+    TAV_ASSERT_TEXT(face, "Face with id not found!");
+    return face;
+}
+
+ISolidraUtilityFunctions* CGeomInterrogationManager::GetUtilityFunctions() const
+{
+    if (m_utilFuncs)
+        return m_utilFuncs;
+    CGeometryManager* manager = m_instance ? m_instance->GetManager() : nullptr;
+    return manager ? manager->GetUtilityFunctions() : nullptr;
+}
+
+namespace {
+// The bodies of the parts in order (a part without a body gives none), then the extra body.
+std::vector<IBody*> BodiesOf(CGeomInterrogationManager& im, const std::vector<int>& partIDs, IBody* extra)
+{
+    std::vector<IBody*> bodies;
+    for (int id : partIDs)
+        if (IBody* b = im.FindBody(id))
+            bodies.push_back(b);
+    if (extra)
+        bodies.push_back(extra);
+    return bodies;
+}
+} // namespace
+
+int CGeomInterrogationManager::CollectFacesToAlignFromText(const std::vector<int>& partIDs,
+                                                           std::vector<FaceAlignmentPair>& pairs, AString errorText)
+{
+    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, nullptr), m_kernel, m_instance, GetUtilityFunctions(),
+                                     this, nullptr);
+    helper.CollectFacesToAlignFromText(pairs, std::move(errorText));
+    return 0;
+}
+
+int CGeomInterrogationManager::RunSurfaceMeshAnalysis(const std::vector<int>& partIDs, IBody* extraBody,
+                                                      std::vector<FaceAlignmentPair>& pairs, AString& errorText,
+                                                      CProgressMonitor* monitor, AnalyzerSettingsSource* settings)
+{
+    ISolidraUtilityFunctions* utilities = GetUtilityFunctions();
+    TAV_ASSERT_TEXT(utilities, "m_utilFuncs");
+    if (!utilities)
+        return 0;
+    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_kernel, m_instance, utilities, this,
+                                     settings);
+    const bool ok = helper.FindFacesToAlign(pairs, errorText, monitor);
+    m_lastRun = helper.GetLastRunStatus();
+    return ok ? static_cast<int>(pairs.size()) : -1;
+}
+
+int CGeomInterrogationManager::RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody,
+                                                             SdrErrorTextsByKind& texts, AString& errorText,
+                                                             CProgressMonitor* monitor,
+                                                             AnalyzerSettingsSource* settings)
+{
+    ISolidraUtilityFunctions* utilities = GetUtilityFunctions();
+    TAV_ASSERT_TEXT(utilities, "m_utilFuncs");
+    if (!utilities)
+        return 0;
+    AString progress = L"Processing ";
+    for (size_t i = 0; i < partIDs.size(); ++i)
+        if (IBody* b = FindBody(partIDs[i])) {
+            if (i > 0)
+                progress += L", ";
+            progress += b->GetName();
+        }
+    if (monitor)
+        monitor->SetMinorMessage(progress);
+    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_kernel, m_instance, utilities, this,
+                                     settings);
+    const bool ok = helper.AnalyzeBodies(texts, errorText, monitor);
+    m_lastRun = helper.GetLastRunStatus();
+    return ok ? 1 : 0;
+}
+
+int CGeomInterrogationManager::ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText,
+                                                        const AString& errorFile)
+{
+    std::vector<IBody*> bodies;
+    if (m_instance)
+        m_instance->GetBodiesInSet(bodies);
+    SdrGeometryAnalyzerHelper helper(bodies, m_kernel, m_instance, GetUtilityFunctions(), this, nullptr);
+    return helper.CollectErrorTexts(texts, errorText, errorFile);
 }

@@ -54,6 +54,10 @@ public:
     virtual bool GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs) = 0;
     virtual bool FaceProperties(int faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) = 0;
     virtual bool DoFaceOverlaping(int faceA, int faceB, double tolerance) = 0;
+    // The current kernel body of the part (not owned by the caller), or null.
+    virtual IBody* FindBody(int partID) { return nullptr; }
+    // A new handle on the face of that ID (the caller releases it), or null.
+    virtual IEditableFace* FindFace(int faceID) { return nullptr; }
 };
 
 // The probe of a 3D view: what the view shows near a point. Each hit names
@@ -85,6 +89,9 @@ public:
     virtual IEditableEdge* FindEdge(int edgeID) const = 0;
     virtual IEditableVertex* FindVertex(int vertexID) const = 0;
     virtual int GetBodyIDOfFace(int faceID) const = 0;
+    int GetBodyIDOfFace2(int faceID) const { return GetBodyIDOfFace(faceID); }
+    // The geometry manager the instance belongs to, or null.
+    virtual IBasicGeometryManager* GetBasicGeometryManager() const { return nullptr; }
     virtual int GetBodyIDOfEdge(int edgeID) const = 0;
     virtual int GetBodyIDOfVertex(int vertexID) const = 0;
     virtual bool GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const = 0;

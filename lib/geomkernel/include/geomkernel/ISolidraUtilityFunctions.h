@@ -1,7 +1,21 @@
 #pragma once
-// The module's utility-functions object, as far as the plug-in manager uses
-// it: the desktop's personal, user and system library folders.
+// The module's utility-functions object: the desktop's library folders, its
+// folder for temporary files and its launcher of external programs. The module
+// owns it; callers borrow it.
+#include <vector>
+
 #include "halvane/AString.h"
+
+class CProgressMonitor;
+
+// What a run of an external program came to.
+struct ExternalProgramResult {
+    bool started = false;
+    bool aborted = false;
+    // The exit code (128 + signal number for a program ended by a signal); -1
+    // when the program did not start or was aborted.
+    int exitCode = -1;
+};
 
 class ISolidraUtilityFunctions {
 public:
@@ -9,4 +23,22 @@ public:
     virtual AString GetPersonalLibraryDir() = 0;
     virtual AString GetUserLibraryDir() = 0;
     virtual AString GetSystemLibraryDir() = 0;
+
+    // The desktop's folder for temporary files (by default the process's
+    // private temporary folder).
+    virtual AString GetTempDir();
+    // The desktop's installation folder: where its programs are (by default
+    // the folder of the running program).
+    virtual AString GetInstallDir();
+    // Runs the program named from the installation folder followed by the
+    // sub-folder, with the arguments (never through a shell; the program's
+    // file name first in the vector is added here), and waits for its end.
+    // Every 100 ms the progress monitor, when given, gets progress 0 and is
+    // asked whether to abort; an abort kills the program. True only when the
+    // program started, was not aborted and ended with exit code 0; `result`,
+    // when given, tells which of these happened. A name ending in ".exe" runs
+    // the program without that suffix.
+    virtual bool RunExternalProgram(const AString& programName, const AString& subFolder,
+                                    const std::vector<AString>& arguments, CProgressMonitor* monitor,
+                                    ExternalProgramResult* result = nullptr);
 };

@@ -55,6 +55,13 @@ public:
     double GetMaxDeviation() const { return mMaxDeviation; }
     void SetMaxDeviation(double d) { mMaxDeviation = d; }
     double GetDefeatureLengthSqr() const { return mDefeatureLengthSqr; }
+    double GetDefeatureLength() const { return mDefeatureLength; }
+    // Stores the length with its square (-1 for both when the length is negative).
+    void SetDefeatureLength(double d)
+    {
+        mDefeatureLength = d;
+        mDefeatureLengthSqr = d < 0.0 ? -1.0 : d * d;
+    }
     double GetPlaneOffset() const { return mPlaneOffset; }
     // The box of the facet's six box values.
     CBox3D GetBox() const;

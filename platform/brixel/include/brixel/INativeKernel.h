@@ -257,6 +257,10 @@ public:
     // The point of a planar face nearest to `point`, and the face's normal.
     virtual bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) = 0;
     virtual bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) = 0;
+    // Whether two faces may be aligned onto each other: both planar, their
+    // normals parallel or opposite within 2 degrees, their planes closer than
+    // a hundredth of the smaller face's size, and their boxes overlapping.
+    virtual bool AreFacesCandidatesForAlignment(IFace* first, IFace* second) = 0;
     // Whether the two faces overlap: they lie on one surface within the
     // tolerance and share a region of positive area there. Faces that only
     // touch along an edge or at a point, or that cross, do not overlap; a

@@ -112,6 +112,7 @@ public:
     // ---- IGeometryManagerInstance ----
     double GetModelingTolerance() const override { return m_modelingTolerance; }
     IBody* GetBody(int partID) const override { return GetPartBody(partID); }
+    IBasicGeometryManager* GetBasicGeometryManager() const override;
     IEditableFace* FindFace(int faceID) const override;
     IEditableEdge* FindEdge(int edgeID) const override;
     IEditableVertex* FindVertex(int vertexID) const override;

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/Block.h"
@@ -14,6 +15,8 @@
 
 class CGeometryManagerInstance;
 class INativeKernel;
+class ISolidraUtilityFunctions;
+class CProgressMonitor;
 
 class CGeomInterrogationManager : public IInterrogationManager {
 public:
@@ -45,6 +48,38 @@ public:
     // face twice. A missing face is reported ("f1", "f2") and goes to the
     // kernel as none.
     bool DoFaceOverlaping(int faceA, int faceB, double tolerance) override;
+    // The current body of the part (not owned by the caller), or null.
+    IBody* FindBody(int partID) override;
+    // A new handle on the face (the caller releases it); null, with the
+    // assertion "Face with id not found!", when the instance has none.
+    IEditableFace* FindFace(int faceID) override;
+
+    // ---- Analyser queries (through the geometry-analyser link) ----
+    // The utility functions: the launcher and temporary folder of the
+    // analyser; by default those of the geometry manager.
+    void SetUtilityFunctions(ISolidraUtilityFunctions* utilities) { m_utilFuncs = utilities; }
+    ISolidraUtilityFunctions* GetUtilityFunctions() const;
+    // Face pairs to align from an error-file text; always 0.
+    int CollectFacesToAlignFromText(const std::vector<int>& partIDs, std::vector<FaceAlignmentPair>& pairs,
+                                    AString errorText);
+    // Runs the analyser on the parts' bodies (and the extra body): the face
+    // pairs to align and the error file's text. Answers the number of pairs in
+    // the list, 0 without utility functions, and -1 when the analyser did not
+    // run to a successful end (failed to start, aborted, failed, no error file).
+    int RunSurfaceMeshAnalysis(const std::vector<int>& partIDs, IBody* extraBody,
+                               std::vector<FaceAlignmentPair>& pairs, AString& errorText, CProgressMonitor* monitor,
+                               AnalyzerSettingsSource* settings);
+    // Runs the analyser on the parts' bodies (and the extra body): one text per
+    // error by kind and the error file's text. 1 after a successful run; 0
+    // without utility functions or when the analyser did not run to a
+    // successful end.
+    int RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody, SdrErrorTextsByKind& texts,
+                                      AString& errorText, CProgressMonitor* monitor, AnalyzerSettingsSource* settings);
+    // The texts of an existing error file about every body of the instance:
+    // 0 read, 2 the file does not open, 3 the model could not be defined.
+    int ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
+    // What the last analyser run did.
+    const SdrAnalyzerRunStatus& GetLastAnalyzerRunStatus() const { return m_lastRun; }
 
     size_t GetCachedBoxCount() const { return m_boxes.size(); }
 
@@ -74,4 +109,6 @@ private:
     ValidationOptions m_validationOptions;
     bool m_validationResult = false;
     bool m_hasValidationStatus = false;
+    ISolidraUtilityFunctions* m_utilFuncs = nullptr;
+    SdrAnalyzerRunStatus m_lastRun;
 };

@@ -1,0 +1,116 @@
+#pragma once
+// SdrGeometryAnalyzerHelper: the geometry-analyser link. The interrogation
+// manager builds one on its stack for one call; it checks the kernel bodies
+// with the analyser program "Quiravel" and answers what the analyser found.
+//
+// A run (FindFacesToAlign, AnalyzeBodies): a fresh temporary base name in the
+// utility functions' temporary folder; the bodies exported through the kernel
+// to base + ".sm3"; the settings text (when the provider gives one) written to
+// base + ".v62qx"; the analyser started on the base path (an argument vector,
+// never a shell) and waited for, the progress monitor polled every 100 ms and
+// able to abort it; the error file base + ".sdrerr" read back (face pairs to
+// align, or one text per error grouped by kind); every run file deleted.
+// GetLastRunStatus tells what happened; a run answers true only when the
+// analyser started, was not aborted, ended with exit code 0 and its error file
+// was read (a failed run still reads whatever error file it left).
+//
+// The readers (CollectErrorTexts, CollectFacesToAlign) build a front end with
+// an abstract model of the bodies (bodies and faces under their own ids), read
+// the error file into it and turn each record into a text or a face pair.
+//
+// Everything is borrowed: bodies, kernel, instance, utility functions,
+// interrogation manager and settings provider belong to the caller.
+#include <cstdint>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "halvane/AString.h"
+
+class IBody;
+class INativeKernel;
+class IGeometryManagerInstance;
+class IInterrogationManager;
+class ISolidraUtilityFunctions;
+class CProgressMonitor;
+class SdrError;
+
+// Two faces the kernel may align; the value is always 0.0 here.
+struct FaceAlignmentPair {
+    int32_t faceId1 = 0;
+    int32_t faceId2 = 0;
+    double value = 0.0;
+};
+
+// The host's source of the analyser settings text.
+class AnalyzerSettingsSource {
+public:
+    virtual ~AnalyzerSettingsSource() = default;
+    virtual void GetAnalyzerSettings(AString& text) = 0;
+};
+
+// What the last run did.
+struct SdrAnalyzerRunStatus {
+    bool ran = false;
+    bool exported = false;
+    bool settingsWritten = false;
+    bool started = false;
+    bool aborted = false;
+    int exitCode = -1;
+    bool errorFileRead = false;
+    bool Succeeded() const { return started && !aborted && exitCode == 0 && errorFileRead; }
+};
+
+using SdrErrorTextsByKind = std::map<int, std::vector<AString>>;
+
+class SdrGeometryAnalyzerHelper {
+public:
+    SdrGeometryAnalyzerHelper(const std::vector<IBody*>& bodies, INativeKernel* nativeKernel,
+                              IGeometryManagerInstance* mgrInstance, ISolidraUtilityFunctions* utilFuncs,
+                              IInterrogationManager* interrogationMgr, AnalyzerSettingsSource* settingsSource);
+    SdrGeometryAnalyzerHelper(const SdrGeometryAnalyzerHelper&) = delete;
+    SdrGeometryAnalyzerHelper& operator=(const SdrGeometryAnalyzerHelper&) = delete;
+
+    // ---- Entries ----
+    bool FindFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& errorText, CProgressMonitor* monitor);
+    bool AnalyzeBodies(SdrErrorTextsByKind& texts, AString& errorText, CProgressMonitor* monitor);
+    bool CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText);
+    // 0 read, 2 the error file does not open, 3 the abstract model failed.
+    int CollectErrorTexts(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
+    bool CollectFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& messages, const AString& errorFile);
+
+    const SdrAnalyzerRunStatus& GetLastRunStatus() const { return m_status; }
+    const std::vector<IBody*>& GetBodies() const { return m_bodies; }
+
+    // ---- Steps ----
+    bool LaunchAnalyzer(const AString& modelFile, const AString& tempDir, CProgressMonitor* monitor);
+    bool ExportModel(const AString& modelFile);
+    bool WriteSettingsFile(const AString& settingsFile);
+    // The file's lines, each ended by CR LF; at most kMaxTextFileSize bytes are read.
+    static void ReadTextFile(AString& text, const AString& fileName);
+    static bool DeleteFileIfExists(const AString& fileName);
+    static void DeleteRunFiles(const AString& basePath);
+    static constexpr size_t kMaxTextFileSize = 64u << 20;
+
+    // ---- Texts of the errors ----
+    void FormatErrorText(int& kind, AString& text, SdrError* error);
+    void FormatEntityList(AString& text, const std::set<int32_t>& faceIds);
+    AString GetBodyLabel(int32_t bodyId);
+    AString GetFaceLabel(int32_t faceId);
+
+    // The analyser program's name (the platform's file has no ".exe").
+    static constexpr const wchar_t* kAnalyzerProgram = L"Quiravel.exe";
+
+private:
+    // The shared part of the two runs: fills the base path and the error
+    // file; false (after the assertion) without utility functions.
+    bool Run(CProgressMonitor* monitor, AString& basePath, AString& errorFile);
+
+    std::vector<IBody*> m_bodies;
+    INativeKernel* m_nativeKernel;
+    IGeometryManagerInstance* m_mgrInstance;
+    ISolidraUtilityFunctions* m_utilFuncs;
+    IInterrogationManager* m_interrogationMgr;
+    AnalyzerSettingsSource* m_settingsSource;
+    SdrAnalyzerRunStatus m_status;
+};

@@ -1,0 +1,200 @@
+// The geometry-analyser link: the runs, the run files and the start of the
+// analyser program.
+#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/IGeometryManager.h"
+#include "geomkernel/ISolidraUtilityFunctions.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
+#include "halvane/Units.h"
+#include "ventari/ProgressMonitor.h"
+
+SdrGeometryAnalyzerHelper::SdrGeometryAnalyzerHelper(const std::vector<IBody*>& bodies, INativeKernel* nativeKernel,
+                                                     IGeometryManagerInstance* mgrInstance,
+                                                     ISolidraUtilityFunctions* utilFuncs,
+                                                     IInterrogationManager* interrogationMgr,
+                                                     AnalyzerSettingsSource* settingsSource)
+    : m_bodies(bodies), m_nativeKernel(nativeKernel), m_mgrInstance(mgrInstance), m_utilFuncs(utilFuncs),
+      m_interrogationMgr(interrogationMgr), m_settingsSource(settingsSource)
+{
+}
+
+bool SdrInterrogationManager::DefineAbstractModel(const SdrGeometryAnalyzerHelper& source)
+{
+    return DefineAbstractModel(source.GetBodies());
+}
+
+bool SdrGeometryAnalyzerHelper::Run(CProgressMonitor* monitor, AString& basePath, AString& errorFile)
+{
+    TAV_ASSERT(m_utilFuncs);
+    if (!m_utilFuncs)
+        return false;
+    m_status = SdrAnalyzerRunStatus();
+    m_status.ran = true;
+    const AString tempDir = m_utilFuncs->GetTempDir();
+    AString modelFile;
+    bool ret = TarvGetTempFileName(modelFile, tempDir, L"sm3");
+    TAV_ASSERT(ret);
+    ret = ExportModel(modelFile);
+    m_status.exported = ret;
+    TAV_ASSERT(ret);
+    const LongFileName lfn(modelFile);
+    basePath = lfn.DirPath() + lfn.NameWOExt();
+    ret = WriteSettingsFile(basePath + L".v62qx");
+    TAV_ASSERT(ret);
+    ret = LaunchAnalyzer(modelFile, tempDir, monitor);
+    TAV_ASSERT(ret);
+    errorFile = basePath + L".sdrerr";
+    return true;
+}
+
+bool SdrGeometryAnalyzerHelper::FindFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& errorText,
+                                                 CProgressMonitor* monitor)
+{
+    AString basePath, errorFile;
+    if (!Run(monitor, basePath, errorFile))
+        return false;
+    ReadTextFile(errorText, errorFile);
+    m_status.errorFileRead = CollectFacesToAlign(pairs, errorText, errorFile);
+    DeleteRunFiles(basePath);
+    return m_status.Succeeded();
+}
+
+bool SdrGeometryAnalyzerHelper::AnalyzeBodies(SdrErrorTextsByKind& texts, AString& errorText,
+                                              CProgressMonitor* monitor)
+{
+    AString basePath, errorFile;
+    if (!Run(monitor, basePath, errorFile))
+        return false;
+    errorText.clear();
+    if (LongFileName(errorFile).Exists())
+        m_status.errorFileRead = CollectErrorTexts(texts, errorText, errorFile) == 0;
+    DeleteRunFiles(basePath);
+    return m_status.Succeeded();
+}
+
+bool SdrGeometryAnalyzerHelper::CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText)
+{
+    TAV_ASSERT(m_utilFuncs);
+    if (!m_utilFuncs)
+        return false;
+    AString fileName;
+    const bool ret = TarvGetTempFileName(fileName, m_utilFuncs->GetTempDir(), L"sdrerr");
+    TAV_ASSERT(ret);
+    if (!ret)
+        return false;
+    FILE* fp = std::fopen(fileName.ToUtf8().c_str(), "w");
+    if (!fp)
+        return false;
+    const std::string text = errorText.ToUtf8();
+    std::fputs(text.c_str(), fp);
+    std::fclose(fp);
+    AString scratch;
+    CollectFacesToAlign(pairs, scratch, fileName);
+    DeleteFileIfExists(fileName);
+    return true;
+}
+
+bool SdrGeometryAnalyzerHelper::LaunchAnalyzer(const AString& modelFile, const AString&, CProgressMonitor* monitor)
+{
+    const LongFileName lfn(modelFile);
+    const AString basePath = lfn.DirPath() + lfn.NameWOExt();
+    if (monitor)
+        monitor->SetRefreshEventsFilter(true);
+    ExternalProgramResult result;
+    const bool ok = m_utilFuncs->RunExternalProgram(kAnalyzerProgram, L"/", {basePath}, monitor, &result);
+    m_status.started = result.started;
+    m_status.aborted = result.aborted;
+    m_status.exitCode = result.exitCode;
+    return ok;
+}
+
+bool SdrGeometryAnalyzerHelper::ExportModel(const AString& modelFile)
+{
+    AString unitName = L"meters";
+    double factor = 1.0;
+    IBasicGeometryManager* manager = m_mgrInstance ? m_mgrInstance->GetBasicGeometryManager() : nullptr;
+    if (manager) {
+        const int unitType = manager->GetModelUnits();
+        const UnitDefinition* udef = Units::GetUnitDef(unitType);
+        TAV_ASSERT(udef);
+        unitName = geomfuncs::UnitNameFromCode(unitType);
+        if (udef)
+            factor = udef->ConvertFromSI(1.0);
+    }
+    INativeKernel* kernel = m_nativeKernel;
+    TAV_ASSERT_TEXT(kernel, "iEditableNativeKernel");
+    if (!kernel)
+        return false;
+    return kernel->ExportBodiesToFile(modelFile.ToUtf8().c_str(), -1, -1, 1, m_bodies, 1, unitName, factor,
+                                      CTransf3D(), 2, 0);
+}
+
+bool SdrGeometryAnalyzerHelper::WriteSettingsFile(const AString& settingsFile)
+{
+    if (!m_settingsSource)
+        return true;
+    AString text;
+    m_settingsSource->GetAnalyzerSettings(text);
+    const std::string narrow = text.ToUtf8();
+    if (narrow.empty())
+        return true;
+    FILE* fp = std::fopen(settingsFile.ToUtf8().c_str(), "w");
+    TAV_ASSERT(fp);
+    if (!fp)
+        return false;
+    std::fputs(narrow.c_str(), fp);
+    std::fclose(fp);
+    m_status.settingsWritten = true;
+    return true;
+}
+
+void SdrGeometryAnalyzerHelper::ReadTextFile(AString& text, const AString& fileName)
+{
+    text.clear();
+    FILE* fp = std::fopen(fileName.ToUtf8().c_str(), "r");
+    if (!fp)
+        return;
+    std::string out;
+    char buffer[1024];
+    size_t total = 0;
+    // Chunks of at most 1022 characters, each ending at the first line feed;
+    // the last character of a chunk becomes CR LF. The file is read only up
+    // to the size limit.
+    while (total < kMaxTextFileSize && std::fgets(buffer, 1023, fp)) {
+        size_t n = std::char_traits<char>::length(buffer);
+        total += n;
+        if (n == 0)
+            continue;
+        buffer[n - 1] = '\r';
+        out.append(buffer, n);
+        out.push_back('\n');
+    }
+    std::fclose(fp);
+    text = AString::FromUtf8(out);
+}
+
+bool SdrGeometryAnalyzerHelper::DeleteFileIfExists(const AString& fileName)
+{
+    std::error_code ec;
+    const std::filesystem::path path(fileName.ToUtf8());
+    if (!std::filesystem::exists(path, ec))
+        return true;
+    if (std::filesystem::remove(path, ec))
+        return true;
+    TAV_ASSERT_TEXT(false, "0");
+    return false;
+}
+
+void SdrGeometryAnalyzerHelper::DeleteRunFiles(const AString& basePath)
+{
+    for (const wchar_t* ext : {L".v62qx", L".sm3", L".sdr", L".sdrerr", L".sld", L".pnt", L".plk", L".lin", L".hyd",
+                               L".fac"})
+        DeleteFileIfExists(basePath + ext);
+}

@@ -1,0 +1,147 @@
+#pragma once
+// SdrInterrogationManager: the mesher front end. It owns one stitched model
+// (SdrModel) from construction to destruction and fills it from the host's
+// kernel bodies.
+//
+// A mesh host sets the kernel, the faceting settings and the flags, then calls
+// DefineBodies: bodies of unknown type and non-model bodies are dropped, the
+// model is sized (MinD from the bodies' box) and gets one body per kernel body
+// and one face per kernel face; the bodies are meshed all at once through the
+// kernel's conforming triangulation or faceted one by one, every body-mesh
+// vertex, edge and triangle linked to the model mesh; then the model is
+// verified, the edges of deviating faces are protected, fan meshes repaired,
+// and on request the model is analysed and its errors repaired. The edge
+// stitcher (SdrModel::MergeBodyMeshesAndCreateTheGlobalMesh) then builds the
+// model mesh.
+//
+// DefineAbstractModel gives the model the bodies and faces of kernel bodies
+// without any mesh (the analyser link reads error files into it).
+//
+// Failures: DefineBodies answers false after a thrown text or any other
+// exception (logged under "SdrIM"); the mesh library's error reporters
+// (cmu_error_reporter pointers) pass through. The kernel, the bodies and the
+// settings table are borrowed; the model is owned.
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "SdrInterrogationManager/FaceterSettings.h"
+#include "SdrInterrogationManager/KernelTriangles.h"
+#include "SdrInterrogationManager/SdrModel.h"
+
+class IBody;
+class INativeKernel;
+class SdrGeometryAnalyzerHelper;
+
+// A ready-made facet for SdrIssueFace: triangles by their corners and the
+// faces on each side.
+struct SdrFacetDescription {
+    std::vector<std::array<CPos3D, 3>> triangles;
+    std::vector<int> positiveFaces;
+    std::vector<int> negativeFaces;
+};
+
+// The kernel body's name in UTF-8; empty for no body.
+std::string SdrKernelBodyName(const IBody* body);
+
+class SdrInterrogationManager {
+public:
+    SdrInterrogationManager();
+    ~SdrInterrogationManager();
+    SdrInterrogationManager(const SdrInterrogationManager&) = delete;
+    SdrInterrogationManager& operator=(const SdrInterrogationManager&) = delete;
+
+    SdrModel* GetModel() const { return model; }
+
+    // ---- Pipeline ----
+    bool DefineBodies(std::vector<IBody*> bodies, bool analyseModel);
+    bool DefineBodiesInternal(std::vector<IBody*> bodies, bool analyseModel);
+    bool RemoveUnknownBodies(std::vector<IBody*>& bodies);
+    bool RemoveBackground3DBodies(std::vector<IBody*>& bodies);
+    // Facet-then-stitch mode; also copied into the model.
+    void SetFTSIdA(bool on);
+
+    // ---- Model size ----
+    bool SetModelSize(std::vector<IBody*> bodies, SdrModel* target);
+
+    // ---- Body meshes from the kernel's faceting ----
+    bool SdrIssueFaces(SdrModel* target, const std::vector<IBody*>& bodies);
+    bool CreateTrianglesForBody(IBody* body, bool mustBeTrue, void* extra);
+    bool CreateEdgesForWireBody(IBody* body, SdrBody* modelBody, bool flag, void* extra);
+    bool CollectBodyTriangles(SdrBody* modelBody, IBody* body, const TriangleList& triangles);
+    bool CollectTriangle(const CTriangle& t, int faceId);
+    bool IssueFaceTriangle(SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFace* face, SdrBody* modelBody,
+                           const CPos3D* midpoints);
+    bool SdrIssueFace(SdrModel* target, const std::vector<SdrFacetDescription>& descriptions);
+    bool VerifyBodyMeshes(const std::vector<IBody*>& bodies);
+    bool BuildFaceList(const std::vector<IBody*>& bodies, FaceList& faces);
+    bool LogHighIds(const std::vector<IBody*>& bodies, int& highBodyId, int& highFaceId);
+
+    // ---- All bodies at once from the kernel's conforming triangulation ----
+    bool DefineBodiesByIrregularUnion(const std::vector<IBody*>& bodies);
+
+    // ---- Diagnostics (no change to the model) ----
+    bool DumpFacetPointsOfModel(const std::vector<IBody*>& bodies);
+    void DumpFacetingStatistics(const std::vector<IBody*>& bodies);
+
+    // ---- Abstract model (bodies and faces, no mesh) ----
+    bool DefineAbstractModel(const SdrGeometryAnalyzerHelper& source);
+    bool DefineAbstractModel(const std::vector<IBody*>& bodies);
+
+    // ---- Faceting settings and edge protection ----
+    void GetFacetingSettings(int faceId, double& AR, double& ND, double& SD) const;
+    void SetFacetingSettings(const FaceterSettings& record);
+    FaceterSettings GetBodyFacetingSettings(const SdrBody* body, const FaceterSettingsTable* table) const;
+    void MergeModelLevelSettingsIntoFaceLevelSettings(const std::vector<IBody*>& bodies, FaceterSettingsTable* table);
+    int ProtectEdgesOfDeviatingFaces();
+
+    // ---- Repair of the analysis errors (no repair when fixAnalysisErrors is off) ----
+    bool FixModelAnalysisErrors(const std::vector<IBody*>& bodies);
+
+    // ---- Members (set by the host after construction) ----
+    SdrModel* model;
+    INativeKernel* geom_kernel = nullptr;
+    std::map<int, IBody*> bodiesById;
+    std::vector<IBody*> bodiesToFacet;
+    std::map<int, int> faceBodyIds;
+    FaceterSettingsTable* fcc = nullptr;
+    bool fixAnalysisErrors = true;
+    bool bodiesPreExist = false;
+    bool use_irreg_union_in_ftm = true;
+    bool ignoreWireBodies = true;
+    bool secondOrderFaceting = true;
+    bool FTSIdA = false;
+    bool refineIrregularBodyMesh = false;
+    bool resetPreExistingBodies = true;
+    double protectAR = -1.0;
+    double protectND = -1.0;
+
+private:
+    int FacetingMode() const { return secondOrderFaceting ? kSecondOrderFaceting : kFlatFaceting; }
+};
+
+// ---- Model size (free functions) ----
+// The box of the regular bodies (id not 0), extended by the background body's (id 0).
+bool SdrComputeBodyBoxes(const std::vector<IBody*>& bodies, double& xmin, double& ymin, double& zmin, double& xmax,
+                         double& ymax, double& zmax);
+// MinD from the box's size: MM_MinMaxRatio (default 1e-9) x size, raised to
+// 1e-6 with LimitMinDToResAbs, or 1e-6 with UseAcisResAbsForMinD.
+double SdrComputeModelMinD(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
+
+// ---- Progress stages shared by the mesher's stages ----
+enum SdrProgressStage {
+    kStageMeshBegins = 0,
+    kStageFaceting,
+    kStageAnalyzing,
+    kStageRefaceting,
+    kStageRepair,
+    kStageGlobalStitch,
+    kStageApplyingMRLs,
+    kStageContactMap,
+    kStageFinalVerification,
+    kStageVerifyingModel,
+};
+void SdrPostProgressStage(SdrProgressStage stage);
+// Logs an error reporter caught by an entry, before the entry throws it on.
+void SdrLogReporterThrownAgain(const void* reporter, int errorNumber, int line);

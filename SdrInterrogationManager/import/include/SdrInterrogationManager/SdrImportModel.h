@@ -1,0 +1,84 @@
+#pragma once
+// What the model importers share: the import list of STL solids (XModel), the
+// model box derived from imported data with the distance tolerance that
+// follows from it, the background body that frames the imported bodies, the
+// check that closes the making of an imported body, the allocation of body
+// ids, and the text of the last import failure.
+//
+// Every reader of outside files bounds what it reads: lines and words have
+// fixed limits, counts from a file are checked against the file's size and
+// against fixed maxima, indices are checked against the tables they index, and
+// a file is closed on every path. A failure is logged, kept as the last import
+// error (SdrImportLastError) and answered by false; nothing is thrown for bad
+// input except where the mesher's own failure protocol says so (a truncated
+// binary STL raises its error report).
+#include <string>
+#include <vector>
+
+#include "halvane/Geometry3D.h"
+
+class SdrModel;
+class SdrBody;
+
+struct XTriangle {
+    CPos3D p[3];
+    int index[3] = {-1, -1, -1};
+    CPos3D normal;
+    int normalIndex = -1;
+    int spare[2] = {0, -1};
+};
+
+struct XSurface {
+    std::vector<XTriangle> triangles;
+    int id = -1;
+};
+
+struct XBody {
+    std::string name;
+    std::vector<XSurface> surfaces;
+    bool sheet = false;
+    double defeatureLength = -1.0;
+    int id = -1;
+    int priority = 0;
+};
+
+struct XModel {
+    std::vector<XBody> bodies;
+    int id = -1;
+};
+
+// The box of imported data: empty (minima at the largest double) until widened.
+struct SdrImportBox {
+    double lo[3];
+    double hi[3];
+    SdrImportBox();
+    bool Empty() const { return hi[0] < lo[0]; }
+    void Widen(const CPos3D& p);
+    void Widen(const SdrImportBox& b);
+};
+
+// The extents sorted; `smallestAxis` is the 1-based axis of the smallest.
+void SdrSortThreeExtents(double a, double b, double c, double& smallest, double& middle, double& largest,
+                         int& smallestAxis);
+// Grows the data box by its largest extent, resets the model's distance
+// tolerance to ratio x the grown box's largest extent, sets the model box and
+// builds the background body (id 0) over it. Throws the text "Bounding box
+// could not be set" when the box is refused (no data).
+bool SdrSetModelBoxFromData(SdrModel* model, const SdrImportBox& data, double ratio, int& nextFaceId);
+// A closed box body whose triangles face into the box; six faces with ids
+// from the counter (x min, x max, y min, y max, z min, z max).
+bool SdrCreateBackgroundBody(SdrModel* model, int bodyId, double xmin, double ymin, double zmin, double xmax,
+                             double ymax, double zmax, int& nextFaceId);
+// The level-1 and level-2 checks of an imported body; hanging nodes are
+// fixed after a failed level-2 check (which a body of more than
+// kMaxLevel2CheckTriangles triangles skips). Always true.
+bool SdrVerifyImportedBody(SdrBody* body);
+inline constexpr int kMaxLevel2CheckTriangles = 50000;
+// A body id not used by the model: the wanted one when it is free, else the
+// next free id above it.
+int SdrFreeBodyId(SdrModel* model, int wanted);
+
+// The last failure of an import, and its reset.
+const std::string& SdrImportLastError();
+void SdrSetImportError(const std::string& text);
+void SdrClearImportError();

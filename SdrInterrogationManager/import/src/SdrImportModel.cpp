@@ -1,0 +1,156 @@
+// The import box from data, the background body, the imported-body check and
+// the body ids of imports.
+#include "SdrInterrogationManager/SdrImportModel.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+std::string g_lastError;
+} // namespace
+
+const std::string& SdrImportLastError() { return g_lastError; }
+
+void SdrSetImportError(const std::string& text)
+{
+    g_lastError = text;
+    TavDebug(L"SdrIM", 1, L"Import error: %s\n", text.c_str());
+}
+
+void SdrClearImportError() { g_lastError.clear(); }
+
+SdrImportBox::SdrImportBox()
+{
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::numeric_limits<double>::max();
+        hi[k] = -std::numeric_limits<double>::max();
+    }
+}
+
+void SdrImportBox::Widen(const CPos3D& p)
+{
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::min(lo[k], p[k]);
+        hi[k] = std::max(hi[k], p[k]);
+    }
+}
+
+void SdrImportBox::Widen(const SdrImportBox& b)
+{
+    if (b.Empty())
+        return;
+    Widen(CPos3D(b.lo[0], b.lo[1], b.lo[2]));
+    Widen(CPos3D(b.hi[0], b.hi[1], b.hi[2]));
+}
+
+void SdrSortThreeExtents(double a, double b, double c, double& smallest, double& middle, double& largest,
+                         int& smallestAxis)
+{
+    double v[3] = {a, b, c};
+    int order[3] = {0, 1, 2};
+    std::sort(order, order + 3, [&](int i, int j) { return v[i] < v[j]; });
+    smallest = v[order[0]];
+    middle = v[order[1]];
+    largest = v[order[2]];
+    smallestAxis = order[0] + 1;
+}
+
+bool SdrSetModelBoxFromData(SdrModel* model, const SdrImportBox& data, double ratio, int& nextFaceId)
+{
+    double box[6];
+    bool ok = !data.Empty();
+    if (ok) {
+        double s = 0, m = 0, l = 0;
+        int axis = 0;
+        SdrSortThreeExtents(data.hi[0] - data.lo[0], data.hi[1] - data.lo[1], data.hi[2] - data.lo[2], s, m, l, axis);
+        for (int k = 0; k < 3; ++k) {
+            box[k] = data.lo[k] - 0.5 * l;
+            box[3 + k] = data.hi[k] + 0.5 * l;
+        }
+        const double largest = std::max({box[3] - box[0], box[4] - box[1], box[5] - box[2]});
+        SdrModelMaker::ResetTolerances(ratio * largest, 1e-10, model);
+        ok = SdrModelMaker::SetModelExtents(box[0], box[1], box[2], box[3], box[4], box[5], model);
+    }
+    if (!ok) {
+        TavDebug(L"SdrIM", 2, L"  Box could not be set.?\n");
+        SdrSetImportError("Bounding box could not be set: the imported data hold no point");
+        ThrowMeshText("Bounding box could not be set");
+    }
+    const double* b = model->GetMesh()->box;
+    TavDebug(L"SdrIM", 2, L"  BBox Set [%lf %lf %lf] [ %lf %lf %lf]\n", b[0], b[2], b[4], b[1], b[3], b[5]);
+    return SdrCreateBackgroundBody(model, 0, box[0], box[1], box[2], box[3], box[4], box[5], nextFaceId);
+}
+
+bool SdrCreateBackgroundBody(SdrModel* model, int bodyId, double xmin, double ymin, double zmin, double xmax,
+                             double ymax, double zmax, int& nextFaceId)
+{
+    SdrBody* body = SdrModelMaker::CreateBody(bodyId, false, model);
+    if (!body)
+        return false;
+    body->SetName("SdrBackground");
+    SdrVertex* c[2][2][2];
+    const double x[2] = {xmin, xmax}, y[2] = {ymin, ymax}, z[2] = {zmin, zmax};
+    for (int i = 0; i < 2; ++i)
+        for (int j = 0; j < 2; ++j)
+            for (int k = 0; k < 2; ++k) {
+                c[i][j][k] = SdrModelMaker::GetBodyVertex(x[i], y[j], z[k], body);
+                if (!c[i][j][k])
+                    return false;
+            }
+    // Two triangles per face, in the order x min, x max, y min, y max, z min, z max.
+    const int t[6][2][3][3] = {
+        {{{0, 0, 0}, {0, 1, 1}, {0, 0, 1}}, {{0, 1, 1}, {0, 0, 0}, {0, 1, 0}}},
+        {{{1, 1, 0}, {1, 0, 0}, {1, 1, 1}}, {{1, 1, 1}, {1, 0, 0}, {1, 0, 1}}},
+        {{{0, 0, 0}, {0, 0, 1}, {1, 0, 1}}, {{0, 0, 0}, {1, 0, 1}, {1, 0, 0}}},
+        {{{0, 1, 1}, {0, 1, 0}, {1, 1, 1}}, {{1, 1, 1}, {0, 1, 0}, {1, 1, 0}}},
+        {{{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 1, 0}, {0, 0, 0}, {1, 0, 0}}},
+        {{{0, 0, 1}, {0, 1, 1}, {1, 1, 1}}, {{0, 0, 1}, {1, 1, 1}, {1, 0, 1}}},
+    };
+    for (const auto& face : t) {
+        SdrFace* f = SdrModelMaker::CreateFace(nextFaceId++, body);
+        SdrFacet* facet = f ? SdrModelMaker::GetOrCreateBodyFacet(body, {f}) : nullptr;
+        if (!facet)
+            return false;
+        for (const auto& tri : face)
+            SdrModelMaker::IssueBodyTriangle(c[tri[0][0]][tri[0][1]][tri[0][2]], c[tri[1][0]][tri[1][1]][tri[1][2]],
+                                             c[tri[2][0]][tri[2][1]][tri[2][2]], facet, body);
+    }
+    return true;
+}
+
+bool SdrVerifyImportedBody(SdrBody* body)
+{
+    if (!body)
+        return true;
+    SdrMesh* mesh = body->GetMesh();
+    TavDebug(L"SdrIM", 2, L" Created body %d with %d verts and %d tri. Verify it\n", body->GetId(),
+             static_cast<int>(mesh->point_list.size()), mesh->num_triangles);
+    TavDebug(L"SdrIM", 2, body->BodyMeshIsOK(false, true, 0, false) ? L"   Level1 Verification is OK\n"
+                                                                   : L"   Level1 Verification is NOTOK\n");
+    // The level-2 check compares every segment with its neighbourhood; on a
+    // large body it costs far more than the import and is left out.
+    if (mesh->num_triangles > kMaxLevel2CheckTriangles) {
+        TavDebug(L"SdrIM", 2, L"   Level2 Verification skipped for %d triangles\n", mesh->num_triangles);
+    } else if (body->BodyMeshIsOK(true, true, 0, false)) {
+        TavDebug(L"SdrIM", 2, L"   Level2 Verification is OK\n");
+    } else {
+        TavDebug(L"SdrIM", 2, L"   Level2 Verification is NOTOK\n");
+        SdrFixHangingNodes(body, bsm::MinD * bsm::MinD, bsm::MinD * bsm::MinD);
+        body->CheckTriangleNodeOrder();
+    }
+    return true;
+}
+
+int SdrFreeBodyId(SdrModel* model, int wanted)
+{
+    int id = wanted;
+    while (model->FindBody(id))
+        ++id;
+    return id;
+}

@@ -1,0 +1,424 @@
+// The STL reader: file kind, binary and text reading into the import list,
+// the import box and the conversion into model bodies.
+#include "SdrInterrogationManager/SdrStlReader.h"
+#include "SdrImportFile.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/AString.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_error_reporter.h"
+#include "threadlib/cmu_timing.h"
+
+namespace {
+
+using File = SdrImportFile;
+
+File Open(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
+
+long FileSize(FILE* f)
+{
+    if (std::fseek(f, 0, SEEK_END) != 0)
+        return -1;
+    const long size = std::ftell(f);
+    std::fseek(f, 0, SEEK_SET);
+    return size;
+}
+
+uint32_t Reverse32(uint32_t v)
+{
+    return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
+}
+
+uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+float Float(const unsigned char* p, bool reversed)
+{
+    uint32_t bits = Le32(p);
+    if (reversed)
+        bits = Reverse32(bits);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+// Leading blanks, tabs, carriage returns and new lines removed.
+const char* SkipBlanks(const char* s)
+{
+    while (*s == ' ' || *s == '\t' || *s == '\r' || *s == '\n')
+        ++s;
+    return s;
+}
+
+// Whether the text begins with the keyword (without regard to case).
+bool StartsWithNoCase(const char* text, const char* keyword)
+{
+    for (; *keyword; ++keyword, ++text)
+        if (std::tolower(static_cast<unsigned char>(*text)) != std::tolower(static_cast<unsigned char>(*keyword)))
+            return false;
+    return true;
+}
+
+bool EqualsNoCase(const char* a, const char* b) { return StartsWithNoCase(a, b) && std::strlen(a) == std::strlen(b); }
+
+// The next non-blank line, without its leading blanks; false at the end of the file.
+bool NextNonBlankLine(FILE* f, char* buffer, int size, const char*& line)
+{
+    while (std::fgets(buffer, size, f)) {
+        line = SkipBlanks(buffer);
+        if (*line)
+            return true;
+    }
+    return false;
+}
+
+// Reads numbers without locale surprises: "%lf" on a bounded text.
+bool ScanVertexLine(const char* line, double v[3])
+{
+    char word[64];
+    return std::sscanf(line, "%63s %lf %lf %lf", word, &v[0], &v[1], &v[2]) == 4;
+}
+
+[[noreturn]] void ReportTruncatedBinary(const char* header, unsigned expected, unsigned found)
+{
+    TavDebug(L"SdrIM", 1, L"Binary File Read: Error: Incorrect binary stl file: %s\n", header);
+    TavDebug(L"SdrIM", 1, L"Binary File Read: Error: Expecting %d no. of triangles, Found %d triangles: %d\n",
+             static_cast<int>(expected), static_cast<int>(found), static_cast<int>(found));
+    SdrSetImportError("Binary File Read: Error: Not all triangles could be read from the file.");
+    SetErrorModuleId(37000);
+    auto* reporter = new cmu_error_reporter;
+    reporter->SetErrorNumber(1002);
+    reporter->AddArg("Binary File Read: Error: Not all triangles could be read from the file.");
+    reporter->AddArg("xlate");
+    reporter->AddArg(std::to_string(__LINE__).c_str());
+    reporter->Report(true);
+    throw reporter;
+}
+
+} // namespace
+
+bool SdrCheckStlFileType(const std::string& path, bool& binary, bool& reversed)
+{
+    binary = reversed = false;
+    File f = Open(path);
+    if (!f) {
+        TavDebug(L"SdrIM", 1, L"Cannot open file \"%s\". Quitting here.\n", path.c_str());
+        SdrSetImportError("Cannot open file \"" + path + "\".");
+        return false;
+    }
+    TavDebug(L"SdrIM", 1, L"Stl File Check: Checking for binary or text.. \"%s\".\n", path.c_str());
+    const long size = FileSize(f.get());
+    unsigned char head[84];
+    if (size >= 84 && std::fread(head, 1, 84, f.get()) == 84) {
+        const uint64_t n = Le32(head + 80);
+        if (static_cast<uint64_t>(size) == 84 + 50 * n) {
+            TavDebug(L"SdrIM", 1, L"Stl File Check: It is a binary file. Byteswapping not required\n");
+            binary = true;
+            return true;
+        }
+        const uint64_t r = Reverse32(static_cast<uint32_t>(n));
+        if (static_cast<uint64_t>(size) == 84 + 50 * r) {
+            TavDebug(L"SdrIM", 1, L"Stl File Check: It is a binary file. Byteswapping is required\n");
+            binary = reversed = true;
+            return true;
+        }
+    }
+    TavDebug(L"SdrIM", 1, L"Stl File Check: Not a binary file. Maybe a text file.!\n");
+    std::fseek(f.get(), 0, SEEK_SET);
+    char buffer[256];
+    const char* line = nullptr;
+    if (!NextNonBlankLine(f.get(), buffer, sizeof buffer, line)) {
+        TavDebug(L"SdrIM", 1, L"Stl File Check: Error in reading stl file \"%s\". Quitting here.\n", path.c_str());
+        SdrSetImportError("Error in reading stl file \"" + path + "\": it is empty.");
+        return false;
+    }
+    if (StartsWithNoCase(line, "solid") && NextNonBlankLine(f.get(), buffer, sizeof buffer, line) &&
+        (StartsWithNoCase(line, "facet normal") || StartsWithNoCase(line, "color"))) {
+        TavDebug(L"SdrIM", 1, L"Stl File Check: It is a text file.!\n");
+        return true;
+    }
+    TavDebug(L"SdrIM", 1, L"Stl File Check: Error: Cannot determine if it is binary or text.!\n");
+    SdrSetImportError("\"" + path + "\" is neither a binary nor a text STL file.");
+    return false;
+}
+
+bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, double defeatureLength, bool sheet,
+                      int priority)
+{
+    TavDebug(L"SdrIM", 1, L"Binary File Read: File is %s\n", path.c_str());
+    File f = Open(path);
+    if (!f) {
+        TavDebug(L"SdrIM", 1, L"Binary File Read: Cannot open file %s\n", path.c_str());
+        SdrSetImportError("Cannot open file \"" + path + "\".");
+        return false;
+    }
+    unsigned char head[84];
+    if (std::fread(head, 1, 84, f.get()) != 84) {
+        TavDebug(L"SdrIM", 1, L"Binary File Read: error in reading.\n");
+        SdrSetImportError("Binary File Read: the header of \"" + path + "\" is incomplete.");
+        return false;
+    }
+    uint32_t n = Le32(head + 80);
+    if (reversed)
+        n = Reverse32(n);
+    TavDebug(L"SdrIM", 1, L"Binary File Read: number_of_triangles: %d\n", static_cast<int>(n));
+    if (n < 4 || n > kMaxBinaryStlTriangles) {
+        TavDebug(L"SdrIM", 1, L"Binary File Read: Error: number_of_triangles=%d\n", static_cast<int>(n));
+        SdrSetImportError("Binary File Read: Error: number_of_triangles=" + std::to_string(n));
+        return false;
+    }
+    XBody body;
+    body.name = "Unknown1";
+    body.defeatureLength = defeatureLength;
+    body.sheet = sheet;
+    body.priority = priority;
+    body.surfaces.emplace_back();
+    std::vector<XTriangle>& triangles = body.surfaces.back().triangles;
+    triangles.reserve(n);
+    TavDebug(L"SdrIM", 1, L"Binary File Read: Import Body %s\n", body.name.c_str());
+    // Records in chunks; a chunk cut short by the end of the file keeps its whole records.
+    constexpr size_t kChunk = 4096;
+    std::vector<unsigned char> buffer(kChunk * 50);
+    uint32_t read = 0;
+    while (read < n) {
+        const size_t want = std::min<size_t>(kChunk, n - read);
+        const size_t got = std::fread(buffer.data(), 50, want, f.get());
+        for (size_t r = 0; r < got; ++r) {
+            const unsigned char* rec = buffer.data() + 50 * r + 12;
+            XTriangle t;
+            for (int c = 0; c < 3; ++c)
+                t.p[c] = CPos3D(Float(rec + 12 * c, reversed), Float(rec + 12 * c + 4, reversed),
+                                Float(rec + 12 * c + 8, reversed));
+            triangles.push_back(t);
+        }
+        read += static_cast<uint32_t>(got);
+        if (got < want)
+            break;
+    }
+    list.bodies.push_back(std::move(body));
+    if (read < n) {
+        char header[81];
+        std::memcpy(header, head, 80);
+        header[80] = 0;
+        ReportTruncatedBinary(header, n, read);
+    }
+    TavDebug(L"SdrIM", 1, L"Binary File Read: Successful\n");
+    return true;
+}
+
+namespace {
+
+// Reads one solid's facets into the surface; true at "endsolid".
+bool ReadAsciiStlBody(FILE* f, XSurface& surface)
+{
+    char line[512];
+    char keyword[512], second[512];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::sscanf(line, "%511s", keyword) != 1) {
+            TavDebug(L"SdrIM", 2, L"Error scanning for keyword: line= >%s<\n", line);
+            continue;
+        }
+        if (EqualsNoCase(keyword, "endsolid"))
+            return true;
+        if (!EqualsNoCase(keyword, "facet"))
+            continue;
+        double n[3];
+        if (std::sscanf(line, "%511s %511s %lf %lf %lf", keyword, second, &n[0], &n[1], &n[2]) != 5) {
+            TavDebug(L"SdrIM", 2, L"Error scanning for coords: line= >%s<\n", line);
+            continue;
+        }
+        if (!EqualsNoCase(keyword, "facet") || !EqualsNoCase(second, "normal")) {
+            TavDebug(L"SdrIM", 2, L"  UnExpected KeyWord. facet, normal expected. %s %s\n", keyword, second);
+            continue;
+        }
+        if (!std::fgets(line, sizeof line, f)) {
+            TavDebug(L"SdrIM", 2, L"  Error fetching line. Expecting outer loop\n");
+            return false;
+        }
+        XTriangle t;
+        for (int c = 0; c < 3; ++c) {
+            double v[3] = {0, 0, 0};
+            if (!std::fgets(line, sizeof line, f))
+                return false;
+            ScanVertexLine(line, v);
+            t.p[c] = CPos3D(v[0], v[1], v[2]);
+        }
+        surface.triangles.push_back(t);
+    }
+    return false;
+}
+
+} // namespace
+
+bool SdrReadAsciiStl(const std::string& path, XModel& list, double defeatureLength, bool sheet, int priority,
+                     bool debug)
+{
+    TavDebug(L"SdrIM", 1, L"Import Stl File Ascii: %s\n", path.c_str());
+    File f = Open(path);
+    if (!f) {
+        SdrSetImportError("Cannot open file \"" + path + "\".");
+        return false;
+    }
+    char line[512];
+    char keyword[512], name[512];
+    int lineNumber = 0;
+    bool any = false;
+    while (std::fgets(line, sizeof line, f.get())) {
+        ++lineNumber;
+        const int words = std::sscanf(line, "%511s %511s", keyword, name);
+        if (words < 1 || !EqualsNoCase(keyword, "solid"))
+            continue;
+        XBody body;
+        if (words < 2) {
+            TavDebug(L"SdrIM", 2, L"Body name missing...\n");
+            body.name = "MissingName_" + std::to_string(lineNumber);
+        } else {
+            body.name = name;
+        }
+        body.defeatureLength = defeatureLength;
+        body.sheet = sheet;
+        body.priority = priority;
+        body.surfaces.emplace_back();
+        TavDebug(L"SdrIM", 2, L"Import Body %s\n", body.name.c_str());
+        const bool ok = ReadAsciiStlBody(f.get(), body.surfaces.back());
+        const size_t count = body.surfaces.back().triangles.size();
+        list.bodies.push_back(std::move(body));
+        if (!ok) {
+            SdrSetImportError("The text STL file \"" + path + "\" ends inside solid \"" + list.bodies.back().name +
+                              "\" (no endsolid).");
+            return false;
+        }
+        TavDebug(L"SdrIM", 2, L" Created xbody %s with %d tri.\n", list.bodies.back().name.c_str(),
+                 static_cast<int>(count));
+        any = true;
+    }
+    if (!any && !debug)
+        SdrSetImportError("The text STL file \"" + path + "\" holds no solid.");
+    return any;
+}
+
+bool SdrImportStl(const std::string& path, XModel& list, double defeatureLength, bool sheet, int priority,
+                  bool debug)
+{
+    TavDebug(L"SdrIM", 2, L"Import Stl File %s prior= %d\n", path.c_str(), priority);
+    bool binary = false, reversed = false;
+    if (!SdrCheckStlFileType(path, binary, reversed))
+        return false;
+    return binary ? SdrReadBinaryStl(path, reversed, list, defeatureLength, sheet, priority)
+                  : SdrReadAsciiStl(path, list, defeatureLength, sheet, priority, debug);
+}
+
+void SdrGetStlTrianglesBox(const XModel& list, double scale, SdrImportBox& box)
+{
+    SdrImportBox data;
+    for (const XBody& b : list.bodies)
+        for (const XSurface& s : b.surfaces)
+            for (const XTriangle& t : s.triangles)
+                for (const CPos3D& p : t.p)
+                    data.Widen(CPos3D(p.x() * scale, p.y() * scale, p.z() * scale));
+    TavDebug(L"SdrIM", 2, L"File's bbox is [%.12le %.12le %.12le]\n", data.lo[0], data.lo[1], data.lo[2]);
+    TavDebug(L"SdrIM", 2, L"               [%.12le %.12le %.12le]\n", data.hi[0], data.hi[1], data.hi[2]);
+    box.Widen(data);
+}
+
+bool SdrSetImportBox(SdrModel* model, const XModel& list, double scale, bool& boxSet, double ratio, int& nextFaceId)
+{
+    if (boxSet) {
+        TavDebug(L"SdrIM", 2, L"  Box Already Set Not Doing anything else here\n");
+        return true;
+    }
+    SdrImportBox box;
+    SdrGetStlTrianglesBox(list, scale, box);
+    SdrSetModelBoxFromData(model, box, ratio, nextFaceId);
+    boxSet = true;
+    return true;
+}
+
+namespace {
+
+// The defeature length of an imported body: 0 (and no defeaturing) below the
+// zero tolerance, 0.0001 when none was given.
+void SetDefeatureLength(SdrBody* body, double v, const char* label)
+{
+    if (std::fabs(v) < bsm::zerotol) {
+        body->mDefeatureLength = 0.0;
+        body->mSkipDefeaturing = true;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting skip_defeaturing flag to true\n", label,
+                 body->GetCName());
+    } else if (v < 0.0) {
+        body->mDefeatureLength = 0.0001;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le (default)\n", label, body->GetCName(),
+                 0.0001);
+    } else {
+        body->mDefeatureLength = v;
+        TavDebug(L"SdrIM", 2, L"%s conversion:: Body %s: Setting dfl to %.12le\n", label, body->GetCName(), v);
+    }
+}
+
+} // namespace
+
+bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, int& nextFaceId, bool debug)
+{
+    int bodyId = 1;
+    for (const XBody& x : list.bodies) {
+        bodyId = SdrFreeBodyId(model, bodyId);
+        SdrBody* body = SdrModelMaker::CreateBody(bodyId, x.sheet, model);
+        if (!body) {
+            TavDebug(L"SdrIM", 2, L"  Why body ptr is null? %s\n", x.name.c_str());
+            continue;
+        }
+        ++bodyId;
+        body->SetName(x.name);
+        body->mInts[0] = x.priority;
+        SetDefeatureLength(body, x.defeatureLength, "Stl");
+        for (const XSurface& s : x.surfaces) {
+            SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
+            SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, nextFaceId) : nullptr;
+            if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
+                continue;
+            int k = 0;
+            for (const XTriangle& t : s.triangles) {
+                SdrVertex* v[3];
+                for (int c = 0; c < 3; ++c) {
+                    v[c] = SdrModelMaker::GetBodyVertex(t.p[c].x() * scale, t.p[c].y() * scale, t.p[c].z() * scale,
+                                                        body);
+                    if (!v[c])
+                        TavDebug(L"SdrIM", 2, L" vv is null?\n");
+                }
+                if (v[0] && v[1] && v[2] && v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) {
+                    SdrTriangle* tri = SdrModelMaker::IssueBodyTriangle(v[0], v[1], v[2], facet, body);
+                    if (tri && debug)
+                        TavDebug(L"SdrIM", 2, L"%d: Facet %d; Tri Id %d; Verts [%d %d %d]\n", k, facet->GetId(),
+                                 tri->GetId(), v[0]->id, v[1]->id, v[2]->id);
+                    if (tri && tri->ComputeMinAltitude() < model->GetMinD()) {
+                        TavDebug(L"SdrIM", 2, L"  Zero area triangle? %le. Removed\n", tri->mMinAltitude);
+                        SdrModelMaker::UnIssueBodyTriangle(tri, body);
+                    }
+                } else {
+                    TavDebug(L"SdrIM", 2, L"Some error in reading verts. Body %s. Tri %d Ignored\n", body->GetCName(),
+                             k);
+                }
+                ++k;
+            }
+        }
+        TavDebug(L"SdrIM", 2,
+                 L"Stl conversion:: Finished forming the SdrModel entities from xmodel. Total time until now is %lf sec\n",
+                 GetThreadCpuSeconds());
+        int smooth = 0, creases = 0;
+        body->GetMesh()->MarkCreaseEdges(smooth, creases, 2.0, false);
+        TavDebug(L"SdrIM", 2, L"Stl conversion:: After marking exp prserved edges, nswappable=%d nexp=%d \n", smooth,
+                 creases);
+        SdrVerifyImportedBody(body);
+    }
+    model->PropagatePreservedFlags(false);
+    return true;
+}

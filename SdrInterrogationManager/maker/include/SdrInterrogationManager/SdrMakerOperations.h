@@ -1,0 +1,188 @@
+#pragma once
+// SdrMakerOperations: the model maker's operations above its entity and link
+// primitives (SdrModelMaker derives from it, so every operation is called as
+// SdrModelMaker::Name). They build and edit a stitched model:
+// - facets chosen by their face sets, triangles attached to faces, body meshes
+//   emptied and whole models cleared;
+// - body-mesh vertices and edges linked to model vertices and edges, with the
+//   snapping rule, relinking and the edge and triangle listeners;
+// - tolerances derived from the model's size, the model length target and the
+//   resolution-length report on standard error.
+//
+// Every operation given a null model works on the current model (the model
+// constructed last). Soft failures record an error on the model and answer
+// null or false; hard failures throw a cmu_text_error (see cmu_text_error.h).
+#include <cstdint>
+#include <vector>
+
+#include "SdrInterrogationManager/SdrStitcherState.h"
+#include "bsmmesh/bsm_point.h"
+#include "halvane/Geometry3D.h"
+
+class SdrFace;
+class SdrTriangle;
+// The face of the first cofacet of the triangle's facet; null when none.
+SdrFace* SdrFirstFaceOf(SdrTriangle* t);
+
+class SdrModel;
+class SdrBody;
+class SdrFace;
+class SdrFacet;
+class SdrMesh;
+class SdrVertex;
+class SdrEdge;
+class SdrTriangle;
+
+class SdrMakerOperations {
+public:
+    // ---- Errors ----
+    // Appends an error record (severity error) with the text and the code.
+    static void ReportError(const char* text, int code, SdrModel* model);
+
+    // ---- Facets and faces ----
+    // A body-mesh facet with the requested id (an existing one, or a new one
+    // named "Unnamed"); the invalid id, or a refused id, takes the next free id.
+    static SdrFacet* IssueGlobalFacet(SdrBody* body, int32_t requestedId);
+    // The model facet used by exactly these faces (face i with sense i), found
+    // by the facet map or issued with the id (invalid: the next free id).
+    static SdrFacet* GetOrCreateGlobalFacet(SdrModel* model, SdrFace* const* faces, const int* senses, int count,
+                                           int32_t facetId);
+    // The first body facet whose cofacets are exactly the set, or a new one.
+    static SdrFacet* GetOrCreateBodyFacet(SdrBody* body, const std::vector<SdrFace*>& faceSet);
+    // One cofacet of sense 0 per face of the set, in order.
+    static bool RegisterFacetFaces(SdrFacet* facet, const std::vector<SdrFace*>& faceSet);
+    // A new body facet with a cofacet per cofacet of the facet.
+    static SdrFacet* CloneFacetIntoBody(SdrBody* body, SdrFacet* facet);
+    static void CollectFacesOfFacet(const SdrFacet* facet, std::vector<SdrFace*>& faces);
+    static bool FacetHasFaceSet(const SdrFacet* facet, const std::vector<SdrFace*>& faces);
+    // Logs the differences between the facet's faces and the given faces.
+    static void VerifyFacetFaces(const SdrFacet* facet, SdrFace* const* faces, int count);
+    // Puts the body triangle on a facet that the face uses with the sense.
+    static bool AttachTriangleToFaceFacet(SdrTriangle* t, SdrFace* face, int sense, SdrBody* body);
+    // Logs "%s: Facet %d is on %d faces {...}" (at most 12 faces listed).
+    static void PrintFacetFaces(const char* label, const SdrFacet* facet);
+
+    // ---- Removal ----
+    // Unissues a body triangle (advancing the model mesh's change counter).
+    static bool UnIssueBodyTriangle(SdrTriangle* t, SdrBody* body, int unused = 0);
+    // Unissues a body vertex (leaving its link; a global vertex left without
+    // body vertices stays until UnIssueIsolatedGlobalVertices).
+    static bool UnIssueBodyVertex(SdrVertex* v, SdrBody* body);
+    // Empties a body mesh: triangles, vertices, facets. Answers the number of
+    // entities unissued.
+    static int UnIssueBodyMesh(SdrBody* body);
+    // Unissues pending orphans of every body mesh, then every model vertex
+    // without body vertices.
+    static bool UnIssueIsolatedGlobalVertices(SdrModel* model, bool all);
+    // Unissues every model edge whose link holds no body edge.
+    static bool UnIssueOrphanedGlobalEdges(SdrModel* model);
+    // Removes every entity of the model and empties its lists and maps.
+    static bool ClearModel(SdrModel* model);
+    // ClearModel on the current model, with the memory released logged.
+    static bool ClearAllMemoryUsed();
+
+    // ---- Global (model-mesh) entities ----
+    // A triangle of the mesh (model or body mesh) on the facet; an existing
+    // triangle on the three points is returned as it is. With midpoints (of
+    // the edges q-r, r-p, p-q) the triangle keeps them as curved mid-points.
+    static SdrTriangle* IssueGlobalTriangle(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrFacet* facet, SdrMesh* mesh,
+                                            const CPos3D* midpoints);
+    // The bodies in front of and behind a model triangle (cached); false when neither.
+    static bool GetBodiesOfGlobalTriangle(SdrTriangle* t, SdrBody*& front, SdrBody*& back);
+
+    // ---- Body-mesh entities ----
+    static SdrVertex* GetBodyVertexOnBody(SdrVertex* globalVertex, const SdrBody* body);
+    static int CountLinkedBodyEdges(SdrVertex* globalVertex);
+    // The body edge between two body vertices, issued (and linked) when absent.
+    static SdrEdge* GetOrIssueBodyEdge(SdrVertex* bv1, SdrVertex* bv2, SdrBody* body);
+    // Moves a body vertex and its edges to another global vertex.
+    static bool RelinkBodyVertex(SdrVertex* bodyVertex, SdrVertex* newGlobalVertex, SdrBody* body);
+    // The edge-issued hook's work: links a body edge to its global edge.
+    static bool LinkBodyEdgeToGlobalEdge(SdrEdge* edge);
+    // Whether any mid-point lies more than 1e-6 from its straight mid-point.
+    static bool MidpointsAreCurved(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r, const CPos3D* midpoints);
+    // The sum of the hash values of the vertices opposite the body edges of
+    // both global edges, over their triangles.
+    static int GetEdgeStitchChecksum(SdrEdge* edge1, SdrEdge* edge2, bool verbose);
+    static int BodyEdgeChecksumTerm(SdrEdge* bodyEdge, bool verbose);
+
+    // ---- Excused locations (recorded only while special points are not allowed) ----
+    // Each record answers true when the location was new; each test whether it is recorded.
+    static bool ExcusePointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool ExcuseTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b,
+                                   SdrVertex* c);
+    static bool ExcuseEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d);
+    static bool ExcuseSwappedOutConfiguration(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d,
+                                              int checksum);
+    static bool ExcuseEdgeBreakPoint(SdrModel* model, int32_t vertexId, int32_t fromId, int32_t toId);
+    static bool IsExcusedPointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool IsExcusedTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b,
+                                      SdrVertex* c);
+    static bool IsExcusedEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d);
+    static bool IsExcusedSwappedOutConfiguration(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1);
+    static bool IsExcusedEdgeBreakPoint(SdrModel* model, SdrVertex* v, SdrVertex* from, SdrVertex* to);
+
+    // ---- Insertion tests (all answer false while special points are allowed) ----
+    // Snaps the point onto a global vertex within the stitch distance; true
+    // when a body vertex lies between MinD and the stitch distance of it.
+    static bool SnapInsertionPoint(SdrModel* model, const bsm_pos& position, bsm_pos& point, SdrBody* body,
+                                   SdrVertex*& nearBodyVertex);
+    static bool IsEdgeInsertionBlocked(SdrModel* model, SdrEdge* globalEdge, const bsm_pos& position);
+    static bool IsTriangleInsertionBlocked(SdrModel* model, SdrTriangle* bodyTriangle, const bsm_pos& position);
+    static bool IsTriangleInsertionBlockedAt(SdrModel* model, SdrBody* body, SdrVertex* p, SdrVertex* q, SdrVertex* r,
+                                             const bsm_pos& position);
+    static bool IsBodyEdgeInsertionBlocked(SdrModel* model, SdrVertex* p, SdrVertex* q, const bsm_pos& position);
+    static bool IsTriangleEdgeInsertionBlocked(SdrEdge* edge, SdrTriangle* t, const bsm_pos& position,
+                                               SdrModel* model);
+    // Whether splitting the body edge (or triangle) at the vertex makes a triangle the body already has.
+    static bool EdgeSplitTrianglePreexists(SdrBody* body, SdrEdge* edge, SdrVertex* v);
+    static bool TriangleSplitTrianglePreexists(SdrBody* body, SdrTriangle* t, SdrVertex* v);
+
+    // ---- Inserting global vertices into body meshes ----
+    // The body's vertex on the global vertex: an existing one, or a new one at the position.
+    static SdrVertex* BodyVertexAt(SdrVertex* globalVertex, const bsm_pos& position, SdrBody* body);
+    // The body vertex for a global vertex on the body edge (an end when the
+    // foot is within MinD of it), or in the triangle (null when too far).
+    static SdrVertex* BodyVertexForGlobalVertexOnEdge(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex);
+    static SdrVertex* BodyVertexForGlobalVertexInTriangle(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex);
+    // Splits every triangle of the body edge (or the edge of a wire) at the vertex.
+    static bool SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex* v);
+    // Splits the body triangle into three at the vertex.
+    static bool SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v);
+    static SdrTriangle* IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrFacet* facet);
+    static bool InsertGlobalVertexOnBodyEdgeAt(SdrEdge* bodyEdge, SdrBody* body, SdrVertex* globalVertex,
+                                               SdrVertex* bodyVertex, double tolSqr, bool verbose);
+    static bool InsertBodyVertexOnEdgeByHull(SdrEdge* bodyEdge, SdrVertex* bodyVertex, SdrBody* body, double tolSqr,
+                                             bool verbose);
+    static bool InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* globalVertex, SdrVertex* bodyVertex);
+
+    // ---- Mesh-wide edits ----
+    static bool SwapEdgesOfBody(SdrBody* body);
+    static bool SwapEdgesOfModel(SdrModel* model);
+    static bool RefineBodyMeshesForQuality(SdrModel* model);
+    // Simplification and checks of the stitched model mesh.
+    static bool ProcessModelMesh(SdrModel* model);
+
+    // ---- Listeners (the edge stitcher installs them; setting one answers the previous) ----
+    static SdrEdgeListener SetEdgeListener(SdrEdgeListener listener);
+    static SdrTriangleListener SetTriangleListener(SdrTriangleListener listener);
+
+    // ---- Tolerances and model size ----
+    static void SetStitchTolerances(double stitchDistance, double stitchNdtol, SdrModel* model);
+    // Sets the extents without the log line, building the new point tree
+    // without deleting the old one.
+    static bool SetModelExtentsKeepTree(double xmin, double ymin, double zmin, double xmax, double ymax,
+                                        double zmax, SdrModel* model);
+    // The smallest extent of the bodies' box when it is below a tenth of the
+    // largest, else a tenth of the largest.
+    static double GetModelLengthTarget(SdrModel* model);
+    // Writes the resolution-length status line on standard error.
+    static bool ReportModelResolutionLength(bool warning, bool info);
+    // The distance within which a coordinate is clamped onto the model box.
+    static double BoxClampDistance(const SdrModel* model);
+    // Clamps the position into the model box.
+    static void ClampToModelBox(const SdrModel* model, double& x, double& y, double& z);
+
+protected:
+    SdrMakerOperations() = default;
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The process-wide state of the model maker, the stitcher, repair, feature
+// removal, the front end and the importers, kept in one place with a reset.
+//
+// These run one at a time per process, on the caller's thread and without
+// locks. What they keep for the whole process: the model maker's pending
+// global vertex and its two listeners, a few call counters shown in log lines,
+// the pseudo-id counter of the face list, the environment switches that are
+// read once per process, and the fixed thresholds computed at first use.
+//
+// SdrResetStitcherState returns all of it to the values of a fresh process (it
+// also resets the mesh libraries below: tolerances, id counters, utilities).
+// A host that runs several independent jobs in one process calls it between
+// jobs; tests call it before each test.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_refptr.h"
+
+class SdrVertex;
+class SdrEdge;
+class SdrTriangle;
+class SdrBody;
+
+using SdrEdgeListener = void (*)(SdrEdge* globalEdge);
+using SdrTriangleListener = void (*)(SdrTriangle* triangle, SdrBody* body);
+
+// A body triangle recorded by the stitcher's triangle listener: its three
+// vertices (held, so that they stay readable after they leave their mesh) and
+// its body.
+struct SdrChangedTriangle {
+    bsm::refptr<bsm_point> v[3];
+    SdrBody* body = nullptr;
+};
+
+struct SdrStitcherState {
+    // The global vertex that the next issued body vertex is linked to (set only
+    // while SdrModelMaker::GetBodyVertex issues a body point).
+    SdrVertex* pendingGlobalVertex = nullptr;
+    SdrEdgeListener edgeListener = nullptr;
+    SdrTriangleListener triangleListener = nullptr;
+    // Body triangles unissued through the model maker.
+    long bodyTrianglesUnissued = 0;
+    // Calls of the imprint of a body's model edges ("cc" in its log line).
+    int imprintCalls = 0;
+    // Pseudo ids of bodies and faces that come without one.
+    int nextPseudoId = 1;
+    bool pseudoIdMessageShown = false;
+    // Mark counter of the irregular union's distribution of triangles.
+    int irregularUnionMark = 0;
+    // Altitude threshold of the aspect-ratio refinement, fixed at first use.
+    double aspectRatioAltitudeThreshold = -1.0;
+    // The global edges (their ends, held) and the body triangles that the
+    // stitcher's listeners recorded since a step last emptied the lists.
+    std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>> changedEdges;
+    std::vector<SdrChangedTriangle> changedTriangles;
+    // Switches read once per process (empty until read).
+    std::optional<bool> remove3DBackground;
+    std::optional<bool> skipMergeModelLevelSettings;
+    std::optional<double> minMaxRatio;
+    std::optional<bool> refineBodyMeshForQualitySet;
+    std::optional<int> maxRipPasses;
+    std::optional<bool> keepBodyMeshes;
+    std::optional<bool> setMaxSurfDevForModel;
+    std::optional<bool> skipBodyMeshRepair;
+    // DefeatureLength: the value when positive, else -1.
+    std::optional<double> defeatureLength;
+    double refineMinAngle = 0.1;
+    double refineAltitudeRatio = 100.0;
+};
+
+// The state; fresh values until SdrResetStitcherState is called again.
+SdrStitcherState& SdrStitcher();
+// Fresh values for everything above and for the mesh libraries' state.
+void SdrResetStitcherState();
+
+// Environment switches: present (any value), or read as a number.
+bool SdrEnvPresent(const char* name);
+// The variable read with "%lf"; nullopt when absent or not a number.
+std::optional<double> SdrEnvDouble(const char* name);
+std::optional<int> SdrEnvInt(const char* name);

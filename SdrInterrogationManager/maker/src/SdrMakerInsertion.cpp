@@ -1,0 +1,625 @@
+// The model maker's insertion of global vertices into body meshes (on body
+// edges and inside body triangles), the insertion tests that keep special
+// points out when the model forbids them, and the excused locations.
+#include <cmath>
+
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrMakerInternal.h"
+#include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
+
+using sdrmaker::ModelOr;
+
+namespace {
+
+SdrVertex* GlobalOf(SdrVertex* v)
+{
+    return v && v->mLink && v->mLink->mTarget ? v->mLink->mTarget : v;
+}
+
+int32_t GlobalId(SdrVertex* v)
+{
+    SdrVertex* g = GlobalOf(v);
+    return g ? g->GetId() : id::invalidID;
+}
+
+double StitchSqr(const SdrModel* m) { return m && m->GetStitchMinD() > 0 ? m->GetStitchMinDSqr() : bsm::MinDSqr; }
+double MindSqr(const SdrModel* m) { return m && m->GetMinD() > 0 ? m->GetMinDSqr() : bsm::MinDSqr; }
+
+// The squared distance from the point to the segment's line and the foot's parameter.
+double FootSqr(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double& mu)
+{
+    const bsm_vec d = b - a;
+    const double len2 = d.LengthSquared();
+    mu = len2 > 0 ? (p - a).Dot(d) / len2 : 0.0;
+    const bsm_pos foot(a.x() + mu * d.x(), a.y() + mu * d.y(), a.z() + mu * d.z());
+    return (p - foot).LengthSquared();
+}
+
+// Whether the point lies on the segment: within the squared tolerance of an
+// end, or of an interior foot.
+bool OnSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double tolSqr)
+{
+    if ((p - a).LengthSquared() < tolSqr || (p - b).LengthSquared() < tolSqr)
+        return true;
+    double mu = 0;
+    return FootSqr(a, b, p, mu) < tolSqr && mu >= 0.0 && mu <= 1.0;
+}
+
+// The corner of the triangle opposite the edge p-q, and whether p-q runs in its node order.
+SdrVertex* OppositeCorner(SdrTriangle* t, SdrVertex* p, SdrVertex* q, bool& forward)
+{
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* a = t->GetVertex(i);
+        SdrVertex* b = t->GetVertex((i + 1) % 3);
+        if ((a == p && b == q) || (a == q && b == p)) {
+            forward = a == p;
+            return t->GetVertex((i + 2) % 3);
+        }
+    }
+    return nullptr;
+}
+
+SdrExcusedKey Key(int32_t a, int32_t b, int32_t c = 0, int32_t d = 0, int32_t e = 0) { return {a, b, c, d, e}; }
+
+bool Record(SdrModel* model, int kind, const SdrExcusedKey& key)
+{
+    model = ModelOr(model);
+    if (!model || model->SplPtsAllowed)
+        return false;
+    return model->excused[kind].insert(key).second;
+}
+
+bool Holds(SdrModel* model, int kind, const SdrExcusedKey& key)
+{
+    model = ModelOr(model);
+    if (!model || model->SplPtsAllowed)
+        return false;
+    return model->excused[kind].count(key) > 0;
+}
+
+// Sorted corner ids, so that a triangle's key does not depend on its node order.
+void Sort3(int32_t& a, int32_t& b, int32_t& c)
+{
+    if (a > b)
+        std::swap(a, b);
+    if (b > c)
+        std::swap(b, c);
+    if (a > b)
+        std::swap(a, b);
+}
+
+void Sort2(int32_t& a, int32_t& b)
+{
+    if (a > b)
+        std::swap(a, b);
+}
+
+} // namespace
+
+// ---- Excused locations ----
+
+namespace {
+
+// The keys of the five kinds: global vertex ids in an order that does not
+// depend on the order of the arguments (edge ends and triangle corners sorted).
+SdrExcusedKey PieKey(SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c)
+{
+    int32_t x = GlobalId(a), y = GlobalId(b), z = GlobalId(c);
+    Sort3(x, y, z);
+    return Key(GlobalId(v), x, y, z);
+}
+
+SdrExcusedKey TeiKey(SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b, SdrVertex* c)
+{
+    int32_t p = GlobalId(from), q = GlobalId(to), x = GlobalId(a), y = GlobalId(b), z = GlobalId(c);
+    Sort2(p, q);
+    Sort3(x, y, z);
+    return Key(p, q, x, y, z);
+}
+
+SdrExcusedKey EeiKey(SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d)
+{
+    int32_t p = GlobalId(a), q = GlobalId(b), r = GlobalId(c), s = GlobalId(d);
+    Sort2(p, q);
+    Sort2(r, s);
+    if (r < p || (r == p && s < q)) {
+        std::swap(p, r);
+        std::swap(q, s);
+    }
+    return Key(p, q, r, s);
+}
+
+SdrExcusedKey BreakKey(int32_t vertexId, int32_t fromId, int32_t toId)
+{
+    Sort2(fromId, toId);
+    return Key(vertexId, fromId, toId);
+}
+
+} // namespace
+
+bool SdrMakerOperations::ExcusePointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c)
+{
+    return Record(model, kExcusedPointInElement, PieKey(v, a, b, c));
+}
+
+bool SdrMakerOperations::ExcuseTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a,
+                                            SdrVertex* b, SdrVertex* c)
+{
+    return Record(model, kExcusedTriangleEdge, TeiKey(from, to, a, b, c));
+}
+
+bool SdrMakerOperations::ExcuseEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d)
+{
+    return Record(model, kExcusedEdgeEdge, EeiKey(a, b, c, d));
+}
+
+bool SdrMakerOperations::ExcuseSwappedOutConfiguration(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c,
+                                                       SdrVertex* d, int checksum)
+{
+    return Record(model, kExcusedSwappedOut, Key(GlobalId(a), GlobalId(b), GlobalId(c), GlobalId(d), checksum));
+}
+
+bool SdrMakerOperations::ExcuseEdgeBreakPoint(SdrModel* model, int32_t vertexId, int32_t fromId, int32_t toId)
+{
+    return Record(model, kExcusedEdgeBreakPoint, BreakKey(vertexId, fromId, toId));
+}
+
+bool SdrMakerOperations::IsExcusedPointInElement(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b,
+                                                 SdrVertex* c)
+{
+    return Holds(model, kExcusedPointInElement, PieKey(v, a, b, c));
+}
+
+bool SdrMakerOperations::IsExcusedTriangleEdge(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a,
+                                               SdrVertex* b, SdrVertex* c)
+{
+    return Holds(model, kExcusedTriangleEdge, TeiKey(from, to, a, b, c));
+}
+
+bool SdrMakerOperations::IsExcusedEdgeEdge(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d)
+{
+    return Holds(model, kExcusedEdgeEdge, EeiKey(a, b, c, d));
+}
+
+bool SdrMakerOperations::IsExcusedSwappedOutConfiguration(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1)
+{
+    if (!edge1 || !edge2)
+        return false;
+    const int checksum = GetEdgeStitchChecksum(edge1, edge2, false);
+    return Holds(model, kExcusedSwappedOut,
+                 Key(GlobalId(edge1->GetFromVertex()), GlobalId(edge1->GetToVertex()), GlobalId(edge2->GetFromVertex()),
+                     GlobalId(edge2->GetToVertex()), checksum));
+}
+
+bool SdrMakerOperations::IsExcusedEdgeBreakPoint(SdrModel* model, SdrVertex* v, SdrVertex* from, SdrVertex* to)
+{
+    return Holds(model, kExcusedEdgeBreakPoint, BreakKey(GlobalId(v), GlobalId(from), GlobalId(to)));
+}
+
+// ---- Insertion tests ----
+
+bool SdrMakerOperations::SnapInsertionPoint(SdrModel* model, const bsm_pos& position, bsm_pos& point, SdrBody* body,
+                                            SdrVertex*& nearBodyVertex)
+{
+    model = ModelOr(model);
+    nearBodyVertex = nullptr;
+    const double s2 = StitchSqr(model), m2 = MindSqr(model);
+    if (body) {
+        auto* b = SdrAsVertex(body->GetMesh()->FindPointAt(position.x(), position.y(), position.z()));
+        if (!b)
+            return false;
+        const double d2 = (point - *b).LengthSquared();
+        if (d2 < s2)
+            nearBodyVertex = b;
+        if (m2 < d2 && d2 < s2)
+            return true;
+    }
+    SdrVertex* g = model->FindGlobalVertexAt(position.x(), position.y(), position.z());
+    if (!g)
+        return false;
+    if ((point - *g).LengthSquared() < s2)
+        point = *g;
+    return false;
+}
+
+bool SdrMakerOperations::EdgeSplitTrianglePreexists(SdrBody* body, SdrEdge* edge, SdrVertex* v)
+{
+    if (!body || !edge || !v)
+        return false;
+    SdrVertex* from = edge->GetFromVertex();
+    SdrVertex* to = edge->GetToVertex();
+    for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t)) {
+        bool forward = true;
+        SdrVertex* o = OppositeCorner(t, from, to, forward);
+        if (!o)
+            continue;
+        for (auto tri : {std::array<SdrVertex*, 3>{v, o, to}, std::array<SdrVertex*, 3>{v, from, o}})
+            if (SdrTriangle* e = body->FindTriangle(tri[0], tri[1], tri[2])) {
+                TavDebug(L"SdrIM", 2,
+                         e->CompareNodeOrder(tri[0], tri[1], tri[2]) == 1
+                             ? L"     Tri [%d %d %d] preexists in opp order in body %d. Treating it as tough\n"
+                             : L"     Tri [%d %d %d] preexists in same order in body %d. ToughInsLocOnEdge\n",
+                         tri[0]->id, tri[1]->id, tri[2]->id, body->GetId());
+                return true;
+            }
+    }
+    return false;
+}
+
+bool SdrMakerOperations::TriangleSplitTrianglePreexists(SdrBody* body, SdrTriangle* t, SdrVertex* v)
+{
+    if (!body || !t || !v)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* a = t->GetVertex(i);
+        SdrVertex* b = t->GetVertex((i + 1) % 3);
+        if (SdrTriangle* e = body->FindTriangle(a, b, v))
+            if (e->CompareNodeOrder(a, b, v) == 0) {
+                TavDebug(L"SdrIM", 2, L"     Tri [%d %d %d] preexists in same order in body %d\n", a->id, b->id, v->id,
+                         body->GetId());
+                return true;
+            }
+    }
+    return false;
+}
+
+bool SdrMakerOperations::IsTriangleEdgeInsertionBlocked(SdrEdge* edge, SdrTriangle* t, const bsm_pos& position,
+                                                        SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model || model->SplPtsAllowed || !edge || !t)
+        return false;
+    const double s2 = StitchSqr(model);
+    bsm_pos point = position;
+    SdrBody* body = SdrGetOwnerBody(t);
+    if (edge->mLink && edge->mLink->mTarget != edge) {
+        SdrVertex* near = nullptr;
+        if (SnapInsertionPoint(model, position, point, body, near))
+            return true;
+        if (near && EdgeSplitTrianglePreexists(body, edge, near))
+            return true;
+    }
+    bool forward = true;
+    SdrVertex* o = OppositeCorner(t, edge->GetFromVertex(), edge->GetToVertex(), forward);
+    if (!o)
+        return false;
+    if (OnSegment(*edge->From, *edge->To, *o, s2))
+        return true;
+    if (OnSegment(*edge->From, *o, point, s2) || OnSegment(*edge->To, *o, point, s2))
+        return true;
+    return OnSegment(point, *o, *edge->From, s2) || OnSegment(point, *o, *edge->To, s2);
+}
+
+bool SdrMakerOperations::IsEdgeInsertionBlocked(SdrModel* model, SdrEdge* edge, const bsm_pos& position)
+{
+    model = ModelOr(model);
+    if (!model || model->SplPtsAllowed || !edge)
+        return false;
+    bsm_pos point = position;
+    SdrVertex* near = nullptr;
+    SnapInsertionPoint(model, position, point, nullptr, near);
+    const double s2 = StitchSqr(model);
+    if ((point - *edge->From).LengthSquared() < s2 || (point - *edge->To).LengthSquared() < s2)
+        return true;
+    if (edge->mLink) {
+        for (SdrEdge* b : edge->mLink->mMembers)
+            for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
+                if (IsTriangleEdgeInsertionBlocked(b, t, point, model))
+                    return true;
+        return false;
+    }
+    for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
+        if (IsTriangleEdgeInsertionBlocked(edge, t, point, model))
+            return true;
+    return false;
+}
+
+bool SdrMakerOperations::IsTriangleInsertionBlocked(SdrModel* model, SdrTriangle* t, const bsm_pos& position)
+{
+    model = ModelOr(model);
+    if (!model || model->SplPtsAllowed || !t)
+        return false;
+    const double s2 = StitchSqr(model);
+    bsm_pos point = ProjectPointOntoPlane(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), position);
+    SdrVertex* near = nullptr;
+    SdrBody* body = SdrGetOwnerBody(t);
+    if (SnapInsertionPoint(model, point, point, body, near))
+        return true;
+    if (near && TriangleSplitTrianglePreexists(body, t, near))
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        const bsm_pos& a = *t->GetVertex(i);
+        const bsm_pos& b = *t->GetVertex((i + 1) % 3);
+        if (OnSegment(a, b, point, s2) || (point - a).LengthSquared() < s2 || (b - a).LengthSquared() < 4.0 * s2)
+            return true;
+    }
+    return false;
+}
+
+bool SdrMakerOperations::IsTriangleInsertionBlockedAt(SdrModel* model, SdrBody* body, SdrVertex* p, SdrVertex* q,
+                                                      SdrVertex* r, const bsm_pos& position)
+{
+    SdrTriangle* t = body ? body->FindTriangle(p, q, r) : nullptr;
+    return t && IsTriangleInsertionBlocked(model, t, position);
+}
+
+bool SdrMakerOperations::IsBodyEdgeInsertionBlocked(SdrModel* model, SdrVertex* p, SdrVertex* q,
+                                                    const bsm_pos& position)
+{
+    SdrBody* body = SdrGetOwnerBody(p);
+    SdrEdge* e = body ? body->FindEdge(p, q) : nullptr;
+    if (!e)
+        return true;
+    for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+        if (IsTriangleEdgeInsertionBlocked(e, t, position, model))
+            return true;
+    return false;
+}
+
+// ---- Body vertices for global vertices ----
+
+SdrVertex* SdrMakerOperations::BodyVertexAt(SdrVertex* globalVertex, const bsm_pos& position, SdrBody* body)
+{
+    if (!globalVertex || !globalVertex->mLink || !body)
+        return nullptr;
+    if (SdrVertex* b = GetBodyVertexOnBody(globalVertex, body))
+        return b;
+    SdrStitcherState& state = SdrStitcher();
+    state.pendingGlobalVertex = globalVertex;
+    auto* v = SdrAsVertex(body->GetMesh()->IssuePoint(position.x(), position.y(), position.z(), true, false));
+    state.pendingGlobalVertex = nullptr;
+    if (!v)
+        return nullptr;
+    if (!v->mLink) {
+        if (!v->GetOwner())
+            v->SetOwner(body);
+        globalVertex->mLink->Add(v);
+        v->mLink = globalVertex->mLink;
+    }
+    return v;
+}
+
+SdrVertex* SdrMakerOperations::BodyVertexForGlobalVertexOnEdge(SdrEdge* edge, SdrBody* body, SdrVertex* g)
+{
+    SdrModel* model = body ? body->GetModel() : nullptr;
+    if (!edge || !g || !model)
+        return nullptr;
+    const double m2 = MindSqr(model);
+    double mu = 0;
+    const double d2 = FootSqr(*edge->From, *edge->To, *g, mu);
+    const bsm_vec d = *edge->To - *edge->From;
+    const bsm_pos foot(edge->From->x() + mu * d.x(), edge->From->y() + mu * d.y(), edge->From->z() + mu * d.z());
+    if ((foot - *edge->From).LengthSquared() < m2) {
+        TavDebug(L"SdrIM", 2, L"    GV %d. BE [%d %d] Projection too close to from\n", g->id, edge->From->id,
+                 edge->To->id);
+        return edge->GetFromVertex();
+    }
+    if ((foot - *edge->To).LengthSquared() < m2) {
+        TavDebug(L"SdrIM", 2, L"    GV %d. BE [%d %d] Projection too close to to\n", g->id, edge->From->id,
+                 edge->To->id);
+        return edge->GetToVertex();
+    }
+    if (d2 > StitchSqr(model))
+        TavDebug(L"SdrIM", 2, L"    GV %d. BE [%d %d] Projection too far %le (%le*mindsqr) WARNING\n", g->id,
+                 edge->From->id, edge->To->id, d2, d2 / StitchSqr(model));
+    return BodyVertexAt(g, foot, body);
+}
+
+SdrVertex* SdrMakerOperations::BodyVertexForGlobalVertexInTriangle(SdrTriangle* t, SdrBody* body, SdrVertex* g)
+{
+    SdrModel* model = body ? body->GetModel() : nullptr;
+    if (!t || !g || !model)
+        return nullptr;
+    const bsm_pos foot = ProjectPointOntoPlane(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), *g);
+    const double d2 = (foot - *g).LengthSquared();
+    if (d2 > StitchSqr(model)) {
+        TavDebug(L"SdrIM", 2, L"      GV too Far from tri? pdsr= %le (%le * StitchMinDSqr\n", d2, d2 / StitchSqr(model));
+        return nullptr;
+    }
+    for (int i = 0; i < 3; ++i)
+        if ((foot - *t->GetVertex(i)).LengthSquared() < MindSqr(model))
+            return t->GetVertex(i);
+    return BodyVertexAt(g, foot, body);
+}
+
+// ---- Splitting body edges and triangles ----
+
+bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex* v)
+{
+    if (!body || !edge || !v || v == edge->From || v == edge->To)
+        return false;
+    SdrVertex* from = edge->GetFromVertex();
+    SdrVertex* to = edge->GetToVertex();
+    const bool preserved = edge->IsPreserved();
+    const uint8_t flagA = edge->preserved_a, flagB = edge->preserved_b;
+    SdrMesh* mesh = body->GetMesh();
+    // The mesh drops the edge with its last triangle: hold it until done.
+    bsm::refptr<bsm_lineseg> hold(edge);
+    if (edge->NumTriangles() == 0) {
+        // A wire edge: two segments replace it.
+        SdrEdge* a = GetOrIssueBodyEdge(from, v, body);
+        SdrEdge* b = GetOrIssueBodyEdge(v, to, body);
+        if (!a || !b)
+            return false;
+        a->preserved_a = b->preserved_a = flagA;
+        a->preserved_b = b->preserved_b = flagB;
+        if (v->mLink && v->mLink->mTarget && from->mLink && to->mLink && from->mLink->mTarget->mWireMark &&
+            to->mLink->mTarget->mWireMark)
+            v->mLink->mTarget->mWireMark = 1;
+        return mesh->UnissueLineSeg(edge);
+    }
+    std::vector<SdrTriangle*> old;
+    for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
+        old.push_back(t);
+    std::vector<SdrTriangle*> made;
+    for (SdrTriangle* t : old) {
+        bool forward = true;
+        SdrVertex* o = OppositeCorner(t, from, to, forward);
+        if (!o || o == v)
+            return false;
+        SdrVertex* a = forward ? from : to;
+        SdrVertex* b = forward ? to : from;
+        SdrFacet* f = t->GetFacet();
+        SdrTriangle* t1 = body->FindTriangle(a, v, o);
+        if (!t1)
+            t1 = IssueBodyTriangleOn(body, a, v, o, f);
+        SdrTriangle* t2 = body->FindTriangle(v, b, o);
+        if (!t2)
+            t2 = IssueBodyTriangleOn(body, v, b, o, f);
+        if (!t1 || !t2)
+            return false;
+        made.push_back(t1);
+        made.push_back(t2);
+    }
+    for (SdrTriangle* t : old)
+        if (!UnIssueBodyTriangle(t, body))
+            return false;
+    if (preserved)
+        for (SdrVertex* end : {from, to})
+            if (SdrEdge* half = body->FindEdge(end, v)) {
+                half->preserved_a = flagA;
+                half->preserved_b = flagB;
+            }
+    return true;
+}
+
+SdrTriangle* SdrMakerOperations::IssueBodyTriangleOn(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c,
+                                                     SdrFacet* facet)
+{
+    return SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body, nullptr);
+}
+
+bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrVertex* v)
+{
+    if (!body || !t || !v)
+        return false;
+    SdrVertex* c[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+    if (v == c[0] || v == c[1] || v == c[2])
+        return false;
+    SdrFacet* f = t->GetFacet();
+    for (int i = 0; i < 3; ++i)
+        if (!body->FindTriangle(c[i], c[(i + 1) % 3], v) && !IssueBodyTriangleOn(body, c[i], c[(i + 1) % 3], v, f))
+            return false;
+    return UnIssueBodyTriangle(t, body);
+}
+
+bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double, bool verbose)
+{
+    if (edge->NumTriangles() == 0 && !body->HasNoSurface())
+        ThrowMeshTextAt("Edge of a non-wire body has zero triangles. This cannot happen", __LINE__, "SdrModelMaker");
+    if (SplitBodyEdgeAt(body, edge, v)) {
+        if (verbose && !body->BodyMeshIsOK(false, true, 0, false))
+            TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", 0);
+        return true;
+    }
+    TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", 0);
+    if (v->GetEdgeCount() > 0) {
+        TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
+        if (SdrModel* model = body->GetModel())
+            model->fatalError = true;
+    } else {
+        TavDebug(L"SdrIM", 2, L"        Body vert has no connections to mesh. unissue it\n");
+        UnIssueBodyVertex(v, body);
+    }
+    return false;
+}
+
+bool SdrMakerOperations::InsertGlobalVertexOnBodyEdgeAt(SdrEdge* edge, SdrBody* body, SdrVertex* g, SdrVertex* v,
+                                                        double tolSqr, bool verbose)
+{
+    if (!edge || !body)
+        return false;
+    if (verbose)
+        TavDebug(L"SdrIM", 2, L"    BodyEdge %d [%d %d] on body %d GV= %d insert\n", edge->GetId(), edge->From->id,
+                 edge->To->id, body->GetId(), g ? g->id : -1);
+    if (!v)
+        v = BodyVertexForGlobalVertexOnEdge(edge, body, g);
+    if (!v)
+        return false;
+    if (v == edge->From || v == edge->To) {
+        TavDebug(L"SdrIM", 2, L"      bv= %d gv= %d, BdyEdge= [%d %d]. no action needed\n", v->id, g ? g->id : -1,
+                 edge->From->id, edge->To->id);
+        return true;
+    }
+    return InsertBodyVertexOnEdgeByHull(edge, v, body, tolSqr, verbose);
+}
+
+bool SdrMakerOperations::InsertBodyVertex(SdrTriangle* t, SdrBody* body, SdrVertex* g, SdrVertex* v)
+{
+    if (!t || !body)
+        return false;
+    if (!v)
+        v = BodyVertexForGlobalVertexInTriangle(t, body, g);
+    if (!v) {
+        TavDebug(L"SdrIM", 2, L"    Body vert not issued? ewhy?\n");
+        return false;
+    }
+    if (v == t->GetVertex(0) || v == t->GetVertex(1) || v == t->GetVertex(2))
+        return true;
+    // A vertex on an edge of the triangle goes onto that edge.
+    const double m2 = MindSqr(body->GetModel());
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* a = t->GetVertex(i);
+        SdrVertex* b = t->GetVertex((i + 1) % 3);
+        double mu = 0;
+        if (FootSqr(*a, *b, *v, mu) < m2 && mu > 0 && mu < 1) {
+            TavDebug(L"SdrIM", 2, L"        PointOnTri is actually PointOnEdge\n");
+            SdrEdge* e = body->FindEdge(a, b);
+            if (!e || !InsertGlobalVertexOnBodyEdgeAt(e, body, g, v, m2, false))
+                ThrowMeshTextAt("Point insertion failed in SpecialTreatmentDone", __LINE__, "SdrModelMaker");
+            return true;
+        }
+    }
+    return SplitBodyTriangleAt(body, t, v);
+}
+
+bool SdrMakerOperations::SwapEdgesOfBody(SdrBody* body)
+{
+    if (!body)
+        return false;
+    SdrMesh* mesh = body->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        if (!e->IsPreservedOrFacetBoundary())
+            mesh->AddSwapCandidate(e->From, e->To);
+    mesh->SwapCandidates();
+    return true;
+}
+
+bool SdrMakerOperations::SwapEdgesOfModel(SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        if (!e->IsPreservedOrFacetBoundary())
+            mesh->AddSwapCandidate(e->From, e->To);
+    mesh->SwapCandidates();
+    return true;
+}
+
+bool SdrMakerOperations::RefineBodyMeshesForQuality(SdrModel* model)
+{
+    SdrStitcherState& state = SdrStitcher();
+    if (!state.refineBodyMeshForQualitySet) {
+        const char* text = std::getenv("RefineBodyMeshForQuality");
+        state.refineBodyMeshForQualitySet = text != nullptr;
+        double angle = 0, ratio = 0;
+        if (text && std::sscanf(text, "%lf %lf", &angle, &ratio) == 2) {
+            state.refineMinAngle = angle;
+            state.refineAltitudeRatio = ratio;
+        }
+    }
+    if (!*state.refineBodyMeshForQualitySet) {
+        TavDebug(L"SdrIM", 2, L"        PBM SKIP RefineForQuality Body meshes. Env not set\n");
+        return true;
+    }
+    // The surface-mesh core has no quality refinement yet: the switch is read
+    // and reported, and the body meshes stay as they are.
+    TavDebug(L"SdrIM", 2, L"        PBM RefineForQuality (%lf %lf) not available; body meshes unchanged\n",
+             state.refineMinAngle, state.refineAltitudeRatio);
+    return true;
+}

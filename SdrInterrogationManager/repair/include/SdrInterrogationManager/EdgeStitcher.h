@@ -1,0 +1,178 @@
+#pragma once
+// EdgeStitcher: turns a model whose bodies carry their own body meshes, linked
+// to shared model (global) vertices and edges, into one conforming model mesh.
+//
+// The entry SdrModel::MergeBodyMeshesAndCreateTheGlobalMesh repairs the body
+// meshes, then runs up to eight "RIP" passes: global vertices on global edges
+// break those edges in every body (edges containing points), global vertices
+// inside body triangles are inserted into them (triangles containing points),
+// crossing global edges are swapped out of the way or cut at the crossing, and
+// global edges that pierce body triangles are cut where they cross. When the
+// meshes conform (or the passes are spent) the model mesh gets one triangle per
+// distinct triple of global vertices, grouped into facets by the faces and
+// senses they belong to; the body meshes are cleared (unless kept), the model
+// is verified and its mesh processed.
+//
+// While special points are not allowed (the model's SplPtsAllowed is off) no
+// new vertex may be made: intersections that would need one are recorded in
+// the model's excused locations and skipped from then on.
+//
+// The stitcher object lives for one run on the caller's stack; its listeners
+// (through the model maker) record the global edges and body triangles that a
+// step changed, so that the next collection looks at those only.
+#include <vector>
+
+#include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
+#include "SdrMesh/SdrIntersection.h"
+#include "SdrMesh/SdrStack.h"
+
+// A global edge and a global vertex that lies on it.
+struct SdrEdgeBreakRecord {
+    SdrVertex* from = nullptr;
+    SdrVertex* to = nullptr;
+    SdrVertex* point = nullptr;
+};
+
+// A body triangle (its three vertices in node order, its body) and a global
+// vertex in it: contact 1 inside, 3/4/5 on its edge 0-1, 1-2, 2-0.
+struct SdrTrianglePointRecord {
+    SdrVertex* v[3] = {nullptr, nullptr, nullptr};
+    SdrBody* body = nullptr;
+    SdrVertex* point = nullptr;
+    int contact = 0;
+};
+
+// A folded edge of a body mesh: its ends, the two third points (t1-From
+// crosses t2-To) and the crossing.
+struct SdrFoldedEdgeRecord {
+    SdrVertex* from = nullptr;
+    SdrVertex* to = nullptr;
+    SdrVertex* t1 = nullptr;
+    SdrVertex* t2 = nullptr;
+    CPos3D crossing;
+};
+
+class EdgeStitcher {
+public:
+    explicit EdgeStitcher(SdrModel* model);
+    ~EdgeStitcher();
+    EdgeStitcher(const EdgeStitcher&) = delete;
+    EdgeStitcher& operator=(const EdgeStitcher&) = delete;
+
+    SdrModel* GetModel() const { return model; }
+
+    // ---- Passes ----
+    bool RunRipPass(int pass);
+    bool ClassifyGlobalEdges();
+    void MarkGlobalEdgePreserved(SdrEdge* globalEdge);
+    static bool IsPreservedGlobalEdge(SdrEdge* globalEdge);
+
+    // ---- Points on edges and in triangles ----
+    bool ResolveEdgesContainingPoints(bool preservedOnly);
+    int CollectEdgesWithBreakPoints(bool preservedOnly);
+    bool HandleEdgesWithBreakPoints();
+    bool BreakEdge(SdrEdge* globalEdge, SdrVertex* vertex, bool verbose);
+    bool BreakEdgeAtPosition(SdrEdge* globalEdge, const bsm_pos& position, SdrVertex*& vertex, bool verbose);
+    bool ResolveTrianglesContainingPoints(bool verbose, bool strict);
+    int CollectTrianglesContainingPoints(bool verbose, bool strict);
+    bool HandleTrianglesContainingPoints(bool verbose);
+    bool GlobalEdgeContainsPoint(SdrEdge* globalEdge, SdrVertex* vertex, double tolSqr, bool verbose);
+    bool BodyEdgeContainsPoint(SdrEdge* bodyEdge, const bsm_pos& position, SdrVertex* vertex, bool strict,
+                               bool verbose);
+    bool GlobalEdgeCanTakePoint(SdrEdge* globalEdge, const bsm_pos& position, SdrVertex* vertex, bool strict,
+                                bool verbose);
+    bool PointOnGlobalTrianglePlane(SdrVertex* g0, SdrVertex* g1, SdrVertex* g2, SdrVertex* vertex, int& code);
+    bool BodyTriangleContainsPoint(SdrTriangle* t, const bsm_pos& position, bool strict, bool verbose);
+    bool VerifyAfterFailedInsertion(int level, const char* label);
+
+    // ---- Crossing edges and edges through triangles ----
+    bool ResolveIntersectingEdges(bool preserved, bool markErrors);
+    int CollectEdgeIntersections(bool preserved);
+    bool DropEdgeIntersection(const SdrEeiRecord& record, bool preserved, bool keepLoose);
+    bool SwapOutCrossingPairs(bool verbose);
+    bool SwapOutEdge(SdrEdge* globalEdge);
+    bool CanSwapBodyEdge(SdrEdge* bodyEdge);
+    bool EdgeEdgeIntersection(SdrEdge* e1, SdrEdge* e2, bsm_pos& position, double tolSqr, bool verbose);
+    bool SegmentsIntersect(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r, const bsm_pos& s, bsm_pos& position,
+                           double tolSqr);
+    bool GlobalEdgesCross(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrVertex* s);
+    SdrEdge* LowerBodyEdge(SdrEdge* e1, SdrEdge* e2, SdrEdge*& other);
+    bool BreakCrossingEdges(bool preserved, bool& allClear);
+    bool ResolveEdgeCrossingTriangles(bool preserved, bool& allClear);
+    bool CollectTriangleEdgeIntersections(bool preserved, bool& allClear, bool markErrors);
+    void FilterTriangleEdgeIntersections(bool preserved);
+    bool DropTriangleEdgeIntersection(const SdrTeiRecord& record, bool preserved);
+    bool BodyTriangleOfCornersContainsPoint(SdrVertex* g0, SdrVertex* g1, SdrVertex* g2, const bsm_pos& position,
+                                            bool strict, bool verbose);
+    void UpdateSelfIntersectionErrors();
+    void UpdateIncompatibleFacetingErrors();
+    bool RemoveErrorFreeTriangles();
+    void CollectAllIntersections();
+
+    // ---- Global triangles ----
+    bool CreateGlobalTrianglesOfBodies(SdrFacet* holdingFacet);
+
+    // ---- Folded edges ----
+    bool FixFoldedEdges();
+    bool FixFoldedEdgesOfBody(SdrBody* body);
+    bool FindFoldedEdges(SdrBody* body);
+    bool HandleFoldedEdges(SdrBody* body);
+
+    // ---- State (see the class comment) ----
+    SdrModel* model;
+    bool insertCrossings = false;
+    bool keepLoosePairs = true;
+    bool tryToSwapUnpreserved = true;
+    bool deadlockJustSeen = false;
+    int deadlockCount = 0;
+    bool swapLowEdge = false;
+    bool lockedForDebugging = false;
+    int teiFilterCounts[4] = {0, 0, 0, 0};
+    int eeiCountOfLastUnpreserved = 100;
+    int teiCountOfLastCollection = 100;
+    int changeAtLastTeiCollection = 0;
+    int changeAtLastUnpreserved = 0;
+    int eeiCountOfLastCollection = 100;
+    int currentPass = 0;
+    std::vector<SdrFoldedEdgeRecord> foldedEdges;
+    std::vector<SdrEdgeBreakRecord> edgesWithBreakPoints;
+    SdrStack<SdrEeiRecord> edgeEdge;
+    std::vector<SdrTrianglePointRecord> trianglesWithPoints;
+    SdrStack<SdrTeiRecord> triangleEdge;
+    SdrStack<SdrPieRecord> pointInElement;
+
+private:
+    int ChangeCount() const;
+};
+
+// ---- Entries and steps around the stitcher ----
+bool SdrBuildGlobalMesh(SdrModel* model);
+bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher);
+bool SdrClearBodyMeshes(SdrModel* model);
+bool SdrPrepareBodiesForStitch(SdrModel* model);
+void SdrPrintBodySummary(SdrModel* model, const char* label, bool print);
+void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCounts[4]);
+void CheckFacetForAttention(SdrFacet* facet, SdrModel* model, SdrBody* body, bool print);
+void SdrLogExcusedIntersections(SdrModel* model, const char* label);
+
+// ---- Listeners and the change lists they fill ----
+SdrEdgeListener SdrSetEdgeListener(SdrEdgeListener listener);
+SdrTriangleListener SdrSetTriangleListener(SdrTriangleListener listener);
+bool SdrHasEdgeListener();
+bool SdrHasTriangleListener();
+void SdrClearListeners();
+void RecordChangedEdge(SdrEdge* edge);
+void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);
+void ResetChangedEdgesToAll(SdrModel* model);
+void ResetChangedTrianglesToAll(SdrModel* model);
+
+// ---- Hanging nodes of one body mesh ----
+struct SdrHangingNode {
+    SdrVertex* from = nullptr;
+    SdrVertex* to = nullptr;
+    SdrVertex* point = nullptr;
+};
+bool SdrFixHangingNodes(SdrBody* body, double tolSqr1, double tolSqr2);
+void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double tolSqr1, double tolSqr2);
+bool SplitTrianglesAtHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list);

@@ -1,0 +1,155 @@
+#include "SdrInterrogationManager/BodyMeshRepair.h"
+
+#include "SdrInterrogationManager/SdrBody.h"
+#include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
+#include "SdrMesh/SdrMesh.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_timing.h"
+
+namespace {
+
+BodyMeshRepair* g_currentRepair = nullptr;
+constexpr int kMaxPointOnEdgePasses = 5;
+
+} // namespace
+
+BodyMeshRepair::BodyMeshRepair(SdrBody* body) : mBody(body), mMesh(body->GetMesh()) { g_currentRepair = this; }
+
+BodyMeshRepair::~BodyMeshRepair()
+{
+    if (g_currentRepair == this)
+        g_currentRepair = nullptr;
+}
+
+BodyMeshRepair* BodyMeshRepair::Current() { return g_currentRepair; }
+
+SdrStack<SdrPieRecord>& BodyMeshRepair::PieStack()
+{
+    static SdrStack<SdrPieRecord> stack;
+    return stack;
+}
+
+SdrStack<SdrEeiRecord>& BodyMeshRepair::EeiStack()
+{
+    static SdrStack<SdrEeiRecord> stack;
+    return stack;
+}
+
+SdrStack<SdrTeiRecord>& BodyMeshRepair::TeiStack()
+{
+    static SdrStack<SdrTeiRecord> stack;
+    return stack;
+}
+
+void BodyMeshRepair::ClearStacks()
+{
+    TavDebug(L"SdrIM", 2, L"BMR::CS   All stacks are Cleared and shrunk\n");
+    EeiStack().Release();
+    PieStack().Release();
+    TeiStack().Empty();
+}
+
+bool BodyMeshRepair::RepairBodyMesh()
+{
+    if (!mMesh)
+        return true;
+    const int32_t before = mMesh->change_count;
+    FixTriPointsOnEdges();
+    if (mMesh->change_count != before)
+        TavDebug(L"SdrIM", 2, L"BMR::RBM FTPOEC actually changed something\n");
+    return true;
+}
+
+bool BodyMeshRepair::FixTriPointsOnEdges()
+{
+    if (!mMesh)
+        return true;
+    SdrStack<SdrEeiRecord>& records = EeiStack();
+    const double tol = mBody->GetModel()->GetStitchMinDSqr();
+    for (int pass = 0; pass < kMaxPointOnEdgePasses; ++pass) {
+        records.Empty();
+        for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e))
+            for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t)) {
+                auto* v = static_cast<SdrVertex*>(t->GetOppositePoint(e));
+                if (!v || !SdrPointOnSeg(e, *v, tol, false))
+                    continue;
+                SdrFacet* facet = t->GetFacet();
+                TavDebug(L"SdrIM", 2, L"    BMR::FTPOEC [%d %d] has %d Facet %d\n", e->From->id, e->To->id, v->id,
+                         facet ? facet->id : -1);
+                SdrEeiRecord r;
+                r.vertex1 = e->GetFromVertex();
+                r.vertex2 = e->GetToVertex();
+                r.from = v;
+                r.tolSqr = tol;
+                r.dsqr = -1.0;
+                records.Push(r);
+            }
+        if (records.IsEmpty())
+            break;
+        for (int k = 0; k < records.Count(); ++k) {
+            const SdrEeiRecord r = records[k];
+            if (!mBody->FindTriangle(r.vertex1, r.vertex2, r.from)) {
+                TavDebug(L"SdrIM", 2, L"    BMR::FTPOEC Tri Gone\n");
+                continue;
+            }
+            TavDebug(L"SdrIM", 2, L"    BMR::FTPOEC %d [%d %d] tp=%d, tolsqr=%le\n", k, r.vertex1->id, r.vertex2->id,
+                     r.from->id, r.tolSqr);
+            SdrEdge* edge = mBody->FindEdge(r.vertex1, r.vertex2);
+            if (!edge || !SdrMesh::InsertEdgePoint(mMesh, r.from, edge, r.tolSqr, true, false))
+                TavDebug(L"SdrIM", 2, L"    BMR::FTPOEC Error!\n");
+        }
+    }
+    return true;
+}
+
+int BodyMeshRepair::CountIntersections()
+{
+    if (!mMesh)
+        return 0;
+    mMesh->CheckEdgeOctree(false);
+    mMesh->CountIntersections(PieStack(), EeiStack(), TeiStack(), 1e-16, 1e-16);
+    return EeiStack().Count() + PieStack().Count();
+}
+
+bool SdrModelPipelineState::RepairBodyMeshes()
+{
+    auto* model = static_cast<SdrModel*>(this);
+    if (!SplPtsAllowed) {
+        TavDebug(L"SdrIM", 2, L"Special Point Insertion disallowed in stitch. Don't repair body meshes\n");
+        return true;
+    }
+    TavDebug(L"SdrIM", 2, L"Special Point Insertion Allowed in stitch. Repair body meshes\n");
+    TavDebug(L"SdrIM", 2,
+             model->VerifyCrackedEdges() ? L"  NoCracked Edges Found On Entry!\n" : L"  Cracked Edges Found On Entry!\n");
+    if (defeatureBodyMeshes) {
+        // Body-mesh defeaturing is not part of this library yet: the flag is
+        // reported and the bodies are left as they are.
+        TavDebug(L"SdrIM", 2, L"Body mesh defeaturing flag is on\n");
+        TavDebug(L"SdrIM", 2, L"Just before defeaturing. Time so far is %.2lf sec\n", GetThreadCpuSeconds());
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+            if (b->GetId() == 0)
+                TavDebug(L"SdrIM", 2, L"Skipping defeaturing bkbody\n");
+            else if (b->mSkipDefeaturing)
+                TavDebug(L"SdrIM", 2, L"SdrModel::RBMs  Defeaturing skipped in body %s due to flag.\n",
+                         b->GetCName());
+        }
+        TavDebug(L"SdrIM", 2, L"Just after defeaturing body meshes. Time so far is %.2lf sec\n",
+                 GetThreadCpuSeconds());
+    } else {
+        TavDebug(L"SdrIM", 2, L"  Synchronized Defeaturing is on. So body defeaturing has been turned off\n");
+    }
+    SdrStitcherState& state = SdrStitcher();
+    if (!state.skipBodyMeshRepair)
+        state.skipBodyMeshRepair = SdrEnvPresent("SkipBodyMeshRepair");
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        if (*state.skipBodyMeshRepair) {
+            TavDebug(L"SdrIM", 2, L"  Env SkipBodyMeshRepair Skips body mesh repair.\n");
+            break;
+        }
+        BodyMeshRepair repair(b);
+        repair.RepairBodyMesh();
+    }
+    BodyMeshRepair::ClearStacks();
+    return true;
+}

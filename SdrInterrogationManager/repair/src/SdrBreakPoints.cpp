@@ -1,0 +1,476 @@
+// The edge stitcher's break points: global vertices on global edges (the
+// edges are broken in every body) and inside body triangles (the vertices are
+// inserted), with the predicates these steps use.
+#include <cstdio>
+#include <set>
+
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitcherInternal.h"
+#include "bsmmesh/bsm_predicates.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_progress.h"
+#include "threadlib/cmu_text_error.h"
+
+using namespace stitch;
+
+namespace {
+
+bool VertexSharesBodyWithEdge(SdrEdge* edge, SdrVertex* v)
+{
+    if (!v || !v->mLink)
+        return false;
+    for (SdrVertex* b : v->mLink->mMembers)
+        if (b->GetOwner() == edge->GetOwner())
+            return true;
+    return false;
+}
+
+int g_breakEdgeCalls = 0;
+int g_collectEdgeCalls = 0;
+
+} // namespace
+
+// ---- Predicates ----
+
+bool EdgeStitcher::GlobalEdgeContainsPoint(SdrEdge* edge, SdrVertex* v, double tolSqr, bool verbose)
+{
+    if (edge->mLink && edge->mLink->mTarget != edge) {
+        TavDebug(L"SdrIM", 2, L"        What globaledgecontainspt called on body edgs?\n");
+        return false;
+    }
+    if (tolSqr < 0)
+        tolSqr = StitchSqr(model);
+    double mu = 0, d2 = 0;
+    Foot(*edge->From, *edge->To, *v, mu, d2);
+    if (!(d2 <= tolSqr && mu >= 0.0 && mu <= 1.0))
+        return false;
+    const double nd = StitchNdtol(model);
+    if (mu < nd || mu > 1.0 - nd)
+        TavDebug(L"SdrIM", 2, L"    VV close to one end but contained.  %.12le ratio %.12le\n", mu,
+                 nd > 0 ? mu / nd : 0.0);
+    if (verbose)
+        GlobalEdgeCanTakePoint(edge, *v, v, false, true);
+    return true;
+}
+
+bool EdgeStitcher::BodyEdgeContainsPoint(SdrEdge* edge, const bsm_pos& position, SdrVertex* v, bool strict,
+                                         bool verbose)
+{
+    const double tol = strict || VertexSharesBodyWithEdge(edge, v) ? MindSqr(model) : StitchSqr(model);
+    double mu = 0, d2 = 0;
+    const bsm_pos foot = Foot(*edge->From, *edge->To, position, mu, d2);
+    if (d2 > tol) {
+        if (verbose)
+            TavDebug(L"SdrIM", 2, L"    VV too far from projection\n");
+        return false;
+    }
+    const double m2 = MindSqr(model);
+    if ((foot - *edge->From).LengthSquared() < m2 || (foot - *edge->To).LengthSquared() < m2) {
+        if (verbose)
+            TavDebug(L"SdrIM", 2, L"        Projection too close to an end\n");
+        return false;
+    }
+    if (mu < 0.0 || mu > 1.0)
+        return false;
+    const double nd = StitchNdtol(model);
+    if (mu < nd || mu > 1.0 - nd)
+        TavDebug(L"SdrIM", 2, L"    VV close to one end but contained.  %.12le ratio %.12le\n", mu,
+                 nd > 0 ? mu / nd : 0.0);
+    return true;
+}
+
+bool EdgeStitcher::GlobalEdgeCanTakePoint(SdrEdge* edge, const bsm_pos& position, SdrVertex* v, bool strict,
+                                          bool verbose)
+{
+    int yes = 0, no = 0;
+    if (edge->mLink)
+        for (SdrEdge* b : edge->mLink->mMembers)
+            (BodyEdgeContainsPoint(b, position, v, strict, false) ? yes : no)++;
+    if (verbose)
+        TavDebug(L"SdrIM", 2, L"        ed [%d %d] gv= %d nbreakable %d; n_unb= %d\n", edge->From->id, edge->To->id,
+                 v ? v->id : -1, yes, no);
+    return yes > 0;
+}
+
+bool EdgeStitcher::PointOnGlobalTrianglePlane(SdrVertex* g0, SdrVertex* g1, SdrVertex* g2, SdrVertex* v, int& code)
+{
+    code = 2;
+    const bsm_pos f = ProjectPointOntoPlane(*g0, *g1, *g2, *v);
+    if ((f - *v).LengthSquared() > MindSqr(model))
+        return false;
+    code = PointInTriangle(g0, g1, g2, v, false);
+    if (code == 0) {
+        TavDebug(L"SdrIM", 2, L"        Invalid st in planar tri test! \n");
+        return false;
+    }
+    return code == 1 || (code >= 3 && code <= 5);
+}
+
+bool EdgeStitcher::BodyTriangleContainsPoint(SdrTriangle* t, const bsm_pos& position, bool strict, bool verbose)
+{
+    const bsm_pos f = ProjectPointOntoPlane(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), position);
+    const double tol = strict ? MindSqr(model) : StitchSqr(model);
+    if ((f - position).LengthSquared() > tol) {
+        if (verbose)
+            TavDebug(L"SdrIM", 2, L"    Projection too far Not a TCP!\n");
+        return false;
+    }
+    const int code = PointInTriangle(t->GetVertex(0), t->GetVertex(1), t->GetVertex(2), &f, false);
+    if (code == 0)
+        TavDebug(L"SdrIM", 2, L"    Invalid Triangle???\n");
+    return code == 1;
+}
+
+bool EdgeStitcher::VerifyAfterFailedInsertion(int level, const char* label)
+{
+    if (model->VerifyModel(level > 1, 0, false, false, false))
+        return true;
+    TavDebug(L"SdrIM", 2, L"  VerifyBodyMesh Fails. msg= %s\n", label);
+    bool ok = true;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        if (!b->BodyMeshIsOK(level > 1, true, 0, false)) {
+            TavDebug(L"SdrIM", 2, L"  Body mesh not ok. Call Again for body %d msg= %s\n", b->GetId(), label);
+            b->BodyMeshIsOK(level > 1, true, 1, false);
+            ok = false;
+        }
+    return ok;
+}
+
+// ---- Breaking global edges ----
+
+bool EdgeStitcher::BreakEdge(SdrEdge* edge, SdrVertex* vv, bool verbose)
+{
+    const int cc = ++g_breakEdgeCalls;
+    if (!edge || !vv || !edge->mLink || edge->mLink->mTarget != edge) {
+        TavDebug(L"SdrIM", 2, L"  What break edge is being called on body edge?\n");
+        return false;
+    }
+    const bool preserved = IsPreservedGlobalEdge(edge);
+    SdrVertex* from = edge->GetFromVertex();
+    SdrVertex* to = edge->GetToVertex();
+    if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, vv, from, to)) {
+        TavDebug(L"SdrIM", 2, L"  Excused break pt. %d in [%d %d] Ignore this\n", vv->id, from->id, to->id);
+        return true;
+    }
+    SdrLink<SdrEdge>* link = edge->mLink;
+    std::set<SdrEdge*> tried;
+    const int n = link->GetCount();
+    for (int i = 0; i < n; ++i) {
+        SdrEdge* be = nullptr;
+        for (SdrEdge* candidate : link->mMembers)
+            if (!tried.count(candidate)) {
+                be = candidate;
+                break;
+            }
+        if (!be)
+            break;
+        tried.insert(be);
+        SdrBody* body = SdrGetOwnerBody(be);
+        if (!body)
+            continue;
+        if (!SdrModelMaker::InsertGlobalVertexOnBodyEdgeAt(be, body, vv, nullptr, StitchSqr(model), verbose)) {
+            TavDebug(L"SdrIM", 2, L"        %dth body edge on body %d NOT broken\n", i, body->GetId());
+            std::fflush(stdout);
+            if (!model->SplPtsAllowed)
+                ThrowMeshTextAt("Spl pt not allowed but insert edge point was called with an uninsertable pt?",
+                                __LINE__, "SdrFixEdges");
+            if (!model->fatalError &&
+                !VerifyAfterFailedInsertion(1, "    after SdrModelMaker::InsertPointOnEdgeFailed")) {
+                TavDebug(L"SdrIM", 2, L"        Mesh Verification fails in CC= %d\n", cc);
+                return false;
+            }
+        } else if (verbose) {
+            TavDebug(L"SdrIM", 2, L"        %dth body edge on body %d broken\n", i, body->GetId());
+        }
+        // The link may be gone with the edge's last body edge.
+        if (!model->FindGlobalEdge(from, to))
+            break;
+    }
+    if (preserved)
+        for (SdrVertex* end : {from, to})
+            if (SdrEdge* half = model->FindGlobalEdge(end, vv))
+                MarkGlobalEdgePreserved(half);
+    if (SdrEdge* still = model->FindGlobalEdge(from, to))
+        TavDebug(L"SdrIM", 2, L"Global edge [%d %d] still exists?? with %d body edges! CC=%d\n", from->id, to->id,
+                 SdrLinkCount(still->mLink), cc);
+    return true;
+}
+
+bool EdgeStitcher::BreakEdgeAtPosition(SdrEdge* edge, const bsm_pos& position, SdrVertex*& vertex, bool verbose)
+{
+    if (!vertex) {
+        vertex = SdrModelMaker::GetGlobalVertex(position, model, true);
+        if (!vertex) {
+            TavDebug(L"SdrIM", 2, L"      XsecPt newv null, issue failed. fatal\n");
+            return false;
+        }
+    }
+    if (vertex == edge->From || vertex == edge->To) {
+        TavDebug(L"SdrIM", 2, L"      Intersection snaps to an end. No action needed for this edge\n");
+        return true;
+    }
+    if (!BreakEdge(edge, vertex, verbose)) {
+        TavDebug(L"SdrIM", 2, L"      Handle Vertex On Edge Failed. Not changing fatal flag here.\n");
+        return false;
+    }
+    return true;
+}
+
+// ---- Edges containing points ----
+
+bool EdgeStitcher::ResolveEdgesContainingPoints(bool preservedOnly)
+{
+    if (!preservedOnly && model->preservedEdgesOnly)
+        return true;
+    SdrEdgeListener previous = SdrSetEdgeListener(&RecordChangedEdge);
+    int found = 0;
+    bool ok = true;
+    for (int cycle = 0; cycle < 10 && ok; ++cycle) {
+        ResetChangedEdgesToAll(model);
+        bool cycleDone = false;
+        for (int j = 0; j < 50; ++j) {
+            found = CollectEdgesWithBreakPoints(preservedOnly);
+            if (found == 0) {
+                if (j == 0) {
+                    SdrSetEdgeListener(previous);
+                    return true;
+                }
+                cycleDone = true;
+                break;
+            }
+            char text[128];
+            std::snprintf(text, sizeof text,
+                          preservedOnly ? "%d/%d/%d Found %d PtsOnPresEdges" : "%d/%d/%d Found %d PtsOnUnPresEdges",
+                          currentPass, cycle, j, found);
+            PostProgress(text);
+            if (!HandleEdgesWithBreakPoints()) {
+                TavDebug(L"SdrIM", 2, L"  %d:Error returned. return false\n", j);
+                ok = false;
+                break;
+            }
+        }
+        if (ok && cycleDone) {
+            TavDebug(L"SdrIM", 2, L"  %d:Last pass was on partial list of edges. Do a full pass again\n", cycle);
+            std::fflush(stdout);
+        }
+    }
+    SdrSetEdgeListener(previous);
+    if (!ok)
+        return false;
+    if (found > 0) {
+        TavDebug(L"SdrIM", 2, L"CollectEdgesWithBreakPoints ncuts= %d after %d passes\n", found, 50);
+        return false;
+    }
+    return true;
+}
+
+int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
+{
+    edgesWithBreakPoints.clear();
+    SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
+    const int cc = ++g_collectEdgeCalls;
+    const double pad = StitchDistance(model);
+    const double m2 = MindSqr(model);
+    std::vector<SdrVertex*> near;
+    std::set<std::pair<SdrEdge*, SdrVertex*>> seen;
+    // A copy: breaking is not done here, but the list is the listener's.
+    const auto changed = SdrStitcher().changedEdges;
+    for (const auto& [p, q] : changed) {
+        if (!p->has_list_pos || !q->has_list_pos)
+            continue;
+        SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
+        if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)))
+            continue;
+        VerticesInBox(model->GetMesh(), BoxOf({e->From, e->To}, pad), near);
+        for (SdrVertex* v : near) {
+            if (v == e->From || v == e->To || IsOrphan(v))
+                continue;
+            if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, v, e->GetFromVertex(), e->GetToVertex()))
+                continue;
+            if (GlobalEdgeContainsPoint(e, v, m2, false) && seen.insert({e, v}).second)
+                edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
+        }
+    }
+    TavDebug(L"SdrIM", 2, L"  BPEWBPs CC %d; nbreaks= %d. %d edges excused.\n", cc,
+             static_cast<int>(edgesWithBreakPoints.size()), 0);
+    return static_cast<int>(edgesWithBreakPoints.size());
+}
+
+bool EdgeStitcher::HandleEdgesWithBreakPoints()
+{
+    SdrStitcher().changedEdges.clear();
+    const int start = ChangeCount();
+    int tough = 0;
+    for (const SdrEdgeBreakRecord& r : edgesWithBreakPoints) {
+        SdrEdge* e = model->FindGlobalEdge(r.from, r.to);
+        if (!e || !r.point->has_list_pos)
+            continue;
+        if (!model->SplPtsAllowed) {
+            if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, r.point, r.from, r.to))
+                continue;
+            if (SdrModelMaker::IsEdgeInsertionBlocked(model, e, *r.point)) {
+                ++tough;
+                continue;
+            }
+        }
+        if (!BreakEdge(e, r.point, false)) {
+            TavDebug(L"SdrIM", 2, L"  Error breaking edge. fatal error flag not changed here\n");
+            if (model->SplPtsAllowed)
+                return false;
+            ThrowMeshTextAt("Why break edge fails when we dont ask it to insert special points?", __LINE__,
+                            "SdrFixEdges");
+        }
+    }
+    TavDebug(L"SdrIM", 2, L"ES::HEWBP  Skipped %d toughinsloc\n", tough);
+    if (ChangeCount() != start)
+        return true;
+    if (model->SplPtsAllowed) {
+        TavDebug(L"SdrIM", 2, L"  mesh has not changed. error!\n");
+        return false;
+    }
+    for (const SdrEdgeBreakRecord& r : edgesWithBreakPoints)
+        SdrModelMaker::ExcuseEdgeBreakPoint(model, r.point->GetId(), SdrIdOf(GlobalOf(r.from)),
+                                            SdrIdOf(GlobalOf(r.to)));
+    TavDebug(L"SdrIM", 2, L"  Mesh did not change. So excused %d EWBPTs\n", static_cast<int>(edgesWithBreakPoints.size()));
+    return true;
+}
+
+// ---- Triangles containing points ----
+
+bool EdgeStitcher::ResolveTrianglesContainingPoints(bool verbose, bool strict)
+{
+    if (model->preservedEdgesOnly)
+        return true;
+    SdrTriangleListener previous = SdrSetTriangleListener(&RecordChangedTriangle);
+    ResetChangedTrianglesToAll(model);
+    int found = 0;
+    for (int i = 0; i < 500; ++i) {
+        found = CollectTrianglesContainingPoints(verbose, strict);
+        if (found == 0)
+            break;
+        char text[128];
+        std::snprintf(text, sizeof text, "%d/%d Found %d PtsOnTri", currentPass, i, found);
+        PostProgress(text);
+        if (!HandleTrianglesContainingPoints(verbose)) {
+            SdrSetTriangleListener(previous);
+            return false;
+        }
+    }
+    SdrSetTriangleListener(previous);
+    if (found > 0) {
+        TavDebug(L"SdrIM", 2, L"CollectTrianglesWithBreakPoints ncuts= %d itcp= %d\n", found, 500);
+        return false;
+    }
+    return true;
+}
+
+int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
+{
+    trianglesWithPoints.clear();
+    SdrModelMaker::UnIssueIsolatedGlobalVertices(model, false);
+    const double s2 = StitchSqr(model);
+    const double pad = 100.0 * StitchDistance(model);
+    int inside = 0, onEdge = 0, small = 0;
+    std::vector<SdrVertex*> near;
+    std::set<std::pair<SdrTriangle*, SdrVertex*>> seen;
+    const auto changed = SdrStitcher().changedTriangles;
+    for (const SdrChangedTriangle& c : changed) {
+        if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
+            continue;
+        SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};
+        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
+        if (!t)
+            continue;
+        if ((*v[0] - *v[1]).LengthSquared() < s2 || (*v[1] - *v[2]).LengthSquared() < s2 ||
+            (*v[2] - *v[0]).LengthSquared() < s2) {
+            ++small;
+            continue;
+        }
+        SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
+        VerticesInBox(model->GetMesh(), BoxOf({v[0], v[1], v[2]}, pad), near);
+        for (SdrVertex* gv : near) {
+            if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))
+                continue;
+            int code = 0;
+            const bool planar = PointOnGlobalTrianglePlane(g[0], g[1], g[2], gv, code);
+            int contact = 0;
+            for (int k = 0; k < 3 && !contact; ++k) {
+                SdrEdge* be = c.body->FindEdge(v[k], v[(k + 1) % 3]);
+                if (be && BodyEdgeContainsPoint(be, *gv, gv, strict, false))
+                    contact = 3 + k;
+            }
+            if (!contact && (BodyTriangleContainsPoint(t, *gv, false, false) || (planar && code == 1)))
+                contact = 1;
+            if (!contact || !seen.insert({t, gv}).second)
+                continue;
+            SdrTrianglePointRecord r;
+            r.v[0] = v[0];
+            r.v[1] = v[1];
+            r.v[2] = v[2];
+            r.body = c.body;
+            r.point = gv;
+            r.contact = contact;
+            trianglesWithPoints.push_back(r);
+            (contact == 1 ? inside : onEdge)++;
+            if (verbose)
+                TavDebug(L"SdrIM", 2, L"  %d: TwBpt [%d %d %d] body %d gv %d ttr= %d\n",
+                         static_cast<int>(trianglesWithPoints.size()), v[0]->id, v[1]->id, v[2]->id,
+                         c.body->GetId(), gv->id, contact);
+        }
+    }
+    TavDebug(L"SdrIM", 2, L"  CTWBP %d collected. Ninside= %d; Nonedge= %d; NtriWithSmallEdges %d\n",
+             static_cast<int>(trianglesWithPoints.size()), inside, onEdge, small);
+    return static_cast<int>(trianglesWithPoints.size());
+}
+
+bool EdgeStitcher::HandleTrianglesContainingPoints(bool)
+{
+    SdrStitcher().changedTriangles.clear();
+    const int start = ChangeCount();
+    for (const SdrTrianglePointRecord& r : trianglesWithPoints) {
+        if (!r.point->has_list_pos)
+            continue;
+        if (SdrModelMaker::IsExcusedPointInElement(model, r.point, r.v[0], r.v[1], r.v[2]))
+            continue;
+        if (r.contact == 1) {
+            if (!model->SplPtsAllowed &&
+                SdrModelMaker::IsTriangleInsertionBlockedAt(model, r.body, r.v[0], r.v[1], r.v[2], *r.point))
+                continue;
+            SdrTriangle* t = BodyTriangle(r.body, r.v[0], r.v[1], r.v[2]);
+            if (!t)
+                continue;
+            if (!SdrModelMaker::InsertBodyVertex(t, r.body, r.point, nullptr)) {
+                TavDebug(L"SdrIM", 2, L"    Error in inserting point.\n");
+                TavDebug(L"SdrIM", 2, L"    Error in pt insertion ignored\n");
+            }
+        } else if (r.contact >= 3 && r.contact <= 5) {
+            const int k = r.contact - 3;
+            SdrVertex* p = r.v[k];
+            SdrVertex* q = r.v[(k + 1) % 3];
+            if (!model->SplPtsAllowed && SdrModelMaker::IsBodyEdgeInsertionBlocked(model, p, q, *r.point))
+                continue;
+            SdrEdge* be = r.body->FindEdge(p, q);
+            if (!be)
+                continue;
+            if (!SdrModelMaker::InsertGlobalVertexOnBodyEdgeAt(be, r.body, r.point, nullptr, StitchSqr(model), false)) {
+                TavDebug(L"SdrIM", 2, L"    Error in pt insertion\n");
+                return false;
+            }
+        } else {
+            TavDebug(L"SdrIM", 2, L"    Cant come here\n");
+        }
+    }
+    if (ChangeCount() != start)
+        return true;
+    if (model->SplPtsAllowed) {
+        TavDebug(L"SdrIM", 2, L"  mesh has not changed. return false\n");
+        return false;
+    }
+    for (const SdrTrianglePointRecord& r : trianglesWithPoints)
+        SdrModelMaker::ExcusePointInElement(model, r.point, r.v[0], r.v[1], r.v[2]);
+    TavDebug(L"SdrIM", 2, L"      HandleTCP Excused %d because no change in mesh no special pts.\n",
+             static_cast<int>(trianglesWithPoints.size()));
+    return true;
+}

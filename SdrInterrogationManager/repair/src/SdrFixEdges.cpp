@@ -1,0 +1,390 @@
+// The edge stitcher's entry, its RIP passes, the classification of global
+// edges and the listeners with their change lists.
+#include <cstdio>
+
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_error_reporter.h"
+#include "threadlib/cmu_text_error.h"
+
+// ---- Listeners and change lists ----
+
+SdrEdgeListener SdrSetEdgeListener(SdrEdgeListener listener) { return SdrModelMaker::SetEdgeListener(listener); }
+
+SdrTriangleListener SdrSetTriangleListener(SdrTriangleListener listener)
+{
+    return SdrModelMaker::SetTriangleListener(listener);
+}
+
+bool SdrHasEdgeListener() { return SdrStitcher().edgeListener != nullptr; }
+bool SdrHasTriangleListener() { return SdrStitcher().triangleListener != nullptr; }
+
+void SdrClearListeners()
+{
+    if (SdrHasEdgeListener())
+        TavDebug(L"SdrIM", 2, L"    Clearing an EdgeListner\n");
+    if (SdrHasTriangleListener())
+        TavDebug(L"SdrIM", 2, L"    TriangleListener Cleared\n");
+    SdrSetEdgeListener(nullptr);
+    SdrSetTriangleListener(nullptr);
+}
+
+void RecordChangedEdge(SdrEdge* edge)
+{
+    if (edge)
+        SdrStitcher().changedEdges.emplace_back(edge->From, edge->To);
+}
+
+void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
+{
+    if (!triangle || !body) {
+        TavDebug(L"SdrIM", 2, L"  tri or bd null??\n");
+        return;
+    }
+    SdrChangedTriangle record;
+    for (int i = 0; i < 3; ++i)
+        record.v[i] = triangle->GetVertex(i);
+    record.body = body;
+    SdrStitcher().changedTriangles.push_back(record);
+}
+
+void ResetChangedEdgesToAll(SdrModel* model)
+{
+    auto& list = SdrStitcher().changedEdges;
+    list.clear();
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        list.emplace_back(e->From, e->To);
+}
+
+void ResetChangedTrianglesToAll(SdrModel* model)
+{
+    SdrStitcher().changedTriangles.clear();
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
+            RecordChangedTriangle(t, b);
+}
+
+void SdrLogExcusedIntersections(SdrModel* model, const char* label)
+{
+    TavDebug(L"SdrIM", 2, L"  %s: Npie= %d; Ntei= %d; Neei= %d; Nebp= %d, NSwappedOutConfigs= %d\n", label,
+             static_cast<int>(model->excused[kExcusedPointInElement].size()),
+             static_cast<int>(model->excused[kExcusedTriangleEdge].size()),
+             static_cast<int>(model->excused[kExcusedEdgeEdge].size()),
+             static_cast<int>(model->excused[kExcusedEdgeBreakPoint].size()),
+             static_cast<int>(model->excused[kExcusedSwappedOut].size()));
+}
+
+// ---- The stitcher ----
+
+EdgeStitcher::EdgeStitcher(SdrModel* m) : model(m) {}
+
+EdgeStitcher::~EdgeStitcher()
+{
+    SdrStitcher().changedEdges.clear();
+    SdrStitcher().changedTriangles.clear();
+}
+
+int EdgeStitcher::ChangeCount() const { return model->GetChangeCount(); }
+
+bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)
+{
+    if (!e)
+        return false;
+    if (e->IsPreserved())
+        return true;
+    if (e->mLink)
+        for (SdrEdge* b : e->mLink->mMembers)
+            if (b->IsPreservedOrFacetBoundary())
+                return true;
+    return false;
+}
+
+void EdgeStitcher::MarkGlobalEdgePreserved(SdrEdge* e)
+{
+    if (!e)
+        return;
+    e->preserved_a = 1;
+    if (!e->mLink)
+        return;
+    bool any = false;
+    for (SdrEdge* b : e->mLink->mMembers)
+        any = any || b->IsPreserved();
+    if (any)
+        for (SdrEdge* b : e->mLink->mMembers)
+            b->preserved_a = 1;
+}
+
+bool EdgeStitcher::ClassifyGlobalEdges()
+{
+    if (!model->CheckPlanarFacets()) {
+        TavDebug(L"SdrIM", 2, L"  Error in classifying facets\n");
+        return false;
+    }
+    int swappable = 0, resets = 0;
+    model->ProtectNonPlanarEdges(swappable, resets, false);
+    int preserved = 0, unpreserved = 0;
+    bool logged = false;
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        if (!e->mLink) {
+            if (!logged)
+                TavDebug(L"SdrIM", 2, L" EdgeLinkPtr Null. Meshes have been merged?\n");
+            logged = true;
+            continue;
+        }
+        bool any = false;
+        for (SdrEdge* b : e->mLink->mMembers)
+            any = any || b->IsPreservedOrFacetBoundary();
+        if (any) {
+            MarkGlobalEdgePreserved(e);
+            ++preserved;
+        } else {
+            ++unpreserved;
+        }
+    }
+    TavDebug(L"SdrIM", 2, L"Model has %d preserved and %d unpreserved edges\n", preserved, unpreserved);
+    return true;
+}
+
+bool EdgeStitcher::RunRipPass(int pass)
+{
+    if (lockedForDebugging) {
+        TavDebug(L"SdrIM", 2, L"Partially stitched mesh locked for debugging. Dont change anything\n");
+        return false;
+    }
+    currentPass = pass;
+    const int start = ChangeCount();
+    ClassifyGlobalEdges();
+    if (model->fatalError)
+        return false;
+    bool result = true;
+    for (bool preservedOnly : {true, false}) {
+        if (!ResolveEdgesContainingPoints(preservedOnly)) {
+            TavDebug(L"SdrIM", 2, L"EdgeStitcherError in ResolvingPE having BPt\n");
+            result = false;
+        }
+        SdrLogExcusedIntersections(model, preservedOnly ? "AfterResolveEdgeContainingPoints (pres)"
+                                                        : "AfterResolveEdgeContainingPoints (unpres)");
+        if (model->fatalError)
+            return false;
+    }
+    if (result) {
+        if (!ResolveTrianglesContainingPoints(false, false)) {
+            TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Resolving Tri Containing Points\n");
+            result = false;
+        }
+        SdrLogExcusedIntersections(model, "AfterResolveTriContainingPoints ");
+        if (model->fatalError)
+            return false;
+    }
+    if (result) {
+        if (!ResolveIntersectingEdges(true, true)) {
+            TavDebug(L"SdrIM", 2, L"EdgeStitcherError in ResolvingPE Vs PE intersections\n");
+            result = false;
+        }
+        SdrLogExcusedIntersections(model, "AfterResolveIntersectingEdges (pres) ");
+    }
+    if (ChangeCount() != start) {
+        if (pass < 2) {
+            TavDebug(L"SdrIM", 2,
+                     L"Mesh has changed. So let us make sure things are fine before going to  crossing edges\n");
+            return false;
+        }
+        TavDebug(L"SdrIM", 2, L"  RIP pass is %d. Continuing with UnPe and RECT work\n", pass);
+    }
+    if (model->fatalError)
+        return false;
+    if (result) {
+        if (!ResolveIntersectingEdges(false, true)) {
+            TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Resolving UnPE Vs UnPE intersections. Fallthrough\n");
+            result = false;
+        }
+        SdrLogExcusedIntersections(model, "AfterResolveIntersectingEdges (unpres) ");
+    }
+    if (SdrEnvPresent("LockMeshForDebugging")) {
+        TavDebug(L"SdrIM", 2, L"Mesh Locked For Debugging. \n");
+        RemoveErrorFreeTriangles();
+        lockedForDebugging = true;
+        return false;
+    }
+    for (bool preservedOnly : {true, false}) {
+        if (model->fatalError)
+            return false;
+        bool allClear = false;
+        if (!BreakCrossingEdges(preservedOnly, allClear)) {
+            TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Resolving Tri Containing Points\n");
+            result = false;
+        }
+        if (allClear)
+            return true;
+        SdrLogExcusedIntersections(model, preservedOnly ? "AfterResolveEdgesCrossingTriangles (pres) "
+                                                        : "AfterResolveEdgesCrossingTriangles (unpres) ");
+    }
+    return result;
+}
+
+// ---- The entry ----
+
+bool SdrModelPipelineState::MergeBodyMeshesAndCreateTheGlobalMesh()
+{
+    try {
+        return SdrFixEdges();
+    } catch (const cmu_text_error& e) {
+        TavDebug(L"SdrIM", 2, L"Caught a char* exception inside MergeBodyMeshesAndCreateTheGlobalMesh\n");
+        TavDebug(L"SdrIM", 2, L"The exception says : %s\n", e.what());
+        return false;
+    } catch (cmu_error_reporter* reporter) {
+        TavDebug(L"SdrIM", 2, L"  cmu_error_reporter %p errnum %d caught at line %d of file %s. Thrown again\n",
+                 static_cast<void*>(reporter), reporter ? reporter->GetErrorNumber() : 0, 3880, "SdrFixEdges");
+        throw;
+    } catch (...) {
+        TavDebug(L"SdrIM", 2, L"Caught a general exception inside MergeBodyMeshesAndCreateTheGlobalMesh\n");
+        return false;
+    }
+}
+
+bool SdrModelPipelineState::SdrFixEdges()
+{
+    auto* m = static_cast<SdrModel*>(this);
+    EdgeStitcher stitcher(m);
+    const bool skipImprove = SdrEnvPresent("SkipImprove");
+    bool result = false;
+    if (SdrEnvPresent("SkipMerging")) {
+        MergeBodyMesh = false;
+        TavDebug(L"SdrIM", 2, L"Skip merge but claim model is stitched to trigger verify mesh\n");
+        result = true;
+    }
+    if (MergeBodyMesh) {
+        if (!RepairBodyMeshes())
+            TavDebug(L"SdrIM", 2, L" Error repairing body meshes\n");
+        SdrPrepareBodiesForStitch(m);
+        if (skipImprove)
+            TavDebug(L"SdrIM", 2, L"Skipping break long edges and quality refinement calls. For each body\n");
+        else
+            SdrModelMaker::RefineBodyMeshesForQuality(m);
+        SdrStitcherState& state = SdrStitcher();
+        if (!state.maxRipPasses) {
+            state.maxRipPasses = 0;
+            if (const char* text = std::getenv("NmaxRipPasses")) {
+                TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  env found %s\n", text);
+                int n = 0;
+                if (std::sscanf(text, "%d", &n) == 1 && n > 0)
+                    state.maxRipPasses = n;
+            }
+        }
+        const int passes = *state.maxRipPasses > 0 ? *state.maxRipPasses : maxRipPasses;
+        TavDebug(L"SdrIM", 2, L"SdrModel::MBMACTGMK  Nmax= %d\n", passes);
+        for (int i = 0; i < passes; ++i) {
+            if (fatalError) {
+                result = false;
+                break;
+            }
+            const int before = m->GetChangeCount();
+            TavDebug(L"SdrIM", 2, L"SdrModel::RIP Pass %d Begins\n", i);
+            currentRipPass = i;
+            stitcher.tryToSwapUnpreserved = !(i >= 4 && SplPtsAllowed);
+            TavDebug(L"SdrIM", 2, stitcher.tryToSwapUnpreserved ? L"  TryToSwap UEUEI\n" : L"  DontTryToSwap UEUEI\n");
+            result = stitcher.RunRipPass(i);
+            if (m->GetChangeCount() == before) {
+                TavDebug(L"SdrIM", 2, L"  No change to mesh ins %d pass of SdrModel::RIP\n", i);
+                break;
+            }
+        }
+        if (!result) {
+            if (SdrEnvPresent("RemoveErrorFreeTriangles")) {
+                TavDebug(L"SdrIM", 2, L"AurelonStitching failed. Removing all error free triangles\n");
+                stitcher.RemoveErrorFreeTriangles();
+            } else {
+                TavDebug(L"SdrIM", 2, L"AurelonStitching failed. But leaving in all triangles\n");
+            }
+        }
+    } else {
+        TavDebug(L"SdrIM", 2, L"MergeBodyMeshesFlag not set. Body meshes are not merged in SdrFixEdges\n");
+        result = true;
+        if (defeatureBodyMeshes) {
+            TavDebug(L"SdrIM", 2, L" But Defeature Body Meshes flag is set. Calling RepairBodyMeshes\n");
+            RepairBodyMeshes();
+        }
+    }
+    TavDebug(L"SdrIM", 2, L"Checking edge order on body meshes before building the model mesh\n");
+    for (SdrBody* b = m->FirstBody(); b && !fatalError; b = m->NextBody(b))
+        if (b != m->GetExemptBody())
+            b->CheckTriangleNodeOrder();
+    if (!SdrCreateGlobalTriangles(stitcher)) {
+        TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Building model mesh\n");
+        result = false;
+    }
+    if (!fatalError && !result && !SplPtsAllowed) {
+        TavDebug(L"SdrIM", 2, L" Error in stitch excused at A because SplPt insertion was not allowed\n");
+        TavDebug(L"SdrIM", 2, L"    Turn off ensure loop and such stuff\n");
+        result = true;
+    }
+    m->GetMesh()->ClearCallbacks();
+    if (fatalError)
+        return false;
+    bool improvementFailed = false;
+    bool done = false;
+    if (result || m->stitching_is_done) {
+        m->stitching_is_done = true;
+        m->UnIssueEmptyFacets();
+        const bool level2 = !preservedEdgesOnly;
+        if (MergeBodyMesh) {
+            TavDebug(L"SdrIM", 2, m->VerifyModel(level2, level2 ? 2 : 0, false, false, false)
+                                      ? L"No Error in verifying the model\n"
+                                      : L"Error in verifying the model. Hope defeaturing helps\n");
+        } else {
+            TavDebug(L"SdrIM", 2, L"merge_body_meshes is false. Do not verify the model mesh\n");
+        }
+        SdrModelMaker::SwapEdgesOfModel(m);
+        if (skipImprove) {
+            TavDebug(L"SdrIM", 2, L"Skipping break long edges and quality refinement calls.\n");
+        } else if (!SdrModelMaker::ProcessModelMesh(m)) {
+            result = false;
+            improvementFailed = true;
+        }
+        if (!MergeBodyMesh) {
+            TavDebug(L"SdrIM", 2, L"BodyMeshes were not merged. So verification was skipped.\n");
+            done = result;
+        } else if (m->VerifyModel(level2, level2 ? 2 : 0, false, false, false)) {
+            TavDebug(L"SdrIM", 2, L"Model verification passes. Remove some errors from sdrerr file\n");
+            m->DropFixedErrors();
+            done = result;
+        } else {
+            TavDebug(L"SdrIM", 2, L"Error in verifying the model. Defeaturing did not help\n");
+            m->ReportModelMeshIntersections();
+            result = false;
+        }
+    }
+    if (!done && !result) {
+        if (!SplPtsAllowed && !improvementFailed) {
+            TavDebug(L"SdrIM", 2, L" Error in stitch excused at B because SplPt insertion was not allowed\n");
+            TavDebug(L"SdrIM", 2, L"    Turn off ensure loop and such stuff\n");
+            result = true;
+        } else {
+            if (!SplPtsAllowed)
+                TavDebug(L"SdrIM", 2,
+                         L"Even when spl points are allowed, MRL error cant be excused. StitchHasFailed\n");
+            TavDebug(L"SdrIM", 2, L"Merge Body Meshes Has Failed. Created sdrerr file before returning\n");
+            m->SaveErrorFile(true);
+        }
+    }
+    if (!MergeBodyMesh) {
+        TavDebug(L"SdrIM", 2, L"  Merge skipped. Still setting the stitching_is_done flag\n");
+        m->stitching_is_done = true;
+    }
+    SdrPostProgressStage(kStageFinalVerification);
+    return result;
+}
+
+bool SdrBuildGlobalMesh(SdrModel* model)
+{
+    EdgeStitcher stitcher(model);
+    if (!SdrCreateGlobalTriangles(stitcher)) {
+        TavDebug(L"SdrIM", 2, L"EdgeStitcherError in Building model mesh\n");
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,182 @@
+// Folded edges of body meshes (two triangles of one facet that overlap across
+// their edge) and hanging nodes (points inside a triangle's edge).
+#include <cstdlib>
+
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitcherInternal.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Diagnostics.h"
+
+using namespace stitch;
+
+bool EdgeStitcher::FindFoldedEdges(SdrBody* body)
+{
+    foldedEdges.clear();
+    const double m2 = MindSqr(model);
+    for (SdrEdge* e = body->FirstEdge(); e; e = body->NextEdge(e)) {
+        if (e->NumTriangles() != 2)
+            continue;
+        SdrTriangle* t1 = e->FirstTriangle();
+        SdrTriangle* t2 = e->NextTriangle(t1);
+        if (!t1 || !t2 || t1->GetFacet() != t2->GetFacet())
+            continue;
+        auto* c1 = SdrAsVertex(t1->GetOppositePoint(e));
+        auto* c2 = SdrAsVertex(t2->GetOppositePoint(e));
+        if (!c1 || !c2)
+            continue;
+        SdrVertex* from = e->GetFromVertex();
+        SdrVertex* to = e->GetToVertex();
+        bsm_pos x;
+        SdrFoldedEdgeRecord r;
+        if (SegmentsIntersect(*c1, *from, *c2, *to, x, m2))
+            r = {from, to, c1, c2, x};
+        else if (SegmentsIntersect(*c2, *from, *c1, *to, x, m2))
+            r = {from, to, c2, c1, x};
+        else
+            continue;
+        foldedEdges.push_back(r);
+        TavDebug(L"SdrIM", 2, L"  FoundFoldedEdge %d: [%d %d] tp=[%d %d] ft= [%d] Xp [%lf %lf %lf]\n",
+                 static_cast<int>(foldedEdges.size()), from->id, to->id, r.t1->id, r.t2->id,
+                 t1->GetFacet()->GetId(), x.x(), x.y(), x.z());
+    }
+    return true;
+}
+
+bool EdgeStitcher::HandleFoldedEdges(SdrBody* body)
+{
+    TavDebug(L"SdrIM", 2, L"  Found %d folded edges on body %d\n", static_cast<int>(foldedEdges.size()), body->GetId());
+    int i = 0;
+    for (const SdrFoldedEdgeRecord& r : foldedEdges) {
+        ++i;
+        SdrEdge* e = body->FindEdge(r.from, r.to);
+        if (!e) {
+            TavDebug(L"SdrIM", 2, L"  HandledFoldedEdge %d: Ed [%d %d] already handled\n", i, r.from->id, r.to->id);
+            continue;
+        }
+        if (e->NumTriangles() != 2) {
+            TavDebug(L"SdrIM", 2, L"  HandledFoldedEdge %d: Ed [%d %d] ntri no longer 2? %d\n", i, r.from->id,
+                     r.to->id, e->NumTriangles());
+            continue;
+        }
+        SdrTriangle* t1 = e->FirstTriangle();
+        SdrTriangle* t2 = e->NextTriangle(t1);
+        if (t1->GetFacet() != t2->GetFacet()) {
+            TavDebug(L"SdrIM", 2, L"  HandledFoldedEdge %d: Ed [%d %d] facets are different?\n", i, r.from->id,
+                     r.to->id);
+            continue;
+        }
+        SdrVertex* x = SdrModelMaker::GetBodyVertex(r.crossing.x(), r.crossing.y(), r.crossing.z(), body);
+        if (!x) {
+            TavDebug(L"SdrIM", 2, L"  HandledFoldedEdge %d: Ed [%d %d] Error in pt issue\n", i, r.from->id, r.to->id);
+            return false;
+        }
+        SdrFacet* f = t1->GetFacet();
+        TavDebug(L"SdrIM", 2, L"  HandledFoldedEdge %d: + [%d %d %d] +[%d %d %d] +[%d %d %d]\n", i, r.from->id, x->id,
+                 r.to->id, r.from->id, r.t2->id, x->id, r.to->id, r.t1->id, x->id);
+        SdrModelMaker::IssueBodyTriangle(r.from, x, r.to, f, body);
+        SdrModelMaker::IssueBodyTriangle(r.from, r.t2, x, f, body);
+        SdrModelMaker::IssueBodyTriangle(r.to, r.t1, x, f, body);
+        SdrModelMaker::UnIssueBodyTriangle(t1, body);
+        SdrModelMaker::UnIssueBodyTriangle(t2, body);
+    }
+    return true;
+}
+
+bool EdgeStitcher::FixFoldedEdgesOfBody(SdrBody* body)
+{
+    for (int i = 0; i < 10; ++i) {
+        FindFoldedEdges(body);
+        if (foldedEdges.empty())
+            return true;
+        if (!HandleFoldedEdges(body))
+            return false;
+    }
+    return true;
+}
+
+bool EdgeStitcher::FixFoldedEdges()
+{
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        if (!FixFoldedEdgesOfBody(b))
+            return false;
+    return true;
+}
+
+void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, double, double tolSqr2)
+{
+    list.clear();
+    const double pad = std::max(1000.0 * bsm::MinD, std::sqrt(std::max(tolSqr2, 0.0)));
+    std::vector<SdrVertex*> near;
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+        for (int i = 0; i < 3; ++i) {
+            SdrVertex* a = t->GetVertex(i);
+            SdrVertex* b = t->GetVertex((i + 1) % 3);
+            VerticesInBox(mesh, BoxOf({a, b}, pad), near);
+            for (SdrVertex* p : near) {
+                if (p == a || p == b)
+                    continue;
+                double mu = 0, d2 = 0;
+                Foot(*a, *b, *p, mu, d2);
+                if (d2 < tolSqr2 && mu > 0.0 && mu < 1.0)
+                    list.push_back({a, b, p});
+            }
+        }
+}
+
+bool SplitTrianglesAtHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list)
+{
+    auto* body = dynamic_cast<SdrBody*>(mesh->GetOwner());
+    while (!list.empty()) {
+        const SdrHangingNode r = list.back();
+        list.pop_back();
+        SdrEdge* e = mesh->FindEdge(r.from, r.to);
+        if (!e || e->NumTriangles() == 0)
+            continue;
+        if (body) {
+            if (!SdrModelMaker::SplitBodyEdgeAt(body, e, r.point))
+                return false;
+            continue;
+        }
+        // A mesh without a body: the triangles are split in place.
+        std::vector<SdrTriangle*> old;
+        for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+            old.push_back(t);
+        for (SdrTriangle* t : old) {
+            auto* o = SdrAsVertex(t->GetOppositePoint(e));
+            const bool forward = t->EdgeSense(e) == 0;
+            SdrVertex* a = forward ? r.from : r.to;
+            SdrVertex* b = forward ? r.to : r.from;
+            if (!o || (!mesh->FindTriangle(a, r.point, o) && !mesh->IssueTriangle(a, r.point, o, t->GetFacet())) ||
+                (!mesh->FindTriangle(r.point, b, o) && !mesh->IssueTriangle(r.point, b, o, t->GetFacet())))
+                return false;
+        }
+        for (auto it = old.rbegin(); it != old.rend(); ++it)
+            if (!mesh->UnissueElement(*it))
+                return false;
+    }
+    return true;
+}
+
+bool SdrFixHangingNodes(SdrBody* body, double tolSqr1, double tolSqr2)
+{
+    if (SdrEnvPresent("SkipFixingHangingNodes")) {
+        TavDebug(L"", 2, L"env SkipFixHangingNodes is set. skipping fixing hanging nodes\n");
+        return true;
+    }
+    TavDebug(L"", 2, L"Inside SkipFixHangingNodes...\n");
+    SdrMesh* mesh = body->GetMesh();
+    TavDebug(L"", 2, L"Before FSHNOE:: Body [%s] has %d pts, %d tris\n", body->GetCName(),
+             static_cast<int>(mesh->point_list.size()), mesh->num_triangles);
+    std::vector<SdrHangingNode> list;
+    for (int i = 0; i < 10; ++i) {
+        CollectHangingNodes(mesh, list, tolSqr1, tolSqr2);
+        if (list.empty())
+            break;
+        if (!SplitTrianglesAtHangingNodes(mesh, list))
+            return false;
+    }
+    TavDebug(L"", 2, L"After FSHNOE:: Body [%s] has %d pts, %d tris\n", body->GetCName(),
+             static_cast<int>(mesh->point_list.size()), mesh->num_triangles);
+    return true;
+}

@@ -1,0 +1,327 @@
+// The model mesh's triangles and facets from the stitched body meshes, the
+// clearing of the body meshes, the body summary and the facet check.
+#include <cmath>
+#include <vector>
+
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitcherInternal.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
+
+using namespace stitch;
+
+namespace {
+
+bool AnyFaceNonPlanar(const std::vector<SdrFace*>& faces)
+{
+    for (SdrFace* f : faces)
+        if (f && f->mCurvature == 1)
+            return true;
+    return false;
+}
+
+// The real faces (and senses) an irregular-union facet stands for.
+bool CollectRealFacesOfIrregularFacet(SdrFacet* facet, SdrModel* model, std::vector<SdrFace*>& faces,
+                                      std::vector<int>& senses)
+{
+    for (SdrCofacet* c = facet->FirstCofacet(); c; c = facet->NextCofacet(c)) {
+        std::vector<int> ids;
+        if (!model->GetBodyIdMap(SdrIdOf(c->mFace), ids))
+            ThrowMeshTextAt("What cant get regface ids???", __LINE__, "SdrFixEdges");
+        if (ids.empty())
+            TavDebug(L"SdrIM", 2, L"Irreg Face %d has no connections to real faces????\n", SdrIdOf(c->mFace));
+        for (int id : ids) {
+            SdrFace* face = model->FindFace(std::abs(id));
+            if (!face)
+                ThrowMeshTextAt("face pointer cant be null here", __LINE__, "SdrFixEdges");
+            faces.push_back(face);
+            senses.push_back(id < 0 ? 1 : 0);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
+{
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
+            SdrVertex* v[3] = {t->GetVertex(0), t->GetVertex(1), t->GetVertex(2)};
+            if (!v[0] || !v[1] || !v[2]) {
+                TavDebug(L"SdrIM", 2, L"    Verts ptrs [%d %d %d]??\n", v[0] ? v[0]->id : -1, v[1] ? v[1]->id : -1,
+                         v[2] ? v[2]->id : -1);
+                return false;
+            }
+            if (!v[0]->mLink || !v[1]->mLink || !v[2]->mLink) {
+                TavDebug(L"SdrIM", 2, L"    No Vertex Link?? [%d %d %d]\n", v[0]->id, v[1]->id, v[2]->id);
+                return false;
+            }
+            SdrVertex* g[3] = {v[0]->mLink->mTarget, v[1]->mLink->mTarget, v[2]->mLink->mTarget};
+            if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
+                continue;
+            SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
+            if (!gt) {
+                gt = SdrModelMaker::IssueGlobalTriangleWithLink(g[0], g[1], g[2], holding, model, t);
+                if (gt && t->mHasMid) {
+                    for (int i = 0; i < 3; ++i)
+                        gt->mMid[i] = t->mMid[i];
+                    gt->mHasMid = true;
+                }
+            } else if (gt->mLink) {
+                gt->mLink->Add(t);
+                t->mLink = gt->mLink;
+            }
+            if (!gt)
+                TavDebug(L"SdrIM", 2, L"    Error in issuing model triangle\n");
+        }
+    return true;
+}
+
+bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
+{
+    SdrClearListeners();
+    SdrModel* model = stitcher.GetModel();
+    if (model->fatalError)
+        return false;
+    SdrFacet* holding = SdrModelMaker::CreateFacet(model, nullptr, id::invalidID);
+    if (!holding || !stitcher.CreateGlobalTrianglesOfBodies(holding))
+        return false;
+    model->PropagatePreservedFlags(true);
+    SdrMesh* mesh = model->GetMesh();
+    TavDebug(L"SdrIM", 2, L" %d Trianlges Created. Finding proper facets for them\n", mesh->num_triangles);
+    SdrStitcherState& state = SdrStitcher();
+    if (!state.setMaxSurfDevForModel)
+        state.setMaxSurfDevForModel = SdrEnvPresent("SetMaxSurfDevForModel");
+    std::vector<SdrTriangle*> triangles;
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+        triangles.push_back(t);
+    for (SdrTriangle* t : triangles) {
+        std::vector<SdrFace*> faces;
+        std::vector<int> senses;
+        double deviation = 0.0;
+        if (t->mLink)
+            for (SdrTriangle* b : t->mLink->mMembers) {
+                SdrFacet* f = b->GetFacet();
+                if (!f)
+                    continue;
+                if (f->CofacetCount() != 1)
+                    TavDebug(L"SdrIM", 2, L" Body triangle has more than one cofacet???\n");
+                deviation = std::max(deviation, f->mMaxDeviation);
+                SdrBody* body = SdrGetOwnerBody(b);
+                if (body && body == model->GetExemptBody()) {
+                    CollectRealFacesOfIrregularFacet(f, model, faces, senses);
+                    continue;
+                }
+                const int order = t->CompareNodeOrder(GlobalOf(b->GetVertex(0)), GlobalOf(b->GetVertex(1)),
+                                                      GlobalOf(b->GetVertex(2)));
+                for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+                    faces.push_back(c->mFace);
+                    senses.push_back(order == 0 ? 0 : 1);
+                }
+            }
+        SdrFacet* facet = faces.empty() ? nullptr
+                                        : SdrModelMaker::GetOrCreateGlobalFacet(model, faces.data(), senses.data(),
+                                                                               static_cast<int>(faces.size()),
+                                                                               id::invalidID);
+        if (!facet) {
+            TavDebug(L"SdrIM", 2, L"Wht null mft???\n");
+            continue;
+        }
+        if (facet->mPlanarity == 2)
+            facet->mPlanarity = AnyFaceNonPlanar(faces) ? 1 : 0;
+        if (deviation > 0.0 && *state.setMaxSurfDevForModel)
+            facet->mMaxDeviation = deviation;
+        SdrModelMaker::MoveTriangleToFacet(t, facet);
+    }
+    if (!holding->FirstTriangle())
+        SdrModelMaker::UnIssueFacet(holding, model);
+    int preserved = 0, unpreserved = 0, errors = 0, explicitly = 0;
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        if (e->IsPreservedOrFacetBoundary()) {
+            ++preserved;
+            if (!e->IsFacetBoundary())
+                ++explicitly;
+        } else {
+            ++unpreserved;
+        }
+        if (!e->mLink) {
+            TavDebug(L"SdrIM", 2, L"  What? Elink is null? [%d %d] id= %d NtriOnEdge= %d\n", e->From->id, e->To->id,
+                     e->GetId(), e->NumTriangles());
+            continue;
+        }
+        for (SdrEdge* b : e->mLink->mMembers)
+            if (b->IsPreserved() && !e->IsPreserved()) {
+                ++errors;
+                TavDebug(L"SdrIM", 2, L"Explicit Preserved Body Edge missing flag in global mesh. [%d %d]\n",
+                         e->From->id, e->To->id);
+            }
+    }
+    TavDebug(L"SdrIM", 2, L"N un p edges= %d; N p edges= %d; nerr= %d; NExpPE= %d\n", unpreserved, preserved, errors,
+             explicitly);
+    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+        CheckFacetForAttention(f, model, nullptr, false);
+    return SdrClearBodyMeshes(model);
+}
+
+bool SdrClearBodyMeshes(SdrModel* model)
+{
+    SdrStitcherState& state = SdrStitcher();
+    if (!state.keepBodyMeshes)
+        state.keepBodyMeshes = SdrEnvPresent("KeepBodyMeshes");
+    if (*state.keepBodyMeshes) {
+        model->keepBodyMeshes = true;
+        TavDebug(L"SdrIM", 2, L"Body meshes not cleared because of env switch\n");
+    }
+    if (model->keepBodyMeshes) {
+        TavDebug(L"SdrIM", 2, L"Body meshes not cleared\n");
+        return true;
+    }
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        SdrMesh* mesh = b->GetMesh();
+        mesh->ClearCallbacks();
+        // Every body entity leaves its link first: the links outlive the body meshes.
+        for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
+            if (t->mLink) {
+                t->mLink->Remove(t);
+                t->mLink = nullptr;
+            }
+        for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+            if (e->mLink) {
+                e->mLink->Remove(e);
+                e->mLink = nullptr;
+            }
+        for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+            if (v->mLink) {
+                v->mLink->Remove(v);
+                v->mLink = nullptr;
+            }
+        while (SdrTriangle* t = mesh->FirstTriangle())
+            if (!mesh->UnissueElement(t))
+                break;
+        while (SdrEdge* e = mesh->FirstEdge())
+            if (!mesh->UnissueLineSeg(e))
+                break;
+        while (SdrVertex* v = mesh->FirstVertex())
+            if (!mesh->UnissuePoint(v))
+                break;
+        std::vector<SdrFacet*> facets;
+        for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+            if (!f->FirstTriangle())
+                facets.push_back(f);
+        for (SdrFacet* f : facets)
+            SdrModelMaker::UnIssueBodyFacet(f, b);
+        mesh->ClearIntersectionData();
+    }
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+        if (SdrLink<SdrVertex>* link = v->mLink) {
+            v->mLink = nullptr;
+            model->DeleteLink(link);
+        }
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        if (SdrLink<SdrEdge>* link = e->mLink) {
+            e->mLink = nullptr;
+            model->DeleteLink(link);
+        }
+    if (SdrBody* irregular = model->GetExemptBody()) {
+        TavDebug(L"SdrIM", 2, L"   Removing the irregbody\n");
+        std::vector<SdrFace*> faces;
+        for (SdrFace* f = irregular->FirstFace(); f; f = irregular->NextFace(f))
+            faces.push_back(f);
+        for (SdrFace* f : faces) {
+            if (f->CofacetCount() > 0)
+                TavDebug(L"SdrIM", 2, L"  What irreg face has %d cofacets?\n", f->CofacetCount());
+            else
+                SdrModelMaker::UnIssueFace(f);
+        }
+        if (!irregular->FirstFace()) {
+            SdrModelMaker::UnIssueFacesOfBody(irregular);
+            model->SetExemptBody(nullptr);
+        }
+    }
+    return true;
+}
+
+void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCounts[4])
+{
+    for (int i = 0; i < 4; ++i)
+        edgeCounts[i] = triangleCounts[i] = 0;
+    const double mind = body->GetModel() && body->GetModel()->GetMinD() > 0 ? body->GetModel()->GetMinD() : 1e-9;
+    for (SdrEdge* e = body->FirstEdge(); e; e = body->NextEdge(e)) {
+        if (!e->IsPreservedOrFacetBoundary())
+            continue;
+        const double r = e->GetLength() / mind;
+        ++edgeCounts[r < 10 ? 0 : r < 100 ? 1 : r < 1000 ? 2 : 3];
+    }
+    for (SdrTriangle* t = body->FirstTriangle(); t; t = body->NextTriangle(t)) {
+        bsm_lineseg *longest = nullptr, *middle = nullptr, *shortest = nullptr;
+        t->SortLineSegsByLength(longest, middle, shortest);
+        if (!longest || !middle || !shortest || !longest->IsPreservedOrFacetBoundary())
+            continue;
+        bsm_lineseg* other = middle->IsPreservedOrFacetBoundary() ? middle
+                             : shortest->IsPreservedOrFacetBoundary() ? shortest
+                                                                      : nullptr;
+        if (!other)
+            continue;
+        const bsm_vec a = *longest->To - *longest->From, b = *other->To - *other->From;
+        const double la = a.LengthSquared(), lb = b.LengthSquared();
+        if (la <= 0 || lb <= 0)
+            continue;
+        const double c2 = a.Dot(b) * a.Dot(b) / (la * lb);
+        ++triangleCounts[c2 > 0.999999969538258 ? 0 : c2 > 0.9999969538289 ? 1 : c2 > 0.99969541351 ? 2 : 3];
+    }
+}
+
+void SdrPrintBodySummary(SdrModel* model, const char* label, bool print)
+{
+    if (print)
+        TavDebug(L"SdrIM", 2, L"%8s %8s %8s %8s   %8s %8s %8s %8s X%8sX  %8s %s %s\n", "Ne<10   ", "Ne<100  ",
+                 "Ne<1000  ", "Ne>1000  ", "Nt<0.01  ", "Nt<0.1   ", "Nt<1     ", "Nt>1     ", "Summary  ",
+                 "BodyId   ", "BodyName ", label);
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        int e[4], t[4];
+        CountBodyEdgesAndAngles(b, e, t);
+        if (!print)
+            continue;
+        char summary[9] = "        ";
+        for (int i = 0; i < 4; ++i) {
+            if (e[i])
+                summary[i] = 'E';
+            if (t[i])
+                summary[4 + i] = 'T';
+        }
+        TavDebug(L"SdrIM", 2, L"%8d %8d %8d %8d   %8d %8d %8d %8d X%8sX  %8d %s %s\n", e[0], e[1], e[2], e[3], t[0],
+                 t[1], t[2], t[3], summary, b->GetId(), b->GetCName(), label);
+    }
+}
+
+void CheckFacetForAttention(SdrFacet* facet, SdrModel* model, SdrBody* body, bool print)
+{
+    if (!facet)
+        return;
+    facet->ComputeAreaAndEdgeLength();
+    if (!facet->FirstTriangle() || !print)
+        return;
+    const double fraction = body && body->mSurfaceArea > 0 ? facet->mAreaSum / body->mSurfaceArea : 100.0;
+    const bool a = facet->mShape[0] > 2500;
+    const bool w = 10.0 * StitchDistance(model) > facet->mShape[1];
+    const bool f = fraction < 1e-7;
+    if (a || w || f)
+        TavDebug(L"SdrIM", 2, L"%7d %12.4le %12.4le %12.4le %12.4le %12.4le %12.4le Attention Face %s%s%s\n",
+                 facet->GetId(), facet->mShape[0], facet->mAreaSum, facet->mPerimeter, facet->mShape[1],
+                 facet->mShape[2], fraction, a ? "A" : "", w ? "W" : "", f ? "F" : "");
+}
+
+bool SdrPrepareBodiesForStitch(SdrModel* model)
+{
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        b->GetVolume();
+        for (SdrFacet* f = b->FirstFacet(); f; f = b->NextFacet(f))
+            CheckFacetForAttention(f, model, b, false);
+    }
+    SdrPrintBodySummary(model, "Before ", false);
+    return true;
+}

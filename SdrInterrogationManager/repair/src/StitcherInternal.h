@@ -1,0 +1,70 @@
+#pragma once
+// Helpers shared by the edge stitcher's sources.
+#include <vector>
+
+#include "SdrInterrogationManager/SdrModel.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "halvane/Geometry3D.h"
+
+namespace stitch {
+
+inline double MindSqr(const SdrModel* m) { return m->GetMinD() > 0 ? m->GetMinDSqr() : bsm::MinDSqr; }
+inline double StitchSqr(const SdrModel* m) { return m->GetStitchMinD() > 0 ? m->GetStitchMinDSqr() : MindSqr(m); }
+inline double StitchDistance(const SdrModel* m) { return m->GetStitchMinD() > 0 ? m->GetStitchMinD() : bsm::MinD; }
+inline double StitchNdtol(const SdrModel* m) { return m->GetStitchZeroTolerance(); }
+
+// The global vertex of a body vertex (the vertex itself when it has no link).
+inline SdrVertex* GlobalOf(SdrVertex* v) { return v && v->mLink && v->mLink->mTarget ? v->mLink->mTarget : v; }
+
+// A vertex without any body vertex on its link.
+inline bool IsOrphan(const SdrVertex* g) { return !g->mLink || g->mLink->GetCount() == 0; }
+
+// The vertices of the mesh inside the box.
+inline void VerticesInBox(SdrMesh* mesh, const CBox3D& box, std::vector<SdrVertex*>& out)
+{
+    out.clear();
+    if (!mesh->point_tree || !box.IsLegal())
+        return;
+    auto it = mesh->NewPointTreeIterator();
+    mesh->CollectPointsInBox(it, box.Min().x(), box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(),
+                             box.Max().z());
+    for (bsm_point** item = it.Current(); item; item = it.Advance())
+        if (SdrVertex* v = SdrAsVertex(*item))
+            out.push_back(v);
+}
+
+inline CBox3D BoxOf(std::initializer_list<const bsm_pos*> points, double pad)
+{
+    CBox3D b;
+    for (const bsm_pos* p : points)
+        b.Expand(*p);
+    b.AddPadding(pad);
+    return b;
+}
+
+// The foot of the point on the line a-b with its parameter and squared distance.
+inline bsm_pos Foot(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double& mu, double& dsqr)
+{
+    const bsm_vec d = b - a;
+    const double len2 = d.LengthSquared();
+    mu = len2 > 0 ? (p - a).Dot(d) / len2 : 0.0;
+    const bsm_pos f(a.x() + mu * d.x(), a.y() + mu * d.y(), a.z() + mu * d.z());
+    dsqr = (p - f).LengthSquared();
+    return f;
+}
+
+// The triangle of the body on the three vertices (in any order), or null.
+inline SdrTriangle* BodyTriangle(SdrBody* body, SdrVertex* a, SdrVertex* b, SdrVertex* c)
+{
+    return body && a && b && c ? body->FindTriangle(a, b, c) : nullptr;
+}
+
+// Posts a progress text of a step (no percent).
+inline void PostProgress(const char* text)
+{
+    SdrModelProgress record;
+    record.Set(text, -1, -1);
+    record.Post();
+}
+
+} // namespace stitch

@@ -1,0 +1,415 @@
+// The model importers on real files: the OpenCASCADE STL samples, files
+// written at run time by an outside writer (meshio), hand-written Nastran
+// cards, voxel data and the control file that drives them; damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "../../mesh/ProcessStateReset.h"
+#include "SdrInterrogationManager/PlyFileReader.h"
+#include "SdrInterrogationManager/SdrControlFile.h"
+#include "SdrInterrogationManager/SdrImportModel.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrNastranReader.h"
+#include "SdrInterrogationManager/SdrStlReader.h"
+#include "ImportSupport.h"
+#include "StitcherTestSupport.h"
+#include "threadlib/cmu_error_reporter.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace importtest;
+using stitchtest::LogCapture;
+using stitchtest::Scratch;
+
+class StlSample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(StlSample, AgreesWithOutsideReaders) { CheckStlSample(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(OpenCascadeSamples, StlSample,
+                         ::testing::Values("TR12J_OCC.stl", "TR12J_OCC64K.stl", "motor.stl", "propeller.stl",
+                                           "sh1.stl", "sh2.stl", "shape.stl", "video_part.stl"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c)))
+                                     c = '_';
+                             return name;
+                         });
+
+// Files written by meshio at run time: a closed quad and triangle mesh of a
+// perforated block, written as Nastran, text and binary STL, text and binary PLY.
+class OutsideWriter : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HaveMeshio())
+            GTEST_SKIP() << "python3-meshio is not installed";
+        const std::string script =
+            "import meshio, numpy as np, sys\n"
+            "n = 6\n"
+            "pts = []; idx = {}\n"
+            "def P(x, y, z):\n"
+            "    k = (x, y, z)\n"
+            "    if k not in idx: idx[k] = len(pts); pts.append([x * 0.5 + 0.1 * y, y * 0.3, z * 0.7 + 0.01 * x * y])\n"
+            "    return idx[k]\n"
+            "quads = []; tris = []\n"
+            "for i in range(n):\n"
+            "    for j in range(n):\n"
+            "        quads.append([P(i, j, 0), P(i, j + 1, 0), P(i + 1, j + 1, 0), P(i + 1, j, 0)])\n"
+            "        tris.append([P(i, j, n), P(i + 1, j, n), P(i + 1, j + 1, n)]); tris.append([P(i, j, n), P(i + 1, j + 1, n), P(i, j + 1, n)])\n"
+            "        quads.append([P(i, 0, j), P(i + 1, 0, j), P(i + 1, 0, j + 1), P(i, 0, j + 1)])\n"
+            "        quads.append([P(i, n, j), P(i, n, j + 1), P(i + 1, n, j + 1), P(i + 1, n, j)])\n"
+            "        quads.append([P(0, i, j), P(0, i, j + 1), P(0, i + 1, j + 1), P(0, i + 1, j)])\n"
+            "        quads.append([P(n, i, j), P(n, i + 1, j), P(n, i + 1, j + 1), P(n, i, j + 1)])\n"
+            "pts = np.array(pts, dtype=float)\n"
+            "q = np.array(quads); t = np.array(tris)\n"
+            "mixed = meshio.Mesh(pts, [('triangle', t), ('quad', q)])\n"
+            "alltri = meshio.Mesh(pts, [('triangle', np.concatenate([t, q[:, [0,1,2]], q[:, [2,3,0]]]))])\n"
+            "d = sys.argv[1]\n"
+            "meshio.write(d + '/block.nas', mixed)\n"
+            "meshio.write(d + '/block.ply', alltri, binary=False)\n"
+            "meshio.write(d + '/block_binary.ply', alltri, binary=True)\n"
+            "meshio.write(d + '/block.stl', alltri, binary=False)\n"
+            "meshio.write(d + '/block_binary.stl', alltri, binary=True)\n";
+        std::ofstream(scratch.Path("write.py")) << script;
+        RunCommand(std::string(kPython) + " " + scratch.Path("write.py") + " " + scratch.Dir() + " 2>/dev/null");
+        ASSERT_TRUE(fs::exists(scratch.Path("block.nas")));
+        expected = MeshioFigures(scratch.Path("block.nas"));
+        ASSERT_EQ(expected.triangles, 12 * 36);
+    }
+    // The figures of the one non-background body of the model.
+    Figures Imported(SdrModel& model)
+    {
+        for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
+            if (b->GetId() != 0)
+                return BodyFigures(b);
+        return Figures();
+    }
+    Scratch scratch;
+    Figures expected;
+};
+
+TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
+{
+    for (const char* line : {"import nastran 0.1 block.nas\n", "import stl 0.1 block.stl\n",
+                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n"}) {
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << line;
+        ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"))) << line << SdrImportLastError();
+        const Figures f = Imported(model);
+        // The binary file holds single-precision numbers: meshio's figures of that file.
+        const Figures e = std::string(line).find("binary") != std::string::npos
+                              ? MeshioFigures(scratch.Path("block_binary.stl"))
+                              : expected;
+        EXPECT_EQ(f.triangles, e.triangles) << line;
+        EXPECT_NEAR(f.area, e.area, 1e-9 * e.area) << line;
+        EXPECT_NEAR(f.volume, e.volume, 1e-9 * std::fabs(e.volume)) << line;
+    }
+    // A binary PLY file is refused as such.
+    SdrModel model;
+    std::ofstream(scratch.Path("c.ctl")) << "import ply 0.1 block_binary.ply\n";
+    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+    EXPECT_NE(SdrImportLastError().find("binary"), std::string::npos);
+}
+
+// Hand-written cards: small fields, Nastran exponents, coordinate systems.
+TEST(NastranCards, FieldsSystemsAndQuads)
+{
+    Scratch scratch;
+    std::ofstream(scratch.Path("cards.dat")) << "$ comment\n"
+                                                "BEGIN BULK\n"
+                                                "CORD2R  3       0       1.      2.      3.      1.      2.      4.\n"
+                                                "        2.      2.      3.\n"
+                                                "CORD2C  5       0       0.      0.      0.      0.      0.      1.\n"
+                                                "        1.      0.      0.\n"
+                                                "CORD2S  6       3       0.      0.      0.      0.      0.      1.\n"
+                                                "        1.      0.      0.\n"
+                                                "GRID    1       0       0.      1.25+2  -2.5-1\n"
+                                                "GRID    2       3       1.      0.      0.\n"
+                                                "GRID    7       5       2.      90.     4.\n"
+                                                "GRID    8       6       1.      90.     0.\n"
+                                                "GRID    1       0       9.      9.      9.\n"
+                                                "GRID*   9               0               1.5             2.5\n"
+                                                "*       3.5\n"
+                                                "GRID    10      0       0.      0.      0.\n"
+                                                "GRID    11      0       1.      0.      0.\n"
+                                                "GRID    12      0       1.      1.      0.\n"
+                                                "GRID    13      0       0.      1.      0.\n"
+                                                "CQUAD4  20      1       10      11      12      13\n"
+                                                "CTRIA3  21      1       10      11      99\n"
+                                                "ENDDATA\n"
+                                                "GRID    30      0       5.      5.      5.\n";
+    std::map<int, NastranGrid> grids;
+    std::vector<std::array<int, 3>> triangles;
+    ASSERT_TRUE(SdrImportNastranFile(scratch.Path("cards.dat"), grids, triangles));
+    EXPECT_EQ(grids.size(), 9u);
+    EXPECT_EQ(grids.count(30), 0u);
+    // Exponents without "E", and the first GRID of an id kept.
+    EXPECT_NEAR(grids[1].position.y(), 125.0, 1e-12);
+    EXPECT_NEAR(grids[1].position.z(), -0.25, 1e-12);
+    // Rectangular system 3: origin (1,2,3), z along +z, x along +x.
+    EXPECT_NEAR(grids[2].position.x(), 2.0, 1e-12);
+    EXPECT_NEAR(grids[2].position.z(), 3.0, 1e-12);
+    // Cylindrical: R 2, 90 degrees (pi as 3.1415926), z 4.
+    EXPECT_NEAR(grids[7].position.x(), 0.0, 1e-6);
+    EXPECT_NEAR(grids[7].position.y(), 2.0, 1e-9);
+    EXPECT_NEAR(grids[7].position.z(), 4.0, 1e-12);
+    // Spherical in system 3: R 1, theta 90, phi 0 -> local (1, 0, 0) -> (2, 2, 3).
+    EXPECT_NEAR(grids[8].position.x(), 2.0, 1e-6);
+    EXPECT_NEAR(grids[8].position.z(), 3.0, 1e-6);
+    // Large fields with the continuation's X3.
+    EXPECT_NEAR(grids[9].position.z(), 3.5, 1e-12);
+    ASSERT_EQ(triangles.size(), 3u);
+    EXPECT_EQ(triangles[0], (std::array<int, 3>{10, 11, 12}));
+    EXPECT_EQ(triangles[1], (std::array<int, 3>{12, 13, 10}));
+    // Unknown systems are skipped; a path without a dot tries ".nas".
+    std::ofstream(scratch.Path("wing.nas")) << "GRID    1       4       0.      0.      0.\n";
+    grids.clear();
+    triangles.clear();
+    EXPECT_TRUE(SdrImportNastranFile(scratch.Path("wing"), grids, triangles));
+    EXPECT_TRUE(grids.empty());
+    EXPECT_FALSE(SdrImportNastranFile(scratch.Path("missing"), grids, triangles));
+}
+
+TEST(ControlFile, LinesAndTheirOrder)
+{
+    Scratch scratch;
+    auto read = [&](const std::string& text, SdrModel& model) {
+        std::ofstream(scratch.Path("c.ctl")) << text;
+        return SdrReadControlFile(&model, scratch.Path("c.ctl"));
+    };
+    {
+        SdrModel model;
+        EXPECT_THROW(read("dist_tol 1e-6\ndist_tol_ratio 1e-8\n", model), cmu_text_error);
+    }
+    {
+        SdrModel model;
+        EXPECT_THROW(read("DIST_TOL_RATIO 1e-8\nbbox 0 0 0 1 1 1\n", model), cmu_text_error);
+    }
+    {
+        // A comment hides a bbox; DIST_TOL in capitals is no dist_tol line.
+        SdrModel model;
+        EXPECT_TRUE(read("#bbox 0 0 0 1 1 1\nDIST_TOL 1e-3\n", model));
+        EXPECT_EQ(model.NumBodies(), 0);
+        EXPECT_LT(model.GetMinD(), 0);
+    }
+    {
+        SdrModel model;
+        EXPECT_TRUE(read("dist_tol 1e-6\nscale 2\nbbox 0 0 0 1 1 1\n", model));
+        ASSERT_NE(model.FindBody(0), nullptr);
+        EXPECT_EQ(model.FindBody(0)->NumFaces(), 6);
+        EXPECT_EQ(model.GetMesh()->box[1], 2.0);
+        EXPECT_EQ(model.FindFace(1)->GetBody(), model.FindBody(0));
+    }
+    // A quoted path with a blank, sheet and priority flags.
+    std::string w1, w2, p;
+    double number = -1;
+    int sheet = 0, priority = 0;
+    SdrParseImportLine("import stl 5 \"my file.stl\" 1 1\r\n", w1, w2, number, p, sheet, priority);
+    EXPECT_EQ(w2, "stl");
+    EXPECT_EQ(number, 5);
+    EXPECT_EQ(p, "my file.stl");
+    EXPECT_EQ(sheet, 1);
+    EXPECT_EQ(priority, 1);
+    EXPECT_FALSE(SdrReadControlFile(nullptr, scratch.Path("missing.ctl")));
+}
+
+TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
+{
+    Scratch scratch;
+    const std::string quad = "solid a\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
+                             "   vertex 1 1 0\n  endloop\n endfacet\n facet normal 0 0 1\n  outer loop\n"
+                             "   vertex 0 0 0\n   vertex 1 1 0\n   vertex 0 1 0\n  endloop\n endfacet\nendsolid a\n";
+    std::ofstream(scratch.Path("two.stl")) << quad << "\n" << quad;
+    std::ofstream(scratch.Path("t.ply")) << "ply\nformat ascii 1.0\ncomment x\nelement vertex 3\nproperty float x\n"
+                                            "property float y\nproperty float z\nelement face 2\n"
+                                            "property list uchar int vertex_indices\nend_header\n"
+                                            "0 0 0.5\n1 0 0.5\n0 1 0.5\n3 0 1 2\n3 0 1 1\n";
+    SdrModel model;
+    model.SetWorkingFolder(scratch.Dir());
+    std::ofstream(scratch.Path("c.ctl")) << "import ply 3 t.ply\nscale 0.001\n"
+                                            "import stl 5 \"two.stl\" 1 1\n";
+    SdrImportResult result;
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << SdrImportLastError();
+    EXPECT_EQ(result.plyBodies, 1);
+    EXPECT_EQ(result.stlBodies, 2);
+    // PLY body 1 (its line); STL bodies 2 and 3 (1 was taken); the PLY
+    // vertices framed the model, since no bbox line came first.
+    ASSERT_NE(model.FindBody(1), nullptr);
+    EXPECT_EQ(model.FindBody(1)->NumTriangles(), 1);
+    EXPECT_EQ(model.FindBody(1)->GetName(), "SdrPlyImportt.ply");
+    ASSERT_NE(model.FindBody(2), nullptr);
+    ASSERT_NE(model.FindBody(3), nullptr);
+    ASSERT_NE(model.FindBody(0), nullptr);
+    EXPECT_NEAR(model.FindBody(2)->mDefeatureLength, 0.005, 1e-15);
+    EXPECT_TRUE(model.FindBody(3)->IsSheet());
+    // STL coordinates take the scale current at the end of the file.
+    double maxX = 0;
+    for (SdrVertex* v = model.FindBody(2)->FirstVertex(); v; v = model.FindBody(2)->NextVertex(v))
+        maxX = std::max(maxX, v->x());
+    EXPECT_NEAR(maxX, 0.001, 1e-12);
+}
+
+// Damaged files of each kind: a clear error and no crash.
+TEST(DamagedFiles, GiveAClearError)
+{
+    Scratch scratch;
+    // A truncated binary STL keeps what it read and raises error 1002.
+    {
+        std::ofstream out(scratch.Path("cut.stl"), std::ios::binary);
+        std::string header(80, ' ');
+        out.write(header.data(), 80);
+        const uint32_t n = 10;
+        out.write(reinterpret_cast<const char*>(&n), 4);
+        std::string record(50 * 7, '\0');
+        out.write(record.data(), static_cast<std::streamsize>(record.size()));
+    }
+    XModel list;
+    // The size does not match a binary file of 10: it is not binary, nor text.
+    EXPECT_FALSE(SdrImportStl(scratch.Path("cut.stl"), list, -1, false, 0, false));
+    try {
+        EXPECT_FALSE(SdrReadBinaryStl(scratch.Path("cut.stl"), false, list, -1, false, 0));
+        ADD_FAILURE() << "no error report";
+    } catch (cmu_error_reporter* reporter) {
+        EXPECT_EQ(reporter->GetErrorNumber(), 1002);
+        delete reporter;
+    }
+    ASSERT_EQ(list.bodies.size(), 1u);
+    EXPECT_EQ(list.bodies[0].surfaces[0].triangles.size(), 7u);
+    // Too few or too many triangles for a binary file.
+    for (uint32_t n : {3u, 500001u}) {
+        std::ofstream out(scratch.Path("count.stl"), std::ios::binary);
+        std::string header(80, ' ');
+        out.write(header.data(), 80);
+        out.write(reinterpret_cast<const char*>(&n), 4);
+        out.close();
+        fs::resize_file(scratch.Path("count.stl"), 84 + 50ull * n);
+        XModel l;
+        EXPECT_FALSE(SdrImportStl(scratch.Path("count.stl"), l, -1, false, 0, false)) << n;
+        EXPECT_NE(SdrImportLastError().find("number_of_triangles"), std::string::npos);
+    }
+    // Text without endsolid, and garbage.
+    std::ofstream(scratch.Path("open.stl")) << "solid x\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                                               "vertex 0 1 0\nendloop\nendfacet\n";
+    XModel open;
+    EXPECT_FALSE(SdrImportStl(scratch.Path("open.stl"), open, -1, false, 0, false));
+    EXPECT_EQ(CountTriangles(open), 1);
+    std::ofstream(scratch.Path("junk.stl")) << "\x01\x02 junk\n";
+    EXPECT_FALSE(SdrImportStl(scratch.Path("junk.stl"), open, -1, false, 0, false));
+    // A PLY face with an index outside the vertices ends the reading.
+    std::ofstream(scratch.Path("bad.ply")) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                              "property float y\nproperty float z\nelement face 1\n"
+                                              "property list uchar int vertex_indices\nend_header\n"
+                                              "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n";
+    SdrModel model;
+    SdrModelMaker::ResetTolerances(1e-9, 1e-10, &model);
+    SdrModelMaker::SetModelExtents(-1, -1, -1, 2, 2, 2, &model);
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, &model);
+    int face = 0;
+    PlyFileReader bad(scratch.Path("bad.ply"));
+    EXPECT_FALSE(SdrImportPlyFile(bad, &model, body, 1, face));
+    EXPECT_NE(SdrImportLastError().find("vertex index"), std::string::npos);
+    EXPECT_EQ(body->NumTriangles(), 0);
+    // A PLY header without its z property, and one that promises vertices it lacks.
+    std::ofstream(scratch.Path("noz.ply")) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\n"
+                                              "property float y\nproperty float nz\nend_header\n";
+    PlyFileReader noz(scratch.Path("noz.ply"));
+    EXPECT_FALSE(SdrImportPlyFile(noz, &model, body, 1, face));
+    std::ofstream(scratch.Path("short.ply")) << "ply\nformat ascii 1.0\nelement vertex 1000000000\nproperty float x\n"
+                                                "property float y\nproperty float z\nend_header\n0 0 0\n";
+    PlyFileReader shortPly(scratch.Path("short.ply"));
+    EXPECT_FALSE(SdrImportPlyFile(shortPly, &model, body, 1, face));
+    // A Nastran file of garbage has no points: the box cannot be set.
+    std::ofstream(scratch.Path("junk.nas")) << "GRID*\n*\nCTRIA3\n\x7f\x7f\n";
+    SdrModel nas;
+    std::ofstream(scratch.Path("c.ctl")) << "import nas 1 junk.nas\n";
+    EXPECT_THROW(SdrReadControlFile(&nas, scratch.Path("c.ctl")), cmu_text_error);
+}
+
+// Voxel data: a meta file, the raw bytes and the groups of the control file.
+class Voxels : public ::testing::Test {
+protected:
+    void Write(int nx, int ny, int nz, const std::vector<uint8_t>& bytes)
+    {
+        std::ofstream(scratch.Path("phantom.mmf"))
+            << "<TissueMeshData FileName=\"phantom.raw\" DataType=\"byte\" Name=\"phantom\" >\n"
+            << "<MeshData XCount=\"" << nx << "\" YCount=\"" << ny << "\" ZCount=\"" << nz << "\" />\n"
+            << "<Resolution X=\"0.5\" Y=\"0.5\" Z=\"1\" Units=\"mm\" />\n"
+            << "<TissueData Count=\"2\" >\n"
+            << "<Tissue Name=\"skin layer\" Value=\"1\" Visible=\"Yes\" Density=\"1.1\" />\n"
+            << "<Tissue Name=\"bone\" Value=\"2\" Visible=\"No\" Density=\"1.9\" />\n"
+            << "</TissueData>\n</TissueMeshData>\n";
+        std::ofstream raw(scratch.Path("phantom.raw"), std::ios::binary);
+        raw.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    SdrImportResult Read(const std::string& groups, bool expectOk = true, int groupLines = 1)
+    {
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        std::ofstream(scratch.Path("c.ctl")) << "import voxel 2 phantom " << groupLines << "\n" << groups;
+        SdrImportResult result;
+        EXPECT_EQ(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result), expectOk) << SdrImportLastError();
+        return result;
+    }
+    Scratch scratch;
+};
+
+TEST_F(Voxels, GroupsBecomeBodiesThatReachTheCaller)
+{
+    // One voxel: 12 triangles on 8 vertices.
+    Write(3, 3, 3, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    SdrImportResult one = Read("skin 1 1 1\n");
+    ASSERT_EQ(one.voxelModels.size(), 1u);
+    SdrModel* m = one.voxelModels[0]->GetModel();
+    EXPECT_EQ(m->GetMesh()->num_triangles, 12);
+    EXPECT_EQ(m->GetMesh()->point_list.size(), 8u);
+    ASSERT_NE(m->FindBody(1), nullptr);
+    EXPECT_EQ(m->FindBody(1)->GetName(), "skin");
+    // Two adjacent voxels of one group: 20 triangles.
+    Write(2, 1, 1, {1, 1});
+    EXPECT_EQ(Read("skin 1 1 1\n").voxelModels[0]->GetModel()->GetMesh()->num_triangles, 20);
+    // Two groups side by side: each body closed, the face between them made once.
+    Write(2, 1, 1, {1, 2});
+    SdrImportResult two = Read("skin 1 1 1\nbone 2 1 2\n", true, 2);
+    ASSERT_EQ(two.voxelModels.size(), 1u);
+    SdrModel* both = two.voxelModels[0]->GetModel();
+    EXPECT_EQ(both->GetMesh()->num_triangles, 22);
+    int shared = 0;
+    for (SdrFacet* f = both->GetMesh()->FirstFacet(); f; f = both->GetMesh()->NextFacet(f))
+        shared += f->CofacetCount() == 2 ? f->NumElements() : 0;
+    EXPECT_EQ(shared, 2);
+    for (int id : {1, 2}) {
+        both->FindBody(id)->mVolume = -1;
+        EXPECT_NEAR(both->FindBody(id)->GetVolume(), 0.25, 1e-12) << id;
+    }
+    // A count of 0 puts every tissue in group 1.
+    Write(2, 1, 1, {1, 2});
+    EXPECT_EQ(Read("any 7 0\n").voxelModels[0]->GetModel()->FindBody(1)->GetName(), "humanbody");
+}
+
+TEST_F(Voxels, BadSizesAndGroupLinesAreRefused)
+{
+    Write(3, 3, 3, {1, 2});
+    EXPECT_TRUE(Read("skin 1 1 1\n", false).voxelModels.empty());
+    EXPECT_NE(SdrImportLastError().find("voxels"), std::string::npos);
+    Write(0, 3, 3, {});
+    EXPECT_TRUE(Read("skin 1 1 1\n", false).voxelModels.empty());
+    EXPECT_NE(SdrImportLastError().find("grid"), std::string::npos);
+    fs::remove(scratch.Path("phantom.mmf"));
+    EXPECT_THROW(Read("skin 1 1 1\n", false), cmu_text_error);
+    Write(2, 1, 1, {1, 1});
+    EXPECT_THROW(Read("skin 1\n", false), cmu_text_error);
+    EXPECT_THROW(Read("skin 1 1 300\n", false), cmu_text_error);
+}
+
+} // namespace

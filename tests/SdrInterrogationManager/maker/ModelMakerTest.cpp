@@ -1,0 +1,319 @@
+// The model maker: entities and their removal, links and snapping, tolerances.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "../../mesh/ProcessStateReset.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitcherTestSupport.h"
+#include "threadlib/cmu_text_error.h"
+
+namespace {
+
+using meshtest::ScopedEnv;
+using stitchtest::LogCapture;
+using stitchtest::Scratch;
+
+// A model with MinD 1e-6 (stitch distance 1e-4) in the box -10..10.
+std::unique_ptr<SdrModel> NewModel()
+{
+    auto model = std::make_unique<SdrModel>();
+    SdrModelMaker::ResetTolerances(1e-6, 1e-12, model.get());
+    SdrModelMaker::SetModelExtents(-10, -10, -10, 10, 10, 10, model.get());
+    return model;
+}
+
+std::string LastErrorText(SdrModel& m)
+{
+    SdrError* last = nullptr;
+    for (SdrError* e = m.FirstError(); e; e = m.NextError(e))
+        last = e;
+    return last ? last->GetMessage().ToUtf8() : std::string();
+}
+
+// A triangle of a body on a new face and facet.
+SdrTriangle* BodyTriangle(SdrBody* body, int faceId, const CPos3D& a, const CPos3D& b, const CPos3D& c)
+{
+    SdrFace* face = SdrModelMaker::CreateFace(faceId, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, 0);
+    SdrVertex* v[3];
+    const CPos3D* p[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i)
+        v[i] = SdrModelMaker::GetBodyVertex(p[i]->x(), p[i]->y(), p[i]->z(), body);
+    return SdrModelMaker::IssueBodyTriangle(v[0], v[1], v[2], facet, body);
+}
+
+TEST(ModelMakerEntities, DuplicateIdsAndNullBodies)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(4, false, model.get());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(SdrModelMaker::CreateBody(4, true, model.get()), nullptr);
+    EXPECT_EQ(LastErrorText(*model), "Cannot create body with id 4; Id already in use.\n");
+    EXPECT_EQ(model->NumBodies(), 1);
+
+    // A face on no body is recorded on the current model.
+    EXPECT_EQ(SdrModelMaker::CreateFace(7, nullptr), nullptr);
+    EXPECT_EQ(LastErrorText(*model), "Cannot create face id 7; body ptr is null\n");
+
+    ASSERT_NE(SdrModelMaker::CreateFace(7, body), nullptr);
+    EXPECT_EQ(SdrModelMaker::CreateFace(7, body), nullptr);
+    EXPECT_EQ(LastErrorText(*model), "Cannot create face id= 7, on body id 4; Id already in use.\n");
+
+    // The same face id on another body is a duplicate in the model: recorded, then thrown.
+    SdrBody* other = SdrModelMaker::CreateBody(5, false, model.get());
+    EXPECT_THROW(SdrModelMaker::CreateFace(7, other), cmu_text_error);
+    EXPECT_EQ(LastErrorText(*model),
+              "Cannot create face = 7, on body id 5. Duplicate face id is found in the model.\n");
+}
+
+TEST(ModelMakerEntities, GlobalFacetsAreFoundByTheirFaceSets)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrFace* f[7] = {};
+    for (int id : {2, 3, 5, 6})
+        f[id] = SdrModelMaker::CreateFace(id, body);
+    SdrFace* a[] = {f[3], f[5]};
+    SdrFace* b[] = {f[5], f[3]};
+    SdrFace* c[] = {f[2], f[6]};
+    const int senses[] = {0, 1};
+    SdrFacet* first = SdrModelMaker::GetOrCreateGlobalFacet(model.get(), a, senses, 2, id::invalidID);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(SdrModelMaker::GetOrCreateGlobalFacet(model.get(), b, senses, 2, id::invalidID), first);
+    // Same sum of face ids, another face set.
+    SdrFacet* other = SdrModelMaker::GetOrCreateGlobalFacet(model.get(), c, senses, 2, id::invalidID);
+    ASSERT_NE(other, nullptr);
+    EXPECT_NE(other, first);
+    EXPECT_EQ(first->GetSenseOnFace(f[5]), 1);
+}
+
+TEST(ModelMakerEntities, AttachingATriangleInReverseIsRefused)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrTriangle* t = BodyTriangle(body, 10, CPos3D(0, 0, 0), CPos3D(1, 0, 0), CPos3D(0, 1, 0));
+    ASSERT_NE(t, nullptr);
+    SdrFace* face = model->FindFace(10);
+    SdrFacet* before = t->GetFacet();
+    EXPECT_TRUE(SdrModelMaker::AttachTriangleToFaceFacet(t, face, 0, body));
+    EXPECT_FALSE(SdrModelMaker::AttachTriangleToFaceFacet(t, face, 1, body));
+    EXPECT_EQ(t->GetFacet(), before);
+
+    // Another face: the triangle moves to a facet of both faces.
+    SdrFace* second = SdrModelMaker::CreateFace(11, body);
+    EXPECT_TRUE(SdrModelMaker::AttachTriangleToFaceFacet(t, second, 0, body));
+    EXPECT_NE(t->GetFacet(), before);
+    EXPECT_TRUE(SdrModelMaker::FacetHasFaceSet(t->GetFacet(), {face, second}));
+}
+
+TEST(ModelMakerEntities, ClearingEmptiesTheModel)
+{
+    Scratch scratch;
+    {
+        LogCapture log;
+        auto model = NewModel();
+        SdrModelMaker::ClearModel(model.get());
+        EXPECT_TRUE(log.Contains("Now the model has 0 bodies, 0 facets, 0 tri, 0 edges, 0 verts, 0 entries"));
+    }
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    BodyTriangle(body, 10, CPos3D(0, 0, 0), CPos3D(1, 0, 0), CPos3D(0, 1, 0));
+    SdrBody* second = SdrModelMaker::CreateBody(2, false, model.get());
+    BodyTriangle(second, 20, CPos3D(0, 0, 0), CPos3D(1, 0, 0), CPos3D(0, 0, 1));
+    EXPECT_EQ(model->GetMesh()->num_triangles, 0);
+    EXPECT_GT(model->GetMesh()->point_list.size(), 0u);
+    SdrModelMaker::ReportError("a record", 1, model.get());
+    EXPECT_TRUE(SdrModelMaker::ClearModel(model.get()));
+    EXPECT_EQ(model->NumBodies(), 0);
+    EXPECT_EQ(model->GetErrorCount(), 0);
+    EXPECT_EQ(model->GetMesh()->point_list.size(), 0u);
+    EXPECT_EQ(model->GetMesh()->lineseg_list.size(), 0u);
+    EXPECT_EQ(model->FindFace(10), nullptr);
+}
+
+TEST(ModelMakerLinks, SnappingFollowsTheTolerances)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrVertex* g = SdrModelMaker::GetGlobalVertex(1, 1, 1, model.get(), false, false);
+    ASSERT_NE(g, nullptr);
+    // Within MinD: snapped, silently.
+    {
+        LogCapture log(L"SdrIM", 1);
+        EXPECT_EQ(SdrModelMaker::GetGlobalVertex(1 + 5e-7, 1, 1, model.get(), true, false), g);
+        EXPECT_FALSE(log.Contains("Snap To Stitch Tol."));
+    }
+    // Between MinD and the stitch distance: snapped with the stitch tolerance only, and logged.
+    {
+        LogCapture log(L"SdrIM", 1);
+        EXPECT_EQ(SdrModelMaker::GetGlobalVertex(1 + 5e-5, 1, 1, model.get(), true, false), g);
+        EXPECT_EQ(log.Count("Snap To Stitch Tol."), 1);
+        EXPECT_TRUE(log.Contains("    Original: setcurpos"));
+    }
+    EXPECT_NE(SdrModelMaker::GetGlobalVertex(1 + 5e-5, 1, 1, model.get(), false, false), g);
+    // Exactly at the tolerance: not snapped (the test is strict).
+    SdrModelMaker::SetStitchTolerances(0.5, 1e-10, model.get());
+    SdrVertex* h = SdrModelMaker::GetGlobalVertex(4, 4, 4, model.get(), false, false);
+    EXPECT_NE(SdrModelMaker::GetGlobalVertex(4.5, 4, 4, model.get(), true, false), h);
+    EXPECT_EQ(SdrModelMaker::GetGlobalVertex(4, 4.25, 4, model.get(), true, false), h);
+}
+
+TEST(ModelMakerLinks, PositionsNearTheBoxAreClampedOntoIt)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrVertex* outside = SdrModelMaker::GetGlobalVertex(10 + 1e-6, 0, 0, model.get(), false, false);
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->x(), 10.0);
+    SdrVertex* inside = SdrModelMaker::GetGlobalVertex(-10 + 2e-5, 0, 0, model.get(), false, false);
+    EXPECT_EQ(inside->x(), -10 + 2e-5);
+    // The clamp never exceeds the stitch distance of a small model.
+    auto small = std::make_unique<SdrModel>();
+    SdrModelMaker::ResetTolerances(1e-12, 1e-12, small.get());
+    SdrModelMaker::SetModelExtents(0, 0, 0, 1e-3, 1e-3, 1e-3, small.get());
+    EXPECT_LE(SdrModelMaker::BoxClampDistance(small.get()), 1e-10);
+    SdrVertex* kept = SdrModelMaker::GetGlobalVertex(5e-6, 5e-6, 5e-6, small.get(), false, false);
+    EXPECT_EQ(kept->x(), 5e-6);
+}
+
+TEST(ModelMakerLinks, BodyVerticesKeepTheirGlobalVertices)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* a = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrBody* b = SdrModelMaker::CreateBody(2, false, model.get());
+    SdrVertex* va = SdrModelMaker::GetBodyVertex(1, 2, 3, a);
+    SdrVertex* vb = SdrModelMaker::GetBodyVertex(1, 2, 3 + 1e-7, b);
+    ASSERT_TRUE(va && vb && va->mLink && vb->mLink);
+    SdrVertex* g = va->mLink->mTarget;
+    EXPECT_EQ(vb->mLink->mTarget, g);
+    EXPECT_EQ(SdrModelMaker::GetBodyVertexOnBody(g, b), vb);
+    EXPECT_EQ(SdrModelMaker::GetBodyVertex(1, 2, 3, a), va);
+    // Two body vertices on it: removing one keeps the global vertex.
+    EXPECT_TRUE(SdrModelMaker::UnIssueBodyVertex(vb, b));
+    EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), g);
+    EXPECT_EQ(g->mLink->GetCount(), 1);
+    // The last one leaving through its mesh takes it along.
+    EXPECT_TRUE(a->GetMesh()->UnissuePoint(va));
+    EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), nullptr);
+}
+
+TEST(ModelMakerLinks, BodyEdgesAndTrianglesShareGlobalEdges)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* a = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrBody* b = SdrModelMaker::CreateBody(2, false, model.get());
+    SdrTriangle* ta = BodyTriangle(a, 10, CPos3D(0, 0, 0), CPos3D(1, 0, 0), CPos3D(0, 1, 0));
+    SdrTriangle* tb = BodyTriangle(b, 20, CPos3D(1, 0, 0), CPos3D(0, 0, 0), CPos3D(0, 0, 1));
+    ASSERT_TRUE(ta && tb);
+    SdrEdge* ea = a->FindEdge(ta->GetVertex(0), ta->GetVertex(1));
+    SdrEdge* eb = b->FindEdge(tb->GetVertex(0), tb->GetVertex(1));
+    ASSERT_TRUE(ea && eb && ea->mLink);
+    EXPECT_EQ(ea->mLink, eb->mLink);
+    EXPECT_EQ(ea->mLink->GetCount(), 2);
+    EXPECT_EQ(model->GetMesh()->lineseg_list.size(), 5u);
+    // The checksum sums the opposite vertices of both bodies' triangles.
+    SdrEdge* g = ea->mLink->mTarget;
+    EXPECT_EQ(SdrModelMaker::GetEdgeStitchChecksum(g, nullptr, false),
+              ta->GetVertex(2)->hash_value + tb->GetVertex(2)->hash_value);
+
+    // A body edge whose two ends sit on one global vertex cannot be.
+    SdrVertex* p = SdrModelMaker::GetBodyVertex(5, 5, 5, a);
+    SdrVertex* q = p;
+    EXPECT_EQ(SdrModelMaker::GetOrIssueBodyEdge(p, q, a), nullptr);
+    SdrVertex* r = SdrModelMaker::GetBodyVertex(6, 6, 6, a);
+    ASSERT_TRUE(SdrModelMaker::RelinkBodyVertex(r, p->mLink->mTarget, a));
+    EXPECT_THROW(SdrModelMaker::GetOrIssueBodyEdge(p, r, a), cmu_text_error);
+}
+
+TEST(ModelMakerLinks, TrianglesOfTheModelMesh)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* small = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrBody* big = SdrModelMaker::CreateBody(2, false, model.get());
+    SdrFace* fs = SdrModelMaker::CreateFace(10, small);
+    SdrFace* fb = SdrModelMaker::CreateFace(20, big);
+    small->mVolume = 1.0;
+    big->mVolume = 8.0;
+    SdrFace* faces[] = {fb, fs};
+    const int senses[] = {0, 0};
+    SdrFacet* facet = SdrModelMaker::GetOrCreateGlobalFacet(model.get(), faces, senses, 2, id::invalidID);
+    SdrVertex* p = SdrModelMaker::GetGlobalVertex(0, 0, 0, model.get());
+    SdrVertex* q = SdrModelMaker::GetGlobalVertex(1, 0, 0, model.get());
+    SdrVertex* r = SdrModelMaker::GetGlobalVertex(0, 1, 0, model.get());
+    EXPECT_EQ(SdrModelMaker::IssueGlobalTriangle(p, q, p, facet, model->GetMesh(), nullptr), nullptr);
+    SdrTriangle* t = SdrModelMaker::IssueGlobalTriangle(p, q, r, facet, model->GetMesh(), nullptr);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FALSE(t->mHasMid);
+    EXPECT_EQ(SdrModelMaker::IssueGlobalTriangle(q, r, p, facet, model->GetMesh(), nullptr), t);
+    // Both faces on the front: the smaller body wins; nothing behind.
+    SdrBody *front = nullptr, *back = nullptr;
+    EXPECT_TRUE(SdrModelMaker::GetBodiesOfGlobalTriangle(t, front, back));
+    EXPECT_EQ(front, small);
+    EXPECT_EQ(back, nullptr);
+    const CPos3D straight[3] = {CPos3D(0.5, 0.5, 0), CPos3D(0, 0.5, 0), CPos3D(0.5, 0, 0)};
+    EXPECT_FALSE(SdrModelMaker::MidpointsAreCurved(*p, *q, *r, straight));
+    const CPos3D bent[3] = {CPos3D(0.5, 0.5, 1e-5), CPos3D(0, 0.5, 0), CPos3D(0.5, 0, 0)};
+    EXPECT_TRUE(SdrModelMaker::MidpointsAreCurved(*p, *q, *r, bent));
+}
+
+TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)
+{
+    Scratch scratch;
+    struct Case {
+        const char* relax;
+        double stitch;
+    };
+    for (const Case& c : {Case{nullptr, 0.1}, Case{"10", 0.01}, Case{"abc", 0.1}, Case{"-3", 0.1}}) {
+        std::unique_ptr<ScopedEnv> env;
+        if (c.relax)
+            env = std::make_unique<ScopedEnv>("RelaxTolRatio", c.relax);
+        SdrModel model;
+        EXPECT_TRUE(SdrModelMaker::ResetTolerances(0.001, 1e-6, &model));
+        EXPECT_NEAR(model.GetStitchMinD(), c.stitch, 1e-15) << (c.relax ? c.relax : "none");
+        EXPECT_NEAR(model.GetStitchMinDSqr(), c.stitch * c.stitch, 1e-15);
+        EXPECT_NEAR(model.GetStitchZeroTolerance(), 1e-6 * c.stitch / 0.001, 1e-18);
+    }
+}
+
+TEST(ModelMakerTolerances, ExtentsNeedATolerance)
+{
+    Scratch scratch;
+    SdrModel model;
+    EXPECT_FALSE(SdrModelMaker::SetModelExtents(0, 0, 0, 1, 1, 1, &model));
+    EXPECT_EQ(LastErrorText(model), "Attempt to set the model extents before specifying the tolerance failed");
+    SdrModelMaker::ResetTolerances(1e-6, 1e-12, &model);
+    EXPECT_TRUE(SdrModelMaker::SetModelExtents(0, 0, 0, 1, 1, 1, &model));
+    EXPECT_EQ(model.GetMesh()->box[1], 1.0);
+}
+
+TEST(ModelMakerTolerances, LengthTargetAndTheResolutionLine)
+{
+    Scratch scratch;
+    for (double thickness : {0.5, 2.0}) {
+        auto model = NewModel();
+        SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+        BodyTriangle(body, 10, CPos3D(0, 0, 0), CPos3D(10, 0, 0), CPos3D(0, 10, 0));
+        BodyTriangle(body, 11, CPos3D(0, 0, thickness), CPos3D(10, 10, thickness), CPos3D(0, 10, thickness));
+        for (SdrFacet* f = body->FirstFacet(); f; f = body->NextFacet(f))
+            f->ComputeBoundingBox();
+        EXPECT_NEAR(SdrModelMaker::GetModelLengthTarget(model.get()), thickness == 0.5 ? 0.5 : 1.0, 1e-5);
+    }
+    testing::internal::CaptureStderr();
+    SdrModelMaker::ReportModelResolutionLength(true, true);
+    SdrModelMaker::ReportModelResolutionLength(false, true);
+    SdrModelMaker::ReportModelResolutionLength(false, false);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Mesh:custom_update Warning|172|0|significant|:\nMesh:custom_update Info|172|0|minor|:\n");
+}
+
+} // namespace

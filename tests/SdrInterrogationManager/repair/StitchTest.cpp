@@ -1,0 +1,169 @@
+// The edge stitcher on designs made on the real kernel: bodies faceted one by
+// one by the front end become one conforming model mesh.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "../../mesh/ProcessStateReset.h"
+#include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitcherTestSupport.h"
+
+namespace {
+
+using meshtest::ScopedEnv;
+using stitchtest::BodyPtr;
+using stitchtest::Kernel;
+using stitchtest::LogCapture;
+using stitchtest::Raw;
+using stitchtest::Scratch;
+
+// The intersections left in the model mesh: vertices in triangles, crossing
+// edges, edges through triangles (with MinD).
+int Intersections(SdrModel* model)
+{
+    SdrStack<SdrPieRecord> pie;
+    SdrStack<SdrEeiRecord> eei;
+    SdrStack<SdrTeiRecord> tei;
+    return model->GetMesh()->CountIntersections(pie, eei, tei, model->GetMinDSqr(), model->GetMinDSqr());
+}
+
+// The volume enclosed by the model triangles that the body's faces use.
+double BodyVolumeInModel(SdrModel* model, SdrBody* body)
+{
+    double v = 0.0;
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+            if (!c->mFace || c->mFace->GetBody() != body)
+                continue;
+            const double sign = c->mSense == 0 ? 1.0 : -1.0;
+            for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
+                const bsm_pos& a = *t->GetVertex(0);
+                const bsm_pos& b = *t->GetVertex(1);
+                const bsm_pos& d = *t->GetVertex(2);
+                v += sign * (a.x() * (b.y() * d.z() - b.z() * d.y()) - a.y() * (b.x() * d.z() - b.z() * d.x()) +
+                             a.z() * (b.x() * d.y() - b.y() * d.x())) /
+                     6.0;
+            }
+        }
+    return v;
+}
+
+// Every model edge is used by the triangles of each body in pairs: each
+// body's surface is closed in the model mesh.
+bool EveryBodyClosed(SdrModel* model)
+{
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        std::map<SdrBody*, int> uses;
+        for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+            for (SdrCofacet* c = t->GetFacet()->FirstCofacet(); c; c = t->GetFacet()->NextCofacet(c))
+                ++uses[c->mFace->GetBody()];
+        for (auto [body, n] : uses)
+            if (n != 2)
+                return false;
+    }
+    return true;
+}
+
+class Stitch : public stitchtest::FrontEndTest {
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        im.use_irreg_union_in_ftm = false;
+    }
+    // Facets the bodies and stitches them.
+    bool Run(const std::vector<BodyPtr>& bodies)
+    {
+        if (!im.DefineBodies(Raw(bodies), false))
+            return false;
+        return im.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh();
+    }
+};
+
+TEST_F(Stitch, TouchingBoxesShareTheirCommonFaceOnce)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+    bodies.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
+    ASSERT_TRUE(Run(bodies));
+    SdrModel* model = im.GetModel();
+    EXPECT_TRUE(model->stitching_is_done);
+    EXPECT_EQ(Intersections(model), 0);
+    EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
+    EXPECT_TRUE(EveryBodyClosed(model));
+    // The smaller box's face on the common plane is part of the bigger box's face.
+    int shared = 0;
+    for (SdrFacet* f = model->GetMesh()->FirstFacet(); f; f = model->GetMesh()->NextFacet(f)) {
+        std::set<SdrBody*> owners;
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+            owners.insert(c->mFace->GetBody());
+        if (owners.size() == 2)
+            for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
+                ++shared;
+                EXPECT_NEAR(t->GetVertex(0)->x(), 1.0, 1e-9);
+            }
+    }
+    EXPECT_GE(shared, 2);
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 1.0, 1e-9);
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
+}
+
+TEST_F(Stitch, ABoxWithACylinderThroughIt)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(-1, -1, -1), CPos3D(1, 1, 1), 1, 100));
+    bodies.push_back(kernel.Cylinder(CPos3D(0.1, 0.05, 0), 0.4, 3.0, 2, 200));
+    const double cylinder = bodies[1]->GetVolume();
+    ASSERT_TRUE(Run(bodies));
+    SdrModel* model = im.GetModel();
+    EXPECT_EQ(Intersections(model), 0);
+    EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
+    EXPECT_TRUE(EveryBodyClosed(model));
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 8.0, 1e-6);
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), cylinder, 0.02 * cylinder);
+}
+
+TEST_F(Stitch, ASphereOnAPlate)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(-2, -2, -0.2), CPos3D(2, 2, 0), 1, 100));
+    bodies.push_back(kernel.Sphere(CPos3D(0, 0, 0.9), 1.0, 2, 200));
+    ASSERT_TRUE(Run(bodies));
+    SdrModel* model = im.GetModel();
+    EXPECT_EQ(Intersections(model), 0);
+    EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
+    EXPECT_TRUE(EveryBodyClosed(model));
+    EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(1)), 3.2, 1e-6);
+}
+
+TEST_F(Stitch, SwitchesAndTheExcusedFailure)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+    bodies.push_back(kernel.Box(CPos3D(0.5, 0.5, 0.5), CPos3D(1.5, 1.5, 1.5), 2, 200));
+    {
+        ScopedEnv skip("SkipMerging", "1");
+        LogCapture log;
+        ASSERT_TRUE(Run(bodies));
+        EXPECT_TRUE(log.Contains("merge_body_meshes is false. Do not verify the model mesh"));
+        EXPECT_TRUE(im.GetModel()->stitching_is_done);
+    }
+    // Without special points the crossings cannot be cut: they are excused.
+    SdrInterrogationManager strict;
+    strict.fcc = &settings;
+    strict.use_irreg_union_in_ftm = false;
+    strict.GetModel()->SplPtsAllowed = false;
+    strict.GetModel()->SetWorkingFolder(scratch.Dir());
+    ASSERT_TRUE(strict.DefineBodies(Raw(bodies), false));
+    LogCapture log;
+    EXPECT_TRUE(strict.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
+    EXPECT_GT(strict.GetModel()->CountExcusedLocations(), 0);
+}
+
+} // namespace
