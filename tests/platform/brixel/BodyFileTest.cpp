@@ -4,31 +4,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CadSamples.h"
 #include "KernelTestSupport.h"
 #include "halvane/Block.h"
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void ReleaseAll(std::vector<IBody*>& bodies)
-{
-    for (IBody* b : bodies)
-        BodyDropper()(b);
-    bodies.clear();
-}
 
 double TotalVolume(const std::vector<IBody*>& bodies)
 {
@@ -202,10 +184,10 @@ TEST_F(BodyFileTest, MissingEmptyAndDamagedFilesFailCleanly)
 {
     const std::string step = TempPath("good.step");
     ASSERT_TRUE(kernel->ExportBodiesToFile(step.c_str(), -1, -1, 1, All(), 1, L"mm", 1000.0, CTransf3D(), 2, 0));
-    const std::string stepText = ReadText(step);
+    const std::string stepText = ReadBytes(step);
     const std::string native = TempPath("good.sbd");
     ASSERT_TRUE(kernel->SaveBodiesToFile(AString::FromUtf8(native), All(), true, L"mm", 1000.0));
-    const std::string nativeText = ReadText(native);
+    const std::string nativeText = ReadBytes(native);
 
     struct Case {
         const char* file;
@@ -233,7 +215,7 @@ TEST_F(BodyFileTest, MissingEmptyAndDamagedFilesFailCleanly)
         const std::string path = TempPath(c.file);
         std::filesystem::remove(path);
         if (c.create)
-            WriteText(path, c.content);
+            WriteBytes(path, c.content);
         std::vector<IBody*> bodies;
         AString unit;
         EXPECT_FALSE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));

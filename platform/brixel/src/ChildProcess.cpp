@@ -1,0 +1,106 @@
+#include "ChildProcess.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace brixel {
+
+namespace {
+
+// The child's answer: this mark, the length of the result, the result.
+constexpr char kMark[8] = {'B', 'R', 'X', 'C', 'H', 'L', 'D', '1'};
+
+bool WriteAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = write(fd, data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+[[noreturn]] void RunChild(int out, const std::function<bool(std::string&)>& work)
+{
+    // Readers of outside formats talk on standard output; the parent's
+    // output is not theirs to write to.
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0)
+        dup2(quiet, STDOUT_FILENO);
+    bool ok = false;
+    std::string result;
+    try {
+        ok = work(result);
+    } catch (...) {
+        ok = false;
+    }
+    if (ok) {
+        const uint64_t size = result.size();
+        char header[sizeof(kMark) + sizeof(size)];
+        std::memcpy(header, kMark, sizeof(kMark));
+        std::memcpy(header + sizeof(kMark), &size, sizeof(size));
+        ok = WriteAll(out, header, sizeof(header)) && WriteAll(out, result.data(), result.size());
+    }
+    // No exit handlers and no flushing of buffers copied from the parent.
+    _exit(ok ? 0 : 1);
+}
+
+} // namespace
+
+bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result)
+{
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        RunChild(fds[1], work);
+    }
+    close(fds[1]);
+    std::string received;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = read(fds[0], buffer, sizeof(buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    pid_t waited;
+    do {
+        waited = waitpid(pid, &status, 0);
+    } while (waited < 0 && errno == EINTR);
+    // A host that ignores SIGCHLD has its children reaped for it (ECHILD):
+    // then the complete answer alone tells that the child succeeded.
+    const bool ended = waited == pid ? (WIFEXITED(status) && WEXITSTATUS(status) == 0) : errno == ECHILD;
+    uint64_t size = 0;
+    constexpr size_t kHeader = sizeof(kMark) + sizeof(size);
+    if (!ended || received.size() < kHeader || std::memcmp(received.data(), kMark, sizeof(kMark)) != 0)
+        return false;
+    std::memcpy(&size, received.data() + sizeof(kMark), sizeof(size));
+    if (size != received.size() - kHeader)
+        return false;
+    result.assign(received, kHeader, std::string::npos);
+    return true;
+}
+
+} // namespace brixel

@@ -1,0 +1,20 @@
+#pragma once
+// Work that may fault on outside data runs in a child process: a fork of
+// this one that does the work, writes the bytes it produced into a pipe and
+// ends. A crash, an abort or an exception in the work ends only the child;
+// the caller then gets false and the process goes on. The child is always
+// waited for, so none is left behind.
+//
+// The child is a copy of this process with only the calling thread, so the
+// work must not wait for other threads of the parent (OpenCASCADE's
+// parallel modes stay off in this library).
+#include <functional>
+#include <string>
+
+namespace brixel {
+
+// Runs `work` in a child process. True, with what the work put into its
+// argument, when the work answered true and the child ended normally.
+bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result);
+
+} // namespace brixel
