@@ -255,7 +255,9 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         if (!op->IsDone() || op->HasErrors())
             return nullptr;
         result = op->Shape();
-        if (result.IsNull())
+        // Nothing left (disjoint bodies intersected, a blank inside the
+        // tool subtracted) is no body: the boolean fails.
+        if (result.IsNull() || !TopExp_Explorer(result, TopAbs_VERTEX).More())
             return nullptr;
 
         ImageFunction images = ImagesOf(*op);
@@ -266,8 +268,9 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         if (kind != kSubtract)
             sources.push_back(CarrySource{&toolBefore, images});
         CarryResult carried = CarryAttributes(sources, *topology);
+        EntitySuccessors successors = SuccessorsOf(carried, sources, blankBefore);
         Touch(blank);
-        blank->SetShape(result, topology, carried.attributes);
+        blank->SetShape(result, topology, carried.attributes, &successors);
         Touch(tool);
         tool->Kill();
         FillAssignments<CFaceIDAssignments, CBrixelFace>(faceIDs, blank, kFaceKind, carried);

@@ -41,6 +41,13 @@ std::vector<id::ID> VertexIDs(const IBody* body)
     return IDsOf<std::vector<IEditableVertex*>>(body, &IBody::GetVertices);
 }
 
+BodyHandles::BodyHandles(const IBody* body)
+{
+    body->GetFaceHandles(faces);
+    body->GetEdgeHandles(edges);
+    body->GetVertexHandles(vertices);
+}
+
 void StampIDs(IBody* body, id::ID base)
 {
     body->SetID(base);
