@@ -7,6 +7,11 @@
 // natural; two: the logarithm of the first to the base of the second, or
 // of the second when the first is 10 or 20 and the second is not), sqrt,
 // abs, sign, floor, ceil, round.
+//
+// The text becomes a postfix program evaluated with a stack of its own, so
+// that a long chain of terms costs no call depth: any length of text gives a
+// value or an error. Nesting (parentheses, signs, exponents, function calls)
+// is limited to a fixed depth.
 #include <memory>
 #include <vector>
 
@@ -24,11 +29,12 @@ public:
     // defined (a logarithm of a negative number, division by zero...).
     double Evaluate(double t, double u, double v) const;
 
-    struct Node;
+    struct Step;
 
 private:
     EquationExpression() = default;
-    std::unique_ptr<Node> m_root;
+    std::vector<Step> m_program;
+    size_t m_stackSize = 0; // the most values the program holds at once
 };
 
 } // namespace brixel
