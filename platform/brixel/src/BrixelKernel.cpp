@@ -85,8 +85,13 @@ void CBrixelKernel::ApplyResult(CBrixelBody* body, const TopoDS_Shape& result, c
     body->SetShape(result, topology, carried.attributes, &successors);
 }
 
-void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved)
+void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
 {
+    // One placement that holds the whole motion so far: moving the shape by
+    // another location would chain the locations, and a body moved many
+    // times would grow ever longer chains on every entity.
+    const TopoDS_Shape& shape = body->Shape();
+    const TopoDS_Shape moved = shape.Located(TopLoc_Location(motion * shape.Location().Transformation()));
     TopologyPtr topology = MakeTopology(moved);
     const BodyState& before = body->State();
     bool sameOrder = before.topology != nullptr;

@@ -144,7 +144,7 @@ bool CBrixelKernel::TransformBody(IBody* bodyIn, const CTransf3D& transform, int
         case TransformKind::kIdentity:
             return true;
         case TransformKind::kMotion:
-            ApplyPlacement(body, body->Shape().Moved(TopLoc_Location(trsf)));
+            ApplyPlacement(body, trsf);
             return true;
         case TransformKind::kSimilarity:
             return MapGeometry(*this, body, TransformKind::kSimilarity, trsf, gtrsf);
@@ -544,7 +544,7 @@ bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::
         gp_Trsf move;
         move.SetTranslation(ToVec(t));
         gp_Trsf total = move * rotation;
-        ApplyPlacement(moving, moving->Shape().Moved(TopLoc_Location(total)));
+        ApplyPlacement(moving, total);
         return true;
     });
 }
