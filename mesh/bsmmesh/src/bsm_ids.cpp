@@ -1,5 +1,7 @@
 #include "bsmmesh/bsm_ids.h"
 
+#include "bsmmesh/bsm_process_state.h"
+
 namespace bsm {
 
 namespace {
@@ -26,5 +28,10 @@ int32_t TakeFacetId() { return g_facetId++; }
 void SetNextFacetId(int32_t id) { g_facetId = id; }
 
 int32_t TakeMeshInstanceNumber() { return g_meshId++; }
+
+void ResetIdCounters()
+{
+    g_pointId = g_lineSegId = g_elementId = g_facetId = g_meshId = 1;
+}
 
 } // namespace bsm

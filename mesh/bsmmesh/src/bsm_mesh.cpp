@@ -9,6 +9,7 @@
 
 #include "bsmmesh/PECPt_watcher.h"
 #include "bsmmesh/bsm_ids.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_stats.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -220,8 +221,7 @@ double bsm_mesh::GetStatistic(int row, int column)
 
 bool bsm_mesh::PrintStatistics(std::wostream& os)
 {
-    static const bool print = std::getenv("PrintVizavuMeshStats") != nullptr;
-    if (!print)
+    if (!bsm::Switches().printVizavuMeshStats)
         return true;
     if (!stats)
         return false;

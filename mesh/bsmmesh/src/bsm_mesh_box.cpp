@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-long g_treeFailures = 0;
 }
 
 bool bsm_mesh::PointPosition(bsm_point** slot, double& x, double& y, double& z)
@@ -95,7 +95,7 @@ void bsm_mesh::ExpandBoundingBox(double xmin, double ymin, double zmin, double x
         if (!p)
             continue;
         if (!point_tree->Insert(&p)) {
-            ++g_treeFailures;
+            ++bsm::Counters().treeRebuildFailures;
             TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, p->x(), p->y(),
                      p->z());
         }

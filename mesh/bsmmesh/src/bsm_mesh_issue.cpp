@@ -4,13 +4,9 @@
 
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
-
-namespace {
-long g_treeInsertFailures = 0;
-long g_treeRemovals = 0;
-} // namespace
 
 bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
 {
@@ -31,7 +27,7 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
     p->id = bsm::TakePointId();
     ++change_count;
     if (tree && !point_tree->Insert(&p)) {
-        ++g_treeInsertFailures;
+        ++bsm::Counters().treeInsertFailures;
         TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
     }
     OnIssuePoint(p);
@@ -201,9 +197,9 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
     // not the true-midpoint map is kept.
     incompletely_pulled_pts.erase(p);
     if (point_tree) {
-        ++g_treeRemovals;
+        long removals = ++bsm::Counters().treeRemovals;
         if (!point_tree->RemoveItem(&p))
-            TavDebug(L"BsmMesh", 1, L"  Error in removing point %dfrom the tree CC=%ld\n", p->id, g_treeRemovals);
+            TavDebug(L"BsmMesh", 1, L"  Error in removing point %dfrom the tree CC=%ld\n", p->id, removals);
     }
     if (pt_id_map_valid) {
         auto it = pt_id_map.find(p->id);

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "bsmmesh/bsm_lineseg.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_triangle.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-long g_triangleSegmentCalls = 0;
 
 double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
@@ -106,7 +106,7 @@ int IntersectCoplanarSegment(const bsm_triangle& tri, const bsm_lineseg& seg, bs
 
 int IntersectTriangleSegment(const bsm_triangle& tri, const bsm_lineseg& seg, bsm_pos& point, double& t)
 {
-    ++g_triangleSegmentCalls;
+    ++bsm::Counters().triangleSegmentCalls;
     t = 1e30;
     const bsm_point* P[3] = {tri.GetPoint(0), tri.GetPoint(1), tri.GetPoint(2)};
     for (int k = 0; k < 3; ++k) {
@@ -143,7 +143,7 @@ int IntersectTriangleSegment(const bsm_triangle& tri, const bsm_lineseg& seg, bs
     return PointInTriangle(P[0], P[1], P[2], &point, false);
 }
 
-long IntersectTriangleSegmentCount() { return g_triangleSegmentCalls; }
+long IntersectTriangleSegmentCount() { return bsm::Counters().triangleSegmentCalls; }
 
 bool BoxesOverlap(const double a[6], const double b[6])
 {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -10,30 +11,16 @@
 
 namespace {
 
-int g_swapTestCount = 0;
-
 int Id(const bsm_point* p) { return p ? p->id : -1; }
-
-struct SwapSwitches {
-    bool protect;
-    bool die;
-};
-
-const SwapSwitches& Switches()
-{
-    static const SwapSwitches s{std::getenv("ProtectTrueMidPtMapEdgeFromSwap") != nullptr,
-                                std::getenv("DieOnTrueMidPtMapEdgeSwap") != nullptr};
-    return s;
-}
 
 } // namespace
 
 SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {
-    const SwapSwitches& env = Switches();
-    ++g_swapTestCount;
-    if (verbose || g_swapTestCount < 0)
-        TavDebug(L"", 2, L"bsmmesh::SwapTest cc=%d\n", g_swapTestCount);
+    const bsm::EnvironmentSwitches& env = bsm::Switches();
+    long count = ++bsm::Counters().swapTests;
+    if (verbose)
+        TavDebug(L"", 2, L"bsmmesh::SwapTest cc=%ld\n", count);
     if (!edge)
         return swap_error;
     if (edge->IsPreservedOrFacetBoundary()) {
@@ -121,9 +108,9 @@ SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool
     }
 
     if (keep_true_midpts && true_midpt_map.find(edge) != true_midpt_map.end()) {
-        if (env.protect)
+        if (env.protectTrueMidPtMapEdgeFromSwap)
             return should_not_swap;
-        if (env.die) {
+        if (env.dieOnTrueMidPtMapEdgeSwap) {
             SetErrorModuleId(37000);
             RaiseMeshError1002("an edge in true midpt map is being swapped out", "bsm_swap", __LINE__);
         }

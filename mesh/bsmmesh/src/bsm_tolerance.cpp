@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bsmmesh/bsm_process_state.h"
 #include "halvane/Diagnostics.h"
 
 namespace bsm {
@@ -17,6 +18,20 @@ bool MinDFixed = false;
 double ManufTolRatio = 10.0;
 double ManufTol = 1e-7;
 double ManufTolSqr = 1e-14;
+
+void ResetTolerances()
+{
+    MinD = 1e-8;
+    MinDSqr = 1e-16;
+    zerotol = 1e-12;
+    ModelSize = 1e30;
+    ModelSizeSqr = 1e60;
+    MaxMinRatio = 1e8;
+    MinDFixed = false;
+    ManufTolRatio = 10.0;
+    ManufTol = 1e-7;
+    ManufTolSqr = 1e-14;
+}
 
 void RecalculateMinD(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax)
 {

@@ -5,34 +5,16 @@
 
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
+#include "cmu_state.h"
 
 namespace {
-
-int g_moduleId = 26;
-
-// The pending-error list owns its reporters; whatever is left is freed when
-// the library unloads.
-struct PendingList {
-    std::vector<cmu_error_reporter*> reporters;
-    ~PendingList()
-    {
-        for (cmu_error_reporter* r : reporters)
-            delete r;
-    }
-};
-
-PendingList& Pending()
-{
-    static PendingList list;
-    return list;
-}
 
 AString Wide(const char* s) { return AString(std::string(s ? s : "")); }
 
 } // namespace
 
-int GetErrorModuleId() { return g_moduleId; }
-void SetErrorModuleId(int id) { g_moduleId = id; }
+int GetErrorModuleId() { return CmuState().moduleId; }
+void SetErrorModuleId(int id) { CmuState().moduleId = id; }
 
 void cmu_error_reporter::AddArg(const char* text)
 {
@@ -75,8 +57,8 @@ void cmu_error_reporter::Report(bool throwAfterReporting)
         return;
     }
 
-    TavDebug(L"", 1, L"cer::RE    ReportingError ModuleID= %d, ErrorNum= %d\n", g_moduleId, m_errorNumber);
-    std::fprintf(stderr, "executive: ** %d %d ", g_moduleId, m_errorNumber);
+    TavDebug(L"", 1, L"cer::RE    ReportingError ModuleID= %d, ErrorNum= %d\n", CmuState().moduleId, m_errorNumber);
+    std::fprintf(stderr, "executive: ** %d %d ", CmuState().moduleId, m_errorNumber);
     std::fflush(stderr);
     for (int i = 0; i < NumArgs(); ++i) {
         std::fprintf(stderr, "%s%s", GetArg(i), ";");
@@ -118,14 +100,14 @@ void DieWithStatus(int status)
 void AddPendingErrorReporter(cmu_error_reporter* reporter)
 {
     if (reporter)
-        Pending().reporters.push_back(reporter);
+        CmuState().pending.push_back(reporter);
 }
 
-const std::vector<cmu_error_reporter*>& PendingErrorReporters() { return Pending().reporters; }
+const std::vector<cmu_error_reporter*>& PendingErrorReporters() { return CmuState().pending; }
 
 void ClearErrorReporters(int number)
 {
-    for (cmu_error_reporter*& r : Pending().reporters) {
+    for (cmu_error_reporter*& r : CmuState().pending) {
         if (r && (number < 0 || r->GetErrorNumber() == number)) {
             delete r;
             r = nullptr;
@@ -136,7 +118,7 @@ void ClearErrorReporters(int number)
 int CountUnreportedErrors()
 {
     int n = 0;
-    for (cmu_error_reporter* r : Pending().reporters)
+    for (cmu_error_reporter* r : CmuState().pending)
         if (r && !r->IsReported())
             ++n;
     return n;
@@ -144,7 +126,7 @@ int CountUnreportedErrors()
 
 void ReportAllErrors(bool throwLast)
 {
-    std::vector<cmu_error_reporter*>& list = Pending().reporters;
+    std::vector<cmu_error_reporter*>& list = CmuState().pending;
     for (size_t i = 0; i < list.size(); ++i) {
         cmu_error_reporter* r = list[i];
         if (!r)

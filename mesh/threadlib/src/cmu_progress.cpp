@@ -5,10 +5,8 @@
 
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
+#include "cmu_state.h"
 
-namespace {
-int g_lastPercent = -1;
-}
 
 void ReportProgressMessage(const char* moduleName, const char* text)
 {
@@ -20,10 +18,10 @@ void ReportProgressMessage(const char* moduleName, const char* text)
 void ReportProgressPercent(int percent, int start, int end)
 {
     int value = static_cast<int>(start + static_cast<double>(end - start) * percent / 100.0);
-    if (value < 0 || value > 100 || value == g_lastPercent)
+    if (value < 0 || value > 100 || value == CmuState().lastPercent)
         return;
     std::fprintf(stderr, "Executive :: %.3d\n", value);
-    g_lastPercent = value;
+    CmuState().lastPercent = value;
     TavDebug(L"SdrIM", 2, L"cpr::RPP    Progress= %d%%%%\n", value);
     std::fflush(stderr);
 }

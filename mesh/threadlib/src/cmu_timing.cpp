@@ -9,6 +9,7 @@
 
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
+#include "cmu_state.h"
 
 namespace {
 
@@ -19,9 +20,6 @@ double ClockSeconds(clockid_t clock)
         return 0.0;
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
-
-int g_markerCount = 0;
-double g_lastMarkerCpu = 0.0;
 
 } // namespace
 
@@ -58,13 +56,14 @@ bool GetMemoryUsage(unsigned long& peak, unsigned long& current)
 
 void LogTimingMarker(const char* comment)
 {
-    ++g_markerCount;
+    CmuProcessState& state = CmuState();
+    ++state.markerCount;
     double cpu = GetCpuSeconds();
     unsigned long peak = 0, current = 0;
     GetMemoryUsage(peak, current);
     TavDebug(L"GMR", 2,
              L"comment= %ls cc= %d cputime= %6.2lf peakmem= %6lu currmem= %6lu CpuSinceLastCall= %lf\n",
-             AString(std::string(comment ? comment : "")).c_str(), g_markerCount, cpu, peak, current,
-             cpu - g_lastMarkerCpu);
-    g_lastMarkerCpu = cpu;
+             AString(std::string(comment ? comment : "")).c_str(), state.markerCount, cpu, peak, current,
+             cpu - state.lastMarkerCpu);
+    state.lastMarkerCpu = cpu;
 }

@@ -17,11 +17,14 @@ namespace {
 constexpr uint64_t kDefaultNaNBits = 0x7ff8000000000000ULL;
 constexpr size_t kFlushSize = 1 << 16;
 
-bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == '$'; }
+bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsReservedWord(const AString& w) { return w == L"true" || w == L"false" || w == L"inf" || w == L"nan"; }
+
+// The word that opens a typed value: Value(unit, number or text[, ...]).
+constexpr const char* kValueWord = "Value";
 
 // True when the name can be written as a bare word.
 bool IsPlainName(const AString& name) {
@@ -87,6 +90,43 @@ void AppendName(std::string& out, const AString& name) {
         out += name.ASCII();
     else
         AppendQuoted(out, name);
+}
+
+// A function's name: a function called Value is quoted, since a bare
+// Value(...) is a typed value.
+void AppendFunctionName(std::string& out, const AString& name) {
+    if (name == L"Value")
+        AppendQuoted(out, name);
+    else
+        AppendName(out, name);
+}
+
+// Nesting as the reader counts it: a block is 1 deeper than the block that
+// holds it, and a function 1 deeper than the block or function it is in.
+// Answers false as soon as `depth` passes the limit, so the walk itself stays
+// shallow.
+// `items` is a block or a function, `depth` its own.
+template <class Items>
+bool ItemsWithin(const Items& items, int depth);
+bool ItemWithin(const CBlock_item& item, int depth) {
+    switch (item.Kind()) {
+    case ItemKind::kBlock: return ItemsWithin(*item.GetIfBlock(), depth + 1);
+    case ItemKind::kFunction: return ItemsWithin(*item.GetIfFunction(), depth + 1);
+    default: return true;
+    }
+}
+template <class Items>
+bool ItemsWithin(const Items& items, int depth) {
+    if (depth > kMaxBlockDepth)
+        return false;
+    for (const CBlock_item& item : items)
+        if (!ItemWithin(item, depth))
+            return false;
+    return true;
+}
+
+AString TooDeepMessage() {
+    return AString::Format(L"blocks and functions nested deeper than %d", kMaxBlockDepth);
 }
 
 void AppendIndent(std::string& out, int depth) { out.append(size_t(depth > 0 ? depth : 0), '\t'); }
@@ -189,7 +229,7 @@ int CToken_ostream::Scientific(int flags) {
 }
 
 void CToken_ostream::Put(const std::string& utf8) {
-    if (utf8.empty())
+    if (utf8.empty() || m_failed)
         return;
     m_buffer += utf8;
     m_lineStart = utf8.back() == '\n';
@@ -213,6 +253,8 @@ void CToken_ostream::Flush() {
 }
 
 void CToken_ostream::Separate() {
+    if (m_failed)
+        return;
     if (m_lineStart) {
         if (m_pretty && m_depth > 0) {
             std::string ind;
@@ -262,7 +304,8 @@ void CToken_ostream::WriteScalarTo(std::string& out, const CBlock_item& item) co
     case ItemKind::kString: AppendQuoted(out, *item.GetIfString()); break;
     case ItemKind::kValue: {
         const ValueStorage& v = *item.GetIfValue();
-        out += "$value(" + std::to_string(v.units) + ", ";
+        out += kValueWord;
+        out += "(" + std::to_string(v.units) + ", ";
         if (v.isNumber) {
             // An integer value is written as an integer token, a real one always
             // with a point or an exponent, so the reader can tell them apart.
@@ -303,7 +346,7 @@ void CToken_ostream::WriteArgTo(std::string& out, const CBlock_item& arg) const 
 }
 
 void CToken_ostream::WriteFunctionTo(std::string& out, const CBlock_func& func) const {
-    AppendName(out, func.Name());
+    AppendFunctionName(out, func.Name());
     out += '(';
     bool first = true;
     for (const CBlock_item& a : func) {
@@ -342,9 +385,9 @@ void CToken_ostream::WriteItemTo(std::string& out, const CBlock_item& item, int 
     case ItemKind::kFunction: WriteFunctionTo(out, *item.GetIfFunction()); break;
     case ItemKind::kVector: WriteVectorTo(out, *item.GetIfVector()); break;
     default:
-        // A scalar item always carries "name=", also with an empty name.
+        // A scalar item always carries "name = ", also with an empty name.
         AppendName(out, item.Name());
-        out += '=';
+        out += " = ";
         WriteScalarTo(out, item);
         break;
     }
@@ -355,30 +398,38 @@ void CToken_ostream::WriteItemTo(std::string& out, const CBlock_item& item, int 
 void CToken_ostream::WriteBlockTo(std::string& out, const CBlock& block, int depth, bool pretty) const {
     if (pretty) {
         AppendIndent(out, depth);
-        out += "$begin ";
         AppendName(out, block.Name());
-        out += '\n';
+        out += " {\n";
         for (const CBlock_item& item : block)
             WriteItemTo(out, item, depth + 1, true);
         AppendIndent(out, depth);
-        out += "$end ";
-        AppendName(out, block.Name());
-        out += '\n';
+        out += "}\n";
     } else {
-        out += "$begin ";
         AppendName(out, block.Name());
+        out += " {";
         for (const CBlock_item& item : block) {
             out += ' ';
             WriteItemTo(out, item, 0, false);
         }
-        out += " $end ";
-        AppendName(out, block.Name());
+        out += " }";
     }
+}
+
+bool CToken_ostream::Refuse(const AString& why) {
+    if (!m_failed) {
+        m_failed = true;
+        m_error = why;
+    }
+    return false;
 }
 
 void CToken_ostream::WriteBlock(const CBlock& block) {
     if (!IsOpen())
         return;
+    if (!ItemsWithin(block, 1)) {
+        Refuse(AString(L"cannot write the block ") + block.Name() + L": " + TooDeepMessage());
+        return;
+    }
     Put(Statement(m_pretty, m_lineStart, m_depth,
                   [&](std::string& out, int depth, bool pretty) { WriteBlockTo(out, block, depth, pretty); }));
 }
@@ -389,15 +440,16 @@ void CToken_ostream::BeginBlock(const AString& name) {
     if (m_pretty && !m_lineStart)
         Put("\n");
     Separate();
-    std::string text = "$begin ";
+    std::string text;
     AppendName(text, name);
+    text += " {";
     if (m_pretty)
         text += '\n';
     Put(text);
     ++m_depth;
 }
 
-void CToken_ostream::EndBlock(const AString& name) {
+void CToken_ostream::EndBlock(const AString& /*name*/) {
     if (!IsOpen())
         return;
     if (m_depth > 0)
@@ -405,16 +457,16 @@ void CToken_ostream::EndBlock(const AString& name) {
     if (m_pretty && !m_lineStart)
         Put("\n");
     Separate();
-    std::string text = "$end ";
-    AppendName(text, name);
-    if (m_pretty)
-        text += '\n';
-    Put(text);
+    Put(m_pretty ? "}\n" : "}");
 }
 
 void CToken_ostream::WriteItem(const CBlock_item& item) {
     if (!IsOpen())
         return;
+    if (!ItemWithin(item, 1)) {
+        Refuse(AString(L"cannot write the item ") + item.Name() + L": " + TooDeepMessage());
+        return;
+    }
     Put(Statement(m_pretty, m_lineStart, m_depth,
                   [&](std::string& out, int depth, bool pretty) { WriteItemTo(out, item, depth, pretty); }));
 }
@@ -468,18 +520,24 @@ void CToken_ostream::Eol() {
 
 std::string CToken_ostream::TextOf(const CBlock& block) const {
     std::string out;
+    if (!ItemsWithin(block, 1))
+        return out;
     WriteBlockTo(out, block, 0, m_pretty);
     return out;
 }
 
 std::string CToken_ostream::TextOf(const CBlock_item& item) const {
     std::string out;
+    if (!ItemWithin(item, 1))
+        return out;
     WriteItemTo(out, item, 0, m_pretty);
     return out;
 }
 
 std::string CToken_ostream::TextOf(const CBlock_func& func) const {
     std::string out;
+    if (!ItemsWithin(func, 2))
+        return out;
     WriteFunctionTo(out, func);
     return out;
 }
@@ -639,7 +697,7 @@ bool CToken_istream::Next(Token& t) {
     const char c = s[m_pos];
 
     // Punctuation.
-    if (c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == ',') {
+    if (c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == ',') {
         t.type = Token::kPunct;
         t.punct = c;
         ++m_pos;
@@ -867,57 +925,55 @@ bool CToken_istream::Peek(Token& t) {
     return ok;
 }
 
-bool CToken_istream::ReadName(AString& name, const wchar_t* what) {
+bool CToken_istream::IsNameToken(const Token& t) {
+    return (t.type == Token::kWord && t.word != "true" && t.word != "false") || t.type == Token::kString;
+}
+
+AString CToken_istream::NameOf(const Token& t) {
+    return t.type == Token::kString ? t.text : AString::FromUtf8(t.word);
+}
+
+bool CToken_istream::ReadBlockHeader(AString& name, int& line) {
     Token t;
     if (!Next(t))
         return false;
-    if (t.type == Token::kString) {
-        name = t.text;
-        return true;
-    }
-    if (t.type == Token::kWord && t.word[0] != '$' && t.word != "true" && t.word != "false") {
-        name = AString::FromUtf8(t.word);
-        return true;
-    }
-    return Fail(t.line, AString(L"expected ") + what + L", found " + TOKEN_DESC(t));
+    if (!IsNameToken(t))
+        return Fail(t.line, AString(L"expected a block (Name {), found ") + TOKEN_DESC(t));
+    Token brace;
+    if (!Next(brace))
+        return false;
+    if (brace.type != Token::kPunct || brace.punct != '{')
+        return Fail(brace.line, AString(L"expected '{' after the block's name ") + TOKEN_DESC(t) + L", found " +
+                                    TOKEN_DESC(brace));
+    name = NameOf(t);
+    line = t.line;
+    return true;
 }
 
 bool CToken_istream::ReadBlock(CBlock& block) {
-    Token t;
-    if (!Next(t))
-        return false;
-    if (t.type != Token::kWord || t.word != "$begin")
-        return Fail(t.line, AString(L"expected $begin of a block, found ") + TOKEN_DESC(t));
     AString name;
-    if (!ReadName(name, L"the block's name after $begin"))
+    int line = 0;
+    if (!ReadBlockHeader(name, line))
         return false;
     CBlock read(name);
-    if (!ParseBlockBody(read, name, 1))
+    if (!ParseBlockBody(read, line, 1))
         return false;
     block = std::move(read);
     return true;
 }
 
-bool CToken_istream::ParseBlockBody(CBlock& block, const AString& name, int depth) {
+bool CToken_istream::ParseBlockBody(CBlock& block, int beginLine, int depth) {
     if (depth > kMaxDepth)
         return Fail(m_line, AString::Format(L"blocks and functions nested deeper than %d", kMaxDepth));
-    const int beginLine = m_line;
     for (;;) {
         Token t;
         if (!Peek(t))
             return false;
         if (t.type == Token::kEnd)
-            return Fail(t.line, AString::Format(L"the file ends inside the block begun at line %d; expected $end ",
-                                                beginLine) +
-                                    name);
-        if (t.type == Token::kWord && t.word == "$end") {
+            return Fail(t.line, AString(L"the file ends inside the block ") + block.Name() +
+                                    AString::Format(L" begun at line %d; expected '}'", beginLine));
+        if (t.type == Token::kPunct && t.punct == '}') {
             Next(t);
-            AString endName;
-            if (!ReadName(endName, L"the block's name after $end"))
-                return false;
-            if (endName != name)
-                return Fail(t.line, AString(L"expected $end ") + name + L" (begun at line " +
-                                        AString::Format(L"%d", beginLine) + L"), found $end " + endName);
             return true;
         }
         CBlock_item item;
@@ -931,54 +987,61 @@ bool CToken_istream::ParseItem(CBlock_item& item, int depth, bool inFunction) {
     Token t;
     if (!Next(t))
         return false;
-    if (t.type == Token::kWord && t.word == "$begin") {
-        AString name;
-        if (!ReadName(name, L"the block's name after $begin"))
-            return false;
-        CBlock sub(name);
-        if (!ParseBlockBody(sub, name, depth + 1))
-            return false;
-        item = CBlock_item(std::move(sub));
-        return true;
-    }
     // An item begins with its name: a plain word or a text.
-    bool nameToken = (t.type == Token::kWord && t.word[0] != '$' && t.word != "true" && t.word != "false") ||
-                     t.type == Token::kString;
-    if (nameToken) {
+    if (IsNameToken(t)) {
         Token after;
         if (!Peek(after))
             return false;
-        bool followsName = after.type == Token::kPunct && (after.punct == '=' || after.punct == '(' || after.punct == '[');
+        const bool followsName = after.type == Token::kPunct && (after.punct == '=' || after.punct == '(' ||
+                                                                 after.punct == '[' || after.punct == '{');
+        if (followsName && t.type == Token::kWord && t.word == kValueWord && after.punct == '(') {
+            // A bare Value(...) is a typed value, never a function.
+            if (inFunction)
+                return ParseScalarToken(t, item, AString(), depth);
+            return Fail(t.line, L"a Value(...) item needs its name (Key = Value(...)); a function named Value is "
+                                L"written \"Value\"(...)");
+        }
         if (followsName) {
-            AString name = t.type == Token::kString ? t.text : AString::FromUtf8(t.word);
+            const AString name = NameOf(t);
             Next(after);
-            if (after.punct == '=') {
+            switch (after.punct) {
+            case '=': {
                 Token v;
                 if (!Next(v))
                     return false;
                 return ParseScalarToken(v, item, name, depth);
             }
-            if (after.punct == '(') {
+            case '(': {
                 CBlock_func f(name);
                 if (!ParseFunctionArgs(f, depth + 1))
                     return false;
                 item = CBlock_item(std::move(f));
                 return true;
             }
-            CBlock_vec v(name);
-            if (!ParseVector(v))
-                return false;
-            item = CBlock_item(std::move(v));
-            return true;
+            case '[': {
+                CBlock_vec v(name);
+                if (!ParseVector(v))
+                    return false;
+                item = CBlock_item(std::move(v));
+                return true;
+            }
+            default: {
+                CBlock sub(name);
+                if (!ParseBlockBody(sub, t.line, depth + 1))
+                    return false;
+                item = CBlock_item(std::move(sub));
+                return true;
+            }
+            }
         }
         if (!inFunction || t.type != Token::kString)
-            return Fail(t.line, AString(L"expected '=', '(' or '[' after the name ") + TOKEN_DESC(t) + L", found " +
-                                    TOKEN_DESC(after));
+            return Fail(t.line, AString(L"expected '=', '(', '[' or '{' after the name ") + TOKEN_DESC(t) +
+                                    L", found " + TOKEN_DESC(after));
         // An unnamed text argument.
     }
     if (inFunction)
         return ParseScalarToken(t, item, AString(), depth);
-    return Fail(t.line, AString(L"expected an item (name=value, name(...), name[...], $begin or $end), found ") +
+    return Fail(t.line, AString(L"expected an item (Key = value, Name(...), Name[...], Name { or }), found ") +
                             TOKEN_DESC(t));
 }
 
@@ -989,7 +1052,7 @@ bool CToken_istream::ParseScalarToken(const Token& t, CBlock_item& item, const A
             item = CBlock_item(name, t.word == "true");
             return true;
         }
-        if (t.word == "$value") {
+        if (t.word == kValueWord) {
             ValueStorage v;
             if (!ParseValue(v))
                 return false;
@@ -1017,7 +1080,7 @@ bool CToken_istream::ParseScalarToken(const Token& t, CBlock_item& item, const A
     case Token::kString: item = CBlock_item(name, t.text); return true;
     default: break;
     }
-    return Fail(t.line, AString(L"expected a value (true, false, a number, a text or $value(...)), found ") +
+    return Fail(t.line, AString(L"expected a value (true, false, a number, a text or Value(...)), found ") +
                             TOKEN_DESC(t));
 }
 
@@ -1027,7 +1090,7 @@ bool CToken_istream::ParseValue(ValueStorage& v) {
         if (!Next(t))
             return false;
         if (t.type != Token::kPunct || t.punct != c)
-            return Fail(t.line, AString(L"in $value(...): expected '") + AString(1, wchar_t(c)) + L"', found " +
+            return Fail(t.line, AString(L"in Value(...): expected '") + AString(1, wchar_t(c)) + L"', found " +
                                     TOKEN_DESC(t));
         return true;
     };
@@ -1042,13 +1105,17 @@ bool CToken_istream::ParseValue(ValueStorage& v) {
         }
         return false;
     };
-    if (!expectPunct('('))
+    // "Value" stands alone where its '(' is missing.
+    const int valueLine = m_line;
+    if (!Next(t))
         return false;
+    if (t.type != Token::kPunct || t.punct != '(')
+        return Fail(valueLine, AString(L"expected '(' after Value, found ") + TOKEN_DESC(t));
     if (!Next(t))
         return false;
     if (t.type != Token::kInt || t.suffix != 0 || t.ival < std::numeric_limits<int>::min() ||
         t.ival > std::numeric_limits<int>::max())
-        return Fail(t.line, AString(L"in $value(...): expected the unit code, found ") + TOKEN_DESC(t));
+        return Fail(t.line, AString(L"in Value(...): expected the unit code, found ") + TOKEN_DESC(t));
     v = ValueStorage();
     v.units = int(t.ival);
     if (!expectPunct(','))
@@ -1063,7 +1130,7 @@ bool CToken_istream::ParseValue(ValueStorage& v) {
         v.isNumber = true;
         v.isInteger = t.type == Token::kInt;
     } else {
-        return Fail(t.line, AString(L"in $value(...): expected a number or an expression text, found ") +
+        return Fail(t.line, AString(L"in Value(...): expected a number or an expression text, found ") +
                                 TOKEN_DESC(t));
     }
     if (!Next(t))
@@ -1075,12 +1142,12 @@ bool CToken_istream::ParseValue(ValueStorage& v) {
             v.text = t.text;
         else if (!v.isNumber && number(t, v.siValue)) {
         } else
-            return Fail(t.line, AString(L"in $value(...): unexpected third part ") + TOKEN_DESC(t));
+            return Fail(t.line, AString(L"in Value(...): unexpected third part ") + TOKEN_DESC(t));
         if (!Next(t))
             return false;
     }
     if (t.type != Token::kPunct || t.punct != ')')
-        return Fail(t.line, AString(L"in $value(...): expected ')', found ") + TOKEN_DESC(t));
+        return Fail(t.line, AString(L"in Value(...): expected ')', found ") + TOKEN_DESC(t));
     return true;
 }
 
@@ -1144,41 +1211,42 @@ bool CToken_istream::ParseVector(CBlock_vec& vec) {
 bool CToken_istream::SearchBlock(const AString& name, bool ignoreCase) {
     if (m_failed || !m_open)
         return false;
-    StreamPos start = Tell();
+    const StreamPos start = Tell();
+    // A block begins where a name is followed by '{'.
+    Token prev;
+    StreamPos prevPos;
     for (;;) {
         SkipBlanks();
-        StreamPos here = Tell();
+        const StreamPos here = Tell();
         Token t;
         if (!Next(t) || t.type == Token::kEnd) {
             if (!m_failed)
                 Seek(start);
             return false;
         }
-        if (t.type == Token::kWord && t.word == "$begin") {
-            Token n;
-            if (!Next(n))
-                return false;
-            AString found = n.type == Token::kString ? n.text : AString::FromUtf8(n.word);
-            if ((n.type == Token::kWord || n.type == Token::kString) &&
-                (ignoreCase ? found.CompareNoCase(name) == 0 : found == name)) {
-                Seek(here);
+        if (t.type == Token::kPunct && t.punct == '{' && IsNameToken(prev)) {
+            const AString found = NameOf(prev);
+            if (ignoreCase ? found.CompareNoCase(name) == 0 : found == name) {
+                Seek(prevPos);
                 return true;
             }
         }
+        prev = std::move(t);
+        prevPos = here;
     }
 }
 
 bool CToken_istream::NextBlockName(AString& name) {
     if (m_failed || !m_open)
         return false;
-    StreamPos start = Tell();
-    Token t;
-    bool ok = Next(t) && t.type == Token::kWord && t.word == "$begin";
-    AString found;
-    ok = ok && ReadName(found, L"the block's name after $begin");
+    const StreamPos start = Tell();
+    Token t, brace;
+    const bool ok = Next(t) && IsNameToken(t) && Next(brace) && brace.type == Token::kPunct && brace.punct == '{';
+    // Looking ahead never fails the stream.
+    ResetError();
     Seek(start);
     if (ok)
-        name = found;
+        name = NameOf(t);
     return ok;
 }
 
@@ -1190,25 +1258,16 @@ bool CToken_istream::IsNextBlock(const AString& name, bool ignoreCase) {
 }
 
 bool CToken_istream::BeginBlock(AString& name) {
-    Token t;
-    if (!Next(t))
-        return false;
-    if (t.type != Token::kWord || t.word != "$begin")
-        return Fail(t.line, AString(L"expected $begin of a block, found ") + TOKEN_DESC(t));
-    return ReadName(name, L"the block's name after $begin");
+    int line = 0;
+    return ReadBlockHeader(name, line);
 }
 
 bool CToken_istream::EndBlock(const AString& name) {
     Token t;
     if (!Next(t))
         return false;
-    if (t.type != Token::kWord || t.word != "$end")
-        return Fail(t.line, AString(L"expected $end ") + name + L", found " + TOKEN_DESC(t));
-    AString found;
-    if (!ReadName(found, L"the block's name after $end"))
-        return false;
-    if (found.CompareNoCase(name) != 0)
-        return Fail(t.line, AString(L"expected $end ") + name + L", found $end " + found);
+    if (t.type != Token::kPunct || t.punct != '}')
+        return Fail(t.line, AString(L"expected '}' closing the block ") + name + L", found " + TOKEN_DESC(t));
     return true;
 }
 
@@ -1216,7 +1275,7 @@ bool CToken_istream::AtEndOfBlock() {
     Token t;
     if (!Peek(t))
         return true;
-    return t.type == Token::kEnd || (t.type == Token::kWord && t.word == "$end");
+    return t.type == Token::kEnd || (t.type == Token::kPunct && t.punct == '}');
 }
 
 bool CToken_istream::ReadItem(CBlock_item& item) {
@@ -1325,7 +1384,7 @@ bool CToken_istream::SkipToKeyword(const AString& word) {
 namespace {
 
 // Reads the one block the stream holds (blanks and comments may follow its
-// $end, nothing else); the block is replaced only when that succeeds.
+// closing '}', nothing else); the block is replaced only when that succeeds.
 bool ReadOnlyBlock(CToken_istream& in, CBlock& block, AString& error) {
     CBlock read;
     if (in.fail() || !in.ReadBlock(read)) {
@@ -1333,7 +1392,7 @@ bool ReadOnlyBlock(CToken_istream& in, CBlock& block, AString& error) {
         return false;
     }
     if (!in.AtEof()) {
-        error = AString::Format(L"line %d: expected the end of the file after $end ", in.Line()) + read.Name();
+        error = AString::Format(L"line %d: expected the end of the file after the block ", in.Line()) + read.Name();
         return false;
     }
     block = std::move(read);
@@ -1348,10 +1407,11 @@ void SetError(AString* error, const AString& text) {
 
 } // namespace
 
-std::string BlockToText(const CBlock& block) {
+std::string BlockToText(const CBlock& block, AString* error) {
     CToken_ostream out;
     out.WriteBlock(block);
-    return out.Text();
+    SetError(error, out.ErrorMessage());
+    return out.fail() ? std::string() : out.Text();
 }
 
 bool BlockFromText(const std::string& utf8, CBlock& block, AString& error) {

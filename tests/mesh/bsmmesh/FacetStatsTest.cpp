@@ -3,7 +3,9 @@
 #include <cmath>
 #include <sstream>
 
+#include "../ProcessStateReset.h"
 #include "MeshTestUtil.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_stats.h"
@@ -142,6 +144,16 @@ TEST(Stats, TableOfAGridAndItsRecomputation)
     std::wostringstream quiet;
     EXPECT_TRUE(mesh.PrintStatistics(quiet)); // PrintVizavuMeshStats is not set
     EXPECT_TRUE(quiet.str().empty());
+
+    // The switch is read once: setting it later changes nothing until the
+    // process state is reset.
+    meshtest::ScopedEnv print("PrintVizavuMeshStats", "1");
+    EXPECT_TRUE(mesh.PrintStatistics(quiet));
+    EXPECT_TRUE(quiet.str().empty());
+    bsm::ResetProcessState();
+    std::wostringstream printed;
+    EXPECT_TRUE(mesh.PrintStatistics(printed));
+    EXPECT_EQ(printed.str(), table.str());
     (void)g;
 }
 

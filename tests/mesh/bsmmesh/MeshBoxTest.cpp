@@ -9,7 +9,7 @@
 
 namespace {
 
-// In a fresh process the first mesh box fixes MinD for every later mesh.
+// From the start values the first mesh box fixes MinD for every later mesh.
 TEST(MeshBox, FirstMeshBoxFixesMinD)
 {
     ASSERT_FALSE(bsm::MinDFixed);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "../ProcessStateReset.h"
 #include "MeshTestUtil.h"
 #include "bsmmesh/PECPt_watcher.h"
 #include "bsmmesh/bsm_mesh.h"
@@ -161,7 +162,8 @@ struct MapEdgePair {
     }
 };
 
-// The environment switches are read once per process, on the first swap test.
+// The environment switches are read once, on the first swap test after the
+// start of the process or a reset (each test begins with a reset).
 TEST(TrueMidPoint, SwapOfAMapEdgeWithoutSwitches)
 {
     MapEdgePair pair;
@@ -170,14 +172,14 @@ TEST(TrueMidPoint, SwapOfAMapEdgeWithoutSwitches)
 
 TEST(TrueMidPoint, SwapOfAMapEdgeProtected)
 {
-    setenv("ProtectTrueMidPtMapEdgeFromSwap", "", 1);
+    meshtest::ScopedEnv protect("ProtectTrueMidPtMapEdgeFromSwap", "");
     MapEdgePair pair;
     EXPECT_EQ(pair.mesh.SwapTest(pair.edge, false, false), should_not_swap);
 }
 
 TEST(TrueMidPoint, SwapOfAMapEdgeIsFatalWhenAsked)
 {
-    setenv("DieOnTrueMidPtMapEdgeSwap", "1", 1);
+    meshtest::ScopedEnv die("DieOnTrueMidPtMapEdgeSwap", "1");
     meshtest::ScratchDir scratch;
     MapEdgePair pair;
     testing::internal::CaptureStderr();

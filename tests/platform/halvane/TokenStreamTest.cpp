@@ -146,9 +146,72 @@ TEST_F(TokenStreamTest, BlockWithEveryKindRoundTripsThroughAFile) {
 
     // The text is for people too: one item per line, indented.
     std::string text = io::BlockToText(block);
-    EXPECT_NE(text.find("\tKernelVersion=7\n"), std::string::npos);
+    EXPECT_NE(text.find("\tKernelVersion = 7\n"), std::string::npos);
     EXPECT_NE(text.find("\tFaces(1, 2, 3)\n"), std::string::npos);
-    EXPECT_NE(text.find("\tXSize=$value(36, 0.005)\n"), std::string::npos);
+    EXPECT_NE(text.find("\tXSize = Value(36, 0.005)\n"), std::string::npos);
+}
+
+TEST_F(TokenStreamTest, TheWrittenTextOfEachItemKind) {
+    CBlock b(L"Top");
+    b.Add(L"I", 7);
+    b.Add(L"B", true);
+    b.Add(L"S", short(3));
+    b.Add(L"L", 12LL);
+    b.Add(L"D", 0.5);
+    b.Add(L"T", L"a b");
+    b.AddItem(CBlock_item(L"V", Storage(true, 0.025, L"", 36)));
+    b.AddItem(CBlock_item(L"E", Storage(false, 0.0, L"w+2mm", 36)));
+    b.AddFunction(L"F").AddUnnamed(1);
+    b.AddFunction(L"G").AddNamed(L"x", 1.5);
+    b.Add(L"N", std::vector<int>{1, 2});
+    b.AddBlock(L"Sub").AddBlock(L"Inner").Add(L"Value", L"2mm");
+    EXPECT_EQ(io::BlockToText(b), "Top {\n"
+                                  "\tI = 7\n"
+                                  "\tB = true\n"
+                                  "\tS = 3s\n"
+                                  "\tL = 12L\n"
+                                  "\tD = 0.5\n"
+                                  "\tT = \"a b\"\n"
+                                  "\tV = Value(36, 0.025)\n"
+                                  "\tE = Value(36, \"w+2mm\")\n"
+                                  "\tF(1)\n"
+                                  "\tG(x=1.5)\n"
+                                  "\tN[1 2]\n"
+                                  "\tSub {\n"
+                                  "\t\tInner {\n"
+                                  "\t\t\tValue = \"2mm\"\n"
+                                  "\t\t}\n"
+                                  "\t}\n"
+                                  "}\n");
+    CToken_ostream compact;
+    compact.Format(false);
+    compact.WriteBlock(b);
+    EXPECT_EQ(compact.Text(), "Top { I = 7 B = true S = 3s L = 12L D = 0.5 T = \"a b\" V = Value(36, 0.025) "
+                              "E = Value(36, \"w+2mm\") F(1) G(x=1.5) N[1 2] Sub { Inner { Value = \"2mm\" } } }");
+}
+
+TEST_F(TokenStreamTest, AFunctionCalledValueIsNotATypedValue) {
+    // Value(...) as an argument is a typed value; a function of that name
+    // is written quoted, so both read back as what they were.
+    CBlock b(L"Top");
+    CBlock_func& outer = b.AddFunction(L"outer");
+    outer.AddUnnamed(Storage(true, 0.001, L"", 36));
+    CBlock_func fn(L"Value");
+    fn.AddUnnamed(36);
+    fn.AddUnnamed(0.001);
+    outer.AddUnnamed(fn);
+    b.AddFunction(L"Value").AddUnnamed(1);
+    b.AddBlock(L"Value").Add(L"Value", 2);
+    b.AddVector(L"Value");
+    const std::string text = io::BlockToText(b);
+    EXPECT_NE(text.find("outer(Value(36, 0.001), \"Value\"(36, 0.001))"), std::string::npos) << text;
+    CBlock back;
+    AString error;
+    ASSERT_TRUE(io::BlockFromText(text, back, error)) << error.ToUtf8();
+    EXPECT_EQ(back, b);
+    ASSERT_EQ(back.FindFunction(L"outer")->size(), 2u);
+    EXPECT_NE((*back.FindFunction(L"outer"))[0].GetIfValue(), nullptr);
+    EXPECT_NE((*back.FindFunction(L"outer"))[1].GetIfFunction(), nullptr);
 }
 
 TEST_F(TokenStreamTest, DoublesRoundTripBitForBit) {
@@ -214,7 +277,7 @@ TEST_F(TokenStreamTest, TextsWithAnyCharacterRoundTrip) {
         L"back\\slash \\n not a newline",
         L"new\nline\r\nand\ttab",
         L"é ü ß 中文 \U0001F600 \u00A0nbsp",
-        L"# not a comment $begin x $end x",
+        L"# not a comment } x { y = Value(1, 2) }",
         L"ctl \x01\x1f\x7f\x85 end",
     };
     AString odd;
@@ -253,15 +316,15 @@ TEST_F(TokenStreamTest, PrecisionIsForPeopleAndExactIsTheDefault) {
     b.Add(L"sum", 0.1 + 0.2);
     b.Add(L"one", 1.0);
     b.Add(L"int", 1);
-    EXPECT_NE(io::BlockToText(b).find("sum=0.30000000000000004"), std::string::npos);
-    EXPECT_NE(io::BlockToText(b).find("one=1.0\n"), std::string::npos);
+    EXPECT_NE(io::BlockToText(b).find("sum = 0.30000000000000004"), std::string::npos);
+    EXPECT_NE(io::BlockToText(b).find("one = 1.0\n"), std::string::npos);
 
     CToken_ostream fifteen;
     EXPECT_EQ(fifteen.SetPrecision(15), 0);
     fifteen.WriteBlock(b);
-    EXPECT_NE(fifteen.Text().find("sum=0.3\n"), std::string::npos);
-    EXPECT_NE(fifteen.Text().find("one=1.0\n"), std::string::npos); // still a real
-    EXPECT_NE(fifteen.Text().find("int=1\n"), std::string::npos);
+    EXPECT_NE(fifteen.Text().find("sum = 0.3\n"), std::string::npos);
+    EXPECT_NE(fifteen.Text().find("one = 1.0\n"), std::string::npos); // still a real
+    EXPECT_NE(fifteen.Text().find("int = 1\n"), std::string::npos);
 
     CToken_ostream sci;
     sci.SetPrecision(14);
@@ -291,51 +354,62 @@ struct Corruption {
 };
 
 TEST_F(TokenStreamTest, DamagedTextGivesAnErrorNamingItsLine) {
-    const std::string head = "$begin Top\n\tA=1\n";
+    const std::string head = "Top {\n\tA = 1\n";
     const std::vector<Corruption> cases = {
         {"empty file", "", 1},
         {"only a comment", "# nothing\n", 2},
-        {"cut after $begin", "$begin", 1},
-        {"cut after the name", "$begin Top\n\tA=1\n", 3},
-        {"cut inside a text", head + "\tS=\"abc", 3},
+        {"only a name", "Top", 1},
+        {"name without brace", "Top\n\tA = 1\n}\n", 2},
+        {"cut after the brace", "Top {\n\tA = 1\n", 3},
+        {"cut inside a text", head + "\tS = \"abc", 3},
         {"cut inside a function", head + "\tF(1, 2", 3},
         {"cut after a comma", head + "\tF(1,\n", 4},
         {"cut inside a vector", head + "\tV[1 2.0", 3},
-        {"cut after =", head + "\tB=", 3},
-        {"cut inside $value", head + "\tV=$value(36, ", 3},
-        {"cut inside a sub-block", head + "\t$begin Sub\n\t\tX=1\n", 5},
-        {"unbalanced end name", head + "$end Other\n", 3},
-        {"end of a sub-block closes the outer", head + "\t$begin Sub\n$end Top\n", 4},
-        {"extra $end", head + "$end Top\n$end Top\n", 4},
-        {"text after the block", head + "$end Top\nA=2\n", 4},
-        {"bad escape", head + "\tS=\"a\\qb\"\n$end Top\n", 3},
-        {"empty \\u{}", head + "\tS=\"\\u{}\"\n$end Top\n", 3},
-        {"too long \\u", head + "\tS=\"\\u{123456789}\"\n$end Top\n", 3},
-        {"\\u without braces", head + "\tS=\"\\u0041\"\n$end Top\n", 3},
-        {"raw newline in a text", head + "\tS=\"a\nb\"\n$end Top\n", 3},
-        {"unknown value word", head + "\tX=maybe\n$end Top\n", 3},
-        {"misspelt $value", head + "\tX=$valu(36, 1.0)\n$end Top\n", 3},
-        {"$value without unit", head + "\tX=$value(\"a\", 1.0)\n$end Top\n", 3},
-        {"number with junk", head + "\tX=5mm\n$end Top\n", 3},
-        {"two points", head + "\tX=1.2.3\n$end Top\n", 3},
-        {"int out of range", head + "\tX=99999999999\n$end Top\n", 3},
-        {"short out of range", head + "\tX=70000s\n$end Top\n", 3},
-        {"long out of range", head + "\tX=99999999999999999999L\n$end Top\n", 3},
-        {"double out of range", head + "\tX=1e999\n$end Top\n", 3},
-        {"bad nan", head + "\tX=nan(12)\n$end Top\n", 3},
-        {"nan bits that are a number", head + "\tX=nan(0x3ff0000000000000)\n$end Top\n", 3},
-        {"item without value", head + "\tLonely\n$end Top\n", 3},
-        {"value without name", head + "\t42\n$end Top\n", 3},
-        {"text in a vector", head + "\tV[1 \"a\"]\n$end Top\n", 3},
-        {"missing comma", head + "\tF(1 2)\n$end Top\n", 3},
-        {"bare word argument", head + "\tF(abc)\n$end Top\n", 3},
-        {"stray punctuation", head + "\t)\n$end Top\n", 3},
-        {"binary junk", head + std::string("\x00\x01\x02\xff", 4) + "\n$end Top\n", 3},
-        {"invalid UTF-8 in a text", head + "\tS=\"\xc3\x28\"\n$end Top\n", 3},
-        {"overlong UTF-8", head + "\tS=\"\xc0\xaf\"\n$end Top\n", 3},
-        {"encoded surrogate", head + "\tS=\"\xed\xa0\x80\"\n$end Top\n", 3},
-        {"truncated UTF-8 at the end", head + "\tS=\"\xe4\xb8", 3},
-        {"non-ASCII outside a text", head + "\tNäme=1\n$end Top\n", 3},
+        {"cut after =", head + "\tB =", 3},
+        {"cut inside Value", head + "\tV = Value(36, ", 3},
+        {"cut inside a sub-block", head + "\tSub {\n\t\tX = 1\n", 5},
+        {"a sub-block closes, the outer does not", head + "\tSub {\n\t}\n", 5},
+        {"extra closing brace", head + "}\n}\n", 4},
+        {"text after the block", head + "}\nA = 2\n", 4},
+        {"a second block after the block", head + "}\nOther {\n}\n", 4},
+        {"opening brace without a name", head + "\t{\n\t}\n}\n", 3},
+        {"two names before a brace", head + "\tSub Sub {\n\t}\n}\n", 3},
+        {"brace as a value", head + "\tX = {\n}\n", 3},
+        {"block name true", head + "\ttrue {\n\t}\n}\n", 3},
+        {"bad escape", head + "\tS = \"a\\qb\"\n}\n", 3},
+        {"empty \\u{}", head + "\tS = \"\\u{}\"\n}\n", 3},
+        {"too long \\u", head + "\tS = \"\\u{123456789}\"\n}\n", 3},
+        {"\\u without braces", head + "\tS = \"\\u0041\"\n}\n", 3},
+        {"raw newline in a text", head + "\tS = \"a\nb\"\n}\n", 3},
+        {"unknown value word", head + "\tX = maybe\n}\n", 3},
+        {"misspelt Value", head + "\tX = Valu(36, 1.0)\n}\n", 3},
+        {"lower-case value", head + "\tX = value(36, 1.0)\n}\n", 3},
+        {"Value without unit", head + "\tX = Value(\"a\", 1.0)\n}\n", 3},
+        {"Value without parentheses", head + "\tX = Value\n}\n", 3},
+        {"Value without a name", head + "\tValue(36, 1.0)\n}\n", 3},
+        {"Value with a fourth part", head + "\tX = Value(36, 1.0, \"a\", 2.0)\n}\n", 3},
+        {"the old syntax", "$begin Top\n\tA=1\n$end Top\n", 1},
+        {"the old value", head + "\tX = $value(36, 1.0)\n}\n", 3},
+        {"number with junk", head + "\tX = 5mm\n}\n", 3},
+        {"two points", head + "\tX = 1.2.3\n}\n", 3},
+        {"int out of range", head + "\tX = 99999999999\n}\n", 3},
+        {"short out of range", head + "\tX = 70000s\n}\n", 3},
+        {"long out of range", head + "\tX = 99999999999999999999L\n}\n", 3},
+        {"double out of range", head + "\tX = 1e999\n}\n", 3},
+        {"bad nan", head + "\tX = nan(12)\n}\n", 3},
+        {"nan bits that are a number", head + "\tX = nan(0x3ff0000000000000)\n}\n", 3},
+        {"item without value", head + "\tLonely\n}\n", 3},
+        {"value without name", head + "\t42\n}\n", 3},
+        {"text in a vector", head + "\tV[1 \"a\"]\n}\n", 3},
+        {"missing comma", head + "\tF(1 2)\n}\n", 3},
+        {"bare word argument", head + "\tF(abc)\n}\n", 3},
+        {"stray punctuation", head + "\t)\n}\n", 3},
+        {"binary junk", head + std::string("\x00\x01\x02\xff", 4) + "\n}\n", 3},
+        {"invalid UTF-8 in a text", head + "\tS = \"\xc3\x28\"\n}\n", 3},
+        {"overlong UTF-8", head + "\tS = \"\xc0\xaf\"\n}\n", 3},
+        {"encoded surrogate", head + "\tS = \"\xed\xa0\x80\"\n}\n", 3},
+        {"truncated UTF-8 at the end", head + "\tS = \"\xe4\xb8", 3},
+        {"non-ASCII outside a text", head + "\tNäme = 1\n}\n", 3},
     };
     for (const Corruption& c : cases) {
         SCOPED_TRACE(c.what);
@@ -349,8 +423,8 @@ TEST_F(TokenStreamTest, DamagedTextGivesAnErrorNamingItsLine) {
 
 TEST_F(TokenStreamTest, EveryTruncationOfAFileFailsCleanly) {
     const std::string text = io::BlockToText(SampleBlock());
-    // Cutting anywhere before the end of the final "$end BoxParameters" must
-    // fail with a located error; only the final newline may go.
+    // Cutting anywhere before the final '}' must fail with a located error;
+    // only the final newline may go.
     const size_t lastName = text.size() - 1;
     for (size_t cut = 0; cut < lastName; ++cut) {
         CBlock block;
@@ -382,27 +456,76 @@ TEST_F(TokenStreamTest, FlippedBytesNeverCrash) {
     }
 }
 
+// A block nested `depth` deep as the reader counts it: blocks in blocks,
+// functions in functions, or blocks as arguments of functions in turn.
+enum class Nesting { kBlocks, kFunctions, kMixed };
+CBlock Nested(int depth, Nesting how) {
+    CBlock_item inner(L"leaf", 1);
+    for (int level = depth; level > 1; --level) {
+        const bool block = how == Nesting::kBlocks || (how == Nesting::kMixed && level % 2 == 1);
+        if (block) {
+            CBlock b(L"b");
+            b.AddItem(std::move(inner));
+            inner = CBlock_item(std::move(b));
+        } else {
+            CBlock_func f(L"f");
+            f.AddItem(std::move(inner));
+            inner = CBlock_item(std::move(f));
+        }
+    }
+    CBlock top(L"Top");
+    top.AddItem(std::move(inner));
+    return top;
+}
+
 TEST_F(TokenStreamTest, NestingIsBounded) {
     for (bool functions : {false, true}) {
-        std::string text = "$begin Top\n";
+        std::string text = "Top {\n";
         const int depth = 100000;
         for (int i = 0; i < depth; ++i)
-            text += functions ? "f(" : "$begin a\n";
+            text += functions ? "f(" : "a {\n";
         CBlock block;
         AString error;
         EXPECT_FALSE(io::BlockFromText(text, block, error));
         EXPECT_NE(error.ToUtf8().find("nested deeper"), std::string::npos) << error.ToUtf8();
     }
-    // Within the bound nesting reads fine.
-    CBlock deep(L"Top");
-    CBlock* at = &deep;
-    for (int i = 0; i < 150; ++i)
-        at = &at->AddBlock(L"a");
-    at->Add(L"leaf", 1);
-    CBlock back;
-    AString error;
-    ASSERT_TRUE(io::BlockFromText(io::BlockToText(deep), back, error)) << error.ToUtf8();
-    EXPECT_EQ(back, deep);
+}
+
+TEST_F(TokenStreamTest, TheWriterRefusesWhatTheReaderRefuses) {
+    for (Nesting how : {Nesting::kBlocks, Nesting::kFunctions, Nesting::kMixed}) {
+        for (int depth : {io::kMaxBlockDepth, io::kMaxBlockDepth + 1, 300}) {
+            SCOPED_TRACE(::testing::Message() << "nesting " << int(how) << ", depth " << depth);
+            const CBlock block = Nested(depth, how);
+            AString error;
+            const std::string text = io::BlockToText(block, &error);
+            CBlock back;
+            if (depth <= io::kMaxBlockDepth) {
+                ASSERT_FALSE(text.empty()) << error.ToUtf8();
+                ASSERT_TRUE(io::BlockFromText(text, back, error)) << error.ToUtf8();
+                EXPECT_EQ(back, block);
+                // One level more, made by hand, the reader refuses.
+                EXPECT_FALSE(io::BlockFromText("Outer {\n" + text + "}\n", back, error));
+                EXPECT_NE(error.ToUtf8().find("nested deeper"), std::string::npos) << error.ToUtf8();
+                continue;
+            }
+            EXPECT_TRUE(text.empty());
+            EXPECT_NE(error.ToUtf8().find("nested deeper"), std::string::npos) << error.ToUtf8();
+            EXPECT_EQ(block.BinarySize(CToken_ostream()), 0u);
+            // A file keeps what it held; a stream fails and writes nothing more.
+            const fs::path path = m_dir / "deep.blk";
+            ASSERT_TRUE(io::WriteBlockToFile(path, CBlock(L"Before"), &error));
+            EXPECT_FALSE(io::WriteBlockToFile(path, block, &error));
+            EXPECT_NE(error.ToUtf8().find("nested deeper"), std::string::npos) << error.ToUtf8();
+            ASSERT_TRUE(io::ReadBlockFromFile(path, back, error)) << error.ToUtf8();
+            EXPECT_EQ(back, CBlock(L"Before"));
+            CToken_ostream out;
+            out.BeginBlock(L"Outer");
+            out.WriteItem(CBlock_item(block));
+            out.EndBlock(L"Outer");
+            EXPECT_TRUE(out.fail());
+            EXPECT_EQ(out.Text(), "Outer {\n");
+        }
+    }
 }
 
 TEST_F(TokenStreamTest, FileErrors) {
@@ -444,10 +567,10 @@ TEST_F(TokenStreamTest, ReplaceBlockInFileReplacesOrAppends) {
 
     // A file that is not made of blocks is not overwritten.
     const fs::path other = m_dir / "notes.txt";
-    std::ofstream(other) << "$begin x\n unfinished";
+    std::ofstream(other) << "x {\n unfinished";
     EXPECT_FALSE(io::ReplaceBlockInFile(other, a, &error));
     EXPECT_NE(error.ToUtf8().find("line 2"), std::string::npos) << error.ToUtf8();
-    EXPECT_EQ(fs::file_size(other), std::string("$begin x\n unfinished").size());
+    EXPECT_EQ(fs::file_size(other), std::string("x {\n unfinished").size());
 }
 
 // ---- token streams ----
@@ -548,8 +671,10 @@ TEST_F(TokenStreamTest, StreamedBlocksSearchAndItems) {
     }
     EXPECT_EQ(points, 2);
     ASSERT_TRUE(in.EndBlock(L"points"));
-    EXPECT_FALSE(in.EndBlock(L"other")); // the closing name must match
-    EXPECT_NE(in.ErrorMessage().ToUtf8().find("expected $end other"), std::string::npos);
+    ASSERT_TRUE(in.EndBlock(L"mesh"));
+    EXPECT_FALSE(in.EndBlock(L"other")); // nothing left to close
+    EXPECT_NE(in.ErrorMessage().ToUtf8().find("expected '}' closing the block other"), std::string::npos)
+        << in.ErrorMessage().ToUtf8();
 
     in.ResetError();
     in.Seek(afterVerbose);

@@ -8,7 +8,8 @@
 //
 // Process-wide state: the module identifier printed in error lines (26 until
 // a mesher path sets 37000) and the pending-error list of reporters that must
-// not stop the current operation.
+// not stop the current operation; both are part of the record of
+// cmu_process_state.h, which also resets them.
 #include <string>
 #include <vector>
 

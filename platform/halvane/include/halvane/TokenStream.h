@@ -2,7 +2,7 @@
 // Token streams: the one text file format of stored blocks.
 //
 // A block file is UTF-8 text made of tokens:
-//   words        Name  points  p  $begin  $end  $value       (A-Z a-z 0-9 _ . $, not starting with a digit or '.')
+//   words        Name  points  p  Value         (A-Z a-z 0-9 _ ., not starting with a digit or '.')
 //   integers     42  -7          int
 //                42s             short
 //                42L             long (64-bit)
@@ -13,34 +13,40 @@
 //   texts        "a \"quoted\" text\n"   escapes \" \\ \n \t \r and \u{HEX}
 //                for any other character code; the file holds other
 //                characters as UTF-8
-//   punctuation  = ( ) [ ] ,
+//   punctuation  = ( ) [ ] { } ,
 //   comments     from # to the end of the line (outside texts)
 // A name is a word, or a text when it is not a plain word (or is one of the
-// words true, false, inf, nan).
+// words true, false, inf, nan; a function called Value is written
+// "Value"(...), since a bare Value(...) is a typed value).
 //
 // Blocks:
-//   $begin BoxParameters
-//       KernelVersion=7                  int
-//       Flag=true                        bool
-//       Count=3s                         short
-//       Big=123456789012L                long
-//       X=0.1                            double
-//       Name="part 1"                    text
-//       XSize=$value(36, 0.005)          Value: unit, SI number
-//       Expr=$value(36, "w+2mm")         Value: unit, expression text
+//   BoxParameters {
+//       KernelVersion = 7                int
+//       Flag = true                      bool
+//       Count = 3s                       short
+//       Big = 123456789012L              long
+//       X = 0.1                          double
+//       Name = "part 1"                  text
+//       XSize = Value(36, 0.005)         Value: unit, SI number
+//       Expr = Value(36, "w+2mm")        Value: unit, expression text
+//       Both = Value(90, 0.5, "a/2")     Value: unit, SI number, text
 //       Faces(1, 2, 3)                   function: unnamed arguments
 //       box(min_x=0.0, max_x=1.5)        function: named arguments
 //       p[1 0.5 0.25 2.0]                vector of integers and reals
-//       $begin Sub
-//       $end Sub
-//   $end BoxParameters
+//       Sub {
+//       }
+//   }
+// A block opens with its name and '{' and closes with '}'; items are written
+// one per line, indented by nesting, but line breaks carry no meaning, so the
+// compact form (Format(false)) puts a whole block on one line.
 // Function arguments are scalars, name=scalar, functions, vectors or blocks.
 // Doubles are written in the shortest form that reads back bit for bit unless
 // the stream is given a precision (for files meant for people only).
 //
 // Reading never trusts the file: a damaged file gives an error that names its
-// line and what was expected, nesting is bounded (kMaxDepth) and nothing is
-// sized from the file's content.
+// line and what was expected, nesting is bounded (kMaxBlockDepth) and nothing
+// is sized from the file's content. The writer refuses a block nested deeper
+// than the reader reads, so everything written reads back.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -51,6 +57,10 @@
 #include "halvane/Block.h"
 
 namespace io {
+
+// Deepest nesting of blocks and functions that is written and read: the
+// outermost block counts 1, each block or function inside adds 1.
+inline constexpr int kMaxBlockDepth = 200;
 
 // A position in a stream (Tell / Seek).
 struct StreamPos {
@@ -108,8 +118,11 @@ public:
     void Format(bool pretty) { m_pretty = pretty; }
     bool IsFormatted() const { return m_pretty; }
 
-    // Blocks.
+    // Blocks. A block or item nested deeper than kMaxBlockDepth (an item
+    // counts as inside a block) is refused: nothing is written and the
+    // stream fails with a message. A failed stream writes nothing more.
     void WriteBlock(const CBlock& block);
+    // "name {" and "}": a block written item by item.
     void BeginBlock(const AString& name);
     void EndBlock(const AString& name);
     // One item inside the current block (or at top level).
@@ -140,13 +153,15 @@ public:
     const std::string& Text() const { return m_buffer; }
 
     // The text the stream's settings give one block or item (no indentation
-    // beyond the item's own), for size estimates.
+    // beyond the item's own), for size estimates; empty for what WriteBlock
+    // and WriteItem refuse.
     std::string TextOf(const CBlock& block) const;
     std::string TextOf(const CBlock_item& item) const;
     std::string TextOf(const CBlock_func& func) const;
     std::string TextOf(const CBlock_vec& vec) const;
 
 private:
+    bool Refuse(const AString& why);
     void Put(const std::string& utf8);
     void Separate();
     void Indent();
@@ -172,7 +187,7 @@ private:
 
 class CToken_istream {
 public:
-    static constexpr int kMaxDepth = 200; // nesting of blocks and functions
+    static constexpr int kMaxDepth = kMaxBlockDepth; // nesting of blocks and functions
 
     CToken_istream();
     // Opens the file for reading; `mode` is the caller's open mode.
@@ -197,19 +212,20 @@ public:
     void ResetError();
 
     // Blocks.
-    // Reads the next block ($begin ... $end); false on error (see ErrorMessage).
+    // Reads the next block (Name { ... }); false on error (see ErrorMessage).
     bool ReadBlock(CBlock& block);
     CToken_istream& operator>>(CBlock& block) { ReadBlock(block); return *this; }
-    // Moves to the next "$begin name" (letter case ignored unless told);
-    // false, with the position unchanged, when there is none.
+    // Moves to the next "name {" (letter case ignored unless told), at any
+    // depth; false, with the position unchanged, when there is none.
     bool SearchBlock(const AString& name, bool ignoreCase = true);
-    // The name of the block that begins next; false when no block begins next.
+    // The name of the block that begins next; false when no block begins next
+    // (the stream does not fail).
     bool NextBlockName(AString& name);
     bool IsNextBlock(const AString& name, bool ignoreCase = true);
-    // "$begin name": reads the marker and gives the name.
+    // "name {": reads the opening and gives the name.
     bool BeginBlock(AString& name);
-    // "$end name": reads the marker; a different name (letter case ignored)
-    // is an error.
+    // "}": reads the closing of the block `name` (the name serves the error
+    // message; the file does not repeat it).
     bool EndBlock(const AString& name);
     // True when the next token ends a block (or the text ends).
     bool AtEndOfBlock();
@@ -244,8 +260,10 @@ private:
     bool Peek(Token& t);                 // the next token, position unchanged
     void SkipBlanks();
     bool Fail(int line, const AString& what);
-    bool ReadName(AString& name, const wchar_t* what);
-    bool ParseBlockBody(CBlock& block, const AString& name, int depth);
+    static bool IsNameToken(const Token& t);
+    static AString NameOf(const Token& t);
+    bool ReadBlockHeader(AString& name, int& line);
+    bool ParseBlockBody(CBlock& block, int beginLine, int depth);
     bool ParseItem(CBlock_item& item, int depth, bool inFunction);
     bool ParseScalarToken(const Token& t, CBlock_item& item, const AString& name, int depth);
     bool ParseFunctionArgs(CBlock_func& func, int depth);
@@ -277,8 +295,9 @@ bool ReadBlockFromFile(const wchar_t* path, CBlock& block, AString& error);
 // created. The file is rewritten the same way as WriteBlockToFile; a file that
 // does not read as blocks is left alone and the answer is false.
 bool ReplaceBlockInFile(const std::filesystem::path& path, const CBlock& block, AString* error = nullptr);
-// The same with a text in memory.
-std::string BlockToText(const CBlock& block);
+// The same with a text in memory. BlockToText answers an empty text, with
+// the reason in `error`, for a block the writer refuses.
+std::string BlockToText(const CBlock& block, AString* error = nullptr);
 bool BlockFromText(const std::string& utf8, CBlock& block, AString& error);
 
 } // namespace io

@@ -1,0 +1,24 @@
+#pragma once
+// The record behind cmu_process_state.h, shared by the units of the mesh
+// utilities that keep process-wide state.
+#include <vector>
+
+class cmu_error_reporter;
+
+struct CmuProcessState {
+    int moduleId = 26;
+    // The pending-error list owns its reporters.
+    std::vector<cmu_error_reporter*> pending;
+    int lastPercent = -1;
+    int markerCount = 0;
+    double lastMarkerCpu = 0.0;
+
+    CmuProcessState() = default;
+    CmuProcessState(const CmuProcessState&) = delete;
+    CmuProcessState& operator=(const CmuProcessState&) = delete;
+    ~CmuProcessState();
+    void FreePending();
+};
+
+// The one record of the process.
+CmuProcessState& CmuState();
