@@ -6,6 +6,7 @@
 // Sequence: a 10 x 10 x 10 box and a cylinder of radius 2 through it, the
 // cylinder moved off centre, subtracted, one vertical box edge filleted with
 // radius 1, the result faceted (nodes, normals, triangles per face).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -273,12 +274,25 @@ void StlOpenCascade(benchmark::State& state)
     }
 }
 
+// The least time of the repetitions (--benchmark_repetitions=N) is the one
+// least disturbed by other work on the machine: compare those.
+double Least(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 } // namespace
 
 BENCHMARK(ThroughKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
-BENCHMARK(HolesThroughKernel)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(HolesDirect)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(StlThroughKernel)->DenseRange(0, kStlBaselines)->Unit(benchmark::kMillisecond);
-BENCHMARK(StlOpenCascade)->DenseRange(0, kStlBaselines - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(HolesThroughKernel)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(HolesDirect)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(StlThroughKernel)
+    ->DenseRange(0, kStlBaselines)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(StlOpenCascade)
+    ->DenseRange(0, kStlBaselines - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
 BENCHMARK_MAIN();

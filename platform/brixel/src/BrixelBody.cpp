@@ -65,6 +65,8 @@ void CBrixelBody::RestoreState(const BodyState& state)
     m_state = state;
     if (!m_state.lineage) // the state before the body was made
         m_state.lineage = std::make_shared<EntityLineage>();
+    if (!m_state.topology && !m_state.shape.IsNull()) // the journal keeps states without their tables
+        m_state.topology = MakeTopology(m_state.shape);
 }
 
 void CBrixelBody::Touch(KernelJournal* caller)
