@@ -236,14 +236,30 @@ struct PointKeyHash {
     }
 };
 
-// The mesh as shared corners and edges.
+// The mesh as shared corners and the links between triangles: a link is an
+// edge of the mesh with the two triangle sides it joins, or with the one
+// side it belongs to where it joins none. A side is 3 * triangle + k, the
+// side from corner k to corner k + 1.
 struct Mesh {
     std::vector<gp_Pnt> points;
     std::vector<std::array<int, 3>> corners; // per triangle, point indices
-    std::vector<std::array<int, 3>> edges;   // per triangle, edge k joins corner k and k+1
-    std::vector<std::array<int, 2>> ends;    // per edge, the smaller point index first
-    std::vector<int> uses;                   // per edge, how many triangles use it
-    std::vector<std::array<int, 2>> users;   // per edge, the first two triangles using it
+    std::vector<std::array<int, 3>> links;   // per triangle side, its link
+    std::vector<std::array<int, 2>> ends;    // per link, its end points, the smaller index first
+    std::vector<std::array<int, 2>> sides;   // per link, its sides (the second -1 where it joins none)
+
+    const gp_Pnt& Point(int p) const { return points[static_cast<size_t>(p)]; }
+    int Corner(int side, int k) const { return corners[static_cast<size_t>(side / 3)][static_cast<size_t>((side + k) % 3)]; }
+    // True when the triangle runs along the side from the smaller point index to the larger.
+    bool RunsUp(int side) const { return Corner(side, 0) < Corner(side, 1); }
+    void Link(int a, int b, int first, int second)
+    {
+        const int link = static_cast<int>(ends.size());
+        ends.push_back({std::min(a, b), std::max(a, b)});
+        sides.push_back({first, second});
+        for (int side : {first, second})
+            if (side >= 0)
+                links[static_cast<size_t>(side / 3)][static_cast<size_t>(side % 3)] = link;
+    }
 };
 
 // True when the triangle has an area worth a face: every edge and the height
@@ -256,6 +272,57 @@ bool HasArea(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c)
         return false;
     const double twiceArea = gp_Vec(a, b).Crossed(gp_Vec(a, c)).Magnitude();
     return twiceArea / std::max({ab, bc, ca}) > tol;
+}
+
+// Where more than two triangles meet at an edge (solids touching along it,
+// or a wall two solids share), each triangle is joined to its neighbour
+// around the edge on the side its solid lies (behind its face as the file
+// winds it), where that neighbour's solid lies towards it too. `group`
+// holds the sides on the edge from point a to point b; the partner of each
+// side, or -1, goes into `partner`.
+void PairAroundEdge(const Mesh& mesh, int a, int b, const std::vector<int>& group, std::vector<int>& partner)
+{
+    const gp_Pnt& pa = mesh.Point(a);
+    const gp_Dir axis(gp_Vec(pa, mesh.Point(b)));
+    struct Around {
+        double angle;
+        bool solidAhead; // the solid lies towards larger angles
+        int side;
+    };
+    std::vector<Around> around;
+    gp_Dir x, y;
+    for (int side : group) {
+        gp_Vec wing(pa, mesh.Point(mesh.Corner(side, 2)));
+        wing -= gp_Vec(axis) * wing.Dot(gp_Vec(axis));
+        if (around.empty()) {
+            x = gp_Dir(wing);
+            y = axis.Crossed(x);
+        }
+        const gp_Vec normal =
+            gp_Vec(mesh.Point(mesh.Corner(side, 0)), mesh.Point(mesh.Corner(side, 1)))
+                .Crossed(gp_Vec(mesh.Point(mesh.Corner(side, 0)), mesh.Point(mesh.Corner(side, 2))));
+        const bool ahead = gp_Vec(axis).Crossed(wing).Dot(normal) < 0;
+        around.push_back({std::atan2(wing.Dot(gp_Vec(y)), wing.Dot(gp_Vec(x))), ahead, side});
+    }
+    // At one angle (a wall two solids share) the face whose solid lies
+    // behind comes first, so that each copy joins its own solid.
+    std::sort(around.begin(), around.end(), [](const Around& l, const Around& r) {
+        if (l.angle != r.angle)
+            return l.angle < r.angle;
+        if (l.solidAhead != r.solidAhead)
+            return !l.solidAhead;
+        return l.side < r.side;
+    });
+    const size_t n = around.size();
+    std::vector<size_t> wants(n);
+    for (size_t i = 0; i < n; ++i)
+        wants[i] = around[i].solidAhead ? (i + 1) % n : (i + n - 1) % n;
+    partner.assign(group.size(), -1);
+    for (size_t i = 0; i < n; ++i)
+        if (wants[wants[i]] == i) {
+            const auto at = static_cast<size_t>(std::find(group.begin(), group.end(), around[i].side) - group.begin());
+            partner[at] = around[wants[i]].side;
+        }
 }
 
 Mesh ShareCorners(const std::vector<StlTriangle>& triangles)
@@ -275,52 +342,57 @@ Mesh ShareCorners(const std::vector<StlTriangle>& triangles)
     for (const StlTriangle& t : triangles) {
         const std::array<int, 3> c{indexOf(t[0]), indexOf(t[1]), indexOf(t[2])};
         if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0] ||
-            !HasArea(mesh.points[static_cast<size_t>(c[0])], mesh.points[static_cast<size_t>(c[1])],
-                     mesh.points[static_cast<size_t>(c[2])]))
+            !HasArea(mesh.Point(c[0]), mesh.Point(c[1]), mesh.Point(c[2])))
             continue;
         mesh.corners.push_back(c);
     }
 
-    std::unordered_map<uint64_t, int> edgeIndex;
-    edgeIndex.reserve(mesh.corners.size() * 2);
-    mesh.edges.resize(mesh.corners.size());
-    for (size_t t = 0; t < mesh.corners.size(); ++t) {
+    // The sides by edge: sorted by their end points.
+    std::vector<std::pair<uint64_t, int>> byEdge;
+    byEdge.reserve(mesh.corners.size() * 3);
+    for (size_t t = 0; t < mesh.corners.size(); ++t)
         for (int k = 0; k < 3; ++k) {
-            int a = mesh.corners[t][static_cast<size_t>(k)], b = mesh.corners[t][static_cast<size_t>((k + 1) % 3)];
-            if (a > b)
-                std::swap(a, b);
-            const uint64_t key = static_cast<uint64_t>(a) << 32 | static_cast<uint32_t>(b);
-            auto [it, added] = edgeIndex.try_emplace(key, static_cast<int>(mesh.ends.size()));
-            if (added) {
-                mesh.ends.push_back({a, b});
-                mesh.uses.push_back(0);
-                mesh.users.push_back({-1, -1});
-            }
-            const auto e = static_cast<size_t>(it->second);
-            if (mesh.uses[e] < 2)
-                mesh.users[e][static_cast<size_t>(mesh.uses[e])] = static_cast<int>(t);
-            ++mesh.uses[e];
-            mesh.edges[t][static_cast<size_t>(k)] = it->second;
+            const int side = static_cast<int>(3 * t) + k;
+            const int a = std::min(mesh.Corner(side, 0), mesh.Corner(side, 1));
+            const int b = std::max(mesh.Corner(side, 0), mesh.Corner(side, 1));
+            byEdge.emplace_back(static_cast<uint64_t>(a) << 32 | static_cast<uint32_t>(b), side);
+        }
+    std::sort(byEdge.begin(), byEdge.end());
+    mesh.links.resize(mesh.corners.size());
+    std::vector<int> group, partner;
+    for (size_t i = 0; i < byEdge.size();) {
+        size_t j = i;
+        group.clear();
+        while (j < byEdge.size() && byEdge[j].first == byEdge[i].first)
+            group.push_back(byEdge[j++].second);
+        const int a = static_cast<int>(byEdge[i].first >> 32), b = static_cast<int>(byEdge[i].first & 0xffffffffu);
+        i = j;
+        if (group.size() == 2) {
+            mesh.Link(a, b, group[0], group[1]);
+            continue;
+        }
+        partner.assign(group.size(), -1);
+        if (group.size() >= 4 && group.size() % 2 == 0)
+            PairAroundEdge(mesh, a, b, group, partner);
+        for (size_t g = 0; g < group.size(); ++g) {
+            if (partner[g] < 0)
+                mesh.Link(a, b, group[g], -1);
+            else if (group[g] < partner[g])
+                mesh.Link(a, b, group[g], partner[g]);
         }
     }
     return mesh;
 }
 
-// One connected set of triangles, joined through edges of exactly two uses.
+// One connected set of triangles, joined through links.
 struct Shell {
     std::vector<int> triangles; // in file order
     bool orientable = true;
     bool closed = true;
 };
 
-// True when triangle t runs along its k-th edge from the smaller point index to the larger.
-bool RunsUp(const Mesh& mesh, size_t t, int k)
-{
-    return mesh.corners[t][static_cast<size_t>(k)] < mesh.corners[t][static_cast<size_t>((k + 1) % 3)];
-}
-
 // Groups the triangles into shells and chooses per triangle whether to flip
-// it, so that neighbours run along their shared edge in opposite directions.
+// it, so that neighbours run along their link in opposite directions.
 std::vector<Shell> FindShells(const Mesh& mesh, std::vector<char>& flipped)
 {
     const size_t n = mesh.corners.size();
@@ -336,26 +408,25 @@ std::vector<Shell> FindShells(const Mesh& mesh, std::vector<char>& flipped)
         shellOf[seed] = id;
         queue.push_back(static_cast<int>(seed));
         while (!queue.empty()) {
-            const auto t = static_cast<size_t>(queue.front());
+            const int t = queue.front();
             queue.pop_front();
-            shell.triangles.push_back(static_cast<int>(t));
+            shell.triangles.push_back(t);
             for (int k = 0; k < 3; ++k) {
-                const auto e = static_cast<size_t>(mesh.edges[t][static_cast<size_t>(k)]);
-                if (mesh.uses[e] != 2) {
+                const int side = 3 * t + k;
+                const auto& joined = mesh.sides[static_cast<size_t>(mesh.links[static_cast<size_t>(t)][static_cast<size_t>(k)])];
+                const int other = joined[0] == side ? joined[1] : joined[0];
+                if (other < 0) {
                     shell.closed = false;
                     continue;
                 }
-                const int other = mesh.users[e][0] == static_cast<int>(t) ? mesh.users[e][1] : mesh.users[e][0];
-                const auto u = static_cast<size_t>(other);
-                int ku = 0;
-                while (mesh.edges[u][static_cast<size_t>(ku)] != static_cast<int>(e))
-                    ++ku;
+                const auto u = static_cast<size_t>(other / 3);
                 // Opposite directions after flipping.
-                const char want = static_cast<char>((RunsUp(mesh, t, k) != (flipped[t] != 0)) == RunsUp(mesh, u, ku));
+                const char want =
+                    static_cast<char>((mesh.RunsUp(side) != (flipped[static_cast<size_t>(t)] != 0)) == mesh.RunsUp(other));
                 if (shellOf[u] < 0) {
                     shellOf[u] = id;
                     flipped[u] = want;
-                    queue.push_back(other);
+                    queue.push_back(static_cast<int>(u));
                 } else if (flipped[u] != want) {
                     shell.orientable = false;
                 }
@@ -380,20 +451,18 @@ double SignedVolume(const Mesh& mesh, const std::vector<char>& flipped, const Sh
     double volume = 0;
     for (int t : shell.triangles) {
         const std::array<int, 3> c = FaceCorners(mesh, flipped, static_cast<size_t>(t));
-        const gp_XYZ& a = mesh.points[static_cast<size_t>(c[0])].XYZ();
-        const gp_XYZ& b = mesh.points[static_cast<size_t>(c[1])].XYZ();
-        const gp_XYZ& d = mesh.points[static_cast<size_t>(c[2])].XYZ();
-        volume += a.Dot(b.Crossed(d));
+        volume += mesh.Point(c[0]).XYZ().Dot(mesh.Point(c[1]).XYZ().Crossed(mesh.Point(c[2]).XYZ()));
     }
     return volume / 6.0;
 }
 
-// Makes the faces of one shell; vertices and edges are made once per shell.
+// Makes the faces of one shell after the other; vertices are made once per
+// shell, edges once per link (a link lies in one shell).
 class ShellMaker {
 public:
     explicit ShellMaker(const Mesh& mesh)
         : m_mesh(mesh), m_vertices(mesh.points.size()), m_vertexShell(mesh.points.size(), -1),
-          m_edges(mesh.ends.size()), m_edgeShell(mesh.ends.size(), -1)
+          m_edges(mesh.ends.size())
     {
     }
 
@@ -424,64 +493,51 @@ private:
         return m_vertices[i];
     }
 
-    // The edge from the smaller point index to the larger, on a line
+    // The link's edge: from the smaller point index to the larger, on a line
     // parametrised by length from its start.
-    TopoDS_Edge NewEdge(int id, size_t e)
+    const TopoDS_Edge& Edge(int id, size_t link)
     {
-        const int a = m_mesh.ends[e][0], b = m_mesh.ends[e][1];
-        const gp_Pnt& pa = m_mesh.points[static_cast<size_t>(a)];
-        const gp_Pnt& pb = m_mesh.points[static_cast<size_t>(b)];
-        const double length = pa.Distance(pb);
-        TopoDS_Edge edge;
+        TopoDS_Edge& edge = m_edges[link];
+        if (!edge.IsNull())
+            return edge;
+        const int a = m_mesh.ends[link][0], b = m_mesh.ends[link][1];
+        const gp_Pnt& pa = m_mesh.Point(a);
+        const gp_Pnt& pb = m_mesh.Point(b);
         m_builder.MakeEdge(edge, new Geom_Line(gp_Lin(pa, gp_Dir(gp_Vec(pa, pb)))), Precision::Confusion());
         m_builder.Add(edge, Vertex(id, a).Oriented(TopAbs_FORWARD));
         m_builder.Add(edge, Vertex(id, b).Oriented(TopAbs_REVERSED));
-        m_builder.Range(edge, 0.0, length);
+        m_builder.Range(edge, 0.0, pa.Distance(pb));
         return edge;
-    }
-
-    // An edge joining two triangles is shared; one used by more is made anew
-    // for each, so that it joins none.
-    TopoDS_Edge Edge(int id, size_t e)
-    {
-        if (m_mesh.uses[e] > 2)
-            return NewEdge(id, e);
-        if (m_edgeShell[e] != id) {
-            m_edges[e] = NewEdge(id, e);
-            m_edgeShell[e] = id;
-        }
-        return m_edges[e];
     }
 
     TopoDS_Face Face(int id, size_t t, const std::vector<char>& flipped)
     {
         const std::array<int, 3> c = FaceCorners(m_mesh, flipped, t);
-        const gp_Pnt& p0 = m_mesh.points[static_cast<size_t>(c[0])];
-        const gp_Pnt& p1 = m_mesh.points[static_cast<size_t>(c[1])];
-        const gp_Pnt& p2 = m_mesh.points[static_cast<size_t>(c[2])];
-        const gp_Vec x(p0, p1);
-        const gp_Ax3 frame(p0, gp_Dir(x.Crossed(gp_Vec(p0, p2))), gp_Dir(x));
-        Handle(Geom_Plane) plane = new Geom_Plane(frame);
+        const gp_Pnt& p0 = m_mesh.Point(c[0]);
+        const gp_Vec x(p0, m_mesh.Point(c[1]));
+        const gp_Ax3 frame(p0, gp_Dir(x.Crossed(gp_Vec(p0, m_mesh.Point(c[2])))), gp_Dir(x));
         TopoDS_Face face;
-        m_builder.MakeFace(face, plane, Precision::Confusion());
+        m_builder.MakeFace(face, new Geom_Plane(frame), Precision::Confusion());
         TopoDS_Wire wire;
         m_builder.MakeWire(wire);
-        const gp_Dir& xDir = frame.XDirection();
-        const gp_Dir& yDir = frame.YDirection();
+        const gp_Vec xDir(frame.XDirection()), yDir(frame.YDirection());
         for (int k = 0; k < 3; ++k) {
             const int from = c[static_cast<size_t>(k)], to = c[static_cast<size_t>((k + 1) % 3)];
-            int slot = 0;
-            while (!SameEnds(t, slot, from, to))
-                ++slot;
-            const auto e = static_cast<size_t>(m_mesh.edges[t][static_cast<size_t>(slot)]);
-            TopoDS_Edge edge = Edge(id, e);
+            int j = 0;
+            while (std::min(from, to) != std::min(m_mesh.corners[t][static_cast<size_t>(j)],
+                                                  m_mesh.corners[t][static_cast<size_t>((j + 1) % 3)]) ||
+                   std::max(from, to) != std::max(m_mesh.corners[t][static_cast<size_t>(j)],
+                                                  m_mesh.corners[t][static_cast<size_t>((j + 1) % 3)]))
+                ++j;
+            const auto link = static_cast<size_t>(m_mesh.links[t][static_cast<size_t>(j)]);
+            TopoDS_Edge edge = Edge(id, link);
             // The edge's line on the plane: its start and direction in the
             // plane's axes, with the same parametrisation by length.
-            const gp_Pnt& start = m_mesh.points[static_cast<size_t>(m_mesh.ends[e][0])];
-            const gp_Vec along(start, m_mesh.points[static_cast<size_t>(m_mesh.ends[e][1])]);
+            const gp_Pnt& start = m_mesh.Point(m_mesh.ends[link][0]);
+            const gp_Vec along(start, m_mesh.Point(m_mesh.ends[link][1]));
             const gp_Vec offset(frame.Location(), start);
-            const gp_Lin2d line(gp_Pnt2d(offset.Dot(gp_Vec(xDir)), offset.Dot(gp_Vec(yDir))),
-                                gp_Dir2d(along.Dot(gp_Vec(xDir)), along.Dot(gp_Vec(yDir))));
+            const gp_Lin2d line(gp_Pnt2d(offset.Dot(xDir), offset.Dot(yDir)),
+                                gp_Dir2d(along.Dot(xDir), along.Dot(yDir)));
             m_builder.UpdateEdge(edge, new Geom2d_Line(line), face, Precision::Confusion());
             m_builder.Add(wire, edge.Oriented(from < to ? TopAbs_FORWARD : TopAbs_REVERSED));
         }
@@ -490,18 +546,11 @@ private:
         return face;
     }
 
-    bool SameEnds(size_t t, int slot, int from, int to) const
-    {
-        const auto& ends = m_mesh.ends[static_cast<size_t>(m_mesh.edges[t][static_cast<size_t>(slot)])];
-        return (ends[0] == from && ends[1] == to) || (ends[0] == to && ends[1] == from);
-    }
-
     const Mesh& m_mesh;
     BRep_Builder m_builder;
     std::vector<TopoDS_Vertex> m_vertices;
     std::vector<int> m_vertexShell;
     std::vector<TopoDS_Edge> m_edges;
-    std::vector<int> m_edgeShell;
 };
 
 } // namespace

@@ -216,9 +216,11 @@ TEST_F(CadImportTest, TrianglesJoinIntoSolidsAndSheets)
     // A tetrahedron whose triangles run every way (inward, outward, mixed)
     // is one outward solid; two triangles sharing an edge are a sheet; a
     // triangle without area is left out; three triangles on one edge join
-    // none of them.
-    const CPos3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+    // none of them; two tetrahedra touching along an edge, or sharing a
+    // wall, are two solids.
+    const CPos3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), z(0, 0, 1), y2(0, -1, 0), z2(0, 0, -1);
     const std::array<CPos3D, 3> outward[] = {{o, y, x}, {o, x, z}, {o, z, y}, {x, y, z}};
+    const double tetraArea = 1.5 + std::sqrt(3.0) / 2;
     const std::array<CPos3D, 3> mixed[] = {{o, x, y}, {o, x, z}, {o, z, y}, {x, z, y}};
     const CPos3D a(5, 0, 0), b(6, 0, 0), c(6, 1, 0), d(5, 1, 0);
     struct Case {
@@ -228,16 +230,26 @@ TEST_F(CadImportTest, TrianglesJoinIntoSolidsAndSheets)
         double volume;
         double area;
     } cases[] = {
-        {"outward", {outward[0], outward[1], outward[2], outward[3]}, {IBody::kSolid}, 1.0 / 6, 1.5 + std::sqrt(3.0) / 2},
-        {"inward", {{o, x, y}, {o, z, x}, {o, y, z}, {x, z, y}}, {IBody::kSolid}, 1.0 / 6, 1.5 + std::sqrt(3.0) / 2},
-        {"mixed", {mixed[0], mixed[1], mixed[2], mixed[3]}, {IBody::kSolid}, 1.0 / 6, 1.5 + std::sqrt(3.0) / 2},
+        {"outward", {outward[0], outward[1], outward[2], outward[3]}, {IBody::kSolid}, 1.0 / 6, tetraArea},
+        {"inward", {{o, x, y}, {o, z, x}, {o, y, z}, {x, z, y}}, {IBody::kSolid}, 1.0 / 6, tetraArea},
+        {"mixed", {mixed[0], mixed[1], mixed[2], mixed[3]}, {IBody::kSolid}, 1.0 / 6, tetraArea},
         {"sheet and solid",
          {{a, b, c}, {a, c, d}, {a, a, c}, outward[0], outward[1], outward[2], outward[3]},
          {IBody::kSheet, IBody::kSolid},
          1.0 / 6,
-         2.5 + std::sqrt(3.0) / 2},
+         1 + tetraArea},
         {"three on one edge", {{a, b, c}, {a, b, d}, {a, b, CPos3D(5.5, 0, 1)}},
          {IBody::kSheet, IBody::kSheet, IBody::kSheet}, 0, 0.5 + 0.5 + 0.5},
+        {"touching along an edge",
+         {outward[0], outward[1], {o, y2, x}, {o, x, z2}, outward[2], outward[3], {o, z2, y2}, {x, y2, z2}},
+         {IBody::kSolid, IBody::kSolid},
+         2.0 / 6,
+         2 * tetraArea},
+        {"sharing a wall",
+         {outward[0], outward[1], outward[2], outward[3], {o, x, y}, {o, z2, x}, {o, y, z2}, {x, z2, y}},
+         {IBody::kSolid, IBody::kSolid},
+         2.0 / 6,
+         2 * tetraArea},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
