@@ -127,7 +127,7 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
 }
 
 // The same in a child process; the bodies come back in OpenCASCADE's binary form.
-bool ReadExchangeFileInChild(CadFormat format, const std::string& path, std::vector<TopoDS_Shape>& bodies)
+bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size, std::vector<TopoDS_Shape>& bodies)
 {
     std::string shapes;
     const bool read = RunInChildProcess(
@@ -145,7 +145,7 @@ bool ReadExchangeFileInChild(CadFormat format, const std::string& path, std::vec
             out = stream.str();
             return static_cast<bool>(stream);
         },
-        shapes);
+        shapes, ReadingTimeLimit(size));
     if (!read) {
         TavDebug(L"Brixel", 1, L"%s: the file does not read", path.c_str());
         return false;
@@ -211,12 +211,12 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, found))
+        if (!ReadExchangeFileInChild(format, path, data.size(), found))
             return false;
         unitName = L"mm";
         break;
     case CadFormat::kBrep:
-        if (!ReadExchangeFileInChild(format, path, found))
+        if (!ReadExchangeFileInChild(format, path, data.size(), found))
             return false;
         unitName.clear();
         break;

@@ -1,11 +1,15 @@
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <exception>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +61,12 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 } // namespace
 
-bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result)
+double ReadingTimeLimit(size_t bytes)
+{
+    return 60.0 + 60.0 * static_cast<double>(bytes) / 1e6;
+}
+
+bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result, double seconds)
 {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -75,7 +84,21 @@ bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std
     close(fds[1]);
     std::string received;
     char buffer[65536];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    bool late = false;
     for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd ready{fds[0], POLLIN, 0};
+        const int polled = left.count() > 0 ? poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60000))) : 0;
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled == 0) {
+            if (std::chrono::steady_clock::now() < deadline)
+                continue;
+            late = true;
+            kill(pid, SIGKILL);
+            break;
+        }
         const ssize_t n = read(fds[0], buffer, sizeof(buffer));
         if (n < 0 && errno == EINTR)
             continue;
@@ -94,7 +117,7 @@ bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std
     const bool ended = waited == pid ? (WIFEXITED(status) && WEXITSTATUS(status) == 0) : errno == ECHILD;
     uint64_t size = 0;
     constexpr size_t kHeader = sizeof(kMark) + sizeof(size);
-    if (!ended || received.size() < kHeader || std::memcmp(received.data(), kMark, sizeof(kMark)) != 0)
+    if (late || !ended || received.size() < kHeader || std::memcmp(received.data(), kMark, sizeof(kMark)) != 0)
         return false;
     std::memcpy(&size, received.data() + sizeof(kMark), sizeof(size));
     if (size != received.size() - kHeader)

@@ -1,9 +1,10 @@
 #pragma once
 // Work that may fault on outside data runs in a child process: a fork of
 // this one that does the work, writes the bytes it produced into a pipe and
-// ends. A crash, an abort or an exception in the work ends only the child;
-// the caller then gets false and the process goes on. The child is always
-// waited for, so none is left behind.
+// ends. A crash, an abort or an exception in the work ends only the child,
+// and a child still working at the time limit is ended; the caller then gets
+// false and the process goes on. The child is always waited for, so none is
+// left behind.
 //
 // The child is a copy of this process with only the calling thread, so the
 // work must not wait for other threads of the parent (OpenCASCADE's
@@ -14,7 +15,13 @@
 namespace brixel {
 
 // Runs `work` in a child process. True, with what the work put into its
-// argument, when the work answered true and the child ended normally.
-bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result);
+// argument, when the work answered true and the child ended normally within
+// `seconds`.
+bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result, double seconds);
+
+// A time limit for reading `bytes` of outside data: generous for sound data
+// (a minute, and a minute per megabyte), short of forever for a reader
+// caught in a loop by damaged data.
+double ReadingTimeLimit(size_t bytes);
 
 } // namespace brixel

@@ -180,6 +180,40 @@ TEST_F(BodyFileTest, StepSampleImportsIntoSolids)
     ReleaseAll(bodies);
 }
 
+TEST_F(BodyFileTest, DamagedGeometryIsRefusedAndFirstVersionFilesRead)
+{
+    const std::string path = TempPath("bodies.sbd");
+    ASSERT_TRUE(kernel->SaveBodiesToFile(AString::FromUtf8(path), All(), true, L"mm", 1000.0));
+    const std::string text = ReadBytes(path);
+    // One digit of the sphere's geometry changed: the check no longer matches.
+    std::string damaged = text;
+    const size_t geometry = damaged.find("CASCADE Topology", damaged.find("body 200"));
+    ASSERT_NE(geometry, std::string::npos);
+    const size_t digit = damaged.find_first_of("123456789", geometry + 300);
+    damaged[digit] = damaged[digit] == '9' ? '8' : '9';
+    const std::string first = FirstVersionBodyFile(text);
+    ASSERT_NE(first, text);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool reads;
+    } cases[] = {{"first version", first, true}, {"damaged", damaged, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.content);
+        std::vector<IBody*> restored;
+        AString unit;
+        EXPECT_EQ(kernel->RestoreBodiesFromFile(AString::FromUtf8(path), restored, unit) == 0, c.reads);
+        if (c.reads)
+            ExpectSameBodies(restored);
+        else
+            EXPECT_TRUE(restored.empty());
+        ReleaseAll(restored);
+        EXPECT_EQ(kernel->ImportBodiesFromFile(path.c_str(), restored, unit), c.reads);
+        ReleaseAll(restored);
+    }
+}
+
 TEST_F(BodyFileTest, MissingEmptyAndDamagedFilesFailCleanly)
 {
     const std::string step = TempPath("good.step");

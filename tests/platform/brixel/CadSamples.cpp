@@ -47,6 +47,21 @@ std::vector<std::string> FlippedCopies(const std::string& bytes, int rounds, uns
     return copies;
 }
 
+std::string FirstVersionBodyFile(const std::string& text)
+{
+    std::string old;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = text.substr(pos, end - pos);
+        if (line.rfind("check ", 0) != 0)
+            old += line.rfind("BRIXEL-BODIES ", 0) == 0 ? "BRIXEL-BODIES 1\n" : line;
+        pos = end;
+    }
+    return old;
+}
+
 void ReleaseAll(std::vector<IBody*>& bodies)
 {
     for (IBody* b : bodies) {

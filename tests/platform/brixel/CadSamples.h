@@ -18,5 +18,9 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 // places replaced by random values; the same seed gives the same copies.
 std::vector<std::string> FlippedCopies(const std::string& bytes, int rounds, unsigned seed);
 
+// The kernel's body file text in its first version, which has no checks on
+// its geometry: the given text (as the kernel writes it now) without them.
+std::string FirstVersionBodyFile(const std::string& text);
+
 // Detaches and releases the bodies, and empties the list.
 void ReleaseAll(std::vector<IBody*>& bodies);

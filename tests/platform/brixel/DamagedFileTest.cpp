@@ -1,4 +1,5 @@
-// Copies of the STEP and IGES samples with random bytes replaced: every
+// Copies of the STEP and IGES samples, and of a body file of the first
+// version (whose geometry has no check), with random bytes replaced: every
 // read ends in a clean answer (bodies, or false with none) and leaves no
 // child process behind. The default run reads a few copies of each; the
 // "slow" run a few hundred.
@@ -18,10 +19,21 @@ using DamagedFileTest = KernelTest;
 
 TEST_F(DamagedFileTest, RandomByteFlipsEndInACleanAnswer)
 {
+    // A body file of screw.step as the first version wrote it.
+    auto firstVersionScrew = [&] {
+        std::vector<IBody*> screw;
+        AString unit;
+        if (!kernel->ImportBodiesFromFile(SamplePath("step/screw.step").c_str(), screw, unit))
+            return std::string();
+        const std::string saved = TempPath("saved.sbd");
+        const bool ok = kernel->SaveBodiesToFile(AString::FromUtf8(saved), screw, true, unit, 1000.0);
+        ReleaseAll(screw);
+        return ok ? FirstVersionBodyFile(ReadBytes(saved)) : std::string();
+    };
     int read = 0, refused = 0;
-    for (const char* sample : {"step/screw.step", "step/linkrods.step", "iges/hammer.iges"}) {
+    for (const char* sample : {"step/screw.step", "step/linkrods.step", "iges/hammer.iges", "screw.sbd"}) {
         SCOPED_TRACE(sample);
-        const std::string bytes = SampleBytes(sample);
+        const std::string bytes = std::string(sample) == "screw.sbd" ? firstVersionScrew() : SampleBytes(sample);
         if (bytes.empty())
             GTEST_SKIP() << "no sample " << sample;
         const std::string path = TempPath(std::filesystem::path(sample).filename().string());
@@ -35,6 +47,6 @@ TEST_F(DamagedFileTest, RandomByteFlipsEndInACleanAnswer)
             ReleaseAll(bodies);
         }
     }
-    EXPECT_EQ(read + refused, 3 * BRIXEL_FLIPPED_COPIES);
+    EXPECT_EQ(read + refused, 4 * BRIXEL_FLIPPED_COPIES);
     EXPECT_TRUE(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) << "a child process was left behind";
 }
