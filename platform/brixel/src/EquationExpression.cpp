@@ -37,37 +37,159 @@ const struct {
 enum Function { kSin, kCos, kTan, kAsin, kAcos, kAtan, kSinh, kCosh, kTanh, kAsinh, kAcosh, kAtanh,
                 kExp, kLn, kSqrt, kAbs, kSign, kFloor, kCeil, kRound, kLog };
 
-// Recursive descent over the nesting only: a chain of terms is a loop, and
-// every operand goes straight into the program.
+// Operator precedence parsing with stacks of its own (no recursion), so that
+// neither a long chain of terms nor deep nesting costs call depth. Operands
+// go straight into the program; operators wait on a stack until an operator
+// that binds less tightly, a closing parenthesis or the end releases them.
 class Parser {
 public:
     Parser(const std::wstring& text, std::vector<Step>& program) : m_text(text), m_program(program) {}
 
     bool ParseAll(AString& error)
     {
-        bool ok = ParseSum();
-        SkipBlanks();
-        if (ok && m_pos != m_text.size())
-            ok = Fail(L"unexpected text");
+        const bool ok = Parse();
         if (!ok)
             error = AString::Format(L"%ls at position %d", m_error.c_str(), static_cast<int>(m_pos));
         return ok;
     }
 
 private:
+    // What waits on the operator stack.
+    struct Pending {
+        enum Kind { kParenthesis, kCall, kBinary, kNegate } kind;
+        wchar_t op = 0;
+        int function = 0;
+        int arguments = 0;
+    };
+
+    // How tightly an operator binds: signs tighter than ^ (-2^2 is 4), ^
+    // tighter than * and /, those tighter than + and -.
+    static int Precedence(const Pending& p)
+    {
+        if (p.kind == Pending::kNegate)
+            return 4;
+        switch (p.op) {
+        case L'^':
+            return 3;
+        case L'*':
+        case L'/':
+            return 2;
+        default:
+            return 1;
+        }
+    }
+
+    bool Parse()
+    {
+        bool operand = true; // an operand comes next (else an operator)
+        size_t signs = 0;
+        for (;;) {
+            SkipBlanks();
+            if (m_pos >= m_text.size())
+                break;
+            const wchar_t c = m_text[m_pos];
+            if (operand) {
+                if (c == L'+' || c == L'-') {
+                    ++m_pos;
+                    if (++signs > 400)
+                        return Fail(L"too many signs");
+                    if (c == L'-')
+                        m_pending.push_back({Pending::kNegate});
+                    continue;
+                }
+                signs = 0;
+                if (c == L'(') {
+                    ++m_pos;
+                    m_pending.push_back({Pending::kParenthesis});
+                } else if (std::iswdigit(c) || c == L'.') {
+                    if (!ParseNumber())
+                        return false;
+                    operand = false;
+                } else if (std::iswalpha(c) || c == L'_') {
+                    if (!ParseName(operand))
+                        return false;
+                } else {
+                    return Fail(c == L')' || c == L',' ? L"missing operand" : L"unexpected character");
+                }
+                continue;
+            }
+            if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^') {
+                ++m_pos;
+                const Pending next{Pending::kBinary, c};
+                // ^ groups to the right, the others to the left.
+                while (!m_pending.empty() && IsOperator(m_pending.back()) &&
+                       (Precedence(m_pending.back()) > Precedence(next) ||
+                        (Precedence(m_pending.back()) == Precedence(next) && c != L'^')))
+                    Release();
+                m_pending.push_back(next);
+                operand = true;
+            } else if (c == L')') {
+                ++m_pos;
+                if (!CloseGroup(true))
+                    return false;
+            } else if (c == L',') {
+                ++m_pos;
+                if (!CloseGroup(false))
+                    return false;
+                operand = true;
+            } else {
+                return Fail(L"unexpected text");
+            }
+        }
+        if (operand)
+            return Fail(L"missing operand");
+        while (!m_pending.empty()) {
+            if (!IsOperator(m_pending.back()))
+                return Fail(L"missing )");
+            Release();
+        }
+        return true;
+    }
+
+    static bool IsOperator(const Pending& p) { return p.kind == Pending::kBinary || p.kind == Pending::kNegate; }
+
+    // Moves the operator on top of the stack into the program.
+    void Release()
+    {
+        const Pending p = m_pending.back();
+        m_pending.pop_back();
+        Step& s = m_program.emplace_back();
+        s.kind = p.kind == Pending::kNegate ? Step::kNegate : Step::kBinary;
+        s.op = p.op;
+    }
+
+    // A closing parenthesis (`close`) or an argument separator: releases the
+    // operators of the group; a closing parenthesis ends it (and a call).
+    bool CloseGroup(bool close)
+    {
+        while (!m_pending.empty() && IsOperator(m_pending.back()))
+            Release();
+        if (m_pending.empty())
+            return Fail(close ? L"unexpected text" : L"unexpected ,");
+        Pending& group = m_pending.back();
+        if (group.kind == Pending::kParenthesis) {
+            if (!close)
+                return Fail(L"unexpected ,");
+            m_pending.pop_back();
+            return true;
+        }
+        ++group.arguments;
+        if (!close)
+            return true;
+        if (group.arguments < kFunctions[group.function].fewest || group.arguments > kFunctions[group.function].most)
+            return Fail(L"unknown function");
+        Step& s = m_program.emplace_back();
+        s.kind = Step::kFunction;
+        s.function = group.function;
+        s.arguments = group.arguments;
+        m_pending.pop_back();
+        return true;
+    }
+
     void SkipBlanks()
     {
         while (m_pos < m_text.size() && std::iswspace(m_text[m_pos]))
             ++m_pos;
-    }
-    bool Accept(wchar_t c)
-    {
-        SkipBlanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
     }
     bool Fail(const wchar_t* what)
     {
@@ -75,104 +197,7 @@ private:
             m_error = what;
         return false;
     }
-    void Emit(Step::Kind kind, wchar_t op = 0)
-    {
-        Step& s = m_program.emplace_back();
-        s.kind = kind;
-        s.op = op;
-    }
 
-    // Bounds the nesting, so that crafted text cannot exhaust the stack.
-    struct DepthGuard {
-        explicit DepthGuard(int& d) : depth(++d) {}
-        ~DepthGuard() { --depth; }
-        bool TooDeep() const { return depth > 400; }
-        int& depth;
-    };
-
-    bool ParseSum()
-    {
-        DepthGuard guard(m_depth);
-        if (guard.TooDeep())
-            return Fail(L"expression too deeply nested");
-        if (!ParseProduct())
-            return false;
-        for (;;) {
-            wchar_t op = 0;
-            if (Accept(L'+'))
-                op = L'+';
-            else if (Accept(L'-'))
-                op = L'-';
-            else
-                return true;
-            if (!ParseProduct())
-                return false;
-            Emit(Step::kBinary, op);
-        }
-    }
-    bool ParseProduct()
-    {
-        if (!ParseUnary())
-            return false;
-        for (;;) {
-            wchar_t op = 0;
-            if (Accept(L'*'))
-                op = L'*';
-            else if (Accept(L'/'))
-                op = L'/';
-            else
-                return true;
-            if (!ParseUnary())
-                return false;
-            Emit(Step::kBinary, op);
-        }
-    }
-    // Signs bind tighter than ^: -2^2 is 4; the exponent may carry its own
-    // sign, and ^ groups to the right.
-    bool ParseUnary()
-    {
-        DepthGuard guard(m_depth);
-        if (guard.TooDeep())
-            return Fail(L"expression too deeply nested");
-        bool negate = false;
-        size_t signs = 0;
-        for (;;) {
-            if (Accept(L'-'))
-                negate = !negate;
-            else if (!Accept(L'+'))
-                break;
-            if (++signs > 400)
-                return Fail(L"too many signs");
-        }
-        if (!ParsePrimary())
-            return false;
-        if (negate)
-            Emit(Step::kNegate);
-        if (Accept(L'^')) {
-            if (!ParseUnary())
-                return false;
-            Emit(Step::kBinary, L'^');
-        }
-        return true;
-    }
-    bool ParsePrimary()
-    {
-        SkipBlanks();
-        if (m_pos >= m_text.size())
-            return Fail(L"missing operand");
-        wchar_t c = m_text[m_pos];
-        if (c == L'(') {
-            ++m_pos;
-            if (!ParseSum())
-                return false;
-            return Accept(L')') || Fail(L"missing )");
-        }
-        if (std::iswdigit(c) || c == L'.')
-            return ParseNumber();
-        if (std::iswalpha(c) || c == L'_')
-            return ParseName();
-        return Fail(L"unexpected character");
-    }
     bool ParseNumber()
     {
         size_t start = m_pos;
@@ -194,11 +219,15 @@ private:
         double value = std::wcstod(digits.c_str(), &end);
         if (end == digits.c_str() || *end != 0)
             return Fail(L"bad number");
-        Emit(Step::kNumber);
-        m_program.back().number = value;
+        Step& s = m_program.emplace_back();
+        s.kind = Step::kNumber;
+        s.number = value;
         return true;
     }
-    bool ParseName()
+
+    // A parameter, PI, or a function name with its opening parenthesis;
+    // `operand` tells whether an operand still comes next.
+    bool ParseName(bool& operand)
     {
         size_t start = m_pos;
         while (m_pos < m_text.size() && (std::iswalnum(m_text[m_pos]) || m_text[m_pos] == L'_'))
@@ -206,50 +235,36 @@ private:
         std::wstring lower;
         for (size_t i = start; i < m_pos; ++i)
             lower += static_cast<wchar_t>(std::towlower(m_text[i]));
-        if (Accept(L'('))
-            return ParseCall(lower);
+        SkipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == L'(') {
+            ++m_pos;
+            for (size_t f = 0; f < std::size(kFunctions); ++f)
+                if (lower == kFunctions[f].name) {
+                    m_pending.push_back({Pending::kCall, 0, static_cast<int>(f), 0});
+                    operand = true;
+                    return true;
+                }
+            return Fail(L"unknown function");
+        }
+        Step& s = m_program.emplace_back();
+        operand = false;
         if (lower == L"t" || lower == L"u" || lower == L"v") {
-            Emit(Step::kVariable);
-            m_program.back().variable = lower == L"t" ? 0 : (lower == L"u" ? 1 : 2);
+            s.kind = Step::kVariable;
+            s.variable = lower == L"t" ? 0 : (lower == L"u" ? 1 : 2);
             return true;
         }
         if (lower == L"pi") {
-            Emit(Step::kNumber);
-            m_program.back().number = 3.14159265358979323846;
+            s.kind = Step::kNumber;
+            s.number = 3.14159265358979323846;
             return true;
         }
         return Fail(L"unknown name");
     }
-    // The arguments, then the call; the opening parenthesis is read.
-    bool ParseCall(const std::wstring& name)
-    {
-        int arguments = 0;
-        if (!Accept(L')')) {
-            do {
-                if (!ParseSum())
-                    return false;
-                ++arguments;
-            } while (Accept(L','));
-            if (!Accept(L')'))
-                return Fail(L"missing )");
-        }
-        for (size_t f = 0; f < std::size(kFunctions); ++f) {
-            if (name != kFunctions[f].name)
-                continue;
-            if (arguments < kFunctions[f].fewest || arguments > kFunctions[f].most)
-                break;
-            Emit(Step::kFunction);
-            m_program.back().function = static_cast<int>(f);
-            m_program.back().arguments = arguments;
-            return true;
-        }
-        return Fail(L"unknown function");
-    }
 
     const std::wstring& m_text;
     std::vector<Step>& m_program;
+    std::vector<Pending> m_pending;
     size_t m_pos = 0;
-    int m_depth = 0;
     std::wstring m_error;
 };
 

@@ -8,10 +8,9 @@
 // of the second when the first is 10 or 20 and the second is not), sqrt,
 // abs, sign, floor, ceil, round.
 //
-// The text becomes a postfix program evaluated with a stack of its own, so
-// that a long chain of terms costs no call depth: any length of text gives a
-// value or an error. Nesting (parentheses, signs, exponents, function calls)
-// is limited to a fixed depth.
+// The text becomes a postfix program, parsed and evaluated with stacks of
+// their own, so that neither a long chain of terms nor deep nesting costs
+// call depth: text of any length gives a value or an error on any thread.
 #include <memory>
 #include <vector>
 

@@ -90,7 +90,7 @@ TEST_F(EquationTest, EquationCurveAndSurfaceBodies)
 TEST_F(EquationTest, LongTextGivesAValueOnAnyStack)
 {
     // 200,000 terms in a flat chain, in parentheses and as a product: a value
-    // on the main thread and on a small worker stack; deep nesting an error.
+    // on the main thread and on a small worker stack, and so does deep nesting.
     AString sum = L"t", product = L"1";
     for (int i = 1; i < 200000; ++i) {
         sum += L"+t";
@@ -103,7 +103,7 @@ TEST_F(EquationTest, LongTextGivesAValueOnAnyStack)
     } cases[] = {{sum, true, 400000.0},
                  {L"(" + sum + L")/t", true, 200000.0},
                  {product + L"*t", true, 2.0},
-                 {AString(1000, L'(') + L"t" + AString(1000, L')'), false, 0},
+                 {AString(100000, L'(') + L"t" + AString(100000, L')'), true, 2.0},
                  {L"-(" + sum + L")", true, -400000.0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(AString(c.text.substr(0, 20)).ToUtf8());
