@@ -295,6 +295,51 @@ CPos3D CGeomHelper::ConvertPositionFromSI(const CPos3D& p) const
                   Units::ConvertFromSI(p.z(), units));
 }
 
+bool CGeomHelper::FindFaceUnderPosition(const CGeometryPosition& position, const std::vector<int>& faceIDs, double& u,
+                                        double& v, int& faceID) const
+{
+#if SOLIDRA_GEOMKERNEL_HAS_KERNEL
+    IGeometryManagerInstance* instance = GetInstance();
+    CPos3D point;
+    // A position that yields no point lies on no face.
+    if (!instance || !instance->ResolvePositionEntity(point, position, false))
+        return false;
+    const double tolerance = instance->GetModelingTolerance();
+    for (int id : faceIDs) {
+        Released<IEditableFace> face(instance->FindFace(id));
+        CPos3D closest;
+        double fu = 0, fv = 0;
+        if (!face || !face->GetClosestPoint(point, closest, fu, fv))
+            continue;
+        const CVec3D d = closest - point;
+        if (std::sqrt(d.x() * d.x() + d.y() * d.y() + d.z() * d.z()) < tolerance) {
+            u = fu;
+            v = fv;
+            faceID = id;
+            return true;
+        }
+    }
+#endif
+    return false;
+}
+
+bool CGeomHelper::MakePositionOnFace(double u, double v, int faceID, CGeometryPosition& position, int flags,
+                                     int filter) const
+{
+#if SOLIDRA_GEOMKERNEL_HAS_KERNEL
+    IGeometryManagerInstance* instance = GetInstance();
+    if (!instance)
+        return false;
+    Released<IEditableFace> face(instance->FindFace(faceID));
+    CPos3D point;
+    if (!face || !face->GetPointAtParameters(u, v, point))
+        return false;
+    return instance->EvaluatePositionWithValues(position, point, {faceID}, filter, flags, false);
+#else
+    return false;
+#endif
+}
+
 void CGeomHelper::GetFacesBoundingBox(CBox3D& box, const std::vector<int>& faceIDs) const
 {
     box = CBox3D();

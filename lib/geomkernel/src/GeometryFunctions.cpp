@@ -175,8 +175,9 @@ bool MapExpressionToKernelEquation(AString& out, int equationKind, int units, co
         return true;
     if (report) {
         IMessageManager* messageManager = GetDesktopMessageManager();
-        COperationParameter::PostRecordMessage(messageManager, 188, -1,
-                                               {AString::Format(L"%d", count), value.GetValueText()});
+        // The count of errors and the value's number (not its text).
+        COperationParameter::PostRecordMessage(
+            messageManager, 188, -1, {AString::Format(L"%d", count), AString::Format(L"%.17g", value.GetValue())});
         for (const AString& error : errors)
             COperationParameter::PostRecordMessage(messageManager, 187, -1, {error});
     }

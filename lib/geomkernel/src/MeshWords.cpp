@@ -43,9 +43,10 @@ const AString kAbstractModelTags[20] = {
     L"</face>",   L"<cofacet>",  L"</cofacet>", L"<edge>",    L"</edge>",    L"<segment>",   L"</segment>",
     L"<vertices>", L"</vertices>", L"<facet_face_map>", L"</facet_face_map>", L"<entry>", L"</entry>",
 };
-const AString kAbstractModelKeys[22] = {
+const AString kAbstractModelKeys[23] = {
     L"file_format_version", L"mesh_file_checksum", L"modelname", L"user_unit_name", L"unit_conv", L"nbodies",
     L"sheet_body", L"bodyid", L"bodyname", L"nfaces", L"nedges", L"nmodelverts", L"model_vert_id",
     L"mesh_point_id", L"face_id", L"ncofacets", L"facet_id", L"order", L"edge_id", L"nseg", L"fromid", L"toid",
+    L"facet_face_map_size",
 };
 } // namespace meshwords

@@ -10,6 +10,7 @@
 
 #include "BrixelEntity.h"
 #include "BrixelKernelFactory.h"
+#include "FaceOverlap.h"
 #include "Guard.h"
 #include "OccConvert.h"
 
@@ -166,6 +167,15 @@ bool CBrixelKernel::ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, C
 bool CBrixelKernel::GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact)
 {
     return body && body->GetBoundingBox(low, high, exact);
+}
+
+bool CBrixelKernel::DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance)
+{
+    const CBrixelFace* a = CBrixelFace::From(face1);
+    const CBrixelFace* b = CBrixelFace::From(face2);
+    if (!a || !b || !a->Exists() || !b->Exists())
+        return false;
+    return Guarded(L"DoFaceOverlaping", false, [&] { return FacesOverlap(a->Face(), b->Face(), tolerance); });
 }
 
 } // namespace brixel

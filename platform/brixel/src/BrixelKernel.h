@@ -103,6 +103,7 @@ public:
     bool FaceProperties(IFace* face, double& area, CPos3D& centroid, CVec3D& normal) override;
     bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) override;
     bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) override;
+    bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) override;
 
     bool ExportBodiesToFile(const char* path, int majorVersion, int minorVersion, int option,
                             const std::vector<IBody*>& bodies, int mode, const AString& unitName,

@@ -27,16 +27,24 @@ std::unique_ptr<CRelativeCSParameters> MakeRelativeCS(CGeometryManager& mgr, dou
     p->SetValues(values);
     return p;
 }
+
+// A relative coordinate system made in the current one by one command; null when refused.
+CRelativeCSOperation* NewRelativeCS(CUndoStepRecorder& undo, CGeometryManager& mgr, double ox, double oy, double oz,
+                                    CVec3D x, CVec3D y)
+{
+    CRelativeCSOperation* cs = nullptr;
+    undo.RunCommand(mgr, [&] {
+        cs = dynamic_cast<CRelativeCSOperation*>(
+            mgr.GetGeomOperationsManager()->CreateRelativeCS(*MakeRelativeCS(mgr, ox, oy, oz, x, y)));
+        return cs != nullptr;
+    });
+    return cs;
+}
 } // namespace
 
 TEST_F(GeometryCoreTest, BoxInARelativeCoordinateSystemFollowsItAndKeepsItsIDs)
 {
-    CRelativeCSOperation* cs = nullptr;
-    undo->RunCommand(*mgr, [&] {
-        cs = dynamic_cast<CRelativeCSOperation*>(mgr->GetGeomOperationsManager()->CreateRelativeCS(
-            *MakeRelativeCS(*mgr, 100, 0, 0, CVec3D(1, 0, 0), CVec3D(1, 1, 0))));
-        return cs != nullptr;
-    });
+    CRelativeCSOperation* cs = NewRelativeCS(*undo, *mgr, 100, 0, 0, CVec3D(1, 0, 0), CVec3D(1, 1, 0));
     ASSERT_NE(cs, nullptr);
     // Y is made orthogonal to X.
     const CTransf3D* t = cs->GetTransform();
@@ -169,4 +177,47 @@ TEST_F(GeometryCoreTest, LocalCoordinateSystemsGoThroughTheirOwnBlock)
     io::CBlock transformation = *written->FindBlock(L"Transformation");
     io::DoDataExchange(transformation, true, L"AffineMatrix", matrix);
     EXPECT_EQ(matrix, (std::vector<double>{1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
+// Undoing the creation of the current coordinate system makes the global
+// one current: a box made afterwards is built on it, and the design saves
+// and loads after the undone system is gone for good.
+TEST_F(GeometryCoreTest, UndoOfTheCurrentCoordinateSystemFallsBackToTheGlobalOne)
+{
+    CRelativeCSOperation* cs = NewRelativeCS(*undo, *mgr, 100, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(cs, nullptr);
+    const int csID = cs->GetID();
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(csID));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
+
+    // The new box ends the redo branch, which frees the undone system.
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    EXPECT_FALSE(undo->CanRedo());
+    auto* box = dynamic_cast<CGeometryDependencyObject*>(part->GetOperationList().front());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->GetReferenceCS()->GetID(), mgr->GetGlobalCoordinateSystemID());
+    CPos3D low, high;
+    ASSERT_TRUE(BodyOf(part)->GetBoundingBox(low, high, true));
+    EXPECT_NEAR(low.x(), 0, 1e-6);
+
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    CUndoStepRecorder otherUndo;
+    CGeometryManager* loaded = NewManager(otherUndo);
+    EXPECT_EQ(loaded->LoadGeometryCoreDefault(design, VariableValues()), io::kNoError);
+    EXPECT_EQ(loaded->GetCoordinateSystem(csID), nullptr);
+    ASSERT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 1u);
+    DestroyGeometryManager(loaded);
+
+    // Redo brings a system back without making it current.
+    CRelativeCSOperation* second = NewRelativeCS(*undo, *mgr, 0, 0, 5, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(second->GetID()));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_NE(mgr->GetCoordinateSystem(second->GetID()), nullptr);
+    EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
 }

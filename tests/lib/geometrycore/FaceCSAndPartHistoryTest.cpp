@@ -169,7 +169,7 @@ TEST_F(FaceCSTest, FaceCoordinateSystemSurvivesSaveAndLoad)
     ASSERT_NE(reread->GetTransform(), nullptr);
     EXPECT_NEAR(Origin(reread).z(), 30, 1e-9);
     EXPECT_EQ(reread->GetFirstPlaneID(), csID + 1);
-    delete loaded;
+    DestroyGeometryManager(loaded);
 }
 
 TEST_F(FaceCSTest, FaceCoordinateSystemOnAMissingPartIsRefusedWithMessage29)

@@ -1,6 +1,7 @@
 #include "GeometryCoreTestSupport.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "brixel/IBody.h"
 #include "geometrycore/BoxOperation.h"
@@ -30,6 +31,28 @@ std::vector<PartSummary> Summarise(CGeometryManager& mgr)
         parts.push_back({id, part->GetName(), body ? body->GetVolume() : -1, body ? FaceIDsOf(body) : std::vector<int>{}});
     }
     return parts;
+}
+
+// The "GeometryOperations" block of a written design.
+io::CBlock& Operations(io::CBlock& design)
+{
+    return *design.FindBlock(L"GeometryCore")->FindBlock(L"GeometryOperations");
+}
+
+// Every item below the block whose name the predicate accepts gets the value.
+void SetItems(io::CBlock& block, const std::function<bool(const AString&)>& match, int value)
+{
+    for (io::CBlock_item& item : block) {
+        if (io::CBlock* sub = item.GetIfBlock())
+            SetItems(*sub, match, value);
+        else if (item.IsInteger() && match(item.Name()))
+            item = io::CBlock_item(item.Name(), value);
+    }
+}
+
+void SetItem(io::CBlock& block, const wchar_t* name, int value)
+{
+    SetItems(block, [&](const AString& n) { return n == name; }, value);
 }
 
 std::filesystem::path TestFile(const char* name)
@@ -80,6 +103,20 @@ protected:
         CGeometryManager* loaded = NewManager(*other);
         status = loaded->LoadGeometryCoreDefault(design, VariableValues());
         return loaded;
+    }
+
+    // A fresh manager loaded from a damaged block, which must report it.
+    CGeometryManager* LoadDamaged(const io::CBlock& design)
+    {
+        io::ReadError status = io::kNoError;
+        CGeometryManager* loaded = Load(design, status);
+        EXPECT_NE(status, io::kNoError);
+        return loaded;
+    }
+    void Unload(CGeometryManager* loaded)
+    {
+        other.reset();
+        DestroyGeometryManager(loaded);
     }
 
     std::unique_ptr<CUndoStepRecorder> other;
@@ -254,4 +291,185 @@ TEST_F(GeometryCoreBlockTest, DamagedBlocksLoadWhatTheyCan)
     EXPECT_EQ(status, io::kKeyNotFound);
     other.reset();
     DestroyGeometryManager(loaded);
+}
+
+// A coordinate-system block stored twice: the first system stays (the one a
+// nested system refers to), the repeat is refused with message 121.
+TEST_F(GeometryCoreBlockTest, RepeatedCoordinateSystemIsRefusedWhileTheFirstStays)
+{
+    BuildModel();
+    // A second system inside the first, with a box in it.
+    const int outerID = mgr->FindCoordinateSystemIDByName(L"RelativeCS1");
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(outerID));
+    undo->RunCommand(*mgr, [&] {
+        const int mm = Units::kMillimeter;
+        CRelativeCSParameters p(mgr, mm);
+        const Value v[9] = {Value(0.0, mm), Value(0.02, mm), Value(0.0, mm), Value(1.0, 90), Value(0.0, 90),
+                            Value(0.0, 90),  Value(0.0, 90), Value(1.0, 90), Value(0.0, 90)};
+        p.SetValues(v);
+        return mgr->GetGeomOperationsManager()->CreateRelativeCS(p) != nullptr;
+    });
+    const int innerID = mgr->FindCoordinateSystemIDByName(L"RelativeCS2");
+    ASSERT_NE(innerID, id::invalidID);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(innerID));
+    ASSERT_NE(CreateBox(0, 0, 0, 1, 1, 1), nullptr);
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+
+    io::CBlock& systems = *Operations(design).FindBlock(L"CoordinateSystems");
+    ASSERT_EQ(systems.size(), 2u);
+    const io::CBlock outer = *systems[0].GetIfBlock();
+    systems.AddBlock(outer);
+    AssertCapture asserts;
+    CGeometryManager* loaded = LoadDamaged(design);
+    EXPECT_EQ(messages.Count(7, 121), 1);
+    CGeomOperationsManager* ops = loaded->GetGeomOperationsManager();
+    auto* kept = ops->FindCoordinateSystem(outerID);
+    auto* inner = ops->FindCoordinateSystem(innerID);
+    ASSERT_TRUE(kept && inner);
+    EXPECT_EQ(inner->GetReferenceCS(), kept);
+    EXPECT_EQ(Summarise(*loaded), Summarise(*mgr));
+    Unload(loaded);
+}
+
+// A coordinate system whose ID (with its three plane IDs) leaves the model's
+// range or takes a built-in object's ID is refused; the box in it falls back
+// to the global system.
+TEST_F(GeometryCoreBlockTest, CoordinateSystemIDsOutsideTheModelRangeAreRefused)
+{
+    BuildModel();
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    AssertCapture asserts;
+    struct Case {
+        int id;
+        int message;
+    };
+    for (const Case c : {Case{2147483647, 120}, Case{CGeomOperationsManager::kModelRangeLast - 2, 120},
+                         Case{-5, 120}, Case{id::initialID + 3, 121}}) {
+        SCOPED_TRACE(c.id);
+        messages.ClearMessages();
+        io::CBlock damaged = design;
+        io::CBlock& cs = *Operations(damaged).FindBlock(L"CoordinateSystems")->begin()->GetIfBlock();
+        SetItem(cs, L"ID", c.id);
+        CGeometryManager* loaded = LoadDamaged(damaged);
+        EXPECT_EQ(messages.Count(7, c.message), 1);
+        CGeomOperationsManager* ops = loaded->GetGeomOperationsManager();
+        EXPECT_EQ(ops->GetCoordinateSystemMap().size(), 1u);
+        EXPECT_EQ(ops->GetPartMap().size(), 2u);
+        for (const auto& [id, part] : ops->GetPartMap())
+            EXPECT_NE(loaded->GetMainInstance()->GetPartBody(id), nullptr);
+        Unload(loaded);
+    }
+}
+
+// After loading, the ID server hands out IDs past every stored one, also when
+// the stored server lags behind or holds no ranges at all.
+TEST_F(GeometryCoreBlockTest, IDServerIsMovedPastEveryStoredID)
+{
+    BuildModel();
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    auto largestID = [](CGeometryManager& m) {
+        int largest = 0;
+        for (const auto& [id, part] : m.GetGeomOperationsManager()->GetPartMap()) {
+            largest = std::max(largest, id);
+            for (auto* ids : {&FaceIDsOf, &EdgeIDsOf, &VertexIDsOf})
+                for (int entity : (*ids)(m.GetMainInstance()->GetPartBody(id)))
+                    largest = std::max(largest, entity);
+            for (CGeometryDependencyObject* op : part->GetOperationList())
+                largest = std::max(largest, op->GetID());
+        }
+        for (const auto& [id, cs] : m.GetGeomOperationsManager()->GetCoordinateSystemMap())
+            largest = std::max(largest, cs->GetFirstPlaneID() + 2);
+        return largest;
+    };
+    struct Case {
+        const char* what;
+        std::vector<int> ranges; // key, first, last, next of each stored range
+    };
+    const int last = CGeomOperationsManager::kModelRangeLast;
+    const int bgFirst = CGeomOperationsManager::kBackgroundRangeFirst;
+    const int bgLast = CGeomOperationsManager::kBackgroundRangeLast;
+    for (const Case& c : {Case{"next model ID below the stored ones", {0, 0, last, 5, 1, bgFirst, bgLast, bgFirst}},
+                          Case{"no ranges", {}},
+                          Case{"only a short model range", {0, 0, 100, 7}}}) {
+        SCOPED_TRACE(c.what);
+        io::CBlock damaged = design;
+        io::CBlock& ops = Operations(damaged);
+        ops.Remove(L"IDServer");
+        io::CBlock& server = ops.AddBlock(L"IDServer");
+        for (size_t i = 0; i + 4 <= c.ranges.size(); i += 4) {
+            io::CBlock_func& f = server.AddFunction(L"IDRange");
+            for (size_t k = 0; k < 4; ++k)
+                f.AddUnnamed(c.ranges[i + k]);
+            f.AddUnnamed(false);
+        }
+        CGeometryManager* loaded = LoadDamaged(damaged);
+        ASSERT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 2u);
+        const id::ID next = loaded->GetGeomOperationsManager()->GetNextUniqueID(0);
+        EXPECT_GT(next, largestID(*loaded));
+        EXPECT_EQ(loaded->GetGeomOperationsManager()->GetNextUniqueID(1), mgr->GetGeomOperationsManager()->GetNextUniqueID(1));
+        // A box made now shares no ID with the loaded ones.
+        CPart* box = nullptr;
+        other->RunCommand(*loaded, [&] {
+            box = dynamic_cast<CPart*>(loaded->GetGeomOperationsManager()->CreateBox(Box(*loaded, 0, 0, 0, 1, 1, 1)));
+            return box != nullptr;
+        });
+        ASSERT_NE(box, nullptr);
+        for (int id : FaceIDsOf(loaded->GetMainInstance()->GetPartBody(box->GetID())))
+            EXPECT_GE(id, next);
+        Unload(loaded);
+    }
+}
+
+// Stored IDs used twice are reported with a status and a message: faces of
+// two parts that share a start ID (the parts stay), and parts whose IDs are
+// all 0 (refused: 0 belongs to the model's built-in objects).
+TEST_F(GeometryCoreBlockTest, IDsUsedTwiceAreReported)
+{
+    BuildModel();
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    {
+        io::CBlock damaged = design;
+        io::CBlock& parts = *Operations(damaged).FindBlock(L"ToplevelParts");
+        ASSERT_EQ(parts.size(), 2u);
+        auto identity = [&](size_t i) -> io::CBlock& {
+            return *parts[i].GetIfBlock()->FindBlock(L"Operations")->FindBlock(L"Operation")->FindBlock(
+                L"OperationIdentity");
+        };
+        long start = 0;
+        ASSERT_EQ(identity(0).Query(L"StartFaceID", start), io::kNoError);
+        SetItem(identity(1), L"StartFaceID", static_cast<int>(start));
+        AssertCapture asserts; // the model's face index meets the IDs twice too
+        CGeometryManager* loaded = LoadDamaged(damaged);
+        ASSERT_EQ(messages.Count(7, 111), 1);
+        EXPECT_EQ(messages.Count(7, 113) + messages.Count(7, 115), 0);
+        for (const TarvexMessage& m : messages.Messages()) {
+            if (m.GetMessageID() == 111) {
+                EXPECT_EQ(m.GetArg(1), L"Turned");
+            }
+        }
+        EXPECT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 2u);
+        Unload(loaded);
+    }
+    messages.ClearMessages();
+    {
+        io::CBlock damaged = design;
+        SetItems(
+            Operations(damaged),
+            [](const AString& name) {
+                return name == L"ID" || name == L"BodyID" || name == L"ParentPartID" || name == L"StartFaceID" ||
+                       name == L"StartEdgeID" || name == L"StartVertexID";
+            },
+            0);
+        AssertCapture asserts;
+        CGeometryManager* loaded = LoadDamaged(damaged);
+        EXPECT_EQ(messages.Count(7, 109), 2);
+        EXPECT_EQ(messages.Count(7, 121), 1);
+        EXPECT_TRUE(loaded->GetGeomOperationsManager()->GetPartMap().empty());
+        EXPECT_EQ(loaded->GetGeomOperationsManager()->GetCoordinateSystemMap().size(), 1u);
+        Unload(loaded);
+    }
 }

@@ -20,6 +20,12 @@ std::vector<int> IDs(const IBody* body, Getter get)
 }
 } // namespace
 
+void BodyDeleter::operator()(IBody* body) const
+{
+    body->DetachBody();
+    body->ReleaseBody();
+}
+
 std::vector<int> FaceIDsOf(const IBody* body)
 {
     return IDs<FaceHandle>(body, &IBody::GetFaceHandles);

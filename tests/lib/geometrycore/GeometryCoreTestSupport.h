@@ -16,6 +16,12 @@
 class IBody;
 class CPart;
 
+// Owns a kernel body in a test: detaches and releases it.
+struct BodyDeleter {
+    void operator()(IBody* body) const;
+};
+using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
+
 // IDs of a body's faces, edges and vertices in the body's order.
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);

@@ -3,6 +3,7 @@
 // native body files, on the real kernel.
 #include "GeometryCoreTestSupport.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -160,9 +161,60 @@ TEST_F(GeometryCoreTest, VariableEditsResynchroniseTheMainInstanceAfterUndo)
     }
 }
 
-// A block of an older version goes to the kernel-version translator; none
-// is shipped, so the model is regenerated from the stored data.
-TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
+// The users of a changed variable are found from the instance's own values:
+// no name space needs to be in force, neither for a direct regeneration nor
+// on the road of undo and redo.
+TEST_F(GeometryCoreTest, VariableChangesRegenerateWithoutANameSpace)
+{
+    const int mm = Units::kMillimeter;
+    Variable h(L"h", Value(L"3mm", mm));
+    VariableValues three;
+    three.SetValue(&h, Value(L"3mm", mm));
+    mgr->SetMainInstanceVariableValues(three);
+    CPart* part = nullptr;
+    {
+        VariableNameSpace space;
+        space.AddVariable(&h);
+        undo->RunCommand(*mgr, [&] {
+            CBoxParameters p = Box(*mgr, 0, 0, 0, 1, 1, 1);
+            p.SetValues(Value(0.0, mm), Value(0.0, mm), Value(0.0, mm), Value(L"h", mm), Value(L"h", mm),
+                        Value(0.001, mm));
+            part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateBox(p));
+            return part != nullptr;
+        });
+    }
+    ASSERT_NE(part, nullptr);
+    ASSERT_NEAR(BodyOf(part)->GetVolume(), 9.0, 1e-9);
+    ASSERT_EQ(VariableNameSpace::GetCurrent(), nullptr);
+
+    VariableValues five;
+    five.SetValue(&h, Value(L"5mm", mm));
+    undo->RunCommand(*mgr, [&] {
+        mgr->SetMainInstanceVariableValues(five);
+        mgr->GetGeomOperationsManager()->RegenerateForVariableValues(mgr->GetMainInstance(), {L"h"}, true);
+        return true;
+    });
+    ASSERT_NE(BodyOf(part), nullptr);
+    EXPECT_NEAR(BodyOf(part)->GetVolume(), 25.0, 1e-9);
+
+    // The host's edit of the value, undone and redone.
+    undo->BeginStep();
+    auto info = std::make_unique<PropertyCommandInfo>();
+    info->AddProperty(L"h", PropertyCommandInfo::kVariableValueEdited);
+    undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+    ASSERT_TRUE(undo->EndStep());
+    for (const auto& [values, volume] : {std::pair{&three, 9.0}, std::pair{&five, 25.0}}) {
+        ui.m_values = *values;
+        ASSERT_TRUE(volume == 9.0 ? undo->Undo(*mgr) : undo->Redo(*mgr));
+        ASSERT_NE(BodyOf(part), nullptr);
+        EXPECT_NEAR(BodyOf(part)->GetVolume(), volume, 1e-9);
+    }
+}
+
+// A block of an older version is translated from the records its identities
+// stored (the outside translators are not shipped); with the translation
+// switched off it is regenerated from the stored data directly.
+TEST_F(GeometryCoreTest, OldBlocksAreTranslatedFromTheirStoredRecords)
 {
     ASSERT_NE(CreateBox(0, 0, 0, 10, 20, 30), nullptr);
     io::CBlock design(L"Design");
@@ -188,8 +240,13 @@ TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
     // Without "BlockVersionID" the block counts as version 1; with the
     // translation switched off it is regenerated directly. Both give the model.
     core->Remove(L"BlockVersionID");
+    std::vector<std::wstring> log;
+    TavSetDebugLevel(L"GeometryCore", 1);
+    const TavDebugSink previous = TavSetDebugStream(
+        [&log](const std::wstring& tag, int, const std::wstring& text) { log.push_back(tag + L": " + text); });
     for (bool skip : {false, true}) {
         SCOPED_TRACE(skip);
+        log.clear();
         AssertCapture asserts; // no utility functions for the translator's configuration
         CUndoStepRecorder otherUndo;
         auto* loaded = dynamic_cast<CGeometryManager*>(CreateGeometryManager(skip, 0));
@@ -200,8 +257,14 @@ TEST_F(GeometryCoreTest, OldBlocksFallBackToTheStoredDataWithoutTranslator)
         const int id = loaded->GetGeomOperationsManager()->GetPartMap().begin()->first;
         ASSERT_NE(loaded->GetMainInstance()->GetPartBody(id), nullptr);
         EXPECT_NEAR(loaded->GetMainInstance()->GetPartBody(id)->GetVolume(), 6000.0, 1e-6);
+        const bool translated = std::find(log.begin(), log.end(),
+                                          L"GeometryCore: Translation from ACISv8 to ACISv14 is successful.\n") !=
+                                log.end();
+        EXPECT_EQ(translated, !skip);
         DestroyGeometryManager(loaded);
     }
+    TavSetDebugStream(previous);
+    TavSetDebugLevel(L"GeometryCore", 0);
 }
 
 TEST_F(GeometryCoreTest, TranslatorWithoutServiceValueRunsNothing)

@@ -12,19 +12,11 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
 #include "geometrycore/PolylineOperationIdentity.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-struct BodyDeleter {
-    void operator()(IBody* body) const
-    {
-        body->DetachBody();
-        body->ReleaseBody();
-    }
-};
-using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
-
 using Helper = GeomTopolBasedOperationIdentityHelper;
 
 // A stand-in for a covered polyline: a covered rectangle of the given width.
@@ -49,24 +41,6 @@ public:
     double width = 3.0;
 };
 
-// An evaluation that translates a model of an older version, with one
-// translation record per operation.
-class CTestTranslationContext : public COperationEvaluationContext {
-public:
-    using Input = std::map<long, OperationIdentityTranslationHelper*>;
-    CTestTranslationContext(CGeometryManagerInstance* instance, Input input)
-        : COperationEvaluationContext(instance, false, true, true, true), m_input(std::move(input))
-    {
-    }
-    bool IsIdentityTranslation() const override { return true; }
-    void GetTranslationInput(std::map<long, OperationIdentityTranslationHelper*>& input) const override
-    {
-        input = m_input;
-    }
-
-private:
-    std::map<long, OperationIdentityTranslationHelper*> m_input;
-};
 } // namespace
 
 class PolylineIdentityTest : public GeometryCoreTest {
@@ -286,9 +260,9 @@ TEST_F(PolylineIdentityTest, SheetOperationKeepsItsIDsThroughEvaluationAndChecks
     EXPECT_TRUE(op.GetIdentity()->IsConsistent(&op));
 
     // Loading a model of an older version: the record is offered the older
-    // record; it does not translate yet, and the stored IDs are kept.
+    // record; one of other counts does not translate, and the stored IDs are kept.
     Helper legacy;
-    CTestTranslationContext translation(main, {{long(op.GetID()), &legacy}});
+    OperationIdentityTranslationEvaluationContext translation({{long(op.GetID()), &legacy}}, main, false, true);
     EXPECT_FALSE(op.TranslateIdentity(translation, wider));
     main->RemoveCachedObject(op.GetID(), true);
     ASSERT_TRUE(op.Evaluate(translation));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BasicGeometryManagerDouble.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Block.h"
@@ -20,34 +21,20 @@
 inline constexpr int kMM = Units::kMillimeter;
 inline constexpr int kMeters = Units::kMeter;
 
-class TestGeometryManager : public IBasicGeometryManager {
+class TestGeometryManager : public BasicGeometryManagerDouble<IBasicGeometryManager> {
 public:
     int kernelVersion = 7;
     int storedKernelVersion = -1;
-    int modelUnits = kMM;
-    double tolerance = 1e-6;
     std::map<int, AString> coordinateSystems;
 
     int GetNativeKernelVersionID() override { return kernelVersion; }
     int GetStoredNativeKernelVersionID() override { return storedKernelVersion; }
-    int GetModelUnits() override { return modelUnits; }
-    double ConvertToModelUnits(const Value& value) override
-    {
-        return Units::ConvertFromSI(value.GetValue(), modelUnits);
-    }
-    double GetModelingTolerance() override { return tolerance; }
-    bool IsDimensionZero(const Value& value) override { return std::fabs(ConvertToModelUnits(value)) <= tolerance; }
-    bool IsAreaZero(double area) override
-    {
-        const double unit = Units::ConvertToSI(1.0, modelUnits);
-        return std::fabs(area) / (unit * unit) <= tolerance * tolerance;
-    }
     AString GetCoordinateSystemName(int id) override
     {
         auto it = coordinateSystems.find(id);
         return it != coordinateSystems.end() ? it->second : AString();
     }
-    int FindCoordinateSystemIDByName(const AString& name) override
+    int GetCoordinateSystemIDByName(const AString& name) override
     {
         for (const auto& [id, csName] : coordinateSystems) {
             if (csName.CompareNoCase(name) == 0)

@@ -231,6 +231,15 @@ TEST_F(EntityIdentityTest, ChamferAndCornerBlends)
     ASSERT_TRUE(kernel->FilletVertices({corners[0].get()}, BlendRecord::Fillet(0.5), -1));
     EXPECT_NEAR(square->GetArea(), 4 - 0.25 + kPi * 0.25 / 4, 1e-6);
     EXPECT_EQ(square->GetKind(), IBody::kSheet);
+
+    // A chamfered corner cuts off a right triangle of the two distances.
+    BodyPtr cut(kernel->MakeBlock(2, 2, 0, -1));
+    std::vector<VertexHandle> cutCorners;
+    cut->GetVertexHandles(cutCorners);
+    ASSERT_TRUE(kernel->ChamferVertices({cutCorners[0].get()}, BlendRecord::Chamfer(0.5, 0.25), -1));
+    EXPECT_NEAR(cut->GetArea(), 4 - 0.5 * 0.5 * 0.25, 1e-6);
+    EXPECT_EQ(cut->GetNumVertices(), 5);
+    EXPECT_GT(kernel->GetModelingTolerance(), 0.0);
 }
 
 TEST_F(EntityIdentityTest, EntityQueries)
@@ -468,4 +477,65 @@ TEST_F(EntityIdentityTest, IntersectImprintHealAndRemoveEdge)
     EXPECT_EQ(box->GetNumFaces(), 6);
     EXPECT_NEAR(box->GetVolume(), 64.0, 1e-6);
     EXPECT_FALSE(kernel->DefeatureBody(box.get(), nullptr, nullptr));
+}
+
+// Two faces overlap when they lie on one surface and share a region of
+// positive area; touching along an edge, crossing, or lying on parallel
+// planes is no overlap.
+TEST_F(EntityIdentityTest, FacesOverlapOnlyOnASharedRegion)
+{
+    auto faceAt = [](const IBody* body, const CPos3D& point) {
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
+        for (auto& f : faces)
+            if (f->ClassifyPoint(point) != IFace::kOutside)
+                return FaceHandle(f->Clone());
+        return FaceHandle();
+    };
+    BodyPtr a(kernel->MakeBlock(2, 2, 2, -1));
+    const FaceHandle right = faceAt(a.get(), CPos3D(1, 0, 0));
+    const FaceHandle front = faceAt(a.get(), CPos3D(0, 1, 0));
+    ASSERT_TRUE(right && front);
+    struct Case {
+        const char* what;
+        CVec3D shift;      // where the second box goes
+        double tolerance;
+        bool overlap;
+    };
+    const Case cases[] = {
+        {"the same square", CVec3D(2, 0, 0), 1e-6, true},
+        {"a strip of it", CVec3D(2, 1.5, 0), 1e-6, true},
+        {"touching along an edge", CVec3D(2, 2, 0), 1e-6, false},
+        {"apart in the same plane", CVec3D(2, 3, 0), 1e-6, false},
+        {"on a parallel plane", CVec3D(2.5, 0, 0), 1e-6, false},
+        {"a gap within the tolerance", CVec3D(2 + 1e-7, 0, 0), 1e-6, true},
+        {"a gap beyond the tolerance", CVec3D(2 + 1e-5, 0, 0), 1e-6, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BodyPtr b(kernel->MakeBlock(2, 2, 2, -1));
+        ASSERT_TRUE(kernel->TransformBody(b.get(), CTransf3D::translate_transf(c.shift), -1));
+        const FaceHandle left = faceAt(b.get(), CPos3D(c.shift.x() - 1, c.shift.y(), c.shift.z()));
+        ASSERT_TRUE(left);
+        EXPECT_EQ(kernel->DoFaceOverlaping(right.get(), left.get(), c.tolerance), c.overlap);
+        EXPECT_EQ(kernel->DoFaceOverlaping(left.get(), right.get(), c.tolerance), c.overlap);
+    }
+    EXPECT_FALSE(kernel->DoFaceOverlaping(right.get(), front.get(), 1e-6)) << "perpendicular, sharing an edge";
+    EXPECT_TRUE(kernel->DoFaceOverlaping(right.get(), right.get(), 1e-6));
+    EXPECT_FALSE(kernel->DoFaceOverlaping(right.get(), nullptr, 1e-6));
+
+    // Curved faces: the side of a cylinder and of its copy.
+    BodyPtr c1(kernel->MakeCylinder(2, 1, -1));
+    BodyPtr c2(kernel->CloneBody(c1.get(), 0, -1));
+    auto side = [](const IBody* body) {
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
+        for (auto& f : faces)
+            if (!f->IsPlanar())
+                return FaceHandle(f->Clone());
+        return FaceHandle();
+    };
+    const FaceHandle s1 = side(c1.get()), s2 = side(c2.get());
+    ASSERT_TRUE(s1 && s2);
+    EXPECT_TRUE(kernel->DoFaceOverlaping(s1.get(), s2.get(), 1e-6));
 }

@@ -444,36 +444,34 @@ void CGeometryManagerInstance::ResetModelBoundingBox()
     m_modelBoxValid = false;
 }
 
-bool CGeometryManagerInstance::GetModelBoundingBox(CBox3D& box)
+bool CGeometryManagerInstance::GetModelBoundingBox(CBox3D& box, bool includeHidden)
 {
-    if (!m_modelBoxValid) {
-        m_modelBox.Clear();
+    // The box of the model parts' bodies; hidden parts only when asked, in
+    // which case the kept box is not used.
+    auto compute = [this](bool hidden) {
+        CBox3D result;
         CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
         for (const auto& [id, part] : ops->GetPartMap()) {
-            if (!part->IsModel())
+            if (!part->IsModel() || (!hidden && (part->GetFlags() & CPartAttributes::kInvisible)))
                 continue;
             IBody* body = GetPartBody(id);
             CPos3D low, high;
             if (body && body->GetBoundingBox(low, high, false))
-                m_modelBox.Expand(CBox3D(low, high));
+                result.Expand(CBox3D(low, high));
         }
+        return result;
+    };
+    if (includeHidden) {
+        const CBox3D all = compute(true);
+        if (all.IsLegal())
+            box = all;
+        return all.IsLegal();
+    }
+    if (!m_modelBoxValid) {
+        m_modelBox = compute(false);
         m_modelBoxValid = true;
     }
-    box = m_modelBox;
+    if (m_modelBox.IsLegal())
+        box = m_modelBox;
     return m_modelBox.IsLegal();
-}
-
-// ---- positions ----
-
-void CGeometryManagerInstance::ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool flag) const
-{
-    // Attached positions are not evaluated by this instance yet; absolute
-    // positions are their own coordinates.
-}
-
-bool CGeometryManagerInstance::EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
-                                                          const std::vector<int>& candidates, int filter, int flags,
-                                                          bool convert) const
-{
-    return false;
 }

@@ -6,6 +6,7 @@
 #include "brixel/INativeKernel.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
 
 CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance)
     : m_kernel(kernel), m_instance(instance)
@@ -127,17 +128,12 @@ bool CGeomInterrogationManager::FaceProperties(int faceID, double& area, double&
 
 bool CGeomInterrogationManager::DoFaceOverlaping(int faceA, int faceB, double tolerance)
 {
+    // A face overlaps itself; the kernel is not asked.
+    if (faceA == faceB)
+        return true;
     FaceHandle a(m_instance ? m_instance->FindFace(faceA) : nullptr);
+    TAV_ASSERT_TEXT(a, "f1");
     FaceHandle b(m_instance ? m_instance->FindFace(faceB) : nullptr);
-    if (!a || !b || !a->IsPlanar() || !b->IsPlanar())
-        return false;
-    CPos3D ra, rb;
-    CVec3D na, nb;
-    if (!a->GetPlane(ra, na) || !b->GetPlane(rb, nb))
-        return false;
-    const double cross = (na.y() * nb.z() - na.z() * nb.y()) + (na.z() * nb.x() - na.x() * nb.z()) +
-                         (na.x() * nb.y() - na.y() * nb.x());
-    const CVec3D d = rb - ra;
-    const double dist = d.x() * na.x() + d.y() * na.y() + d.z() * na.z();
-    return std::fabs(cross) <= tolerance && std::fabs(dist) <= tolerance;
+    TAV_ASSERT_TEXT(b, "f2");
+    return m_kernel && m_kernel->DoFaceOverlaping(a.get(), b.get(), tolerance);
 }

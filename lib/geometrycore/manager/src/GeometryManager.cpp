@@ -6,6 +6,8 @@
 #include <map>
 
 #include "brixel/BrixelApi.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -338,19 +340,38 @@ double CGeometryManager::ConvertToModelUnits(const Value& value)
     return Units::ConvertFromSI(value.GetValue(), m_modelUnits.m_unit);
 }
 
-double CGeometryManager::GetModelingTolerance()
+bool CGeometryManager::GetKernelTolerances(double& tolerance, double& maxExtent)
 {
-    CGeometryManagerInstance* main = GetMainInstance();
-    if (main)
-        return main->GetModelingTolerance();
-    // Before the first instance exists, ask the kernel library's default.
-    return 1e-6;
+    if (m_kernelTolerance <= 0) {
+        if (!m_nativeKernelFactory)
+            return false;
+        INativeKernel* kernel = CreateAuxiliaryKernel();
+        if (!kernel)
+            return false;
+        m_kernelTolerance = kernel->GetModelingTolerance();
+        m_kernelMaxExtent = kernel->GetMaximumModelExtent();
+        kernel->ReleaseKernel();
+    }
+    tolerance = m_kernelTolerance;
+    maxExtent = m_kernelMaxExtent;
+    return true;
 }
 
-double CGeometryManager::GetModelSizeLimit() const
+double CGeometryManager::GetModelingTolerance()
 {
-    INativeKernel* kernel = GetMainKernel();
-    return kernel ? kernel->GetMaximumModelExtent() : 1e6;
+    if (CGeometryManagerInstance* main = GetMainInstance())
+        return main->GetModelingTolerance();
+    // Before the first instance: the tolerance the kernel gives an instance.
+    double tolerance = 0, maxExtent = 0;
+    return GetKernelTolerances(tolerance, maxExtent) ? tolerance : 0.0;
+}
+
+double CGeometryManager::GetModelSizeLimit()
+{
+    if (INativeKernel* kernel = GetMainKernel())
+        return kernel->GetMaximumModelExtent();
+    double tolerance = 0, maxExtent = 0;
+    return GetKernelTolerances(tolerance, maxExtent) ? maxExtent : 0.0;
 }
 
 double CGeometryManager::GetAreaTolerance()
@@ -435,20 +456,170 @@ AString CGeometryManager::GetCoordinateSystemName(int coordinateSystemID)
     return cs ? cs->GetName() : AString();
 }
 
-int CGeometryManager::FindCoordinateSystemIDByName(const AString& name)
+int CGeometryManager::GetCoordinateSystemIDByName(const AString& name)
 {
     return m_operationsManager->GetCoordinateSystemIDByName(name);
 }
 
-AString CGeometryManager::GetPartName(int partID) const
+AString CGeometryManager::GetPartName(int partID)
 {
     CPart* part = m_operationsManager->FindPart(partID, false);
     return part ? part->GetName() : AString();
 }
 
-bool CGeometryManager::PartExists(int partID) const
+AString CGeometryManager::GetPointName(int pointID)
+{
+    return m_operationsManager->GetPointName(pointID);
+}
+
+AString CGeometryManager::GetPlaneName(int planeID)
+{
+    return m_operationsManager->GetPlaneName(planeID);
+}
+
+bool CGeometryManager::IsPartNameUnused(const AString& name)
+{
+    return m_operationsManager->IsPartNameUnused(name);
+}
+
+bool CGeometryManager::IsPointNameUnused(const AString& name)
+{
+    return m_operationsManager->IsPointNameUnused(name);
+}
+
+bool CGeometryManager::IsPlaneNameUnused(const AString& name)
+{
+    return m_operationsManager->IsPlaneNameUnused(name);
+}
+
+bool CGeometryManager::IsCoordinateSystemNameUnused(const AString& name)
+{
+    return m_operationsManager->IsCoordinateSystemNameUnused(name);
+}
+
+int CGeometryManager::GetEntityListIDByName(const AString& name, int kind)
+{
+    return m_operationsManager->GetEntityListIDByName(name, kind);
+}
+
+int CGeometryManager::GetPartIDByName(const AString& name)
+{
+    return m_operationsManager->GetPartIDByName(name);
+}
+
+int CGeometryManager::GetPlaneIDByName(const AString& name)
+{
+    return m_operationsManager->GetPlaneIDByName(name);
+}
+
+int CGeometryManager::GetPointIDByName(const AString& name)
+{
+    return m_operationsManager->GetPointIDByName(name);
+}
+
+bool CGeometryManager::PartExists(int partID)
 {
     return m_operationsManager->FindPart(partID, false) != nullptr;
+}
+
+bool CGeometryManager::EntityPartExists(int faceID)
+{
+    return PartExists(GetFaceBodyID(faceID));
+}
+
+bool CGeometryManager::PlaneExists(int planeID)
+{
+    return m_operationsManager->PlaneExists(planeID);
+}
+
+bool CGeometryManager::PointExists(int pointID)
+{
+    return m_operationsManager->PointExists(pointID);
+}
+
+// ---- bodies ----
+
+bool CGeometryManager::GetModelSize(CBox3D& box, bool includeHidden)
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    return main && main->GetModelBoundingBox(box, includeHidden);
+}
+
+int CGeometryManager::GetCurrentBodyValue(int partID)
+{
+    CPart* part = m_operationsManager->FindPart(partID, false);
+    IBody* body = part ? part->GetCurrentBody() : nullptr;
+    return body ? body->GetBodyValue() : 0;
+}
+
+bool CGeometryManager::IsSheetObject(int id)
+{
+    TAV_ASSERT_TEXT(id != id::invalidID, "id != id::invalidID");
+    if (id == id::invalidID)
+        return false;
+    auto isSheetPart = [this](int partID) {
+        CPart* part = m_operationsManager->FindPart(partID, false);
+        IBody* body = part ? part->GetCurrentBody() : nullptr;
+        return body && body->IsSheet();
+    };
+    if (m_operationsManager->FindPart(id, false))
+        return isSheetPart(id);
+    // The lists of objects answer whether one of their parts is a sheet.
+    if (id == CGeomOperationsManager::kAllObjectsListID) {
+        const std::vector<int>& parts = m_operationsManager->GetAllObjectsList();
+        return std::any_of(parts.begin(), parts.end(), isSheetPart);
+    }
+    const int bodyID = GetFaceBodyID(id);
+    TAV_ASSERT_TEXT(bodyID != id::invalidID, "0");
+    return bodyID != id::invalidID && isSheetPart(bodyID);
+}
+
+bool CGeometryManager::IsPrimitivePartInGlobalCS(int partID, int kind)
+{
+    CPart* part = m_operationsManager->FindPart(partID, false);
+    if (!part || part->GetOperationList().empty())
+        return false;
+    const CGeometryDependencyObject* first = part->GetOperationList().front();
+    const int type = first->GetOperationType();
+    if ((kind == 0 && type != IGeometryOperation::kBox) || (kind == 1 && type != IGeometryOperation::kRectangle))
+        return false;
+    const ICoordinateSystem* cs = first->GetReferenceCoordinateSystemConst();
+    return cs && cs->GetID() == GetGlobalCoordinateSystemID();
+}
+
+bool CGeometryManager::GetPlane3DOfVariation(CPlane3D& plane, const VariableValues* variation, int planeID)
+{
+    // The model holds no plane objects yet, so no instance caches a plane.
+    return false;
+}
+
+int CGeometryManager::GetFaceBodyID(int faceID)
+{
+    CGeometryManagerInstance* main = GetMainInstance();
+    return main ? main->GetBodyIDOfFace(faceID) : id::invalidID;
+}
+
+void CGeometryManager::GetFaceIDsOfBody(std::vector<int>& faceIDs, int partID)
+{
+    faceIDs.clear();
+    CGeometryManagerInstance* main = GetMainInstance();
+    IBody* body = main ? main->GetPartBody(partID) : nullptr;
+    if (!body)
+        return;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces)
+        faceIDs.push_back(face->GetID());
+}
+
+void CGeometryManager::CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID)
+{
+    m_operationsManager->CollectPlaneDependencies(variables, planeID);
+}
+
+void CGeometryManager::CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID)
+{
+    m_operationsManager->CollectPointDependencies(variables, pointID);
 }
 
 AString CGeometryManager::KernelNameOfType(int type)

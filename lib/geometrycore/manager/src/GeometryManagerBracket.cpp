@@ -139,6 +139,9 @@ void DropCachedList(CGeometryManagerInstance* main, const CGeometryTarvexCommand
 void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo)
 {
     TAV_ASSERT_TEXT(m_mgrInstances.size() <= 2, "m_mgrInstances.size() <= 2");
+    // The undo or redo may have taken the current coordinate system out of
+    // the model: new objects then go to the global one.
+    m_operationsManager->KeepCurrentCoordinateSystemValid();
     DeleteInstance(nullptr);
     TAV_ASSERT_TEXT(AssertInstanceValidity(), "AssertInstanceValidity()");
     CGeometryManagerInstance* main = GetMainInstance();

@@ -6,8 +6,10 @@
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/LegacyIdentityTranslation.h"
 #include "geometrycore/NativeGeometryFiles.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/TokenStream.h"
@@ -153,24 +155,39 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
     const io::ReadError result = ReadWithContext(parent, context);
 
     // Blocks of versions 1 and 2 hold bodies of older kernel versions: their
-    // identities are translated first, when the translator succeeds.
+    // identities are translated first, when the translation succeeds.
+    double blockVersion = kBlockVersion;
+    TranslationRecords records;
     bool translated = false;
     if (!m_skipLegacyTranslation) {
         const io::CBlock* core = parent.FindBlock(GetBlockName());
         TAV_ASSERT_TEXT(core, "0");
         if (core) {
-            double blockVersion = 1;
+            blockVersion = 1;
             io::CBlock copy = *core;
             io::DoDataExchange(copy, true, L"BlockVersionID", blockVersion);
             if (blockVersion < kBlockVersion)
-                translated = TranslateLegacyModel(parent, variation, static_cast<int>(blockVersion));
+                translated = TranslateLegacyModel(parent, variation, static_cast<int>(blockVersion), records);
         }
     }
-    // Without translation the model is regenerated from the stored data.
-    (void)translated;
     const bool upgrade = m_storedNativeKernelVersionID < GetNativeKernelVersionID();
-    COperationEvaluationContext evaluation(main, false, upgrade, true, true);
-    m_operationsManager->GenerateAllDerivedData(evaluation);
+    if (translated) {
+        OperationIdentityTranslationEvaluationContext evaluation(TranslationInputOf(records), main, false,
+                                                                 upgrade && blockVersion > 1);
+        m_operationsManager->GenerateAllDerivedData(evaluation);
+        records.clear();
+        if (blockVersion <= 1)
+            TavDebug(L"GeometryCore", 1, L"Translation from ACISv8 to ACISv14 is successful.\n");
+        else if (blockVersion <= 2)
+            TavDebug(L"GeometryCore", 1, L"Translation from ACISv14 to ACISv16 is successful.\n");
+        else
+            TAV_ASSERT_TEXT(false, "Invalid legacy GeometryCore BlockVersionID");
+    } else {
+        // Without translation the model is regenerated from the stored data;
+        // identities re-match their entities when the kernel is newer.
+        COperationEvaluationContext evaluation(main, false, upgrade, true, true);
+        m_operationsManager->GenerateAllDerivedData(evaluation);
+    }
     m_operationsManager->UpdateAllPartBodyAttributes();
     return result;
 }
@@ -224,20 +241,18 @@ bool CGeometryManager::GetTranslatorCommand(int blockVersion, AString& program, 
 }
 
 bool CGeometryManager::TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation,
-                                            int blockVersion)
+                                            int blockVersion, TranslationRecords& records)
 {
     const io::CBlock input = BuildTranslationInput(parent, variation);
-    AString program, folder, commandLine;
-    if (!GetTranslatorCommand(blockVersion, program, folder, commandLine))
-        return false;
-    // The kernel-version translators are not shipped with this module: the
-    // translation fails and the model is regenerated from the stored data.
-    TavDebug(L"GeometryCore", 1,
-             L"Kernel-version translator %s is not available: the model of block version %d is regenerated "
-             L"from its stored data.\n",
-             program.c_str(), blockVersion);
-    (void)input;
-    return false;
+    // The outside translators of older kernels' body data are not shipped
+    // with this module. The records the topology-based identities stored with
+    // the model describe their new entities as the older kernel made them;
+    // they are the translation's answer, and the regeneration matches the
+    // current kernel's entities to them.
+    TavDebug(L"GeometryCore", 1, L"Translating the identities of a model of block version %d from its stored records.\n",
+             blockVersion);
+    ReadTranslationInfo(TranslateStoredIdentities(input), records);
+    return true;
 }
 
 io::ReadError CGeometryManager::LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation)

@@ -1,5 +1,8 @@
 #include "geometrycore/OperationIdentityTranslationHelper.h"
 
+#include <memory>
+
+#include "geometrycore/GeomTopolBasedOperationIdentityHelper.h"
 #include "halvane/Diagnostics.h"
 
 AString OperationIdentityTranslationHelper::GetKindName(int kind)
@@ -10,4 +13,28 @@ AString OperationIdentityTranslationHelper::GetKindName(int kind)
     if (kind < 0 || kind > kDummy)
         return AString();
     return names[kind];
+}
+
+OperationIdentityTranslationHelper* OperationIdentityTranslationHelper::CreateFromBlock(const io::CBlock& block,
+                                                                                       io::CReadError& status)
+{
+    std::unique_ptr<OperationIdentityTranslationHelper> helper;
+    if (block.GetName() == GetKindName(kGeomTopolBased))
+        helper = std::make_unique<GeomTopolBasedOperationIdentityHelper>();
+    if (!helper) {
+        status += io::kUnknownWord;
+        return nullptr;
+    }
+    // A damaged record is of no use for translating: it is dropped.
+    const io::ReadError own = helper->Read(block);
+    status += own;
+    if (io::IsFailure(own))
+        return nullptr;
+    return helper.release();
+}
+
+OperationIdentityTranslationHelper* CreateOperationIdentityTranslationHelper(const io::CBlock& block,
+                                                                            io::CReadError& status)
+{
+    return OperationIdentityTranslationHelper::CreateFromBlock(block, status);
 }

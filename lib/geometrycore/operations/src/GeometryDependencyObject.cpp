@@ -7,6 +7,7 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomCoordSystemManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
@@ -67,6 +68,11 @@ IPart* CGeometryDependencyObject::GetReferencePart()
     if (!part)
         part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), true);
     return part;
+}
+
+const IPart* CGeometryDependencyObject::GetReferencePartConst() const
+{
+    return const_cast<CGeometryDependencyObject*>(this)->GetReferencePart();
 }
 
 bool CGeometryDependencyObject::IsKernelVersionCurrent() const
@@ -223,6 +229,85 @@ bool CGeometryDependencyObject::EvaluateDependencyObject(CGeometryDependencyObje
     const bool ok = node->Evaluate(context);
     context.MarkEvaluated(node->GetID());
     return ok;
+}
+
+void CGeometryDependencyObject::CollectAffectedObjects(CGeometryDependencyObject* node,
+                                                       std::set<CGeometryDependencyObject*>& objects)
+{
+    // Depth first with a stack of its own: histories can be long.
+    std::vector<CGeometryDependencyObject*> pending{node};
+    while (!pending.empty()) {
+        CGeometryDependencyObject* current = pending.back();
+        pending.pop_back();
+        if (!current || !objects.insert(current).second)
+            continue;
+        const ObjectList& children = current->GetChildren();
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back(dynamic_cast<CGeometryDependencyObject*>(*it));
+        auto* op = dynamic_cast<CGeometryOperation*>(current);
+        if (!op)
+            continue;
+        // The operations whose part's body this one takes over.
+        const ObjectList& parents = current->GetParents();
+        for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
+            auto* parent = dynamic_cast<CGeometryOperation*>(*it);
+            if (parent && op->CanSuppress(static_cast<int>(parent->GetParentPartID())))
+                pending.push_back(parent);
+        }
+    }
+}
+
+void CGeometryDependencyObject::CollectReferencedCoordinateSystemIDs(const CGeometryDependencyObject* node,
+                                                                     std::set<int>& ids)
+{
+    std::set<const DependencyObject*> visited;
+    std::vector<const DependencyObject*> pending{node};
+    while (!pending.empty()) {
+        const DependencyObject* current = pending.back();
+        pending.pop_back();
+        if (!current || !visited.insert(current).second)
+            continue;
+        for (DependencyObject* parent : current->GetParents()) {
+            if (auto* cs = dynamic_cast<const CCoordinateSystem*>(parent))
+                ids.insert(cs->GetID());
+            else
+                pending.push_back(parent);
+        }
+    }
+}
+
+void CGeometryDependencyObject::BuildCoordinateSystemGraph(const CGeometryDependencyObject* node, int currentID,
+                                                           std::map<int, CBasicDependencyObject*>& graph)
+{
+    std::set<std::pair<const DependencyObject*, int>> visited;
+    std::vector<std::pair<const DependencyObject*, int>> pending{{node, currentID}};
+    while (!pending.empty()) {
+        const auto [current, csID] = pending.back();
+        pending.pop_back();
+        if (!current || !visited.insert({current, csID}).second)
+            continue;
+        auto entry = graph.find(csID);
+        TAV_ASSERT_TEXT(entry != graph.end() && entry->second, "0");
+        if (entry == graph.end() || !entry->second)
+            continue;
+        for (DependencyObject* child : current->GetChildren()) {
+            auto* cs = dynamic_cast<const CCoordinateSystem*>(child);
+            if (!cs) {
+                pending.push_back({child, csID});
+                continue;
+            }
+            CBasicDependencyObject*& childNode = graph[cs->GetID()];
+            if (!childNode) {
+                // A plain node standing for the coordinate system; its kind is
+                // that of no history object.
+                childNode = new CBasicDependencyObject(cs->GetID(), id::invalidID);
+            }
+            TAV_ASSERT_TEXT(childNode, "thisChild");
+            if (!childNode->HasParent(entry->second))
+                childNode->AddParent(entry->second);
+            pending.push_back({child, cs->GetID()});
+        }
+    }
 }
 
 io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& block, bool reading,

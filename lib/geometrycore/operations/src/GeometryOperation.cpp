@@ -9,6 +9,7 @@
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeomTopolBasedOperationIdentity.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationDeltaStates.h"
@@ -201,9 +202,11 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
 
 bool CGeometryOperation::DependsOn(COperationEvaluationContext& context, CGeometryDependencyObject* child)
 {
+    // Only history operations ask their parents here.
     auto* childOp = dynamic_cast<CGeometryOperation*>(child);
+    TAV_ASSERT_TEXT(childOp, "childOper");
     if (!childOp)
-        return true; // reference objects evaluate after any body operation
+        return false;
     if (childOp->CanSuppress(GetID()))
         return context.GetInstance() && context.GetInstance()->LookupBody(GetID()) != nullptr;
     return context.IsEvaluated(childOp->GetID(), id::invalidID);
@@ -255,6 +258,14 @@ bool CGeometryOperation::CollectParentParts(std::vector<IPart*>& parts)
         }
     }
     return found;
+}
+
+bool CGeometryOperation::CollectParentPartsConst(std::vector<const IPart*>& parts) const
+{
+    std::vector<IPart*> found;
+    const bool any = const_cast<CGeometryOperation*>(this)->CollectParentParts(found);
+    parts.insert(parts.end(), found.begin(), found.end());
+    return any;
 }
 
 bool CGeometryOperation::SetSuppressed(bool suppress, bool regenerate)
@@ -325,9 +336,10 @@ io::ReadError CGeometryOperation::DoDataExchange(io::CBlock& block, bool reading
 bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context, IBody* body)
 {
     // Only identities that number their entities through a translation
-    // record translate; of those built so far that is the polyline's.
+    // record translate: the topology-based ones and a covered polyline's.
     COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
-    if (!dynamic_cast<CPolylineOperationIdentity*>(identity))
+    if (!dynamic_cast<GeomTopolBasedOperationIdentity*>(identity) &&
+        !dynamic_cast<CPolylineOperationIdentity*>(identity))
         return false;
     std::map<long, OperationIdentityTranslationHelper*> input;
     context.GetTranslationInput(input);

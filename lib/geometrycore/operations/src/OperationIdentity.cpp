@@ -162,6 +162,20 @@ void COperationIdentity::AllocateIDs()
     ReserveIDs(m_numOfUnnamedVertices, *m_idServer, m_startUnnamedVertexID);
 }
 
+void COperationIdentity::CollectIDRuns(int kind, std::vector<IDRun>& runs) const
+{
+    const NameMap* maps[3] = {&m_faceNameToIDMap, &m_edgeNameToIDMap, &m_vertexNameToIDMap};
+    const long starts[3] = {m_startUnnamedFaceID, m_startUnnamedEdgeID, m_startUnnamedVertexID};
+    const int counts[3] = {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices};
+    if (kind < 0 || kind > 2)
+        return;
+    for (const auto& [name, id] : *maps[kind])
+        if (id != id::invalidID)
+            runs.push_back({id, 1});
+    if (counts[kind] > 0 && starts[kind] != id::invalidID)
+        runs.push_back({starts[kind], counts[kind]});
+}
+
 void COperationIdentity::ReissueRanges()
 {
     if (!m_idServer)

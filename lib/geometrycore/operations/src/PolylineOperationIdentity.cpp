@@ -1,5 +1,7 @@
 #include "geometrycore/PolylineOperationIdentity.h"
 
+#include <array>
+
 #include "brixel/IBody.h"
 #include "halvane/Diagnostics.h"
 
@@ -92,9 +94,22 @@ void CPolylineOperationIdentity::MapStoredIDs(const ISolidraIDMap& map)
 
 void CPolylineOperationIdentity::RecordTopology(IBody* body)
 {
+    if (!m_translationHelper)
+        return;
+    // Entities that are still what they were keep their IDs (see GeomTopolBasedOperationIdentity).
+    const GeomTopolBasedOperationIdentityHelper previous = *m_translationHelper;
+    m_translationHelper->RecordNewEntities(body, m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
+                                           m_startUnnamedEdgeID, m_numOfUnnamedVertices, m_startUnnamedVertexID);
+    m_translationHelper->CarryOverMatchedIDs(previous, body, 1e-6);
+}
+
+void CPolylineOperationIdentity::ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource)
+{
+    const std::array<long, 3> starts = {m_startUnnamedFaceID, m_startUnnamedEdgeID, m_startUnnamedVertexID};
+    CPrimitiveOperationIdentity::ApplyReassignedIDs(map, idSource);
     if (m_translationHelper)
-        m_translationHelper->RecordNewEntities(body, m_numOfUnnamedFaces, m_startUnnamedFaceID, m_numOfUnnamedEdges,
-                                               m_startUnnamedEdgeID, m_numOfUnnamedVertices, m_startUnnamedVertexID);
+        m_translationHelper->ReassignIDsOutsideRanges(
+            starts, {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices}, map, idSource);
 }
 
 void CPolylineOperationIdentity::ReapplyToNewBody(IBody* body, INativeKernel* kernel, bool kernelUpgrade)

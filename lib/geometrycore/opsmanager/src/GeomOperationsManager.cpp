@@ -21,6 +21,7 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidrautils/ISolidraIDMap.h"
 
 CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_geomManager(manager)
 {
@@ -193,6 +194,25 @@ int CGeomOperationsManager::GetCoordinateSystemIDByName(const AString& name) con
     return id::invalidID;
 }
 
+int CGeomOperationsManager::GetEntityListIDByName(const AString& name, int kind) const
+{
+    TAV_ASSERT_TEXT(kind == ISolidraIDMap::kObject || kind == ISolidraIDMap::kFace,
+                    "eType == ISolidraIDMap::kObject || eType == ISolidraIDMap::kFace");
+    if (kind == ISolidraIDMap::kObject && name == L"AllObjects")
+        return kAllObjectsListID;
+    return id::invalidID;
+}
+
+void CGeomOperationsManager::CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const
+{
+    variables.clear();
+}
+
+void CGeomOperationsManager::CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const
+{
+    variables.clear();
+}
+
 void CGeomOperationsManager::SetNameWithUndo(const AString& oldName, const AString& newName)
 {
     auto delta = std::make_unique<CNameDeltaState>(&m_nameServer, false);
@@ -225,13 +245,31 @@ bool CGeomOperationsManager::SetCurrentCoordinateSystem(int id)
     return true;
 }
 
+bool CGeomOperationsManager::KeepCurrentCoordinateSystemValid()
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (cs == m_currentCS)
+            return true;
+    m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    return false;
+}
+
 void CGeomOperationsManager::CreateDefaultPlanes(CCoordinateSystem* cs)
 {
     if (!cs)
         return;
     // The global system's planes sit just below the invalid ID; every other
     // system's follow its own ID. The plane objects themselves are not built yet.
-    cs->SetFirstPlaneID(cs->IsGlobal() ? id::invalidID - 3 : cs->GetID() + 1);
+    if (cs->IsGlobal()) {
+        cs->SetFirstPlaneID(id::invalidID - 3);
+        return;
+    }
+    // A stored ID too close to the end of the model range leaves no room for
+    // the three planes: the system gets none (the reader refuses it).
+    const long long first = static_cast<long long>(cs->GetID()) + 1;
+    const bool fits = first > id::initialID && first + 2 <= kModelRangeLast;
+    TAV_ASSERT_TEXT(fits, "coordinateSystemID + 3 <= kModelRangeLast");
+    cs->SetFirstPlaneID(fits ? static_cast<int>(first) : id::invalidID);
 }
 
 ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSParameters& parameters)
@@ -582,14 +620,19 @@ void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstanc
     std::vector<CGeometryDependencyObject*> objects;
     CollectReferenceObjects(objects);
     std::vector<CGeometryDependencyObject*> users;
-    for (CGeometryDependencyObject* object : objects) {
-        std::set<Variable*> variables;
-        CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
-        for (Variable* v : variables)
-            if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
-                users.push_back(object);
-                break;
-            }
+    {
+        // The names in the parameters resolve through the instance's own
+        // values, whatever name spaces the caller has in force.
+        VariableValuesContext values(instance->GetVariableValues());
+        for (CGeometryDependencyObject* object : objects) {
+            std::set<Variable*> variables;
+            CGeometryDependencyObject::CollectReferencedVariables(object, variables, false);
+            for (Variable* v : variables)
+                if (v && std::find(names.begin(), names.end(), v->GetName()) != names.end()) {
+                    users.push_back(object);
+                    break;
+                }
+        }
     }
     if (instance == m_geomManager->GetMainInstance()) {
         // The edit marks each user and its dependants, drops their results

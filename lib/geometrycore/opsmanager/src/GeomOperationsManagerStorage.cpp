@@ -3,8 +3,11 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryOperation.h"
+#include "geometrycore/OperationIdentity.h"
 #include "geometrycore/OperationTypeTable.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/StoredIDClaims.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -19,6 +22,27 @@ void PostMessage240(const AString& kind, int id)
         mm->AddMessage(message);
     }
 }
+
+// A message of the ID checks (severity 1): the ID and further texts; a valid
+// part ID makes the part the message's action entity.
+void PostIDMessage(int messageID, long id, std::initializer_list<AString> texts, int partID = id::invalidID)
+{
+    IMessageManager* mm = GetDesktopMessageManager();
+    if (!mm)
+        return;
+    TarvexMessage message(1, 7, messageID, -1, 6);
+    message.AddArg(AString::Format(L"%ld", id));
+    for (const AString& text : texts)
+        message.AddArg(text);
+    if (partID != id::invalidID) {
+        message.SetHasAction(true);
+        message.SetMessageElementType(2);
+        message.SetActionParam1(AString::Format(L"%d", partID));
+    }
+    mm->AddMessage(message);
+}
+
+const wchar_t* const kEntityKinds[3] = {L"face", L"edge", L"vertex"};
 } // namespace
 
 io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context)
@@ -77,6 +101,10 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     if (io::DoDataExchange(block, true, L"StartBackGroundFaceID", startFace) == io::kNoError)
         m_startBackGroundFaceID = startFace;
 
+    CStoredIDClaims claims;
+    // The IDs the built-in objects took at construction.
+    claims.Claim({id::initialID, kAllObjectsListID - id::initialID + 3});
+
     if (const io::CBlock* systems = block.FindBlock(L"CoordinateSystems")) {
         io::CReadError status;
         for (const io::CBlock_item& item : *systems) {
@@ -90,13 +118,12 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
                 delete object;
                 continue;
             }
-            auto existing = m_coordinateSystems.find(cs->GetID());
-            TAV_ASSERT_TEXT(existing == m_coordinateSystems.end(),
-                            "coordinateSystems.find(coordinateSystem->GetID()) == coordinateSystems.end()");
-            if (existing != m_coordinateSystems.end()) {
-                if (m_currentCS == existing->second)
-                    m_currentCS = cs;
-                delete existing->second;
+            // Nothing refers to a system before it is in the map: one that
+            // is refused here can go at once.
+            if (!AcceptStoredCoordinateSystem(cs, claims)) {
+                status += io::kPartlyRead;
+                delete cs;
+                continue;
             }
             m_coordinateSystems[cs->GetID()] = cs;
         }
@@ -128,14 +155,19 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
                 delete part;
                 continue;
             }
-            auto existing = map->find(id);
-            TAV_ASSERT_TEXT(existing == map->end(), "parts.find(part->GetID()) == parts.end()");
-            if (existing != map->end())
-                delete existing->second;
+            // A part whose IDs are taken already (by an earlier part, a
+            // coordinate system or a built-in object) or lie outside the
+            // model's range is refused; the earlier owner stays.
+            if (!AcceptStoredPart(part, claims, status)) {
+                status += io::kPartlyRead;
+                delete part;
+                continue;
+            }
             (*map)[id] = part;
         }
         err += status;
     }
+    err += RepairIDServer(claims);
     for (const wchar_t* name : {L"Planes", L"Points", L"GeometryEntityLists"})
         if (!block.FindBlock(name))
             err += io::kKeyNotFound;
@@ -164,6 +196,115 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     }
     RecordError(err);
     return err;
+}
+
+bool CGeomOperationsManager::AcceptStoredCoordinateSystem(CCoordinateSystem* cs, CStoredIDClaims& claims)
+{
+    // The system's own ID and the three IDs of its planes.
+    const CStoredIDClaims::Run run{cs->GetID(), 4};
+    if (!CStoredIDClaims::InModelRange(run)) {
+        PostIDMessage(120, cs->GetID(), {cs->GetName()});
+        return false;
+    }
+    const long taken = claims.FindClaimed(run);
+    TAV_ASSERT_TEXT(taken == id::invalidID,
+                    "coordinateSystems.find(coordinateSystem->GetID()) == coordinateSystems.end()");
+    if (taken != id::invalidID) {
+        PostIDMessage(121, cs->GetID(), {cs->GetName()});
+        return false;
+    }
+    claims.Claim(run);
+    return true;
+}
+
+bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& claims, io::CReadError& status)
+{
+    const int partID = part->GetID();
+    const AString name = part->GetName();
+    // The objects: the part (its body) and every operation of its history.
+    std::vector<long> objects{partID};
+    for (CGeometryDependencyObject* op : part->GetOperationList())
+        objects.push_back(op->GetID());
+    CStoredIDClaims mine;
+    for (long id : objects) {
+        const CStoredIDClaims::Run run{id, 1};
+        if (!CStoredIDClaims::InModelRange(run)) {
+            PostIDMessage(107, id, {AString::Format(L"%d", partID), name});
+            return false;
+        }
+        const long taken = claims.FindClaimed(run) != id::invalidID ? id : mine.FindClaimed(run);
+        TAV_ASSERT_TEXT(taken == id::invalidID, "parts.find(part->GetID()) == parts.end()");
+        if (taken != id::invalidID) {
+            PostIDMessage(109, taken, {name}, partID);
+            return false;
+        }
+        mine.Claim(run);
+    }
+    // The faces, edges and vertices the identities number.
+    std::vector<CStoredIDClaims::Run> runs[3];
+    for (CGeometryDependencyObject* op : part->GetOperationList())
+        if (auto* bodyOp = dynamic_cast<CGeometryOperation*>(op); bodyOp && bodyOp->GetIdentity())
+            for (int kind = 0; kind < 3; ++kind)
+                bodyOp->GetIdentity()->CollectIDRuns(kind, runs[kind]);
+    for (int kind = 0; kind < 3; ++kind)
+        for (const CStoredIDClaims::Run& run : runs[kind])
+            if (!CStoredIDClaims::InModelRange(run)) {
+                PostIDMessage(110 + 2 * kind, run.first, {name}, partID);
+                return false;
+            }
+    for (long id : objects)
+        claims.Claim({id, 1});
+    // An entity ID that another entity uses already is reported once per kind
+    // and part; the part stays, as model validation would find it.
+    for (int kind = 0; kind < 3; ++kind) {
+        long duplicate = id::invalidID;
+        for (const CStoredIDClaims::Run& run : runs[kind]) {
+            const long taken = claims.FindClaimed(run);
+            if (taken != id::invalidID && duplicate == id::invalidID)
+                duplicate = taken;
+            claims.Claim(run);
+        }
+        if (duplicate != id::invalidID) {
+            TavDebug(L"GeometryCore", 1, L"Stored %ls ID %ld of part %ls is used before.\n", kEntityKinds[kind],
+                     duplicate, name.c_str());
+            PostIDMessage(111 + 2 * kind, duplicate, {name}, partID);
+            status += io::kPartlyRead;
+        }
+    }
+    return true;
+}
+
+io::ReadError CGeomOperationsManager::RepairIDServer(const CStoredIDClaims& claims)
+{
+    io::CReadError status;
+    // The ranges are those of every model; a stored server without them (or
+    // with others) gets them back, keeping its next model ID when it can.
+    id::ID first = 0, last = 0;
+    const bool modelRange = GetIDRange(0, first, last) && first == id::initialID && last == kModelRangeLast;
+    const bool backgroundRange =
+        GetIDRange(1, first, last) && first == kBackgroundRangeFirst && last == kBackgroundRangeLast;
+    if (!modelRange || !backgroundRange) {
+        const id::ID storedNext = modelRange ? GetNextUniqueID(0) : id::invalidID;
+        InitializeIDRanges({{0, {id::initialID, kModelRangeLast}}, {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+        if (storedNext != id::invalidID)
+            AdvancePastID(storedNext - 1, 0);
+        status += io::kPartlyRead;
+    }
+    // IDs handed out from now on come after every ID in use.
+    const long long largest = claims.Largest();
+    if (largest != id::invalidID) {
+        const id::ID next = GetNextUniqueID(0);
+        if (next == id::invalidID || next <= largest) {
+            AdvancePastID(static_cast<id::ID>(largest), 0);
+            status += io::kPartlyRead;
+        }
+    }
+    if (m_startBackGroundFaceID < kBackgroundRangeFirst || m_startBackGroundFaceID > kBackgroundRangeLast - 5) {
+        m_startBackGroundFaceID = kBackgroundRangeFirst;
+        status += io::kPartlyRead;
+    }
+    AdvancePastID(m_startBackGroundFaceID + 5, 1);
+    return status;
 }
 
 bool CGeomOperationsManager::WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const

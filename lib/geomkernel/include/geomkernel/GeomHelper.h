@@ -48,6 +48,18 @@ public:
     CPos3D GetVertexPosition(int vertexID) const;
     CPos3D ConvertPositionToSI(const CPos3D& position) const;
     CPos3D ConvertPositionFromSI(const CPos3D& position) const;
+    // The first of the faces (in the given order) whose closest point to the
+    // position's point lies nearer than the instance's modelling tolerance:
+    // its ID and the (u, v) of that closest point. False when none does or
+    // the position yields no point.
+    bool FindFaceUnderPosition(const CGeometryPosition& position, const std::vector<int>& faceIDs, double& u,
+                               double& v, int& faceID) const;
+    // The face's point at (u, v) attached to the face's vertex, edge or the
+    // face itself, as the instance's EvaluatePositionWithValues finds it with
+    // the face as the only candidate, the flags and the probe `filter`.
+    // False when the face is not found or nothing is found there (the
+    // position is then absolute at the point).
+    bool MakePositionOnFace(double u, double v, int faceID, CGeometryPosition& position, int flags, int filter) const;
 
     // ---- boxes and contact ----
     void GetFacesBoundingBox(CBox3D& box, const std::vector<int>& faceIDs) const;

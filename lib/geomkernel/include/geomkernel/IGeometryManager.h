@@ -67,10 +67,20 @@ public:
     virtual int GetBodyIDOfEdge(int edgeID) const = 0;
     virtual int GetBodyIDOfVertex(int vertexID) const = 0;
     virtual bool GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const = 0;
-    virtual void ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool flag) const = 0;
+    // The point of a position: for an attached one from its face, edge or
+    // vertex (and U, V), for an absolute one from its X, Y, Z. In model units,
+    // or in SI with `inSI`. False (point unchanged) when it yields none.
+    virtual bool ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool inSI) const = 0;
+    // Attaches the position to the first vertex, edge or face of the
+    // candidate faces that the point lies on, as the flags allow (0x02 the
+    // faces' vertices, 0x04 their edges, 0x08 the faces, 0x10 vertices of
+    // wire bodies, 0x80 arc centres of the faces' edges); `probe` is kept for
+    // the callers. The point is in SI with `pointInSI`, else in model units.
+    // Without a match the position becomes absolute at the point and the
+    // answer is false.
     virtual bool EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
-                                            const std::vector<int>& candidates, int filter, int flags,
-                                            bool convert) const = 0;
+                                            const std::vector<int>& candidates, int probe, int flags,
+                                            bool pointInSI) const = 0;
 };
 
 class IGeometryManager : public IBasicGeometryManager {

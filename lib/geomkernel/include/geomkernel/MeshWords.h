@@ -23,5 +23,8 @@ extern const AString kFacetAttributes[5];
 extern const AString kShortNames[13];
 inline const AString kAbstractModelExtension = L"2dmd";
 extern const AString kAbstractModelTags[20];
-extern const AString kAbstractModelKeys[22];
+// Keys of the header, model, body, vertex, face, cofacet, edge and segment
+// records, then the facet-to-face map's size key ("facet_id" and "face_id"
+// name the fields of its entries).
+extern const AString kAbstractModelKeys[23];
 } // namespace meshwords

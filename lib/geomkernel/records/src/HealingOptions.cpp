@@ -4,17 +4,10 @@
 
 #include "halvane/DataExchange.h"
 #include "halvane/Ids.h"
+#include "solidrautils/ValueComparison.h"
 
 namespace {
 const wchar_t* const kGroupNames[3] = {L"HoleFeatureData", L"BlendFeatureData", L"ChamferFeatureData"};
-
-bool NearlyEqual(double a, double b)
-{
-    if (!std::isfinite(a) || !std::isfinite(b))
-        return a == b;
-    const double scale = std::max(std::fabs(a), std::fabs(b));
-    return std::fabs(a - b) <= 1e-11 * scale;
-}
 
 // Exchanges each field under its key, in the order given (key, field, key,
 // field, ...), and answers the combined status.
@@ -206,7 +199,9 @@ io::ReadError FacetingTolerances::DoDataExchange(io::CBlock& block, bool reading
 
 bool FacetingTolerances::IsEqual(const FacetingTolerances& other) const
 {
-    return NearlyEqual(surfaceTol, other.surfaceTol) && NearlyEqual(normalTol, other.normalTol);
+    // Each value relative to the larger magnitude.
+    return AreValuesEqualRelative(surfaceTol, other.surfaceTol, 1e-11, 0.0) &&
+           AreValuesEqualRelative(normalTol, other.normalTol, 1e-11, 0.0);
 }
 
 const FacetingTolerances& FacetingTolerances::GetDefault()

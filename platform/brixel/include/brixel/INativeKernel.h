@@ -250,6 +250,11 @@ public:
     // The point of a planar face nearest to `point`, and the face's normal.
     virtual bool ClosestPointOnPlanarFace(IFace* face, const CPos3D& point, CPos3D& closest, CVec3D& normal) = 0;
     virtual bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) = 0;
+    // Whether the two faces overlap: they lie on one surface within the
+    // tolerance and share a region of positive area there. Faces that only
+    // touch along an edge or at a point, or that cross, do not overlap; a
+    // face overlaps itself. False for a missing face.
+    virtual bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) = 0;
 
     // ---- files ----
     // Writes the bodies to a file whose kind follows its extension: ".step"

@@ -109,9 +109,13 @@ TEST(MapExpressionToKernelEquationTest, ScalesIntoModelUnitsAndReportsEachError)
     EXPECT_EQ(out.ToUtf8(), "(sin(t)*PI)*1000");
     EXPECT_EQ(messages->GetMessageCount(), 0u);
 
-    EXPECT_FALSE(geomfuncs::MapExpressionToKernelEquation(out, 0, Units::kMillimeter, Value(L"max(_u, 1)", 90), true));
+    Value failing(L"max(_u, 1)", 90);
+    EXPECT_FALSE(geomfuncs::MapExpressionToKernelEquation(out, 0, Units::kMillimeter, failing, true));
     ASSERT_EQ(messages->Count(7, 188), 1);
     EXPECT_EQ(messages->Messages()[0].GetArg(0).ToUtf8(), "2");
+    // The second argument is the value's number, not its text.
+    EXPECT_EQ(messages->Messages()[0].GetArg(1).ToUtf8(), AString::Format(L"%.17g", failing.GetValue()).ToUtf8());
+    EXPECT_NE(messages->Messages()[0].GetArg(1), failing.GetValueText());
     EXPECT_EQ(messages->Count(7, 187), 2);
     std::set<std::string> texts{messages->Messages()[1].GetArg(0).ToUtf8(), messages->Messages()[2].GetArg(0).ToUtf8()};
     EXPECT_EQ(texts, (std::set<std::string>{"max: Function not supported.", "For curve equations [u, v] are not allowed."}));

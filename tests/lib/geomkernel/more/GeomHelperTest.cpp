@@ -88,7 +88,7 @@ public:
         t = it->second;
         return true;
     }
-    void ResolvePositionEntity(CPos3D&, const CGeometryPosition&, bool) const override {}
+    bool ResolvePositionEntity(CPos3D&, const CGeometryPosition&, bool) const override { return false; }
     bool EvaluatePositionWithValues(CGeometryPosition&, const CPos3D&, const std::vector<int>&, int, int,
                                     bool) const override
     {

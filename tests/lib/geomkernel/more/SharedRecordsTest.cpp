@@ -184,6 +184,8 @@ TEST(MeshWordsTest, EventsAndStages)
     EXPECT_EQ(kMeshProgressStages[5].startPercent, 22);
     EXPECT_EQ(kMeshProgressStages[4].endPercent, 18);
     EXPECT_EQ(MeshStageProgress(kMeshProgressStages[0], 50), 4);
+    // The facet-to-face map of the abstract-model file has its size key.
+    EXPECT_EQ(meshwords::kAbstractModelKeys[22].ToUtf8(), "facet_face_map_size");
 }
 
 TEST(ReferencedDatasetsTest, AddingAndMergingOnlyGrowSets)

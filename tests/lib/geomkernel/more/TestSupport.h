@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include "../BasicGeometryManagerDouble.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"
@@ -17,22 +18,15 @@ class INativeKernel;
 
 // A geometry manager with settable answers; the kernel factory is the real
 // kernel's when one is given.
-class TestGeometryManager : public IGeometryManager {
+class TestGeometryManager : public BasicGeometryManagerDouble<IGeometryManager> {
 public:
     int kernelVersion = 7;
     int storedKernelVersion = -1;
-    int modelUnits = 36; // mm
-    double tolerance = 1e-6;
 
     int GetNativeKernelVersionID() override { return kernelVersion; }
     int GetStoredNativeKernelVersionID() override { return storedKernelVersion; }
-    int GetModelUnits() override { return modelUnits; }
-    double ConvertToModelUnits(const Value& value) override;
-    double GetModelingTolerance() override { return tolerance; }
-    bool IsDimensionZero(const Value& value) override;
-    bool IsAreaZero(double area) override;
     AString GetCoordinateSystemName(int) override { return AString(); }
-    int FindCoordinateSystemIDByName(const AString&) override { return -1; }
+    int GetCoordinateSystemIDByName(const AString&) override { return -1; }
 
     INativeKernelFactory* factory = nullptr;
     IGeomOperationsManager* operationsManager = nullptr;

@@ -85,7 +85,9 @@ public:
 
     // ---- model box ----
     void ResetModelBoundingBox();
-    bool GetModelBoundingBox(CBox3D& box);
+    // The box of the model parts' bodies (visible ones unless `includeHidden`);
+    // false, and `box` unchanged, when there is none.
+    bool GetModelBoundingBox(CBox3D& box, bool includeHidden = false);
 
     // ---- IGeometryManagerInstance ----
     double GetModelingTolerance() const override { return m_modelingTolerance; }
@@ -97,10 +99,10 @@ public:
     int GetBodyIDOfEdge(int edgeID) const override;
     int GetBodyIDOfVertex(int vertexID) const override;
     bool GetCoordinateSystemTransformCopy(int csID, CTransf3D& transform) const override;
-    void ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool flag) const override;
+    bool ResolvePositionEntity(CPos3D& point, const CGeometryPosition& position, bool inSI) const override;
     bool EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
-                                    const std::vector<int>& candidates, int filter, int flags,
-                                    bool convert) const override;
+                                    const std::vector<int>& candidates, int probe, int flags,
+                                    bool pointInSI) const override;
 
 private:
     void IndexBody(IBody* body);

@@ -38,6 +38,10 @@ public:
     bool GetAllFacesOfBody(int partID, std::vector<int>& faceIDs) override;
     bool GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs) override;
     bool FaceProperties(int faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) override;
+    // Whether the faces lie on one surface within the tolerance and share a
+    // region of positive area (the kernel's answer); true at once for one
+    // face twice. A missing face is reported ("f1", "f2") and goes to the
+    // kernel as none.
     bool DoFaceOverlaping(int faceA, int faceB, double tolerance) override;
 
     size_t GetCachedBoxCount() const { return m_boxes.size(); }

@@ -12,6 +12,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
+#include "geometrycore/LegacyIdentityTranslation.h"
 #include "geometrycore/SharedKernel.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/UndoableObject.h"
@@ -178,26 +179,50 @@ public:
     IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override;
 
     // ---- IBasicGeometryManager ----
-    int GetNativeKernelVersionID() override;
-    int GetStoredNativeKernelVersionID() override { return m_storedNativeKernelVersionID; }
+    // Look-ups go to the operations manager; tolerances and sizes to the main
+    // instance, and before one exists to what the kernel gives an instance.
+    AString GetPartName(int partID) override;
+    AString GetPointName(int pointID) override;
+    AString GetPlaneName(int planeID) override;
+    AString GetCoordinateSystemName(int coordinateSystemID) override;
+    int GetFirstModelObjectID() override { return id::initialID + 2; }
+    AString GetAllObjectsName() override { return L"AllObjects"; }
+    int GetCoordinateSystemIDByName(const AString& name) override;
+    bool IsPartNameUnused(const AString& name) override;
+    bool IsPointNameUnused(const AString& name) override;
+    bool IsPlaneNameUnused(const AString& name) override;
+    bool IsCoordinateSystemNameUnused(const AString& name) override;
     int GetModelUnits() override { return m_modelUnits.m_unit; }
-    double ConvertToModelUnits(const Value& value) override;
     double GetModelingTolerance() override;
+    double GetModelSizeLimit() override;
+    double GetAreaTolerance() override;
+    double GetVolumeTolerance() override;
+    double ConvertToModelUnits(const Value& value) override;
+    double GetZeroTolerance() override { return 1e-10; }
+    bool GetModelSize(CBox3D& box, bool includeHidden) override;
     bool IsDimensionZero(const Value& value) override;
     bool IsAreaZero(double area) override;
-    AString GetCoordinateSystemName(int coordinateSystemID) override;
-    int FindCoordinateSystemIDByName(const AString& name) override;
-    // The rest of the manager's basic services.
-    AString GetPartName(int partID) const;
-    int GetFirstModelObjectID() const { return id::initialID + 2; }
-    AString GetAllObjectsName() const { return L"AllObjects"; }
-    double GetModelSizeLimit() const;
-    double GetAreaTolerance();
-    double GetVolumeTolerance();
-    double GetZeroTolerance() const { return 1e-10; }
-    bool IsVolumeZero(double volume);
-    bool IsDimensionValid(const Value& value);
-    bool PartExists(int partID) const;
+    bool IsVolumeZero(double volume) override;
+    bool IsDimensionValid(const Value& value) override;
+    int GetCurrentBodyValue(int partID) override;
+    bool IsSheetObject(int id) override;
+    int GetEntityListIDByName(const AString& name, int kind) override;
+    int GetPartIDByName(const AString& name) override;
+    int GetPlaneIDByName(const AString& name) override;
+    int GetPointIDByName(const AString& name) override;
+    bool PartExists(int partID) override;
+    bool EntityPartExists(int faceID) override;
+    bool PlaneExists(int planeID) override;
+    bool PointExists(int pointID) override;
+    bool IsPrimitivePartInGlobalCS(int partID, int kind) override;
+    bool GetPlane3DOfVariation(CPlane3D& plane, const VariableValues* variation, int planeID) override;
+    int GetFaceBodyID(int faceID) override;
+    void GetFaceIDsOfBody(std::vector<int>& faceIDs, int partID) override;
+    int GetNativeKernelVersionID() override;
+    int GetStoredNativeKernelVersionID() override { return m_storedNativeKernelVersionID; }
+    IInterfaceQueriable* GetInterfaceQueriable() override { return this; }
+    void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) override;
+    void CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) override;
 
     // Kernel names of the types ("ACIS", ...); empty outside 0 to 3.
     static AString KernelNameOfType(int type);
@@ -206,8 +231,14 @@ public:
     static int LengthUnitOfName(const AString& name);
 
 private:
+    // The kernel's modelling tolerance and maximum extent as an instance
+    // would read them, asked once of an auxiliary kernel; false without one.
+    bool GetKernelTolerances(double& tolerance, double& maxExtent);
     void RegenerateMissingBodies();
-    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion);
+    // Loading an older block: fills `records` with the older translation
+    // record of each operation; false when there is no translation.
+    bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion,
+                              TranslationRecords& records);
     double UnitInSI() const;
     io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
 
@@ -236,6 +267,9 @@ private:
     int m_modelerType = 3;
     int m_storedNativeKernelVersionID = -1;
     CUndoableValidationOptions m_validationOptions;
+    // The kernel's tolerances read before the first instance (0: not read yet).
+    double m_kernelTolerance = 0;
+    double m_kernelMaxExtent = 0;
 };
 
 // The manager made while replay recording is on (the environment switch

@@ -1,15 +1,22 @@
 #pragma once
-// GeomTopolBasedOperationIdentityHelper: the record with which an identity
-// numbers the new faces, edges and vertices of its body by their normalized
-// serial numbers (the 0-based position of a new entity, one without an ID,
-// among the new entities of its kind in the body's order). Each serial number
-// keeps its ID and a descriptor of the entity (a position for vertices), so
-// that the same entities get the same IDs on every evaluation. Stored as the
-// sub-block "GeomTopolBasedOperationIdentityHelper" of its identity's block.
+// GeomTopolBasedOperationIdentityHelper: the translation record with which an
+// identity numbers the new faces, edges and vertices of its body (those that
+// carry no ID) by their normalized serial numbers: the 0-based position of a
+// new entity among the new entities of its kind in the body's order. Each
+// serial number keeps its ID and a descriptor of the entity (a position for
+// vertices), so that
+// - the same entities get the same IDs on every evaluation (stamping), and
+// - when the kernel lists them in another order (a newer kernel version, or
+//   a model stored by an older one), each new entity is matched by position
+//   and descriptor to the entry it was before and keeps that entry's ID
+//   (ReapplyToNewBody, TranslateFrom).
+// Stored as the sub-block "GeomTopolBasedOperationIdentityHelper" of its
+// identity's block: "NewFaces", "NewEdges", "NewVertices", one entry block
+// per serial number.
 //
-// Matching of entities whose order changed, and the translation of records
-// of models stored by older versions, are not done yet: ReapplyToNewBody
-// keeps the entries as they are and Translate answers false.
+// Inconsistencies raise assertions and the work goes on; matching that is
+// ambiguous leaves the kind concerned as it was.
+#include <array>
 #include <map>
 
 #include "geometrycore/GeometryTopologyDescriptors.h"
@@ -18,6 +25,7 @@
 
 class CGeometryOperation;
 class ISolidraIDMap;
+class TarvexRangedIDServerManager;
 
 class GeomTopolBasedOperationIdentityHelper : public OperationIdentityTranslationHelper {
 public:
@@ -37,6 +45,13 @@ public:
     using EdgeMap = std::map<int, EdgeEntry>;
     using VertexMap = std::map<int, VertexEntry>;
 
+    // Failure bits of TranslateAll.
+    enum TranslationFailure { kFacesFailed = 1, kEdgesFailed = 2, kVerticesFailed = 4 };
+    // Factor of the modelling tolerance when entities are matched after a change.
+    static constexpr double kMatchFactor = 2.0;
+    // Catalog-7 message posted when a re-evaluated body's IDs cannot be carried over.
+    static constexpr int kMessageNotReapplied = 257;
+
     GeomTopolBasedOperationIdentityHelper() = default;
     GeomTopolBasedOperationIdentityHelper(const GeomTopolBasedOperationIdentityHelper&) = default;
     GeomTopolBasedOperationIdentityHelper& operator=(const GeomTopolBasedOperationIdentityHelper&) = default;
@@ -45,6 +60,7 @@ public:
     // Takes copies of the other's three maps.
     void Assign(const GeomTopolBasedOperationIdentityHelper& other);
 
+    // ---- numbering ----
     // Replaces the entries by the body's new entities: serial k gets first ID
     // + k and the entity's descriptor.
     void RecordNewEntities(const IBody* body, int numNewFaces, long firstFaceID, int numNewEdges, long firstEdgeID,
@@ -53,23 +69,57 @@ public:
     // `refresh` the entries' descriptors are taken again from the body.
     void StampNewIDs(IBody* body, int numNewFaces, int numNewEdges, int numNewVertices, bool refresh);
     // Entries k -> first ID + k with empty descriptors (an identity stored
-    // without its record).
+    // without its record); the maps must be empty before.
     void InitFromStartIDs(int numNewFaces, long firstFaceID, int numNewEdges, long firstEdgeID, int numNewVertices,
                           long firstVertexID);
     // Every stored ID through the map; serial numbers and descriptors stay.
     void MapStoredIDs(const ISolidraIDMap& map);
     // Whether the stored IDs are valid and distinct over all three kinds and
     // agree with the entities of the operation's body in the main instance
-    // that carry them.
+    // that carry them (descriptors alike within 1e-6).
     bool VerifyIDs(const CGeometryOperation* operation) const;
-    // Re-applies the entries to a rebuilt body of the same topology. The
-    // entries stay as they are (their serial numbering is stamped next).
+
+    // After the body was recorded anew because its topology changed: each
+    // entry that matches exactly one entry of the previous record, being the
+    // only one to match that entry, takes its ID. New entities that are still
+    // the entities they were keep their IDs; the others keep the fresh IDs of
+    // the recording. Matching uses `tolerance` times the matching factor.
+    void CarryOverMatchedIDs(const GeomTopolBasedOperationIdentityHelper& previous, const IBody* body,
+                             double tolerance);
+
+    // Paste and import: the identity's reserved ranges (first IDs and counts
+    // of faces, edges, vertices, as they were before the identity took new
+    // ranges) are mapped by the identity; every entry whose ID lies outside
+    // them (carried over from an earlier recording) gets a new ID of its own
+    // in the map.
+    void ReassignIDsOutsideRanges(const std::array<long, 3>& starts, const std::array<int, 3>& counts,
+                                  ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) const;
+
+    // ---- matching ----
+    // Re-matches the entries against a rebuilt body of the same topology.
+    // The kinds that cannot be matched keep their previous entries, and
+    // message 257 is posted.
     void ReapplyToNewBody(IBody* body, INativeKernel* kernel);
+    // Takes the IDs of an older record of the same operation; true when every
+    // kind was translated (kinds that failed may be partly changed).
+    bool TranslateFrom(const OperationIdentityTranslationHelper& legacy, IBody* body, INativeKernel* kernel);
+    // Matches the entries, their descriptors refreshed from the body, to the
+    // legacy maps; 0 when all three kinds were translated, else the failure
+    // bits (7: nothing was attempted or the faces could not be refreshed; 6:
+    // the edges could not be refreshed; 4: the vertices could not).
+    int TranslateAll(const FaceMap& legacyFaces, const EdgeMap& legacyEdges, const VertexMap& legacyVertices,
+                     IBody* body, INativeKernel* kernel);
+    bool TranslateFaces(const FaceMap& legacy, IBody* body, INativeKernel* kernel);
+    bool TranslateEdges(const EdgeMap& legacy, IBody* body, INativeKernel* kernel);
+    bool TranslateVertices(const VertexMap& legacy, IBody* body, INativeKernel* kernel);
 
     // ---- OperationIdentityTranslationHelper ----
     io::ReadError Read(const io::CBlock& block) override;
     int GetKind() const override { return kGeomTopolBased; }
-    bool Translate(const OperationIdentityTranslationHelper& legacy, IBody* body, INativeKernel* kernel) override;
+    bool Translate(const OperationIdentityTranslationHelper& legacy, IBody* body, INativeKernel* kernel) override
+    {
+        return TranslateFrom(legacy, body, kernel);
+    }
     bool Write(io::CBlock& block) const override;
 
     const FaceMap& GetNewFaceIDs() const { return m_newFaceIDs; }

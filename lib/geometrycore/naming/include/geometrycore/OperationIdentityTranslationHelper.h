@@ -3,6 +3,11 @@
 // identity keeps to carry its face, edge and vertex IDs across a rebuilt body
 // or a model stored by an older kernel version. A record is stored as a
 // sub-block of its identity's block, named after the record's kind.
+//
+// Kinds: 0 "GeomTopolBasedOperationIdentityHelper" (topology-based
+// identities), 1 "CloneFromOperationIdentityHelper" (the clone identities,
+// whose record class does not exist yet, so blocks of that kind are not made),
+// 2 "DummyOperationIdentityHelper" (never made).
 #include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/ReadError.h"
@@ -33,8 +38,18 @@ public:
     AString GetTypeName() const { return GetKindName(GetKind()); }
     static AString GetKindName(int kind);
 
+    // A new record of the kind the block's name selects, read from the
+    // block; its read status is added to `status`. Null, with status -2
+    // added, for a name of no kind that can be made here; null when the
+    // record's own read reports a failure.
+    static OperationIdentityTranslationHelper* CreateFromBlock(const io::CBlock& block, io::CReadError& status);
+
 protected:
     OperationIdentityTranslationHelper() = default;
     OperationIdentityTranslationHelper(const OperationIdentityTranslationHelper&) = default;
     OperationIdentityTranslationHelper& operator=(const OperationIdentityTranslationHelper&) = default;
 };
+
+// The factory under its other name: CreateFromBlock.
+OperationIdentityTranslationHelper* CreateOperationIdentityTranslationHelper(const io::CBlock& block,
+                                                                            io::CReadError& status);

@@ -3,6 +3,7 @@
 // reference object. It knows its operation type, its reference coordinate
 // system, the operations manager that owns it, its parameter record and the
 // part it belongs to, and stores all of this as the block "Operation".
+#include <map>
 #include <memory>
 #include <set>
 
@@ -46,6 +47,7 @@ public:
     const ICoordinateSystem* GetReferenceCoordinateSystemConst() const override;
     bool SetReferenceCoordinateSystem(ICoordinateSystem* cs, bool regenerate) override;
     IPart* GetReferencePart() override;
+    const IPart* GetReferencePartConst() const override;
     bool IsKernelVersionCurrent() const override;
     bool UpdateKernelVersion(bool regenerate) override;
 
@@ -95,6 +97,20 @@ public:
                                            bool withAncestors);
     // Evaluates the node after its parents, each node once per context.
     static bool EvaluateDependencyObject(CGeometryDependencyObject* node, COperationEvaluationContext& context);
+    // The node and everything its change reaches: its descendants and, for
+    // an operation, the operations whose bodies it consumes (through their
+    // parts). Nodes already in the set are not walked again.
+    static void CollectAffectedObjects(CGeometryDependencyObject* node, std::set<CGeometryDependencyObject*>& objects);
+    // The IDs of the coordinate systems the node's ancestors reach first on
+    // each path up (the walk does not go above a coordinate system).
+    static void CollectReferencedCoordinateSystemIDs(const CGeometryDependencyObject* node, std::set<int>& ids);
+    // Below the node, a graph of the coordinate systems alone, linked as in
+    // the design's graph: each coordinate system among the descendants gets
+    // a plain node (made when `graph` has none for its ID) whose parent is the
+    // node of the nearest coordinate system above it, starting at `currentID`,
+    // whose entry must exist. The caller owns the nodes it made.
+    static void BuildCoordinateSystemGraph(const CGeometryDependencyObject* node, int currentID,
+                                           std::map<int, CBasicDependencyObject*>& graph);
 
 protected:
     // Exchanges the "Operation" keys and answers the combined error; the

@@ -28,6 +28,7 @@ public:
 
     // ---- IGeometryBodyOperation ----
     bool CollectParentParts(std::vector<IPart*>& parts) override;
+    bool CollectParentPartsConst(std::vector<const IPart*>& parts) const override;
     bool CanSuppress(int inputID) const override { return GetId() != kPrimitiveKind; }
     bool SetSuppressed(bool suppress, bool regenerate) override;
     bool IsSuppressed() const override { return m_isSuppressed; }

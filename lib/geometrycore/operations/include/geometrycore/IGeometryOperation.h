@@ -20,6 +20,7 @@ public:
     virtual bool SetReferenceCoordinateSystem(ICoordinateSystem* cs, bool regenerate) = 0;
     // The part whose history holds the object, or null.
     virtual IPart* GetReferencePart() = 0;
+    virtual const IPart* GetReferencePartConst() const = 0;
     virtual bool IsKernelVersionCurrent() const = 0;
     virtual bool UpdateKernelVersion(bool regenerate) = 0;
     virtual bool IsGeometryOperation() const { return true; }
@@ -28,8 +29,10 @@ public:
 class IGeometryBodyOperation {
 public:
     virtual ~IGeometryBodyOperation() = default;
-    // The parts (other than its own) whose operations this one depends on.
+    // The parts (other than its own) whose operations this one depends on,
+    // each once, appended; true when one was found.
     virtual bool CollectParentParts(std::vector<IPart*>& parts) = 0;
+    virtual bool CollectParentPartsConst(std::vector<const IPart*>& parts) const = 0;
     // Whether the operation consumes the body of that input; with
     // id::invalidID, whether it can be suppressed.
     virtual bool CanSuppress(int inputID) const = 0;

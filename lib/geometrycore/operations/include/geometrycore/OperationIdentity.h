@@ -8,6 +8,7 @@
 // block "OperationIdentity".
 #include <map>
 #include <set>
+#include <vector>
 
 #include "geomkernel/BodyTopology.h"
 #include "halvane/AString.h"
@@ -67,6 +68,15 @@ public:
     virtual bool DiffersOnlyInUnnamedFaces(const COperationIdentity& other) const;
     // The identity a translation works on (this one).
     virtual COperationIdentity* GetIdentityForTranslation() { return this; }
+    // One run of consecutive IDs: the first and how many.
+    struct IDRun {
+        long first;
+        long count;
+    };
+    // The IDs the identity gives to faces (kind 0), edges (1) or vertices
+    // (2): a run of one per named ID, then the run of the unnamed entities.
+    // IDs not given yet (id::invalidID, empty runs) are left out.
+    virtual void CollectIDRuns(int kind, std::vector<IDRun>& runs) const;
 
     // ---- non-virtual ----
     // First reservation: body (primitives), named faces, edges, vertices,

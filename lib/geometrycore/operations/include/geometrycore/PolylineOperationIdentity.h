@@ -25,6 +25,8 @@ public:
     bool IsEquivalent(const COperationIdentity& other) const override;
     void MapStoredIDs(const ISolidraIDMap& map) override;
     void RecordTopology(IBody* body) override;
+    // New ranges, and a new ID for every record entry outside them.
+    void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     GeomTopolBasedOperationIdentityHelper* GetTranslationHelper() override { return m_translationHelper.get(); }
     const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const override
     {

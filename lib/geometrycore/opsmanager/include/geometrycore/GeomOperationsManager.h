@@ -23,8 +23,10 @@ class COperationEvaluationContext;
 class CPart;
 class CFaceCSParameters;
 class CRelativeCSParameters;
+class CStoredIDClaims;
 class ICoordinateSystem;
 class IUndoManager;
+class Variable;
 
 class CGeomOperationsManager : public IGeomOperationsManager,
                                public TarvexRangedIDServerManager,
@@ -65,6 +67,24 @@ public:
     bool IsCoordinateSystemNameUnused(const AString& name) const;
     int GetPartIDByName(const AString& name) const;
     int GetCoordinateSystemIDByName(const AString& name) const;
+    // Planes, points and entity lists. The model holds no plane or point
+    // objects yet and no entity list but the built-in "AllObjects" (kind
+    // ISolidraIDMap::kObject): these answer for what there is.
+    AString GetPlaneName(int planeID) const { return AString(); }
+    AString GetPointName(int pointID) const { return AString(); }
+    bool IsPlaneNameUnused(const AString& name) const { return true; }
+    bool IsPointNameUnused(const AString& name) const { return true; }
+    int GetPlaneIDByName(const AString& name) const { return id::invalidID; }
+    int GetPointIDByName(const AString& name) const { return id::invalidID; }
+    bool PlaneExists(int planeID) const { return false; }
+    bool PointExists(int pointID) const { return false; }
+    // The ID of the entity list of that kind (objects or faces) and name; the
+    // kind must be ISolidraIDMap::kObject or kFace (asserted).
+    int GetEntityListIDByName(const AString& name, int kind) const;
+    // The map is cleared and filled with the design variables the plane's or
+    // point's definition and its ancestors use (by name).
+    void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const;
+    void CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const;
     void GetUniqueName(AString& name, const AString& base) const { name = m_nameServer.GetUniqueName(base); }
     bool IsNameUnique(const AString& name) const { return m_nameServer.IsNameUnique(name); }
     // Moves a name in the name server with undo (an empty old name only adds).
@@ -132,6 +152,9 @@ public:
     // Re-synchronisation after undo and redo: the undo records restore the
     // model maps and histories themselves; nothing further is needed here.
     void AssertInstanceValidity(CGeometryTarvexCommandInfo* info, bool isRedo) {}
+    // Makes the global coordinate system current when the current one is no
+    // longer in the model (an undo or redo took it out); true when it was.
+    bool KeepCurrentCoordinateSystemValid();
 
     // ---- block "GeometryOperations" ----
     AString GetBlockName() const override { return L"GeometryOperations"; }
@@ -146,6 +169,16 @@ private:
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
     io::ReadError ReadDependencyRecord(const io::CBlock& record);
     CGeometryDependencyObject* FindDependencyObjectByKind(const AString& kind, int id) const;
+    // Reading: whether a stored object may enter the model. Its IDs must lie
+    // in the model's range and be its own; a refused object is reported
+    // (messages 107, 109, 110, 112, 114, 120, 121) and not taken. Faces,
+    // edges and vertices that reuse IDs are reported (111, 113, 115; status 1)
+    // and kept.
+    bool AcceptStoredCoordinateSystem(CCoordinateSystem* cs, CStoredIDClaims& claims);
+    bool AcceptStoredPart(CPart* part, CStoredIDClaims& claims, io::CReadError& status);
+    // After reading: the model's two ID ranges are in place and hand out only
+    // IDs past every claimed one; status 1 when the stored server had to change.
+    io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
 
     CCoordinateSystem* m_currentCS = nullptr;

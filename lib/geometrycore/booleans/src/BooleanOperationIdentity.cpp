@@ -1,0 +1,3 @@
+#include "geometrycore/BooleanOperationIdentity.h"
+
+CBooleanOperationIdentity::~CBooleanOperationIdentity() = default;

@@ -1,0 +1,15 @@
+#include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
+
+OperationIdentityTranslationEvaluationContext::OperationIdentityTranslationEvaluationContext(
+    const TranslationInput& input, CGeometryManagerInstance* instance, bool renumbering, bool kernelUpgrade)
+    : COperationEvaluationContext(instance, renumbering, kernelUpgrade, true, true), m_input(input)
+{
+}
+
+OperationIdentityTranslationEvaluationContext::~OperationIdentityTranslationEvaluationContext() = default;
+
+void OperationIdentityTranslationEvaluationContext::GetTranslationInput(TranslationInput& input) const
+{
+    if (&input != &m_input)
+        input = m_input;
+}

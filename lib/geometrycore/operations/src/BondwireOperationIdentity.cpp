@@ -1,0 +1,3 @@
+#include "geometrycore/BondwireOperationIdentity.h"
+
+CBondwireOperationIdentity::~CBondwireOperationIdentity() = default;

@@ -1,0 +1,3 @@
+#include "geometrycore/NativeBodyOperationIdentity.h"
+
+CNativeBodyOperationIdentity::~CNativeBodyOperationIdentity() = default;

@@ -1,0 +1,3 @@
+#include "geometrycore/TransformationOperationIdentity.h"
+
+CTransformationOperationIdentity::~CTransformationOperationIdentity() = default;
