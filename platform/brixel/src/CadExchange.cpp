@@ -31,24 +31,28 @@ namespace brixel {
 
 namespace {
 
-// The data-exchange name of a model unit, or null when it has none.
-const char* ExchangeUnit(const AString& unitName)
+// Model units in one metre by the model unit's name; 0 for a name not known.
+double UnitsPerMeterOf(const AString& unitName)
 {
     static const struct {
         const wchar_t* model;
-        const char* exchange;
-    } table[] = {{L"mm", "MM"},    {L"meters", "M"},  {L"cm", "CM"},       {L"inches", "INCH"}, {L"feet", "FT"},
-                 {L"mils", "MIL"}, {L"microns", "UM"}, {L"uin", "UIN"},    {L"km", "KM"}};
+        double perMeter;
+    } table[] = {{L"mm", 1000.0},     {L"meters", 1.0}, {L"cm", 100.0},      {L"inches", 1.0 / 0.0254},
+                 {L"feet", 1.0 / 0.3048}, {L"mils", 1.0 / 0.0000254}, {L"microns", 1e6}, {L"uin", 1.0 / 0.0000000254},
+                 {L"km", 0.001}};
     for (const auto& row : table)
         if (unitName == row.model)
-            return row.exchange;
-    return nullptr;
+            return row.perMeter;
+    return 0.0;
 }
 
-// The shape in millimetres, the length unit the exchange libraries work in.
-TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, double unitsPerMeter)
+// The shape in millimetres, the length unit the exchange files are written
+// in; the factor comes from the unit's name where it is not a sound number.
+TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, const AString& unitName, double unitsPerMeter)
 {
-    if (!(unitsPerMeter > 0) || !std::isfinite(unitsPerMeter) || std::fabs(unitsPerMeter - 1000.0) < 1e-9)
+    if (!(unitsPerMeter > 0) || !std::isfinite(unitsPerMeter))
+        unitsPerMeter = UnitsPerMeterOf(unitName);
+    if (!(unitsPerMeter > 0) || std::fabs(unitsPerMeter - 1000.0) < 1e-9)
         return shape;
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(0, 0, 0), 1000.0 / unitsPerMeter);
@@ -165,19 +169,18 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
 {
     switch (format) {
     case CadFormat::kStep: {
-        // The writer labels the lengths with the unit it is given and writes
-        // them as they are: the file states the model's unit, or millimetres
-        // for a unit STEP has no name for.
-        const char* unit = ExchangeUnit(unitName);
-        TopoDS_Shape shape = unit ? shapeIn : InMillimetres(shapeIn, unitsPerMeter);
+        // Always millimetres: OpenCASCADE's writer keeps state from one file
+        // to the next, and a file written in another unit makes the next one
+        // in millimetres come out scaled.
+        TopoDS_Shape shape = InMillimetres(shapeIn, unitName, unitsPerMeter);
+        Interface_Static::SetCVal("write.step.unit", "MM");
         STEPControl_Writer writer;
-        Interface_Static::SetCVal("write.step.unit", unit ? unit : "MM");
         if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
             return false;
         return writer.Write(path.c_str()) == IFSelect_RetDone;
     }
     case CadFormat::kIges: {
-        TopoDS_Shape shape = InMillimetres(shapeIn, unitsPerMeter);
+        TopoDS_Shape shape = InMillimetres(shapeIn, unitName, unitsPerMeter);
         IGESControl_Controller::Init();
         IGESControl_Writer writer("MM", 1);
         if (!writer.AddShape(shape))
@@ -216,6 +219,10 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
         unitName = L"mm";
         break;
     case CadFormat::kBrep:
+        if (!IsWholeBrep(data)) {
+            TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
+            return false;
+        }
         if (!ReadExchangeFileInChild(format, path, data.size(), found))
             return false;
         unitName.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 
@@ -101,6 +102,40 @@ bool IsWholeStep(const std::string& data)
         if (!std::isspace(static_cast<unsigned char>(data[i])) && data[i] != '\x1a')
             return false;
     return true;
+}
+
+bool IsWholeBrep(const std::string& data)
+{
+    // Each shape record ends with the line of its sub-shapes, closed by "*".
+    const size_t header = data.rfind("\nTShapes ");
+    if (header == std::string::npos)
+        return false;
+    const long announced = std::atol(data.c_str() + header + 9);
+    long records = 0;
+    size_t pos = data.find('\n', header + 1);
+    bool stored = false; // the reference to the stored shape, after the records
+    while (pos != std::string::npos && pos < data.size()) {
+        const size_t start = pos + 1;
+        size_t end = data.find('\n', start);
+        if (end == std::string::npos)
+            end = data.size();
+        std::string line = data.substr(start, end - start);
+        while (!line.empty() && std::isspace(static_cast<unsigned char>(line.back())))
+            line.pop_back();
+        if (records < announced) {
+            if (!line.empty() && line.back() == '*')
+                ++records;
+        } else if (!line.empty()) {
+            // "+1 0": orientation and shape number, then its location.
+            char* after = nullptr;
+            const long number = std::strtol(line.c_str() + 1, &after, 10);
+            stored = (line[0] == '+' || line[0] == '-') && number >= 1 && number <= announced && after &&
+                     *after == ' ';
+            break;
+        }
+        pos = end < data.size() ? end : std::string::npos;
+    }
+    return announced > 0 && records == announced && stored;
 }
 
 bool IsWholeIges(const std::string& data)

@@ -20,6 +20,9 @@ CadFormat CadFormatOfContent(const std::string& head, unsigned long long fileSiz
 
 // True when the STEP text ends with its closing "END-ISO-10303-21;".
 bool IsWholeStep(const std::string& data);
+// True when the BRep text holds all the shapes its "TShapes" count
+// announces and, after them, the reference to the shape it stores.
+bool IsWholeBrep(const std::string& data);
 // True when the IGES file ends with its terminate section and the line
 // counts written there match the sections.
 bool IsWholeIges(const std::string& data);

@@ -150,17 +150,29 @@ TEST_F(BodyFileTest, CadFormatsRoundTrip)
     }
 }
 
-TEST_F(BodyFileTest, StepKeepsTheModelUnit)
+TEST_F(BodyFileTest, StepFilesOfAnyModelUnitReadBackInMillimetres)
 {
-    // A model in metres: the file says metres, and it reads back in millimetres.
-    const std::string path = TempPath("metres.step");
-    ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, L"meters", 1.0, CTransf3D(), 2, 0));
-    std::vector<IBody*> bodies;
-    AString unit;
-    ASSERT_TRUE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));
-    EXPECT_EQ(unit, AString(L"mm"));
-    EXPECT_NEAR(TotalVolume(bodies), 24e9, 24e9 * 1e-9);
-    ReleaseAll(bodies);
+    // One file after the other, so that no unit leaks into the next file.
+    struct Case {
+        const wchar_t* unit;
+        double perMeter;
+        double volume; // in cubic millimetres
+    } cases[] = {{L"meters", 1.0, 24e9},
+                 {L"mm", 1000.0, 24.0},
+                 {L"inches", 1.0 / 0.0254, 24 * std::pow(25.4, 3)},
+                 {L"mm", 1000.0, 24.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.unit).ToUtf8());
+        const std::string path = TempPath("box.step");
+        ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, c.unit, c.perMeter,
+                                               CTransf3D(), 2, 0));
+        std::vector<IBody*> bodies;
+        AString unit;
+        ASSERT_TRUE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));
+        EXPECT_EQ(unit, AString(L"mm"));
+        EXPECT_NEAR(TotalVolume(bodies), c.volume, c.volume * 1e-9);
+        ReleaseAll(bodies);
+    }
 }
 
 TEST_F(BodyFileTest, StepSampleImportsIntoSolids)

@@ -136,7 +136,7 @@ TEST_F(CadImportTest, TruncatedFilesFail)
             GTEST_SKIP() << "no sample " << sample;
         const std::string name = std::filesystem::path(sample).filename().string();
         ASSERT_TRUE(ImportBytes(name, text)) << "the whole file reads";
-        for (size_t cut : {text.size() / 2, text.size() - 20}) {
+        for (size_t cut : {text.size() / 2, text.size() - 20, text.size() - 3}) {
             EXPECT_FALSE(ImportBytes(name, text.substr(0, cut))) << "cut at " << cut;
             EXPECT_TRUE(bodies.empty());
         }
