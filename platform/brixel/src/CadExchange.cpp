@@ -59,7 +59,8 @@ TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, const AString& unitName, d
     return BRepBuilderAPI_Transform(shape, scale, true).Shape();
 }
 
-// Splits a shape read from a file into bodies: solids, connected sheets, free wires.
+// Splits a shape read from a file into bodies: solids, shells, the loose
+// faces, free wires and edges, and the vertices on no edge together.
 void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodies)
 {
     if (shape.IsNull())
