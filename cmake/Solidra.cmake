@@ -1,8 +1,20 @@
 # Helpers shared by every component's CMakeLists.txt.
 
+include(SolidraChecks)
+
 set(SOLIDRA_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 if(SOLIDRA_WERROR)
   list(APPEND SOLIDRA_WARNINGS -Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Sources silence some GCC-only warnings by name; typeid(*pointer) in
+  # tests is meant to look at the object.
+  list(APPEND SOLIDRA_WARNINGS -Wno-unknown-warning-option -Wno-potentially-evaluated-expression)
+endif()
+if(SOLIDRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # A test fixture in an unnamed namespace is no hazard when its file shares a
+  # batch with others; GCC warns as if the file were a header.
+  list(APPEND SOLIDRA_WARNINGS -Wno-subobject-linkage)
 endif()
 
 # Components that make up the module Solidra; each one registers itself here.
@@ -38,18 +50,38 @@ function(solidra_component name)
   endif()
 endfunction()
 
-# solidra_test(NAME SOURCES file... [LIBS target...] [LABELS label...])
-# One GoogleTest executable; every test case becomes its own CTest test, so
-# tests that touch process-wide state run in a process of their own.
+# Every test binary takes the test framework's headers from one precompiled
+# header, made once by a small program of the same compile options (one per
+# test binary would cost more than it saves).
+function(solidra_test_precompiled_headers name)
+  if(NOT TARGET solidra_test_pch)
+    set(source ${CMAKE_BINARY_DIR}/solidra_test_pch.cpp)
+    file(WRITE ${source} "// Owns the precompiled header of the test binaries.\n")
+    add_executable(solidra_test_pch ${source})
+    target_compile_options(solidra_test_pch PRIVATE ${SOLIDRA_WARNINGS})
+    target_link_libraries(solidra_test_pch PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
+    target_precompile_headers(solidra_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
+  target_precompile_headers(${name} REUSE_FROM solidra_test_pch)
+endfunction()
+
+# solidra_test(NAME SOURCES file... [LIBS target...] [LABELS label...] [TIMEOUT seconds])
+# One GoogleTest executable. Every test case becomes its own CTest test, and
+# the binary is also run whole twice more: once in order ("NAME.whole") and
+# three times shuffled with the seeds 1 to 3 ("NAME.shuffled"), both labelled
+# "whole", so that a test that leaves process-wide state behind fails.
 function(solidra_test name)
   cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(SOLIDRA_PRECOMPILED_HEADERS)
+    solidra_test_precompiled_headers(${name})
+  endif()
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "SOLIDRA_LIBRARY_PATH=${CMAKE_LIBRARY_OUTPUT_DIRECTORY}")
+  set(props TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${SOLIDRA_TEST_ENVIRONMENT}")
   if(T_LABELS)
     list(APPEND props LABELS "${T_LABELS}")
   endif()
@@ -57,4 +89,12 @@ function(solidra_test name)
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     PROPERTIES ${props})
+
+  add_test(NAME ${name}.whole COMMAND ${name} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  add_test(NAME ${name}.shuffled COMMAND ${name} --gtest_shuffle --gtest_random_seed=1 --gtest_repeat=3
+           WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  math(EXPR whole_timeout "${T_TIMEOUT} * 3")
+  set(whole_labels whole ${T_LABELS})
+  set_tests_properties(${name}.whole ${name}.shuffled PROPERTIES
+    TIMEOUT ${whole_timeout} ENVIRONMENT "${SOLIDRA_TEST_ENVIRONMENT}" LABELS "${whole_labels}")
 endfunction()

@@ -8,6 +8,7 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc
   libtbb-dev libpng-dev libglu1-mesa-dev
+  clang libclang-rt-dev llvm
 )
 
 missing=()

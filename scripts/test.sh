@@ -1,14 +1,57 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds everything and runs every test.
-# Exits non-zero when anything fails.
-set -euo pipefail
+# Sets up a fresh Debian machine, builds everything and runs every test:
+#   1. build/ (GCC, warnings as errors): every test case in a process of its
+#      own, then every test binary whole and shuffled (CTest label "whole");
+#   2. build-sanitize/ (clang, AddressSanitizer with leak checks and
+#      UndefinedBehaviorSanitizer): every test binary whole and shuffled;
+#   3. every fuzz target for SOLIDRA_FUZZ_SECONDS seconds each (default 60;
+#      0 leaves fuzzing out; SOLIDRA_FUZZ_TARGETS names a subset).
+# Tests labelled "slow" are left out. Every stage runs even when an earlier
+# one failed (unless it needs that one's build); the script exits non-zero
+# when any stage failed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup-packages.sh
+bash scripts/setup-packages.sh || exit 1
 
 build_dir=${BUILD_DIR:-build}
+export SANITIZE_BUILD_DIR=${SANITIZE_BUILD_DIR:-build-sanitize}
 jobs=$(nproc)
+fuzz_seconds=${SOLIDRA_FUZZ_SECONDS:-60}
+read -r -a fuzz_targets <<<"${SOLIDRA_FUZZ_TARGETS:-}"
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLIDRA_WERROR=ON
-cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE slow
+passed=0
+failed=0
+# stage NAME COMMAND...: runs one stage and counts it; answers its success.
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  echo "=== $name"
+  if "$@"; then
+    passed=$((passed + 1))
+    echo "=== $name: passed in $((SECONDS - start)) s"
+  else
+    failed=$((failed + 1))
+    echo "=== $name: FAILED after $((SECONDS - start)) s"
+    return 1
+  fi
+}
+
+build() {
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLIDRA_WERROR=ON &&
+    cmake --build "$build_dir" -j "$jobs"
+}
+
+if stage "build" build; then
+  stage "tests" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE slow
+fi
+if stage "sanitizer build" bash scripts/build-sanitize.sh; then
+  stage "tests under the sanitizers" \
+    ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -j "$jobs" -L whole -LE slow
+  if [ "$fuzz_seconds" -gt 0 ]; then
+    stage "fuzzing" bash scripts/fuzz.sh "$fuzz_seconds" "${fuzz_targets[@]}"
+  fi
+fi
+
+echo "stages: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

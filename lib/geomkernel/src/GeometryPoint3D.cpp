@@ -1,6 +1,13 @@
 #include "geomkernel/GeometryPoint3D.h"
 
 #include "geomkernel/OperationParameter.h"
+#include "halvane/Units.h"
+
+CGeometryPoint3D CGeometryPoint3D::InUnits(const CPos3D& position, int units)
+{
+    auto value = [units](double number) { return Value(Units::ConvertToSI(number, units), units); };
+    return CGeometryPoint3D(value(position.x()), value(position.y()), value(position.z()));
+}
 
 CGeometryPoint3D::CGeometryPoint3D(int units) : m_x(units), m_y(units), m_z(units) {}
 

@@ -3,6 +3,8 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Expression.h"
+#include "halvane/Units.h"
 #include "halvane/Message.h"
 
 namespace {
@@ -23,17 +25,28 @@ void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& va
         return;
     }
 
+    if (value.IsString())
+        return;
     const int explicitUnits = value.GetExplicitUnits();
+    const std::shared_ptr<const Expression> expression = value.GetExpression();
     if (rescale) {
         if (explicitUnits == kNoUnitsCode || explicitUnits != fromUnits) {
             AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", factor);
             value.SetValueText(text, explicitUnits);
         } else {
-            value.SetValueText(value.GetValueTextWithoutUnits(), toUnits);
+            value.SetValueText(expression ? expression->GetTextWithoutUnitsReplacing(fromUnits, toUnits)
+                                          : value.GetValueTextWithoutUnits(),
+                               toUnits);
         }
     } else if (explicitUnits == fromUnits && explicitUnits != kNoUnitsCode) {
-        AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", 1.0 / factor);
-        value.SetValueText(text, toUnits);
+        if (expression && expression->GetExplicitUnits() == fromUnits) {
+            value.SetUnits(toUnits); // "(text)mm" already reads as a value in mm
+            return;
+        }
+        const AString unitText = Units::GetUnitString(fromUnits);
+        if (unitText.empty())
+            return; // no unit to write: the value keeps its unit and its size
+        value.SetValueText(L"(" + value.GetValueText() + L")" + unitText, toUnits);
     }
 }
 

@@ -48,11 +48,6 @@ void WritePoints(io::CBlock& block, const CGeometryPoint3D* const* points, size_
     }
 }
 
-Value ModelUnitValue(double number, int modelUnits)
-{
-    return Value(Units::ConvertToSI(number, modelUnits), modelUnits);
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- definition
@@ -569,8 +564,7 @@ CGeometryPoint3D* CPolylineParameters::ComputeTangentArcMidPoint(int k, IGeometr
     const CPos3D middle = arc->GetMiddlePoint();
     arc->Release();
     const int units = manager->GetModelUnits();
-    return new CGeometryPoint3D(ModelUnitValue(middle.x(), units), ModelUnitValue(middle.y(), units),
-                                ModelUnitValue(middle.z(), units));
+    return new CGeometryPoint3D(CGeometryPoint3D::InUnits(middle, units));
 #else
     return nullptr;
 #endif

@@ -469,12 +469,8 @@ bool CPolylineAngularArcSegment::ComputeArcPoints(IBasicGeometryManager* manager
     end = q + u * (radius * std::cos(theta)) + vu * (radius * std::sin(theta));
     if (store && m_pPolylineParameter) {
         const int units = manager->GetModelUnits();
-        CGeometryPoint3D m(ModelUnitValue(middle.x(), units), ModelUnitValue(middle.y(), units),
-                           ModelUnitValue(middle.z(), units));
-        CGeometryPoint3D e(ModelUnitValue(end.x(), units), ModelUnitValue(end.y(), units),
-                           ModelUnitValue(end.z(), units));
-        m_pPolylineParameter->SetPoint(m_iStartIndex + 1, m);
-        m_pPolylineParameter->SetPoint(m_iStartIndex + 2, e);
+        m_pPolylineParameter->SetPoint(m_iStartIndex + 1, CGeometryPoint3D::InUnits(middle, units));
+        m_pPolylineParameter->SetPoint(m_iStartIndex + 2, CGeometryPoint3D::InUnits(end, units));
     }
     return true;
 }

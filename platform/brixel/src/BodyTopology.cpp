@@ -1,6 +1,10 @@
 #include "BodyTopology.h"
 
+#include <cmath>
+
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
@@ -9,6 +13,13 @@
 #include <TopoDS.hxx>
 
 namespace brixel {
+
+double ShapeDiagonal(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box, false);
+    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
+}
 
 TopAbs_ShapeEnum ShapeTypeOf(int entityKind)
 {

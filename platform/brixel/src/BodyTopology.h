@@ -16,6 +16,8 @@ namespace brixel {
 enum EntityKind { kFaceKind = 0, kEdgeKind = 1, kVertexKind = 2 };
 inline constexpr int kNumEntityKinds = 3;
 TopAbs_ShapeEnum ShapeTypeOf(int entityKind);
+// The length of the diagonal of the shape's bounding box; 0 for an empty shape.
+double ShapeDiagonal(const TopoDS_Shape& shape);
 
 class BodyTopology {
 public:

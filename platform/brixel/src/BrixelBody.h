@@ -26,6 +26,12 @@ public:
     // The kernel's body behind an interface pointer; null when it is none.
     static CBrixelBody* From(IBody* body) { return dynamic_cast<CBrixelBody*>(body); }
     static const CBrixelBody* From(const IBody* body) { return dynamic_cast<const CBrixelBody*>(body); }
+    // The same, but null also when the body is gone or holds no shape.
+    static CBrixelBody* LiveFrom(IBody* body)
+    {
+        CBrixelBody* b = From(body);
+        return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
+    }
 
     void AddRef() { ++m_refs; }
     void ReleaseRef();

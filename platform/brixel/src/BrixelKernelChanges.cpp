@@ -38,12 +38,6 @@ namespace brixel {
 
 namespace {
 
-CBrixelBody* LiveBody(IBody* body)
-{
-    CBrixelBody* b = CBrixelBody::From(body);
-    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
-}
-
 // Applies a similarity or affine map to the geometry (a copy of it).
 bool MapGeometry(CBrixelKernel& kernel, CBrixelBody* body, TransformKind kind, const gp_Trsf& trsf,
                  const gp_GTrsf& gtrsf)
@@ -134,7 +128,7 @@ IBody* CBrixelKernel::CloneBody(IBody* body, int, int)
 
 bool CBrixelKernel::TransformBody(IBody* bodyIn, const CTransf3D& transform, int)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body)
         return false;
     return Guarded(L"TransformBody", false, [&] {
@@ -158,7 +152,7 @@ bool CBrixelKernel::TransformBody(IBody* bodyIn, const CTransf3D& transform, int
 
 bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CVec3D& normal, int)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body || normal.Length() <= 1e-300)
         return false;
     return Guarded(L"TransformBodyGeometry", false, [&] {
@@ -170,7 +164,7 @@ bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CVec3D& normal, i
 
 bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CTransf3D& transform, int)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body)
         return false;
     return Guarded(L"TransformBodyGeometry", false, [&] {
@@ -188,7 +182,7 @@ bool CBrixelKernel::TransformBodyGeometry(IBody* bodyIn, const CTransf3D& transf
 
 bool CBrixelKernel::ScaleBody(IBody* bodyIn, const CVec3D& f, int)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body || !(f.x() > 0) || !(f.y() > 0) || !(f.z() > 0) || !std::isfinite(f.x()) || !std::isfinite(f.y()) ||
         !std::isfinite(f.z()))
         return false;
@@ -220,8 +214,8 @@ enum BooleanKind { kUnite, kSubtract, kIntersect, kImprint };
 IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAssignments* faceIDs,
                               CEdgeIDAssignments* edgeIDs)
 {
-    CBrixelBody* tool = LiveBody(toolIn);
-    CBrixelBody* blank = LiveBody(blankIn);
+    CBrixelBody* tool = CBrixelBody::LiveFrom(toolIn);
+    CBrixelBody* blank = CBrixelBody::LiveFrom(blankIn);
     if (!tool || !blank || tool == blank)
         return nullptr;
     return Guarded(L"Boolean", static_cast<IBody*>(nullptr), [&]() -> IBody* {
@@ -305,7 +299,7 @@ IBody* CBrixelKernel::ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignment
 
 bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body)
         return false;
     return Guarded(L"UniteAllBodies", false, [&] {
@@ -363,7 +357,7 @@ bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const B
         body = edge->Body();
         shapes.push_back(TopoDS::Edge(edge->Shape()));
     }
-    if (!LiveBody(body) || body->GetKind() != IBody::kSolid)
+    if (!CBrixelBody::LiveFrom(body) || body->GetKind() != IBody::kSolid)
         return false;
     return Guarded(fillet ? L"FilletEdges" : L"ChamferEdges", false, [&] {
         BodyState before = body->State();
@@ -435,7 +429,7 @@ bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_L
 
 bool CBrixelKernel::RemoveFaces(IBody* bodyIn, const std::vector<IFace*>& faces)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body || faces.empty())
         return false;
     TopTools_ListOfShape shapes;
@@ -450,7 +444,7 @@ bool CBrixelKernel::RemoveFaces(IBody* bodyIn, const std::vector<IFace*>& faces)
 
 bool CBrixelKernel::RemoveEdge(IBody* bodyIn, IEdge* edgeIn)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     const CBrixelEdge* edge = CBrixelEdge::From(edgeIn);
     if (!body || !edge || edge->Body() != body || !edge->Exists())
         return false;
@@ -492,7 +486,7 @@ bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::
             return false;
         moving = face->Body();
     }
-    if (!LiveBody(moving))
+    if (!CBrixelBody::LiveFrom(moving))
         return false;
     return Guarded(L"AlignFaces", false, [&] {
         struct Plane {

@@ -69,12 +69,6 @@ CustomOperation OperationNamed(const AString& name)
     return CustomOperation::kUnknown;
 }
 
-CBrixelBody* LiveBody(IBody* body)
-{
-    CBrixelBody* b = CBrixelBody::From(body);
-    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
-}
-
 // The bodies an operation changes, in the order given, each once.
 struct Plan {
     CustomOperation operation = CustomOperation::kUnknown;
@@ -96,7 +90,7 @@ bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>
     case CustomOperation::kUncoverFaces:
         for (IFace* f : faces) {
             const CBrixelFace* face = CBrixelFace::From(f);
-            if (!face || !face->Exists() || !LiveBody(face->Body()))
+            if (!face || !face->Exists() || !CBrixelBody::LiveFrom(face->Body()))
                 return false;
             addOnce(plan.edited, face->Body());
         }
@@ -108,10 +102,10 @@ bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>
         if (!faces.empty()) {
             const CBrixelFace* face = CBrixelFace::From(faces.front());
             if (face && face->Exists())
-                target = LiveBody(face->Body());
+                target = CBrixelBody::LiveFrom(face->Body());
         }
         for (IBody* b : bodies) {
-            CBrixelBody* body = LiveBody(b);
+            CBrixelBody* body = CBrixelBody::LiveFrom(b);
             if (!body)
                 return false;
             if (!target)
@@ -127,7 +121,7 @@ bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>
     case CustomOperation::kSplines:
     case CustomOperation::kSimplify:
         for (IBody* b : bodies) {
-            CBrixelBody* body = LiveBody(b);
+            CBrixelBody* body = CBrixelBody::LiveFrom(b);
             if (!body)
                 return false;
             addOnce(plan.edited, body);

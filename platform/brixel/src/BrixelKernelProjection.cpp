@@ -7,19 +7,18 @@
 #include <BRepAlgoAPI_Section.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepOffsetAPI_NormalProjection.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
+#include "BodyTopology.h"
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "Guard.h"
@@ -28,12 +27,6 @@
 namespace brixel {
 
 namespace {
-
-CBrixelBody* LiveBody(IBody* body)
-{
-    CBrixelBody* b = CBrixelBody::From(body);
-    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
-}
 
 // The edges that outline the tool: a wire's edges, a sheet's boundary (the
 // edges of one face only), or every edge of a closed body.
@@ -56,13 +49,6 @@ TopoDS_Compound OutlineOf(const TopoDS_Shape& tool, int& count)
     return outline;
 }
 
-double Diagonal(const TopoDS_Shape& shape)
-{
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, false);
-    return box.IsVoid() ? 0.0 : std::sqrt(box.SquareExtent());
-}
-
 int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 {
     TopTools_IndexedMapOfShape map;
@@ -75,8 +61,8 @@ int CountOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum type)
 bool CBrixelKernel::ImprintProjection(IBody* toolIn, IBody* blankIn, bool normal, const CVec3D& direction,
                                       double distance, int)
 {
-    CBrixelBody* tool = LiveBody(toolIn);
-    CBrixelBody* blank = LiveBody(blankIn);
+    CBrixelBody* tool = CBrixelBody::LiveFrom(toolIn);
+    CBrixelBody* blank = CBrixelBody::LiveFrom(blankIn);
     if (!tool || !blank || tool == blank || !std::isfinite(distance))
         return false;
     if (!normal && !(direction.Length() > 1e-12))
@@ -128,7 +114,7 @@ bool CBrixelKernel::ImprintProjection(IBody* toolIn, IBody* blankIn, bool normal
             double length = distance;
             if (!(length > 0)) {
                 BRepExtrema_DistShapeShape gap(outline, target);
-                length = (gap.IsDone() ? gap.Value() : 0.0) + Diagonal(target) + Diagonal(outline);
+                length = (gap.IsDone() ? gap.Value() : 0.0) + ShapeDiagonal(target) + ShapeDiagonal(outline);
             }
             BRepPrimAPI_MakePrism curtain(outline, along * length, Standard_True);
             if (!curtain.IsDone())

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -13,7 +12,6 @@
 #include <BRepTools_ReShape.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -25,6 +23,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 
+#include "BodyTopology.h"
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "FeatureFinder.h"
@@ -40,12 +39,6 @@ namespace {
 constexpr double kDefaultStitchTolerance = 1e-3;
 constexpr double kDefaultGapWidth = 1e-3;
 constexpr double kDefaultSimplificationTolerance = 1e-5;
-
-CBrixelBody* LiveBody(IBody* body)
-{
-    CBrixelBody* b = CBrixelBody::From(body);
-    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
-}
 
 // An edge used by one face only (a seam counts twice for its face).
 bool HasFreeEdges(const TopoDS_Shape& shape)
@@ -102,15 +95,6 @@ TopoDS_Shape CloseShells(const TopoDS_Shape& shape)
     for (TopExp_Explorer ex(shape, TopAbs_WIRE, TopAbs_FACE); ex.More(); ex.Next())
         add(ex.Current());
     return parts == 1 ? single : TopoDS_Shape(out);
-}
-
-double Diagonal(const TopoDS_Shape& shape)
-{
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box, false);
-    if (box.IsVoid())
-        return 0.0;
-    return std::sqrt(box.SquareExtent());
 }
 
 double AreaOf(const TopoDS_Shape& shape)
@@ -195,7 +179,7 @@ ImageFunction HistoryImages(const Handle(BRepTools_ReShape)& context)
 
 bool CBrixelKernel::HealBody(int, IBody* bodyIn, const MendOptions* optionsIn)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body)
         return false;
     MendOptions automatic;
@@ -276,7 +260,7 @@ bool CBrixelKernel::HealBody(int, IBody* bodyIn, const MendOptions* optionsIn)
                 // The sliver width: the given one, or the body's size divided
                 // by the bounding-box scale factor.
                 const double width = small.boundingBoxScaleFactor > 0
-                                         ? Diagonal(chain.shape) / small.boundingBoxScaleFactor
+                                         ? ShapeDiagonal(chain.shape) / small.boundingBoxScaleFactor
                                          : small.sliverFaceTol;
                 std::vector<FeatureGroup> slivers = FindSliverFaces(chain.shape, width);
                 faces.insert(faces.end(), slivers.begin(), slivers.end());
@@ -321,7 +305,7 @@ bool CBrixelKernel::HealBody(int, IBody* bodyIn, const MendOptions* optionsIn)
 bool CBrixelKernel::DefeatureBody(IBody* bodyIn, const FeatureTolerances* tolerances,
                                   const FeatureRemovalOptions* options)
 {
-    CBrixelBody* body = LiveBody(bodyIn);
+    CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
     if (!body || body->GetKind() != IBody::kSolid)
         return false;
     const FeatureTolerances sizes = tolerances ? *tolerances : FeatureTolerances();

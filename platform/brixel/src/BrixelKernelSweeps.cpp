@@ -63,12 +63,6 @@ namespace {
 // The draft types of the sweep records.
 enum DraftType { kExtendedDraft = 0, kRoundDraft = 1, kNaturalDraft = 2, kMixedDraft = 3 };
 
-CBrixelBody* LiveBody(IBody* body)
-{
-    CBrixelBody* b = CBrixelBody::From(body);
-    return (b && b->IsAlive() && !b->Shape().IsNull()) ? b : nullptr;
-}
-
 TopoDS_Wire FirstWire(const TopoDS_Shape& shape)
 {
     for (TopExp_Explorer ex(shape, TopAbs_WIRE, TopAbs_FACE); ex.More(); ex.Next())
@@ -403,7 +397,7 @@ IBody* SweepWithScale(CBrixelKernel& kernel, const BodyState& source, const Topo
 IBody* CBrixelKernel::SweepAlongVector(IBody* profileIn, const CVec3D& vector, double draftAngle, int draftType,
                                        SweepAnnotationInfo* annotation, int, int)
 {
-    CBrixelBody* profile = LiveBody(profileIn);
+    CBrixelBody* profile = CBrixelBody::LiveFrom(profileIn);
     if (!profile || vector.Length() < 1e-12 || !std::isfinite(draftAngle) ||
         std::fabs(draftAngle) >= constants::PI / 2)
         return nullptr;
@@ -468,7 +462,7 @@ IBody* CBrixelKernel::SweepAroundAxis(IBody* profileIn, const CPos3D& axisPoint,
                                       double sweepAngle, double draftAngle, int, int numSegments,
                                       SweepAnnotationInfo* annotation, int, int)
 {
-    CBrixelBody* profile = LiveBody(profileIn);
+    CBrixelBody* profile = CBrixelBody::LiveFrom(profileIn);
     if (!profile || axisDirection.Length() < 1e-12 || !std::isfinite(sweepAngle) || std::fabs(sweepAngle) < 1e-12 ||
         !std::isfinite(draftAngle) || std::fabs(draftAngle) >= constants::PI / 2)
         return nullptr;
@@ -610,8 +604,8 @@ TopoDS_Wire TwistGuide(const TopoDS_Wire& spine, double twist, double radius)
 IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double draftAngle, int,
                                      SweepAnnotationInfo* annotation, int, int)
 {
-    CBrixelBody* profile = LiveBody(profileIn);
-    CBrixelBody* path = LiveBody(pathIn);
+    CBrixelBody* profile = CBrixelBody::LiveFrom(profileIn);
+    CBrixelBody* path = CBrixelBody::LiveFrom(pathIn);
     if (!profile || !path || !std::isfinite(draftAngle) || std::fabs(draftAngle) >= constants::PI / 2)
         return nullptr;
     return Guarded(L"SweepAlongPath", static_cast<IBody*>(nullptr), [&]() -> IBody* {
@@ -637,8 +631,8 @@ IBody* CBrixelKernel::SweepAlongPathWithTwist(IBody* profileIn, IBody* pathIn, d
 {
     if (twistAngle == 0.0)
         return SweepAlongPath(profileIn, pathIn, 0.0, kNaturalDraft, annotation, check, version);
-    CBrixelBody* profile = LiveBody(profileIn);
-    CBrixelBody* path = LiveBody(pathIn);
+    CBrixelBody* profile = CBrixelBody::LiveFrom(profileIn);
+    CBrixelBody* path = CBrixelBody::LiveFrom(pathIn);
     if (!profile || !path || !std::isfinite(twistAngle))
         return nullptr;
     return Guarded(L"SweepAlongPathWithTwist", static_cast<IBody*>(nullptr), [&]() -> IBody* {
@@ -664,7 +658,7 @@ IBody* CBrixelKernel::SweepAlongPathWithTwist(IBody* profileIn, IBody* pathIn, d
 IBody* CBrixelKernel::SweepPolylineCrossSection(IBody* pathIn, double width, double height, int numSegments,
                                                 int profileKind, int bendKind, int, int)
 {
-    CBrixelBody* path = LiveBody(pathIn);
+    CBrixelBody* path = CBrixelBody::LiveFrom(pathIn);
     if (!path || !std::isfinite(width) || !std::isfinite(height) || width <= 0 ||
         (profileKind == 2 && height <= 0) || profileKind < 0 || profileKind > 2)
         return nullptr;
@@ -762,7 +756,7 @@ bool CBrixelKernel::BlendVertices(bool fillet, const std::vector<IVertex*>& vert
         body = vertex->Body();
         shapes.push_back(TopoDS::Vertex(vertex->Shape()));
     }
-    if (!LiveBody(body))
+    if (!CBrixelBody::LiveFrom(body))
         return false;
     const int kind = body->GetKind();
     if (kind != IBody::kSheet && kind != IBody::kWire)

@@ -31,6 +31,20 @@ namespace brixel {
 
 namespace {
 
+// The data-exchange name of a model unit, or null when it has none.
+const char* ExchangeUnit(const AString& unitName)
+{
+    static const struct {
+        const wchar_t* model;
+        const char* exchange;
+    } table[] = {{L"mm", "MM"},    {L"meters", "M"},  {L"cm", "CM"},       {L"inches", "INCH"}, {L"feet", "FT"},
+                 {L"mils", "MIL"}, {L"microns", "UM"}, {L"uin", "UIN"},    {L"km", "KM"}};
+    for (const auto& row : table)
+        if (unitName == row.model)
+            return row.exchange;
+    return nullptr;
+}
+
 // Model units in one metre by the model unit's name; 0 for a name not known.
 double UnitsPerMeterOf(const AString& unitName)
 {
@@ -170,11 +184,14 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
 {
     switch (format) {
     case CadFormat::kStep: {
-        // Always millimetres: OpenCASCADE's writer keeps state from one file
-        // to the next, and a file written in another unit makes the next one
-        // in millimetres come out scaled.
+        // The file states the model's unit, or millimetres for a unit STEP
+        // has no name for. The exchange library takes the shape in
+        // millimetres and converts it to the file unit, which it reads from a
+        // process-wide setting when the writer is made: the setting comes
+        // first, or the file would carry the unit of the previous export.
+        const char* unit = ExchangeUnit(unitName);
+        Interface_Static::SetCVal("write.step.unit", unit ? unit : "MM");
         TopoDS_Shape shape = InMillimetres(shapeIn, unitName, unitsPerMeter);
-        Interface_Static::SetCVal("write.step.unit", "MM");
         STEPControl_Writer writer;
         if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
             return false;

@@ -33,6 +33,13 @@ std::map<std::wstring, int>& Levels()
     return l;
 }
 
+// The flags of the sites a handler chose to ignore, so that a reset finds them.
+std::vector<bool*>& IgnoredSites()
+{
+    static std::vector<bool*> sites;
+    return sites;
+}
+
 } // namespace
 
 void ProcessAssertFailure_G(const char* file, int line, const char* expression, bool& ignoreSite)
@@ -46,8 +53,11 @@ void ProcessAssertFailure_G(const char* file, int line, const char* expression, 
         handler = Handler();
     }
     if (handler) {
-        if (handler(failure))
+        if (handler(failure)) {
+            std::lock_guard<std::mutex> lock(DiagMutex());
             ignoreSite = true;
+            IgnoredSites().push_back(&ignoreSite);
+        }
         return;
     }
     std::fprintf(stderr, "Assertion failed: %s (%s line %d)\n", failure.expression.c_str(),
@@ -62,8 +72,17 @@ AssertHandler SetAssertHandler(AssertHandler handler)
     return previous;
 }
 
+void ResetIgnoredAssertSites()
+{
+    std::lock_guard<std::mutex> lock(DiagMutex());
+    for (bool* site : IgnoredSites())
+        *site = false;
+    IgnoredSites().clear();
+}
+
 AssertCapture::AssertCapture()
 {
+    ResetIgnoredAssertSites();
     m_previous = SetAssertHandler([this](const AssertFailure& f) {
         m_failures.push_back(f);
         return false;

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cwchar>
 #include <functional>
+#include <unordered_set>
 
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
+#include "ThreadStack.h"
 
 namespace {
 
@@ -37,7 +39,11 @@ bool IsBlank(wchar_t c)
 }
 
 // ---------------------------------------------------------------------------
-// Parser: recursive descent over the characters of the text.
+// Parser: operator precedence over the characters of the text, with stacks of
+// its own for operands and pending operators, so that no nesting and no chain
+// of operators makes it recurse. It builds the tree the grammar of
+// Expression.h gives: || && comparisons + - * / unary ^ (right-associative;
+// a unary operator binds looser than ^ on its right, so "-2^2" is -(2^2)).
 
 class Parser {
 public:
@@ -45,17 +51,7 @@ public:
 
     std::unique_ptr<ExprNode> ParseAll(AString& error)
     {
-        std::unique_ptr<ExprNode> root = ParseOr();
-        if (root) {
-            SkipBlanks();
-            if (m_pos < m_s.size()) {
-                if (m_s[m_pos] == L')')
-                    Fail(L"Unbalanced parentheses");
-                else
-                    FailAt(m_pos, L"unexpected text");
-                root.reset();
-            }
-        }
+        std::unique_ptr<ExprNode> root = Run();
         if (!root) {
             error = m_error.empty() ? AString(L"Syntax error") : m_error;
             return nullptr;
@@ -63,29 +59,43 @@ public:
         return root;
     }
 
-    // The last unit written and where its text starts and ends.
-    int LastUnits() const { return m_lastUnits; }
-    size_t LastUnitStart() const { return m_lastUnitStart; }
-    size_t LastUnitEnd() const { return m_lastUnitEnd; }
+    // The units written, in text order.
+    std::vector<Expression::UnitSpan> TakeUnits() { return std::move(m_units); }
 
 private:
+    using Node = std::unique_ptr<ExprNode>;
+
+    // A pending operator, or the mark of an open parenthesis or call.
+    struct Pending {
+        enum Kind { kUnaryOp, kBinaryOp, kGroup, kCall };
+        explicit Pending(Kind k, wchar_t u = 0) : kind(k), unary(u) {}
+        Kind kind;
+        wchar_t unary;
+        ExprBinary::Op binary = ExprBinary::kAdd;
+        AString name;        // kCall
+        size_t operands = 0; // kCall: operands on the stack before its arguments
+    };
+
+    static constexpr int kUnaryBinding = 6; // between * / (5) and ^ (7)
+
+    static int Binding(const Pending& p)
+    {
+        return p.kind == Pending::kUnaryOp ? kUnaryBinding : ExprBinary::Precedence(p.binary);
+    }
+
     void SkipBlanks()
     {
         while (m_pos < m_s.size() && IsBlank(m_s[m_pos]))
             ++m_pos;
     }
 
-    bool Peek(const wchar_t* token)
-    {
-        SkipBlanks();
-        return m_s.compare(m_pos, wcslen(token), token) == 0;
-    }
-
     bool Accept(const wchar_t* token)
     {
-        if (!Peek(token))
+        SkipBlanks();
+        size_t n = wcslen(token);
+        if (m_s.compare(m_pos, n, token) != 0)
             return false;
-        m_pos += wcslen(token);
+        m_pos += n;
         return true;
     }
 
@@ -103,123 +113,220 @@ private:
         return Fail(AString::Format(L"Syntax error at position %d: %s '%lc'", static_cast<int>(pos + 1), what, m_s[pos]));
     }
 
-    struct DepthGuard {
-        explicit DepthGuard(int& depth) : m_depth(depth) { ++m_depth; }
-        ~DepthGuard() { --m_depth; }
-        int& m_depth;
-    };
-
-    bool TooDeep()
+    // A unary operator ('-', '+', or '!' that is not "!=") at the position.
+    bool UnaryOperatorHere() const
     {
-        if (m_depth > Expression::kMaxDepth) {
-            Fail(L"Expression nested too deeply");
+        return m_pos < m_s.size() &&
+               (m_s[m_pos] == L'-' || m_s[m_pos] == L'+' ||
+                (m_s[m_pos] == L'!' && (m_pos + 1 >= m_s.size() || m_s[m_pos + 1] != L'=')));
+    }
+
+    // A binary operator at the position (blanks skipped): consumes it.
+    bool AcceptBinary(ExprBinary::Op& op)
+    {
+        SkipBlanks();
+        if (m_pos >= m_s.size())
+            return false;
+        const wchar_t c = m_s[m_pos];
+        const wchar_t next = m_pos + 1 < m_s.size() ? m_s[m_pos + 1] : L'\0';
+        const bool pair = next == (c == L'&' || c == L'|' ? c : L'=');
+        switch (c) {
+        case L'+': op = ExprBinary::kAdd; break;
+        case L'-': op = ExprBinary::kSubtract; break;
+        case L'*': op = ExprBinary::kMultiply; break;
+        case L'/': op = ExprBinary::kDivide; break;
+        case L'^': op = ExprBinary::kPower; break;
+        case L'<': op = pair ? ExprBinary::kLessEqual : ExprBinary::kLess; break;
+        case L'>': op = pair ? ExprBinary::kGreaterEqual : ExprBinary::kGreater; break;
+        case L'=': op = ExprBinary::kEqual; break;
+        case L'!': op = ExprBinary::kNotEqual; break;
+        case L'&': op = ExprBinary::kAnd; break;
+        case L'|': op = ExprBinary::kOr; break;
+        default: return false;
+        }
+        // "=", "!", "&" and "|" are operators only doubled ("==", "!=", "&&", "||").
+        const bool twoCharacters = c == L'=' || c == L'!' || c == L'&' || c == L'|';
+        if (twoCharacters && !pair)
+            return false;
+        const size_t length = pair && (twoCharacters || c == L'<' || c == L'>') ? 2 : 1;
+        m_pos += length;
+        return true;
+    }
+
+    // Builds the node of the pending operator on top from the operands it takes.
+    void Reduce()
+    {
+        Pending p = std::move(m_pending.back());
+        m_pending.pop_back();
+        if (p.kind == Pending::kUnaryOp) {
+            Node operand = std::move(m_operands.back());
+            m_operands.back() = std::make_unique<ExprUnary>(p.unary, std::move(operand));
+            return;
+        }
+        Node right = std::move(m_operands.back());
+        m_operands.pop_back();
+        Node left = std::move(m_operands.back());
+        m_operands.back() = std::make_unique<ExprBinary>(p.binary, std::move(left), std::move(right));
+    }
+
+    // Reduces the operators that bind at least as tightly as `binding` (more
+    // tightly for the right-associative ^), down to the innermost mark.
+    void ReduceFor(int binding, bool rightAssociative)
+    {
+        while (!m_pending.empty()) {
+            const Pending& top = m_pending.back();
+            if (top.kind == Pending::kGroup || top.kind == Pending::kCall)
+                return;
+            int b = Binding(top);
+            if (b < binding || (b == binding && rightAssociative))
+                return;
+            Reduce();
+        }
+    }
+
+    // The innermost open parenthesis or call, or null.
+    const Pending* InnermostMark() const
+    {
+        for (auto it = m_pending.rbegin(); it != m_pending.rend(); ++it)
+            if (it->kind == Pending::kGroup || it->kind == Pending::kCall)
+                return &*it;
+        return nullptr;
+    }
+
+    // ')' after an operand: closes the innermost parenthesis or call.
+    bool Close()
+    {
+        ReduceFor(0, false);
+        if (m_pending.empty())
+            {
+            Fail(L"Unbalanced parentheses");
+            return false;
+        }
+        Pending mark = std::move(m_pending.back());
+        m_pending.pop_back();
+        if (mark.kind == Pending::kCall) {
+            std::vector<Node> arguments;
+            for (size_t i = mark.operands; i < m_operands.size(); ++i)
+                arguments.push_back(std::move(m_operands[i]));
+            m_operands.resize(mark.operands);
+            m_operands.push_back(std::make_unique<ExprFunction>(mark.name, std::move(arguments)));
             return true;
         }
+        Node node = std::make_unique<ExprParentheses>(std::move(m_operands.back()));
+        int units = kNoUnits;
+        AString unitText;
+        if (TryUnit(units, unitText))
+            node = std::make_unique<ExprUnitSuffix>(std::move(node), units, unitText);
+        m_operands.back() = std::move(node);
+        return true;
+    }
+
+    // Reads one operand, or an opening that an operand must follow (a unary
+    // operator, '(' or "name("). True when an operand was read.
+    bool Operand(bool& done)
+    {
+        done = false;
+        SkipBlanks();
+        if (m_pos >= m_s.size())
+            {
+            Fail(L"Syntax error: unexpected end of expression");
+            return false;
+        }
+        const wchar_t c = m_s[m_pos];
+        if (UnaryOperatorHere()) {
+            m_pending.emplace_back(Pending::kUnaryOp, c);
+            ++m_pos;
+            return true;
+        }
+        if (IsDigit(c) || (c == L'.' && m_pos + 1 < m_s.size() && IsDigit(m_s[m_pos + 1])))
+            return Push(ParseNumber(), done);
+        if (c == L'"')
+            return Push(ParseString(), done);
+        if (IsIdentStart(c)) {
+            size_t start = m_pos;
+            while (m_pos < m_s.size() && IsIdentChar(m_s[m_pos]))
+                ++m_pos;
+            AString name = m_s.substr(start, m_pos - start);
+            if (!Accept(L"("))
+                return Push(std::make_unique<ExprLabel>(name), done);
+            if (Accept(L")"))
+                return Push(std::make_unique<ExprFunction>(name, std::vector<Node>()), done);
+            Pending call(Pending::kCall);
+            call.name = std::move(name);
+            call.operands = m_operands.size();
+            m_pending.push_back(std::move(call));
+            return true;
+        }
+        if (c == L'(') {
+            ++m_pos;
+            m_pending.emplace_back(Pending::kGroup);
+            return true;
+        }
+        if (c == L')')
+            {
+            Fail(L"Unbalanced parentheses");
+            return false;
+        }
+        FailAt(m_pos, L"unexpected");
         return false;
     }
 
-    using Node = std::unique_ptr<ExprNode>;
-
-    Node Binary(ExprBinary::Op op, Node left, Node right)
+    bool Push(Node node, bool& done)
     {
-        if (!left || !right)
-            return nullptr;
-        return std::make_unique<ExprBinary>(op, std::move(left), std::move(right));
+        if (!node)
+            return false;
+        m_operands.push_back(std::move(node));
+        done = true;
+        return true;
     }
 
-    Node ParseOr()
+    Node Run()
     {
-        Node left = ParseAnd();
-        while (left && Accept(L"||"))
-            left = Binary(ExprBinary::kOr, std::move(left), ParseAnd());
-        return left;
-    }
-
-    Node ParseAnd()
-    {
-        Node left = ParseComparison();
-        while (left && Accept(L"&&"))
-            left = Binary(ExprBinary::kAnd, std::move(left), ParseComparison());
-        return left;
-    }
-
-    Node ParseComparison()
-    {
-        Node left = ParseAdditive();
-        while (left) {
-            ExprBinary::Op op;
-            if (Accept(L"=="))
-                op = ExprBinary::kEqual;
-            else if (Accept(L"!="))
-                op = ExprBinary::kNotEqual;
-            else if (Accept(L"<="))
-                op = ExprBinary::kLessEqual;
-            else if (Accept(L">="))
-                op = ExprBinary::kGreaterEqual;
-            else if (Accept(L"<"))
-                op = ExprBinary::kLess;
-            else if (Accept(L">"))
-                op = ExprBinary::kGreater;
-            else
-                break;
-            left = Binary(op, std::move(left), ParseAdditive());
-        }
-        return left;
-    }
-
-    Node ParseAdditive()
-    {
-        Node left = ParseMultiplicative();
-        while (left) {
-            if (Accept(L"+"))
-                left = Binary(ExprBinary::kAdd, std::move(left), ParseMultiplicative());
-            else if (Accept(L"-"))
-                left = Binary(ExprBinary::kSubtract, std::move(left), ParseMultiplicative());
-            else
-                break;
-        }
-        return left;
-    }
-
-    Node ParseMultiplicative()
-    {
-        Node left = ParseUnary();
-        while (left) {
-            if (Accept(L"*"))
-                left = Binary(ExprBinary::kMultiply, std::move(left), ParseUnary());
-            else if (Accept(L"/"))
-                left = Binary(ExprBinary::kDivide, std::move(left), ParseUnary());
-            else
-                break;
-        }
-        return left;
-    }
-
-    Node ParseUnary()
-    {
-        DepthGuard guard(m_depth);
-        if (TooDeep())
-            return nullptr;
         SkipBlanks();
-        if (m_pos < m_s.size() && (m_s[m_pos] == L'-' || m_s[m_pos] == L'+' ||
-                                   (m_s[m_pos] == L'!' && (m_pos + 1 >= m_s.size() || m_s[m_pos + 1] != L'=')))) {
-            wchar_t op = m_s[m_pos++];
-            Node operand = ParseUnary();
-            if (!operand)
-                return nullptr;
-            return std::make_unique<ExprUnary>(op, std::move(operand));
+        if (m_pos >= m_s.size())
+            return Fail(L"Empty expression");
+        for (;;) {
+            // An operand, after any openings.
+            bool done = false;
+            while (!done)
+                if (!Operand(done))
+                    return nullptr;
+            // Then an operator, a ',' or ')' of an open call or parenthesis, or the end.
+            for (;;) {
+                SkipBlanks();
+                if (m_pos >= m_s.size()) {
+                    ReduceFor(0, false);
+                    if (!m_pending.empty())
+                        return Fail(L"Unbalanced parentheses");
+                    return std::move(m_operands.back());
+                }
+                ExprBinary::Op op;
+                if (AcceptBinary(op)) {
+                    const bool power = op == ExprBinary::kPower;
+                    ReduceFor(ExprBinary::Precedence(op), power);
+                    Pending p(Pending::kBinaryOp);
+                    p.binary = op;
+                    m_pending.push_back(std::move(p));
+                    break;
+                }
+                const wchar_t c = m_s[m_pos];
+                const Pending* mark = InnermostMark();
+                if (c == L')') {
+                    if (!mark)
+                        return Fail(L"Unbalanced parentheses");
+                    ++m_pos;
+                    if (!Close())
+                        return nullptr;
+                    continue;
+                }
+                if (c == L',' && mark && mark->kind == Pending::kCall) {
+                    ++m_pos;
+                    ReduceFor(0, false);
+                    break;
+                }
+                return FailAt(m_pos, mark ? L"unexpected" : L"unexpected text");
+            }
         }
-        return ParsePower();
-    }
-
-    Node ParsePower()
-    {
-        Node base = ParsePrimary();
-        if (base && Accept(L"^")) {
-            Node exponent = ParseUnary(); // right-associative, allows 2^-1
-            return Binary(ExprBinary::kPower, std::move(base), std::move(exponent));
-        }
-        return base;
     }
 
     // Reads a unit name at the current position (blanks allowed before it)
@@ -243,9 +350,7 @@ private:
                 m_pos = end;
                 units = def->GetFullUnitType();
                 unitText = name;
-                m_lastUnits = units;
-                m_lastUnitStart = start;
-                m_lastUnitEnd = end;
+                m_units.push_back({start, end, units});
                 return true;
             }
         }
@@ -273,13 +378,27 @@ private:
                 m_pos = p;
             }
         }
-        AString numberText = m_s.substr(start, m_pos - start);
-        std::string narrow = numberText.ASCII();
-        char* end = nullptr;
-        double number = std::strtod(narrow.c_str(), &end);
-        if (end != narrow.c_str() + narrow.size() || !std::isfinite(number))
-            return Fail(AString::Format(L"Syntax error at position %d: bad number '%ls'", static_cast<int>(start + 1),
-                                        numberText.c_str()));
+        // The digits are ASCII: read them from a narrow copy (exactly, as
+        // strtod does; plain integers of up to 15 digits directly).
+        const size_t length = m_pos - start;
+        double number = 0.0;
+        bool digitsOnly = length <= 15;
+        for (size_t i = start; digitsOnly && i < m_pos; ++i) {
+            if (!IsDigit(m_s[i]))
+                digitsOnly = false;
+            else
+                number = number * 10 + (m_s[i] - L'0');
+        }
+        if (!digitsOnly) {
+            std::string narrow(length, '\0');
+            for (size_t i = 0; i < length; ++i)
+                narrow[i] = static_cast<char>(m_s[start + i]);
+            char* end = nullptr;
+            number = std::strtod(narrow.c_str(), &end);
+            if (end != narrow.c_str() + narrow.size() || !std::isfinite(number))
+                return Fail(AString::Format(L"Syntax error at position %d: bad number '%ls'", static_cast<int>(start + 1),
+                                            m_s.substr(start, length).c_str()));
+        }
         // An imaginary suffix directly after the digits: "4j", "4i".
         if (m_pos < m_s.size() && (m_s[m_pos] == L'j' || m_s[m_pos] == L'i') &&
             (m_pos + 1 >= m_s.size() || !IsIdentChar(m_s[m_pos + 1]))) {
@@ -307,73 +426,13 @@ private:
         return std::make_unique<ExprText>(m_s.substr(start, m_pos - start), value);
     }
 
-    Node ParsePrimary()
-    {
-        SkipBlanks();
-        if (m_pos >= m_s.size())
-            return Fail(L"Syntax error: unexpected end of expression");
-        wchar_t c = m_s[m_pos];
-        if (IsDigit(c) || (c == L'.' && m_pos + 1 < m_s.size() && IsDigit(m_s[m_pos + 1])))
-            return ParseNumber();
-        if (c == L'"')
-            return ParseString();
-        if (IsIdentStart(c)) {
-            size_t start = m_pos;
-            while (m_pos < m_s.size() && IsIdentChar(m_s[m_pos]))
-                ++m_pos;
-            AString name = m_s.substr(start, m_pos - start);
-            if (!Accept(L"("))
-                return std::make_unique<ExprLabel>(name);
-            std::vector<Node> arguments;
-            if (!Accept(L")")) {
-                for (;;) {
-                    Node argument = ParseOr();
-                    if (!argument)
-                        return nullptr;
-                    arguments.push_back(std::move(argument));
-                    if (Accept(L","))
-                        continue;
-                    if (Accept(L")"))
-                        break;
-                    SkipBlanks();
-                    if (m_pos >= m_s.size())
-                        return Fail(L"Unbalanced parentheses");
-                    return FailAt(m_pos, L"unexpected");
-                }
-            }
-            return std::make_unique<ExprFunction>(name, std::move(arguments));
-        }
-        if (c == L'(') {
-            ++m_pos;
-            Node inner = ParseOr();
-            if (!inner)
-                return nullptr;
-            if (!Accept(L")")) {
-                SkipBlanks();
-                if (m_pos >= m_s.size())
-                    return Fail(L"Unbalanced parentheses");
-                return FailAt(m_pos, L"unexpected");
-            }
-            Node node = std::make_unique<ExprParentheses>(std::move(inner));
-            int units = kNoUnits;
-            AString unitText;
-            if (TryUnit(units, unitText))
-                node = std::make_unique<ExprUnitSuffix>(std::move(node), units, unitText);
-            return node;
-        }
-        if (c == L')')
-            return Fail(L"Unbalanced parentheses");
-        return FailAt(m_pos, L"unexpected");
-    }
-
     const AString& m_s;
     int m_defaultUnits;
     size_t m_pos = 0;
-    int m_depth = 0;
     AString m_error;
-    int m_lastUnits = kNoUnits;
-    size_t m_lastUnitStart = 0;
-    size_t m_lastUnitEnd = 0;
+    std::vector<Node> m_operands;
+    std::vector<Pending> m_pending;
+    std::vector<Expression::UnitSpan> m_units;
 };
 
 // ---------------------------------------------------------------------------
@@ -405,24 +464,40 @@ int UnitForPureNumber(int other, int valueUnits)
     return other;
 }
 
-// Brings the two operands of an addition or comparison to SI and gives the unit of the result.
-int AlignAdditive(ExprQuantity& a, ExprQuantity& b, int valueUnits)
+AString UnitName(int units)
+{
+    AString name = Units::GetUnitString(units);
+    return name.empty() ? AString::Format(L"unit %d", units) : name;
+}
+
+// Brings the two operands of an addition, subtraction, comparison or a
+// function of like quantities to SI and gives the unit of the result in
+// `units`. Quantities of two different kinds are refused: `what` names the
+// operation in the error ("'+'", "min").
+bool AlignAdditive(ExprQuantity& a, ExprQuantity& b, int valueUnits, int& units, const wchar_t* what, AString& error)
 {
     bool aHas = a.units != kNoUnits;
     bool bHas = b.units != kNoUnits;
-    if (!aHas && !bHas)
-        return kNoUnits;
-    if (!aHas && HasRealUnit(b.units)) {
+    if (!aHas && !bHas) {
+        units = kNoUnits;
+    } else if (!aHas && HasRealUnit(b.units)) {
         a.value *= Units::ConvertToSI(1.0, UnitForPureNumber(b.units, valueUnits));
-        return b.units;
-    }
-    if (!bHas && HasRealUnit(a.units)) {
+        units = b.units;
+    } else if (!bHas && HasRealUnit(a.units)) {
         b.value *= Units::ConvertToSI(1.0, UnitForPureNumber(a.units, valueUnits));
-        return a.units;
+        units = a.units;
+    } else if (aHas && bHas) {
+        if (HasRealUnit(a.units) && HasRealUnit(b.units) &&
+            Units::GetUnitType(a.units) != Units::GetUnitType(b.units)) {
+            error = AString::Format(L"Quantities of different kinds in %ls: %ls and %ls", what,
+                                    UnitName(a.units).c_str(), UnitName(b.units).c_str());
+            return false;
+        }
+        units = a.units == kDerived ? b.units : a.units;
+    } else {
+        units = kDerived; // a derived quantity and a pure number (taken as SI)
     }
-    if (aHas && bHas)
-        return a.units == kDerived ? b.units : a.units;
-    return kDerived; // a derived quantity and a pure number (taken as SI)
+    return true;
 }
 
 int MultiplyUnits(int a, int b)
@@ -457,7 +532,6 @@ struct EvalState {
     int valueUnits;
 };
 
-bool EvaluateNode(const ExprNode& node, const EvalState& state, ExprQuantity& out, AString& error);
 
 bool NotText(const ExprQuantity& q, const wchar_t* where, AString& error)
 {
@@ -467,11 +541,12 @@ bool NotText(const ExprQuantity& q, const wchar_t* where, AString& error)
     return false;
 }
 
-bool CheckFinite(const ExprQuantity& q, const AString& what, AString& error)
+// `what` names the operation in the error ("'+'", "sqrt").
+bool CheckFinite(const ExprQuantity& q, const wchar_t* what, AString& error)
 {
     if (Finite(q.value))
         return true;
-    error = AString::Format(L"The result of %ls is not a finite number", what.c_str());
+    error = AString::Format(L"The result of %ls is not a finite number", what);
     return false;
 }
 
@@ -669,8 +744,10 @@ FunctionDef Decibel(const wchar_t* name, double factor, double reference)
 // A complex number from its real and imaginary parts, in their common unit.
 FunctionDef Rectangular(const wchar_t* name)
 {
-    return {name, 2, 2, [](Args& a, const EvalState& s, ExprQuantity& out, AString&) {
-                int units = AlignAdditive(a[0], a[1], s.valueUnits);
+    return {name, 2, 2, [=](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
+                int units = kNoUnits;
+                if (!AlignAdditive(a[0], a[1], s.valueUnits, units, name, e))
+                    return false;
                 out = WithUnits(Complex(a[0].value.real(), a[1].value.real()), units);
                 return true;
             }};
@@ -683,7 +760,9 @@ FunctionDef Extreme(const wchar_t* name, double (*pick)(double, double))
                 out = a[0];
                 for (size_t i = 1; i < a.size(); ++i) {
                     ExprQuantity next = a[i];
-                    int units = AlignAdditive(out, next, s.valueUnits);
+                    int units = kNoUnits;
+                    if (!AlignAdditive(out, next, s.valueUnits, units, name, e))
+                        return false;
                     double x = 0.0, y = 0.0;
                     if (!RealArgument(out, name, x, e) || !RealArgument(next, name, y, e))
                         return false;
@@ -697,7 +776,9 @@ FunctionDef Extreme(const wchar_t* name, double (*pick)(double, double))
 FunctionDef Remainder(const wchar_t* name, double (*fn)(double, double))
 {
     return {name, 2, 2, [=](Args& a, const EvalState& s, ExprQuantity& out, AString& e) {
-                int units = AlignAdditive(a[0], a[1], s.valueUnits);
+                int units = kNoUnits;
+                if (!AlignAdditive(a[0], a[1], s.valueUnits, units, name, e))
+                    return false;
                 double x = 0.0, y = 0.0;
                 if (!RealArgument(a[0], name, x, e) || !RealArgument(a[1], name, y, e))
                     return false;
@@ -772,7 +853,9 @@ const std::vector<FunctionDef>& Functions()
              double y = 0.0, x = 0.0;
              if (!RealArgument(a[0], L"atan2", y, e) || !RealArgument(a[1], L"atan2", x, e))
                  return false;
-             AlignAdditive(a[0], a[1], s.valueUnits);
+             int units = kNoUnits;
+             if (!AlignAdditive(a[0], a[1], s.valueUnits, units, L"atan2", e))
+                 return false;
              out = WithUnits(std::atan2(a[0].value.real(), a[1].value.real()), Units::kRadian);
              return true;
          }},
@@ -898,33 +981,35 @@ bool IsDataFunction(const AString& name)
     return false;
 }
 
-bool EvaluateFunction(const ExprFunction& call, const EvalState& state, ExprQuantity& out, AString& error)
+// The function a call names, after the checks that need no argument: null
+// with `error` set when it cannot be evaluated. `isIf` is set for if(c, a, b),
+// whose arguments are evaluated lazily.
+const FunctionDef* ResolveCall(const ExprFunction& call, bool& isIf, AString& error)
 {
     const AString& name = call.GetName();
     int count = static_cast<int>(call.GetArgumentCount());
+    isIf = false;
     if (name.EqualsNoCase(L"if")) {
         if (count != 3) {
             error = L"The function if takes 3 arguments";
-            return false;
+            return nullptr;
         }
-        ExprQuantity condition;
-        if (!EvaluateNode(call.GetArgument(0), state, condition, error) || !NotText(condition, L"a condition", error))
-            return false;
-        return EvaluateNode(call.GetArgument(condition.value != Complex(0.0) ? 1 : 2), state, out, error);
+        isIf = true;
+        return nullptr;
     }
     if (name.EqualsNoCase(L"message")) {
         error = L"The function message cannot be evaluated here";
-        return false;
+        return nullptr;
     }
     if (IsDataFunction(name)) {
         error = AString::Format(L"The function %ls needs a data set and cannot be evaluated for a single value",
                                 name.c_str());
-        return false;
+        return nullptr;
     }
     const FunctionDef* def = FindFunction(name);
     if (!def) {
         error = AString::Format(L"Unknown function '%ls'", name.c_str());
-        return false;
+        return nullptr;
     }
     if (count < def->minArgs || (def->maxArgs >= 0 && count > def->maxArgs)) {
         if (def->maxArgs < 0)
@@ -933,62 +1018,46 @@ bool EvaluateFunction(const ExprFunction& call, const EvalState& state, ExprQuan
             error = AString::Format(L"The function %ls takes %d argument(s)", def->name, def->minArgs);
         else
             error = AString::Format(L"The function %ls takes %d to %d arguments", def->name, def->minArgs, def->maxArgs);
-        return false;
+        return nullptr;
     }
-    Args args(call.GetArgumentCount());
-    for (size_t i = 0; i < args.size(); ++i) {
-        if (!EvaluateNode(call.GetArgument(i), state, args[i], error))
-            return false;
-        if (!NotText(args[i], L"a calculation", error))
-            return false;
-    }
-    if (!def->body(args, state, out, error))
-        return false;
-    return CheckFinite(out, AString(def->name), error);
+    return def;
 }
 
-bool EvaluateBinary(const ExprBinary& node, const EvalState& state, ExprQuantity& out, AString& error)
+// One binary operator other than && and ||: `acc` holds the left operand and
+// receives the result.
+bool Combine(ExprBinary::Op op, ExprQuantity& acc, ExprQuantity& b, const EvalState& state, AString& error)
 {
-    ExprBinary::Op op = node.GetOperator();
-    ExprQuantity a, b;
-    if (!EvaluateNode(node.GetLeft(), state, a, error) || !NotText(a, L"a calculation", error))
-        return false;
-    if (op == ExprBinary::kAnd || op == ExprBinary::kOr) {
-        bool left = a.value != Complex(0.0);
-        if ((op == ExprBinary::kAnd && !left) || (op == ExprBinary::kOr && left)) {
-            out = Pure(left ? 1.0 : 0.0);
-            return true;
-        }
-        if (!EvaluateNode(node.GetRight(), state, b, error) || !NotText(b, L"a calculation", error))
-            return false;
-        out = Pure(b.value != Complex(0.0) ? 1.0 : 0.0);
-        return true;
-    }
-    if (!EvaluateNode(node.GetRight(), state, b, error) || !NotText(b, L"a calculation", error))
-        return false;
+    ExprQuantity& a = acc;
+    const wchar_t* what = op == ExprBinary::kAdd ? L"'+'" : op == ExprBinary::kSubtract ? L"'-'" : L"a comparison";
     switch (op) {
     case ExprBinary::kAdd:
     case ExprBinary::kSubtract: {
-        int units = AlignAdditive(a, b, state.valueUnits);
-        out = WithUnits(op == ExprBinary::kAdd ? a.value + b.value : a.value - b.value, units);
+        int units = kNoUnits;
+        if (!AlignAdditive(a, b, state.valueUnits, units, what, error))
+            return false;
+        acc = WithUnits(op == ExprBinary::kAdd ? a.value + b.value : a.value - b.value, units);
         break;
     }
     case ExprBinary::kMultiply:
-        out = WithUnits(a.value * b.value, MultiplyUnits(a.units, b.units));
+        acc = WithUnits(a.value * b.value, MultiplyUnits(a.units, b.units));
         break;
     case ExprBinary::kDivide:
         if (b.value == Complex(0.0))
             return DivisionByZero(error);
-        out = WithUnits(a.value / b.value, DivideUnits(a.units, b.units));
+        acc = WithUnits(a.value / b.value, DivideUnits(a.units, b.units));
         break;
-    case ExprBinary::kPower:
+    case ExprBinary::kPower: {
         if (a.value == Complex(0.0) && b.value.real() < 0)
             return DivisionByZero(error);
-        out = Pure(Power(a.value, b.value));
-        out.units = (a.units == kNoUnits || b.value == Complex(1.0)) ? a.units : kDerived;
+        const int units = (a.units == kNoUnits || b.value == Complex(1.0)) ? a.units : kDerived;
+        acc = Pure(Power(a.value, b.value));
+        acc.units = units;
         break;
+    }
     default: {
-        AlignAdditive(a, b, state.valueUnits);
+        int units = kNoUnits;
+        if (!AlignAdditive(a, b, state.valueUnits, units, what, error))
+            return false;
         bool result = false;
         double x = a.value.real(), y = b.value.real();
         switch (op) {
@@ -1000,67 +1069,207 @@ bool EvaluateBinary(const ExprBinary& node, const EvalState& state, ExprQuantity
         case ExprBinary::kGreaterEqual: result = x >= y; break;
         default: break;
         }
-        out = Pure(result ? 1.0 : 0.0);
+        acc = Pure(result ? 1.0 : 0.0);
         break;
     }
     }
-    return CheckFinite(out, AString::Format(L"'%ls'", ExprBinary::OperatorText(op)), error);
-}
-
-bool EvaluateNode(const ExprNode& node, const EvalState& state, ExprQuantity& out, AString& error)
-{
-    switch (node.GetKind()) {
-    case ExprNode::kNumber: {
-        const auto& n = static_cast<const ExprNumber&>(node);
-        if (n.HasExplicitUnits())
-            out = WithUnits(Units::ConvertToSI(n.GetNumber(), n.GetExplicitUnits()), n.GetExplicitUnits());
-        else
-            out = Pure(n.GetNumber());
+    if (Finite(acc.value))
         return true;
-    }
-    case ExprNode::kImaginary:
-        out = Pure(Complex(0.0, static_cast<const ExprImaginary&>(node).GetImaginary()));
-        return true;
-    case ExprNode::kText:
-        out = ExprQuantity();
-        out.isText = true;
-        out.text = static_cast<const ExprText&>(node).GetString();
-        return true;
-    case ExprNode::kLabel:
-        return EvaluateVariable(static_cast<const ExprLabel&>(node).GetName(), out, error);
-    case ExprNode::kUnary: {
-        const auto& u = static_cast<const ExprUnary&>(node);
-        if (!EvaluateNode(u.GetOperand(), state, out, error) || !NotText(out, L"a calculation", error))
-            return false;
-        if (u.GetOperator() == L'-')
-            out.value = Normalized(-out.value);
-        else if (u.GetOperator() == L'!')
-            out = Pure(out.value == Complex(0.0) ? 1.0 : 0.0);
-        return true;
-    }
-    case ExprNode::kBinary:
-        return EvaluateBinary(static_cast<const ExprBinary&>(node), state, out, error);
-    case ExprNode::kFunction:
-        return EvaluateFunction(static_cast<const ExprFunction&>(node), state, out, error);
-    case ExprNode::kParentheses:
-        return EvaluateNode(static_cast<const ExprParentheses&>(node).GetInner(), state, out, error);
-    case ExprNode::kUnitSuffix: {
-        const auto& s = static_cast<const ExprUnitSuffix&>(node);
-        if (!EvaluateNode(s.GetOperand(), state, out, error) || !NotText(out, L"a calculation", error))
-            return false;
-        if (out.units == kNoUnits) {
-            out.value *= Units::ConvertToSI(1.0, s.GetUnits());
-            out.units = s.GetUnits();
-        }
-        return CheckFinite(out, AString(L"a unit conversion"), error);
-    }
-    }
-    error = L"Unknown expression element";
+    error = AString::Format(L"The result of '%ls' is not a finite number", ExprBinary::OperatorText(op));
     return false;
 }
 
+// Evaluation walks the tree with stacks of its own (the nodes under way and
+// the values computed), so no depth of nesting and no length of a chain of
+// operators makes it recurse. Operands are evaluated left to right; && and ||
+// skip their right operand and if() the branch it does not take.
+bool EvaluateTree(const ExprNode& root, const EvalState& rootState, ExprQuantity& out, AString& error)
+{
+    struct Frame {
+        const ExprNode* node;
+        EvalState state;
+        int step; // operands done so far
+    };
+    // A call under way: where its argument values begin, and its function
+    // (null for if()).
+    struct Call {
+        size_t base;
+        const FunctionDef* function;
+    };
+    std::vector<Frame> frames;
+    std::vector<Call> calls;
+    std::vector<ExprQuantity> values;
+    frames.push_back({&root, rootState, 0});
+    // Starts a node as the operand of the frame on top (which may move).
+    auto start = [&frames](const ExprNode& node, const EvalState& state) { frames.push_back({&node, state, 0}); };
+    while (!frames.empty()) {
+        Frame& f = frames.back();
+        const ExprNode& node = *f.node;
+        const EvalState state = f.state;
+        switch (node.GetKind()) {
+        case ExprNode::kNumber: {
+            const auto& n = static_cast<const ExprNumber&>(node);
+            if (n.HasExplicitUnits())
+                values.push_back(WithUnits(Units::ConvertToSI(n.GetNumber(), n.GetExplicitUnits()), n.GetExplicitUnits()));
+            else
+                values.push_back(Pure(n.GetNumber()));
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kImaginary:
+            values.push_back(Pure(Complex(0.0, static_cast<const ExprImaginary&>(node).GetImaginary())));
+            frames.pop_back();
+            continue;
+        case ExprNode::kText: {
+            ExprQuantity q;
+            q.isText = true;
+            q.text = static_cast<const ExprText&>(node).GetString();
+            values.push_back(std::move(q));
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kLabel: {
+            ExprQuantity q;
+            if (!EvaluateVariable(static_cast<const ExprLabel&>(node).GetName(), q, error))
+                return false;
+            values.push_back(std::move(q));
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kUnary: {
+            const auto& u = static_cast<const ExprUnary&>(node);
+            if (f.step++ == 0) {
+                start(u.GetOperand(), state);
+                continue;
+            }
+            ExprQuantity& v = values.back();
+            if (!NotText(v, L"a calculation", error))
+                return false;
+            if (u.GetOperator() == L'-')
+                v.value = Normalized(-v.value);
+            else if (u.GetOperator() == L'!')
+                v = Pure(v.value == Complex(0.0) ? 1.0 : 0.0);
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kParentheses:
+            if (f.step++ == 0) {
+                start(static_cast<const ExprParentheses&>(node).GetInner(), state);
+                continue;
+            }
+            frames.pop_back();
+            continue;
+        case ExprNode::kUnitSuffix: {
+            // "(e)mm": e is evaluated as a value in mm.
+            const auto& s = static_cast<const ExprUnitSuffix&>(node);
+            if (f.step++ == 0) {
+                start(s.GetOperand(), EvalState{s.GetUnits()});
+                continue;
+            }
+            ExprQuantity& v = values.back();
+            if (!NotText(v, L"a calculation", error))
+                return false;
+            if (v.units == kNoUnits) {
+                v.value *= Units::ConvertToSI(1.0, s.GetUnits());
+                v.units = s.GetUnits();
+            }
+            if (!CheckFinite(v, L"a unit conversion", error))
+                return false;
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kBinary: {
+            const auto& b = static_cast<const ExprBinary&>(node);
+            const ExprBinary::Op op = b.GetOperator();
+            const bool logical = op == ExprBinary::kAnd || op == ExprBinary::kOr;
+            const int step = f.step++;
+            if (step == 0) {
+                start(b.GetLeft(), state);
+                continue;
+            }
+            if (step == 1) {
+                ExprQuantity& left = values.back();
+                if (!NotText(left, L"a calculation", error))
+                    return false;
+                const bool truth = left.value != Complex(0.0);
+                if (logical && ((op == ExprBinary::kAnd && !truth) || (op == ExprBinary::kOr && truth))) {
+                    left = Pure(truth ? 1.0 : 0.0);
+                    frames.pop_back();
+                    continue;
+                }
+                start(b.GetRight(), state);
+                continue;
+            }
+            ExprQuantity right = std::move(values.back());
+            values.pop_back();
+            if (!NotText(right, L"a calculation", error))
+                return false;
+            if (logical)
+                values.back() = Pure(right.value != Complex(0.0) ? 1.0 : 0.0);
+            else if (!Combine(op, values.back(), right, state, error))
+                return false;
+            frames.pop_back();
+            continue;
+        }
+        case ExprNode::kFunction: {
+            const auto& call = static_cast<const ExprFunction&>(node);
+            const size_t count = call.GetArgumentCount();
+            const int step = f.step++;
+            if (step == 0) {
+                bool isIf = false;
+                const FunctionDef* function = ResolveCall(call, isIf, error);
+                if (!function && !isIf)
+                    return false;
+                calls.push_back({values.size(), function});
+                if (count > 0) {
+                    start(call.GetArgument(0), state);
+                    continue;
+                }
+            } else if (!calls.back().function) {
+                // if(condition, then, else)
+                if (step == 2) {
+                    calls.pop_back();
+                    frames.pop_back();
+                    continue;
+                }
+                ExprQuantity condition = std::move(values.back());
+                values.pop_back();
+                if (!NotText(condition, L"a condition", error))
+                    return false;
+                start(call.GetArgument(condition.value != Complex(0.0) ? 1 : 2), state);
+                continue;
+            } else {
+                if (!NotText(values.back(), L"a calculation", error))
+                    return false;
+                if (static_cast<size_t>(step) < count) {
+                    start(call.GetArgument(static_cast<size_t>(step)), state);
+                    continue;
+                }
+            }
+            const FunctionDef& def = *calls.back().function;
+            const size_t base = calls.back().base;
+            calls.pop_back();
+            Args args(std::make_move_iterator(values.begin() + static_cast<std::ptrdiff_t>(base)),
+                      std::make_move_iterator(values.end()));
+            values.resize(base);
+            ExprQuantity result;
+            if (!def.body(args, state, result, error) || !CheckFinite(result, def.name, error))
+                return false;
+            values.push_back(std::move(result));
+            frames.pop_back();
+            continue;
+        }
+        }
+        error = L"Unknown expression element";
+        return false;
+    }
+    out = std::move(values.back());
+    return true;
+}
+
 // Variables being evaluated on this thread, to find circular definitions.
-thread_local std::vector<const Variable*> t_evaluating;
+struct EvaluatingTag;
+using Evaluating = ThreadStack<const Variable*, EvaluatingTag>;
 constexpr size_t kMaxVariableDepth = 32;
 
 } // namespace
@@ -1106,6 +1315,51 @@ int ExprLabel::GetValueUnitType() const
 bool ExprLabel::IsLength() const
 {
     return GetValueUnitType() == Units::kLength;
+}
+
+void ExprNode::FreeChildren()
+{
+    std::vector<std::unique_ptr<ExprNode>> pending;
+    TakeChildren(pending);
+    while (!pending.empty()) {
+        std::unique_ptr<ExprNode> node = std::move(pending.back());
+        pending.pop_back();
+        node->TakeChildren(pending);
+    } // each node goes without children: its destructor has nothing left to free
+}
+
+void ExprUnary::TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out)
+{
+    if (m_operand)
+        out.push_back(std::move(m_operand));
+}
+
+void ExprBinary::TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out)
+{
+    if (m_left)
+        out.push_back(std::move(m_left));
+    if (m_right)
+        out.push_back(std::move(m_right));
+}
+
+void ExprFunction::TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out)
+{
+    for (auto& argument : m_arguments)
+        if (argument)
+            out.push_back(std::move(argument));
+    m_arguments.clear();
+}
+
+void ExprParentheses::TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out)
+{
+    if (m_inner)
+        out.push_back(std::move(m_inner));
+}
+
+void ExprUnitSuffix::TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out)
+{
+    if (m_operand)
+        out.push_back(std::move(m_operand));
 }
 
 const wchar_t* ExprBinary::OperatorText(Op op)
@@ -1158,25 +1412,55 @@ std::shared_ptr<const Expression> Expression::Parse(const AString& text, int def
     expression->m_text = text;
     expression->m_root = std::move(root);
     expression->m_defaultUnits = defaultUnits;
-    // A unit is the trailing unit when nothing but blanks follows it.
-    size_t end = text.size();
-    while (end > 0 && IsBlank(text[end - 1]))
-        --end;
-    if (parser.LastUnits() != kNoUnits && parser.LastUnitEnd() == end && end > 0) {
-        expression->m_trailingUnits = parser.LastUnits();
-        expression->m_trailingUnitStart = parser.LastUnitStart();
-    }
+    expression->m_units = parser.TakeUnits();
     return expression;
+}
+
+int Expression::GetExplicitUnits() const
+{
+    // The unit of "(...)mm" at the root is the last unit of the text.
+    if (m_root->GetKind() != ExprNode::kUnitSuffix || m_units.empty())
+        return kNoUnits;
+    return m_units.back().units;
+}
+
+int Expression::GetTrailingUnits() const
+{
+    size_t end = m_text.size();
+    while (end > 0 && IsBlank(m_text[end - 1]))
+        --end;
+    return !m_units.empty() && m_units.back().end == end ? m_units.back().units : kNoUnits;
 }
 
 AString Expression::GetTextWithoutUnits() const
 {
-    if (m_trailingUnits == kNoUnits)
+    if (GetExplicitUnits() == kNoUnits)
         return m_text;
-    size_t end = m_trailingUnitStart;
+    size_t end = m_units.back().start;
     while (end > 0 && IsBlank(m_text[end - 1]))
         --end;
     return m_text.substr(0, end);
+}
+
+AString Expression::GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) const
+{
+    const AString text = GetTextWithoutUnits();
+    const UnitDefinition* to = Units::GetUnitDef(toUnits);
+    if (!to || fromUnits == toUnits)
+        return text;
+    AString out;
+    size_t copied = 0;
+    for (const UnitSpan& span : m_units) {
+        if (span.end > text.size())
+            break; // the whole expression's unit, left out
+        if (span.units != fromUnits)
+            continue;
+        out.append(text, copied, span.start - copied);
+        out += to->GetUnitString();
+        copied = span.end;
+    }
+    out.append(text, copied, AString::npos);
+    return out;
 }
 
 bool Expression::IsPlainNumber(double& number, int& explicitUnits) const
@@ -1207,40 +1491,38 @@ bool Expression::IsText(AString& string) const
     return true;
 }
 
-namespace {
-void CollectLabels(const ExprNode& node, std::vector<AString>& out)
-{
-    switch (node.GetKind()) {
-    case ExprNode::kLabel: {
-        const AString& name = static_cast<const ExprLabel&>(node).GetName();
-        for (const auto& n : out)
-            if (n == name)
-                return;
-        out.push_back(name);
-        return;
-    }
-    case ExprNode::kUnary: CollectLabels(static_cast<const ExprUnary&>(node).GetOperand(), out); return;
-    case ExprNode::kBinary:
-        CollectLabels(static_cast<const ExprBinary&>(node).GetLeft(), out);
-        CollectLabels(static_cast<const ExprBinary&>(node).GetRight(), out);
-        return;
-    case ExprNode::kFunction: {
-        const auto& f = static_cast<const ExprFunction&>(node);
-        for (size_t i = 0; i < f.GetArgumentCount(); ++i)
-            CollectLabels(f.GetArgument(i), out);
-        return;
-    }
-    case ExprNode::kParentheses: CollectLabels(static_cast<const ExprParentheses&>(node).GetInner(), out); return;
-    case ExprNode::kUnitSuffix: CollectLabels(static_cast<const ExprUnitSuffix&>(node).GetOperand(), out); return;
-    default: return;
-    }
-}
-} // namespace
-
 std::vector<AString> Expression::GetLabels() const
 {
+    // Depth first, left to right, with a stack of its own.
     std::vector<AString> labels;
-    CollectLabels(*m_root, labels);
+    std::unordered_set<std::wstring> seen;
+    std::vector<const ExprNode*> stack{m_root.get()};
+    while (!stack.empty()) {
+        const ExprNode& node = *stack.back();
+        stack.pop_back();
+        switch (node.GetKind()) {
+        case ExprNode::kLabel: {
+            const AString& name = static_cast<const ExprLabel&>(node).GetName();
+            if (seen.insert(name).second)
+                labels.push_back(name);
+            break;
+        }
+        case ExprNode::kUnary: stack.push_back(&static_cast<const ExprUnary&>(node).GetOperand()); break;
+        case ExprNode::kBinary:
+            stack.push_back(&static_cast<const ExprBinary&>(node).GetRight());
+            stack.push_back(&static_cast<const ExprBinary&>(node).GetLeft());
+            break;
+        case ExprNode::kFunction: {
+            const auto& f = static_cast<const ExprFunction&>(node);
+            for (size_t i = f.GetArgumentCount(); i-- > 0;)
+                stack.push_back(&f.GetArgument(i));
+            break;
+        }
+        case ExprNode::kParentheses: stack.push_back(&static_cast<const ExprParentheses&>(node).GetInner()); break;
+        case ExprNode::kUnitSuffix: stack.push_back(&static_cast<const ExprUnitSuffix&>(node).GetOperand()); break;
+        default: break;
+        }
+    }
     return labels;
 }
 
@@ -1249,7 +1531,7 @@ bool Expression::Evaluate(ExprQuantity& result, AString& error) const
     EvalState state{m_defaultUnits};
     ExprQuantity q;
     try {
-        if (!EvaluateNode(*m_root, state, q, error))
+        if (!EvaluateTree(*m_root, state, q, error))
             return false;
     } catch (const std::exception& e) {
         error = AString::Format(L"Evaluation failed: %ls", AString(e.what()).c_str());
@@ -1271,24 +1553,30 @@ bool EvaluateVariable(const AString& name, ExprQuantity& result, AString& error)
         error = AString::Format(L"Unknown variable '%ls'", name.c_str());
         return false;
     }
-    for (const Variable* v : t_evaluating) {
+    std::vector<const Variable*>* evaluating = Evaluating::Get();
+    if (!evaluating) {
+        error = AString::Format(L"Variable '%ls' cannot be evaluated while the thread ends", name.c_str());
+        return false;
+    }
+    for (const Variable* v : *evaluating) {
         if (v == variable) {
             error = AString::Format(L"Circular definition of variable '%ls'", name.c_str());
             return false;
         }
     }
-    if (t_evaluating.size() >= kMaxVariableDepth) {
+    if (evaluating->size() >= kMaxVariableDepth) {
         error = AString::Format(L"Variables nested too deeply at '%ls'", name.c_str());
         return false;
     }
     struct Push {
-        explicit Push(const Variable* v) { t_evaluating.push_back(v); }
-        ~Push() { t_evaluating.pop_back(); }
+        Push(std::vector<const Variable*>& stack, const Variable* v) : m_stack(stack) { m_stack.push_back(v); }
+        ~Push() { m_stack.pop_back(); }
+        std::vector<const Variable*>& m_stack;
     };
     AString inner;
     bool ok;
     {
-        Push push(variable);
+        Push push(*evaluating, variable);
         ok = value.EvaluateQuantity(result, inner);
     }
     if (!ok) {

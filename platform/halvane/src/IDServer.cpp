@@ -2,9 +2,15 @@
 
 #include "halvane/Diagnostics.h"
 
+bool TarvexRangedIDServerManager::IsValidRange(const Range& r)
+{
+    // A range may not hand out the ID that means "none".
+    return r.first <= r.last && !(r.first <= id::invalidID && id::invalidID <= r.last);
+}
+
 bool TarvexRangedIDServerManager::FitsWithOthers(int key, const Range& r) const
 {
-    if (r.last < r.first)
+    if (!IsValidRange(r))
         return false;
     for (const auto& kv : m_ranges)
         if (kv.first != key && Overlaps(kv.second, r))
@@ -137,7 +143,7 @@ io::ReadError TarvexRangedIDServerManager::DoDataExchange(io::CBlock& block, boo
             !f->QueryUnamedValue(2, last) || !f->QueryUnamedValue(3, next) || !f->QueryUnamedValue(4, exhausted))
             return io::kBadValue;
         const Range r{first, last, next, exhausted};
-        if (last < first || next < first || next > last || ranges.count(key) || (exhausted && next != last))
+        if (!IsValidRange(r) || next < first || next > last || ranges.count(key) || (exhausted && next != last))
             return io::kBadValue;
         for (const auto& kv : ranges)
             if (Overlaps(kv.second, r))

@@ -1,7 +1,10 @@
 #include "halvane/NameServer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cwctype>
+
+#include "halvane/Diagnostics.h"
 
 namespace {
 wchar_t Fold(wchar_t c)
@@ -191,23 +194,72 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         start = std::stoll(std::wstring(stem.substr(d)));
         stem.resize(d);
     }
-    if (!m_allowDigits)
-        return AString();  // numbering needs digits
-
     std::vector<AString> used;
     CollectNames(used);
+    // Among this many valid names one is free: every other is in use or reserved.
     const long long tries = static_cast<long long>(used.size() + m_keyWords.size()) + 2;
-    for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
-        const AString number = AString::Format(L"%lld", n);
-        AString s = stem;
-        if (m_maxLength > 0 && s.size() + number.size() > static_cast<size_t>(m_maxLength)) {
-            if (number.size() >= static_cast<size_t>(m_maxLength))
-                break;
-            s.resize(static_cast<size_t>(m_maxLength) - number.size());
+    if (m_allowDigits) {
+        for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
+            const AString number = AString::Format(L"%lld", n);
+            AString s = stem;
+            if (m_maxLength > 0 && s.size() + number.size() > static_cast<size_t>(m_maxLength)) {
+                if (number.size() >= static_cast<size_t>(m_maxLength))
+                    break;
+                s.resize(static_cast<size_t>(m_maxLength) - number.size());
+            }
+            const AString candidate = s + number;
+            if (IsNameValid(candidate) && IsNameUnique(candidate))
+                return candidate;
         }
-        const AString candidate = s + number;
-        if (IsNameValid(candidate) && IsNameUnique(candidate))
-            return candidate;
+    }
+    AString name = GetUniqueTailName(stem, tries);
+    TAV_ASSERT_TEXT(!name.empty(), "every name the rules allow is in use");
+    return name;
+}
+
+AString TarvexNameServer::GetUniqueTailName(const AString& stem, long long tries) const
+{
+    // Numbers no longer fit (or are not allowed): the stem's end gives way to
+    // a tail of digits and letters, shortest tails first. With a length limit
+    // the names are of that length.
+    static const wchar_t kTail[] = L"0123456789abcdefghijklmnopqrstuvwxyz";
+    constexpr size_t kTailChars = 36, kFirstLetter = 10;
+    const size_t limit = m_maxLength > 0 ? static_cast<size_t>(m_maxLength) : stem.size() + 8;
+    for (size_t length = 1; length <= limit; ++length) {
+        const AString head = stem.substr(0, std::min(stem.size(), limit - length));
+        // A tail character at a position: letters only where a digit may not stand.
+        auto first = [&](size_t position) {
+            return (!m_allowDigits || (position == 0 && head.empty() && !m_allowLeadingDigit)) ? kFirstLetter : 0;
+        };
+        std::vector<size_t> tail(length);
+        for (size_t i = 0; i < length; ++i)
+            tail[i] = first(i);
+        // The names of one length are all different: among `tries` of them
+        // one is free, unless there are fewer.
+        for (long long left = tries;;) {
+            AString candidate = head;
+            for (size_t t : tail)
+                candidate += kTail[t];
+            if (IsNameValid(candidate)) {
+                if (IsNameUnique(candidate))
+                    return candidate;
+                if (--left <= 0)
+                    break;
+            }
+            size_t i = length;
+            while (i > 0) {
+                --i;
+                if (++tail[i] < kTailChars)
+                    break;
+                tail[i] = first(i);
+                if (i == 0) {
+                    i = length + 1; // every tail of this length is taken
+                    break;
+                }
+            }
+            if (i == length + 1)
+                break;
+        }
     }
     return AString();
 }

@@ -231,7 +231,7 @@ int Value::GetExplicitUnits() const
     switch (m_impl->kind) {
     case Impl::kNumber: return m_impl->units;
     case Impl::kExpression: {
-        // The unit written at the end of the text ("w+2mm"), else the unit the
+        // The unit written for the whole text ("(w+2)mm"), else the unit the
         // expression was given in ("w" entered in millimetres); 90 for neither.
         int written = m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
         return written != Units::kNoUnits ? written : m_impl->units;
@@ -340,8 +340,6 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
     AString text = rawText.Trimmed();
     d = Impl();
     d.units = units;
-    if (text.empty())
-        return true;
     AString parseError;
     std::shared_ptr<const Expression> expression = Expression::Parse(text, units, parseError);
     if (!expression) {
@@ -386,7 +384,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
             if (!q.isText && HasRealUnit(q.units))
                 inferred = q.units;
         } else {
-            inferred = expression->GetExplicitUnits();
+            inferred = expression->GetTrailingUnits();
         }
         if (inferred != Units::kNoUnits) {
             d.units = inferred;
@@ -512,8 +510,6 @@ Value Value::FromStorage(const ValueStorage& storage)
     // its names are not checked against the scope in force.
     AString text = storage.text.Trimmed();
     d.units = storage.units;
-    if (text.empty())
-        return v;
     AString error;
     std::shared_ptr<const Expression> expression = Expression::Parse(text, storage.units, error);
     AString string;

@@ -138,97 +138,187 @@ bool ValueTextGenerator::GetNewValueText(AString& text)
     return m_ok;
 }
 
+bool ValueTextGenerator::SuffixAsProduct(const ExprUnitSuffix& suffix, int& units) const
+{
+    units = Units::kNoUnits;
+    return m_strategy.GetDefaultFullUnitTypeForFormatting(units) && units != suffix.GetUnits();
+}
+
 int ValueTextGenerator::PrecedenceOf(const ExprNode& node) const
 {
+    int units = Units::kNoUnits;
     switch (node.GetKind()) {
     case ExprNode::kBinary: return ExprBinary::Precedence(static_cast<const ExprBinary&>(node).GetOperator());
     case ExprNode::kUnary: return kUnaryPrecedence;
+    case ExprNode::kUnitSuffix:
+        // Written in another unit it becomes a product: "(x+2)*0.001".
+        return SuffixAsProduct(static_cast<const ExprUnitSuffix&>(node), units)
+                   ? ExprBinary::Precedence(ExprBinary::kMultiply)
+                   : kAtomPrecedence;
     default: return kAtomPrecedence;
     }
 }
 
-AString ValueTextGenerator::WriteOperand(const ExprNode& operand, int parentPrecedence, bool rightSide,
-                                         bool parentIsPower)
+bool ValueTextGenerator::NeedsParentheses(const ExprNode& operand, int parentPrecedence, bool rightSide,
+                                          bool parentIsPower) const
 {
-    AString text = Write(operand);
-    int precedence = PrecedenceOf(operand);
-    bool parentheses = false;
+    const int precedence = PrecedenceOf(operand);
     if (operand.GetKind() == ExprNode::kUnary) {
         // "a*-b" and "a^-b" are written "a*(-b)" and "a^(-b)", which every
         // syntax reads alike; a unary operand on the left of "^" keeps its
         // meaning only inside parentheses.
         bool sign = static_cast<const ExprUnary&>(operand).GetOperator() != L'!';
-        parentheses = (sign && rightSide) || parentIsPower;
-    } else if (precedence < parentPrecedence) {
-        parentheses = true;
-    } else if (precedence == parentPrecedence && operand.GetKind() == ExprNode::kBinary) {
+        return (sign && rightSide) || parentIsPower;
+    }
+    if (precedence < parentPrecedence)
+        return true;
+    if (precedence == parentPrecedence && precedence != kAtomPrecedence) {
         // Left-associative operators need parentheses on the right ("a-(b-c)"),
         // the right-associative "^" on the left ("(a^b)^c").
-        parentheses = parentIsPower ? !rightSide : rightSide;
+        return parentIsPower ? !rightSide : rightSide;
     }
-    return parentheses ? L"(" + text + L")" : text;
+    return false;
 }
 
-AString ValueTextGenerator::Write(const ExprNode& node)
+AString ValueTextGenerator::Write(const ExprNode& root)
 {
-    AString out;
-    switch (node.GetKind()) {
-    case ExprNode::kNumber:
-        if (!m_strategy.DoubleValueToString(out, static_cast<const ExprNumber&>(node)))
-            m_ok = false;
-        return out;
-    case ExprNode::kImaginary:
-        if (!m_strategy.ComplexValueToString(out, static_cast<const ExprImaginary&>(node)))
-            m_ok = false;
-        return out;
-    case ExprNode::kText: return static_cast<const ExprText&>(node).GetText();
-    case ExprNode::kLabel:
-        if (!m_strategy.LabelValueToString(out, static_cast<const ExprLabel&>(node)))
-            m_ok = false;
-        return out;
-    case ExprNode::kUnary: {
-        const auto& unary = static_cast<const ExprUnary&>(node);
-        const ExprNode& operand = unary.GetOperand();
-        AString text = Write(operand);
-        bool parentheses = PrecedenceOf(operand) < kUnaryPrecedence || operand.GetKind() == ExprNode::kUnary;
-        if (unary.GetOperator() == L'-' && operand.GetKind() == ExprNode::kBinary &&
-            static_cast<const ExprBinary&>(operand).GetOperator() == ExprBinary::kPower &&
-            m_strategy.UnaryMinusHasHigherPrecedenceThanExponentiation())
-            parentheses = true; // -(x^2), not (-x)^2
-        return AString(1, unary.GetOperator()) + (parentheses ? L"(" + text + L")" : text);
-    }
-    case ExprNode::kBinary: {
-        const auto& binary = static_cast<const ExprBinary&>(node);
-        int precedence = ExprBinary::Precedence(binary.GetOperator());
-        bool isPower = binary.GetOperator() == ExprBinary::kPower;
-        AString left = WriteOperand(binary.GetLeft(), precedence, false, isPower);
-        AString right = WriteOperand(binary.GetRight(), precedence, true, isPower);
-        return left + ExprBinary::OperatorText(binary.GetOperator()) + right;
-    }
-    case ExprNode::kFunction: {
-        const auto& call = static_cast<const ExprFunction&>(node);
-        std::vector<AString> arguments;
-        for (size_t i = 0; i < call.GetArgumentCount(); ++i)
-            arguments.push_back(Write(call.GetArgument(i)));
-        if (m_reverseArguments)
-            std::reverse(arguments.begin(), arguments.end());
-        if (!m_strategy.FunctionValueToString(out, call.GetName(), arguments, m_reverseArguments))
-            m_ok = false;
-        return out;
-    }
-    case ExprNode::kParentheses:
-        return L"(" + Write(static_cast<const ExprParentheses&>(node).GetInner()) + L")";
-    case ExprNode::kUnitSuffix: {
-        const auto& suffix = static_cast<const ExprUnitSuffix&>(node);
-        AString inner = Write(suffix.GetOperand());
-        int units = Units::kNoUnits;
-        if (m_strategy.GetDefaultFullUnitTypeForFormatting(units) && units != suffix.GetUnits()) {
-            // Written in another unit: scale the parenthesised expression.
-            double factor = Units::ConvertToSI(1.0, suffix.GetUnits()) / Units::ConvertToSI(1.0, units);
-            return inner + L"*" + AString::Format(Value::GetNumberFormat().c_str(), factor);
+    // The text is written from left to right into one buffer, with a stack of
+    // work of its own, so no depth of the tree makes the generator recurse. A
+    // call's arguments are written into buffers of their own, since the
+    // strategy writes the call from their texts.
+    struct Item {
+        enum Kind {
+            kVisit,         // write the node
+            kClose,         // ")"
+            kAfterLeft,     // a binary node whose left operand is written
+            kAfterOperand,  // a unit suffix whose operand is written
+            kBeginArgument, // the next argument goes to a buffer of its own
+            kEndArgument,   // that argument is written
+            kCall           // a call whose arguments are all written
+        };
+        Kind kind;
+        const ExprNode* node;
+    };
+    std::vector<Item> work{{Item::kVisit, &root}};
+    std::vector<AString> buffers(1);
+    std::vector<AString> arguments;
+    // An operand, in parentheses when asked: "(" now, ")" after it.
+    auto operand = [&](const ExprNode& node, bool parentheses) {
+        if (parentheses) {
+            buffers.back() += L'(';
+            work.push_back({Item::kClose, nullptr});
         }
-        return inner + suffix.GetUnitText();
+        work.push_back({Item::kVisit, &node});
+    };
+    while (!work.empty()) {
+        const Item item = work.back();
+        work.pop_back();
+        AString& out = buffers.back();
+        switch (item.kind) {
+        case Item::kClose: out += L')'; continue;
+        case Item::kAfterLeft: {
+            const auto& binary = static_cast<const ExprBinary&>(*item.node);
+            const int precedence = ExprBinary::Precedence(binary.GetOperator());
+            const bool isPower = binary.GetOperator() == ExprBinary::kPower;
+            if (NeedsParentheses(binary.GetLeft(), precedence, false, isPower))
+                out += L')';
+            out += ExprBinary::OperatorText(binary.GetOperator());
+            operand(binary.GetRight(), NeedsParentheses(binary.GetRight(), precedence, true, isPower));
+            continue;
+        }
+        case Item::kAfterOperand: {
+            const auto& suffix = static_cast<const ExprUnitSuffix&>(*item.node);
+            int units = Units::kNoUnits;
+            if (SuffixAsProduct(suffix, units)) {
+                // Written in another unit: scale the parenthesised expression.
+                double factor = Units::ConvertToSI(1.0, suffix.GetUnits()) / Units::ConvertToSI(1.0, units);
+                out += L"*" + AString::Format(Value::GetNumberFormat().c_str(), factor);
+            } else {
+                out += suffix.GetUnitText();
+            }
+            continue;
+        }
+        case Item::kBeginArgument: buffers.emplace_back(); continue;
+        case Item::kEndArgument:
+            arguments.push_back(std::move(buffers.back()));
+            buffers.pop_back();
+            continue;
+        case Item::kCall: {
+            const auto& call = static_cast<const ExprFunction&>(*item.node);
+            const size_t count = call.GetArgumentCount();
+            std::vector<AString> texts(std::make_move_iterator(arguments.end() - static_cast<std::ptrdiff_t>(count)),
+                                       std::make_move_iterator(arguments.end()));
+            arguments.resize(arguments.size() - count);
+            if (m_reverseArguments)
+                std::reverse(texts.begin(), texts.end());
+            AString text;
+            if (!m_strategy.FunctionValueToString(text, call.GetName(), texts, m_reverseArguments))
+                m_ok = false;
+            out += text;
+            continue;
+        }
+        case Item::kVisit: break;
+        }
+        const ExprNode& node = *item.node;
+        AString text;
+        switch (node.GetKind()) {
+        case ExprNode::kNumber:
+            if (!m_strategy.DoubleValueToString(text, static_cast<const ExprNumber&>(node)))
+                m_ok = false;
+            out += text;
+            break;
+        case ExprNode::kImaginary:
+            if (!m_strategy.ComplexValueToString(text, static_cast<const ExprImaginary&>(node)))
+                m_ok = false;
+            out += text;
+            break;
+        case ExprNode::kText: out += static_cast<const ExprText&>(node).GetText(); break;
+        case ExprNode::kLabel:
+            if (!m_strategy.LabelValueToString(text, static_cast<const ExprLabel&>(node)))
+                m_ok = false;
+            out += text;
+            break;
+        case ExprNode::kUnary: {
+            const auto& unary = static_cast<const ExprUnary&>(node);
+            const ExprNode& inner = unary.GetOperand();
+            bool parentheses = PrecedenceOf(inner) < kUnaryPrecedence || inner.GetKind() == ExprNode::kUnary;
+            if (unary.GetOperator() == L'-' && inner.GetKind() == ExprNode::kBinary &&
+                static_cast<const ExprBinary&>(inner).GetOperator() == ExprBinary::kPower &&
+                m_strategy.UnaryMinusHasHigherPrecedenceThanExponentiation())
+                parentheses = true; // -(x^2), not (-x)^2
+            out += unary.GetOperator();
+            operand(inner, parentheses);
+            break;
+        }
+        case ExprNode::kBinary: {
+            const auto& binary = static_cast<const ExprBinary&>(node);
+            const bool isPower = binary.GetOperator() == ExprBinary::kPower;
+            const bool parentheses =
+                NeedsParentheses(binary.GetLeft(), ExprBinary::Precedence(binary.GetOperator()), false, isPower);
+            if (parentheses)
+                out += L'(';
+            work.push_back({Item::kAfterLeft, &node});
+            work.push_back({Item::kVisit, &binary.GetLeft()});
+            break;
+        }
+        case ExprNode::kFunction: {
+            const auto& call = static_cast<const ExprFunction&>(node);
+            work.push_back({Item::kCall, &node});
+            for (size_t i = call.GetArgumentCount(); i-- > 0;) {
+                work.push_back({Item::kEndArgument, nullptr});
+                work.push_back({Item::kVisit, &call.GetArgument(i)});
+                work.push_back({Item::kBeginArgument, nullptr});
+            }
+            break;
+        }
+        case ExprNode::kParentheses:
+            operand(static_cast<const ExprParentheses&>(node).GetInner(), true);
+            break;
+        case ExprNode::kUnitSuffix:
+            work.push_back({Item::kAfterOperand, &node});
+            work.push_back({Item::kVisit, &static_cast<const ExprUnitSuffix&>(node).GetOperand()});
+            break;
+        }
     }
-    }
-    return out;
+    return std::move(buffers.front());
 }

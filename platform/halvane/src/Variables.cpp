@@ -5,11 +5,29 @@
 
 #include "halvane/Expression.h"
 #include "halvane/Units.h"
+#include "ThreadStack.h"
 
 namespace {
 
-thread_local std::vector<const VariableValuesContext*> t_valueContexts;
-thread_local std::vector<VariableNameSpace*> t_nameSpaces;
+// The value sets and name spaces in force on this thread, innermost last.
+struct ValueContextsTag;
+struct NameSpacesTag;
+using ValueContexts = ThreadStack<const VariableValuesContext*, ValueContextsTag>;
+using NameSpaces = ThreadStack<VariableNameSpace*, NameSpacesTag>;
+
+// An empty stack stands in for one that is gone at the end of the thread.
+const std::vector<const VariableValuesContext*>& ValueContextsInForce()
+{
+    static const std::vector<const VariableValuesContext*> none;
+    const auto* stack = ValueContexts::Get();
+    return stack ? *stack : none;
+}
+const std::vector<VariableNameSpace*>& NameSpacesInForce()
+{
+    static const std::vector<VariableNameSpace*> none;
+    const auto* stack = NameSpaces::Get();
+    return stack ? *stack : none;
+}
 
 // The parameter variables of equation-based curves and surfaces.
 Variable& IntrinsicT()
@@ -29,11 +47,13 @@ Variable& IntrinsicV()
 }
 
 template <class T>
-void RemoveFromStack(std::vector<T*>& stack, T* item)
+void RemoveFromStack(std::vector<T*>* stack, T* item)
 {
-    auto it = std::find(stack.rbegin(), stack.rend(), item);
-    if (it != stack.rend())
-        stack.erase(std::next(it).base());
+    if (!stack)
+        return;
+    auto it = std::find(stack->rbegin(), stack->rend(), item);
+    if (it != stack->rend())
+        stack->erase(std::next(it).base());
 }
 
 bool NearlyEqual(double a, double b, double relative, double absolute)
@@ -336,17 +356,19 @@ int VariableValues::CompareVariableValues(const VariableValues& a, const Variabl
 
 VariableValuesContext::VariableValuesContext(const VariableValues& values) : m_values(values)
 {
-    t_valueContexts.push_back(this);
+    if (auto* stack = ValueContexts::Get())
+        stack->push_back(this);
 }
 
 VariableValuesContext::~VariableValuesContext()
 {
-    RemoveFromStack(t_valueContexts, static_cast<const VariableValuesContext*>(this));
+    RemoveFromStack(ValueContexts::Get(), static_cast<const VariableValuesContext*>(this));
 }
 
 const VariableValues* VariableValuesContext::GetCurrent()
 {
-    return t_valueContexts.empty() ? nullptr : &t_valueContexts.back()->m_values;
+    const auto& contexts = ValueContextsInForce();
+    return contexts.empty() ? nullptr : &contexts.back()->m_values;
 }
 
 // ---------------------------------------------------------------------------
@@ -354,12 +376,13 @@ const VariableValues* VariableValuesContext::GetCurrent()
 VariableNameSpace::VariableNameSpace(bool searchIntrinsic, bool appendToPrevious, int initialSearchState)
     : m_searchIntrinsic(searchIntrinsic), m_appendToPrevious(appendToPrevious), m_searchFlags(initialSearchState)
 {
-    t_nameSpaces.push_back(this);
+    if (auto* stack = NameSpaces::Get())
+        stack->push_back(this);
 }
 
 VariableNameSpace::~VariableNameSpace()
 {
-    RemoveFromStack(t_nameSpaces, this);
+    RemoveFromStack(NameSpaces::Get(), this);
 }
 
 void VariableNameSpace::AddVariable(Variable* variable)
@@ -395,12 +418,14 @@ Variable* VariableNameSpace::FindLocal(const AString& name) const
 
 VariableNameSpace* VariableNameSpace::GetCurrent()
 {
-    return t_nameSpaces.empty() ? nullptr : t_nameSpaces.back();
+    const auto& spaces = NameSpacesInForce();
+    return spaces.empty() ? nullptr : spaces.back();
 }
 
 std::vector<VariableNameSpace*> VariableNameSpace::GetInForce()
 {
-    return std::vector<VariableNameSpace*>(t_nameSpaces.rbegin(), t_nameSpaces.rend());
+    const auto& spaces = NameSpacesInForce();
+    return std::vector<VariableNameSpace*>(spaces.rbegin(), spaces.rend());
 }
 
 // ---------------------------------------------------------------------------
@@ -410,7 +435,8 @@ namespace {
 // current value set gives it, else its own.
 Value CurrentValueOf(const Variable* variable)
 {
-    for (auto it = t_valueContexts.rbegin(); it != t_valueContexts.rend(); ++it)
+    const auto& contexts = ValueContextsInForce();
+    for (auto it = contexts.rbegin(); it != contexts.rend(); ++it)
         if (const Value* v = (*it)->GetValues().GetValue(variable))
             return *v;
     return variable->GetValue();
@@ -419,7 +445,8 @@ Value CurrentValueOf(const Variable* variable)
 
 bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& value)
 {
-    for (auto it = t_valueContexts.rbegin(); it != t_valueContexts.rend(); ++it) {
+    const auto& contexts = ValueContextsInForce();
+    for (auto it = contexts.rbegin(); it != contexts.rend(); ++it) {
         Variable* found = nullptr;
         if (const Value* v = (*it)->GetValues().FindValue(name, &found)) {
             variable = found;
@@ -427,8 +454,9 @@ bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& val
             return true;
         }
     }
-    bool intrinsicAllowed = t_nameSpaces.empty();
-    for (auto it = t_nameSpaces.rbegin(); it != t_nameSpaces.rend(); ++it) {
+    const auto& spaces = NameSpacesInForce();
+    bool intrinsicAllowed = spaces.empty();
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
         if (Variable* found = (*it)->FindLocal(name)) {
             variable = found;
             value = CurrentValueOf(found);
@@ -448,5 +476,5 @@ bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& val
 
 bool VariableScope::IsInForce()
 {
-    return !t_valueContexts.empty() || !t_nameSpaces.empty();
+    return !ValueContextsInForce().empty() || !NameSpacesInForce().empty();
 }

@@ -31,6 +31,9 @@ TEST_F(GeometryCoreTest, ManagerIsMadeOnTheKernelLibraryAndSharesItsFactory)
     DestroyGeometryManager(other);
     EXPECT_EQ(CGeometryManagerForUI::GetUseCount(), 1);
     EXPECT_EQ(GetLiveGeometryManagers().size(), 1u);
+    // A manager deleted directly leaves the live list as well.
+    delete dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+    EXPECT_EQ(GetLiveGeometryManagers(), std::vector<CGeometryManager*>{mgr});
 
     EXPECT_EQ(mgr->QueryInterface("anything"), nullptr);
     EXPECT_EQ(mgr->GetAllObjectsName(), L"AllObjects");

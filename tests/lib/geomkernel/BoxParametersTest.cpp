@@ -6,6 +6,7 @@
 
 #include "RecordTestSupport.h"
 #include "geomkernel/BoxParameters.h"
+#include "halvane/Variables.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -128,31 +129,30 @@ TEST_F(BoxParametersTest, ChangeFromMillimetresToMetres)
     EXPECT_EQ(kept->GetXSize().GetUnits(), kMeters);
 }
 
-TEST_F(BoxParametersTest, ExpressionWrittenInMillimetresKeepsItsSizeWithoutRescaling)
+TEST_F(BoxParametersTest, ExpressionSizesKeepTheirSizeWithoutRescaling)
 {
-    // The explicit unit of an expression is the unit written at its end, else
-    // the unit it was entered in.
-    auto box = MakeBox(Value(L"w+2mm", kMM), MM(5), MM(5));
-    ASSERT_EQ(box->GetXSize().GetExplicitUnits(), kMM);
-    box->ChangeUnits(kMM, kMeters, false, 1000);
-    EXPECT_EQ(box->GetXSize().GetValueTextWithoutUnits(), L"(w+2)*0.001");
-    EXPECT_EQ(box->GetXSize().GetUnits(), kMeters);
+    Variable w(L"w", Value(L"5", 90));
+    Variable h(L"h", Value(L"3mm", 90));
+    VariableValues values;
+    values.CopyVarValuesFrom({&w, &h});
+    VariableValuesContext context(values);
+    auto sizes = [](const CBoxParameters& box) {
+        return std::vector<double>{box.GetXSize().GetValue(), box.GetYSize().GetValue(), box.GetZSize().GetValue()};
+    };
+    auto kept = MakeBox(Value(L"w+2mm", kMM), Value(L"h", kMM), Value(L"2*h+1", kMM));
+    const std::vector<double> before = sizes(*kept);
+    EXPECT_EQ(before, (std::vector<double>{0.007, 0.003, 0.007}));
+    kept->ChangeUnits(kMM, kMeters, false, 1000);
+    EXPECT_EQ(sizes(*kept), before);
+    EXPECT_EQ(kept->GetYSize().GetUnits(), kMeters);
 
-    auto rescaled = MakeBox(Value(L"w+2mm", kMM), MM(5), MM(5));
+    // With rescaling a size in the model's unit scales; the variable h keeps its unit.
+    auto rescaled = MakeBox(Value(L"w+2mm", kMM), Value(L"h", kMM), Value(L"2*h+1", kMM));
     rescaled->ChangeUnits(kMM, kMeters, true, 1000);
-    EXPECT_EQ(rescaled->GetXSize().GetValueTextWithoutUnits(), L"w+2");
-    EXPECT_EQ(rescaled->GetXSize().GetUnits(), kMeters);
-
-    // w entered in millimetres keeps its size: (w)*0.001 in metres; with
-    // rescaling it becomes w in metres.
-    auto bare = MakeBox(Value(L"w", kMM), MM(5), MM(5));
-    bare->ChangeUnits(kMM, kMeters, false, 1000);
-    EXPECT_EQ(bare->GetXSize().GetValueTextWithoutUnits(), L"(w)*0.001");
-    EXPECT_EQ(bare->GetXSize().GetUnits(), kMeters);
-    auto bareRescaled = MakeBox(Value(L"w", kMM), MM(5), MM(5));
-    bareRescaled->ChangeUnits(kMM, kMeters, true, 1000);
-    EXPECT_EQ(bareRescaled->GetXSize().GetValueTextWithoutUnits(), L"w");
-    EXPECT_EQ(bareRescaled->GetXSize().GetUnits(), kMeters);
+    EXPECT_EQ(rescaled->GetXSize().GetValueText(), L"w+2m");
+    EXPECT_NEAR(rescaled->GetXSize().GetValue(), 7.0, 1e-12);
+    EXPECT_NEAR(rescaled->GetYSize().GetValue(), 0.003, 1e-15);
+    EXPECT_NEAR(rescaled->GetZSize().GetValue(), 1.006, 1e-12);
 
     // Without any unit an expression is left as it is.
     auto unitless = MakeBox(Value(L"w", 90), MM(5), MM(5));

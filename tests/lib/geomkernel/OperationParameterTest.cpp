@@ -1,6 +1,9 @@
 // The parameter record base: the unit-change rule, axis and plane words,
 // kernel versions, copies between records and records without a manager.
+#include <cmath>
 #include <memory>
+#include <numbers>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -14,51 +17,95 @@
 #include "geomkernel/RegularPolygonParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Variables.h"
 
 namespace {
 
 class OperationParameterTest : public RecordTest {};
 
-// One row per line of the unit-change rule, from mm to m (factor 1000).
-struct ScaleCase {
-    const char* name;
-    Value value;
-    bool rescale;
-    double expectedSI;       // for plain numbers
-    const wchar_t* expectedText; // for expressions (text without units); null for numbers
-    int expectedUnits;
-};
-
-TEST_F(OperationParameterTest, UnitChangeRuleForOneValue)
+// The unit change of one value over plain-number, length and angle
+// variables and units written inside expressions, from mm to inches: without
+// rescaling no size changes in SI; with rescaling plain numbers and sizes in
+// the model's unit scale with it, variables keep their own units, and a value
+// in another unit is multiplied by the factor.
+TEST_F(OperationParameterTest, UnitChangeOfOneValueKeepsOrScalesItsSize)
 {
-    // An expression's explicit unit is the unit written at the end of its text,
-    // else the unit it was entered in; 90 means none.
-    const ScaleCase cases[] = {
-        {"rescale number in old unit", MM(5), true, 5.0, nullptr, kMeters},
-        {"rescale number in other unit", Value(0.0254, Units::kInch), true, 25.4, nullptr, Units::kInch},
-        {"rescale expression without explicit unit", Value(L"w", 90), true, 0, L"(w)*1000", 90},
-        {"rescale expression in other unit", Value(L"w+1in", kMM), true, 0, L"(w+1)*1000", Units::kInch},
-        {"rescale expression in old unit", Value(L"w+2mm", kMM), true, 0, L"w+2", kMeters},
-        {"keep number in old unit", MM(5), false, 0.005, nullptr, kMeters},
-        {"keep number in other unit", Value(0.0254, Units::kInch), false, 0.0254, nullptr, Units::kInch},
-        {"keep expression in old unit", Value(L"w+2mm", kMM), false, 0, L"(w+2)*0.001", kMeters},
-        {"keep expression in other unit", Value(L"w+1in", kMM), false, 0, L"w+1", kMM},
-        {"keep expression entered in old unit", Value(L"w", kMM), false, 0, L"(w)*0.001", kMeters},
-        {"rescale expression entered in old unit", Value(L"w", kMM), true, 0, L"w", kMeters},
-        {"keep expression without explicit unit", Value(L"w", 90), false, 0, L"w", 90},
+    Variable w(L"w", Value(L"5", 90));
+    Variable h(L"h", Value(L"3mm", 90));
+    Variable a(L"a", Value(L"30deg", 90));
+    VariableValues values;
+    values.CopyVarValuesFrom({&w, &h, &a});
+    VariableValuesContext context(values);
+    const double inch = 0.0254;
+    const double cos30 = std::cos(std::numbers::pi / 6);
+    struct Case {
+        Value value;
+        double si;         // before, and after a change without rescaling
+        double rescaledSI; // after a change with rescaling
+    } cases[] = {
+        {MM(5), 0.005, 5 * inch},
+        {Value(inch, Units::kInch), inch, 25.4 * inch},
+        {Value(L"w", kMM), 0.005, 5 * inch},
+        {Value(L"h", kMM), 0.003, 0.003},
+        {Value(L"2*h", kMM), 0.006, 0.006},
+        {Value(L"h+1", kMM), 0.004, 0.003 + inch},
+        {Value(L"h/1mm", kMM), 0.003, 0.003},
+        {Value(L"2mm+3mm", kMM), 0.005, 5 * inch},
+        {Value(L"w+2mm", kMM), 0.007, 7 * inch},
+        {Value(L"(w+1)mm", kMM), 0.006, 6 * inch},
+        {Value(L"(w+1)mm", Units::kMeter), 0.006, 0.006 * 25.4},
+        {Value(L"h*(1+sin(a))", kMM), 0.0045, 0.0045},
+        {Value(L"w*cos(a)", kMM), 0.005 * cos30, 5 * cos30 * inch},
+        {Value(L"h+1in", kMM), 0.003 + inch, 0.003 + inch},
+        {Value(L"w+1in", Units::kInch), 6 * inch, 6 * inch * 25.4},
+        {Value(L"h", Units::kInch), 0.003, 0.003 * 25.4},
+        {Value(L"w", 90), 5, 5 * 25.4},
     };
-    for (const ScaleCase& c : cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.GetValueText().ToUtf8() + " in unit " + std::to_string(c.value.GetUnits()));
+        ASSERT_NEAR(c.value.GetValue(), c.si, 1e-12);
+
+        Value kept = c.value;
+        ScaleValueForUnitChange(kMM, Units::kInch, false, kept, 25.4);
+        EXPECT_NEAR(kept.GetValue(), c.si, 1e-12) << kept.GetValueText().ToUtf8();
+        if (c.value.GetUnits() == kMM) {
+            EXPECT_EQ(kept.GetUnits(), Units::kInch);
+        }
+        // and again, inches to metres
+        ScaleValueForUnitChange(Units::kInch, kMeters, false, kept, 1 / 25.4 * 1000);
+        EXPECT_NEAR(kept.GetValue(), c.si, 1e-12) << kept.GetValueText().ToUtf8();
+
+        Value rescaled = c.value;
+        ScaleValueForUnitChange(kMM, Units::kInch, true, rescaled, 25.4);
+        EXPECT_NEAR(rescaled.GetValue(), c.rescaledSI, 1e-12) << rescaled.GetValueText().ToUtf8();
+    }
+}
+
+TEST_F(OperationParameterTest, UnitChangeTexts)
+{
+    struct Case {
+        const char* name;
+        Value value;
+        bool rescale;
+        const wchar_t* text;
+        int units;
+    } cases[] = {
+        {"rescale expression without unit", Value(L"w", 90), true, L"(w)*1000", 90},
+        {"rescale expression in another unit", Value(L"w+1", Units::kInch), true, L"(w+1)*1000", Units::kInch},
+        {"rescale expression in the old unit", Value(L"w+2mm", kMM), true, L"w+2m", kMeters},
+        {"rescale expression with the old unit for all of it", Value(L"(w+2mm) mm", kMM), true, L"(w+2m)", kMeters},
+        {"keep expression in the old unit", Value(L"w+2mm", kMM), false, L"(w+2mm)mm", kMeters},
+        {"keep expression with the old unit for all of it", Value(L"(w)mm", kMM), false, L"(w)mm", kMeters},
+        {"keep expression in another unit", Value(L"w+1", Units::kInch), false, L"w+1", Units::kInch},
+        {"keep expression without unit", Value(L"w", 90), false, L"w", 90},
+        {"a text is no size", Value::MakeString(L"abc"), true, L"\"abc\"", 90},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Value v = c.value;
         ScaleValueForUnitChange(kMM, kMeters, c.rescale, v, 1000);
-        if (c.expectedText) {
-            EXPECT_FALSE(v.IsNumber());
-            EXPECT_EQ(v.GetValueTextWithoutUnits(), c.expectedText);
-        } else {
-            EXPECT_TRUE(v.IsNumber());
-            EXPECT_DOUBLE_EQ(v.GetValue(), c.expectedSI);
-        }
-        EXPECT_EQ(v.GetUnits(), c.expectedUnits);
+        EXPECT_EQ(v.GetValueText(), c.text);
+        EXPECT_EQ(v.GetUnits(), c.units);
     }
 }
 

@@ -254,7 +254,9 @@ TEST_F(RecordRoundTripTest, CloneAndUndoSnapshotRestoreTheRecord)
         const io::CBlock before = WriteBlock(*record);
 
         std::unique_ptr<COperationParameter> clone(record->Clone());
-        EXPECT_EQ(typeid(*clone), typeid(*record));
+        const COperationParameter& cloned = *clone;
+        const COperationParameter& original = *record;
+        EXPECT_EQ(typeid(cloned), typeid(original));
         EXPECT_EQ(clone->GetBasicGeometryManager(), &manager);
         EXPECT_EQ(clone->GetKernelVersion(), record->GetKernelVersion());
         EXPECT_EQ(WriteBlock(*clone), before);

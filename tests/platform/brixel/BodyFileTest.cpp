@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 double TotalVolume(const std::vector<IBody*>& bodies)
 {
     double v = 0;
@@ -152,25 +150,28 @@ TEST_F(BodyFileTest, CadFormatsRoundTrip)
 
 TEST_F(BodyFileTest, StepFilesOfAnyModelUnitReadBackInMillimetres)
 {
-    // One file after the other, so that no unit leaks into the next file.
+    // The file states the model's unit and reads back in millimetres. The
+    // exchange library keeps the unit in process-wide settings: each export
+    // must carry its own unit, whatever the export before it used.
     struct Case {
         const wchar_t* unit;
-        double perMeter;
-        double volume; // in cubic millimetres
+        double unitsPerMeter;
+        double volumeInMM3;
     } cases[] = {{L"meters", 1.0, 24e9},
                  {L"mm", 1000.0, 24.0},
-                 {L"inches", 1.0 / 0.0254, 24 * std::pow(25.4, 3)},
-                 {L"mm", 1000.0, 24.0}};
+                 {L"inches", 39.37007874015748, 24.0 * 25.4 * 25.4 * 25.4},
+                 {L"meters", 1.0, 24e9},
+                 {L"furlongs", 1000.0, 24.0}}; // no STEP name: written in millimetres
     for (const Case& c : cases) {
         SCOPED_TRACE(AString(c.unit).ToUtf8());
-        const std::string path = TempPath("box.step");
-        ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, c.unit, c.perMeter,
+        const std::string path = TempPath("units.step");
+        ASSERT_TRUE(kernel->ExportBodiesToFile(path.c_str(), -1, -1, 1, {box.get()}, 1, c.unit, c.unitsPerMeter,
                                                CTransf3D(), 2, 0));
         std::vector<IBody*> bodies;
         AString unit;
         ASSERT_TRUE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));
         EXPECT_EQ(unit, AString(L"mm"));
-        EXPECT_NEAR(TotalVolume(bodies), c.volume, c.volume * 1e-9);
+        EXPECT_NEAR(TotalVolume(bodies), c.volumeInMM3, c.volumeInMM3 * 1e-9);
         ReleaseAll(bodies);
     }
 }

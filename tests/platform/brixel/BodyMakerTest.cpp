@@ -7,13 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double RelativeError(double a, double b)
-{
-    return std::fabs(a - b) / std::max(std::fabs(b), 1e-300);
-}
-
 void ExpectBox(const IBody* body, const CPos3D& low, const CPos3D& high, double tol = 1e-6)
 {
     CPos3D lo, hi;

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Gives the face that contains `point` the name.
 void NameFaceAt(IBody* body, const CPos3D& point, const AString& name)
 {

@@ -7,8 +7,6 @@
 #include "KernelTestSupport.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-
 // Runs the work on a thread with a small stack (256 KB), as a worker may have.
 void OnSmallStack(const std::function<void()>& work)
 {

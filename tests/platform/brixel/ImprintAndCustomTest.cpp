@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 struct OperationData : CustomGeometryOperationData {
     explicit OperationData(const wchar_t* name) { SetOperationName(name); }
 };

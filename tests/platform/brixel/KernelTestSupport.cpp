@@ -1,9 +1,16 @@
 #include "KernelTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "halvane/System.h"
+
+double RelativeError(double value, double expected)
+{
+    return std::fabs(value - expected) / std::max(std::fabs(expected), 1e-300);
+}
 
 INativeKernelFactory* KernelFactory()
 {

@@ -2,6 +2,7 @@
 // Shared test support: the kernel library loaded by name, a kernel object per
 // test, and owning holders for bodies and curves.
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@
 
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
+
+inline constexpr double kPi = std::numbers::pi;
+
+// |value - expected| relative to |expected|.
+double RelativeError(double value, double expected);
 
 // The factory of the kernel library, loaded by name once per process.
 INativeKernelFactory* KernelFactory();

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 int CountFaces(const IBody* body, bool planar)
 {
     std::vector<FaceHandle> faces;

@@ -9,13 +9,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
-double RelativeError(double value, double expected)
-{
-    return std::fabs(value - expected) / std::fabs(expected);
-}
-
 // A w x h rectangle sheet centred on the origin in the XY plane.
 BodyPtr Rectangle(INativeKernel* kernel, double w, double h)
 {

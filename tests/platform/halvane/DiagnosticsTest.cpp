@@ -32,7 +32,7 @@ TEST(AssertTest, GlobalSwitchSilences)
     EXPECT_EQ(capture.Failures().size(), 1u);
 }
 
-TEST(AssertTest, SiteFlagIgnoresFurtherReports)
+TEST(AssertTest, SiteFlagIgnoresFurtherReportsUntilReset)
 {
     int calls = 0;
     auto previous = SetAssertHandler([&](const AssertFailure&) {
@@ -41,8 +41,16 @@ TEST(AssertTest, SiteFlagIgnoresFurtherReports)
     });
     FailingSite(0);
     FailingSite(0);
-    SetAssertHandler(previous);
     EXPECT_EQ(calls, 1);
+    ResetIgnoredAssertSites();
+    FailingSite(0);
+    EXPECT_EQ(calls, 2);
+    SetAssertHandler(previous);
+    // The site stays ignored for the rest of the process unless reset; a
+    // capture resets it.
+    AssertCapture capture;
+    FailingSite(0);
+    EXPECT_EQ(capture.Failures().size(), 1u);
 }
 
 TEST(TavDebugTest, WritesEnabledLevelsToTheSink)

@@ -3,7 +3,13 @@
 #include <cmath>
 #include <numbers>
 
+#include <ctime>
+
+#include "halvane/Block.h"
+#include "halvane/DataExchange.h"
 #include "halvane/Expression.h"
+#include "halvane/TokenStream.h"
+#include "halvane/ValueTextGenerator.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
@@ -137,45 +143,234 @@ TEST(ExpressionTest, ErrorsAreReportedNotThrown)
     }
 }
 
-TEST(ExpressionTest, DeepNestingIsRefusedWithoutCrashing)
+// Evaluation of a text, its text written anew and read back, and the value
+// stored in a block, written as text, read back and evaluated.
+void ExpectSafeAndExact(const AString& text, double expected, const std::string& what)
 {
-    AString deep(100000, L'(');
-    deep += L"1";
+    SCOPED_TRACE(what);
+    Value value(text, 90);
+    double si = 0;
     AString error;
-    EXPECT_EQ(Expression::Parse(deep, 90, error), nullptr);
-    EXPECT_NE(error.find(L"nested too deeply"), AString::npos);
+    ASSERT_TRUE(value.Evaluate(si, error)) << error.ToUtf8();
+    EXPECT_DOUBLE_EQ(si, expected);
 
-    AString minus(100000, L'-');
-    minus += L"1";
-    EXPECT_EQ(Expression::Parse(minus, 90, error), nullptr);
+    SimpleValueTextGeneratorStrategy simple(false, false);
+    AString written;
+    ASSERT_TRUE(ValueTextGenerator(value, simple).GetNewValueText(written));
+    ASSERT_TRUE(Value(written, 90).Evaluate(si, error)) << error.ToUtf8();
+    EXPECT_DOUBLE_EQ(si, expected);
 
-    AString powers = L"2";
-    for (int i = 0; i < 50000; ++i)
-        powers += L"^2";
-    EXPECT_EQ(Expression::Parse(powers, 90, error), nullptr);
-
-    AString fine(150, L'(');
-    fine += L"1" + AString(150, L')');
-    EXPECT_EQ(Value(fine, 90).GetValue(), 1.0);
+    io::CBlock design(L"Design");
+    io::DoDataExchange(design, false, L"Size", value);
+    io::CBlock back;
+    ASSERT_TRUE(io::BlockFromText(io::BlockToText(design), back, error)) << error.ToUtf8();
+    Value reread;
+    ASSERT_EQ(io::DoDataExchange(back, true, L"Size", reread), io::kNoError);
+    ASSERT_TRUE(reread.Evaluate(si, error)) << error.ToUtf8();
+    EXPECT_DOUBLE_EQ(si, expected);
 }
 
-TEST(ExpressionTest, TrailingUnitAndTextWithoutIt)
+AString Chain(const wchar_t* term, const wchar_t* op, int terms)
+{
+    AString text;
+    text.reserve(static_cast<size_t>(terms) * (wcslen(term) + wcslen(op)));
+    text += term;
+    for (int i = 1; i < terms; ++i) {
+        text += op;
+        text += term;
+    }
+    return text;
+}
+
+AString Nested(const wchar_t* open, const wchar_t* inner, const wchar_t* close, int depth)
+{
+    AString text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    text += inner;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+// Timings mean nothing under the sanitizers.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kTimed = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+constexpr bool kTimed = false;
+#else
+constexpr bool kTimed = true;
+#endif
+#else
+constexpr bool kTimed = true;
+#endif
+
+// Processor time of this thread: other work on the machine does not count.
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+TEST(ExpressionTest, ChainsOfAnyLengthParseEvaluateAndFree)
+{
+    // A million terms parse in under a second. The first parse of the
+    // process also pays for fresh memory pages, which costs the system far
+    // more than the parser on some machines: the parser is timed after it.
+    constexpr int kMillion = 1000000;
+    const AString sum = Chain(L"1", L"+", kMillion);
+    AString error;
+    ASSERT_NE(Expression::Parse(sum, 90, error), nullptr) << error.ToUtf8();
+    const double started = ThreadSeconds();
+    auto expression = Expression::Parse(sum, 90, error);
+    const double took = ThreadSeconds() - started;
+    ASSERT_NE(expression, nullptr) << error.ToUtf8();
+    if (kTimed) {
+        EXPECT_LT(took, 1.0);
+    }
+    expression.reset();
+    ExpectSafeAndExact(sum, kMillion, "1+1...");
+
+    // Every left-associative operator, far beyond what recursion survives.
+    constexpr int kTerms = 100000;
+    struct Case {
+        const wchar_t* op;
+        double expected;
+    } cases[] = {
+        {L"-", 2.0 - kTerms}, {L"*", 1},  {L"/", 1}, {L"&&", 1}, {L"||", 1}, {L"==", 1}, {L"!=", 0},
+        {L"<", 0},            {L"<=", 1}, {L">", 0}, {L">=", 1}, {L"^", 1},
+    };
+    for (const Case& c : cases)
+        ExpectSafeAndExact(Chain(L"1", c.op, kTerms), c.expected, "1" + AString(c.op).ToUtf8() + "1...");
+    // Variables all along a chain.
+    Variable w(L"w", Value(L"2", 90));
+    VariableValues values;
+    values.CopyVarValuesFrom({&w});
+    VariableValuesContext context(values);
+    ExpectSafeAndExact(Chain(L"w", L"+", kTerms), 2.0 * kTerms, "w+w...");
+    EXPECT_EQ(Value(Chain(L"w", L"*", kTerms), 90).GetReferencedVariables(), std::vector<AString>{L"w"});
+}
+
+TEST(ExpressionTest, NestingOfAnyDepthParsesEvaluatesAndFrees)
+{
+    constexpr int kDepth = 100000;
+    ExpectSafeAndExact(Nested(L"(", L"1", L")", kDepth), 1, "parentheses");
+    ExpectSafeAndExact(Nested(L"-", L"1", L"", kDepth), 1, "unary minus");
+    ExpectSafeAndExact(Nested(L"- ", L"1", L"", kDepth + 1), -1, "unary minus, odd");
+    ExpectSafeAndExact(Nested(L"!", L"0", L"", kDepth), 0, "not");
+    ExpectSafeAndExact(Nested(L"(1+", L"1", L")", kDepth), kDepth + 1.0, "right-hand sums");
+    ExpectSafeAndExact(Chain(L"1", L"^", kDepth), 1, "powers");
+    ExpectSafeAndExact(Nested(L"(", L"2", L")mm", kDepth), 0.002, "units after parentheses");
+    // A call's text is made from its arguments' texts, so deep calls take
+    // longer to write; a smaller depth shows the same.
+    ExpectSafeAndExact(Nested(L"abs(", L"-1", L")", kDepth / 10), 1, "calls");
+    ExpectSafeAndExact(Nested(L"if(1, ", L"2", L", 0)", kDepth / 10), 2, "if");
+    // The texts the generator once wrote unreadable: parentheses around each
+    // of many unary operators.
+    Variable w(L"w", Value(L"1", 90));
+    VariableValues values;
+    values.CopyVarValuesFrom({&w});
+    VariableValuesContext context(values);
+    ExpectSafeAndExact(Nested(L"!", L"w", L"", 101), 0, "!!!w");
+    ExpectSafeAndExact(Nested(L"- ", L"w", L"", 101), -1, "- - - w");
+
+    // Unbalanced text of any depth is an error, never a crash.
+    AString error;
+    EXPECT_EQ(Expression::Parse(Nested(L"(", L"1", L"", kDepth), 90, error), nullptr);
+    EXPECT_NE(error.find(L"Unbalanced parentheses"), AString::npos) << error.ToUtf8();
+    EXPECT_EQ(Expression::Parse(Nested(L"f(", L"", L"", kDepth), 90, error), nullptr);
+    EXPECT_EQ(Expression::Parse(Nested(L"-", L"", L"", kDepth), 90, error), nullptr);
+    EXPECT_NE(error.find(L"unexpected end"), AString::npos) << error.ToUtf8();
+}
+
+TEST(ExpressionTest, TheExpressionsUnitIsTheOneWrittenForAllOfIt)
 {
     struct Case {
         const wchar_t* text;
         int explicitUnits;
         const wchar_t* withoutUnits;
+        int trailingUnits; // the guess for an expression that cannot be evaluated yet
     } cases[] = {
-        {L"w+2mm", Units::kMillimeter, L"w+2"}, {L"(w)*2 in ", Units::kInch, L"(w)*2"},
-        {L"(w+1)mm", Units::kMillimeter, L"(w+1)"}, {L"sin(30deg)", Units::kNoUnits, L"sin(30deg)"},
-        {L"2mm*w", Units::kNoUnits, L"2mm*w"},  {L"w", Units::kNoUnits, L"w"},
+        {L"w+2mm", 90, L"w+2mm", Units::kMillimeter},
+        {L"2mm+3mm", 90, L"2mm+3mm", Units::kMillimeter},
+        {L"h/1mm", 90, L"h/1mm", Units::kMillimeter},
+        {L"(w)*2 in ", 90, L"(w)*2 in ", Units::kInch},
+        {L"(w+1)mm", Units::kMillimeter, L"(w+1)", Units::kMillimeter},
+        {L"(w+1) in ", Units::kInch, L"(w+1)", Units::kInch},
+        {L"2*(w)mm", 90, L"2*(w)mm", Units::kMillimeter},
+        {L"sin(30deg)", 90, L"sin(30deg)", 90},
+        {L"2mm*w", 90, L"2mm*w", 90},
+        {L"w", 90, L"w", 90},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(AString(c.text).ToUtf8());
         AString error;
         auto e = Expression::Parse(c.text, 90, error);
         ASSERT_NE(e, nullptr) << error.ToUtf8();
-        EXPECT_EQ(e->GetExplicitUnits(), c.explicitUnits) << AString(c.text).ToUtf8();
-        EXPECT_EQ(e->GetTextWithoutUnits(), AString(c.withoutUnits)) << AString(c.text).ToUtf8();
+        EXPECT_EQ(e->GetExplicitUnits(), c.explicitUnits);
+        EXPECT_EQ(e->GetTextWithoutUnits(), AString(c.withoutUnits));
+        EXPECT_EQ(e->GetTrailingUnits(), c.trailingUnits);
+    }
+    // Units written in the text, replaced where they stand.
+    struct Replace {
+        const wchar_t* text;
+        const wchar_t* expected;
+    } replaced[] = {
+        {L"2mm+3mm", L"2in+3in"},         {L"h / 1 mm", L"h / 1 in"}, {L"(w+1mm)mm", L"(w+1in)"},
+        {L"2mm+3cm+4mm", L"2in+3cm+4in"}, {L"30deg*w", L"30deg*w"},   {L"w", L"w"},
+    };
+    for (const auto& r : replaced) {
+        AString error;
+        auto e = Expression::Parse(r.text, 90, error);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->GetTextWithoutUnitsReplacing(Units::kMillimeter, Units::kInch), AString(r.expected))
+            << AString(r.text).ToUtf8();
+    }
+}
+
+TEST(ExpressionTest, QuantitiesOfDifferentKindsDoNotAdd)
+{
+    struct Case {
+        const wchar_t* text;
+        const wchar_t* message; // empty: evaluates
+    } cases[] = {
+        {L"1mm + 1deg", L"Quantities of different kinds in '+': mm and deg"},
+        {L"1mm - 1deg", L"in '-': mm and deg"},
+        {L"1m > 1s", L"in a comparison: m and s"},
+        {L"1deg == 1mm", L"deg and mm"},
+        {L"a + h", L"deg and mm"},
+        {L"min(1mm, 1deg)", L"in min: mm and deg"},
+        {L"mod(1mm, 1deg)", L"in mod"},
+        {L"rect(1mm, 1deg)", L"in rect"},
+        {L"atan2(1mm, 1deg)", L"in atan2"},
+        {L"if(1mm < 1deg, 1, 2)", L"in a comparison"},
+        {L"1mm + 1in", L""},
+        {L"1deg + 1rad", L""},
+        {L"2 + 1mm", L""},
+        {L"h + 2", L""},
+        {L"1mm * 1deg", L""},
+        {L"1mm / 1s", L""},
+        {L"h/1mm + 1", L""},
+        {L"sqrt(h*h) + 1mm", L""},
+    };
+    Variable h(L"h", Value(L"3mm", 90));
+    Variable a(L"a", Value(L"30deg", 90));
+    VariableValues values;
+    values.CopyVarValuesFrom({&h, &a});
+    VariableValuesContext context(values);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AString(c.text).ToUtf8());
+        double si = 0;
+        AString error;
+        const bool ok = Value(c.text, Units::kMillimeter).Evaluate(si, error);
+        if (*c.message == 0) {
+            EXPECT_TRUE(ok) << error.ToUtf8();
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.message), AString::npos) << error.ToUtf8();
+        }
     }
 }
 

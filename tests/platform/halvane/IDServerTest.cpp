@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+
+#include <cstdint>
 #include <limits>
 
 #include "halvane/Block.h"
@@ -61,6 +64,15 @@ TEST(IDServerTest, InvalidRangesAreRefused)
     EXPECT_FALSE(s.HasRange(2));  // last before first
     EXPECT_TRUE(capture.Contains("valid ID range"));
     EXPECT_TRUE(s.ReserveIDRange(1, 101, 200));
+    // A range may not hold the ID that means "none": it would hand it out.
+    capture.Clear();
+    for (const auto& [from, to] : {std::pair{-3, 1}, std::pair{-1, -1}, std::pair{INT32_MIN, -1}, std::pair{-1, 5}}) {
+        EXPECT_FALSE(s.ReserveIDRange(3, from, to)) << from << ".." << to;
+        EXPECT_FALSE(s.HasRange(3));
+    }
+    EXPECT_TRUE(capture.Contains("valid ID range"));
+    EXPECT_TRUE(s.ReserveIDRange(3, -100, -2));
+    EXPECT_EQ(s.FetchNextUniqueID(3), -100);
     id::ID first = 0, last = 0;
     ASSERT_TRUE(s.GetIDRange(1, first, last));
     EXPECT_EQ(first, 101);
@@ -100,6 +112,7 @@ TEST(IDServerTest, DamagedStateIsRefusedWithoutChange)
         {"next before first", 0, 5, 10, 4, false},
         {"last before first", 0, 10, 5, 10, false},
         {"exhausted before the end", 0, 0, 10, 3, true},
+        {"holds the ID that means none", 0, -3, 10, 0, false},
     };
     for (const Case& c : cases) {
         TarvexRangedIDServerManager s({{0, {0, 100}}});

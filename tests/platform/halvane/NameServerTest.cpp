@@ -3,6 +3,7 @@
 #include <map>
 
 #include "halvane/Block.h"
+#include "halvane/Diagnostics.h"
 #include "halvane/NameServer.h"
 
 namespace {
@@ -96,6 +97,49 @@ TEST(NameServerTest, NumberNeverBreaksTheLengthLimit)
     }
     EXPECT_EQ(s.GetUniqueName(base), AString(58, L'x') + L"14");
     EXPECT_EQ(s.GetNameCount(), 13u);
+}
+
+// Short limits run out of numbers: names go on, valid and unused, until every
+// name of the limit's length is taken, and then the failure is reported.
+TEST(NameServerTest, EveryNameHandedOutIsValidAndUnusedOrTheFailureIsReported)
+{
+    struct Case {
+        const char* what;
+        int maxLength;
+        bool digits;
+        bool leadingDigit;
+        int names; // names handed out before there are no more
+        int calls;
+    } cases[] = {
+        {"Box in 3 characters", 3, true, false, -1, 2000}, // "Bo1" ... "B99", "Bo0", "Boa", ...
+        {"letters only, 1 character", 1, false, false, 26, 40},
+        {"letters only, 2 characters", 2, false, false, 26 * 26, 700},
+        {"digits may lead, 1 character", 1, true, true, 36, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CTarvexCachedNameServer s;
+        s.SetCharsToAllow(false, c.digits, false, c.leadingDigit);
+        s.AllowASCIICharsOnly();
+        s.SetMaxNameLength(c.maxLength);
+        AssertCapture asserts;
+        int handedOut = 0;
+        for (int i = 0; i < c.calls; ++i) {
+            const AString name = s.AddUniqueName(L"Box");
+            if (name.empty())
+                break;
+            ASSERT_TRUE(s.IsNameValid(name)) << name.ToUtf8();
+            ASSERT_EQ(s.GetNameCount(), static_cast<size_t>(++handedOut)) << name.ToUtf8() << " handed out twice";
+        }
+        if (c.names < 0) {
+            EXPECT_EQ(handedOut, c.calls);
+            EXPECT_TRUE(asserts.Failures().empty());
+        } else {
+            EXPECT_EQ(handedOut, c.names);
+            EXPECT_TRUE(asserts.Contains("every name the rules allow is in use"));
+            EXPECT_EQ(s.GetNameCount(), static_cast<size_t>(c.names)); // nothing empty registered
+        }
+    }
 }
 
 TEST(NameServerTest, CompareIsCaseFreeAndNumeric)

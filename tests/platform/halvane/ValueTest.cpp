@@ -35,7 +35,6 @@ TEST(ValueTest, PlainNumbersKeepSIAndShowTheirUnit)
         {L"-2.5e-3m", Units::kNoUnits, -0.0025, Units::kMeter, L"-0.0025m"},
         {L"3", Units::kNoUnits, 3, Units::kNoUnits, L"3"},
         {L"  2in ", Units::kNoUnits, 0.0508, Units::kInch, L"2in"},
-        {L"", Units::kMillimeter, 0, Units::kMillimeter, L"0mm"},
         {L"0.1", Units::kNoUnits, 0.1, Units::kNoUnits, L"0.1"},
     };
     for (const auto& c : cases) {
@@ -76,6 +75,35 @@ TEST(ValueTest, ParameterTypes)
     EXPECT_EQ(text.GetValue(), 0.0);
 }
 
+TEST(ValueTest, AnEmptyTextIsNoNumber)
+{
+    for (const wchar_t* text : {L"", L"   ", L"\t\n"}) {
+        SCOPED_TRACE(AString(text).ToUtf8());
+        Value made(text, Units::kMillimeter);
+        Value set(0.005, Units::kMillimeter);
+        AString error;
+        EXPECT_FALSE(set.SetValueText(text, Units::kMillimeter, error));
+        EXPECT_NE(error.find(L"Empty expression"), AString::npos) << error.ToUtf8();
+        for (const Value& v : {made, set}) {
+            double si = 42;
+            EXPECT_FALSE(v.Evaluate(si, error));
+            EXPECT_NE(error.find(L"Empty expression"), AString::npos) << error.ToUtf8();
+            EXPECT_FALSE(v.IsNumber());
+            EXPECT_EQ(v.GetValueText(), L"");
+            EXPECT_EQ(v.GetUnits(), Units::kMillimeter);
+            // Stored and read back it stays what it was.
+            const Value back = Value::FromStorage(v.GetStorage());
+            EXPECT_EQ(back, v);
+            EXPECT_FALSE(back.Evaluate(si, error));
+        }
+    }
+    // The empty value made as such is the number 0.
+    double si = 42;
+    AString error;
+    EXPECT_TRUE(Value(Units::kMillimeter).Evaluate(si, error));
+    EXPECT_EQ(si, 0.0);
+}
+
 TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
 {
     Variable w(L"w", Value(L"1", 90));
@@ -88,9 +116,11 @@ TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
     EXPECT_DOUBLE_EQ(v.GetValue(), 0.005);
     EXPECT_EQ(v.GetValueText(), L"(w)*0.001");
     EXPECT_EQ(v.GetUnits(), Units::kMeter);
-    // an expression entered in a unit carries it explicitly; one without does not
+    // an expression entered in a unit carries it explicitly; one without does
+    // not; a unit of a number in it is not the expression's
     EXPECT_EQ(v.GetExplicitUnits(), Units::kMeter);
-    EXPECT_EQ(Value(L"w+2mm", Units::kMeter).GetExplicitUnits(), Units::kMillimeter);
+    EXPECT_EQ(Value(L"w+2mm", Units::kMeter).GetExplicitUnits(), Units::kMeter);
+    EXPECT_EQ(Value(L"(w+2)mm", Units::kMeter).GetExplicitUnits(), Units::kMillimeter);
     EXPECT_EQ(Value(L"w", Units::kNoUnits).GetExplicitUnits(), Units::kNoUnits);
     EXPECT_EQ(v.GetReferencedVariables(), std::vector<AString>{L"w"});
     EXPECT_FALSE(v.IsConstant());
@@ -104,7 +134,10 @@ TEST(ValueTest, ExpressionsEvaluateInTheCurrentVariation)
 
     Value trailing(L"w+2mm", Units::kMillimeter);
     EXPECT_EQ(trailing.GetExplicitUnits(), Units::kMillimeter);
-    EXPECT_EQ(trailing.GetValueTextWithoutUnits(), L"w+2");
+    EXPECT_EQ(trailing.GetValueTextWithoutUnits(), L"w+2mm");
+    Value suffix(L"(w+2)mm", Units::kMeter);
+    EXPECT_EQ(suffix.GetValueTextWithoutUnits(), L"(w+2)");
+    EXPECT_DOUBLE_EQ(suffix.GetValue(), 0.007);
     EXPECT_DOUBLE_EQ(trailing.GetValue(), 0.007);
     EXPECT_DOUBLE_EQ(Value(L"(w+2)*0.001", Units::kMeter).GetValue(), 0.007);
 }

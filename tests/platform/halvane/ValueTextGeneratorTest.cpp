@@ -97,6 +97,9 @@ TEST(ValueTextGeneratorTest, KernelStyleTexts)
         {L"2^-t", L"2^(-t)"},
         {L"5mm*cos(_T)", L"0.005*cos(t)"},
         {L"(x+2)mm", L"(x+2)*0.001"},
+        {L"a/(x+2)mm", L"a/((x+2)*0.001)"}, // a product now: parentheses where one needs them
+        {L"2^(x)mm", L"2^((x)*0.001)"},
+        {L"-(x)mm", L"-((x)*0.001)"},
         {L"a - (b - c) / (d*e)", L"a-(b-c)/(d*e)"},
         {L"1 <= 2 && !x", L"1<=2&&!x"},
         {L"\"text\"", L"\"text\""},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <unistd.h>
 
 #include "halvane/Expression.h"
 #include "halvane/Units.h"
@@ -308,3 +310,41 @@ TEST(VariablesTest, SettingTextsChecksNamesInTheScope)
 }
 
 } // namespace
+
+// When the program ends, the thread's own objects go before its static ones:
+// a static name space or value set then outlives the stacks of scopes in
+// force. It ends without touching freed memory, and nothing is found in
+// force any more.
+TEST(VariablesDeathTest, StaticScopesEndAfterTheThreadsStacks)
+{
+    // A fresh process: a forked copy would end the parent's process-wide
+    // state too (its private temporary folder is removed at exit).
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct Probe {
+                ~Probe()
+                {
+                    // Runs after the thread's stacks are gone, before `space` and `context` end.
+                    if (VariableNameSpace::GetCurrent() || VariableValuesContext::GetCurrent() ||
+                        VariableScope::IsInForce() || !VariableNameSpace::GetInForce().empty())
+                        _exit(3);
+                    double si = 0;
+                    AString error;
+                    if (Value(L"w+1", 90).Evaluate(si, error))
+                        _exit(4);
+                }
+            };
+            static Variable w(L"w", Value(L"2", 90));
+            static VariableNameSpace space;
+            space.AddVariable(&w);
+            static VariableValues values;
+            values.SetValue(&w, Value(L"5", 90));
+            static VariableValuesContext context(values);
+            static Probe probe;
+            if (Value(L"w+1", 90).GetValue() != 6)
+                _exit(5);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}

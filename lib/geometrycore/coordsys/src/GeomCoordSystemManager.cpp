@@ -6,7 +6,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 
-CGeomCoordSystemManager::CGeomCoordSystemManager(CGeometryManager* manager) : m_manager(manager), m_operMgr(nullptr)
+CGeomCoordSystemManager::CGeomCoordSystemManager(CGeometryManager* manager) : m_operMgr(nullptr)
 {
     TAV_ASSERT_TEXT(manager, "mgr");
     m_operMgr = manager ? manager->GetGeomOperationsManagerImpl() : nullptr;

@@ -75,10 +75,7 @@ IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelTy
 
 void DestroyGeometryManager(IGeometryManager* manager)
 {
-    auto* cmgr = dynamic_cast<CGeometryManager*>(manager);
-    auto& live = LiveManagers();
-    live.erase(std::remove(live.begin(), live.end(), cmgr), live.end());
-    delete cmgr;
+    delete dynamic_cast<CGeometryManager*>(manager);
 }
 
 const std::vector<CGeometryManager*>& GetLiveGeometryManagers()
@@ -114,6 +111,9 @@ CGeometryManager::CGeometryManager(int kernelType, INativeKernelFactory* factory
 
 CGeometryManager::~CGeometryManager()
 {
+    // However the manager goes, the live list never keeps a freed one.
+    auto& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // Parts and history go before the instances that hold their bodies.
     m_coordSystemManager.reset();
     m_operationsManager.reset();

@@ -1,6 +1,7 @@
 #pragma once
 // A point of three Values; the polyline records keep their points as such.
 // It has no block of its own: its owner stores the three Values under its own keys.
+#include "halvane/Geometry3D.h"
 #include "halvane/Value.h"
 
 class CGeometryPoint3D {
@@ -9,6 +10,9 @@ public:
     explicit CGeometryPoint3D(int units);
     // Three Values without unit, assigned from the arguments.
     CGeometryPoint3D(const Value& x, const Value& y, const Value& z);
+    // The position, whose coordinates are numbers in the unit, as three
+    // Values in that unit.
+    static CGeometryPoint3D InUnits(const CPos3D& position, int units);
     CGeometryPoint3D(const CGeometryPoint3D& other) = default;
     CGeometryPoint3D& operator=(const CGeometryPoint3D& other);
     virtual ~CGeometryPoint3D() = default;

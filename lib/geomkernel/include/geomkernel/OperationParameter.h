@@ -29,12 +29,20 @@ inline constexpr int kRecordMessageSeverity = 1;
 // The unit-change rule for one Value. fromUnits and toUnits are the old and
 // new model units, rescale the user's choice whether to rescale the model,
 // factor the number of old units in one new unit (1000 from mm to m).
+// An expression's explicit unit is the unit written for all of it ("(w+2)mm"),
+// else the unit it was entered in (Value::GetExplicitUnits).
 //   rescale, plain number: the number times the factor, in toUnits when the
 //     value was in fromUnits, else in its own unit;
-//   rescale, expression: "(text)*factor" in the value's explicit unit, unless
-//     that unit is fromUnits, when the text stays and takes toUnits;
+//   rescale, expression in another unit (or none): "(text)*factor" in the
+//     value's explicit unit;
+//   rescale, expression in fromUnits: the text in toUnits, every number
+//     written in fromUnits now written in toUnits ("2mm+3mm" becomes
+//     "2in+3in"): plain numbers and sizes in the model's unit scale with it,
+//     variables keep their own units;
 //   no rescale, plain number in fromUnits: the same SI number in toUnits;
-//   no rescale, expression written in fromUnits: "(text)*(1/factor)" in toUnits;
+//   no rescale, expression in fromUnits: the text read as a value in
+//     fromUnits, "(text)mm", in toUnits, so that no size changes in SI,
+//     whatever the expression refers to (a length variable, "h+1", "h/1mm");
 //   anything else is left unchanged.
 void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& value, double factor);
 

@@ -31,7 +31,12 @@ using AssertHandler = std::function<bool(const AssertFailure&)>;
 // Installs a handler and returns the previous one; an empty handler restores the default.
 AssertHandler SetAssertHandler(AssertHandler handler);
 
-// Captures every failed assertion while it lives (for tests).
+// Makes every site that a handler chose to ignore report again (for tests:
+// the sites' flags are process-wide state).
+void ResetIgnoredAssertSites();
+
+// Captures every failed assertion while it lives (for tests). Sites ignored
+// before it was made report again.
 class AssertCapture {
 public:
     AssertCapture();

@@ -17,10 +17,14 @@
 //   - in + - and comparisons, a pure number next to a quantity with a unit is
 //     taken in the value's own unit when that is of the same kind, otherwise in
 //     the other operand's unit ("w+2" with w = 5mm, in a value in mm, is 7mm);
+//     two quantities of different kinds ("1mm+1deg", "1m>1s") are an error
+//     naming both units;
 //   - in * a pure number keeps the other operand's unit; the quotient of two
 //     quantities of the same kind is a pure number; other products, quotients
 //     and powers of quantities with units are SI numbers of a derived kind;
-//   - trigonometric functions take SI (radians); inverse ones give radians.
+//   - trigonometric functions take SI (radians); inverse ones give radians;
+//   - "(e)mm" evaluates e as a value in mm: pure numbers in e are read in mm
+//     where a value's own unit would be, and a pure-number result is in mm.
 // The Value then takes a pure-number result in its own unit (so "(w)*0.001"
 // in metres with w = 5 is 0.005 m) and any result with a unit as SI.
 #include <complex>
@@ -44,6 +48,9 @@ struct ExprQuantity {
     bool IsPureNumber() const { return !isText && units == 90; }
 };
 
+// A node of the parsed tree. Trees may be of any depth ("((((1))))",
+// "----1", "1+1+...+1"): everything that walks them (parsing, evaluation,
+// the text generator, freeing) keeps its own stack instead of recursing.
 class ExprNode {
 public:
     enum Kind { kNumber, kImaginary, kText, kLabel, kUnary, kBinary, kFunction, kParentheses, kUnitSuffix };
@@ -52,6 +59,13 @@ public:
     ExprNode(const ExprNode&) = delete;
     ExprNode& operator=(const ExprNode&) = delete;
     Kind GetKind() const { return m_kind; }
+
+protected:
+    // Moves the node's children into `out`, leaving it without any.
+    virtual void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) {}
+    // Frees the children and everything below them in a loop; the
+    // destructors of nodes with children call it.
+    void FreeChildren();
 
 private:
     Kind m_kind;
@@ -136,11 +150,13 @@ private:
 class ExprUnary : public ExprNode {
 public:
     ExprUnary(wchar_t op, std::unique_ptr<ExprNode> operand) : ExprNode(kUnary), m_op(op), m_operand(std::move(operand)) {}
+    ~ExprUnary() override { FreeChildren(); }
     // '-', '+' or '!'.
     wchar_t GetOperator() const { return m_op; }
     const ExprNode& GetOperand() const { return *m_operand; }
 
 private:
+    void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) override;
     wchar_t m_op;
     std::unique_ptr<ExprNode> m_operand;
 };
@@ -152,6 +168,7 @@ public:
         : ExprNode(kBinary), m_op(op), m_left(std::move(left)), m_right(std::move(right))
     {
     }
+    ~ExprBinary() override { FreeChildren(); }
     Op GetOperator() const { return m_op; }
     const ExprNode& GetLeft() const { return *m_left; }
     const ExprNode& GetRight() const { return *m_right; }
@@ -161,6 +178,7 @@ public:
     static int Precedence(Op op);
 
 private:
+    void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) override;
     Op m_op;
     std::unique_ptr<ExprNode> m_left;
     std::unique_ptr<ExprNode> m_right;
@@ -176,8 +194,10 @@ public:
     const AString& GetName() const { return m_name; }
     size_t GetArgumentCount() const { return m_arguments.size(); }
     const ExprNode& GetArgument(size_t i) const { return *m_arguments[i]; }
+    ~ExprFunction() override { FreeChildren(); }
 
 private:
+    void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) override;
     AString m_name;
     std::vector<std::unique_ptr<ExprNode>> m_arguments;
 };
@@ -186,9 +206,11 @@ private:
 class ExprParentheses : public ExprNode {
 public:
     explicit ExprParentheses(std::unique_ptr<ExprNode> inner) : ExprNode(kParentheses), m_inner(std::move(inner)) {}
+    ~ExprParentheses() override { FreeChildren(); }
     const ExprNode& GetInner() const { return *m_inner; }
 
 private:
+    void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) override;
     std::unique_ptr<ExprNode> m_inner;
 };
 
@@ -199,11 +221,13 @@ public:
         : ExprNode(kUnitSuffix), m_operand(std::move(operand)), m_units(units), m_unitText(unitText)
     {
     }
+    ~ExprUnitSuffix() override { FreeChildren(); }
     const ExprNode& GetOperand() const { return *m_operand; }
     int GetUnits() const { return m_units; }
     const AString& GetUnitText() const { return m_unitText; }
 
 private:
+    void TakeChildren(std::vector<std::unique_ptr<ExprNode>>& out) override;
     std::unique_ptr<ExprNode> m_operand;
     int m_units;
     AString m_unitText;
@@ -214,16 +238,27 @@ class Expression {
 public:
     // Parses `text`; numbers without a unit take `defaultUnits` as their unit
     // for ExprNumber::GetUnits. On a syntax error it returns null and sets
-    // `error` ("Unbalanced parentheses", "Syntax error at position 3: ...").
+    // `error` ("Unbalanced parentheses", "Syntax error at position 3: ...",
+    // "Expression nested too deeply").
     static std::shared_ptr<const Expression> Parse(const AString& text, int defaultUnits, AString& error);
 
     const AString& GetText() const { return m_text; }
     const ExprNode& GetRoot() const { return *m_root; }
     int GetDefaultUnits() const { return m_defaultUnits; }
-    // The unit written at the very end of the text ("w+2mm" gives mm), or 90.
-    int GetExplicitUnits() const { return m_trailingUnits; }
-    // The text without its trailing unit ("w+2" for "w+2mm").
+    // The unit written for the whole expression: that of "(w+2)mm", or 90.
+    // A unit that belongs to a number ("w+2mm", "h/1mm") is not the
+    // expression's.
+    int GetExplicitUnits() const;
+    // The text without the unit written for the whole expression: "(w+2)"
+    // for "(w+2)mm"; "w+2mm" stays as it is.
     AString GetTextWithoutUnits() const;
+    // GetTextWithoutUnits with every unit `fromUnits` written in it replaced
+    // by `toUnits` ("2mm+3mm" gives "2in+3in"); the rest of the text is kept
+    // as written. Nothing is replaced when `toUnits` has no unit text.
+    AString GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) const;
+    // The unit of the number that ends the text ("w+2mm" gives mm), or 90:
+    // a guess at the unit of an expression that cannot be evaluated yet.
+    int GetTrailingUnits() const;
     // True when the expression is just a real number with an optional sign and unit.
     bool IsPlainNumber(double& number, int& explicitUnits) const;
     // True when the expression is just a quoted text.
@@ -236,16 +271,19 @@ public:
     // division by zero, wrong argument count, a circular variable definition...
     bool Evaluate(ExprQuantity& result, AString& error) const;
 
-    // Nesting limit of parentheses, calls and operators.
-    static constexpr int kMaxDepth = 200;
+    // A unit written in the text: where its name stands and which unit it is.
+    struct UnitSpan {
+        size_t start;
+        size_t end;
+        int units;
+    };
 
 private:
     Expression() = default;
     AString m_text;
     std::unique_ptr<ExprNode> m_root;
     int m_defaultUnits = 90;
-    int m_trailingUnits = 90;
-    size_t m_trailingUnitStart = 0;
+    std::vector<UnitSpan> m_units; // in text order
 };
 
 // Evaluation of a name in the scope in force, with the detection of circular

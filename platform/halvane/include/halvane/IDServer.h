@@ -24,8 +24,9 @@ public:
     virtual ~TarvexRangedIDServerManager() = default;
 
     // Replaces the ranges: range key -> (first ID, last ID), both included.
-    // The next ID of a range is its first. A range with last < first, or that
-    // overlaps another, is refused (assertion "valid ID range") and left out.
+    // The next ID of a range is its first. A range with last < first, that
+    // holds id::invalidID, or that overlaps another, is refused (assertion
+    // "valid ID range") and left out.
     void InitializeIDRanges(const RangeMap& ranges);
     // Adds or replaces one range; false when it is not valid.
     bool ReserveIDRange(int range, id::ID first, id::ID last);
@@ -62,6 +63,7 @@ private:
         bool exhausted;    // `last` has been handed out
     };
     static bool Overlaps(const Range& a, const Range& b) { return a.first <= b.last && b.first <= a.last; }
+    static bool IsValidRange(const Range& r);
     bool FitsWithOthers(int key, const Range& r) const;
     std::map<int, Range> m_ranges;
 };

@@ -58,7 +58,10 @@ public:
     // numbering the base's trailing digits are taken as its start number
     // ("PurgedCS1" gives "PurgedCS1", "PurgedCS2", ...), otherwise numbers
     // start at 1. The number is never cut off by the length limit: the stem
-    // is shortened instead.
+    // is shortened instead. When numbers no longer fit the limit (or digits
+    // are not allowed), the end of the stem gives way to a tail of digits and
+    // letters ("Bo0", "Boa", "B0a", ...). Empty only when every such name
+    // is in use, which is reported as a failed assertion.
     AString GetUniqueName(const AString& base, int numberingMode = kAlwaysNumber) const;
     // The name made valid: characters that are not allowed become "_", a name
     // that may not begin with its first character gets a leading "_" (or "N"
@@ -71,6 +74,11 @@ public:
 
 protected:
     bool IsCharAllowed(wchar_t c, bool first) const;
+
+private:
+    // A valid unused name: the stem's end replaced by a tail of digits and
+    // letters; empty when all are taken. `tries`: more than the names in use.
+    AString GetUniqueTailName(const AString& stem, long long tries) const;
 
 private:
     bool m_allowSpaces = false;
@@ -94,7 +102,8 @@ public:
     void RemoveAllNames() { m_names.clear(); }
     bool IsNameUnique(const AString& name) const override;
     void CollectNames(std::vector<AString>& names) const override;
-    // A unique name from the base, registered at once.
+    // A unique name from the base, registered at once (nothing is registered
+    // when the answer is empty: see GetUniqueName).
     AString AddUniqueName(const AString& base, int numberingMode = kAlwaysNumber);
     size_t GetNameCount() const { return m_names.size(); }
 

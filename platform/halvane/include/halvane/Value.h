@@ -133,7 +133,8 @@ public:
     AString StringValue() const;
 
     // Replaces the value by an expression text (or number text) in `units`.
-    // The text is kept in every case. False when it does not parse, or when a
+    // The text is kept in every case. False when it does not parse (an empty
+    // or blank text does not: the value then evaluates to no number), or when a
     // scope is in force (VariableNameSpace, VariableValuesContext) and a name
     // in it is no variable there that the value parser could make; `error`
     // then says why. Problems also go to the value parser's OnParseError.

@@ -2,7 +2,9 @@
 // ValueTextGenerator: writes the text of a Value anew, asking a strategy for
 // the text of each number, label (variable reference), complex number and
 // function call. Operators are written without blanks, with the user's
-// parentheses and any others the strategy's precedence rules need.
+// parentheses and any others the strategy's precedence rules need. Any
+// expression that parses is written, however deep or long; with the
+// simple strategy the text reads back as the same value.
 //
 // Strategies derive from SimpleValueTextGeneratorStrategy and override what
 // they write differently (e.g. function names of another syntax).
@@ -81,9 +83,12 @@ public:
     bool GetNewValueText(AString& text);
 
 private:
-    AString Write(const ExprNode& node);
-    AString WriteOperand(const ExprNode& operand, int parentPrecedence, bool rightSide, bool parentIsPower);
+    AString Write(const ExprNode& root);
+    // True when the operand is written in parentheses under its parent.
+    bool NeedsParentheses(const ExprNode& operand, int parentPrecedence, bool rightSide, bool parentIsPower) const;
     int PrecedenceOf(const ExprNode& node) const;
+    // True when "(e)mm" is written as a product in the strategy's unit (`units`).
+    bool SuffixAsProduct(const ExprUnitSuffix& suffix, int& units) const;
 
     const Value& m_value;
     IValueTextGeneratorStrategy& m_strategy;

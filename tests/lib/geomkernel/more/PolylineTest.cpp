@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int mm = Units::kMillimeter;
 constexpr double kPi = 3.14159265358979323846;
 
 CGeometryPoint3D Pt(double x, double y, double z)

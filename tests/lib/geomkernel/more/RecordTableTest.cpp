@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int mm = Units::kMillimeter;
 using Maker = std::function<COperationParameter*(IBasicGeometryManager*)>;
 
 Value MM(double v) { return Value(v * 0.001, mm); }
@@ -258,13 +257,6 @@ std::vector<Row> Rows()
     rows.push_back({"global CS", [](auto m) { return new CGlobalCSParameters(m, mm); },
                     [](auto m) { return new CGlobalCSParameters(m, mm); }, false});
     return rows;
-}
-
-io::CBlock Written(COperationParameter& record)
-{
-    io::CBlock parent(L"Parent");
-    record.Write(parent);
-    return parent;
 }
 
 CSolidraIDMap ShiftingMap()

@@ -12,6 +12,7 @@
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"
 #include "halvane/Block.h"
 #include "halvane/Message.h"
+#include "halvane/Units.h"
 
 class INativeKernelFactory;
 class INativeKernel;
@@ -41,6 +42,17 @@ public:
     INativeKernelFactory* GetNativeKernelFactory() override { return factory; }
     IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override { return udpManager; }
 };
+
+inline constexpr int mm = Units::kMillimeter;
+
+// The record written as a sub-block of a new parent.
+template <class Record>
+io::CBlock Written(Record& record)
+{
+    io::CBlock parent(L"Parent");
+    record.Write(parent);
+    return parent;
+}
 
 // Writes the record as a sub-block of a new parent, reads it into `fresh` and
 // answers whether writing the fresh record gives the same block.

@@ -20,13 +20,6 @@ namespace {
 
 const AString kTestBox = L"Tests/TestBox";
 
-io::CBlock Written(COperationParameter& record)
-{
-    io::CBlock parent(L"Parent");
-    record.Write(parent);
-    return parent;
-}
-
 std::map<std::string, std::string> PairTexts(const io::CBlock& parent)
 {
     std::map<std::string, std::string> texts;

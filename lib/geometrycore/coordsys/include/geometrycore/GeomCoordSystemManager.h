@@ -45,7 +45,6 @@ public:
     }
 
 private:
-    CGeometryManager* m_manager;
     CGeomOperationsManager* m_operMgr;
     std::map<long, std::unique_ptr<CCoordinateSystem>> m_coordSystems;
 };

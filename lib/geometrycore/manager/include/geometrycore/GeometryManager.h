@@ -287,7 +287,7 @@ bool IsGeometryReplayRecordingOn();
 // type (types above 3 take the default), fetched once per process from the
 // kernel library. Null when the library cannot be had.
 IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType);
-// Removes the manager from the live list and deletes it.
+// Deletes the manager; a manager leaves the live list when it is deleted.
 void DestroyGeometryManager(IGeometryManager* manager);
 // The managers alive now, in order of creation.
 const std::vector<CGeometryManager*>& GetLiveGeometryManagers();

@@ -1,0 +1,123 @@
+// Loading a stored design's "GeometryCore" block on the real kernel: any text
+// is read as a block and loaded into a fresh geometry manager, which then
+// stores the design again. Loading refuses what it cannot use and never
+// crashes, hangs or leaks.
+#include <memory>
+
+#include "FuzzSupport.h"
+#include "geomkernel/BoxParameters.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/TestGeometryUIManager.h"
+#include "geometrycore/TestUtilityFunctions.h"
+#include "geometrycore/UndoStepRecorder.h"
+#include "halvane/Message.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+#include "halvane/Variables.h"
+
+namespace {
+
+constexpr int kMM = Units::kMillimeter;
+
+Value MM(double v)
+{
+    return Value(v / 1000.0, kMM);
+}
+
+// A manager with the editor's stand-ins, its messages kept, the design
+// variable w = 10mm in scope; the undo steps go before the manager.
+class Session {
+public:
+    Session() : m_previousMessages(SetDesktopMessageManager(&m_messages))
+    {
+        m_scope.AddVariable(&m_w);
+        m_variation.SetValue(&m_w, MM(10));
+        m_manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+        fuzz::Require(m_manager != nullptr, "the kernel library loads");
+        m_manager->Initialize(m_undo.get(), kMM, id::invalidID, &m_ui, &m_utilities);
+        m_manager->SetInstanceValues(m_variation);
+    }
+    ~Session()
+    {
+        m_undo.reset();
+        DestroyGeometryManager(m_manager);
+        SetDesktopMessageManager(m_previousMessages);
+    }
+    CGeometryManager& Manager() { return *m_manager; }
+    CUndoStepRecorder& Undo() { return *m_undo; }
+    const VariableValues& Variation() const { return m_variation; }
+
+private:
+    CRecordingMessageManager m_messages;
+    IMessageManager* m_previousMessages;
+    Variable m_w{L"w", MM(10)};
+    VariableNameSpace m_scope;
+    VariableValues m_variation;
+    CTestGeometryUIManager m_ui;
+    CTestUtilityFunctions m_utilities;
+    std::unique_ptr<CUndoStepRecorder> m_undo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* m_manager = nullptr;
+};
+
+void CreateBox(Session& s, const Value& x, const Value& sx)
+{
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CBoxParameters p(&s.Manager(), kMM);
+        p.SetValues(x, MM(0), MM(0), sx, MM(20), MM(5));
+        return s.Manager().GetGeomOperationsManager()->CreateBox(p) != nullptr;
+    });
+}
+
+std::string StoredDesign(Session& s)
+{
+    io::CBlock design(L"Design");
+    s.Manager().Write(design);
+    return io::BlockToText(design);
+}
+
+// Boxes sized by numbers and by the variable, one of them in a relative
+// coordinate system.
+std::vector<fuzz::Seed> Seeds()
+{
+    Session s;
+    CreateBox(s, MM(0), MM(10));
+    CreateBox(s, Value(L"w+5mm", kMM), Value(L"2*w", kMM));
+    std::vector<fuzz::Seed> seeds{{"boxes", StoredDesign(s)}};
+    CRelativeCSOperation* cs = nullptr;
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CRelativeCSParameters p(&s.Manager(), kMM);
+        const Value values[9] = {MM(30), MM(0), MM(0), Value(0.0, 90), Value(1.0, 90), Value(0.0, 90),
+                                 Value(-1.0, 90), Value(0.0, 90), Value(0.0, 90)};
+        p.SetValues(values);
+        cs = dynamic_cast<CRelativeCSOperation*>(s.Manager().GetGeomOperationsManager()->CreateRelativeCS(p));
+        return cs != nullptr;
+    });
+    if (cs) {
+        s.Manager().SetCurrentCoordSystem(cs->GetID());
+        CreateBox(s, MM(0), MM(4));
+        s.Manager().SetCurrentCoordSystem(s.Manager().GetGlobalCoordinateSystemID());
+    }
+    seeds.push_back({"boxes-and-coordinate-system", StoredDesign(s)});
+    return seeds;
+}
+
+} // namespace
+
+SOLIDRA_FUZZ_SEEDS(Seeds)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    io::CBlock design;
+    AString error;
+    if (!io::BlockFromText(fuzz::Text(data, size), design, error))
+        return 0;
+    Session s;
+    // Whatever the load answers, the manager is left whole: it stores again.
+    (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
+    io::CBlock stored(L"Design");
+    s.Manager().Write(stored);
+    return 0;
+}
