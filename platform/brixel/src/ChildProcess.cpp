@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 
@@ -70,7 +71,13 @@ bool WriteAll(int fd, const char* data, size_t size)
 
 double ReadingTimeLimit(size_t bytes)
 {
-    return 60.0 + 60.0 * static_cast<double>(bytes) / 1e6;
+    const double limit = 60.0 + 60.0 * static_cast<double>(bytes) / 1e6;
+    const char* shorter = std::getenv("BRIXEL_READING_TIME_LIMIT");
+    if (!shorter || !*shorter)
+        return limit;
+    char* end = nullptr;
+    const double seconds = std::strtod(shorter, &end);
+    return (*end == '\0' && seconds > 0 && seconds < limit) ? seconds : limit;
 }
 
 bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std::string& result, double seconds)

@@ -21,7 +21,10 @@ bool RunInChildProcess(const std::function<bool(std::string& result)>& work, std
 
 // A time limit for reading `bytes` of outside data: generous for sound data
 // (a minute, and a minute per megabyte), short of forever for a reader
-// caught in a loop by damaged data.
+// caught in a loop by damaged data. A positive number of seconds in the
+// environment variable BRIXEL_READING_TIME_LIMIT shortens it (never
+// lengthens it): a fuzzer feeding thousands of damaged files a minute sets it,
+// so that a reader caught in a loop is a refused file within its own limit.
 double ReadingTimeLimit(size_t bytes);
 
 } // namespace brixel
