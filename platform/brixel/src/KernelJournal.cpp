@@ -38,6 +38,11 @@ int KernelJournal::End(bool discard)
     for (Change& c : step.changes) {
         c.after = c.body->State();
         if (!discard && !c.before.SameAs(c.after)) {
+            // A kept state holds no entity tables: they are made again from
+            // the shape when the state comes back, and a long history does
+            // not hold (and fill the heap with) a table for every step.
+            c.before.topology.reset();
+            c.after.topology.reset();
             kept.push_back(std::move(c));
             c.body = nullptr;
         }

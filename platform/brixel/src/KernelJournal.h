@@ -6,7 +6,10 @@
 // A body is recorded on its first change inside the outermost open bracket
 // (copy on first write); its state after is taken when the bracket closes.
 // The journal holds a reference on every body it records, so a body that its
-// owner released stays revivable while a step needs it.
+// owner released stays revivable while a step needs it. Kept states hold
+// their shapes and attributes but not their entity tables, which the body
+// makes again when a state comes back: the cost of a step does not grow with
+// the number of steps kept.
 #include <map>
 #include <memory>
 #include <vector>
