@@ -53,6 +53,16 @@ bool CBrixelKernel::RedoKernelState()
     return m_journal->Redo();
 }
 
+long long CBrixelKernel::GetLatestKernelStep() const
+{
+    return m_journal->LatestStep();
+}
+
+void CBrixelKernel::ForgetKernelStep(long long step)
+{
+    m_journal->Forget(step);
+}
+
 void CBrixelKernel::ReleaseKernel()
 {
     // Bodies keep only a weak link to the journal; they stay usable.

@@ -27,6 +27,8 @@ public:
     int EndKernelOperation(bool discard) override;
     bool UndoKernelState() override;
     bool RedoKernelState() override;
+    long long GetLatestKernelStep() const override;
+    void ForgetKernelStep(long long step) override;
     int KernelCall83() override { return 0; }
     int KernelCall84() override { return 0; }
 

@@ -36,6 +36,13 @@ public:
     int Depth() const { return m_depth; }
     size_t UndoableSteps() const { return m_cursor; }
     size_t RedoableSteps() const { return m_steps.size() - m_cursor; }
+    // The number of the last kept step (0 before the first).
+    long long LatestStep() const { return m_lastNumber; }
+    // Lets the numbered step go, with the older steps when it can be undone
+    // or the later ones when it can be redone (they can be reached only
+    // through it); their bodies' references are released. Nothing when the
+    // step is gone already.
+    void Forget(long long number);
 
     // Records the body's current state as its state before the open
     // transaction, unless it is recorded already. Nothing when no bracket is open.
@@ -51,6 +58,7 @@ private:
     };
     struct Step {
         std::vector<Change> changes;
+        long long number = 0;
     };
     static void ReleaseStep(Step& step);
     // A new change of the open step for the body, holding a reference on it;
@@ -62,6 +70,7 @@ private:
     std::map<CBrixelBody*, size_t> m_openIndex;
     std::vector<Step> m_steps;
     size_t m_cursor = 0; // steps [0, cursor) can be undone, [cursor, end) redone
+    long long m_lastNumber = 0; // steps are numbered in the order they are kept
 };
 
 using JournalPtr = std::shared_ptr<KernelJournal>;

@@ -135,6 +135,43 @@ TEST_F(KernelJournalTest, NewStepDropsTheRedoBranch)
     EXPECT_EQ(box->GetID(), id::invalidID);
 }
 
+TEST_F(KernelJournalTest, ForgottenStepsGoWithWhatOnlyTheyReach)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    EXPECT_EQ(kernel->GetLatestKernelStep(), 0) << "nothing kept yet";
+    std::vector<long long> steps;
+    for (int id = 1; id <= 5; ++id) {
+        kernel->BeginKernelOperation();
+        box->SetID(id);
+        ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+        steps.push_back(kernel->GetLatestKernelStep());
+    }
+    ASSERT_TRUE(kernel->UndoKernelState()); // ID 4; step 5 can be redone
+    ASSERT_TRUE(kernel->UndoKernelState()); // ID 3; steps 4 and 5 can be redone
+
+    // An undoable step goes with the older ones: undo stops after step 3.
+    kernel->ForgetKernelStep(steps[1]);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), 2);
+    EXPECT_FALSE(kernel->UndoKernelState()) << "steps 1 and 2 are gone";
+    EXPECT_EQ(box->GetID(), 2);
+
+    // A redoable step goes with the later ones: redo stops before step 5.
+    ASSERT_TRUE(kernel->RedoKernelState());
+    kernel->ForgetKernelStep(steps[4]);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(box->GetID(), 4);
+    EXPECT_FALSE(kernel->RedoKernelState());
+
+    // Steps gone already, and numbers never given, change nothing.
+    kernel->ForgetKernelStep(steps[0]);
+    kernel->ForgetKernelStep(steps[4]);
+    kernel->ForgetKernelStep(steps[4] + 100);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), 2);
+}
+
 TEST_F(KernelJournalTest, BodiesMoveBetweenKernelObjects)
 {
     INativeKernel* other = factory->CreateKernel(1);
