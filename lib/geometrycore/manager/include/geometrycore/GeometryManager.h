@@ -240,7 +240,7 @@ private:
     bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion,
                               TranslationRecords& records);
     double UnitInSI() const;
-    io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
+    io::ReadError ExchangeCache(const io::CBlock& core, CDataExchangeContext& context, bool reading);
 
     int m_kernelType;
     INativeKernelFactory* m_nativeKernelFactory;
