@@ -13,17 +13,9 @@
 
 namespace {
 
-// One value item per variable, in the order of the values.
 io::CBlock VariableValuesBlock(const VariableValues& values)
 {
-    io::CBlock block(L"VariableValues");
-    VariableValues constants = values;
-    constants.ConvertToConstantValues();
-    for (const auto& entry : constants) {
-        Value value = entry.value;
-        io::DoDataExchange(block, false, entry.variable ? entry.variable->GetName() : AString(), value);
-    }
-    return block;
+    return GeomCoreReplayUtils::VariableValuesBlock(values, L"VariableValues");
 }
 
 AString NumberText(double value)

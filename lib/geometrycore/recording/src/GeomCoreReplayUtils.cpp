@@ -3,8 +3,21 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
 
 namespace GeomCoreReplayUtils {
+
+io::CBlock VariableValuesBlock(const VariableValues& values, const AString& name)
+{
+    io::CBlock block(name);
+    VariableValues constants = values;
+    constants.ConvertToConstantValues();
+    for (const auto& entry : constants) {
+        Value value = entry.value;
+        io::DoDataExchange(block, false, entry.variable ? entry.variable->GetName() : AString(), value);
+    }
+    return block;
+}
 
 namespace {
 

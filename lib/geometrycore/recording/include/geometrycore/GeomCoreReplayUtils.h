@@ -19,7 +19,13 @@
 #include "halvane/Geometry3D.h"
 #include "halvane/ReadError.h"
 
+class VariableValues;
+
 namespace GeomCoreReplayUtils {
+
+// A block of the name holding one value item per variable (the values made
+// constant), keyed by the variable's name, in the order of the values.
+io::CBlock VariableValuesBlock(const VariableValues& values, const AString& name);
 
 io::ReadError DoDataExchangeRealList(io::CBlock& block, bool reading, const AString& key,
                                      std::vector<double>& values, io::TExcRq request = io::kOptional);
