@@ -6,6 +6,8 @@
 #include "GeometryCoreTestSupport.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManagerRecorder.h"
+#include "geometrycore/ReplayParameterRecords.h"
+#include "geomkernel/CloneParameters.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
@@ -297,4 +299,59 @@ TEST_F(QueryRecordingTest, QueriesAreRecordedWithTheirInputs)
     ASSERT_EQ(calls.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(io::BlockToText(calls[i]), expected[i]) << i;
+}
+
+// Calls without a parameter record of their own are recorded with a
+// replay-only record; records of some kinds carry extra items.
+TEST_F(ModelRecordingTest, OperationRecordsCarryTheirParameterGroup)
+{
+    CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(mgr);
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CAlignFacesParametersReplay(mgr, {11, 12}, {21, 22}, {true, false})));
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CRemoveFacesParametersReplay(mgr, {})));
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CGenerateHistoryParametersReplay(mgr, 7, false, true)));
+    ASSERT_TRUE(recorder->RecordOperation(CCloneToParameters(mgr, 9)));
+
+    std::vector<const io::CBlock*> operations;
+    const std::vector<io::CBlock> records = Records();
+    for (const io::CBlock& r : records)
+        if (ChangeTypeOf(r) == AString(L"Operation"))
+            operations.push_back(r.FindBlock(L"Operation"));
+    ASSERT_EQ(operations.size(), 4u);
+
+    io::CBlock align(L"Operation");
+    align.Add(L"OperationParamType", AString(L"AlignFacesParameters"));
+    align.Add(L"Version", 0);
+    io::CBlock& alignItems = align.AddBlock(L"AlignFacesParameters");
+    alignItems.Add(L"BaseFaces", std::vector<int>{11, 12});
+    alignItems.Add(L"SnappedFaces", std::vector<int>{21, 22});
+    io::CBlock_vec& flags = alignItems.AddVector(L"RelativeOrientations");
+    flags.AddInt(1);
+    flags.AddInt(0);
+    EXPECT_EQ(io::BlockToText(*operations[0]), io::BlockToText(align));
+
+    const io::CBlock* faces = operations[1]->FindBlock(L"RemoveFacesParameters");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_NE(faces->FindVector(L"Faces"), nullptr);
+    EXPECT_TRUE(faces->FindVector(L"Faces")->empty());
+
+    io::CBlock history = *operations[2]->FindBlock(L"GenerateHistoryParameters");
+    GeomCoreReplay::CConvertWireToPolylineParametersReplay read(mgr);
+    EXPECT_EQ(read.DoDataExchange(history, true), io::kNoError);
+    EXPECT_EQ(read.m_partID, 7);
+    EXPECT_FALSE(read.m_deleteWireOnSuccess);
+    EXPECT_TRUE(read.m_useCurrentCS);
+    // Without "UseCurrentCS" the flag reads false and the read counts the rest.
+    io::CBlock withoutFlag = *operations[2]->FindBlock(L"GenerateHistoryParameters");
+    withoutFlag.Remove(L"UseCurrentCS");
+    GeomCoreReplay::CConvertWireToPolylineParametersReplay older(mgr);
+    EXPECT_EQ(older.DoDataExchange(withoutFlag, true), io::kNoError);
+    EXPECT_FALSE(older.m_useCurrentCS);
+
+    int partID = 0;
+    operations[3]->FindBlock(L"CloneToParameters")->Find(L"PartId")->Get(partID);
+    EXPECT_EQ(partID, 9);
+
+    AssertCapture capture;
+    EXPECT_EQ(GeomCoreReplay::CRemoveEdgeParametersReplay(mgr, 3).Clone(), nullptr);
+    EXPECT_TRUE(capture.Contains("0"));
 }
