@@ -6,6 +6,7 @@
 #include "GeometryCoreTestSupport.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManagerRecorder.h"
+#include "geometrycore/PartRecorder.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "geomkernel/CloneParameters.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -354,4 +355,38 @@ TEST_F(ModelRecordingTest, OperationRecordsCarryTheirParameterGroup)
     AssertCapture capture;
     EXPECT_EQ(GeomCoreReplay::CRemoveEdgeParametersReplay(mgr, 3).Clone(), nullptr);
     EXPECT_TRUE(capture.Contains("0"));
+}
+
+// Parts made while recording record their attribute changes.
+TEST_F(ModelRecordingTest, PartAttributeChangesAreRecorded)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(dynamic_cast<CPartRecorder*>(part), nullptr);
+    const size_t before = Records().size();
+    undo->RunCommand(*mgr, [&] {
+        part->SetName(L"Horn");
+        part->SetColor(10, 20, 30);
+        part->SetMaterialValue(Value(L"copper", 90));
+        part->SetTransparency(0.5);
+        return true;
+    });
+    EXPECT_EQ(part->GetName(), AString(L"Horn"));
+    const std::vector<io::CBlock> records = Records();
+    std::vector<std::string> attributes;
+    for (size_t i = before; i < records.size(); ++i)
+        if (ChangeTypeOf(records[i]) == AString(L"PartAttributes"))
+            attributes.push_back(io::BlockToText(*records[i].FindBlock(L"PartAttributes")));
+    auto expected = [&](const io::CBlock_item& item) {
+        io::CBlock body(L"PartAttributes");
+        body.Add(L"PartId", part->GetID());
+        body.AddItem(item);
+        return io::BlockToText(body);
+    };
+    io::CBlock_vec rgb(L"RGBColor");
+    for (int c : {10, 20, 30})
+        rgb.AddInt(c);
+    const std::vector<std::string> want = {expected(io::CBlock_item(L"Name", AString(L"Horn"))),
+                                           expected(io::CBlock_item(rgb)),
+                                           expected(io::CBlock_item(L"Transparency", 0.5))};
+    EXPECT_EQ(attributes, want);
 }
