@@ -1056,9 +1056,24 @@ bool CBrixelKernel::ArePlanarFacesSymmetricalAboutLine(const std::vector<IFace*>
 
 bool CBrixelKernel::DoBodiesIntersect(IBody* first, IBody* second)
 {
+    const TopoDS_Shape* a = QShapeOf(first);
+    const TopoDS_Shape* b = QShapeOf(second);
+    if (!a || !b)
+        return false;
     if (first == second)
-        return QShapeOf(first) != nullptr;
-    return FindBodyContactRelationship(first, second) == kBodiesOverlap;
+        return true;
+    // Two solids share a volume; otherwise the bodies share an area (a sheet
+    // within a solid or on another sheet). Touching is no intersection.
+    return Guarded(L"DoBodiesIntersect", false, [&] {
+        const double d = QDistance(*a, *b);
+        if (d < 0 || d > kQTol)
+            return false;
+        if (QIsSolidShape(*a) && QIsSolidShape(*b))
+            return QCommonVolumeShare(*a, *b) > 1e-7;
+        BRepAlgoAPI_Common common(*a, *b);
+        common.SetRunParallel(false);
+        return common.IsDone() && QAreaOf(common.Shape()) > kQTol * kQTol;
+    });
 }
 
 bool CBrixelKernel::DoSheetsOverlap(IBody* first, IBody* second)

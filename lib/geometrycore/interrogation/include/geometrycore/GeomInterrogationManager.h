@@ -98,6 +98,11 @@ public:
     size_t GetPairResultCount() const { return m_pairResults.size(); }
 
     bool GetBoundingBoxOfBodies(const std::vector<BasicID>& ids, CPos3D& low, CPos3D& high, bool exact);
+    // The joint tight box of the bodies found among the IDs, each taken in
+    // the coordinate system of the transform (local to global); false when
+    // none is found.
+    bool GetBoundingBoxOfBodies(const std::vector<BasicID>& ids, const CTransf3D& csTransform, CPos3D& low,
+                                CPos3D& high);
 
     // ---- IInterrogationManager ----
     void GetNativeKernelModelingTolerances(double& tolerance, double& relativeTolerance,
