@@ -1082,6 +1082,10 @@ bool CBrixelKernel::DoSheetsOverlap(IBody* first, IBody* second)
     const TopoDS_Shape* b = QShapeOf(second);
     if (!a || !b)
         return false;
+    // Bodies that share a volume or an area overlap; so do sheets with
+    // coincident faces.
+    if (DoBodiesIntersect(first, second))
+        return true;
     return Guarded(L"DoSheetsOverlap", false, [&] {
         for (TopExp_Explorer ea(*a, TopAbs_FACE); ea.More(); ea.Next())
             for (TopExp_Explorer eb(*b, TopAbs_FACE); eb.More(); eb.Next())

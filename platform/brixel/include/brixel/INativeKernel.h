@@ -381,7 +381,8 @@ public:
                                                     const CPos3D& end) = 0;
     // Solids: a common volume; other bodies: a common point.
     virtual bool DoBodiesIntersect(IBody* first, IBody* second) = 0;
-    // Whether faces of the two sheets overlap (DoFaceOverlaping).
+    // Whether the bodies share a volume or an area, or faces of the two
+    // overlap (as DoFaceOverlaping).
     virtual bool DoSheetsOverlap(IBody* first, IBody* second) = 0;
     // Classification of faces against solids (a point inside each face is
     // tested): on the boundary of one of the solids and inside none.
