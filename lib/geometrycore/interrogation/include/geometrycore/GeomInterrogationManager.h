@@ -84,6 +84,8 @@ public:
 
     CGeometryManagerInstance* GetInstance() const { return m_mgrInstance; }
     INativeKernel* GetKernel() const { return m_im; }
+    // The host's utility functions (temporary folder, program launcher), or null.
+    ISolidraUtilityFunctions* GetUtilityFunctions() const { return m_utilFuncs; }
 
     // ---- validation status and the cache block ----
     void SetValidationStatus(const ValidationOptions& options, bool status);
