@@ -133,7 +133,9 @@ int CUserDefinedPrimitiveDLLManager::GetUDPTree(UDPTreeNode& tree)
 
 int CUserDefinedPrimitiveDLLManager::RefreshUDPTree(UDPTreeNode& tree)
 {
-    UnloadAllUDPDLLs();
+    // Parts of open designs may still call the entry points handed out
+    // earlier: loaded plug-ins stay loaded until the manager goes, and the
+    // tree alone is rebuilt from the folders.
     BuildUDPTree();
     return GetUDPTree(tree);
 }

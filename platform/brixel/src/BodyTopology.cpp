@@ -1,5 +1,6 @@
 #include "BodyTopology.h"
 
+#include <atomic>
 #include <cmath>
 
 #include <BRepBndLib.hxx>
@@ -33,7 +34,11 @@ TopAbs_ShapeEnum ShapeTypeOf(int entityKind)
     }
 }
 
-BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_shape(shape)
+namespace {
+std::atomic<unsigned long long> g_nextSerial{1};
+}
+
+BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_serial(g_nextSerial++), m_shape(shape)
 {
     if (shape.IsNull())
         return;

@@ -41,8 +41,12 @@ public:
     int Shells() const { return m_shells; }
     int Loops() const { return m_loops; }
     int Coedges() const { return m_coedges; }
+    // A number no other topology of the process had: a new shape gets a new
+    // one, so it tells states of a body apart.
+    unsigned long long Serial() const { return m_serial; }
 
 private:
+    unsigned long long m_serial;
     TopoDS_Shape m_shape;
     TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
     int m_kind = 0;

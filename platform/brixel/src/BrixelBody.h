@@ -86,6 +86,7 @@ public:
     int GetFaces(std::vector<IEditableFace*>& faces) const override;
     int GetEdges(std::vector<IEditableEdge*>& edges) const override;
     int GetVertices(std::vector<IEditableVertex*>& vertices) const override;
+    unsigned long long GetStateStamp() const override { return m_state.alive ? Topology().Serial() : 0; }
     int GetNumFaces() const override { return Topology().Count(kFaceKind); }
     int GetNumEdges() const override { return Topology().Count(kEdgeKind); }
     int GetNumVertices() const override { return Topology().Count(kVertexKind); }

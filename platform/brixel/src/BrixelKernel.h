@@ -109,6 +109,68 @@ public:
     bool GetBodyBoundingBox(IBody* body, CPos3D& low, CPos3D& high, bool exact) override;
     bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) override;
 
+    // Interrogation (BrixelKernelQueries.cpp).
+    double GetAngularTolerance() const override;
+    int GetKernelState() const override;
+    int WhereInBody(IBody* body, const CPos3D& point) override;
+    int WhereInFace(IFace* face, const CPos3D& point, double tolerance) override;
+    int WhereInEdge(IEdge* edge, const CPos3D& point) override;
+    int FindPointContainmentRelationshipWithGivenSolids(const std::vector<IBody*>& solids, const CPos3D& point) override;
+    bool IsPointInBody(const CPos3D& point, IBody* body) override;
+    bool ClosestPointOnPlanarFace(CPos3D& closest, IFace* face, const CPos3D& point) override;
+    bool ClosestPointOnTrueFace(CPos3D& closest, IFace* face, const CPos3D& point) override;
+    bool ClosestPointOnTrueEdge(CPos3D& closest, IEdge* edge, const CPos3D& point) override;
+    bool ClosestPointOnLinearEdge(CPos3D& closest, IEdge* edge, const CPos3D& point) override;
+    bool IsSheetBody(IBody* body) override;
+    bool LineSpansFace(IFace* face, const CPos3D& start, const CPos3D& end) override;
+    bool BodyProperties(IBody* body, double& volume, double& area) override;
+    bool BodyMassProperties(IBody* body, double& volume, CPos3D& centroid, CMatrix3x3& inertia, double* smallestMoment, CUnitVector3D* smallestAxis) override;
+    bool FaceAreaPropertiesForBody(IBody* body, double& minArea, double& maxArea, id::ID& minFace, id::ID& maxFace) override;
+    bool EdgeLengthPropertiesForBody(IBody* body, double& minLength, double& maxLength, id::ID& minEdge, id::ID& maxEdge) override;
+    bool FaceProperties(IFace* face, double& area, double& perimeter, bool& planar, CVec3D& normal) override;
+    bool EdgeProperties(IEdge* edge, bool& straight, double& length) override;
+    bool GetFaceCenterOfPlanarFace(IFace* face, CPos3D& center) override;
+    bool GetFaceUVBound(IFace* face, double& uMin, double& uMax, double& vMin, double& vMax) override;
+    bool Get3DCoordinateByUVOnFace(IFace* face, double u, double v, CPos3D& point) override;
+    bool Get3DCoordinateByTOnEdge(IEdge* edge, double t, CPos3D& point) override;
+    bool GetEdgeIntervalBound(IEdge* edge, double& tMin, double& tMax) override;
+    bool IsPlaneIntersectBody(const CPlane3D& plane, IBody* body) override;
+    bool GetAllEdgesOfFace(IFace* face, std::vector<IEditableEdge*>& edges) override;
+    bool GetAllFacesOfBody(IBody* body, std::vector<IEditableFace*>& faces) override;
+    int GetEdgeType(IEdge* edge) override;
+    bool GetFaceBoundingBox(IFace* face, CPos3D& low, CPos3D& high, bool exact) override;
+    bool GetEdgeBoundingBox(IEdge* edge, CPos3D& low, CPos3D& high, bool exact) override;
+    int FindBodyContactRelationship(IBody* first, IBody* second) override;
+    double GetBodyClearance(IBody* first, IBody* second) override;
+    double GetFaceClearance(IFace* first, IFace* second) override;
+    double GetEdgeClearance(IEdge* first, IEdge* second) override;
+    double GetEdgeFaceClearance(IEdge* edge, IFace* face) override;
+    bool AreFacesTouching(IFace* first, IFace* second) override;
+    bool GetContainedBodies(IBody* container, IBody* candidate) override;
+    bool GetContainingBodies(IBody* candidate, IBody* body) override;
+    bool GetContactBodies(IBody* body, IBody* other, const std::vector<IBody*>& allBodies) override;
+    int FindBodyContainmentRelationship(IBody* first, IBody* second, const std::vector<IBody*>& allBodies) override;
+    bool GetCoincidentSolidObjectFaces(IBody* body, const std::vector<IBody*>& allBodies, std::vector<IEditableFace*>& faces) override;
+    bool DoesFace1ContainsFace2(IFace* first, IFace* second) override;
+    bool AreBodiesConnectedInAValidManner(IBody* first, IBody* second) override;
+    bool FindEdgesOfFace1OnFace2(IFace* first, IFace* second, std::vector<IEditableEdge*>& edgesOfFirst, std::vector<IEditableEdge*>& edgesOfSecond, double tolerance) override;
+    bool DoBodiesFormSingleLump(const std::vector<IBody*>& bodies, std::vector<id::ID>& notConnected) override;
+    bool GetBodiesContainedInsideBoundingBodies(std::vector<id::ID>& contained, const std::vector<IBody*>& bodies, const std::vector<IBody*>& boundingBodies) override;
+    bool ValidateMovingBodies(std::vector<id::ID>& hit, const std::vector<IBody*>& moving, const std::vector<IBody*>& obstacles, const std::vector<IBody*>& others, const MotionParameters& motion) override;
+    bool GroupBodiesWRTSeparatorBodies(std::vector<id::ID>& group1, std::vector<id::ID>& group2, const std::vector<IBody*>& bodies, const std::vector<IBody*>& separators) override;
+    bool FindLineSheetsIntersections(std::vector<LINE>& pieces, bool& crosses, const LINE& line, const std::vector<IBody*>& sheets) override;
+    bool AreEdgesConnected(const std::vector<IEdge*>& edges, PointerWrapper<bool> closed, PointerWrapper<bool> simple) override;
+    bool AllFacesAreCoplanar(const std::vector<IFace*>& faces) override;
+    bool AllFacesAreContiguous(const std::vector<IFace*>& faces) override;
+    bool AreFacesIdentical(const std::vector<IFace*>& first, const std::vector<IFace*>& second, const CTransf3D& transform) override;
+    bool ArePlanarFacesSymmetricalAboutLine(const std::vector<IFace*>& faces, const CPos3D& start, const CPos3D& end) override;
+    bool DoBodiesIntersect(IBody* first, IBody* second) override;
+    bool DoSheetsOverlap(IBody* first, IBody* second) override;
+    bool IsFaceOnBoundaryOfGivenSolids(IFace* face, const std::vector<IBody*>& solids) override;
+    bool AreFacesOnBoundaryOfGivenSolids(FaceFlagList& faces, const std::vector<IBody*>& solids) override;
+    bool ClassifyFacesAgainstGivenSolids(const std::vector<IBody*>& solids, FaceFlagList& faces) override;
+    bool IsSheetOnBoundary(IBody* sheet, const std::vector<IBody*>& candidates, double tolerance, double angularTolerance) override;
+
     bool ExportBodiesToFile(const char* path, int majorVersion, int minorVersion, int option,
                             const std::vector<IBody*>& bodies, int mode, const AString& unitName,
                             double unitsPerMeter, const CTransf3D& transform, int option2, int option3) override;

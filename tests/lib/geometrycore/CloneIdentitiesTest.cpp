@@ -29,7 +29,7 @@
 #include "halvane/TokenStream.h"
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurn = 3.14159265358979323846;
 
 // The source part's body: an sx x sy x sz block centred on the origin,
 // numbered as its own part (body 1000); with a hole, a cylinder subtracted
@@ -215,7 +215,7 @@ TEST_F(CloneIdentitiesTest, EveryCopyKeepsItsCloneIDsWhileTheSourceKeepsItsOwn)
          CPos3D(0, 8, 0)},
         {"second copy around an axis",
          [](INativeKernel* k, IBody* b, int n) {
-             k->TransformBody(b, CTransf3D::rotate_transf(n * kPi / 4, CVec3D(0, 0, 1)), -1);
+             k->TransformBody(b, CTransf3D::rotate_transf(n * kHalfTurn / 4, CVec3D(0, 0, 1)), -1);
          },
          CPos3D(0, 0, 0)},
     };

@@ -132,16 +132,6 @@ void ExpectNear(const CPos3D& a, const CPos3D& b)
     EXPECT_NEAR(a.z(), b.z(), 1e-9);
 }
 
-int FaceIDAt(const IBody* body, const CPos3D& point)
-{
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    for (auto& f : faces)
-        if (f->ClassifyPoint(point) != IFace::kOutside)
-            return f->GetID();
-    return id::invalidID;
-}
-
 void GeometryCoreTest::SetUp()
 {
     previousMessages = SetDesktopMessageManager(&messages);

@@ -1,4 +1,6 @@
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeomCoreReplayRecorder.h"
+#include "geometrycore/GeomInterrogationManagerRecorder.h"
 
 #include <set>
 #include <string_view>
@@ -31,7 +33,12 @@ CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, co
     TAV_ASSERT_TEXT(m_nativeKernel, "m_nativeKernel");
     if (m_nativeKernel)
         m_nativeKernel->SetGeometryUIManager(m_mainMgr->GetUIManager());
-    m_interrogationManager = std::make_unique<CGeomInterrogationManager>(m_nativeKernel.get(), this);
+    ISolidraUtilityFunctions* utilities = manager ? manager->GetUtilityFunctions() : nullptr;
+    if (GetReplayRecordingLevel() == 2)
+        m_interrogationManager =
+            std::make_unique<CGeomInterrogationManagerRecorder>(m_nativeKernel.get(), this, utilities);
+    else
+        m_interrogationManager = std::make_unique<CGeomInterrogationManager>(m_nativeKernel.get(), this, utilities);
     RemoveCSTransform(CGeomOperationsManager::kGlobalCSID, new CTransf3D());
     CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
     TAV_ASSERT_TEXT(ops, "pGeomOpMgr");

@@ -16,6 +16,7 @@
 #include "geometrycore/GeomCoordSystemManager.h"
 #include "geometrycore/GeometryManagerForUI.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geomkernel/UndoManager.h"
@@ -43,11 +44,7 @@ std::vector<CGeometryManager*>& LiveManagers()
 
 bool IsGeometryReplayRecordingOn()
 {
-    static const bool on = [] {
-        const char* value = std::getenv("GCR_RecordingOn");
-        return value && std::atoi(value) != 0;
-    }();
-    return on;
+    return GetReplayRecordingLevel() != 0;
 }
 
 IGeometryManager* CreateGeometryManager(bool skipLegacyTranslation, int kernelType)
@@ -104,9 +101,13 @@ void CGeometryManager::CUndoableValidationOptions::CopyFrom(const MUndoableObjec
 CGeometryManager::CGeometryManager(int kernelType, INativeKernelFactory* factory, bool skipLegacyTranslation)
     : m_kernelType(kernelType), m_nativeKernelFactory(factory), m_skipLegacyTranslation(skipLegacyTranslation)
 {
+    // Nothing done while the manager is made is recorded.
+    CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(this);
+    recorder->SetSuspended(true);
     m_operationsManager = std::make_unique<CGeomOperationsManager>(this);
     m_coordSystemManager = std::make_unique<CGeomCoordSystemManager>(this);
     m_geometryManagerForUI = CGeometryManagerForUI::Acquire(this);
+    recorder->SetSuspended(false);
 }
 
 CGeometryManager::~CGeometryManager()
@@ -114,6 +115,8 @@ CGeometryManager::~CGeometryManager()
     // However the manager goes, the live list never keeps a freed one.
     auto& live = LiveManagers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    // The recorder goes with its manager (its file is closed).
+    ReleaseReplayRecorder(this);
     // Parts and history go before the instances that hold their bodies.
     m_coordSystemManager.reset();
     m_operationsManager.reset();

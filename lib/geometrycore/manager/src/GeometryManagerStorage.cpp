@@ -1,4 +1,6 @@
 // The "GeometryCore" block and the loading of a design's geometry.
+#include <cstdint>
+#include <cwchar>
 #include <filesystem>
 
 #include "brixel/INativeKernelFactory.h"
@@ -111,14 +113,29 @@ io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading,
             err += io::kUnknownWord;
     }
 
-    err += ExchangeCache(context, reading);
+    err += ExchangeCache(*core, context, reading);
     if (!reading)
         parent.AddBlock(std::move(written));
     RecordError(err.GetError());
     return err.GetError();
 }
 
-io::ReadError CGeometryManager::ExchangeCache(CDataExchangeContext& context, bool reading)
+namespace {
+// A digest of the stored model: the interrogation cache holds only for it.
+AString ModelSignature(const io::CBlock& core)
+{
+    uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : io::BlockToText(core)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    wchar_t text[24];
+    std::swprintf(text, 24, L"%016llx", static_cast<unsigned long long>(hash));
+    return AString(text);
+}
+} // namespace
+
+io::ReadError CGeometryManager::ExchangeCache(const io::CBlock& core, CDataExchangeContext& context, bool reading)
 {
     AString folder;
     if (!context.GetDirectoryForCacheFiles(folder) || context.GetDataExchangeMethod() != 1)
@@ -128,6 +145,7 @@ io::ReadError CGeometryManager::ExchangeCache(CDataExchangeContext& context, boo
     TAV_ASSERT_TEXT(gim, "gim");
     if (!gim)
         return io::kNoError;
+    gim->SetModelSignature(ModelSignature(core));
     const std::filesystem::path file = CacheFile(folder);
     if (!reading) {
         io::CBlock cache(L"InterrogationCache");

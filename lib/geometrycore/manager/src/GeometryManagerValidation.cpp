@@ -191,7 +191,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         }
         progress.Minor(L"Checking Part: " + name + L" - data structure, topology and geometry");
         int reached = 20;
-        if (!im || !im->CheckBody(part->GetID(), comprehensive ? 70 : 20, reached)) {
+        if (!im || !im->CheckBody(part->GetID(), comprehensive ? 70 : 20, &reached)) {
             const bool warning =
                 options.entityCheckLevel == 0 || (options.entityCheckLevel == 1 && reached > 10);
             PostGeometryMessage(warning ? 0 : 1, 261, 120024, {name}, {part->GetID()});

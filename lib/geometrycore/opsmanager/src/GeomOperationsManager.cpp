@@ -9,6 +9,7 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
+#include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomObjectEditedAction.h"
 #include "geometrycore/GeometryEntityListOperation.h"
@@ -20,6 +21,7 @@
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/PartRecorder.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -440,6 +442,9 @@ bool CGeomOperationsManager::AddOperationToPart(CGeometryDependencyObject* opera
 
 CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int flags)
 {
+    // While recording, parts record their attribute changes.
+    if (GetReplayRecordingLevel() != 0)
+        return new CPartRecorder(operation, this, flags);
     return new CPart(operation, this, flags);
 }
 

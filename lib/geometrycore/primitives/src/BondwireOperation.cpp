@@ -13,7 +13,7 @@
 #include "halvane/Value.h"
 
 namespace {
-constexpr double kHalfPi = 1.5707963267948966;
+constexpr double kQuarterTurn = 1.5707963267948966;
 
 CVec3D Unit(const CVec3D& v)
 {
@@ -99,7 +99,7 @@ CBondwireOperation::Path CBondwireOperation::BuildPath(const CBondwireParameters
         const CPos3D p3 = p0 + uh * d - up * h2;
         path.points = {p0, p1, p2, p3};
         const double last = (p3 - p2).Length();
-        path.leadAngle = last != 0 ? std::acos((p3 - p2).Dot(u) / last) : kHalfPi;
+        path.leadAngle = last != 0 ? std::acos((p3 - p2).Dot(u) / last) : kQuarterTurn;
         path.extended = {p0, p1, p2, last != 0 ? ExtendEnd(path.leadAngle, r, p2, p3) : p3};
         break;
     }

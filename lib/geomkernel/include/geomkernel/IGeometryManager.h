@@ -4,9 +4,11 @@
 // manager and interrogation manager. The geometry core implements them;
 // records reach them by converting their IBasicGeometryManager to the
 // IGeometryManager of the same object.
+#include <list>
 #include <map>
 #include <vector>
 
+#include "brixel/KernelQueryRecords.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
@@ -44,20 +46,95 @@ public:
     virtual IPart* GetPart(int partID, bool withOperands) const = 0;
 };
 
+// IDs of parts (a part's body has its part's ID), faces and edges.
+using BasicID = int;
+using CFaceIdlist = std::vector<BasicID>;
+using CEdgeIdlist = std::vector<BasicID>;
+using CheckLevel = int;
+
+// The geometric queries of one model instance. Queries name entities by ID;
+// out lists are appended to, never cleared. A missing entity answers the
+// query's fixed default (false, 0, 1, -1.0 or the origin) and is never
+// handed to the kernel. The bodies here are the defaults of an interrogation
+// manager that answers nothing.
 class IInterrogationManager {
 public:
     virtual ~IInterrogationManager() = default;
-    virtual bool IsSheetBody(int partID) = 0;
-    // Appends the IDs of the body's faces in the kernel's order; false without a body.
-    virtual bool GetAllFacesOfBody(int partID, std::vector<int>& faceIDs) = 0;
+    virtual void GetNativeKernelModelingTolerances(double& tolerance, double& relativeTolerance,
+                                                   double& angularTolerance) { tolerance = relativeTolerance = angularTolerance = 0; }
+    virtual void BodyHasBeenCreated(BasicID) {}
+    virtual void BodyHasBeenDeleted(BasicID) {}
+    virtual void BodyHasBeenEdited(BasicID) {}
+    // Point codes: 0 inside (on an edge's interior), 1 outside, 2 on the boundary (at an edge's end).
+    virtual int WhereInBody(BasicID, const CPos3D&) { return 1; }
+    virtual int FindPointContainmentRelationshipWithGivenSolids(const std::vector<BasicID>&, const CPos3D&) { return 1; }
+    virtual int WhereInFace(BasicID, const CPos3D&, double) { return 1; }
+    virtual int WhereInEdge(BasicID, const CPos3D&) { return 1; }
+    virtual void BodyContainingPt(const CPos3D&, std::list<BasicID>&) {}
+    virtual CPos3D ClosestPointOnPlanarFace(BasicID, const CPos3D&) { return CPos3D(); }
+    virtual int FindBodyContactRelationship(BasicID, BasicID) { return 0; }
+    virtual int FindBodyContainmentRelationship(BasicID, BasicID) { return 0; }
+    virtual bool GetContainedBodies(BasicID, std::list<BasicID>&) { return false; }
+    virtual bool IsFaceOnBoundaryOfGivenSolids(const std::vector<BasicID>&, BasicID) { return false; }
+    virtual void AreFacesOnBoundaryOfGivenSolids(const std::vector<BasicID>&, std::vector<std::pair<BasicID, bool>>&) {}
+    virtual void ClassifyFacesAgainstGivenSolids(std::vector<std::pair<BasicID, bool>>&, const std::vector<BasicID>&) {}
+    virtual bool IsSheetObjectACrosssection(BasicID, BasicID) { return false; }
+    virtual bool IsSheetBody(BasicID partID) = 0;
+    virtual bool IsPlanarFace(BasicID) { return false; }
+    virtual bool LineSpansFace(BasicID, const CPos3D&, const CPos3D&) { return false; }
+    virtual bool BodyProperties(BasicID, double& volume, double& area) { volume = area = 0; return false; }
+    virtual bool BodyMassProperties(BasicID, double&, CPos3D&, CMatrix3x3&, double*, CUnitVector3D*) { return false; }
+    virtual bool FaceAreaPropertiesForBody(BasicID, double&, double&, BasicID&, BasicID&) { return false; }
+    virtual bool EdgeLengthPropertiesForBody(BasicID, double&, double&, BasicID&, BasicID&) { return false; }
+    virtual bool FaceProperties(BasicID faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) = 0;
+    virtual bool EdgeProperties(BasicID, bool&, double&) { return false; }
+    virtual bool AllFacesAreCoplanar(const CFaceIdlist&) { return false; }
+    virtual bool AllFacesAreContiguous(const CFaceIdlist&) { return false; }
+    virtual int GetNativeKernelState() { return 0; }
     // Appends the IDs of the face's edges in the kernel's order; false when not found.
-    virtual bool GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs) = 0;
-    virtual bool FaceProperties(int faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) = 0;
-    virtual bool DoFaceOverlaping(int faceA, int faceB, double tolerance) = 0;
+    virtual bool GetAllEdgesOfFace(BasicID faceID, CEdgeIdlist& edgeIDs) = 0;
+    virtual bool GetAdjacentEntitiesOfEdge(BasicID, std::vector<BasicID>&) { return false; }
+    // Appends the IDs of the body's faces in the kernel's order; false without a body.
+    virtual bool GetAllFacesOfBody(BasicID partID, CFaceIdlist& faceIDs) = 0;
+    virtual bool GetFaceCenterOfPlanarFace(BasicID, CPos3D&) { return false; }
+    virtual bool GetFaceUVBound(BasicID, double&, double&, double&, double&) { return false; }
+    virtual bool Get3DCoordinateByUVOnFace(BasicID, double, double, CPos3D&) { return false; }
+    virtual bool Get3DCoordinateByTOnEdge(BasicID, double, CPos3D&) { return false; }
+    virtual bool DoFaceOverlaping(BasicID faceA, BasicID faceB, double tolerance) = 0;
     // The current kernel body of the part (not owned by the caller), or null.
-    virtual IBody* FindBody(int partID) { return nullptr; }
+    virtual IBody* FindBody(BasicID partID) const { return nullptr; }
     // A new handle on the face of that ID (the caller releases it), or null.
-    virtual IEditableFace* FindFace(int faceID) { return nullptr; }
+    virtual IEditableFace* FindFace(BasicID faceID) const { return nullptr; }
+    virtual bool DoBodiesIntersect(BasicID, BasicID) { return false; }
+    virtual bool DoSheetsOverlap(BasicID, BasicID) { return false; }
+    virtual bool IsPlaneIntersectBody(const CPlane3D&, BasicID) { return false; }
+    virtual bool AreFacesIdentical(const CFaceIdlist&, const CFaceIdlist&, const CTransf3D&) { return false; }
+    virtual bool ArePlanarFacesSymmetricalAboutLine(const CFaceIdlist&, const CPos3D&, const CPos3D&) { return false; }
+    virtual bool DoesFace1ContainsFace2(BasicID, BasicID) { return false; }
+    virtual bool AreBodiesConnectedInAValidManner(BasicID, BasicID) { return false; }
+    virtual bool DoBodiesFormSingleLump(const std::vector<BasicID>&, std::vector<BasicID>&) { return false; }
+    virtual double GetBodyClearance(BasicID, BasicID) { return -1.0; }
+    virtual double GetFaceClearance(BasicID, BasicID) { return -1.0; }
+    virtual double GetEdgeClearance(BasicID, BasicID) { return -1.0; }
+    virtual double GetEdgeFaceClearance(BasicID, BasicID) { return -1.0; }
+    virtual int CollectFacesToAlignFromText(const AString&, std::vector<BasicID>&) { return 0; }
+    virtual int RunSurfaceMeshAnalysis() { return 0; }
+    virtual int RunSurfaceMeshAnalysisOfParts(const std::vector<BasicID>&) { return 0; }
+    virtual bool ReadModelAnalysisResults() { return false; }
+    virtual bool AreFacesTouching(BasicID, BasicID) { return false; }
+    virtual bool GetBodiesContainedInsideBoundingBodies(std::vector<BasicID>&, const std::vector<BasicID>&,
+                                                        const std::vector<BasicID>&) { return false; }
+    virtual bool ValidateMovingBodies(std::vector<BasicID>&, const std::vector<BasicID>&, const std::vector<BasicID>&,
+                                      const std::vector<BasicID>&, const MotionParameters&) { return false; }
+    virtual bool FindEdgesOfFace1OnFace2(BasicID, BasicID, CEdgeIdlist&, CEdgeIdlist&, double) { return false; }
+    virtual bool FindLineSheetsIntersections(std::vector<LINE>&, bool&, const LINE&, const std::vector<BasicID>&) { return false; }
+    virtual bool AreEdgesConnected(const std::vector<BasicID>&, PointerWrapper<bool>, PointerWrapper<bool>) { return false; }
+    virtual bool CheckBody(BasicID, CheckLevel, PointerWrapper<CheckLevel>) { return false; }
+    virtual bool GetBodyBoundingBox(BasicID, CPos3D&, CPos3D&, bool) { return false; }
+    virtual bool GetFaceBoundingBox(BasicID, CPos3D&, CPos3D&, bool) { return false; }
+    virtual bool GetEdgeBoundingBox(BasicID, CPos3D&, CPos3D&, bool) { return false; }
+    virtual bool DoesBody1ContainsBody2(BasicID, BasicID) { return false; }
+    virtual void ResetValidationStatus() {}
 };
 
 // The probe of a 3D view: what the view shows near a point. Each hit names

@@ -51,6 +51,14 @@ public:
     // 0 when the body passes the kernel's check of its data, topology and
     // geometry; 1 when it does not.
     virtual int GetErrorKind() const = 0;
+    // The kernel's check of the body at a check level (10 to 70; higher
+    // levels check more). True when the body passes; otherwise false, with
+    // the level that failed in `failedLevel` when given.
+    bool Check(int level, int* failedLevel) const;
+    // A number that changes whenever the body's geometry or topology changes
+    // and comes back when an undo restores an earlier state: answers cached
+    // for one stamp hold for that geometry.
+    virtual unsigned long long GetStateStamp() const = 0;
 
     // ---- topology ----
     // The eight counts, in this order: lumps (solids, and connected sheets
@@ -114,6 +122,14 @@ public:
     // True while the body's geometry is in the kernel (not detached).
     virtual bool IsAlive() const = 0;
 };
+
+inline bool IBody::Check(int level, int* failedLevel) const
+{
+    const bool passed = GetErrorKind() == 0;
+    if (!passed && failedLevel)
+        *failedLevel = level;
+    return passed;
+}
 
 inline int IBody::GetNumLumps() const
 {

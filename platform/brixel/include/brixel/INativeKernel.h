@@ -28,6 +28,7 @@
 #include "brixel/IBody.h"
 #include "brixel/ICurve.h"
 #include "brixel/IDAssignments.h"
+#include "brixel/KernelQueryRecords.h"
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/Ids.h"
@@ -275,6 +276,143 @@ public:
     // touch along an edge or at a point, or that cross, do not overlap; a
     // face overlaps itself. False for a missing face.
     virtual bool DoFaceOverlaping(IFace* face1, IFace* face2, double tolerance) = 0;
+
+    // ---- interrogation ----
+    // Codes of where a point lies (WhereInBody, WhereInFace, WhereInEdge,
+    // FindPointContainmentRelationshipWithGivenSolids): inside (for an edge:
+    // on its interior), outside (off it; also the answer for no entity) and
+    // on the boundary (for an edge: at an end).
+    enum PointContainment { kPointInside = 0, kPointOutside = 1, kPointOnBoundary = 2 };
+    // Contact of two bodies: apart, touching (in contact without common
+    // interior) and overlapping (a common volume, or for sheets and wires a
+    // common point).
+    enum BodyContact { kBodiesApart = 0, kBodiesTouch = 1, kBodiesOverlap = 2 };
+    // Containment of two bodies: none, the first contains the second, the
+    // second contains the first.
+    enum BodyContainment { kNoContainment = 0, kFirstContainsSecond = 1, kSecondContainsFirst = 2 };
+    // Check levels: 10 data, 20 topology and geometry (the default), 70 the
+    // most thorough; every level runs the kernel's full check here.
+    using CheckLevel = int;
+
+    virtual double GetAngularTolerance() const = 0;
+    // A number that changes with every kept change of the kernel's bodies.
+    virtual int GetKernelState() const = 0;
+    virtual int WhereInBody(IBody* body, const CPos3D& point) = 0;
+    virtual int WhereInFace(IFace* face, const CPos3D& point, double tolerance) = 0;
+    virtual int WhereInEdge(IEdge* edge, const CPos3D& point) = 0;
+    virtual int FindPointContainmentRelationshipWithGivenSolids(const std::vector<IBody*>& solids,
+                                                                const CPos3D& point) = 0;
+    // Inside or on the boundary.
+    virtual bool IsPointInBody(const CPos3D& point, IBody* body) = 0;
+    // The projection of the point on the plane of a planar face.
+    virtual bool ClosestPointOnPlanarFace(CPos3D& closest, IFace* face, const CPos3D& point) = 0;
+    // The nearest point of the bounded face or edge.
+    virtual bool ClosestPointOnTrueFace(CPos3D& closest, IFace* face, const CPos3D& point) = 0;
+    virtual bool ClosestPointOnTrueEdge(CPos3D& closest, IEdge* edge, const CPos3D& point) = 0;
+    // The projection on the infinite line of a straight edge; false for others.
+    virtual bool ClosestPointOnLinearEdge(CPos3D& closest, IEdge* edge, const CPos3D& point) = 0;
+    virtual bool IsSheetBody(IBody* body) = 0;
+    // Whether the segment lies on the face (its ends and points along it).
+    virtual bool LineSpansFace(IFace* face, const CPos3D& start, const CPos3D& end) = 0;
+    virtual bool BodyProperties(IBody* body, double& volume, double& area) = 0;
+    // Volume, centre of mass and inertia matrix about it; optionally the
+    // smallest principal moment and its axis.
+    virtual bool BodyMassProperties(IBody* body, double& volume, CPos3D& centroid, CMatrix3x3& inertia,
+                                    double* smallestMoment, CUnitVector3D* smallestAxis) = 0;
+    // The smallest and largest face area (edge length) of the body and the IDs of those faces (edges).
+    virtual bool FaceAreaPropertiesForBody(IBody* body, double& minArea, double& maxArea, id::ID& minFace,
+                                           id::ID& maxFace) = 0;
+    virtual bool EdgeLengthPropertiesForBody(IBody* body, double& minLength, double& maxLength, id::ID& minEdge,
+                                             id::ID& maxEdge) = 0;
+    // Area, boundary length, planarity and the normal at the centre of area.
+    virtual bool FaceProperties(IFace* face, double& area, double& perimeter, bool& planar, CVec3D& normal) = 0;
+    virtual bool EdgeProperties(IEdge* edge, bool& straight, double& length) = 0;
+    virtual bool GetFaceCenterOfPlanarFace(IFace* face, CPos3D& center) = 0;
+    // The surface parameter range of the face and points at raw parameters.
+    virtual bool GetFaceUVBound(IFace* face, double& uMin, double& uMax, double& vMin, double& vMax) = 0;
+    virtual bool Get3DCoordinateByUVOnFace(IFace* face, double u, double v, CPos3D& point) = 0;
+    virtual bool Get3DCoordinateByTOnEdge(IEdge* edge, double t, CPos3D& point) = 0;
+    virtual bool GetEdgeIntervalBound(IEdge* edge, double& tMin, double& tMax) = 0;
+    virtual bool IsPlaneIntersectBody(const CPlane3D& plane, IBody* body) = 0;
+    // New handles, appended; the caller releases them.
+    virtual bool GetAllEdgesOfFace(IFace* face, std::vector<IEditableEdge*>& edges) = 0;
+    virtual bool GetAllFacesOfBody(IBody* body, std::vector<IEditableFace*>& faces) = 0;
+    // IEdge::EdgeKind of the edge.
+    virtual int GetEdgeType(IEdge* edge) = 0;
+    virtual bool GetFaceBoundingBox(IFace* face, CPos3D& low, CPos3D& high, bool exact) = 0;
+    virtual bool GetEdgeBoundingBox(IEdge* edge, CPos3D& low, CPos3D& high, bool exact) = 0;
+    virtual int FindBodyContactRelationship(IBody* first, IBody* second) = 0;
+    // Smallest distances; -1 when they cannot be found.
+    virtual double GetBodyClearance(IBody* first, IBody* second) = 0;
+    virtual double GetFaceClearance(IFace* first, IFace* second) = 0;
+    virtual double GetEdgeClearance(IEdge* first, IEdge* second) = 0;
+    virtual double GetEdgeFaceClearance(IEdge* edge, IFace* face) = 0;
+    virtual bool AreFacesTouching(IFace* first, IFace* second) = 0;
+    // Whether `container` (another body) holds all of `candidate`.
+    virtual bool GetContainedBodies(IBody* container, IBody* candidate) = 0;
+    // Whether `candidate` (another body) holds all of `body`.
+    virtual bool GetContainingBodies(IBody* candidate, IBody* body) = 0;
+    // Whether `other` (another body) touches `body` without overlapping it.
+    virtual bool GetContactBodies(IBody* body, IBody* other, const std::vector<IBody*>& allBodies) = 0;
+    virtual int FindBodyContainmentRelationship(IBody* first, IBody* second,
+                                                const std::vector<IBody*>& allBodies) = 0;
+    // Faces of the body lying on a face of another solid of the list.
+    virtual bool GetCoincidentSolidObjectFaces(IBody* body, const std::vector<IBody*>& allBodies,
+                                               std::vector<IEditableFace*>& faces) = 0;
+    // Whether the second face lies within the first (same surface).
+    virtual bool DoesFace1ContainsFace2(IFace* first, IFace* second) = 0;
+    // Whether the bodies touch without a common volume.
+    virtual bool AreBodiesConnectedInAValidManner(IBody* first, IBody* second) = 0;
+    // Edges of each face that lie on the other face.
+    virtual bool FindEdgesOfFace1OnFace2(IFace* first, IFace* second, std::vector<IEditableEdge*>& edgesOfFirst,
+                                         std::vector<IEditableEdge*>& edgesOfSecond, double tolerance) = 0;
+    // Whether the bodies make one connected piece; `notConnected` receives
+    // the IDs of those not joined to the first body's piece.
+    virtual bool DoBodiesFormSingleLump(const std::vector<IBody*>& bodies, std::vector<id::ID>& notConnected) = 0;
+    // IDs of the bodies held wholly by one of the bounding bodies.
+    virtual bool GetBodiesContainedInsideBoundingBodies(std::vector<id::ID>& contained,
+                                                        const std::vector<IBody*>& bodies,
+                                                        const std::vector<IBody*>& boundingBodies) = 0;
+    // Moves the first bodies over the motion's range and collects the IDs of
+    // the bodies of the other two lists they would hit; true when none.
+    virtual bool ValidateMovingBodies(std::vector<id::ID>& hit, const std::vector<IBody*>& moving,
+                                      const std::vector<IBody*>& obstacles, const std::vector<IBody*>& others,
+                                      const MotionParameters& motion) = 0;
+    // Splits the bodies into those that meet a separator (group 1) and the others (group 2).
+    virtual bool GroupBodiesWRTSeparatorBodies(std::vector<id::ID>& group1, std::vector<id::ID>& group2,
+                                               const std::vector<IBody*>& bodies,
+                                               const std::vector<IBody*>& separators) = 0;
+    // The pieces of the segment between the points where it crosses the
+    // sheets, in order; `crosses` tells whether it crosses any.
+    virtual bool FindLineSheetsIntersections(std::vector<LINE>& pieces, bool& crosses, const LINE& line,
+                                             const std::vector<IBody*>& sheets) = 0;
+    // Whether the edges make one chain; whether it is closed; whether every
+    // joint joins exactly two edges.
+    virtual bool AreEdgesConnected(const std::vector<IEdge*>& edges, PointerWrapper<bool> closed,
+                                   PointerWrapper<bool> simple) = 0;
+    virtual bool AllFacesAreCoplanar(const std::vector<IFace*>& faces) = 0;
+    virtual bool AllFacesAreContiguous(const std::vector<IFace*>& faces) = 0;
+    // Whether each face of the second list is the transformed face of the
+    // first list at the same position.
+    virtual bool AreFacesIdentical(const std::vector<IFace*>& first, const std::vector<IFace*>& second,
+                                   const CTransf3D& transform) = 0;
+    // Whether the faces, turned half a turn about the line, fall on faces of the list.
+    virtual bool ArePlanarFacesSymmetricalAboutLine(const std::vector<IFace*>& faces, const CPos3D& start,
+                                                    const CPos3D& end) = 0;
+    // Solids: a common volume; other bodies: a common point.
+    virtual bool DoBodiesIntersect(IBody* first, IBody* second) = 0;
+    // Whether the bodies share a volume or an area, or faces of the two
+    // overlap (as DoFaceOverlaping).
+    virtual bool DoSheetsOverlap(IBody* first, IBody* second) = 0;
+    // Classification of faces against solids (a point inside each face is
+    // tested): on the boundary of one of the solids and inside none.
+    virtual bool IsFaceOnBoundaryOfGivenSolids(IFace* face, const std::vector<IBody*>& solids) = 0;
+    virtual bool AreFacesOnBoundaryOfGivenSolids(FaceFlagList& faces, const std::vector<IBody*>& solids) = 0;
+    // Flags stay true for faces inside none of the solids.
+    virtual bool ClassifyFacesAgainstGivenSolids(const std::vector<IBody*>& solids, FaceFlagList& faces) = 0;
+    // Whether every face of the sheet lies on the boundary of a candidate.
+    virtual bool IsSheetOnBoundary(IBody* sheet, const std::vector<IBody*>& candidates, double tolerance,
+                                   double angularTolerance) = 0;
 
     // ---- files ----
     // Writes the bodies to a file whose kind follows its extension: ".step"

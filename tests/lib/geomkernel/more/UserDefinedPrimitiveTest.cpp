@@ -255,10 +255,16 @@ TEST(UserDefinedPrimitiveTest, DiscoveryBuildsTheTreeOfPluginNames)
     EXPECT_EQ(sys.children[0]->children[0]->name.ToUtf8(), "Horn");
     EXPECT_EQ(sys.children[0]->children[1]->name.ToUtf8(), "Patch");
 
-    // The second acquire answers the same manager; refreshing unloads every plug-in.
+    // The second acquire answers the same manager; refreshing the tree keeps
+    // the loaded plug-ins, whose entry points parts may still use.
     EXPECT_EQ(AcquireUDPDLLManager(nullptr), plugins.manager);
     ReleaseUDPDLLManager();
     EXPECT_TRUE(plugins.manager->IsUDPLoadable(0, L"Antennas/Horn"));
+    void* create = plugins.manager->GetPrimitiveTypeInfoProc(0, L"Antennas/Horn");
+    folders.Install(UDP_TESTBOX_V1, "Antennas/Slot");
     EXPECT_EQ(plugins.manager->RefreshUDPTree(tree), 1);
-    EXPECT_EQ(plugins.manager->GetLoadedCount(), 0u);
+    EXPECT_EQ(plugins.manager->GetLoadedCount(), 1u);
+    EXPECT_EQ(plugins.manager->GetPrimitiveTypeInfoProc(0, L"Antennas/Horn"), create);
+    ASSERT_EQ(tree.children.size(), 1u);
+    EXPECT_EQ(tree.children[0]->children[0]->children.size(), 3u);
 }

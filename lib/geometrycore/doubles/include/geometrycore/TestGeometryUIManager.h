@@ -22,6 +22,13 @@ public:
     bool GetNewPartsModelFlag() override { return m_newPartsNonModel; }
     int GetVisualizeHistoryOperations() override { return m_visualizeHistory; }
     bool GetDisplayUVIsoline() override { return m_displayIsolines; }
+    // The names, when a project name is set.
+    bool GetProjectAndDesignNames(AString& project, AString& design) override
+    {
+        project = m_project;
+        design = m_design;
+        return !m_project.empty();
+    }
 
     VariableValues m_values;
     ValidationOptions m_validationOptions;
@@ -29,4 +36,6 @@ public:
     bool m_newPartsNonModel = false;
     int m_visualizeHistory = 0;
     bool m_displayIsolines = true;
+    AString m_project;
+    AString m_design;
 };

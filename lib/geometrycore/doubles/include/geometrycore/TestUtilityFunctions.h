@@ -10,6 +10,8 @@ public:
     AString GetPersonalLibraryDir() override { return m_folder; }
     AString GetUserLibraryDir() override { return m_folder; }
     AString GetSystemLibraryDir() override { return m_folder; }
+    // The same folder, as a folder path.
+    AString GetTempDir() override { return m_folder.empty() || m_folder.ends_with(L"/") ? m_folder : m_folder + L"/"; }
 
 private:
     AString m_folder;

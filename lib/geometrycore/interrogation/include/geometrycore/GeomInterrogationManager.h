@@ -1,64 +1,199 @@
 #pragma once
 // CGeomInterrogationManager: the geometric queries of one model instance for
-// the rest of the desktop, with a cache of body properties (bounding boxes)
-// and of the last validation result. The instance tells it when bodies are
-// created, deleted or edited.
+// the rest of the desktop. Every query names its entities by ID; the manager
+// turns the IDs into kernel handles through the instance, asks the kernel and
+// releases the face and edge handles it obtained when the query ends.
+//
+// Contract:
+// - A query never throws and never posts a message. A missing entity raises
+//   an assertion and the query answers its fixed default (false, 0, 1, -1.0
+//   or the origin); a missing entity is never handed to the kernel.
+// - Out lists are appended to, never cleared.
+// - Volume and area, the body check and the bounding box are cached per body
+//   (Body caches below), positive answers of DoBodiesIntersect and
+//   DoSheetsOverlap per pair of bodies. Every cached answer is tied to the
+//   state of the body it was computed for (IBody::GetStateStamp): an edit,
+//   an undo or a regeneration that gives a body other geometry makes the
+//   next query ask the kernel, even when no notification arrived.
+// - The whole cache with the variable values and the model state it holds
+//   for is exchanged as the block "InterrogationCache"; a block stored for
+//   other values or another model is not taken over.
+#include <list>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
+#include "brixel/INativeKernel.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ValidationOptions.h"
+#include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/Geometry3D.h"
 
+class CGeometryManager;
 class CGeometryManagerInstance;
-class INativeKernel;
+class CGeomOperationsManager;
+class IBody;
+class IEditableEdge;
+class IEditableFace;
+class IPart;
 class ISolidraUtilityFunctions;
 class CProgressMonitor;
 
 class CGeomInterrogationManager : public IInterrogationManager {
 public:
-    CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance);
+    // The last model validation: its options and whether the model passed.
+    struct ValidationStatusCache {
+        ValidationOptions m_options;
+        bool m_status = false;
+    };
+    struct BodyCheckStatus {
+        CheckLevel m_checkLevel = 20;
+        bool m_checked = false;
+    };
+    struct BodyPropertiesCache {
+        double m_volume = 0;
+        double m_area = 0;
+        bool m_valid = false;
+    };
+    struct BodyBoundingBoxCache {
+        CPos3D m_low;
+        CPos3D m_high;
+        bool m_exact = false;
+        bool m_valid = false;
+    };
+    // The cached answers of one body, with the body state they hold for
+    // (null body: read from a stored cache, taken over at the first query).
+    struct BodyCache {
+        BodyCheckStatus m_check;
+        BodyPropertiesCache m_properties;
+        BodyBoundingBoxCache m_box;
+        const IBody* m_body = nullptr;
+        unsigned long long m_stamp = 0;
+    };
 
-    void BodyHasBeenCreated(int bodyID);
-    void BodyHasBeenDeleted(int bodyID);
-    void BodyHasBeenEdited(int bodyID);
+    CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance,
+                              ISolidraUtilityFunctions* utilities = nullptr);
+    ~CGeomInterrogationManager() override;
+    CGeomInterrogationManager(const CGeomInterrogationManager&) = delete;
+    CGeomInterrogationManager& operator=(const CGeomInterrogationManager&) = delete;
 
-    // The body's axis-aligned box in model units, cached per body.
-    bool GetBodyBoundingBox(int bodyID, CPos3D& low, CPos3D& high, bool exact);
-    // Modelling tolerance, maximum extent, angular tolerance.
-    void GetNativeKernelModelingTolerances(double& modeling, double& maxExtent, double& angular) const;
+    // ---- lookups (the caller releases faces and edges) ----
+    IBody* FindBody(BasicID id) const override;
+    IEditableFace* FindFace(BasicID id) const override;
+    IEditableEdge* FindEdge(BasicID id) const;
 
+    CGeometryManagerInstance* GetInstance() const { return m_mgrInstance; }
+    INativeKernel* GetKernel() const { return m_im; }
+    // The host's utility functions (temporary folder, program launcher): those
+    // given, else the geometry manager's; null when neither has any.
+    ISolidraUtilityFunctions* GetUtilityFunctions() const;
+
+    // ---- validation status and the cache block ----
+    void SetValidationStatus(const ValidationOptions& options, bool status);
     bool GetValidationStatus(ValidationOptions& options) const;
-    void SetValidationStatus(const ValidationOptions& options, bool result);
-    void ResetValidationStatus() { m_hasValidationStatus = false; }
-
-    // Writes or reads the items of the block "InterrogationCache".
+    // The model state the cache block is tied to (a digest of the stored
+    // model); an empty text ties it to the variable values only.
+    void SetModelSignature(const AString& signature) { m_modelSignature = signature; }
     io::ReadError DoDataExchangeCache(io::CBlock& block, bool reading);
+    // The body's cache entry as it stands, or null (no entry is made).
+    const BodyCache* FindBodyCache(BasicID id) const;
+    size_t GetBodyCacheCount() const { return m_bodyCaches.size(); }
+    size_t GetPairResultCount() const { return m_pairResults.size(); }
+
+    bool GetBoundingBoxOfBodies(const std::vector<BasicID>& ids, CPos3D& low, CPos3D& high, bool exact);
+    // The joint tight box of the bodies found among the IDs, each taken in
+    // the coordinate system of the transform (local to global); false when
+    // none is found.
+    bool GetBoundingBoxOfBodies(const std::vector<BasicID>& ids, const CTransf3D& csTransform, CPos3D& low,
+                                CPos3D& high);
 
     // ---- IInterrogationManager ----
-    bool IsSheetBody(int partID) override;
-    bool GetAllFacesOfBody(int partID, std::vector<int>& faceIDs) override;
-    bool GetAllEdgesOfFace(int faceID, std::vector<int>& edgeIDs) override;
-    bool FaceProperties(int faceID, double& area, double& perimeter, bool& flag, CVec3D& direction) override;
-    // Whether the faces lie on one surface within the tolerance and share a
-    // region of positive area (the kernel's answer); true at once for one
-    // face twice. A missing face is reported ("f1", "f2") and goes to the
-    // kernel as none.
-    bool DoFaceOverlaping(int faceA, int faceB, double tolerance) override;
-    // The current body of the part (not owned by the caller), or null.
-    IBody* FindBody(int partID) override;
-    // A new handle on the face (the caller releases it); null, with the
-    // assertion "Face with id not found!", when the instance has none.
-    IEditableFace* FindFace(int faceID) override;
+    void GetNativeKernelModelingTolerances(double& tolerance, double& relativeTolerance,
+                                           double& angularTolerance) override;
+    void BodyHasBeenCreated(BasicID id) override;
+    void BodyHasBeenDeleted(BasicID id) override;
+    void BodyHasBeenEdited(BasicID id) override;
+    int WhereInBody(BasicID id, const CPos3D& point) override;
+    int FindPointContainmentRelationshipWithGivenSolids(const std::vector<BasicID>& solids,
+                                                        const CPos3D& point) override;
+    int WhereInFace(BasicID id, const CPos3D& point, double tolerance) override;
+    int WhereInEdge(BasicID id, const CPos3D& point) override;
+    void BodyContainingPt(const CPos3D& point, std::list<BasicID>& out) override;
+    CPos3D ClosestPointOnPlanarFace(BasicID id, const CPos3D& point) override;
+    int FindBodyContactRelationship(BasicID a, BasicID b) override;
+    int FindBodyContainmentRelationship(BasicID a, BasicID b) override;
+    bool GetContainedBodies(BasicID id, std::list<BasicID>& out) override;
+    bool IsFaceOnBoundaryOfGivenSolids(const std::vector<BasicID>& solids, BasicID face) override;
+    void AreFacesOnBoundaryOfGivenSolids(const std::vector<BasicID>& solids,
+                                         std::vector<std::pair<BasicID, bool>>& faces) override;
+    void ClassifyFacesAgainstGivenSolids(std::vector<std::pair<BasicID, bool>>& faces,
+                                         const std::vector<BasicID>& solids) override;
+    bool IsSheetObjectACrosssection(BasicID sheet, BasicID solid) override;
+    bool IsSheetBody(BasicID id) override;
+    bool IsPlanarFace(BasicID id) override;
+    bool LineSpansFace(BasicID id, const CPos3D& start, const CPos3D& end) override;
+    bool BodyProperties(BasicID id, double& volume, double& area) override;
+    bool BodyMassProperties(BasicID id, double& volume, CPos3D& centroid, CMatrix3x3& inertia,
+                            double* smallestMoment, CUnitVector3D* smallestAxis) override;
+    bool FaceAreaPropertiesForBody(BasicID id, double& minArea, double& maxArea, BasicID& minFace,
+                                   BasicID& maxFace) override;
+    bool EdgeLengthPropertiesForBody(BasicID id, double& minLength, double& maxLength, BasicID& minEdge,
+                                     BasicID& maxEdge) override;
+    bool FaceProperties(BasicID id, double& area, double& perimeter, bool& planar, CVec3D& normal) override;
+    bool EdgeProperties(BasicID id, bool& straight, double& length) override;
+    bool AllFacesAreCoplanar(const CFaceIdlist& faces) override;
+    bool AllFacesAreContiguous(const CFaceIdlist& faces) override;
+    int GetNativeKernelState() override;
+    bool GetAllEdgesOfFace(BasicID id, CEdgeIdlist& out) override;
+    bool GetAdjacentEntitiesOfEdge(BasicID id, std::vector<BasicID>& out) override;
+    bool GetAllFacesOfBody(BasicID id, CFaceIdlist& out) override;
+    bool GetFaceCenterOfPlanarFace(BasicID id, CPos3D& center) override;
+    bool GetFaceUVBound(BasicID id, double& uMin, double& uMax, double& vMin, double& vMax) override;
+    bool Get3DCoordinateByUVOnFace(BasicID id, double u, double v, CPos3D& point) override;
+    bool Get3DCoordinateByTOnEdge(BasicID id, double t, CPos3D& point) override;
+    bool DoFaceOverlaping(BasicID a, BasicID b, double tolerance) override;
+    bool DoBodiesIntersect(BasicID a, BasicID b) override;
+    bool DoSheetsOverlap(BasicID a, BasicID b) override;
+    bool IsPlaneIntersectBody(const CPlane3D& plane, BasicID id) override;
+    bool AreFacesIdentical(const CFaceIdlist& first, const CFaceIdlist& second, const CTransf3D& transform) override;
+    bool ArePlanarFacesSymmetricalAboutLine(const CFaceIdlist& faces, const CPos3D& start,
+                                            const CPos3D& end) override;
+    bool DoesFace1ContainsFace2(BasicID a, BasicID b) override;
+    bool AreBodiesConnectedInAValidManner(BasicID a, BasicID b) override;
+    bool DoBodiesFormSingleLump(const std::vector<BasicID>& ids, std::vector<BasicID>& out) override;
+    double GetBodyClearance(BasicID a, BasicID b) override;
+    double GetFaceClearance(BasicID a, BasicID b) override;
+    double GetEdgeClearance(BasicID a, BasicID b) override;
+    double GetEdgeFaceClearance(BasicID edge, BasicID face) override;
+    bool AreFacesTouching(BasicID a, BasicID b) override;
+    bool GetBodiesContainedInsideBoundingBodies(std::vector<BasicID>& out, const std::vector<BasicID>& bodies,
+                                                const std::vector<BasicID>& boundingBodies) override;
+    bool ValidateMovingBodies(std::vector<BasicID>& out, const std::vector<BasicID>& moving,
+                              const std::vector<BasicID>& obstacles, const std::vector<BasicID>& others,
+                              const MotionParameters& motion) override;
+    bool FindEdgesOfFace1OnFace2(BasicID a, BasicID b, CEdgeIdlist& out1, CEdgeIdlist& out2,
+                                 double tolerance) override;
+    bool FindLineSheetsIntersections(std::vector<LINE>& pieces, bool& crosses, const LINE& line,
+                                     const std::vector<BasicID>& sheets) override;
+    bool AreEdgesConnected(const std::vector<BasicID>& edges, PointerWrapper<bool> closed,
+                           PointerWrapper<bool> simple) override;
+    bool CheckBody(BasicID id, CheckLevel level, PointerWrapper<CheckLevel> failedLevel) override;
+    bool GetBodyBoundingBox(BasicID id, CPos3D& low, CPos3D& high, bool exact) override;
+    bool GetFaceBoundingBox(BasicID id, CPos3D& low, CPos3D& high, bool exact) override;
+    bool GetEdgeBoundingBox(BasicID id, CPos3D& low, CPos3D& high, bool exact) override;
+    bool DoesBody1ContainsBody2(BasicID container, BasicID candidate) override;
+    void ResetValidationStatus() override;
 
     // ---- Analyser queries (through the geometry-analyser link) ----
+    using IInterrogationManager::CollectFacesToAlignFromText;
+    using IInterrogationManager::ReadModelAnalysisResults;
+    using IInterrogationManager::RunSurfaceMeshAnalysis;
+    using IInterrogationManager::RunSurfaceMeshAnalysisOfParts;
     // The utility functions: the launcher and temporary folder of the
     // analyser; by default those of the geometry manager.
     void SetUtilityFunctions(ISolidraUtilityFunctions* utilities) { m_utilFuncs = utilities; }
-    ISolidraUtilityFunctions* GetUtilityFunctions() const;
     // Face pairs to align from an error-file text; always 0.
     int CollectFacesToAlignFromText(const std::vector<int>& partIDs, std::vector<FaceAlignmentPair>& pairs,
                                     AString errorText);
@@ -81,34 +216,67 @@ public:
     // What the last analyser run did.
     const SdrAnalyzerRunStatus& GetLastAnalyzerRunStatus() const { return m_lastRun; }
 
-    size_t GetCachedBoxCount() const { return m_boxes.size(); }
+    // ---- queries of the class itself ----
+    virtual CPos3D ClosestPointOnTrueEdge(BasicID id, const CPos3D& point);
+    virtual CPos3D ClosestPointOnTrueFace(BasicID id, const CPos3D& point);
+    virtual CPos3D ClosestPointOnLinearEdge(BasicID id, const CPos3D& point);
+    virtual bool GetContainingBodies(BasicID id, std::list<BasicID>& out);
+    virtual bool GetContactBodies(BasicID id, std::list<BasicID>& out);
+    virtual bool IsSheetOnBoundary(BasicID sheet);
+    virtual bool IsFaceCoplanarWithBoundary(BasicID face);
+    virtual bool GetCoincidentSolidObjectFaces(BasicID id, CFaceIdlist& out);
+    // 1 for a planar face, else 0.
+    virtual int GetFaceType(BasicID id);
+    // IEdge::EdgeKind of the edge; 0 without one.
+    virtual int GetEdgeType(BasicID id);
+    virtual bool GetEdgeIntetvalBound(BasicID id, double& tMin, double& tMax);
+    virtual bool GroupBodiesWRTSeparatorBodies(std::vector<BasicID>& group1, std::vector<BasicID>& group2,
+                                               const std::vector<BasicID>& bodies,
+                                               const std::vector<BasicID>& separators);
 
-    // ---- body queries used by the geometry manager ----
-    // The joint box of the bodies found among the IDs, each body taken in the
-    // coordinate system of the transform (local to global); false when none
-    // is found.
-    bool GetBoundingBoxOfBodies(const std::vector<int>& bodyIDs, const CTransf3D& csTransform, CPos3D& low,
-                                CPos3D& high);
-    // The kernel's check of the body's data, topology and geometry; `reached`
-    // receives the level the check reached.
-    bool CheckBody(int bodyID, int level, int& reached);
-    // 1 when the two bodies share a volume (solids) or an area (sheets) larger
-    // than the tolerance of its kind; positive answers are kept per pair
-    // until either body changes.
-    int DoBodiesIntersect(int bodyA, int bodyB);
-    int DoSheetsOverlap(int bodyA, int bodyB);
+    // Mask bits of CollectPartBodies: wire, sheet and solid bodies, visible
+    // and hidden parts.
+    enum { kWires = 1, kSheets = 2, kSolids = 4, kVisible = 8, kHidden = 16 };
+    int CollectPartBodies(const std::vector<IPart*>& parts, int mask, std::vector<IBody*>& out) const;
+
+protected:
+    // The entry of a body, made when absent; reset when the body's state is
+    // not the one its answers hold for.
+    BodyCache& GetBodyCache(BasicID id, const IBody* body);
+    // A read-only look at whether the entry holds for the body as it is now.
+    bool IsCacheCurrent(const BodyCache& cache, const IBody* body) const;
 
 private:
-    int PairAnswer(int bodyA, int bodyB);
-    void ForgetPairResults(int bodyID);
+    struct PairResult {
+        unsigned long long firstStamp = 0;
+        unsigned long long secondStamp = 0;
+    };
+    using PairKey = std::pair<BasicID, BasicID>;
 
-    INativeKernel* m_kernel;
-    std::map<std::pair<int, int>, bool> m_pairResults;
-    CGeometryManagerInstance* m_instance;
-    std::map<int, CBox3D> m_boxes;
-    ValidationOptions m_validationOptions;
-    bool m_validationResult = false;
-    bool m_hasValidationStatus = false;
-    ISolidraUtilityFunctions* m_utilFuncs = nullptr;
+    static void ResetEntry(BodyCache& cache);
+    void ResetBodyCache(BasicID id);
+    void EraseBodyCache(BasicID id);
+    bool LookUpPairResult(BasicID a, BasicID b, IBody* bodyA, IBody* bodyB) const;
+    void StorePairResult(BasicID a, BasicID b, IBody* bodyA, IBody* bodyB);
+    void ForgetPairResults(BasicID id);
+    bool PairQuery(BasicID a, BasicID b, bool (INativeKernel::*query)(IBody*, IBody*));
+    // The bodies of the IDs in order (invalid IDs and IDs without a body left out).
+    std::vector<IBody*> CollectBodies(const std::vector<BasicID>& ids, const char* assertText) const;
+    // Every part's current body in increasing part ID.
+    std::vector<IBody*> AllBodies() const;
+    CGeomOperationsManager* GetOperationsManager() const;
+    std::vector<IPart*> TopLevelParts() const;
+    std::vector<IBody*> CandidateSolids(const std::vector<BasicID>& partIDs) const;
+    // Finds the faces of the IDs into `handles` (missing ones stay null).
+    template <class List>
+    void FindFaces(const CFaceIdlist& ids, List& handles) const;
+
+    INativeKernel* m_im;
+    CGeometryManagerInstance* m_mgrInstance;
+    std::map<PairKey, PairResult> m_pairResults;
+    ISolidraUtilityFunctions* m_utilFuncs;
+    ValidationStatusCache m_validationStatus;
+    std::map<BasicID, BodyCache> m_bodyCaches;
+    AString m_modelSignature;
     SdrAnalyzerRunStatus m_lastRun;
 };

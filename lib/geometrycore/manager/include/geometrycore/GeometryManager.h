@@ -97,8 +97,10 @@ public:
     int KernelCall84();
 
     // ---- brackets ----
-    bool StartOperation(IProgressMonitor* monitor, bool isUndoable);
-    bool EndOperation();
+    virtual bool StartOperation(IProgressMonitor* monitor, bool isUndoable);
+    virtual bool EndOperation();
+    // The undoable flag of the last StartOperation (true before any).
+    bool IsUndoableOperation() const { return m_isUndoable; }
     bool IsStartOperationCalled() const { return m_isOperationStarted; }
     CGeometryTarvexCommandInfo* GetStateChangeInfo() const { return m_stateChangeInfo.get(); }
     IProgressMonitor* GetProgressMonitor() const { return m_progressMonitor; }
@@ -113,8 +115,8 @@ public:
     bool IsRegenerationNeeded(bool& variablesOfKind16Edited, bool& variablesOfKind15Edited) const;
 
     // ---- units and validation options ----
-    bool SetModelUnits(int newUnit, bool scaleModel);
-    void SetValidationOptions(const ValidationOptions& options);
+    virtual bool SetModelUnits(int newUnit, bool scaleModel);
+    virtual void SetValidationOptions(const ValidationOptions& options);
     ValidationOptions& GetValidationOptions(ValidationOptions& out) const;
 
     // ---- instances (one per variation; the main one for the current values) ----
@@ -138,7 +140,7 @@ public:
     CGeometryManagerInstance* AddInstanceCopy(const VariableValues& variation, const std::vector<AString>& names);
     // Replaces an empty main instance by one for the variation and evaluates
     // it; false, with nothing changed, when the main instance holds bodies.
-    bool SetInstanceValues(const VariableValues& variation);
+    virtual bool SetInstanceValues(const VariableValues& variation);
     // Replaces the main instance by a fresh, unevaluated one for the variation.
     CGeometryManagerInstance* ResetMainInstance(const VariableValues& variation);
     // Re-keys the main instance to the variation and gives it its values.
@@ -209,7 +211,7 @@ public:
 
     // ---- coordinate systems ----
     ICoordinateSystem* GetCoordinateSystem(int id) const;
-    bool SetCurrentCoordSystem(int id);
+    virtual bool SetCurrentCoordSystem(int id);
     int GetGlobalCoordinateSystemID() const;
     int GetCurrentCoordSystemID() const;
 
@@ -219,9 +221,9 @@ public:
     io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
     // Reads the block into a fresh main instance for the variation and
     // regenerates every body.
-    io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
-                                   CDataExchangeContext& context);
-    io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation);
+    virtual io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
+                                           CDataExchangeContext& context);
+    virtual io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation);
     // The translator's input for an old block: the variation as constants,
     // the configuration and the stored "GeometryCore" block.
     io::CBlock BuildTranslationInput(const io::CBlock& parent, const VariableValues& variation) const;
@@ -247,7 +249,7 @@ public:
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
     void SetModelCorrupted() { m_isModelCorrupted = true; }
-    void SetModelerType(int type) { m_modelerType = type; }
+    virtual void SetModelerType(int type) { m_modelerType = type; }
 
     // ---- IGeometryManager ----
     CGeomOperationsManager* GetGeomOperationsManager() override { return m_operationsManager.get(); }
@@ -330,7 +332,7 @@ private:
     bool TranslateLegacyModel(const io::CBlock& parent, const VariableValues& variation, int blockVersion,
                               TranslationRecords& records);
     double UnitInSI() const;
-    io::ReadError ExchangeCache(CDataExchangeContext& context, bool reading);
+    io::ReadError ExchangeCache(const io::CBlock& core, CDataExchangeContext& context, bool reading);
 
     int m_kernelType;
     INativeKernelFactory* m_nativeKernelFactory;
@@ -362,12 +364,24 @@ private:
     double m_kernelMaxExtent = 0;
 };
 
-// The manager made while replay recording is on (the environment switch
-// "GCR_RecordingOn" non-zero, read once per process). It behaves as the plain
-// manager; the recording of its calls for replay is added on top of it.
+// The manager made while replay recording is on: it behaves as the plain
+// manager and records each of its state-changing calls before it runs; the
+// call itself runs with recording suspended.
 class CGeometryManagerRecorder : public CGeometryManager {
 public:
     using CGeometryManager::CGeometryManager;
+    ~CGeometryManagerRecorder() override;
+
+    bool StartOperation(IProgressMonitor* monitor, bool isUndoable) override;
+    bool EndOperation() override;
+    bool SetModelUnits(int newUnit, bool scaleModel) override;
+    bool SetCurrentCoordSystem(int id) override;
+    bool SetInstanceValues(const VariableValues& variation) override;
+    io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
+                                   CDataExchangeContext& context) override;
+    io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation) override;
+    void SetModelerType(int type) override;
+    void SetValidationOptions(const ValidationOptions& options) override;
 };
 
 // Whether replay recording is on for this process.

@@ -36,6 +36,7 @@ public:
     int GetFlags() const override { return m_attributes.GetFlags(); }
     bool GetSolveInside() const override { return m_attributes.GetSolveInside(); }
     IBody* GetCurrentBody() const override;
+    CGeomOperationsManager* GetOperationsManager() const { return m_oprnsMgr; }
     // The part's body in the model instance of the variation (null: the main instance).
     IBody* GetBody(const VariableValues* variation) const;
 
@@ -54,18 +55,18 @@ public:
 
     // Undoable setters; outside an open operation bracket nothing is
     // recorded for undo, the change is still made.
-    void SetName(const AString& name);
-    void SetFlags(int flags);
-    bool SetColor(int r, int g, int b);
+    virtual void SetName(const AString& name);
+    virtual void SetFlags(int flags);
+    virtual bool SetColor(int r, int g, int b);
     // Answers the previous packed colour.
-    int SetColorValue(int packedColor);
+    virtual int SetColorValue(int packedColor);
     // Values outside 0 to 1 are held to that range.
-    bool SetTransparency(double transparency);
-    void SetMaterialName(const AString& name);
+    virtual bool SetTransparency(double transparency);
+    virtual void SetMaterialName(const AString& name);
     void SetMaterialValue(const Value& material);
-    bool SetSolveInside(bool solveInside);
-    void SetPartCoordinateSystemID(int csID);
-    void SetNameNOUndo(const AString& name) { m_attributes.SetName(name); }
+    virtual bool SetSolveInside(bool solveInside);
+    virtual void SetPartCoordinateSystemID(int csID);
+    virtual void SetNameNOUndo(const AString& name) { m_attributes.SetName(name); }
 
     void RecordAttributeChange(bool affectsModel);
     // Pushes name (1), colour (2) and display flags (4) onto the part's bodies.

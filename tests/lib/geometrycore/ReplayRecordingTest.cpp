@@ -1,0 +1,392 @@
+// Replay recording on the real kernel: the level, the recorder of each
+// manager, the replay file's records, and the queries at level 2.
+#include <cstdlib>
+#include <filesystem>
+
+#include "GeometryCoreTestSupport.h"
+#include "geometrycore/GeomCoreReplayRecorder.h"
+#include "geometrycore/GeomInterrogationManagerRecorder.h"
+#include "geometrycore/PartRecorder.h"
+#include "geometrycore/ReplayParameterRecords.h"
+#include "geomkernel/CloneParameters.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+namespace {
+
+// Every top-level block of a replay file.
+std::vector<io::CBlock> ReadReplay(const AString& path)
+{
+    std::vector<io::CBlock> blocks;
+    io::CToken_istream in(path);
+    while (in.IsOpen() && !in.AtEof()) {
+        io::CBlock block;
+        if (!in.ReadBlock(block))
+            break;
+        blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+AString ChangeTypeOf(const io::CBlock& change)
+{
+    AString type;
+    if (const io::CBlock_item* item = change.Find(L"ChangeType"))
+        item->Get(type);
+    return type;
+}
+
+// A "StateChange" block as the recorder writes it.
+io::CBlock Change(const io::CBlock& body)
+{
+    io::CBlock change(L"StateChange");
+    change.Add(L"ChangeType", body.Name());
+    change.AddBlock(body);
+    return change;
+}
+
+io::CBlock Bodyless(const wchar_t* type)
+{
+    io::CBlock change(L"StateChange");
+    change.Add(L"ChangeType", AString(type));
+    return change;
+}
+
+template <int Level>
+class RecordingTest : public GeometryCoreTest {
+protected:
+    void SetUp() override
+    {
+        SetReplayRecordingLevelForTests(Level);
+        GeometryCoreTest::SetUp();
+    }
+    void TearDown() override
+    {
+        GeometryCoreTest::TearDown();
+        // Read from the environment again next time.
+        SetReplayRecordingLevelForTests(-1);
+    }
+    CGeomCoreReplayRecorderInstance* Recorder() { return FindReplayRecorder(mgr); }
+    std::vector<io::CBlock> Records()
+    {
+        std::vector<io::CBlock> blocks = ReadReplay(Recorder()->GetFilePath());
+        return blocks;
+    }
+};
+using ModelRecordingTest = RecordingTest<1>;
+using QueryRecordingTest = RecordingTest<2>;
+
+} // namespace
+
+TEST(ReplayRecordingLevel, ReadFromTheEnvironment)
+{
+    const char* saved = std::getenv("GCR_RecordingOn");
+    const std::string keep = saved ? saved : "";
+    struct Case {
+        const char* text;
+        int level;
+    } cases[] = {{nullptr, 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"abc", 0}, {"70000", 0}, {"-1", -1}};
+    for (const Case& c : cases) {
+        if (c.text)
+            setenv("GCR_RecordingOn", c.text, 1);
+        else
+            unsetenv("GCR_RecordingOn");
+        SetReplayRecordingLevelForTests(-1);
+        EXPECT_EQ(GetReplayRecordingLevel(), c.level) << (c.text ? c.text : "unset");
+    }
+    // Read once: a later change of the variable does not count.
+    setenv("GCR_RecordingOn", "1", 1);
+    SetReplayRecordingLevelForTests(-1);
+    EXPECT_EQ(GetReplayRecordingLevel(), 1);
+    setenv("GCR_RecordingOn", "2", 1);
+    EXPECT_EQ(GetReplayRecordingLevel(), 1);
+    if (saved)
+        setenv("GCR_RecordingOn", keep.c_str(), 1);
+    else
+        unsetenv("GCR_RecordingOn");
+    SetReplayRecordingLevelForTests(-1);
+}
+
+TEST(ReplayRecordingLevel, NullRecorderDoesNothing)
+{
+    SetReplayRecordingLevelForTests(0);
+    CGeomCoreReplayRecorderInstanceInterface* null = GetReplayRecorder(nullptr);
+    ASSERT_NE(null, nullptr);
+    EXPECT_FALSE(null->CloseStream());
+    EXPECT_FALSE(null->SetSuspended(true));
+    EXPECT_FALSE(null->RecordUndo());
+    EXPECT_FALSE(null->RecordInterrogationCall(io::CBlock(L"InterrogationCall")));
+    SetReplayRecordingLevelForTests(-1);
+}
+
+TEST(ReplayRecordingNames, DesignNamesStayInTheReplayFolder)
+{
+    const struct {
+        const wchar_t* project;
+        const wchar_t* design;
+        const wchar_t* file;
+    } cases[] = {
+        {L"Proj", L"Design1", L"Proj_Design1.GCReplay"},
+        {L"../../etc", L"a/b", L"_._.__etc_a_b.GCReplay"},
+        {L"..", L"x\\y:z", L"_._x_y_z.GCReplay"},
+    };
+    for (const auto& c : cases) {
+        const AString name = CGeomCoreReplayRecorderInstance::ReplayFileName(c.project, c.design);
+        EXPECT_EQ(name, AString(c.file));
+        EXPECT_EQ(name.find(L'/'), AString::npos);
+        EXPECT_EQ(name.find(L".."), AString::npos);
+    }
+}
+
+// Recording at level 1: the header, the initial state and one record per call.
+TEST_F(ModelRecordingTest, ManagerCallsAreRecordedInOrder)
+{
+    CGeometryManagerRecorder* recording = dynamic_cast<CGeometryManagerRecorder*>(mgr);
+    ASSERT_NE(recording, nullptr);
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(Recorder(), nullptr);
+    // Queries are not recorded at level 1.
+    EXPECT_EQ(dynamic_cast<CGeomInterrogationManagerRecorder*>(mgr->GetMainInstance()->GetInterrogationManager()),
+              nullptr);
+
+    mgr->SetValidationOptions(ValidationOptions(3, true));
+    mgr->SetModelerType(5);
+    mgr->SetModelUnits(Units::kInch, false);
+    GetReplayRecorder(mgr)->RecordDelete({}, {7}, {}, {}, {});
+    GetReplayRecorder(mgr)->RecordDelete({}, {}, {}, {}, {});
+    GetReplayRecorder(mgr)->RecordPartColorComponents(part, 65537, 2, 3);
+    GetReplayRecorder(mgr)->RecordUndo();
+    // A call from inside a recorded call leaves no record.
+    GetReplayRecorder(mgr)->SetSuspended(true);
+    mgr->SetModelerType(6);
+    GetReplayRecorder(mgr)->SetSuspended(false);
+    EXPECT_EQ(Recorder()->GetSuspendCount(), 0);
+
+    const std::vector<io::CBlock> blocks = Records();
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0].Name(), AString(L"ReplayHeader"));
+    AString module;
+    blocks[0].Find(L"Module")->Get(module);
+    EXPECT_EQ(module, AString(L"Tarvex GeometryCore"));
+    EXPECT_TRUE(blocks[0].Has(L"UserName"));
+    EXPECT_TRUE(blocks[0].Has(L"Created"));
+    EXPECT_EQ(blocks[1].Name(), AString(L"MngrInitialState"));
+    EXPECT_NE(blocks[1].FindBlock(L"InstanceValues"), nullptr);
+    EXPECT_NE(blocks[1].FindBlock(L"GeometryCore"), nullptr);
+
+    io::CBlock options(L"SetValidationOptions");
+    ValidationOptions(3, true).DoDataExchange(options, false);
+    io::CBlock modeler(L"ModelerType");
+    modeler.Add(L"ModelerType", short(5));
+    io::CBlock units(L"ModelUnits");
+    units.Add(L"Units", AString(L"in"));
+    units.Add(L"ScaleModel", false);
+    io::CBlock deletion(L"Delete");
+    deletion.AddVector(L"Parts").AddInt(7);
+    io::CBlock color;
+    color.Name(L"PartAttributes");
+    color.Add(L"PartId", part->GetID());
+    io::CBlock_vec& rgb = color.AddVector(L"RGBColor");
+    rgb.AddInt(1);
+    rgb.AddInt(2);
+    rgb.AddInt(3);
+    const std::vector<io::CBlock> expected = {
+        Bodyless(L"StartOperation"), Bodyless(L"EndOperation"), Change(options),
+        Change(modeler),             Change(units),             Change(deletion),
+        Change(io::CBlock(L"Delete")), Change(color),           Bodyless(L"Undo")};
+    ASSERT_EQ(blocks.size(), 2 + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(io::BlockToText(blocks[2 + i]), io::BlockToText(expected[i])) << i;
+}
+
+TEST_F(ModelRecordingTest, EachManagerHasItsOwnFileAndRecorder)
+{
+    CUndoStepRecorder secondUndo;
+    CGeometryManager* second = NewManager(secondUndo);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(mgr->StartOperation(nullptr, true));
+    mgr->EndOperation();
+    ASSERT_TRUE(second->StartOperation(nullptr, true));
+    second->EndOperation();
+    CGeomCoreReplayRecorderInstance* first = Recorder();
+    CGeomCoreReplayRecorderInstance* other = FindReplayRecorder(second);
+    ASSERT_TRUE(first && other);
+    EXPECT_NE(first, other);
+    EXPECT_NE(first->GetFilePath(), other->GetFilePath());
+    EXPECT_NE(first->GetFilePath().find(L"/GCReplays/Test_"), AString::npos);
+    // The recorder goes with its manager.
+    DestroyGeometryManager(second);
+    EXPECT_EQ(FindReplayRecorder(second), nullptr);
+}
+
+TEST_F(ModelRecordingTest, DesignFileAndAFileThatCannotBeOpened)
+{
+    ui.m_project = L"../Proj";
+    ui.m_design = L"D/1";
+    ASSERT_TRUE(mgr->StartOperation(nullptr, true));
+    mgr->EndOperation();
+    const std::filesystem::path file(Recorder()->GetFilePath().ToUtf8());
+    EXPECT_EQ(file.filename().string(), "_._Proj_D_1.GCReplay");
+    EXPECT_EQ(file.parent_path().filename().string(), "GCReplays");
+    EXPECT_TRUE(std::filesystem::exists(file));
+
+    // A replay folder that is a file: nothing is recorded, the call runs.
+    CTestUtilityFunctions blocked(AString::FromUtf8(file.string()));
+    CUndoStepRecorder secondUndo;
+    CGeometryManager* second = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+    ASSERT_NE(second, nullptr);
+    second->Initialize(&secondUndo, Units::kMillimeter, id::invalidID, &ui, &blocked);
+    second->SetInstanceValues(VariableValues());
+    EXPECT_TRUE(second->StartOperation(nullptr, true));
+    EXPECT_TRUE(second->EndOperation());
+    EXPECT_FALSE(FindReplayRecorder(second)->IsOpen());
+    DestroyGeometryManager(second);
+}
+
+// Recording at level 2: queries too, and the cache answers unrecorded.
+TEST_F(QueryRecordingTest, QueriesAreRecordedWithTheirInputs)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(part, nullptr);
+    auto* gim = dynamic_cast<CGeomInterrogationManagerRecorder*>(mgr->GetMainInstance()->GetInterrogationManager());
+    ASSERT_NE(gim, nullptr);
+    const int id = part->GetID();
+    // The calls made by the creation itself (its notifications) come first.
+    const size_t before = Records().size();
+    double volume = 0, area = 0;
+    ASSERT_TRUE(gim->BodyProperties(id, volume, area));
+    ASSERT_TRUE(gim->BodyProperties(id, volume, area)); // from the cache: no record
+    EXPECT_NEAR(volume, 1000, 1e-6);
+    CFaceIdlist faces;
+    gim->GetAllFacesOfBody(id, faces);
+    {
+        AssertCapture capture;
+        EXPECT_EQ(gim->GetFaceType(faces[0]), 1); // its own record only
+    }
+    double a = 0, b = 0, c = 0;
+    gim->GetNativeKernelModelingTolerances(a, b, c);
+    std::vector<BasicID> g1, g2;
+    gim->GroupBodiesWRTSeparatorBodies(g1, g2, {id}, {});
+    EXPECT_EQ(g2, std::vector<BasicID>{id});
+
+    std::vector<io::CBlock> calls;
+    const std::vector<io::CBlock> records = Records();
+    for (size_t i = before; i < records.size(); ++i)
+        if (ChangeTypeOf(records[i]) == AString(L"InterrogationCall"))
+            calls.push_back(*records[i].FindBlock(L"InterrogationCall"));
+    auto call = [](const wchar_t* name, const std::function<void(io::CBlock&)>& items) {
+        io::CBlock c(L"InterrogationCall");
+        c.Add(L"MethodName", AString(name));
+        items(c);
+        return io::BlockToText(c);
+    };
+    const std::vector<std::string> expected = {
+        call(L"BodyProperties", [&](io::CBlock& c) { c.Add(L"BasicID1", id); }),
+        call(L"GetAllFacesOfBody", [&](io::CBlock& c) { c.Add(L"BasicID1", id); }),
+        call(L"GetFaceType", [&](io::CBlock& c) { c.Add(L"BasicID1", faces[0]); }),
+        call(L"GetNativeKernelModelingTolerances", [](io::CBlock&) {}),
+        call(L"GroupBodiesWRTSeparatorBodies",
+             [&](io::CBlock& c) {
+                 c.AddVector(L"vector<BasicID>3").AddInt(id);
+                 c.AddVector(L"vector<BasicID>4");
+             }),
+    };
+    ASSERT_EQ(calls.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(io::BlockToText(calls[i]), expected[i]) << i;
+}
+
+// Calls without a parameter record of their own are recorded with a
+// replay-only record; records of some kinds carry extra items.
+TEST_F(ModelRecordingTest, OperationRecordsCarryTheirParameterGroup)
+{
+    CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(mgr);
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CAlignFacesParametersReplay(mgr, {11, 12}, {21, 22}, {true, false})));
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CRemoveFacesParametersReplay(mgr, {})));
+    ASSERT_TRUE(recorder->RecordOperation(GeomCoreReplay::CGenerateHistoryParametersReplay(mgr, 7, false, true)));
+    ASSERT_TRUE(recorder->RecordOperation(CCloneToParameters(mgr, 9)));
+
+    std::vector<const io::CBlock*> operations;
+    const std::vector<io::CBlock> records = Records();
+    for (const io::CBlock& r : records)
+        if (ChangeTypeOf(r) == AString(L"Operation"))
+            operations.push_back(r.FindBlock(L"Operation"));
+    ASSERT_EQ(operations.size(), 4u);
+
+    io::CBlock align(L"Operation");
+    align.Add(L"OperationParamType", AString(L"AlignFacesParameters"));
+    align.Add(L"Version", 0);
+    io::CBlock& alignItems = align.AddBlock(L"AlignFacesParameters");
+    alignItems.Add(L"BaseFaces", std::vector<int>{11, 12});
+    alignItems.Add(L"SnappedFaces", std::vector<int>{21, 22});
+    io::CBlock_vec& flags = alignItems.AddVector(L"RelativeOrientations");
+    flags.AddInt(1);
+    flags.AddInt(0);
+    EXPECT_EQ(io::BlockToText(*operations[0]), io::BlockToText(align));
+
+    const io::CBlock* faces = operations[1]->FindBlock(L"RemoveFacesParameters");
+    ASSERT_NE(faces, nullptr);
+    ASSERT_NE(faces->FindVector(L"Faces"), nullptr);
+    EXPECT_TRUE(faces->FindVector(L"Faces")->empty());
+
+    io::CBlock history = *operations[2]->FindBlock(L"GenerateHistoryParameters");
+    GeomCoreReplay::CConvertWireToPolylineParametersReplay read(mgr);
+    EXPECT_EQ(read.DoDataExchange(history, true), io::kNoError);
+    EXPECT_EQ(read.m_partID, 7);
+    EXPECT_FALSE(read.m_deleteWireOnSuccess);
+    EXPECT_TRUE(read.m_useCurrentCS);
+    // Without "UseCurrentCS" the flag reads false and the read counts the rest.
+    io::CBlock withoutFlag = *operations[2]->FindBlock(L"GenerateHistoryParameters");
+    withoutFlag.Remove(L"UseCurrentCS");
+    GeomCoreReplay::CConvertWireToPolylineParametersReplay older(mgr);
+    EXPECT_EQ(older.DoDataExchange(withoutFlag, true), io::kNoError);
+    EXPECT_FALSE(older.m_useCurrentCS);
+
+    int partID = 0;
+    operations[3]->FindBlock(L"CloneToParameters")->Find(L"PartId")->Get(partID);
+    EXPECT_EQ(partID, 9);
+
+    AssertCapture capture;
+    EXPECT_EQ(GeomCoreReplay::CRemoveEdgeParametersReplay(mgr, 3).Clone(), nullptr);
+    EXPECT_TRUE(capture.Contains("0"));
+}
+
+// Parts made while recording record their attribute changes.
+TEST_F(ModelRecordingTest, PartAttributeChangesAreRecorded)
+{
+    CPart* part = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(dynamic_cast<CPartRecorder*>(part), nullptr);
+    const size_t before = Records().size();
+    undo->RunCommand(*mgr, [&] {
+        part->SetName(L"Horn");
+        part->SetColor(10, 20, 30);
+        part->SetMaterialValue(Value(L"copper", 90));
+        part->SetTransparency(0.5);
+        return true;
+    });
+    EXPECT_EQ(part->GetName(), AString(L"Horn"));
+    const std::vector<io::CBlock> records = Records();
+    std::vector<std::string> attributes;
+    for (size_t i = before; i < records.size(); ++i)
+        if (ChangeTypeOf(records[i]) == AString(L"PartAttributes"))
+            attributes.push_back(io::BlockToText(*records[i].FindBlock(L"PartAttributes")));
+    auto expected = [&](const io::CBlock_item& item) {
+        io::CBlock body(L"PartAttributes");
+        body.Add(L"PartId", part->GetID());
+        body.AddItem(item);
+        return io::BlockToText(body);
+    };
+    io::CBlock_vec rgb(L"RGBColor");
+    for (int c : {10, 20, 30})
+        rgb.AddInt(c);
+    const std::vector<std::string> want = {expected(io::CBlock_item(L"Name", AString(L"Horn"))),
+                                           expected(io::CBlock_item(rgb)),
+                                           expected(io::CBlock_item(L"Transparency", 0.5))};
+    EXPECT_EQ(attributes, want);
+}
