@@ -55,16 +55,6 @@ bool CBrixelKernel::RedoKernelState()
     return m_journal->Redo();
 }
 
-long long CBrixelKernel::GetLatestKernelStep() const
-{
-    return m_journal->LatestStep();
-}
-
-void CBrixelKernel::ForgetKernelStep(long long step)
-{
-    m_journal->Forget(step);
-}
-
 void CBrixelKernel::ReleaseKernel()
 {
     // Bodies keep only a weak link to the journal; they stay usable.
@@ -93,18 +83,12 @@ void CBrixelKernel::ApplyResult(CBrixelBody* body, const TopoDS_Shape& result, c
 {
     TopologyPtr topology = MakeTopology(result);
     CarryResult carried = CarryAttributes(sources, *topology);
-    EntitySuccessors successors = SuccessorsOf(carried, sources, body->State());
     Touch(body);
-    body->SetShape(result, topology, carried.attributes, &successors);
+    body->SetShape(result, topology, carried.attributes);
 }
 
-void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
+void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved)
 {
-    // One placement that holds the whole motion so far: moving the shape by
-    // another location would chain the locations, and a body moved many
-    // times would grow ever longer chains on every entity.
-    const TopoDS_Shape& shape = body->Shape();
-    const TopoDS_Shape moved = shape.Located(TopLoc_Location(motion * shape.Location().Transformation()));
     TopologyPtr topology = MakeTopology(moved);
     const BodyState& before = body->State();
     bool sameOrder = before.topology != nullptr;
@@ -121,16 +105,10 @@ void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
         return;
     }
     EntityAttributes attributes[kNumEntityKinds];
-    EntitySuccessors successors; // every entity is where it was in the order
-    for (int k = 0; k < kNumEntityKinds; ++k) {
+    for (int k = 0; k < kNumEntityKinds; ++k)
         attributes[k] = before.entities[k];
-        auto& next = successors[static_cast<size_t>(k)];
-        next.resize(static_cast<size_t>(topology->Count(k)));
-        for (size_t i = 0; i < next.size(); ++i)
-            next[i] = static_cast<int>(i);
-    }
     Touch(body);
-    body->SetShape(moved, topology, attributes, &successors);
+    body->SetShape(moved, topology, attributes);
 }
 
 // ---- queries -----------------------------------------------------------------
