@@ -15,6 +15,7 @@
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "threadlib/cmu_text_error.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -440,6 +441,18 @@ bool SdrModel::ReadModelFile(FILE* file)
 {
     if (!file)
         return false;
+    // The model maker refuses what a damaged file can hold (a face ID given
+    // twice, for one) by throwing; the file is then refused, not the process.
+    try {
+        return ReadModelFileContent(file);
+    } catch (const cmu_text_error&) {
+        TavDebug(L"SdrIM", 2, L"  Model file refused by the model maker\n");
+        return false;
+    }
+}
+
+bool SdrModel::ReadModelFileContent(FILE* file)
+{
     double version = 0.0;
     if (!ReadVersionHeader(file, version)) {
         TavDebug(L"SdrIM", 2, L"  Error reading version header\n");

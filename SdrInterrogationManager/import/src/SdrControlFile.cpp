@@ -2,6 +2,7 @@
 #include "SdrInterrogationManager/SdrControlFile.h"
 #include "SdrImportFile.h"
 
+#include <climits>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -111,9 +112,11 @@ bool SdrParseImportLine(const std::string& line, std::string& word1, std::string
         number = v;
     if (kept.size() > 3)
         path = kept[3].ToUtf8();
-    if (kept.size() > 4 && ParseNumber(kept[4], v))
+    // Numbers beyond an int are not a sheet flag or a priority: left as they were.
+    const auto asInt = [](double d) { return d >= INT_MIN && d <= INT_MAX; };
+    if (kept.size() > 4 && ParseNumber(kept[4], v) && asInt(v))
         sheet = static_cast<int>(v);
-    if (kept.size() > 5 && ParseNumber(kept[5], v))
+    if (kept.size() > 5 && ParseNumber(kept[5], v) && asInt(v))
         priority = static_cast<int>(v);
     return true;
 }

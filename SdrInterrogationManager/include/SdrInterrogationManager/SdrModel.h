@@ -152,6 +152,8 @@ public:
     bool SaveModelData(FILE* file);
     bool LoadModelFile(const std::string& name);
     bool ReadModelFile(FILE* file);
+    // The reading itself (the maker may throw on what a damaged file holds).
+    bool ReadModelFileContent(FILE* file);
     bool WriteVersionHeader(FILE* file, double version);
     bool WriteBodyData(FILE* file);
     bool WriteFacetData(FILE* file);
