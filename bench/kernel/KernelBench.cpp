@@ -6,7 +6,9 @@
 // Sequence: a 10 x 10 x 10 box and a cylinder of radius 2 through it, the
 // cylinder moved off centre, subtracted, one vertical box edge filleted with
 // radius 1, the result faceted (nodes, normals, triangles per face).
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
+#include <StlAPI_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -42,6 +45,30 @@ INativeKernelFactory* Factory()
     static INativeKernelFactory* factory =
         static_cast<INativeKernelFactory*>(TarvGetDllFactory(brixel::kLibraryName, brixel::kFactoryGetterSymbol));
     return factory;
+}
+
+// A cylinder of the radius along z from -7 to 7, moved by `at`.
+TopoDS_Shape MovedCylinder(double radius, const gp_Vec& at)
+{
+    TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -7), gp_Dir(0, 0, 1)), radius, 14).Solid();
+    gp_Trsf move;
+    move.SetTranslation(at);
+    return cylinder.Moved(TopLoc_Location(move));
+}
+
+// The cut as the kernel runs it: no parallel mode, the inputs left as they are.
+TopoDS_Shape Cut(const TopoDS_Shape& blank, const TopoDS_Shape& tool)
+{
+    BRepAlgoAPI_Cut cut;
+    TopTools_ListOfShape arguments, tools;
+    arguments.Append(blank);
+    tools.Append(tool);
+    cut.SetArguments(arguments);
+    cut.SetTools(tools);
+    cut.SetRunParallel(false);
+    cut.SetNonDestructive(true);
+    cut.Build();
+    return cut.Shape();
 }
 
 void ThroughKernel(benchmark::State& state)
@@ -86,20 +113,7 @@ void Direct(benchmark::State& state)
 {
     for (auto _ : state) {
         TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 10, 10).Solid();
-        TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -7), gp_Dir(0, 0, 1)), 2, 14).Solid();
-        gp_Trsf move;
-        move.SetTranslation(gp_Vec(1, 1, 0));
-        cylinder = cylinder.Moved(TopLoc_Location(move));
-        BRepAlgoAPI_Cut cut;
-        TopTools_ListOfShape arguments, tools;
-        arguments.Append(box);
-        tools.Append(cylinder);
-        cut.SetArguments(arguments);
-        cut.SetTools(tools);
-        cut.SetRunParallel(false);
-        cut.SetNonDestructive(true);
-        cut.Build();
-        TopoDS_Shape shape = cut.Shape();
+        TopoDS_Shape shape = Cut(box, MovedCylinder(2, gp_Vec(1, 1, 0)));
         for (TopExp_Explorer ex(shape, TopAbs_EDGE); ex.More(); ex.Next()) {
             const TopoDS_Edge& e = TopoDS::Edge(ex.Current());
             double f, l;
@@ -141,8 +155,144 @@ void Direct(benchmark::State& state)
     }
 }
 
+// ---- a chain of holes ---------------------------------------------------------
+// A 10 mm plate centred on the origin with n holes of radius 1 on a grid,
+// drilled one after the other:
+// through the kernel each hole is one transaction with ID records (as the core
+// runs an operation), directly it is the same cut on OpenCASCADE.
+
+double PlateSide(int n)
+{
+    return 4.0 * std::ceil(std::sqrt(static_cast<double>(n)));
+}
+
+gp_Vec HolePosition(int i, int n)
+{
+    const int perRow = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+    const double corner = -PlateSide(n) / 2;
+    return gp_Vec(corner + 4.0 * (i % perRow) + 2.0, corner + 4.0 * (i / perRow) + 2.0, 0.0);
+}
+
+void HolesThroughKernel(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    const int n = static_cast<int>(state.range(0));
+    const double side = PlateSide(n);
+    for (auto _ : state) {
+        INativeKernel* kernel = factory->CreateKernel(0);
+        kernel->BeginKernelOperation();
+        IBody* plate = kernel->MakeBlock(side, side, 10, -1);
+        kernel->EndKernelOperation(false);
+        for (int i = 0; i < n; ++i) {
+            kernel->BeginKernelOperation();
+            IBody* cylinder = kernel->MakeCylinder(14, 1, -1);
+            const gp_Vec at = HolePosition(i, n);
+            kernel->TransformBody(cylinder, CTransf3D::translate_transf(CVec3D(at.X(), at.Y(), 0)), -1);
+            CFaceIDAssignments faceIDs;
+            CEdgeIDAssignments edgeIDs;
+            kernel->SubtractBodies(cylinder, plate, &faceIDs, &edgeIDs, -1);
+            cylinder->ReleaseBody();
+            kernel->EndKernelOperation(false);
+        }
+        benchmark::DoNotOptimize(plate->GetNumFaces());
+        plate->DetachBody();
+        plate->ReleaseBody();
+        kernel->ReleaseKernel();
+    }
+}
+
+void HolesDirect(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    const double side = PlateSide(n);
+    for (auto _ : state) {
+        TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(-side / 2, -side / 2, -5), side, side, 10).Solid();
+        for (int i = 0; i < n; ++i)
+            plate = Cut(plate, MovedCylinder(1, HolePosition(i, n)));
+        int faces = 0;
+        for (TopExp_Explorer ex(plate, TopAbs_FACE); ex.More(); ex.Next())
+            ++faces;
+        benchmark::DoNotOptimize(faces);
+    }
+}
+
+// ---- triangle meshes -------------------------------------------------------------
+// Every STL sample of OpenCASCADE read into bodies through the kernel, and by
+// OpenCASCADE's own reader (which sews the triangles). That reader takes more
+// than 20 minutes on head.stl, so head.stl is timed through the kernel only.
+
+const char* const kStlSamples[] = {"shape.stl",  "sh1.stl",      "sh2.stl",      "video_part.stl",
+                                   "propeller.stl", "motor.stl", "TR12J_OCC.stl", "TR12J_OCC64K.stl",
+                                   "bearing.stl", "head.stl"};
+constexpr int kStlBaselines = 9; // all but head.stl
+
+std::string StlSample(const benchmark::State& state)
+{
+    return std::string("/usr/share/opencascade/data/stl/") + kStlSamples[state.range(0)];
+}
+
+void StlThroughKernel(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    const std::string path = StlSample(state);
+    state.SetLabel(kStlSamples[state.range(0)]);
+    INativeKernel* kernel = factory->CreateKernel(0);
+    for (auto _ : state) {
+        std::vector<IBody*> bodies;
+        AString unit;
+        if (!kernel->ImportBodiesFromFile(path.c_str(), bodies, unit)) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        for (IBody* body : bodies) {
+            body->DetachBody();
+            body->ReleaseBody();
+        }
+    }
+    kernel->ReleaseKernel();
+}
+
+void StlOpenCascade(benchmark::State& state)
+{
+    const std::string path = StlSample(state);
+    state.SetLabel(kStlSamples[state.range(0)]);
+    for (auto _ : state) {
+        TopoDS_Shape shape;
+        if (!StlAPI_Reader().Read(shape, path.c_str())) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        benchmark::DoNotOptimize(shape);
+    }
+}
+
+// The least time of the repetitions (--benchmark_repetitions=N) is the one
+// least disturbed by other work on the machine: compare those.
+double Least(const std::vector<double>& times)
+{
+    return *std::min_element(times.begin(), times.end());
+}
+
 } // namespace
 
 BENCHMARK(ThroughKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
+BENCHMARK(HolesThroughKernel)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(HolesDirect)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(StlThroughKernel)
+    ->DenseRange(0, kStlBaselines)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
+BENCHMARK(StlOpenCascade)
+    ->DenseRange(0, kStlBaselines - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Least);
 BENCHMARK_MAIN();

@@ -109,4 +109,23 @@ CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyT
     return out;
 }
 
+EntitySuccessors SuccessorsOf(const CarryResult& carried, const std::vector<CarrySource>& sources,
+                              const BodyState& previous)
+{
+    EntitySuccessors successors;
+    for (int k = 0; k < kNumEntityKinds; ++k) {
+        auto& next = successors[static_cast<size_t>(k)];
+        next.assign(previous.topology ? static_cast<size_t>(previous.topology->Count(k)) : 0, -1);
+        const auto& origins = carried.origins[k];
+        for (size_t j = 0; j < origins.size(); ++j)
+            for (const auto& [source, index] : origins[j]) {
+                const BodyState* state = sources[static_cast<size_t>(source)].state;
+                if (state && state->topology == previous.topology && static_cast<size_t>(index) < next.size() &&
+                    next[static_cast<size_t>(index)] < 0)
+                    next[static_cast<size_t>(index)] = static_cast<int>(j);
+            }
+    }
+    return successors;
+}
+
 } // namespace brixel

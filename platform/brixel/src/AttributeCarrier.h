@@ -45,4 +45,9 @@ struct CarryResult {
 
 CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyTopology& result);
 
+// What each entity of `previous` (a state among the sources) became in the
+// result: the first result entity that came from it, or -1.
+EntitySuccessors SuccessorsOf(const CarryResult& carried, const std::vector<CarrySource>& sources,
+                              const BodyState& previous);
+
 } // namespace brixel

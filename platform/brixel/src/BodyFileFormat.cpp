@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <sstream>
@@ -11,12 +12,47 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 
+#include "ChildProcess.h"
+
 namespace brixel {
 
 namespace {
 
 constexpr const char* kMagic = "BRIXEL-BODIES";
-constexpr int kFormatVersion = 1;
+constexpr int kFormatVersion = 2;
+
+// FNV-1a, 64 bits, as 16 hexadecimal digits: tells damaged geometry text
+// from what the writer wrote.
+std::string CheckOf(const std::string& bytes)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+        h = (h ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof(hex), "%016llx", static_cast<unsigned long long>(h));
+    return hex;
+}
+
+bool ReadGeometry(const std::string& brep, TopoDS_Shape& shape)
+{
+    std::istringstream stream(brep);
+    BRep_Builder builder;
+    BRepTools::Read(shape, stream, builder);
+    return !shape.IsNull();
+}
+
+// OpenCASCADE's reader of BRep text can crash or loop on damaged text:
+// text the check does not vouch for is read in a child process first.
+bool ReadsSafely(const std::string& brep)
+{
+    std::string unused;
+    return RunInChildProcess(
+        [&](std::string&) {
+            TopoDS_Shape shape;
+            return ReadGeometry(brep, shape);
+        },
+        unused, ReadingTimeLimit(brep.size()));
+}
 
 void WriteText(std::ostringstream& out, const char* key, const AString& text)
 {
@@ -128,7 +164,7 @@ private:
     std::string m_error;
 };
 
-bool ReadBody(Reader& in, BodyState& body)
+bool ReadBody(Reader& in, int version, BodyState& body)
 {
     int id = 0, r = 0, g = 0, b = 0, flags = 0;
     if (!in.Expect("body") || !in.Int(id) || !in.Int(r) || !in.Int(g) || !in.Int(b) || !in.Int(flags))
@@ -170,17 +206,23 @@ bool ReadBody(Reader& in, BodyState& body)
             return false;
         body.entities[kind].names[position] = name;
     }
-    std::string brep;
-    if (!in.Expect("shape") || !in.Bytes(brep) || !in.Expect("end"))
+    std::string brep, check;
+    if (!in.Expect("shape") || !in.Bytes(brep))
+        return false;
+    // Version 2 vouches for the geometry text with a check.
+    if (version >= 2 && (!in.Expect("check") || !in.Word(check)))
+        return false;
+    if (!in.Expect("end"))
         return false;
     if (!brep.empty()) {
         if (brep.find("CASCADE Topology V") > 64)
             return in.Fail("the geometry is not in BRep form");
-        std::istringstream stream(brep);
-        BRep_Builder builder;
+        if (version >= 2 && check != CheckOf(brep))
+            return in.Fail("the geometry is damaged");
+        if (version < 2 && !ReadsSafely(brep))
+            return in.Fail("the geometry does not read");
         TopoDS_Shape shape;
-        BRepTools::Read(shape, stream, builder);
-        if (shape.IsNull())
+        if (!ReadGeometry(brep, shape))
             return in.Fail("the geometry does not read");
         body.shape = shape;
     }
@@ -235,7 +277,7 @@ std::string WriteBodyFile(const BodyFileContent& content)
             BRepTools::Write(body.shape, geometry);
             brep = geometry.str();
         }
-        out << "shape " << brep.size() << ' ' << brep << "\nend\n";
+        out << "shape " << brep.size() << ' ' << brep << "\ncheck " << CheckOf(brep) << "\nend\n";
     }
     return out.str();
 }
@@ -251,7 +293,7 @@ bool ReadBodyFile(const std::string& text, BodyFileContent& content, std::string
     std::vector<BodyState> bodies;
     for (long long i = 0; ok && i < count; ++i) {
         BodyState body;
-        ok = ReadBody(in, body);
+        ok = ReadBody(in, version, body);
         if (ok)
             bodies.push_back(std::move(body));
     }

@@ -3,7 +3,7 @@
 // attributes and the unit their lengths are in.
 //
 // Text, line based:
-//   BRIXEL-BODIES 1
+//   BRIXEL-BODIES 2
 //   unit <length> <name>          the name as UTF-8 of the given byte length
 //   factor <units per metre>
 //   bodies <count>
@@ -14,8 +14,12 @@
 //   ids <one line per kind: the IDs in the body's order>
 //   names <count> then per name: <kind> <position> <length> <name>
 //   shape <byte length> then the geometry in OpenCASCADE's BRep text form
+//   check <the geometry text's FNV-1a 64-bit hash, 16 hexadecimal digits>
 //   end
 // A reader never trusts a count or length beyond what the data can hold.
+// Geometry whose check does not match is damaged and refused; geometry
+// without a check (version 1 files) is read in a child process first, as
+// OpenCASCADE's reader can crash or loop on damaged text.
 #include <string>
 #include <vector>
 

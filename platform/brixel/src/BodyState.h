@@ -9,6 +9,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "BodyTopology.h"
+#include "EntityLineage.h"
 #include "halvane/AString.h"
 #include "halvane/Ids.h"
 
@@ -36,6 +37,9 @@ struct BodyState {
     int red = 0, green = 0, blue = 0;
     int displayFlags = 0;
     EntityAttributes entities[kNumEntityKinds];
+    // The state's link in its body's lineage (see EntityLineage.h); not part
+    // of what the state describes.
+    LineagePtr lineage;
 
     // True when both states describe the same body (same shape object and attributes).
     bool SameAs(const BodyState& o) const

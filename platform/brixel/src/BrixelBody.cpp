@@ -40,6 +40,7 @@ CBrixelBody* CBrixelBody::Create(const JournalPtr& home, const BodyState& state)
     CBrixelBody* body = new CBrixelBody();
     body->m_state = state;
     body->m_state.alive = true;
+    body->m_state.lineage = std::make_shared<EntityLineage>();
     if (!body->m_state.topology)
         body->m_state.topology = MakeTopology(body->m_state.shape);
     body->m_home = home;
@@ -62,6 +63,10 @@ const BodyTopology& CBrixelBody::Topology() const
 void CBrixelBody::RestoreState(const BodyState& state)
 {
     m_state = state;
+    if (!m_state.lineage) // the state before the body was made
+        m_state.lineage = std::make_shared<EntityLineage>();
+    if (!m_state.topology && !m_state.shape.IsNull()) // the journal keeps states without their tables
+        m_state.topology = MakeTopology(m_state.shape);
 }
 
 void CBrixelBody::Touch(KernelJournal* caller)
@@ -79,9 +84,24 @@ void CBrixelBody::TouchHome()
         home->Record(this);
 }
 
-void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
-                           const EntityAttributes attributes[kNumEntityKinds])
+void CBrixelBody::NextLineage(EntitySuccessors* successors)
 {
+    LineagePtr next = std::make_shared<EntityLineage>();
+    if (successors) {
+        m_state.lineage->successors = std::move(*successors);
+        m_state.lineage->known = true;
+    } else {
+        m_state.lineage->successors = {};
+        m_state.lineage->known = false;
+    }
+    m_state.lineage->next = next;
+    m_state.lineage = std::move(next);
+}
+
+void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
+                           const EntityAttributes attributes[kNumEntityKinds], EntitySuccessors* successors)
+{
+    NextLineage(successors);
     m_state.shape = shape;
     m_state.topology = topology ? std::move(topology) : MakeTopology(shape);
     for (int k = 0; k < kNumEntityKinds; ++k) {
@@ -93,6 +113,7 @@ void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
 
 void CBrixelBody::Kill()
 {
+    NextLineage(nullptr);
     m_state.alive = false;
     m_state.shape.Nullify();
     m_state.topology.reset();

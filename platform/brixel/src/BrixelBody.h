@@ -39,6 +39,8 @@ public:
     const BodyState& State() const { return m_state; }
     const BodyTopology& Topology() const;
     const TopoDS_Shape& Shape() const { return m_state.shape; }
+    // The current state's link in the body's lineage (never null).
+    const LineagePtr& Lineage() const { return m_state.lineage; }
     bool IsAlive() const override { return m_state.alive; }
 
     // The journal's road: sets the content without recording anything.
@@ -52,8 +54,11 @@ public:
     JournalPtr Home() const { return m_home.lock(); }
 
     // Replaces the shape and the entity attributes (sized to the new
-    // topology); the body's own attributes stay. Call Touch first.
-    void SetShape(const TopoDS_Shape& shape, TopologyPtr topology, const EntityAttributes attributes[kNumEntityKinds]);
+    // topology); the body's own attributes stay. `successors` tells what
+    // each entity of the state before became (null: not known; handles then
+    // find their entities by shape). Call Touch first.
+    void SetShape(const TopoDS_Shape& shape, TopologyPtr topology, const EntityAttributes attributes[kNumEntityKinds],
+                  EntitySuccessors* successors);
     // Marks the body detached (empty). Call Touch first.
     void Kill();
 
@@ -100,6 +105,8 @@ private:
     CBrixelBody() = default;
     ~CBrixelBody() override = default;
     void TouchHome();
+    // Links the current state to a new one, which becomes current.
+    void NextLineage(EntitySuccessors* successors);
 
     int m_refs = 1;
     BodyState m_state;

@@ -116,23 +116,23 @@ int CollectInBodyOrder(CBrixelBody* body, const TopoDS_Shape& sub, int kind, std
 
 TopoDS_Face CBrixelFace::Face() const
 {
-    return TopoDS::Face(m_shape);
+    return TopoDS::Face(Shape());
 }
 
 bool CBrixelFace::IsSame(const IFace* other) const
 {
     const CBrixelFace* o = From(other);
-    return o && m_shape.IsSame(o->m_shape);
+    return SameEntity(o);
 }
 
 bool CBrixelFace::IsPlanar() const
 {
-    return Guarded(L"IFace::IsPlanar", false, [&] { return IsPlanarFaceShape(Face()); });
+    return Query(L"IFace::IsPlanar", false, [&] { return IsPlanarFaceShape(Face()); });
 }
 
 bool CBrixelFace::GetPlane(CPos3D& root, CVec3D& normal) const
 {
-    return Guarded(L"IFace::GetPlane", false, [&] {
+    return Query(L"IFace::GetPlane", false, [&] {
         TopoDS_Face f = Face();
         if (!IsPlanarFaceShape(f))
             return false;
@@ -152,7 +152,7 @@ bool CBrixelFace::GetPlane(CPos3D& root, CVec3D& normal) const
 
 bool CBrixelFace::GetCenter(CPos3D& center) const
 {
-    return Guarded(L"IFace::GetCenter", false, [&] {
+    return Query(L"IFace::GetCenter", false, [&] {
         TopoDS_Face f = Face();
         if (!IsPlanarFaceShape(f))
             return false;
@@ -171,7 +171,7 @@ bool CBrixelFace::IsCenterPoint(const CPos3D& point) const
 
 bool CBrixelFace::GetPointAtParameters(double u, double v, CPos3D& point) const
 {
-    return Guarded(L"IFace::GetPointAtParameters", false, [&] {
+    return Query(L"IFace::GetPointAtParameters", false, [&] {
         TopoDS_Face f = Face();
         UVRange r(f);
         BRepAdaptor_Surface s(f);
@@ -182,7 +182,7 @@ bool CBrixelFace::GetPointAtParameters(double u, double v, CPos3D& point) const
 
 bool CBrixelFace::GetParametersAtPoint(const CPos3D& point, double& u, double& v) const
 {
-    return Guarded(L"IFace::GetParametersAtPoint", false, [&] {
+    return Query(L"IFace::GetParametersAtPoint", false, [&] {
         TopoDS_Face f = Face();
         UVRange r(f);
         gp_Pnt2d uv = ProjectOnFace(f, ToPnt(point));
@@ -194,7 +194,7 @@ bool CBrixelFace::GetParametersAtPoint(const CPos3D& point, double& u, double& v
 
 bool CBrixelFace::GetNormalAtPoint(const CPos3D& point, CVec3D& normal) const
 {
-    return Guarded(L"IFace::GetNormalAtPoint", false, [&] {
+    return Query(L"IFace::GetNormalAtPoint", false, [&] {
         TopoDS_Face f = Face();
         gp_Pnt2d uv = ProjectOnFace(f, ToPnt(point));
         gp_Dir n;
@@ -207,7 +207,7 @@ bool CBrixelFace::GetNormalAtPoint(const CPos3D& point, CVec3D& normal) const
 
 bool CBrixelFace::GetClosestPoint(const CPos3D& point, CPos3D& closest, double& u, double& v) const
 {
-    return Guarded(L"IFace::GetClosestPoint", false, [&] {
+    return Query(L"IFace::GetClosestPoint", false, [&] {
         TopoDS_Face f = Face();
         BRepExtrema_DistShapeShape dist(f, BRepBuilderAPI_MakeVertex(ToPnt(point)).Vertex());
         if (!dist.IsDone() || dist.NbSolution() < 1)
@@ -230,7 +230,7 @@ bool CBrixelFace::GetClosestPoint(const CPos3D& point, CPos3D& closest, double& 
 
 int CBrixelFace::ClassifyPoint(const CPos3D& point) const
 {
-    return Guarded(L"IFace::ClassifyPoint", static_cast<int>(kOutside), [&]() -> int {
+    return Query(L"IFace::ClassifyPoint", static_cast<int>(kOutside), [&]() -> int {
         TopoDS_Face f = Face();
         gp_Pnt p = ToPnt(point);
         gp_Pnt2d uv = ProjectOnFace(f, p);
@@ -249,14 +249,14 @@ int CBrixelFace::ClassifyPoint(const CPos3D& point) const
 
 bool CBrixelFace::GetBoundingBox(CPos3D& low, CPos3D& high) const
 {
-    return Guarded(L"IFace::GetBoundingBox", false, [&] { return BoxOf(m_shape, low, high); });
+    return Query(L"IFace::GetBoundingBox", false, [&] { return BoxOf(Shape(), low, high); });
 }
 
 double CBrixelFace::GetArea() const
 {
-    return Guarded(L"IFace::GetArea", 0.0, [&] {
+    return Query(L"IFace::GetArea", 0.0, [&] {
         GProp_GProps props;
-        BRepGProp::SurfaceProperties(m_shape, props);
+        BRepGProp::SurfaceProperties(Shape(), props);
         return props.Mass();
     });
 }
@@ -264,7 +264,7 @@ double CBrixelFace::GetArea() const
 bool CBrixelFace::GetProperties(double accuracy, double& area, double& perimeter, bool& flag,
                                 CVec3D& direction) const
 {
-    return Guarded(L"IFace::GetProperties", false, [&] {
+    return Query(L"IFace::GetProperties", false, [&] {
         TopoDS_Face f = Face();
         const double eps = accuracy > 0 ? accuracy : 1e-6;
         GProp_GProps surface;
@@ -283,20 +283,20 @@ bool CBrixelFace::GetProperties(double accuracy, double& area, double& perimeter
 
 int CBrixelFace::GetEdges(std::vector<IEditableEdge*>& edges) const
 {
-    return Guarded(L"IFace::GetEdges", 0,
-                   [&] { return CollectInBodyOrder<CBrixelEdge>(m_body, m_shape, kEdgeKind, edges); });
+    return Query(L"IFace::GetEdges", 0,
+                   [&] { return CollectInBodyOrder<CBrixelEdge>(m_body, Shape(), kEdgeKind, edges); });
 }
 
 int CBrixelFace::GetVertices(std::vector<IEditableVertex*>& vertices) const
 {
-    return Guarded(L"IFace::GetVertices", 0,
-                   [&] { return CollectInBodyOrder<CBrixelVertex>(m_body, m_shape, kVertexKind, vertices); });
+    return Query(L"IFace::GetVertices", 0,
+                   [&] { return CollectInBodyOrder<CBrixelVertex>(m_body, Shape(), kVertexKind, vertices); });
 }
 
 bool CBrixelFace::GetLoops(std::vector<std::vector<IEditableEdge*>>& outerLoops,
                            std::vector<std::vector<IEditableEdge*>>& innerLoops) const
 {
-    return Guarded(L"IFace::GetLoops", false, [&] {
+    return Query(L"IFace::GetLoops", false, [&] {
         TopoDS_Face f = Face();
         TopoDS_Wire outer = BRepTools::OuterWire(f);
         const BodyTopology& t = m_body->Topology();
@@ -319,7 +319,7 @@ bool CBrixelFace::GetLoops(std::vector<std::vector<IEditableEdge*>>& outerLoops,
 int CBrixelFace::GetIsolines(int mode, int numU, int numV, std::vector<std::vector<CPos3D>>& polylines,
                              bool) const
 {
-    return Guarded(L"IFace::GetIsolines", 0, [&] {
+    return Query(L"IFace::GetIsolines", 0, [&] {
         TopoDS_Face f = Face();
         if (mode != 3 && IsPlanarFaceShape(f))
             return 0;
@@ -362,18 +362,18 @@ int CBrixelFace::GetIsolines(int mode, int numU, int numV, std::vector<std::vect
 
 TopoDS_Edge CBrixelEdge::Edge() const
 {
-    return TopoDS::Edge(m_shape.Oriented(TopAbs_FORWARD));
+    return TopoDS::Edge(Shape().Oriented(TopAbs_FORWARD));
 }
 
 bool CBrixelEdge::IsSame(const IEdge* other) const
 {
     const CBrixelEdge* o = From(other);
-    return o && m_shape.IsSame(o->m_shape);
+    return SameEntity(o);
 }
 
 int CBrixelEdge::GetKind() const
 {
-    return Guarded(L"IEdge::GetKind", static_cast<int>(kUnknown), [&]() -> int {
+    return Query(L"IEdge::GetKind", static_cast<int>(kUnknown), [&]() -> int {
         if (BRep_Tool::Degenerated(Edge()))
             return kUnknown;
         BRepAdaptor_Curve c(Edge());
@@ -390,7 +390,7 @@ int CBrixelEdge::GetKind() const
 
 double CBrixelEdge::GetLength() const
 {
-    return Guarded(L"IEdge::GetLength", 0.0, [&] {
+    return Query(L"IEdge::GetLength", 0.0, [&] {
         BRepAdaptor_Curve c(Edge());
         return GCPnts_AbscissaPoint::Length(c);
     });
@@ -398,7 +398,7 @@ double CBrixelEdge::GetLength() const
 
 bool CBrixelEdge::GetPointAtParameter(double t, CPos3D& point) const
 {
-    return Guarded(L"IEdge::GetPointAtParameter", false, [&] {
+    return Query(L"IEdge::GetPointAtParameter", false, [&] {
         BRepAdaptor_Curve c(Edge());
         double p = c.FirstParameter() + t * (c.LastParameter() - c.FirstParameter());
         point = ToPos(c.Value(p));
@@ -408,7 +408,7 @@ bool CBrixelEdge::GetPointAtParameter(double t, CPos3D& point) const
 
 bool CBrixelEdge::GetParameterAtPoint(const CPos3D& point, double& t) const
 {
-    return Guarded(L"IEdge::GetParameterAtPoint", false, [&] {
+    return Query(L"IEdge::GetParameterAtPoint", false, [&] {
         BRepAdaptor_Curve c(Edge());
         gp_Pnt proj;
         double param = 0;
@@ -421,7 +421,7 @@ bool CBrixelEdge::GetParameterAtPoint(const CPos3D& point, double& t) const
 
 bool CBrixelEdge::GetClosestPoint(const CPos3D& point, CPos3D& closest) const
 {
-    return Guarded(L"IEdge::GetClosestPoint", false, [&] {
+    return Query(L"IEdge::GetClosestPoint", false, [&] {
         BRepAdaptor_Curve c(Edge());
         gp_Pnt proj;
         double param = 0;
@@ -439,7 +439,7 @@ bool CBrixelEdge::IsMidPoint(const CPos3D& point) const
 
 bool CBrixelEdge::GetArcCenter(CPos3D& center) const
 {
-    return Guarded(L"IEdge::GetArcCenter", false, [&] {
+    return Query(L"IEdge::GetArcCenter", false, [&] {
         BRepAdaptor_Curve c(Edge());
         if (c.GetType() != GeomAbs_Circle)
             return false;
@@ -450,7 +450,7 @@ bool CBrixelEdge::GetArcCenter(CPos3D& center) const
 
 int CBrixelEdge::ClassifyPoint(const CPos3D& point) const
 {
-    return Guarded(L"IEdge::ClassifyPoint", static_cast<int>(kOff), [&]() -> int {
+    return Query(L"IEdge::ClassifyPoint", static_cast<int>(kOff), [&]() -> int {
         CPos3D closest;
         if (!GetClosestPoint(point, closest) || closest.DistanceTo(point) > kModelingTolerance)
             return kOff;
@@ -466,12 +466,12 @@ int CBrixelEdge::ClassifyPoint(const CPos3D& point) const
 
 bool CBrixelEdge::GetBoundingBox(CPos3D& low, CPos3D& high) const
 {
-    return Guarded(L"IEdge::GetBoundingBox", false, [&] { return BoxOf(m_shape, low, high); });
+    return Query(L"IEdge::GetBoundingBox", false, [&] { return BoxOf(Shape(), low, high); });
 }
 
 int CBrixelEdge::GetVertices(std::vector<IEditableVertex*>& vertices) const
 {
-    return Guarded(L"IEdge::GetVertices", 0, [&] {
+    return Query(L"IEdge::GetVertices", 0, [&] {
         TopoDS_Vertex v1, v2;
         TopExp::Vertices(Edge(), v1, v2);
         int n = 0;
@@ -489,12 +489,12 @@ int CBrixelEdge::GetVertices(std::vector<IEditableVertex*>& vertices) const
 
 int CBrixelEdge::GetFaces(std::vector<IEditableFace*>& faces) const
 {
-    return Guarded(L"IEdge::GetFaces", 0, [&] {
+    return Query(L"IEdge::GetFaces", 0, [&] {
         const BodyTopology& t = m_body->Topology();
         int n = 0;
         for (int i = 0; i < t.Count(kFaceKind); ++i) {
             for (TopExp_Explorer e(t.Entity(kFaceKind, i), TopAbs_EDGE); e.More(); e.Next()) {
-                if (e.Current().IsSame(m_shape)) {
+                if (e.Current().IsSame(Shape())) {
                     faces.push_back(new CBrixelFace(m_body, t.Entity(kFaceKind, i)));
                     ++n;
                     break;
@@ -521,7 +521,7 @@ bool SampleCurve(const TopoDS_Edge& edge, double angle, double deflection, std::
 
 bool CBrixelEdge::Tessellate(int, std::vector<CPos3D>& points, double angleDegrees) const
 {
-    return Guarded(L"IEdge::Tessellate", false, [&] {
+    return Query(L"IEdge::Tessellate", false, [&] {
         double angle = (angleDegrees > 0 ? angleDegrees : 15.0) * constants::PI / 180.0;
         double length = GetLength();
         return SampleCurve(Edge(), angle, std::max(length * 1e-3, kModelingTolerance), points);
@@ -530,7 +530,7 @@ bool CBrixelEdge::Tessellate(int, std::vector<CPos3D>& points, double angleDegre
 
 bool CBrixelEdge::Facet(std::vector<CPos3D>& points, double surfaceTolerance, double normalTolerance) const
 {
-    return Guarded(L"IEdge::Facet", false, [&] {
+    return Query(L"IEdge::Facet", false, [&] {
         double angle = (normalTolerance > 0 ? normalTolerance : 15.0) * constants::PI / 180.0;
         double deflection = surfaceTolerance > 0 ? surfaceTolerance : std::max(GetLength() * 1e-3, kModelingTolerance);
         return SampleCurve(Edge(), angle, deflection, points);
@@ -541,40 +541,40 @@ bool CBrixelEdge::Facet(std::vector<CPos3D>& points, double surfaceTolerance, do
 
 TopoDS_Vertex CBrixelVertex::Vertex() const
 {
-    return TopoDS::Vertex(m_shape);
+    return TopoDS::Vertex(Shape());
 }
 
 bool CBrixelVertex::IsSame(const IVertex* other) const
 {
     const CBrixelVertex* o = From(other);
-    return o && m_shape.IsSame(o->m_shape);
+    return SameEntity(o);
 }
 
 CPos3D CBrixelVertex::GetPosition() const
 {
-    return Guarded(L"IVertex::GetPosition", CPos3D(), [&] { return ToPos(BRep_Tool::Pnt(Vertex())); });
+    return Query(L"IVertex::GetPosition", CPos3D(), [&] { return ToPos(BRep_Tool::Pnt(Vertex())); });
 }
 
 double CBrixelVertex::GetTolerance() const
 {
-    return Guarded(L"IVertex::GetTolerance", kModelingTolerance,
+    return Query(L"IVertex::GetTolerance", kModelingTolerance,
                    [&] { return std::max(kModelingTolerance, BRep_Tool::Tolerance(Vertex())); });
 }
 
 bool CBrixelVertex::IsAtPoint(const CPos3D& point) const
 {
-    return GetPosition().DistanceTo(point) <= GetTolerance();
+    return Exists() && GetPosition().DistanceTo(point) <= GetTolerance();
 }
 
 int CBrixelVertex::GetEdges(std::vector<IEditableEdge*>& edges) const
 {
-    return Guarded(L"IVertex::GetEdges", 0, [&] {
+    return Query(L"IVertex::GetEdges", 0, [&] {
         const BodyTopology& t = m_body->Topology();
         int n = 0;
         for (int i = 0; i < t.Count(kEdgeKind); ++i) {
             TopoDS_Vertex v1, v2;
             TopExp::Vertices(TopoDS::Edge(t.Entity(kEdgeKind, i)), v1, v2);
-            if ((!v1.IsNull() && v1.IsSame(m_shape)) || (!v2.IsNull() && v2.IsSame(m_shape))) {
+            if ((!v1.IsNull() && v1.IsSame(Shape())) || (!v2.IsNull() && v2.IsSame(Shape()))) {
                 edges.push_back(new CBrixelEdge(m_body, t.Entity(kEdgeKind, i)));
                 ++n;
             }

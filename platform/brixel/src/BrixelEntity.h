@@ -1,13 +1,16 @@
 #pragma once
 // Handles on the faces, edges and vertices of a body: a reference on the
-// body and the entity's shape. The entity's ID and name live in the body,
-// found through the entity's position in the body's current topology, so a
-// handle answers "none" once its body no longer has the entity.
+// body and the entity as the body's lineage carries it through the body's
+// changes. The entity's ID and name live in the body, found through the
+// entity's position in the body's current topology; a handle answers the
+// entity as it is now (modified by a change: the modified geometry) and
+// "none" once its body no longer has the entity.
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Vertex.hxx>
 
 #include "BrixelBody.h"
+#include "Guard.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "brixel/IVertex.h"
@@ -18,11 +21,20 @@ namespace brixel {
 template <class Interface, int Kind>
 class CBrixelEntity : public Interface {
 public:
-    CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape) : m_body(body), m_shape(shape)
+    CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape)
+        : m_body(body), m_anchor(body->Lineage()), m_anchorShape(shape),
+          m_anchorIndex(body->Topology().IndexOf(Kind, shape)), m_seen(m_anchor), m_index(m_anchorIndex),
+          m_current(m_index >= 0 ? shape : TopoDS_Shape())
     {
         m_body->AddRef();
     }
-    CBrixelEntity(const CBrixelEntity&) = delete;
+    // A new handle (one reference) on the same entity.
+    CBrixelEntity(const CBrixelEntity& o)
+        : Interface(o), m_body(o.m_body), m_anchor(o.m_anchor), m_anchorShape(o.m_anchorShape),
+          m_anchorIndex(o.m_anchorIndex), m_seen(o.m_seen), m_index(o.m_index), m_current(o.m_current)
+    {
+        m_body->AddRef();
+    }
     CBrixelEntity& operator=(const CBrixelEntity&) = delete;
     ~CBrixelEntity() override { m_body->ReleaseRef(); }
 
@@ -40,14 +52,55 @@ public:
     }
 
     CBrixelBody* Body() const { return m_body; }
-    const TopoDS_Shape& Shape() const { return m_shape; }
-    // Position in the body's current topology, or -1.
-    int Index() const { return m_body->Topology().IndexOf(Kind, m_shape); }
+    // Position of the entity in the body's current topology, or -1 when the
+    // body no longer has it. Follows the body's lineage from the state the
+    // handle last saw; where that does not lead to the current state (an
+    // undone change), from the state the handle was made in, and last by
+    // the entity's shape.
+    int Index() const
+    {
+        const EntityLineage* now = m_body->Lineage().get();
+        if (m_seen.get() != now) {
+            int found = -1;
+            if (!FollowLineage(m_seen.get(), Kind, m_index, now, found) &&
+                !FollowLineage(m_anchor.get(), Kind, m_anchorIndex, now, found))
+                found = m_body->Topology().IndexOf(Kind, m_anchorShape);
+            m_seen = m_body->Lineage();
+            m_index = found;
+            m_current = found >= 0 ? m_body->Topology().Entity(Kind, found) : TopoDS_Shape();
+        }
+        return m_index;
+    }
     bool Exists() const { return Index() >= 0; }
+    // The entity as the body has it now; null when it is gone.
+    const TopoDS_Shape& Shape() const
+    {
+        Index();
+        return m_current;
+    }
+    bool SameEntity(const CBrixelEntity* o) const
+    {
+        return o && !Shape().IsNull() && Shape().IsSame(o->Shape());
+    }
 
 protected:
+    // Runs a query of the entity as it is now inside the kernel's guard;
+    // `none` when the body no longer has it.
+    template <class R, class F>
+    R Query(const wchar_t* where, R none, F&& body) const
+    {
+        if (!Exists())
+            return none;
+        return Guarded(where, none, std::forward<F>(body));
+    }
+
     CBrixelBody* m_body;
-    TopoDS_Shape m_shape;
+    LineagePtr m_anchor;        // the body's state when the handle was made
+    TopoDS_Shape m_anchorShape; // the entity in that state
+    int m_anchorIndex;
+    mutable LineagePtr m_seen; // the body's state at the last look
+    mutable int m_index;       // the entity's position then
+    mutable TopoDS_Shape m_current;
     int m_refs = 1;
 };
 
@@ -57,7 +110,7 @@ public:
     static const CBrixelFace* From(const IFace* f) { return dynamic_cast<const CBrixelFace*>(f); }
     TopoDS_Face Face() const;
 
-    IEditableFace* Clone() const override { return new CBrixelFace(m_body, m_shape); }
+    IEditableFace* Clone() const override { return new CBrixelFace(*this); }
     bool IsSame(const IFace* other) const override;
     bool IsPlanar() const override;
     bool GetPlane(CPos3D& root, CVec3D& normal) const override;
@@ -86,7 +139,7 @@ public:
     static const CBrixelEdge* From(const IEdge* e) { return dynamic_cast<const CBrixelEdge*>(e); }
     TopoDS_Edge Edge() const;
 
-    IEditableEdge* Clone() const override { return new CBrixelEdge(m_body, m_shape); }
+    IEditableEdge* Clone() const override { return new CBrixelEdge(*this); }
     bool IsSame(const IEdge* other) const override;
     int GetKind() const override;
     double GetLength() const override;
@@ -109,7 +162,7 @@ public:
     static const CBrixelVertex* From(const IVertex* v) { return dynamic_cast<const CBrixelVertex*>(v); }
     TopoDS_Vertex Vertex() const;
 
-    IEditableVertex* Clone() const override { return new CBrixelVertex(m_body, m_shape); }
+    IEditableVertex* Clone() const override { return new CBrixelVertex(*this); }
     bool IsSame(const IVertex* other) const override;
     CPos3D GetPosition() const override;
     double GetTolerance() const override;

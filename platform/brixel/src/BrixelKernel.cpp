@@ -55,6 +55,16 @@ bool CBrixelKernel::RedoKernelState()
     return m_journal->Redo();
 }
 
+long long CBrixelKernel::GetLatestKernelStep() const
+{
+    return m_journal->LatestStep();
+}
+
+void CBrixelKernel::ForgetKernelStep(long long step)
+{
+    m_journal->Forget(step);
+}
+
 void CBrixelKernel::ReleaseKernel()
 {
     // Bodies keep only a weak link to the journal; they stay usable.
@@ -83,12 +93,18 @@ void CBrixelKernel::ApplyResult(CBrixelBody* body, const TopoDS_Shape& result, c
 {
     TopologyPtr topology = MakeTopology(result);
     CarryResult carried = CarryAttributes(sources, *topology);
+    EntitySuccessors successors = SuccessorsOf(carried, sources, body->State());
     Touch(body);
-    body->SetShape(result, topology, carried.attributes);
+    body->SetShape(result, topology, carried.attributes, &successors);
 }
 
-void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved)
+void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
 {
+    // One placement that holds the whole motion so far: moving the shape by
+    // another location would chain the locations, and a body moved many
+    // times would grow ever longer chains on every entity.
+    const TopoDS_Shape& shape = body->Shape();
+    const TopoDS_Shape moved = shape.Located(TopLoc_Location(motion * shape.Location().Transformation()));
     TopologyPtr topology = MakeTopology(moved);
     const BodyState& before = body->State();
     bool sameOrder = before.topology != nullptr;
@@ -105,10 +121,16 @@ void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved)
         return;
     }
     EntityAttributes attributes[kNumEntityKinds];
-    for (int k = 0; k < kNumEntityKinds; ++k)
+    EntitySuccessors successors; // every entity is where it was in the order
+    for (int k = 0; k < kNumEntityKinds; ++k) {
         attributes[k] = before.entities[k];
+        auto& next = successors[static_cast<size_t>(k)];
+        next.resize(static_cast<size_t>(topology->Count(k)));
+        for (size_t i = 0; i < next.size(); ++i)
+            next[i] = static_cast<int>(i);
+    }
     Touch(body);
-    body->SetShape(moved, topology, attributes);
+    body->SetShape(moved, topology, attributes, &successors);
 }
 
 // ---- queries -----------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
+#include <gp_Trsf.hxx>
 
 #include "AttributeCarrier.h"
 #include "BrixelBody.h"
@@ -26,6 +27,8 @@ public:
     int EndKernelOperation(bool discard) override;
     bool UndoKernelState() override;
     bool RedoKernelState() override;
+    long long GetLatestKernelStep() const override;
+    void ForgetKernelStep(long long step) override;
     int KernelCall83() override { return 0; }
     int KernelCall84() override { return 0; }
 
@@ -194,9 +197,9 @@ public:
     // Replaces the body's shape with `result`, carrying IDs and names from
     // the sources (the body's own state first, normally).
     void ApplyResult(CBrixelBody* body, const TopoDS_Shape& result, const std::vector<CarrySource>& sources);
-    // Replaces the body's shape by a moved copy of it; entity order and
-    // attributes stay as they are.
-    void ApplyPlacement(CBrixelBody* body, const TopoDS_Shape& moved);
+    // Moves the body by the motion (its shape keeps its geometry and gets a
+    // new placement); entity order and attributes stay as they are.
+    void ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion);
 
 private:
     ~CBrixelKernel() = default;

@@ -139,7 +139,7 @@ bool CBrixelKernel::TransformBody(IBody* bodyIn, const CTransf3D& transform, int
         case TransformKind::kIdentity:
             return true;
         case TransformKind::kMotion:
-            ApplyPlacement(body, body->Shape().Moved(TopLoc_Location(trsf)));
+            ApplyPlacement(body, trsf);
             return true;
         case TransformKind::kSimilarity:
             return MapGeometry(*this, body, TransformKind::kSimilarity, trsf, gtrsf);
@@ -250,7 +250,9 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         if (!op->IsDone() || op->HasErrors())
             return nullptr;
         result = op->Shape();
-        if (result.IsNull())
+        // Nothing left (disjoint bodies intersected, a blank inside the
+        // tool subtracted) is no body: the boolean fails.
+        if (result.IsNull() || !TopExp_Explorer(result, TopAbs_VERTEX).More())
             return nullptr;
 
         ImageFunction images = ImagesOf(*op);
@@ -261,8 +263,9 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         if (kind != kSubtract)
             sources.push_back(CarrySource{&toolBefore, images});
         CarryResult carried = CarryAttributes(sources, *topology);
+        EntitySuccessors successors = SuccessorsOf(carried, sources, blankBefore);
         Touch(blank);
-        blank->SetShape(result, topology, carried.attributes);
+        blank->SetShape(result, topology, carried.attributes, &successors);
         Touch(tool);
         tool->Kill();
         FillAssignments<CFaceIDAssignments, CBrixelFace>(faceIDs, blank, kFaceKind, carried);
@@ -581,7 +584,7 @@ bool CBrixelKernel::AlignFaces(const std::vector<IFace*>& baseFaces, const std::
         gp_Trsf move;
         move.SetTranslation(ToVec(t));
         gp_Trsf total = move * rotation;
-        ApplyPlacement(moving, moving->Shape().Moved(TopLoc_Location(total)));
+        ApplyPlacement(moving, total);
         return true;
     });
 }

@@ -99,7 +99,7 @@ bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const st
                 return false;
             state = std::move(moved);
         }
-        const CadFormat format = CadFormatOf(path);
+        const CadFormat format = CadFormatOfName(path);
         if (format == CadFormat::kNone) {
             BodyFileContent content{unitName, unitsPerMeter, std::move(states)};
             return WriteFile(path, WriteBodyFile(content));
@@ -119,21 +119,17 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
     if (!path || !*path)
         return false;
     return Guarded(L"ImportBodiesFromFile", false, [&] {
-        std::string start;
-        {
-            std::ifstream in(path, std::ios::binary);
-            if (!in)
-                return false;
-            char buffer[32] = {0};
-            in.read(buffer, sizeof(buffer));
-            start.assign(buffer, static_cast<size_t>(in.gcount()));
-        }
-        if (start.empty())
+        // The content tells the kind; the name only when the content does not.
+        std::string text;
+        if (!ReadWholeFile(path, text) || text.empty())
             return false;
-        if (LooksLikeBodyFile(start)) {
-            std::string text, error;
+        CadFormat format = CadFormatOfContent(text.substr(0, 4096), text.size());
+        if (format == CadFormat::kNone)
+            format = CadFormatOfName(path);
+        if (format == CadFormat::kBodyFile) {
+            std::string error;
             BodyFileContent content;
-            if (!ReadWholeFile(path, text) || !ReadBodyFile(text, content, error)) {
+            if (!ReadBodyFile(text, content, error)) {
                 TavDebug(L"Brixel", 1, L"body file %s: %s", path, error.c_str());
                 return false;
             }
@@ -144,7 +140,7 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
         }
         std::vector<TopoDS_Shape> shapes;
         AString unit;
-        if (!ReadCadFile(CadFormatOf(path), path, shapes, unit))
+        if (!ReadCadFile(format, path, text, shapes, unit))
             return false;
         for (const TopoDS_Shape& shape : shapes)
             bodies.push_back(NewBody(shape));

@@ -1,18 +1,13 @@
 #include "CadExchange.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
-#include <fstream>
+#include <sstream>
 
-#include <BRepBuilderAPI_MakeSolid.hxx>
-#include <BRepLib.hxx>
-#include <BRep_Tool.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BinTools.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
@@ -20,24 +15,21 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
-#include <StlAPI_Reader.hxx>
 #include <StlAPI_Writer.hxx>
 #include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 
 #include "BodyFaceter.h"
+#include "ChildProcess.h"
+#include "StlMesh.h"
+#include "halvane/Diagnostics.h"
 
 namespace brixel {
 
 namespace {
-
-std::string Lower(std::string s)
-{
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // The data-exchange name of a model unit, or null when it has none.
 const char* ExchangeUnit(const AString& unitName)
@@ -53,26 +45,36 @@ const char* ExchangeUnit(const AString& unitName)
     return nullptr;
 }
 
-// The shape in millimetres, the length unit the exchange libraries work in.
-TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, double unitsPerMeter)
+// Model units in one metre by the model unit's name; 0 for a name not known.
+double UnitsPerMeterOf(const AString& unitName)
 {
-    if (!(unitsPerMeter > 0) || !std::isfinite(unitsPerMeter) || std::fabs(unitsPerMeter - 1000.0) < 1e-9)
+    static const struct {
+        const wchar_t* model;
+        double perMeter;
+    } table[] = {{L"mm", 1000.0},     {L"meters", 1.0}, {L"cm", 100.0},      {L"inches", 1.0 / 0.0254},
+                 {L"feet", 1.0 / 0.3048}, {L"mils", 1.0 / 0.0000254}, {L"microns", 1e6}, {L"uin", 1.0 / 0.0000000254},
+                 {L"km", 0.001}};
+    for (const auto& row : table)
+        if (unitName == row.model)
+            return row.perMeter;
+    return 0.0;
+}
+
+// The shape in millimetres, the length unit the exchange files are written
+// in; the factor comes from the unit's name where it is not a sound number.
+TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, const AString& unitName, double unitsPerMeter)
+{
+    if (!(unitsPerMeter > 0) || !std::isfinite(unitsPerMeter))
+        unitsPerMeter = UnitsPerMeterOf(unitName);
+    if (!(unitsPerMeter > 0) || std::fabs(unitsPerMeter - 1000.0) < 1e-9)
         return shape;
     gp_Trsf scale;
     scale.SetScale(gp_Pnt(0, 0, 0), 1000.0 / unitsPerMeter);
     return BRepBuilderAPI_Transform(shape, scale, true).Shape();
 }
 
-bool FileHasContent(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    char c;
-    return static_cast<bool>(in.get(c));
-}
-
-// Splits a shape read from a file into bodies: solids, connected sheets, free wires.
+// Splits a shape read from a file into bodies: solids, shells, the loose
+// faces, free wires and edges, and the vertices on no edge together.
 void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodies)
 {
     if (shape.IsNull())
@@ -93,27 +95,89 @@ void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodie
         bodies.push_back(ex.Current());
     for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_WIRE); ex.More(); ex.Next())
         bodies.push_back(ex.Current());
+    TopTools_IndexedMapOfShape points;
+    for (TopExp_Explorer ex(shape, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next())
+        points.Add(ex.Current());
+    if (!points.IsEmpty()) {
+        TopoDS_Compound loose;
+        builder.MakeCompound(loose);
+        for (int i = 1; i <= points.Extent(); ++i)
+            builder.Add(loose, points(i));
+        bodies.push_back(loose);
+    }
+}
+
+// Reads a STEP, IGES or BRep file with OpenCASCADE's readers.
+bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<TopoDS_Shape>& found)
+{
+    switch (format) {
+    case CadFormat::kStep: {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+            return false;
+        if (reader.NbRootsForTransfer() <= 0 || reader.TransferRoots() <= 0)
+            return false;
+        for (int i = 1; i <= reader.NbShapes(); ++i)
+            SplitIntoBodies(reader.Shape(i), found);
+        return true;
+    }
+    case CadFormat::kIges: {
+        IGESControl_Controller::Init();
+        IGESControl_Reader reader;
+        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+            return false;
+        if (reader.TransferRoots() <= 0)
+            return false;
+        for (int i = 1; i <= reader.NbShapes(); ++i)
+            SplitIntoBodies(reader.Shape(i), found);
+        return true;
+    }
+    case CadFormat::kBrep: {
+        TopoDS_Shape shape;
+        BRep_Builder builder;
+        if (!BRepTools::Read(shape, path.c_str(), builder) || shape.IsNull())
+            return false;
+        SplitIntoBodies(shape, found);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// The same in a child process; the bodies come back in OpenCASCADE's binary form.
+bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size, std::vector<TopoDS_Shape>& bodies)
+{
+    std::string shapes;
+    const bool read = RunInChildProcess(
+        [&](std::string& out) {
+            std::vector<TopoDS_Shape> found;
+            if (!ReadExchangeFile(format, path, found) || found.empty())
+                return false;
+            TopoDS_Compound all;
+            BRep_Builder builder;
+            builder.MakeCompound(all);
+            for (const TopoDS_Shape& shape : found)
+                builder.Add(all, shape);
+            std::ostringstream stream;
+            BinTools::Write(all, stream, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+            out = stream.str();
+            return static_cast<bool>(stream);
+        },
+        shapes, ReadingTimeLimit(size));
+    if (!read) {
+        TavDebug(L"Brixel", 1, L"%s: the file does not read", path.c_str());
+        return false;
+    }
+    std::istringstream stream(shapes);
+    TopoDS_Shape all;
+    BinTools::Read(all, stream);
+    for (TopoDS_Iterator it(all); it.More(); it.Next())
+        bodies.push_back(it.Value());
+    return !bodies.empty();
 }
 
 } // namespace
-
-CadFormat CadFormatOf(const std::string& path)
-{
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
-        return CadFormat::kNone;
-    const std::string ext = Lower(path.substr(dot + 1));
-    if (ext == "step" || ext == "stp")
-        return CadFormat::kStep;
-    if (ext == "iges" || ext == "igs")
-        return CadFormat::kIges;
-    if (ext == "brep" || ext == "brp")
-        return CadFormat::kBrep;
-    if (ext == "stl")
-        return CadFormat::kStl;
-    return CadFormat::kNone;
-}
 
 bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape& shapeIn, const AString& unitName,
                   double unitsPerMeter)
@@ -127,14 +191,14 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
         // first, or the file would carry the unit of the previous export.
         const char* unit = ExchangeUnit(unitName);
         Interface_Static::SetCVal("write.step.unit", unit ? unit : "MM");
-        TopoDS_Shape shape = InMillimetres(shapeIn, unitsPerMeter);
+        TopoDS_Shape shape = InMillimetres(shapeIn, unitName, unitsPerMeter);
         STEPControl_Writer writer;
         if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
             return false;
         return writer.Write(path.c_str()) == IFSelect_RetDone;
     }
     case CadFormat::kIges: {
-        TopoDS_Shape shape = InMillimetres(shapeIn, unitsPerMeter);
+        TopoDS_Shape shape = InMillimetres(shapeIn, unitName, unitsPerMeter);
         IGESControl_Controller::Init();
         IGESControl_Writer writer("MM", 1);
         if (!writer.AddShape(shape))
@@ -155,75 +219,40 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
     }
 }
 
-bool ReadCadFile(CadFormat format, const std::string& path, std::vector<TopoDS_Shape>& bodies, AString& unitName)
+bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data,
+                 std::vector<TopoDS_Shape>& bodies, AString& unitName)
 {
-    if (!FileHasContent(path))
+    if (data.empty())
         return false;
     std::vector<TopoDS_Shape> found;
     switch (format) {
-    case CadFormat::kStep: {
-        STEPControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
+    case CadFormat::kStep:
+    case CadFormat::kIges:
+        if (format == CadFormat::kStep ? !IsWholeStep(data) : !IsWholeIges(data)) {
+            TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
-        if (reader.NbRootsForTransfer() <= 0 || reader.TransferRoots() <= 0)
-            return false;
-        for (int i = 1; i <= reader.NbShapes(); ++i)
-            SplitIntoBodies(reader.Shape(i), found);
-        unitName = L"mm";
-        break;
-    }
-    case CadFormat::kIges: {
-        IGESControl_Controller::Init();
-        IGESControl_Reader reader;
-        if (reader.ReadFile(path.c_str()) != IFSelect_RetDone)
-            return false;
-        if (reader.TransferRoots() <= 0)
-            return false;
-        for (int i = 1; i <= reader.NbShapes(); ++i)
-            SplitIntoBodies(reader.Shape(i), found);
-        unitName = L"mm";
-        break;
-    }
-    case CadFormat::kBrep: {
-        {
-            std::ifstream in(path, std::ios::binary);
-            char head[64] = {0};
-            in.read(head, sizeof(head) - 1);
-            if (std::string(head).find("CASCADE Topology V") == std::string::npos)
-                return false;
         }
-        TopoDS_Shape shape;
-        BRep_Builder builder;
-        if (!BRepTools::Read(shape, path.c_str(), builder) || shape.IsNull())
+        if (!ReadExchangeFileInChild(format, path, data.size(), found))
             return false;
-        SplitIntoBodies(shape, found);
+        unitName = L"mm";
+        break;
+    case CadFormat::kBrep:
+        if (!IsWholeBrep(data)) {
+            TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
+            return false;
+        }
+        if (!ReadExchangeFileInChild(format, path, data.size(), found))
+            return false;
         unitName.clear();
         break;
-    }
     case CadFormat::kStl: {
-        TopoDS_Shape shape;
-        StlAPI_Reader reader;
-        if (!reader.Read(shape, path.c_str()) || shape.IsNull())
+        std::vector<StlTriangle> triangles;
+        std::string error;
+        if (!ParseStl(data, triangles, error)) {
+            TavDebug(L"Brixel", 1, L"%s: %s", path.c_str(), error.c_str());
             return false;
-        // Facets of a closed surface make a solid.
-        BRepBuilderAPI_Sewing sewing(1e-6);
-        sewing.Add(shape);
-        sewing.Perform();
-        TopoDS_Shape sewn = sewing.SewedShape();
-        bool closed = false;
-        for (TopExp_Explorer ex(sewn, TopAbs_SHELL); ex.More(); ex.Next()) {
-            if (BRep_Tool::IsClosed(ex.Current())) {
-                BRepBuilderAPI_MakeSolid solid(TopoDS::Shell(ex.Current()));
-                if (solid.IsDone()) {
-                    TopoDS_Solid made = solid.Solid();
-                    BRepLib::OrientClosedSolid(made);
-                    found.push_back(made);
-                    closed = true;
-                }
-            }
         }
-        if (!closed)
-            SplitIntoBodies(sewn, found);
+        found = MeshBodies(triangles);
         unitName.clear();
         break;
     }

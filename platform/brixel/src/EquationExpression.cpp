@@ -1,175 +1,204 @@
 #include "EquationExpression.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cwctype>
 #include <limits>
 #include <string>
 
 namespace brixel {
 
-struct EquationExpression::Node {
-    enum Kind { kNumber, kVariable, kUnary, kBinary, kFunction } kind = kNumber;
+// One step of the program: pushes a value, or replaces the values on top of
+// the stack by the result of an operation on them.
+struct EquationExpression::Step {
+    enum Kind { kNumber, kVariable, kNegate, kBinary, kFunction } kind = kNumber;
     double number = 0;
-    int variable = 0;  // 0 t, 1 u, 2 v
-    wchar_t op = 0;    // + - * / ^ for binary, - for unary
-    std::wstring name; // function name, lower case
-    std::vector<std::unique_ptr<Node>> args;
+    int variable = 0; // 0 t, 1 u, 2 v
+    wchar_t op = 0;   // + - * / ^
+    int function = 0; // position in kFunctions
+    int arguments = 0;
 };
 
 namespace {
 
-using Node = EquationExpression::Node;
+using Step = EquationExpression::Step;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
+// Functions by name, with the argument counts they take.
+const struct {
+    const wchar_t* name;
+    int fewest, most;
+} kFunctions[] = {{L"sin", 1, 1},    {L"cos", 1, 1},     {L"tan", 1, 1},     {L"arcsin", 1, 1},  {L"arccos", 1, 1},
+                  {L"arctan", 1, 1}, {L"sinh", 1, 1},    {L"cosh", 1, 1},    {L"tanh", 1, 1},    {L"arcsinh", 1, 1},
+                  {L"arccosh", 1, 1}, {L"arctanh", 1, 1}, {L"exp", 1, 1},    {L"ln", 1, 1},      {L"sqrt", 1, 1},
+                  {L"abs", 1, 1},    {L"sign", 1, 1},    {L"floor", 1, 1},   {L"ceil", 1, 1},    {L"round", 1, 1},
+                  {L"log", 1, 2}};
+enum Function { kSin, kCos, kTan, kAsin, kAcos, kAtan, kSinh, kCosh, kTanh, kAsinh, kAcosh, kAtanh,
+                kExp, kLn, kSqrt, kAbs, kSign, kFloor, kCeil, kRound, kLog };
+
+// Operator precedence parsing with stacks of its own (no recursion), so that
+// neither a long chain of terms nor deep nesting costs call depth. Operands
+// go straight into the program; operators wait on a stack until an operator
+// that binds less tightly, a closing parenthesis or the end releases them.
 class Parser {
 public:
-    explicit Parser(const std::wstring& text) : m_text(text) {}
+    Parser(const std::wstring& text, std::vector<Step>& program) : m_text(text), m_program(program) {}
 
-    std::unique_ptr<Node> ParseAll(AString& error)
+    bool ParseAll(AString& error)
     {
-        auto node = ParseSum();
-        SkipBlanks();
-        if (node && m_pos != m_text.size())
-            Fail(L"unexpected text");
-        if (!m_error.empty()) {
+        const bool ok = Parse();
+        if (!ok)
             error = AString::Format(L"%ls at position %d", m_error.c_str(), static_cast<int>(m_pos));
-            return nullptr;
-        }
-        return node;
+        return ok;
     }
 
 private:
+    // What waits on the operator stack.
+    struct Pending {
+        enum Kind { kParenthesis, kCall, kBinary, kNegate } kind;
+        wchar_t op = 0;
+        int function = 0;
+        int arguments = 0;
+    };
+
+    // How tightly an operator binds: signs tighter than ^ (-2^2 is 4), ^
+    // tighter than * and /, those tighter than + and -.
+    static int Precedence(const Pending& p)
+    {
+        if (p.kind == Pending::kNegate)
+            return 4;
+        switch (p.op) {
+        case L'^':
+            return 3;
+        case L'*':
+        case L'/':
+            return 2;
+        default:
+            return 1;
+        }
+    }
+
+    bool Parse()
+    {
+        bool operand = true; // an operand comes next (else an operator)
+        size_t signs = 0;
+        for (;;) {
+            SkipBlanks();
+            if (m_pos >= m_text.size())
+                break;
+            const wchar_t c = m_text[m_pos];
+            if (operand) {
+                if (c == L'+' || c == L'-') {
+                    ++m_pos;
+                    if (++signs > 400)
+                        return Fail(L"too many signs");
+                    if (c == L'-')
+                        m_pending.push_back({Pending::kNegate});
+                    continue;
+                }
+                signs = 0;
+                if (c == L'(') {
+                    ++m_pos;
+                    m_pending.push_back({Pending::kParenthesis});
+                } else if (std::iswdigit(c) || c == L'.') {
+                    if (!ParseNumber())
+                        return false;
+                    operand = false;
+                } else if (std::iswalpha(c) || c == L'_') {
+                    if (!ParseName(operand))
+                        return false;
+                } else {
+                    return Fail(c == L')' || c == L',' ? L"missing operand" : L"unexpected character");
+                }
+                continue;
+            }
+            if (c == L'+' || c == L'-' || c == L'*' || c == L'/' || c == L'^') {
+                ++m_pos;
+                const Pending next{Pending::kBinary, c};
+                // ^ groups to the right, the others to the left.
+                while (!m_pending.empty() && IsOperator(m_pending.back()) &&
+                       (Precedence(m_pending.back()) > Precedence(next) ||
+                        (Precedence(m_pending.back()) == Precedence(next) && c != L'^')))
+                    Release();
+                m_pending.push_back(next);
+                operand = true;
+            } else if (c == L')') {
+                ++m_pos;
+                if (!CloseGroup(true))
+                    return false;
+            } else if (c == L',') {
+                ++m_pos;
+                if (!CloseGroup(false))
+                    return false;
+                operand = true;
+            } else {
+                return Fail(L"unexpected text");
+            }
+        }
+        if (operand)
+            return Fail(L"missing operand");
+        while (!m_pending.empty()) {
+            if (!IsOperator(m_pending.back()))
+                return Fail(L"missing )");
+            Release();
+        }
+        return true;
+    }
+
+    static bool IsOperator(const Pending& p) { return p.kind == Pending::kBinary || p.kind == Pending::kNegate; }
+
+    // Moves the operator on top of the stack into the program.
+    void Release()
+    {
+        const Pending p = m_pending.back();
+        m_pending.pop_back();
+        Step& s = m_program.emplace_back();
+        s.kind = p.kind == Pending::kNegate ? Step::kNegate : Step::kBinary;
+        s.op = p.op;
+    }
+
+    // A closing parenthesis (`close`) or an argument separator: releases the
+    // operators of the group; a closing parenthesis ends it (and a call).
+    bool CloseGroup(bool close)
+    {
+        while (!m_pending.empty() && IsOperator(m_pending.back()))
+            Release();
+        if (m_pending.empty())
+            return Fail(close ? L"unexpected text" : L"unexpected ,");
+        Pending& group = m_pending.back();
+        if (group.kind == Pending::kParenthesis) {
+            if (!close)
+                return Fail(L"unexpected ,");
+            m_pending.pop_back();
+            return true;
+        }
+        ++group.arguments;
+        if (!close)
+            return true;
+        if (group.arguments < kFunctions[group.function].fewest || group.arguments > kFunctions[group.function].most)
+            return Fail(L"unknown function");
+        Step& s = m_program.emplace_back();
+        s.kind = Step::kFunction;
+        s.function = group.function;
+        s.arguments = group.arguments;
+        m_pending.pop_back();
+        return true;
+    }
+
     void SkipBlanks()
     {
         while (m_pos < m_text.size() && std::iswspace(m_text[m_pos]))
             ++m_pos;
     }
-    bool Accept(wchar_t c)
-    {
-        SkipBlanks();
-        if (m_pos < m_text.size() && m_text[m_pos] == c) {
-            ++m_pos;
-            return true;
-        }
-        return false;
-    }
-    std::unique_ptr<Node> Fail(const wchar_t* what)
+    bool Fail(const wchar_t* what)
     {
         if (m_error.empty())
             m_error = what;
-        return nullptr;
-    }
-    static std::unique_ptr<Node> Binary(wchar_t op, std::unique_ptr<Node> a, std::unique_ptr<Node> b)
-    {
-        auto n = std::make_unique<Node>();
-        n->kind = Node::kBinary;
-        n->op = op;
-        n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
-        return n;
+        return false;
     }
 
-    // Bounds the recursion, so that crafted text cannot exhaust the stack.
-    struct DepthGuard {
-        explicit DepthGuard(int& d) : depth(++d) {}
-        ~DepthGuard() { --depth; }
-        bool TooDeep() const { return depth > 400; }
-        int& depth;
-    };
-
-    std::unique_ptr<Node> ParseSum()
-    {
-        DepthGuard guard(m_depth);
-        if (guard.TooDeep())
-            return Fail(L"expression too deeply nested");
-        auto left = ParseProduct();
-        while (left) {
-            if (Accept(L'+'))
-                left = Binary(L'+', std::move(left), ParseProduct());
-            else if (Accept(L'-'))
-                left = Binary(L'-', std::move(left), ParseProduct());
-            else
-                break;
-            if (!left->args[1])
-                return nullptr;
-        }
-        return left;
-    }
-    std::unique_ptr<Node> ParseProduct()
-    {
-        auto left = ParseUnary();
-        while (left) {
-            if (Accept(L'*'))
-                left = Binary(L'*', std::move(left), ParseUnary());
-            else if (Accept(L'/'))
-                left = Binary(L'/', std::move(left), ParseUnary());
-            else
-                break;
-            if (!left->args[1])
-                return nullptr;
-        }
-        return left;
-    }
-    // Signs bind tighter than ^: -2^2 is 4; the exponent may carry its own sign.
-    std::unique_ptr<Node> ParseUnary()
-    {
-        DepthGuard guard(m_depth);
-        if (guard.TooDeep())
-            return Fail(L"expression too deeply nested");
-        bool negate = false;
-        size_t signs = 0;
-        for (;;) {
-            if (Accept(L'-'))
-                negate = !negate;
-            else if (!Accept(L'+'))
-                break;
-            if (++signs > 400)
-                return Fail(L"too many signs");
-        }
-        auto base = ParsePrimary();
-        if (!base)
-            return nullptr;
-        if (negate) {
-            auto n = std::make_unique<Node>();
-            n->kind = Node::kUnary;
-            n->op = L'-';
-            n->args.push_back(std::move(base));
-            base = std::move(n);
-        }
-        return ParsePowerTail(std::move(base));
-    }
-    std::unique_ptr<Node> ParsePowerTail(std::unique_ptr<Node> base)
-    {
-        if (Accept(L'^')) {
-            auto exponent = ParseUnary(); // right-grouping
-            if (!exponent)
-                return nullptr;
-            return Binary(L'^', std::move(base), std::move(exponent));
-        }
-        return base;
-    }
-    std::unique_ptr<Node> ParsePrimary()
-    {
-        SkipBlanks();
-        if (m_pos >= m_text.size())
-            return Fail(L"missing operand");
-        wchar_t c = m_text[m_pos];
-        if (c == L'(') {
-            ++m_pos;
-            auto inner = ParseSum();
-            if (!inner)
-                return nullptr;
-            if (!Accept(L')'))
-                return Fail(L"missing )");
-            return inner;
-        }
-        if (std::iswdigit(c) || c == L'.')
-            return ParseNumber();
-        if (std::iswalpha(c) || c == L'_')
-            return ParseName();
-        return Fail(L"unexpected character");
-    }
-    std::unique_ptr<Node> ParseNumber()
+    bool ParseNumber()
     {
         size_t start = m_pos;
         while (m_pos < m_text.size() && (std::iswdigit(m_text[m_pos]) || m_text[m_pos] == L'.'))
@@ -190,128 +219,131 @@ private:
         double value = std::wcstod(digits.c_str(), &end);
         if (end == digits.c_str() || *end != 0)
             return Fail(L"bad number");
-        auto n = std::make_unique<Node>();
-        n->number = value;
-        return n;
+        Step& s = m_program.emplace_back();
+        s.kind = Step::kNumber;
+        s.number = value;
+        return true;
     }
-    std::unique_ptr<Node> ParseName()
+
+    // A parameter, PI, or a function name with its opening parenthesis;
+    // `operand` tells whether an operand still comes next.
+    bool ParseName(bool& operand)
     {
         size_t start = m_pos;
         while (m_pos < m_text.size() && (std::iswalnum(m_text[m_pos]) || m_text[m_pos] == L'_'))
             ++m_pos;
-        std::wstring name = m_text.substr(start, m_pos - start);
         std::wstring lower;
-        for (wchar_t ch : name)
-            lower += static_cast<wchar_t>(std::towlower(ch));
-        if (Accept(L'(')) {
-            auto n = std::make_unique<Node>();
-            n->kind = Node::kFunction;
-            n->name = lower;
-            if (!Accept(L')')) {
-                do {
-                    auto arg = ParseSum();
-                    if (!arg)
-                        return nullptr;
-                    n->args.push_back(std::move(arg));
-                } while (Accept(L','));
-                if (!Accept(L')'))
-                    return Fail(L"missing )");
-            }
-            if (!KnownFunction(n->name, n->args.size()))
-                return Fail(L"unknown function");
-            return n;
+        for (size_t i = start; i < m_pos; ++i)
+            lower += static_cast<wchar_t>(std::towlower(m_text[i]));
+        SkipBlanks();
+        if (m_pos < m_text.size() && m_text[m_pos] == L'(') {
+            ++m_pos;
+            for (size_t f = 0; f < std::size(kFunctions); ++f)
+                if (lower == kFunctions[f].name) {
+                    m_pending.push_back({Pending::kCall, 0, static_cast<int>(f), 0});
+                    operand = true;
+                    return true;
+                }
+            return Fail(L"unknown function");
         }
-        auto n = std::make_unique<Node>();
+        Step& s = m_program.emplace_back();
+        operand = false;
         if (lower == L"t" || lower == L"u" || lower == L"v") {
-            n->kind = Node::kVariable;
-            n->variable = lower == L"t" ? 0 : (lower == L"u" ? 1 : 2);
-        } else if (lower == L"pi") {
-            n->number = 3.14159265358979323846;
-        } else {
-            return Fail(L"unknown name");
+            s.kind = Step::kVariable;
+            s.variable = lower == L"t" ? 0 : (lower == L"u" ? 1 : 2);
+            return true;
         }
-        return n;
-    }
-    static bool KnownFunction(const std::wstring& f, size_t n)
-    {
-        static const wchar_t* oneArg[] = {L"sin",     L"cos",     L"tan",     L"arcsin", L"arccos", L"arctan",
-                                          L"sinh",    L"cosh",    L"tanh",    L"arcsinh", L"arccosh",
-                                          L"arctanh", L"exp",     L"ln",      L"sqrt",   L"abs",    L"sign",
-                                          L"floor",   L"ceil",    L"round"};
-        for (const wchar_t* name : oneArg)
-            if (f == name)
-                return n == 1;
-        if (f == L"log")
-            return n == 1 || n == 2;
-        return false;
+        if (lower == L"pi") {
+            s.kind = Step::kNumber;
+            s.number = 3.14159265358979323846;
+            return true;
+        }
+        return Fail(L"unknown name");
     }
 
     const std::wstring& m_text;
+    std::vector<Step>& m_program;
+    std::vector<Pending> m_pending;
     size_t m_pos = 0;
-    int m_depth = 0;
     std::wstring m_error;
 };
 
-double Eval(const Node& n, const double params[3])
+double Call(int function, const double* args, int count)
 {
-    switch (n.kind) {
-    case Node::kNumber:
-        return n.number;
-    case Node::kVariable:
-        return params[n.variable];
-    case Node::kUnary:
-        return -Eval(*n.args[0], params);
-    case Node::kBinary: {
-        const double a = Eval(*n.args[0], params);
-        const double b = Eval(*n.args[1], params);
-        switch (n.op) {
-        case L'+':
-            return a + b;
-        case L'-':
-            return a - b;
-        case L'*':
-            return a * b;
-        case L'/':
-            return b == 0 ? kNaN : a / b;
-        default:
-            return std::pow(a, b);
-        }
-    }
-    case Node::kFunction:
-        break;
-    }
-    const std::wstring& f = n.name;
-    const double x = Eval(*n.args[0], params);
-    if (f == L"log") {
-        if (n.args.size() == 1)
+    const double x = args[0];
+    switch (function) {
+    case kSin: return std::sin(x);
+    case kCos: return std::cos(x);
+    case kTan: return std::tan(x);
+    case kAsin: return std::asin(x);
+    case kAcos: return std::acos(x);
+    case kAtan: return std::atan(x);
+    case kSinh: return std::sinh(x);
+    case kCosh: return std::cosh(x);
+    case kTanh: return std::tanh(x);
+    case kAsinh: return std::asinh(x);
+    case kAcosh: return std::acosh(x);
+    case kAtanh: return std::atanh(x);
+    case kExp: return std::exp(x);
+    case kLn: return std::log(x);
+    case kSqrt: return std::sqrt(x);
+    case kAbs: return std::fabs(x);
+    case kSign: return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
+    case kFloor: return std::floor(x);
+    case kCeil: return std::ceil(x);
+    case kRound: return std::round(x);
+    case kLog: {
+        if (count == 1)
             return std::log(x);
-        const double y = Eval(*n.args[1], params);
+        const double y = args[1];
         const bool firstIsBase = (x == 10.0 || x == 20.0) && !(y == 10.0 || y == 20.0);
         const double value = firstIsBase ? y : x;
         const double base = firstIsBase ? x : y;
         return std::log(value) / std::log(base);
     }
-    if (f == L"sin") return std::sin(x);
-    if (f == L"cos") return std::cos(x);
-    if (f == L"tan") return std::tan(x);
-    if (f == L"arcsin") return std::asin(x);
-    if (f == L"arccos") return std::acos(x);
-    if (f == L"arctan") return std::atan(x);
-    if (f == L"sinh") return std::sinh(x);
-    if (f == L"cosh") return std::cosh(x);
-    if (f == L"tanh") return std::tanh(x);
-    if (f == L"arcsinh") return std::asinh(x);
-    if (f == L"arccosh") return std::acosh(x);
-    if (f == L"arctanh") return std::atanh(x);
-    if (f == L"exp") return std::exp(x);
-    if (f == L"ln") return std::log(x);
-    if (f == L"sqrt") return std::sqrt(x);
-    if (f == L"abs") return std::fabs(x);
-    if (f == L"sign") return x > 0 ? 1.0 : (x < 0 ? -1.0 : 0.0);
-    if (f == L"floor") return std::floor(x);
-    if (f == L"ceil") return std::ceil(x);
-    if (f == L"round") return std::round(x);
-    return kNaN;
+    default:
+        return kNaN;
+    }
+}
+
+double Binary(wchar_t op, double a, double b)
+{
+    switch (op) {
+    case L'+':
+        return a + b;
+    case L'-':
+        return a - b;
+    case L'*':
+        return a * b;
+    case L'/':
+        return b == 0 ? kNaN : a / b;
+    default:
+        return std::pow(a, b);
+    }
+}
+
+// The most values the program holds on its stack at once.
+size_t StackSize(const std::vector<Step>& program)
+{
+    size_t depth = 0, most = 0;
+    for (const Step& s : program) {
+        switch (s.kind) {
+        case Step::kNumber:
+        case Step::kVariable:
+            ++depth;
+            break;
+        case Step::kNegate:
+            break;
+        case Step::kBinary:
+            --depth;
+            break;
+        case Step::kFunction:
+            depth -= static_cast<size_t>(s.arguments - 1);
+            break;
+        }
+        most = std::max(most, depth);
+    }
+    return most;
 }
 
 } // namespace
@@ -320,19 +352,46 @@ EquationExpression::~EquationExpression() = default;
 
 std::unique_ptr<EquationExpression> EquationExpression::Parse(const AString& text, AString& error)
 {
-    Parser parser(text);
-    auto root = parser.ParseAll(error);
-    if (!root)
-        return nullptr;
     std::unique_ptr<EquationExpression> e(new EquationExpression());
-    e->m_root = std::move(root);
+    Parser parser(text, e->m_program);
+    if (!parser.ParseAll(error))
+        return nullptr;
+    e->m_stackSize = StackSize(e->m_program);
     return e;
 }
 
 double EquationExpression::Evaluate(double t, double u, double v) const
 {
     const double params[3] = {t, u, v};
-    const double value = Eval(*m_root, params);
+    std::vector<double> stack;
+    stack.reserve(m_stackSize);
+    for (const Step& s : m_program) {
+        switch (s.kind) {
+        case Step::kNumber:
+            stack.push_back(s.number);
+            break;
+        case Step::kVariable:
+            stack.push_back(params[s.variable]);
+            break;
+        case Step::kNegate:
+            stack.back() = -stack.back();
+            break;
+        case Step::kBinary: {
+            const double b = stack.back();
+            stack.pop_back();
+            stack.back() = Binary(s.op, stack.back(), b);
+            break;
+        }
+        case Step::kFunction: {
+            const size_t first = stack.size() - static_cast<size_t>(s.arguments);
+            const double value = Call(s.function, stack.data() + first, s.arguments);
+            stack.resize(first);
+            stack.push_back(value);
+            break;
+        }
+        }
+    }
+    const double value = stack.empty() ? kNaN : stack.back();
     return std::isfinite(value) ? value : kNaN;
 }
 

@@ -7,6 +7,10 @@
 // natural; two: the logarithm of the first to the base of the second, or
 // of the second when the first is 10 or 20 and the second is not), sqrt,
 // abs, sign, floor, ceil, round.
+//
+// The text becomes a postfix program, parsed and evaluated with stacks of
+// their own, so that neither a long chain of terms nor deep nesting costs
+// call depth: text of any length gives a value or an error on any thread.
 #include <memory>
 #include <vector>
 
@@ -24,11 +28,12 @@ public:
     // defined (a logarithm of a negative number, division by zero...).
     double Evaluate(double t, double u, double v) const;
 
-    struct Node;
+    struct Step;
 
 private:
     EquationExpression() = default;
-    std::unique_ptr<Node> m_root;
+    std::vector<Step> m_program;
+    size_t m_stackSize = 0; // the most values the program holds at once
 };
 
 } // namespace brixel

@@ -1,5 +1,7 @@
 #include "KernelJournal.h"
 
+#include <algorithm>
+
 #include "BrixelBody.h"
 
 namespace brixel {
@@ -38,6 +40,11 @@ int KernelJournal::End(bool discard)
     for (Change& c : step.changes) {
         c.after = c.body->State();
         if (!discard && !c.before.SameAs(c.after)) {
+            // A kept state holds no entity tables: they are made again from
+            // the shape when the state comes back, and a long history does
+            // not hold (and fill the heap with) a table for every step.
+            c.before.topology.reset();
+            c.after.topology.reset();
             kept.push_back(std::move(c));
             c.body = nullptr;
         }
@@ -52,6 +59,7 @@ int KernelJournal::End(bool discard)
     m_steps.resize(m_cursor);
     Step done;
     done.changes = std::move(kept);
+    done.number = ++m_lastNumber;
     m_steps.push_back(std::move(done));
     m_cursor = m_steps.size();
     return 1;
@@ -77,6 +85,26 @@ bool KernelJournal::Redo()
         c.body->RestoreState(c.after);
     ++m_cursor;
     return true;
+}
+
+void KernelJournal::Forget(long long number)
+{
+    // Steps are kept in the order of their numbers.
+    auto it = std::lower_bound(m_steps.begin(), m_steps.end(), number,
+                               [](const Step& step, long long n) { return step.number < n; });
+    if (it == m_steps.end() || it->number != number)
+        return;
+    const size_t index = static_cast<size_t>(it - m_steps.begin());
+    if (index < m_cursor) {
+        for (size_t i = 0; i <= index; ++i)
+            ReleaseStep(m_steps[i]);
+        m_steps.erase(m_steps.begin(), it + 1);
+        m_cursor -= index + 1;
+    } else {
+        for (size_t i = index; i < m_steps.size(); ++i)
+            ReleaseStep(m_steps[i]);
+        m_steps.resize(index);
+    }
 }
 
 KernelJournal::Change* KernelJournal::OpenChange(CBrixelBody* body)

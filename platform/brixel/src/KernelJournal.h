@@ -6,7 +6,10 @@
 // A body is recorded on its first change inside the outermost open bracket
 // (copy on first write); its state after is taken when the bracket closes.
 // The journal holds a reference on every body it records, so a body that its
-// owner released stays revivable while a step needs it.
+// owner released stays revivable while a step needs it. Kept states hold
+// their shapes and attributes but not their entity tables, which the body
+// makes again when a state comes back: the cost of a step does not grow with
+// the number of steps kept.
 #include <map>
 #include <memory>
 #include <vector>
@@ -33,6 +36,13 @@ public:
     int Depth() const { return m_depth; }
     size_t UndoableSteps() const { return m_cursor; }
     size_t RedoableSteps() const { return m_steps.size() - m_cursor; }
+    // The number of the last kept step (0 before the first).
+    long long LatestStep() const { return m_lastNumber; }
+    // Lets the numbered step go, with the older steps when it can be undone
+    // or the later ones when it can be redone (they can be reached only
+    // through it); their bodies' references are released. Nothing when the
+    // step is gone already.
+    void Forget(long long number);
 
     // Records the body's current state as its state before the open
     // transaction, unless it is recorded already. Nothing when no bracket is open.
@@ -48,6 +58,7 @@ private:
     };
     struct Step {
         std::vector<Change> changes;
+        long long number = 0;
     };
     static void ReleaseStep(Step& step);
     // A new change of the open step for the body, holding a reference on it;
@@ -59,6 +70,7 @@ private:
     std::map<CBrixelBody*, size_t> m_openIndex;
     std::vector<Step> m_steps;
     size_t m_cursor = 0; // steps [0, cursor) can be undone, [cursor, end) redone
+    long long m_lastNumber = 0; // steps are numbered in the order they are kept
 };
 
 using JournalPtr = std::shared_ptr<KernelJournal>;

@@ -412,6 +412,7 @@ TEST_F(VariationsTest, BoundedUndoHistoryLetsTheOldestEditsGo)
     ASSERT_TRUE(undo->Undo(*mgr));
     EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 4, 1e-9);
     EXPECT_FALSE(undo->CanUndo());
+    EXPECT_FALSE(mgr->GetMainKernel()->UndoKernelState()) << "the kernel let the dropped steps go too";
     ui.m_values = Values(5, 1);
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_NEAR(LengthIn(mgr->GetMainInstance(), sized), 5, 1e-9);

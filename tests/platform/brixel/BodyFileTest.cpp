@@ -4,29 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include "CadSamples.h"
 #include "KernelTestSupport.h"
 #include "halvane/Block.h"
 
 namespace {
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
-
-std::string ReadText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void ReleaseAll(std::vector<IBody*>& bodies)
-{
-    for (IBody* b : bodies)
-        BodyDropper()(b);
-    bodies.clear();
-}
 
 double TotalVolume(const std::vector<IBody*>& bodies)
 {
@@ -166,7 +148,7 @@ TEST_F(BodyFileTest, CadFormatsRoundTrip)
     }
 }
 
-TEST_F(BodyFileTest, StepKeepsTheModelUnit)
+TEST_F(BodyFileTest, StepFilesOfAnyModelUnitReadBackInMillimetres)
 {
     // The file states the model's unit and reads back in millimetres. The
     // exchange library keeps the unit in process-wide settings: each export
@@ -211,14 +193,48 @@ TEST_F(BodyFileTest, StepSampleImportsIntoSolids)
     ReleaseAll(bodies);
 }
 
+TEST_F(BodyFileTest, DamagedGeometryIsRefusedAndFirstVersionFilesRead)
+{
+    const std::string path = TempPath("bodies.sbd");
+    ASSERT_TRUE(kernel->SaveBodiesToFile(AString::FromUtf8(path), All(), true, L"mm", 1000.0));
+    const std::string text = ReadBytes(path);
+    // One digit of the sphere's geometry changed: the check no longer matches.
+    std::string damaged = text;
+    const size_t geometry = damaged.find("CASCADE Topology", damaged.find("body 200"));
+    ASSERT_NE(geometry, std::string::npos);
+    const size_t digit = damaged.find_first_of("123456789", geometry + 300);
+    damaged[digit] = damaged[digit] == '9' ? '8' : '9';
+    const std::string first = FirstVersionBodyFile(text);
+    ASSERT_NE(first, text);
+    struct Case {
+        const char* name;
+        std::string content;
+        bool reads;
+    } cases[] = {{"first version", first, true}, {"damaged", damaged, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, c.content);
+        std::vector<IBody*> restored;
+        AString unit;
+        EXPECT_EQ(kernel->RestoreBodiesFromFile(AString::FromUtf8(path), restored, unit) == 0, c.reads);
+        if (c.reads)
+            ExpectSameBodies(restored);
+        else
+            EXPECT_TRUE(restored.empty());
+        ReleaseAll(restored);
+        EXPECT_EQ(kernel->ImportBodiesFromFile(path.c_str(), restored, unit), c.reads);
+        ReleaseAll(restored);
+    }
+}
+
 TEST_F(BodyFileTest, MissingEmptyAndDamagedFilesFailCleanly)
 {
     const std::string step = TempPath("good.step");
     ASSERT_TRUE(kernel->ExportBodiesToFile(step.c_str(), -1, -1, 1, All(), 1, L"mm", 1000.0, CTransf3D(), 2, 0));
-    const std::string stepText = ReadText(step);
+    const std::string stepText = ReadBytes(step);
     const std::string native = TempPath("good.sbd");
     ASSERT_TRUE(kernel->SaveBodiesToFile(AString::FromUtf8(native), All(), true, L"mm", 1000.0));
-    const std::string nativeText = ReadText(native);
+    const std::string nativeText = ReadBytes(native);
 
     struct Case {
         const char* file;
@@ -246,7 +262,7 @@ TEST_F(BodyFileTest, MissingEmptyAndDamagedFilesFailCleanly)
         const std::string path = TempPath(c.file);
         std::filesystem::remove(path);
         if (c.create)
-            WriteText(path, c.content);
+            WriteBytes(path, c.content);
         std::vector<IBody*> bodies;
         AString unit;
         EXPECT_FALSE(kernel->ImportBodiesFromFile(path.c_str(), bodies, unit));

@@ -1,7 +1,28 @@
 // Equation curves and surfaces from the equation text the geometry core writes.
 #include <cmath>
+#include <functional>
+
+#include <pthread.h>
 
 #include "KernelTestSupport.h"
+
+namespace {
+// Runs the work on a thread with a small stack (256 KB), as a worker may have.
+void OnSmallStack(const std::function<void()>& work)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 256 * 1024);
+    pthread_t thread;
+    auto run = [](void* w) -> void* {
+        (*static_cast<const std::function<void()>*>(w))();
+        return nullptr;
+    };
+    ASSERT_EQ(pthread_create(&thread, &attributes, run, const_cast<std::function<void()>*>(&work)), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+}
+} // namespace
 
 using EquationTest = KernelTest;
 
@@ -62,4 +83,37 @@ TEST_F(EquationTest, EquationCurveAndSurfaceBodies)
     EXPECT_EQ(kernel->MakeEquationCurve(L"cos(t", L"0", L"0", 0, 1, 10, -1), nullptr);
     EXPECT_EQ(kernel->MakeEquationCurve(L"1", L"1", L"1", 0, 1, 10, -1), nullptr) << "a point is no curve";
     EXPECT_EQ(kernel->MakeEquationSurface(L"u", L"v", L"ln(u-5)", 0, 1, 0, 1, 0, 0, -1), nullptr);
+}
+
+TEST_F(EquationTest, LongTextGivesAValueOnAnyStack)
+{
+    // 200,000 terms in a flat chain, in parentheses and as a product: a value
+    // on the main thread and on a small worker stack, and so does deep nesting.
+    AString sum = L"t", product = L"1";
+    for (int i = 1; i < 200000; ++i) {
+        sum += L"+t";
+        product += L"*1";
+    }
+    struct Case {
+        AString text;
+        bool valid;
+        double atTwo;
+    } cases[] = {{sum, true, 400000.0},
+                 {L"(" + sum + L")/t", true, 200000.0},
+                 {product + L"*t", true, 2.0},
+                 {AString(100000, L'(') + L"t" + AString(100000, L')'), true, 2.0},
+                 {L"-(" + sum + L")", true, -400000.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(AString(c.text.substr(0, 20)).ToUtf8());
+        auto evaluate = [&] {
+            std::vector<CPos3D> points;
+            const bool ok = factory->EvaluateEquationCurve(points, c.text, L"0", L"0", 1, 2, 2);
+            EXPECT_EQ(ok, c.valid);
+            if (ok && points.size() == 2) {
+                EXPECT_NEAR(points[1].x(), c.atTwo, 1e-6);
+            }
+        };
+        evaluate();
+        OnSmallStack(evaluate);
+    }
 }

@@ -135,6 +135,43 @@ TEST_F(KernelJournalTest, NewStepDropsTheRedoBranch)
     EXPECT_EQ(box->GetID(), id::invalidID);
 }
 
+TEST_F(KernelJournalTest, ForgottenStepsGoWithWhatOnlyTheyReach)
+{
+    BodyPtr box(kernel->MakeBlock(1, 1, 1, -1));
+    EXPECT_EQ(kernel->GetLatestKernelStep(), 0) << "nothing kept yet";
+    std::vector<long long> steps;
+    for (int id = 1; id <= 5; ++id) {
+        kernel->BeginKernelOperation();
+        box->SetID(id);
+        ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+        steps.push_back(kernel->GetLatestKernelStep());
+    }
+    ASSERT_TRUE(kernel->UndoKernelState()); // ID 4; step 5 can be redone
+    ASSERT_TRUE(kernel->UndoKernelState()); // ID 3; steps 4 and 5 can be redone
+
+    // An undoable step goes with the older ones: undo stops after step 3.
+    kernel->ForgetKernelStep(steps[1]);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), 2);
+    EXPECT_FALSE(kernel->UndoKernelState()) << "steps 1 and 2 are gone";
+    EXPECT_EQ(box->GetID(), 2);
+
+    // A redoable step goes with the later ones: redo stops before step 5.
+    ASSERT_TRUE(kernel->RedoKernelState());
+    kernel->ForgetKernelStep(steps[4]);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(box->GetID(), 4);
+    EXPECT_FALSE(kernel->RedoKernelState());
+
+    // Steps gone already, and numbers never given, change nothing.
+    kernel->ForgetKernelStep(steps[0]);
+    kernel->ForgetKernelStep(steps[4]);
+    kernel->ForgetKernelStep(steps[4] + 100);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(box->GetID(), 2);
+}
+
 TEST_F(KernelJournalTest, BodiesMoveBetweenKernelObjects)
 {
     INativeKernel* other = factory->CreateKernel(1);
@@ -157,4 +194,37 @@ TEST_F(KernelJournalTest, BodiesMoveBetweenKernelObjects)
     ASSERT_TRUE(kernel->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(1, 0, 0)), -1));
     box->SetID(11);
     EXPECT_EQ(box->GetID(), 11);
+}
+
+TEST_F(KernelJournalTest, ALongHistoryOfMovesStaysExactAndUndoable)
+{
+    // 5,000 moves, each its own step: every step keeps one placement (a
+    // chain of placements would make each step slower and larger than the
+    // one before); all undone give the start, all redone the end.
+    BodyPtr box(kernel->MakeBlock(2, 2, 2, -1));
+    StampIDs(box.get(), 10);
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    constexpr int kSteps = 5000;
+    for (int i = 0; i < kSteps; ++i) {
+        kernel->BeginKernelOperation();
+        const CTransf3D step = CTransf3D::translate_transf(CVec3D(0.5, 0, 0)) *
+                               CTransf3D::rotate_transf(i % 2 ? 0.25 : -0.25, CVec3D(0, 0, 1));
+        ASSERT_TRUE(kernel->TransformBody(box.get(), step, -1));
+        ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    }
+    CPos3D lo, hi;
+    ASSERT_TRUE(faces[0]->GetBoundingBox(lo, hi));
+    const CPos3D end = LowCorner(box.get());
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_FALSE(kernel->UndoKernelState());
+    EXPECT_NEAR(LowCorner(box.get()).x(), -1, 1e-9);
+    for (int i = 0; i < kSteps; ++i)
+        ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_NEAR(LowCorner(box.get()).DistanceTo(end), 0, 1e-12);
+    CPos3D lo2, hi2;
+    ASSERT_TRUE(faces[0]->GetBoundingBox(lo2, hi2));
+    EXPECT_NEAR(lo2.DistanceTo(lo), 0, 1e-12);
+    EXPECT_EQ(FaceIDs(box.get()), (std::vector<id::ID>{11, 12, 13, 14, 15, 16}));
 }

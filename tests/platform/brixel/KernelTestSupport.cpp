@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "halvane/System.h"
 
 double RelativeError(double value, double expected)
@@ -49,6 +51,13 @@ std::vector<id::ID> VertexIDs(const IBody* body)
     return IDsOf<std::vector<IEditableVertex*>>(body, &IBody::GetVertices);
 }
 
+BodyHandles::BodyHandles(const IBody* body)
+{
+    body->GetFaceHandles(faces);
+    body->GetEdgeHandles(edges);
+    body->GetVertexHandles(vertices);
+}
+
 void StampIDs(IBody* body, id::ID base)
 {
     body->SetID(base);
@@ -74,11 +83,20 @@ std::vector<int> TopologyCounts(const IBody* body)
     return c;
 }
 
+namespace {
+// The process's own folder of temporary files: the same test may run in
+// several processes at once (alone, in the whole binary, shuffled).
+std::filesystem::path ProcessFolder()
+{
+    return std::filesystem::temp_directory_path() / "brixel_tests" / std::to_string(getpid());
+}
+} // namespace
+
 std::string TempPath(const std::string& name)
 {
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("brixel_tests_" + std::to_string(getpid())) /
-                                (std::string(info->test_suite_name()) + "." + info->name());
+    const std::filesystem::path dir =
+        ProcessFolder() / (std::string(info->test_suite_name()) + "." + info->name());
     std::filesystem::create_directories(dir);
     return (dir / name).string();
 }
@@ -95,4 +113,6 @@ void KernelTest::TearDown()
 {
     if (kernel)
         kernel->ReleaseKernel();
+    std::error_code ec;
+    std::filesystem::remove_all(ProcessFolder(), ec);
 }

@@ -44,6 +44,13 @@ using CurvePtr = std::unique_ptr<ICurve, CurveReleaser>;
 std::vector<id::ID> FaceIDs(const IBody* body);
 std::vector<id::ID> EdgeIDs(const IBody* body);
 std::vector<id::ID> VertexIDs(const IBody* body);
+// Handles on all faces, edges and vertices of a body, in the body's order.
+struct BodyHandles {
+    explicit BodyHandles(const IBody* body);
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    std::vector<VertexHandle> vertices;
+};
 // Gives the body and all its entities consecutive IDs: body `base`, faces
 // base+1..., edges and vertices after them.
 void StampIDs(IBody* body, id::ID base);

@@ -37,12 +37,8 @@ struct Annotations {
 Annotations Read(IBody* body, SweepAnnotationInfo& info)
 {
     Annotations out;
-    std::vector<FaceHandle> faces;
-    std::vector<EdgeHandle> edges;
-    std::vector<VertexHandle> vertices;
-    body->GetFaceHandles(faces);
-    body->GetEdgeHandles(edges);
-    body->GetVertexHandles(vertices);
+    const BodyHandles all(body);
+    const auto& [faces, edges, vertices] = all;
     auto take = [&](int kind, bool found, std::vector<int>& ids) {
         if (found)
             out.lists[kind].push_back(ids);

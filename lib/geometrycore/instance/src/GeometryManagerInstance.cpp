@@ -77,6 +77,7 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
     m_faceIndex.clear();
     m_edgeIndex.clear();
     m_vertexIndex.clear();
+    m_indexedIDs.clear();
     m_csTransforms.clear();
     m_planes.clear();
     m_points.clear();
@@ -328,11 +329,13 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
 
 void CGeometryManagerInstance::IndexBody(IBody* body)
 {
-    auto index = [body](auto& map, auto& list) {
+    IndexedIDs& ids = m_indexedIDs[body];
+    auto index = [body](auto& map, auto& list, std::vector<int>& indexed) {
         for (auto* e : list) {
             if (!e)
                 continue;
             const int id = e->GetID();
+            indexed.push_back(id);
             TAV_ASSERT_TEXT(id != id::invalidID, "entityID != id::invalidID");
             auto it = map.find(id);
             TAV_ASSERT_TEXT(it == map.end(), "iter == entityMap.end()");
@@ -346,31 +349,35 @@ void CGeometryManagerInstance::IndexBody(IBody* body)
     };
     std::vector<IEditableFace*> faces;
     body->GetFaces(faces);
-    index(m_faceIndex, faces);
+    index(m_faceIndex, faces, ids.faces);
     std::vector<IEditableEdge*> edges;
     body->GetEdges(edges);
-    index(m_edgeIndex, edges);
+    index(m_edgeIndex, edges, ids.edges);
     std::vector<IEditableVertex*> vertices;
     body->GetVertices(vertices);
-    index(m_vertexIndex, vertices);
+    index(m_vertexIndex, vertices, ids.vertices);
 }
 
 void CGeometryManagerInstance::UnindexBody(IBody* body)
 {
-    // Every entry made for this body goes, whatever the body lists now.
-    auto unindex = [body](auto& map) {
-        for (auto it = map.begin(); it != map.end();) {
-            if (it->second.owner == body) {
+    // Every entry made for this body goes, whatever the body lists now; an
+    // entry that another body took over since stays.
+    auto found = m_indexedIDs.find(body);
+    if (found == m_indexedIDs.end())
+        return;
+    auto unindex = [body](auto& map, const std::vector<int>& ids) {
+        for (int id : ids) {
+            auto it = map.find(id);
+            if (it != map.end() && it->second.owner == body) {
                 it->second.handle->Release();
-                it = map.erase(it);
-            } else {
-                ++it;
+                map.erase(it);
             }
         }
     };
-    unindex(m_faceIndex);
-    unindex(m_edgeIndex);
-    unindex(m_vertexIndex);
+    unindex(m_faceIndex, found->second.faces);
+    unindex(m_edgeIndex, found->second.edges);
+    unindex(m_vertexIndex, found->second.vertices);
+    m_indexedIDs.erase(found);
 }
 
 IEditableFace* CGeometryManagerInstance::FindFaceInBody(int faceID, const IBody* body) const

@@ -57,6 +57,15 @@ public:
     // One kept step back or forward; false when there is none.
     virtual bool UndoKernelState() = 0;
     virtual bool RedoKernelState() = 0;
+    // The number of the step the last EndKernelOperation kept (numbers grow
+    // with each kept step; 0 before the first).
+    virtual long long GetLatestKernelStep() const = 0;
+    // The caller can no longer undo or redo that step (its undo history let
+    // it go): the step goes with the states it keeps, and with it every step
+    // that can only be reached through it (the older ones when it can be
+    // undone, the later ones when it can be redone). Nothing for a step that
+    // is gone already.
+    virtual void ForgetKernelStep(long long step) = 0;
     // Two calls no caller gives a meaning; both answer 0.
     virtual int KernelCall83() = 0;
     virtual int KernelCall84() = 0;

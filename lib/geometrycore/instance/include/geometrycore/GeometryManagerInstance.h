@@ -6,6 +6,7 @@
 // of the coordinate systems.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "geomkernel/IGeometryManager.h"
@@ -182,6 +183,12 @@ private:
     std::map<int, IndexEntry<IEditableFace>> m_faceIndex;
     std::map<int, IndexEntry<IEditableEdge>> m_edgeIndex;
     std::map<int, IndexEntry<IEditableVertex>> m_vertexIndex;
+    // The IDs each body was indexed under, so that a body leaves the index
+    // without a walk over every other body's entries.
+    struct IndexedIDs {
+        std::vector<int> faces, edges, vertices;
+    };
+    std::unordered_map<const IBody*, IndexedIDs> m_indexedIDs;
     std::map<int, std::unique_ptr<CTransf3D>> m_csTransforms;
     std::map<int, std::unique_ptr<CPlane3D>> m_planes;
     std::map<int, std::unique_ptr<CPos3D>> m_points;
