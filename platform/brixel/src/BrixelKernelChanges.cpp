@@ -422,6 +422,11 @@ bool RemoveFaceShapes(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_L
     df.Build();
     if (!df.IsDone() || df.HasErrors())
         return false;
+    // A removal the algorithm could not make leaves the faces in place (it
+    // warns and hands the input back): that is no success.
+    for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
+        if (!df.IsDeleted(it.Value()))
+            return false;
     kernel.ApplyResult(body, df.Shape(), {CarrySource{&before, ImagesOf(df.History())}});
     return true;
 }

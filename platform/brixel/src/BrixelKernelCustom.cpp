@@ -22,6 +22,9 @@
 //   lines, arcs and elementary surfaces within the value "Tolerance".
 // - "Box": a new block with a corner at the position "box position" and the
 //   values "Length", "Width" and "Height" along x, y and z.
+// - "UniteBodies": unites the other selected bodies into the first; the
+//   others are consumed (their parts are to be deleted). Bodies that would
+//   stay apart (more than one lump) are refused.
 // Any other name, or an operation without what it needs, is refused.
 #include <algorithm>
 #include <cmath>
@@ -47,7 +50,7 @@ namespace brixel {
 namespace {
 
 enum class CustomOperation { kUnknown, kUncoverFaces, kProjectAlongDirection, kProject, kEmbedWires, kSplines,
-                             kSimplify, kBox };
+                             kSimplify, kBox, kUnite };
 
 CustomOperation OperationNamed(const AString& name)
 {
@@ -62,6 +65,7 @@ CustomOperation OperationNamed(const AString& name)
         {L"MakeBodyFacesSpline", CustomOperation::kSplines},
         {L"SimplifyGeometry", CustomOperation::kSimplify},
         {L"Box", CustomOperation::kBox},
+        {L"UniteBodies", CustomOperation::kUnite},
     };
     for (const auto& o : kOperations)
         if (name == o.name)
@@ -74,6 +78,7 @@ struct Plan {
     CustomOperation operation = CustomOperation::kUnknown;
     std::vector<CBrixelBody*> edited;
     std::vector<CBrixelBody*> tools; // read only
+    std::vector<CBrixelBody*> consumed;
 };
 
 bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>& bodies,
@@ -129,6 +134,17 @@ bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>
         return !plan.edited.empty();
     case CustomOperation::kBox:
         return true;
+    case CustomOperation::kUnite:
+        for (IBody* b : bodies) {
+            CBrixelBody* body = CBrixelBody::LiveFrom(b);
+            if (!body)
+                return false;
+            if (plan.edited.empty())
+                plan.edited.push_back(body);
+            else if (body != plan.edited.front())
+                addOnce(plan.consumed, body);
+        }
+        return !plan.consumed.empty();
     }
     return false;
 }
@@ -172,13 +188,15 @@ bool CBrixelKernel::PreviewCustomGeometryOperation(std::vector<id::ID>& editedPa
             return false;
         for (CBrixelBody* b : plan.edited)
             editedPartIDs.push_back(b->GetID());
-        (void)consumedPartIDs; // no operation consumes a part
+        for (CBrixelBody* b : plan.consumed)
+            consumedPartIDs.push_back(b->GetID());
         return true;
     });
 }
 
 bool CBrixelKernel::RunCustomGeometryOperation(const CPos3D&, std::vector<IBody*>& newBodies,
-                                               std::vector<id::ID>& editedPartIDs, std::vector<id::ID>&,
+                                               std::vector<id::ID>& editedPartIDs,
+                                               std::vector<id::ID>& deletedPartIDs,
                                                const std::vector<IBody*>& bodies, const std::vector<IFace*>& faces,
                                                const std::vector<IEdge*>&, const std::vector<IVertex*>&,
                                                const CustomGeometryOperationData* parameters)
@@ -267,6 +285,20 @@ bool CBrixelKernel::RunCustomGeometryOperation(const CPos3D&, std::vector<IBody*
                 !std::isfinite(length + width + height))
                 return false;
             newBodies.push_back(NewBody(BRepPrimAPI_MakeBox(ToPnt(corner), length, width, height).Solid()));
+            break;
+        }
+        case CustomOperation::kUnite: {
+            CBrixelBody* target = plan.edited.front();
+            std::vector<id::ID> consumed;
+            for (CBrixelBody* tool : plan.consumed) {
+                const id::ID toolID = tool->GetID();
+                if (!UniteBodies(tool, target, nullptr, nullptr, -1))
+                    return false;
+                consumed.push_back(toolID);
+            }
+            if (target->GetNumLumps() != 1)
+                return false;
+            deletedPartIDs.insert(deletedPartIDs.end(), consumed.begin(), consumed.end());
             break;
         }
         case CustomOperation::kUnknown:

@@ -2,6 +2,8 @@
 // Shared fixture: a geometry manager on the real kernel library with the
 // editor's stand-ins (undo steps, user-interface manager, message window).
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -12,9 +14,12 @@
 #include "geometrycore/TestUtilityFunctions.h"
 #include "geometrycore/UndoStepRecorder.h"
 #include "halvane/Message.h"
+#include "halvane/Units.h"
+#include "halvane/Value.h"
 
 class IBody;
 class CPart;
+class CRelativeCSOperation;
 
 // Owns a kernel body in a test: detaches and releases it.
 struct BodyDeleter {
@@ -22,10 +27,21 @@ struct BodyDeleter {
 };
 using BodyPtr = std::unique_ptr<IBody, BodyDeleter>;
 
+// Lengths in the tests are given in millimetres.
+inline constexpr int mm = Units::kMillimeter;
+inline Value MM(double millimetres)
+{
+    return Value(millimetres / 1000, mm);
+}
+
 // IDs of a body's faces, edges and vertices in the body's order.
 std::vector<int> FaceIDsOf(const IBody* body);
 std::vector<int> EdgeIDsOf(const IBody* body);
 std::vector<int> VertexIDsOf(const IBody* body);
+// The body's tight box (a failed query fails the test).
+CBox3D BoxOf(const IBody* body);
+// Each coordinate within 1e-9.
+void ExpectNear(const CPos3D& a, const CPos3D& b);
 
 class GeometryCoreTest : public ::testing::Test {
 protected:
@@ -39,11 +55,27 @@ protected:
     // Creates a box part in one command; null when refused.
     CPart* CreateBox(double x, double y, double z, double sx, double sy, double sz);
     IBody* BodyOf(CPart* part) const;
+    // Runs one command on the fixture's manager.
+    template <class F>
+    bool Command(F&& body)
+    {
+        return undo->RunCommand(*mgr, std::forward<F>(body));
+    }
+    // A relative coordinate system (origin in mm, axes as plain numbers) in
+    // the current one, made in one command.
+    CRelativeCSOperation* CreateRelativeCS(double ox, double oy, double oz, const CVec3D& x, const CVec3D& y);
+    // Writes the design's geometry to a file, reads the file and loads it
+    // into a second manager (destroyed with the fixture).
+    CGeometryManager* SaveAndLoad(io::ReadError& status, const VariableValues& values = VariableValues());
+    // A file name in a folder of the running test.
+    static std::string TestFilePath(const char* name);
 
     CTestGeometryUIManager ui;
     CTestUtilityFunctions utilities;
     CRecordingMessageManager messages;
     std::unique_ptr<CUndoStepRecorder> undo;
     CGeometryManager* mgr = nullptr;
+    std::unique_ptr<CUndoStepRecorder> loadedUndo;
+    CGeometryManager* loaded = nullptr;
     IMessageManager* previousMessages = nullptr;
 };

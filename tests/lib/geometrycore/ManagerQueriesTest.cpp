@@ -65,19 +65,28 @@ TEST_F(ManagerQueriesTest, BasicInterfaceAnswersForTheModel)
     EXPECT_EQ(basic.GetFirstModelObjectID(), id::initialID + 2);
     EXPECT_EQ(basic.GetEntityListIDByName(basic.GetAllObjectsName(), ISolidraIDMap::kObject), id::initialID + 2);
     EXPECT_EQ(basic.GetEntityListIDByName(L"AllObjects", ISolidraIDMap::kFace), id::invalidID);
-    // No plane, point or other entity list is in the model.
+    // The global system's planes are the only planes; no point or other
+    // entity list is in the model.
+    const int globalXY = id::invalidID - 3;
     EXPECT_TRUE(basic.IsPlaneNameUnused(L"Plane1"));
     EXPECT_TRUE(basic.IsPointNameUnused(L"Point1"));
     EXPECT_EQ(basic.GetPlaneIDByName(L"Plane1"), id::invalidID);
     EXPECT_EQ(basic.GetPointIDByName(L"Point1"), id::invalidID);
-    EXPECT_FALSE(basic.PlaneExists(id::invalidID - 3));
+    EXPECT_TRUE(basic.PlaneExists(globalXY));
+    EXPECT_FALSE(basic.PlaneExists(id));
     EXPECT_FALSE(basic.PointExists(id));
-    EXPECT_EQ(basic.GetPlaneName(id::invalidID - 3), L"");
+    EXPECT_EQ(basic.GetPlaneIDByName(basic.GetPlaneName(globalXY)), globalXY);
+    EXPECT_EQ(basic.GetPlaneName(id), L"");
     EXPECT_EQ(basic.GetPointName(id), L"");
+    // A plane is answered once the instance holds it evaluated.
+    std::map<int, CPlane3D> evaluated;
+    ASSERT_TRUE(mgr->GetMainInstance()->GetPlanes({globalXY}, evaluated));
     CPlane3D plane;
-    EXPECT_FALSE(basic.GetPlane3DOfVariation(plane, nullptr, id::invalidID - 3));
+    ASSERT_TRUE(basic.GetPlane3DOfVariation(plane, nullptr, globalXY));
+    EXPECT_NEAR(std::fabs(plane.Normal().Vec().z()), 1.0, 1e-12);
+    EXPECT_FALSE(basic.GetPlane3DOfVariation(plane, nullptr, id));
     std::map<AString, Variable*> used{{L"x", nullptr}};
-    basic.CollectPlaneDependencies(used, id::invalidID - 3);
+    basic.CollectPlaneDependencies(used, globalXY);
     EXPECT_TRUE(used.empty());
 
     // Bodies and faces.

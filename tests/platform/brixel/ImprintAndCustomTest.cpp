@@ -157,3 +157,41 @@ TEST_F(CustomOperationTest, BoxMakesANewBodyAndUnknownNamesAreRefused)
     EXPECT_FALSE(kernel->PreviewCustomGeometryOperation(edited, consumed, value, {}, {}, {}, {}, &project))
         << "nothing to project";
 }
+
+// "UniteBodies": the preview names the first body edited and the others
+// consumed; the run unites them into the first and reports them for
+// deletion, and refuses bodies that would stay apart.
+TEST_F(CustomOperationTest, UniteConsumesTheOtherBodiesAndRefusesBodiesApart)
+{
+    BodyPtr target(kernel->MakeBlock(2, 2, 2, -1));
+    target->SetID(10);
+    BodyPtr overlapping(kernel->MakeBlock(2, 2, 2, -1));
+    kernel->TransformBody(overlapping.get(), CTransf3D::translate_transf(CVec3D(1, 0, 0)), -1);
+    overlapping->SetID(11);
+    OperationData unite(L"UniteBodies");
+    std::vector<id::ID> edited, consumed, deleted;
+    int value = -1;
+    ASSERT_TRUE(kernel->PreviewCustomGeometryOperation(edited, consumed, value,
+                                                       {target.get(), overlapping.get()}, {}, {}, {}, &unite));
+    EXPECT_EQ(edited, std::vector<id::ID>{10});
+    EXPECT_EQ(consumed, std::vector<id::ID>{11});
+    std::vector<IBody*> made;
+    edited.clear();
+    ASSERT_TRUE(kernel->RunCustomGeometryOperation(CPos3D(), made, edited, deleted,
+                                                   {target.get(), overlapping.get()}, {}, {}, {}, &unite));
+    EXPECT_EQ(edited, std::vector<id::ID>{10});
+    EXPECT_EQ(deleted, std::vector<id::ID>{11});
+    EXPECT_NEAR(target->GetVolume(), 12, 1e-9);
+    EXPECT_FALSE(Alive(overlapping.get())) << "the other body is consumed";
+
+    BodyPtr apart(kernel->MakeBlock(1, 1, 1, -1));
+    kernel->TransformBody(apart.get(), CTransf3D::translate_transf(CVec3D(10, 0, 0)), -1);
+    apart->SetID(12);
+    edited.clear();
+    deleted.clear();
+    EXPECT_FALSE(kernel->RunCustomGeometryOperation(CPos3D(), made, edited, deleted, {target.get(), apart.get()}, {},
+                                                    {}, {}, &unite));
+    EXPECT_TRUE(deleted.empty());
+    EXPECT_FALSE(kernel->PreviewCustomGeometryOperation(edited, consumed, value, {target.get()}, {}, {}, {}, &unite))
+        << "nothing to unite";
+}

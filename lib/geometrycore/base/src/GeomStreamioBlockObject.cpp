@@ -45,3 +45,18 @@ bool CGeomStreamioBlockObject::WriteWithContext(io::CBlock& block, CDataExchange
     }
     return result == io::kNoError;
 }
+
+io::ReadError ExchangeSubBlock(io::CStreamio_block_object& object, io::CBlock& block, bool reading)
+{
+    io::CReadError err;
+    if (reading) {
+        const io::CBlock* found = block.FindBlock(object.GetBlockName());
+        io::CBlock copy = found ? *found : io::CBlock(object.GetBlockName());
+        if (!found)
+            err += io::kKeyNotFound;
+        err += object.DoDataExchange(copy, true);
+    } else {
+        err += object.DoDataExchange(block.AddBlock(object.GetBlockName()), false);
+    }
+    return err;
+}

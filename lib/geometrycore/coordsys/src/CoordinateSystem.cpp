@@ -121,8 +121,8 @@ const CTransf3D* CCoordinateSystem::TakeCSParametersFrom(const COperationParamet
     CTransf3D* transform = ComputeTransform(context);
     TAV_ASSERT_TEXT(transform, "coordinateSystem");
     main->RemoveCSTransform(GetID(), transform);
-    if (m_oprnsMgr)
-        m_oprnsMgr->CreateDefaultPlanes(this);
+    if (m_oprnsMgr && transform)
+        m_oprnsMgr->CreatePlanesForCoordinateSystem(this);
     return transform;
 }
 
@@ -136,10 +136,11 @@ io::ReadError CCoordinateSystem::DoDataExchange(io::CBlock& block, bool reading,
         if (!attributes)
             err += io::kKeyNotFound;
         m_attributes.DoDataExchange(copy, true);
-        // The three planes follow the system's ID after a read; the global
-        // system keeps its fixed planes.
+        // The three plane IDs follow the system's ID after a read (the global
+        // system keeps its fixed ones); the reader makes the planes once it
+        // takes the system into the model.
         if (!IsGlobal() && m_oprnsMgr)
-            m_oprnsMgr->CreateDefaultPlanes(this);
+            m_oprnsMgr->AssignDefaultPlaneIDs(this);
     } else {
         io::CBlock& attributes = block.AddBlock(m_attributes.GetBlockName());
         m_attributes.DoDataExchange(attributes, false);

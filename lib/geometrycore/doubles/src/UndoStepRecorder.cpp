@@ -26,6 +26,8 @@ bool CUndoStepRecorder::EndStep()
     while (m_steps.size() > m_cursor)
         m_steps.pop_back();
     m_steps.push_back(std::move(step));
+    if (m_limit > 0 && m_steps.size() > m_limit)
+        m_steps.erase(m_steps.begin(), m_steps.end() - static_cast<std::ptrdiff_t>(m_limit));
     m_cursor = m_steps.size();
     return true;
 }

@@ -1,6 +1,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "brixel/IBody.h"
@@ -13,6 +14,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstanceForPrivateObjects.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -38,10 +40,19 @@ CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, co
     m_modelingTolerance = m_nativeKernel ? m_nativeKernel->GetModelingTolerance() : 1e-6;
     m_idServer.InitializeIDRanges({{0, {kInstanceRangeFirst, kInstanceRangeLast}},
                                    {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+    m_privateObjects = std::make_unique<CGeometryManagerInstanceForPrivateObjects>(this);
+}
+
+void* CGeometryManagerInstance::QueryInterface(const char* key)
+{
+    if (key && std::string_view(key) == kPrivateObjectsInterfaceKey)
+        return static_cast<IGeometryManagerInstanceForPrivateObjects*>(m_privateObjects.get());
+    return nullptr;
 }
 
 CGeometryManagerInstance::~CGeometryManagerInstance()
 {
+    m_privateObjects.reset();
     for (auto& [id, body] : m_bodies) {
         if (body) {
             UnindexBody(body);
@@ -60,6 +71,8 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
     m_edgeIndex.clear();
     m_vertexIndex.clear();
     m_csTransforms.clear();
+    m_planes.clear();
+    m_points.clear();
     m_interrogationManager.reset();
     // The kernel goes when its last holder (this instance or an undo record) lets it go.
     m_nativeKernel.reset();
@@ -155,9 +168,25 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
         }
         return;
     }
+    if (auto pit = m_planes.find(id); pit != m_planes.end()) {
+        TAV_ASSERT_TEXT(pit->second, "foundPlane");
+        m_planes.erase(pit);
+        return;
+    }
+    if (auto pit = m_points.find(id); pit != m_points.end()) {
+        m_points.erase(pit);
+        return;
+    }
     auto cit = m_csTransforms.find(id);
-    if (cit != m_csTransforms.end())
-        m_csTransforms.erase(cit);
+    if (cit == m_csTransforms.end())
+        return;
+    TAV_ASSERT_TEXT(cit->second, "foundCoordinateSystem");
+    m_csTransforms.erase(cit);
+    // A coordinate system's three principal planes go with it.
+    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    if (CCoordinateSystem* cs = ops ? ops->FindCoordinateSystem(id) : nullptr)
+        for (int i = 0; i < 3; ++i)
+            RemoveCachedObject(cs->GetFirstPlaneID() + i, false);
 }
 
 void CGeometryManagerInstance::RegenerateAllParts(COperationEvaluationContext& context)
@@ -277,6 +306,10 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
     }
     for (const auto& [id, transform] : m_csTransforms)
         copy->m_csTransforms[id] = transform ? std::make_unique<CTransf3D>(*transform) : nullptr;
+    for (const auto& [id, plane] : m_planes)
+        copy->m_planes[id] = plane ? std::make_unique<CPlane3D>(*plane) : nullptr;
+    for (const auto& [id, point] : m_points)
+        copy->m_points[id] = point ? std::make_unique<CPos3D>(*point) : nullptr;
     copy->m_modelBox = m_modelBox;
     copy->m_modelBoxValid = m_modelBoxValid;
     return copy;
@@ -436,42 +469,25 @@ bool CGeometryManagerInstance::GetCoordinateSystemTransformCopy(int csID, CTrans
     return true;
 }
 
+// ---- plane and point caches ----
+
+void CGeometryManagerInstance::RemoveCachedPlane(int planeID, CPlane3D* plane)
+{
+    auto it = m_planes.find(planeID);
+    if (it != m_planes.end())
+        TAV_ASSERT_TEXT(it->second, "foundPlane");
+    m_planes[planeID].reset(plane);
+}
+
+void CGeometryManagerInstance::RemoveCachedPoint(int pointID, CPos3D* point)
+{
+    m_points[pointID].reset(point);
+}
+
 // ---- model box ----
 
 void CGeometryManagerInstance::ResetModelBoundingBox()
 {
     m_modelBox.Clear();
     m_modelBoxValid = false;
-}
-
-bool CGeometryManagerInstance::GetModelBoundingBox(CBox3D& box, bool includeHidden)
-{
-    // The box of the model parts' bodies; hidden parts only when asked, in
-    // which case the kept box is not used.
-    auto compute = [this](bool hidden) {
-        CBox3D result;
-        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
-        for (const auto& [id, part] : ops->GetPartMap()) {
-            if (!part->IsModel() || (!hidden && (part->GetFlags() & CPartAttributes::kInvisible)))
-                continue;
-            IBody* body = GetPartBody(id);
-            CPos3D low, high;
-            if (body && body->GetBoundingBox(low, high, false))
-                result.Expand(CBox3D(low, high));
-        }
-        return result;
-    };
-    if (includeHidden) {
-        const CBox3D all = compute(true);
-        if (all.IsLegal())
-            box = all;
-        return all.IsLegal();
-    }
-    if (!m_modelBoxValid) {
-        m_modelBox = compute(false);
-        m_modelBoxValid = true;
-    }
-    if (m_modelBox.IsLegal())
-        box = m_modelBox;
-    return m_modelBox.IsLegal();
 }

@@ -22,12 +22,14 @@ void CGeomInterrogationManager::BodyHasBeenCreated(int bodyID)
 void CGeomInterrogationManager::BodyHasBeenDeleted(int bodyID)
 {
     m_boxes.erase(bodyID);
+    ForgetPairResults(bodyID);
     m_hasValidationStatus = false;
 }
 
 void CGeomInterrogationManager::BodyHasBeenEdited(int bodyID)
 {
     m_boxes.erase(bodyID);
+    ForgetPairResults(bodyID);
     m_hasValidationStatus = false;
 }
 

@@ -212,16 +212,6 @@ CGeometryManagerInstance* CGeometryManager::GetMainInstance() const
     return nullptr;
 }
 
-CGeometryManagerInstance* CGeometryManager::GetInstanceImpl(const VariableValues* variation) const
-{
-    if (!variation)
-        return GetMainInstance();
-    for (const auto& [values, instance] : m_mgrInstances)
-        if (VariableValues::CompareVariableValues(values, *variation) == 0)
-            return instance.get();
-    return nullptr;
-}
-
 IGeometryManagerInstance* CGeometryManager::GetInstance(const VariableValues* variation)
 {
     return GetInstanceImpl(variation);
@@ -231,74 +221,6 @@ IInterrogationManager* CGeometryManager::GetInterrogationManager(const VariableV
 {
     CGeometryManagerInstance* instance = GetInstanceImpl(variation);
     return instance ? instance->GetInterrogationManager() : nullptr;
-}
-
-CGeometryManagerInstance* CGeometryManager::CreateInstance(const VariableValues& variation)
-{
-    if (CGeometryManagerInstance* existing = GetInstanceImpl(&variation))
-        return existing;
-    const bool isMain = GetMainInstance() == nullptr;
-    TAV_ASSERT_TEXT(isMain || m_mgrInstances.size() < 2, "m_mgrInstances.size() < 2");
-    auto instance = std::make_unique<CGeometryManagerInstance>(this, variation, isMain);
-    CGeometryManagerInstance* raw = instance.get();
-    m_mgrInstances.emplace_back(variation, std::move(instance));
-    if (!isMain) {
-        COperationEvaluationContext context(raw, false, false, true, true);
-        m_operationsManager->GenerateAllDerivedData(context);
-    }
-    return raw;
-}
-
-bool CGeometryManager::SetInstanceValues(const VariableValues& variation)
-{
-    CGeometryManagerInstance* main = GetMainInstance();
-    if (main && !main->GetBodyStore().empty())
-        return false;
-    ResetMainInstance(variation);
-    return true;
-}
-
-CGeometryManagerInstance* CGeometryManager::ResetMainInstance(const VariableValues& variation)
-{
-    auto it = std::find_if(m_mgrInstances.begin(), m_mgrInstances.end(),
-                           [](const auto& entry) { return entry.second->IsMainInstance(); });
-    if (it != m_mgrInstances.end())
-        m_mgrInstances.erase(it);
-    auto instance = std::make_unique<CGeometryManagerInstance>(this, variation, true);
-    CGeometryManagerInstance* raw = instance.get();
-    m_mgrInstances.emplace(m_mgrInstances.begin(), variation, std::move(instance));
-    return raw;
-}
-
-bool CGeometryManager::SetMainInstanceVariableValues(const VariableValues& variation)
-{
-    for (auto& [values, instance] : m_mgrInstances) {
-        if (!instance->IsMainInstance())
-            continue;
-        values = variation;
-        instance->SetVariableValues(variation);
-        return true;
-    }
-    return false;
-}
-
-void CGeometryManager::DeleteInstance(const VariableValues* variation)
-{
-    for (auto it = m_mgrInstances.begin(); it != m_mgrInstances.end();) {
-        const bool match = variation ? VariableValues::CompareVariableValues(it->first, *variation) == 0
-                                     : !it->second->IsMainInstance();
-        if (match && !(variation == nullptr && it->second->IsMainInstance()))
-            it = m_mgrInstances.erase(it);
-        else
-            ++it;
-    }
-}
-
-void CGeometryManager::GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const
-{
-    for (const auto& [values, instance] : m_mgrInstances)
-        if (IBody* body = instance->GetPartBody(partID))
-            bodies.push_back(body);
 }
 
 // ---- coordinate systems ----
@@ -542,7 +464,14 @@ bool CGeometryManager::PointExists(int pointID)
 bool CGeometryManager::GetModelSize(CBox3D& box, bool includeHidden)
 {
     CGeometryManagerInstance* main = GetMainInstance();
-    return main && main->GetModelBoundingBox(box, includeHidden);
+    if (!main)
+        return false;
+    CBox3D found;
+    main->GetModelBoundingBox(found, includeHidden);
+    if (!found.IsLegal())
+        return false;
+    box = found;
+    return true;
 }
 
 int CGeometryManager::GetCurrentBodyValue(int partID)
@@ -589,8 +518,8 @@ bool CGeometryManager::IsPrimitivePartInGlobalCS(int partID, int kind)
 
 bool CGeometryManager::GetPlane3DOfVariation(CPlane3D& plane, const VariableValues* variation, int planeID)
 {
-    // The model holds no plane objects yet, so no instance caches a plane.
-    return false;
+    const CGeometryManagerInstance* instance = GetInstanceImpl(variation);
+    return instance && instance->GetPlane3D(planeID, plane);
 }
 
 int CGeometryManager::GetFaceBodyID(int faceID)

@@ -97,34 +97,6 @@ void DropCached(CGeometryManagerInstance* main, int kind, int id, bool isRedo)
 } // namespace
 
 namespace {
-// The names of the design variables the undone or redone command edited,
-// from the host's property infos of kinds 15 and then 16; `valueEdited`
-// tells whether any entry changed a value (bit 15).
-std::vector<AString> CollectEditedVariables(IUndoManager* undo, bool& valueEdited)
-{
-    valueEdited = false;
-    std::vector<AString> names;
-    if (!undo)
-        return names;
-    for (int key : {kProjectPropertyInfoKey, kDesignPropertyInfoKey}) {
-        TarvexCommandInfo* info = undo->GetInfo(key);
-        if (!info)
-            continue;
-        auto* propInfo = dynamic_cast<PropertyCommandInfo*>(info);
-        TAV_ASSERT_TEXT(propInfo, "propInfo");
-        if (!propInfo)
-            continue;
-        for (const PropertyCommandInfo::Property& p : propInfo->GetProperties()) {
-            if (!(p.flags & PropertyCommandInfo::kVariableEditMask))
-                continue;
-            names.push_back(p.name);
-            if (p.flags & PropertyCommandInfo::kVariableValueEdited)
-                valueEdited = true;
-        }
-    }
-    return names;
-}
-
 template <class Getter>
 void DropCachedList(CGeometryManagerInstance* main, const CGeometryTarvexCommandInfo& info, Getter getter, int kind,
                     bool isRedo)
@@ -179,7 +151,8 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
     main->DropDeadBodies();
 
     bool valueEdited = false;
-    const std::vector<AString> names = CollectEditedVariables(m_undoManager, valueEdited);
+    const std::vector<AString> names =
+        CollectEditedVariables(m_undoManager, PropertyCommandInfo::kVariableEditMask, valueEdited);
     if (!names.empty()) {
         IGeometryUIManager* uiMgr = GetUIManager();
         TAV_ASSERT_TEXT(uiMgr, "uiMgr");

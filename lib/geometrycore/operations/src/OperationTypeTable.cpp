@@ -1,6 +1,20 @@
 #include "geometrycore/OperationTypeTable.h"
 
+#include "geometrycore/BondwireOperation.h"
+#include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/SplitOperation.h"
+#include "geometrycore/TransformOperation.h"
+#include "geometrycore/UserDefinedPrimitiveOperation.h"
+#include "geometrycore/NativeBodyOperation.h"
+#include "geometrycore/EquationPrimitives.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geometrycore/RegionOperation.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/LocalOperation.h"
+#include "geometrycore/PlanarPrimitives.h"
+#include "geometrycore/ReferenceOperations.h"
+#include "geometrycore/SolidPrimitives.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryDependencyObject.h"
@@ -114,6 +128,68 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
     switch (type) {
     case IGeometryOperationKinds::kBox:
         return new CBoxOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCylinder:
+        return new CCylinderOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kTorus:
+        return new CTorusOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSphere:
+        return new CSphereOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCone:
+        return new CConeOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kPolyhedron:
+        return new CPolyhedronOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRectangle:
+        return new CRectangleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCircle:
+        return new CCircleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kArc:
+        return new CArcOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEllipse:
+        return new CEllipseOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRegularPolygon:
+        return new CRegularPolygonOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kPolyline:
+        return new CPolylineOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kBondwire:
+        return new CBondwireOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEquationBasedCurve:
+        return new CEquationBasedCurveOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kEquationBasedSurface:
+        return new CEquationBasedSurfaceOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRegion:
+        return new CRegionOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kUnite:
+        return new CUniteOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSubstract:
+        return new CSubtractOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kIntersect:
+        return new CIntersectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kMove:
+        return new CTranslateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kRotate:
+        return new CRotateOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kScale:
+        return new CScaleOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kMirror:
+        return new CMirrorOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplit:
+        return new CSplitToOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSplitEdit:
+        return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID);
+    case IGeometryOperationKinds::kSplitFrom:
+        return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kNativeBody:
+        return new CNativeBodyOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kUserDefinedPrimitive:
+        return new CUserDefinedPrimitiveOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kCoverLines:
+        return new CCoverLineOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kPlane:
+        return new CPlaneOperation(id::invalidID, oprnsMgr, nullptr, 8);
+    case IGeometryOperationKinds::kPoint:
+        return new CPointOperation(id::invalidID, oprnsMgr, nullptr, 8);
+    case IGeometryOperationKinds::kEntityList:
+        return new CGeometryEntityListOperation(id::invalidID, oprnsMgr, 8);
     case IGeometryOperationKinds::kCreateRelativeCoordinateSystem:
         return new CRelativeCSOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kCreateGlobalCoordinateSystem:

@@ -1,10 +1,12 @@
 #include "geometrycore/PrimitiveOperation.h"
 
+#include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/OperationParameter.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/Value.h"
 
 CPrimitiveOperation::CPrimitiveOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
                                          CCoordinateSystem* referenceCS)
@@ -28,4 +30,81 @@ IBody* CPrimitiveOperation::MakeBody(COperationEvaluationContext& context)
         }
     }
     return body;
+}
+
+// ---- body scope ----
+
+namespace {
+const VariableValues& ValuesOf(COperationEvaluationContext& context)
+{
+    static const VariableValues empty;
+    CGeometryManagerInstance* instance = context.GetInstance();
+    return context.UsesInstanceValues() && instance ? instance->GetVariableValues() : empty;
+}
+} // namespace
+
+CPrimitiveBodyScope::CPrimitiveBodyScope(const CGeometryOperation& operation, COperationEvaluationContext& context)
+    : m_values(ValuesOf(context)), m_manager(operation.GetGeometryManager()),
+      m_kernel(context.GetInstance() ? context.GetInstance()->GetNativeKernel() : nullptr),
+      m_version(operation.GetParameterRecord() ? operation.GetParameterRecord()->GetKernelVersion() : -1)
+{
+    TAV_ASSERT_TEXT(m_kernel, "nativeKernel");
+}
+
+double CPrimitiveBodyScope::Length(const Value& value) const
+{
+    return m_manager ? m_manager->ConvertToModelUnits(value) : value.GetValue();
+}
+
+CPos3D CPrimitiveBodyScope::Point(const Value& x, const Value& y, const Value& z) const
+{
+    return CPos3D(Length(x), Length(y), Length(z));
+}
+
+INativeKernelFactory* CPrimitiveBodyScope::Factory() const
+{
+    INativeKernelFactory* factory = m_manager ? m_manager->GetNativeKernelFactory() : nullptr;
+    TAV_ASSERT_TEXT(factory, "pFactory");
+    return factory;
+}
+
+IBody* CPrimitiveBodyScope::Place(IBody* body, const CTransf3D& frame) const
+{
+    if (!body)
+        return nullptr;
+    if (!frame.IsIdentity())
+        m_kernel->TransformBody(body, frame, m_version);
+    return body;
+}
+
+CVec3D AxisDirection(int whichAxis)
+{
+    switch (whichAxis) {
+    case 0:
+        return CVec3D(1, 0, 0);
+    case 1:
+        return CVec3D(0, 1, 0);
+    default:
+        return CVec3D(0, 0, 1);
+    }
+}
+
+CTransf3D AxisFrame(const CPos3D& origin, int whichAxis)
+{
+    switch (whichAxis) {
+    case 0:
+        return CTransf3D::coordinate_transf(origin, CVec3D(0, 1, 0), CVec3D(0, 0, 1));
+    case 1:
+        return CTransf3D::coordinate_transf(origin, CVec3D(0, 0, 1), CVec3D(1, 0, 0));
+    default:
+        return CTransf3D::coordinate_transf(origin, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    }
+}
+
+void DropBody(IBody* body)
+{
+    if (body) {
+        body->DetachBody();
+        body->ReleaseBody();
+    }
 }

@@ -11,6 +11,9 @@
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomObjectEditedAction.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/OperationIdentity.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
@@ -40,6 +43,12 @@ CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_ge
     m_currentCS = global;
     CreateDefaultPlanes(global);
 
+    auto* allObjects = new CGeometryEntityListOperation(kAllObjectsListID, this, 8);
+    CGeometryEntityListParameters objects(m_geomManager, 3);
+    allObjects->SetParametersNoUndo(objects);
+    allObjects->SetName(L"AllObjects");
+    m_entityLists[kAllObjectsListID] = allObjects;
+
     m_isStartBackGroundFaceIDAllocated = false;
     TAV_ASSERT_TEXT(!m_isStartBackGroundFaceIDAllocated, "!m_isStartBackGroundFaceIDAllocated");
     m_startBackGroundFaceID = FetchNextUniqueID(1);
@@ -51,6 +60,12 @@ CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_ge
 CGeomOperationsManager::~CGeomOperationsManager()
 {
     DeleteModel();
+    for (auto& [id, list] : m_entityLists)
+        delete list;
+    m_entityLists.clear();
+    for (auto& [id, plane] : m_planes)
+        delete plane;
+    m_planes.clear();
     for (auto& [id, cs] : m_coordinateSystems)
         delete cs;
     m_coordinateSystems.clear();
@@ -64,6 +79,18 @@ void CGeomOperationsManager::DeleteModel()
     for (auto& [id, part] : m_operandParts)
         delete part;
     m_operandParts.clear();
+    for (auto& [id, point] : m_points)
+        delete point;
+    m_points.clear();
+    // User planes go; the planes of coordinate systems stay with them.
+    for (auto it = m_planes.begin(); it != m_planes.end();) {
+        if (it->second->IsCSPlane()) {
+            ++it;
+        } else {
+            delete it->second;
+            it = m_planes.erase(it);
+        }
+    }
 }
 
 CGeometryTarvexCommandInfo* CGeomOperationsManager::CommandInfo() const
@@ -117,6 +144,10 @@ CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObject(int id) 
             for (CGeometryDependencyObject* op : part->GetOperationList())
                 if (op->GetID() == id)
                     return op;
+    if (CPlane3DDefinition* plane = FindPlane(id))
+        return plane->GetReferenceOperation();
+    if (CPoint3DDefinition* point = FindPoint(id))
+        return point->GetReferenceOperation();
     return FindCoordinateSystem(id);
 }
 
@@ -138,6 +169,13 @@ void CGeomOperationsManager::CollectReferenceObjects(std::vector<CGeometryDepend
         for (const auto& [pid, part] : *map)
             for (CGeometryDependencyObject* op : part->GetOperationList())
                 objects.push_back(op);
+    // The planes of coordinate systems go with their coordinate systems.
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            objects.push_back(plane->GetReferenceOperation());
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            objects.push_back(point->GetReferenceOperation());
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!cs->IsGlobal())
             objects.push_back(cs);
@@ -148,8 +186,16 @@ bool CGeomOperationsManager::IsOperationActive(CGeometryDependencyObject* object
     TAV_ASSERT_TEXT(object, "geomObj");
     if (!object)
         return false;
-    if (!object->BelongsToPartHistory())
-        return FindCoordinateSystem(object->GetID()) == object;
+    if (!object->BelongsToPartHistory()) {
+        const int id = object->GetID();
+        if (CPlane3DDefinition* plane = FindPlane(id))
+            return plane->GetReferenceOperation() == object;
+        if (CPoint3DDefinition* point = FindPoint(id))
+            return point->GetReferenceOperation() == object;
+        if (GetEntityList(id) == object)
+            return true;
+        return FindCoordinateSystem(id) == object;
+    }
     CPart* part = FindPart(static_cast<int>(object->GetParentPartID()), false);
     if (!part)
         part = FindPart(static_cast<int>(object->GetParentPartID()), true);
@@ -194,25 +240,6 @@ int CGeomOperationsManager::GetCoordinateSystemIDByName(const AString& name) con
     return id::invalidID;
 }
 
-int CGeomOperationsManager::GetEntityListIDByName(const AString& name, int kind) const
-{
-    TAV_ASSERT_TEXT(kind == ISolidraIDMap::kObject || kind == ISolidraIDMap::kFace,
-                    "eType == ISolidraIDMap::kObject || eType == ISolidraIDMap::kFace");
-    if (kind == ISolidraIDMap::kObject && name == L"AllObjects")
-        return kAllObjectsListID;
-    return id::invalidID;
-}
-
-void CGeomOperationsManager::CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const
-{
-    variables.clear();
-}
-
-void CGeomOperationsManager::CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const
-{
-    variables.clear();
-}
-
 void CGeomOperationsManager::SetNameWithUndo(const AString& oldName, const AString& newName)
 {
     auto delta = std::make_unique<CNameDeltaState>(&m_nameServer, false);
@@ -254,24 +281,6 @@ bool CGeomOperationsManager::KeepCurrentCoordinateSystemValid()
     return false;
 }
 
-void CGeomOperationsManager::CreateDefaultPlanes(CCoordinateSystem* cs)
-{
-    if (!cs)
-        return;
-    // The global system's planes sit just below the invalid ID; every other
-    // system's follow its own ID. The plane objects themselves are not built yet.
-    if (cs->IsGlobal()) {
-        cs->SetFirstPlaneID(id::invalidID - 3);
-        return;
-    }
-    // A stored ID too close to the end of the model range leaves no room for
-    // the three planes: the system gets none (the reader refuses it).
-    const long long first = static_cast<long long>(cs->GetID()) + 1;
-    const bool fits = first > id::initialID && first + 2 <= kModelRangeLast;
-    TAV_ASSERT_TEXT(fits, "coordinateSystemID + 3 <= kModelRangeLast");
-    cs->SetFirstPlaneID(fits ? static_cast<int>(first) : id::invalidID);
-}
-
 ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
@@ -286,11 +295,6 @@ ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSPar
         delete cs;
         return nullptr;
     }
-    // Three IDs for the system's planes.
-    const id::ID firstPlane = FetchNextUniqueID(0);
-    FetchNextUniqueID(0);
-    FetchNextUniqueID(0);
-    cs->SetFirstPlaneID(firstPlane);
     AString name;
     name = m_nameServer.GetUniqueName(L"RelativeCS");
     cs->GetAttributes().SetName(name);
@@ -357,10 +361,6 @@ ICoordinateSystem* CGeomOperationsManager::CreateFaceCS(const CFaceCSParameters&
     CGeometryDependencyObject* lastBody = part->GetLastBodyOperation();
     TAV_ASSERT_TEXT(lastBody, "lastBodyOper");
     cs->SetParentPart(part);
-    const id::ID firstPlane = FetchNextUniqueID(0);
-    FetchNextUniqueID(0);
-    FetchNextUniqueID(0);
-    cs->SetFirstPlaneID(firstPlane);
     const AString name = m_nameServer.GetUniqueName(L"FaceCS");
     cs->GetAttributes().SetName(name);
     SetNameWithUndo(AString(), name);
@@ -443,31 +443,6 @@ CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int
     return new CPart(operation, this, flags);
 }
 
-IPart* CGeomOperationsManager::CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs)
-{
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    // Creation needs the bracket's command info and the main instance.
-    if (!CommandInfo() || !m_geomManager->GetMainInstance())
-        return nullptr;
-    auto* refCS = cs ? dynamic_cast<CCoordinateSystem*>(cs) : m_currentCS;
-    TAV_ASSERT_TEXT(refCS, "cs");
-    if (!refCS)
-        return nullptr;
-    const id::ID id = FetchNextUniqueID(0);
-    auto* operation = new CBoxOperation(id, this, refCS);
-    IBody* body = operation->EvaluateWithParameters(&parameters);
-    if (!body) {
-        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
-            main->ForgetObject(id);
-        delete operation;
-        return nullptr;
-    }
-    CPart* part = nullptr;
-    AddPartWithUndo(operation, refCS, part, nullptr, -1);
-    TAV_ASSERT_TEXT(part, "newPart");
-    return part;
-}
-
 void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                                              CPart*& newPart, CGeometryDependencyObject* parent2, int flags)
 {
@@ -511,6 +486,7 @@ void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operatio
         mapDelta.reset(); // applied: the record deletes nothing that stays in the map
     }
     m_geomManager->NotifyPartChanged(16, newPart);
+    UpdateRegionPart(m_geomManager->GetMainInstance(), true);
     UpdateAllObjectsList(true);
 }
 
@@ -662,17 +638,32 @@ void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext&
         return;
     VariableValuesContext values(instance->GetVariableValues());
     context.SetUseInstanceValues(false);
+    // The region follows the other parts: it is made after them.
     std::vector<int> parts;
     for (const auto& [id, part] : m_parts)
-        if (!instance->GetPartBody(id))
+        if (!instance->GetPartBody(id) && !IsRegionPart(id))
             parts.push_back(id);
     const bool ret = UpdateParts(parts, context, true);
     TAV_ASSERT_TEXT(ret == true, "ret == true");
+    if (HasRegion() && !instance->GetPartBody(GetRegionPartID())) {
+        instance->ResetModelBoundingBox();
+        UpdateParts({GetRegionPartID()}, context, false);
+    }
     std::vector<int> systems;
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!instance->FindCSTransform(id))
             systems.push_back(id);
     UpdateCoordinateSystems(systems, instance, context.AllowsRenumbering());
+    std::vector<int> planes;
+    for (const auto& [id, plane] : m_planes)
+        if (!instance->GetPlane(id))
+            planes.push_back(id);
+    UpdatePlanes(planes, instance, context.AllowsRenumbering());
+    std::vector<int> points;
+    for (const auto& [id, point] : m_points)
+        if (!instance->HasCachedPoint(id))
+            points.push_back(id);
+    UpdatePoints(points, instance, context.AllowsRenumbering());
 }
 
 bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context,
@@ -746,6 +737,15 @@ void CGeomOperationsManager::UpdateAllObjectsList(bool withUndo)
     for (const auto& [id, part] : m_parts)
         if (part->IsModel() && !(part->GetFlags() & CPartAttributes::kInvisible))
             m_allObjects.push_back(id);
+    CGeometryEntityListOperation* list = GetEntityList(kAllObjectsListID);
+    if (!list || !list->GetParameters() || list->GetParameters()->GetEntityIDs() == m_allObjects)
+        return;
+    CGeometryEntityListParameters objects(m_geomManager, 3);
+    for (int id : m_allObjects)
+        objects.AddEntity(id);
+    if (IUndoManager* undo = withUndo ? UndoManager() : nullptr; undo && CommandInfo())
+        undo->AddObjectToUndo(list->GetParameters());
+    list->SetParametersNoUndo(objects);
 }
 
 void CGeomOperationsManager::UpdateAllPartBodyAttributes()

@@ -1,6 +1,9 @@
 // The block "GeometryOperations" and the stored dependency graph.
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/PrimitiveIdentities.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryOperation.h"
@@ -76,9 +79,9 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
             if (!ok)
                 err += io::kUnknownWord;
         }
-        block.AddBlock(L"Planes");
-        block.AddBlock(L"Points");
-        block.AddBlock(L"GeometryEntityLists");
+        WriteReferenceObjects(block, err);
+        if (m_regionIdentity)
+            m_regionIdentity->DoDataExchange(block.AddBlock(L"RegionIdentity"), false);
         m_nameServer.DoDataExchange(block, false);
         parent.AddBlock(std::move(block));
         return err;
@@ -126,6 +129,7 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
                 continue;
             }
             m_coordinateSystems[cs->GetID()] = cs;
+            CreateDefaultPlanes(cs);
         }
         err += status;
     } else {
@@ -167,16 +171,27 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         }
         err += status;
     }
+    ReadReferenceObjects(block, err, claims);
+    if (const io::CBlock* region = block.FindBlock(L"RegionIdentity")) {
+        auto identity = std::make_unique<CRegionOperationIdentity>(this);
+        io::CBlock copy = *region;
+        identity->DoDataExchange(copy, true);
+        m_regionIdentity = std::move(identity);
+    }
     err += RepairIDServer(claims);
-    for (const wchar_t* name : {L"Planes", L"Points", L"GeometryEntityLists"})
-        if (!block.FindBlock(name))
-            err += io::kKeyNotFound;
 
     if (m_nameServer.DoDataExchange(block, true) != io::kNoError) {
         for (const auto& [id, part] : m_parts)
             m_nameServer.AddName(part->GetName());
         for (const auto& [id, cs] : m_coordinateSystems)
             m_nameServer.AddName(cs->GetName());
+        for (const auto& [id, plane] : m_planes)
+            if (!plane->IsCSPlane())
+                m_nameServer.AddName(plane->GetName());
+        for (const auto& [id, point] : m_points)
+            m_nameServer.AddName(point->GetName());
+        for (const auto& [id, list] : m_entityLists)
+            m_nameServer.AddName(list->GetName());
     }
     // A stored part may not carry a reserved name.
     for (const auto& [id, part] : m_parts) {
@@ -196,6 +211,105 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     }
     RecordError(err);
     return err;
+}
+
+void CGeomOperationsManager::WriteReferenceObjects(io::CBlock& block, io::CReadError& err) const
+{
+    io::CBlock& planes = block.AddBlock(L"Planes");
+    bool ok = true;
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane())
+            ok = plane->Write(planes) && ok;
+    io::CBlock& points = block.AddBlock(L"Points");
+    for (const auto& [id, point] : m_points)
+        ok = point->Write(points) && ok;
+    if (!ok)
+        err += io::kUnknownWord;
+    io::CBlock& lists = block.AddBlock(L"GeometryEntityLists");
+    bool listsOk = true;
+    for (const auto& [id, list] : m_entityLists)
+        if (id != kAllObjectsListID)
+            listsOk = list->Write(lists.AddBlock(list->GetBlockName())) && listsOk;
+    if (!listsOk)
+        err += io::kUnknownWord;
+}
+
+void CGeomOperationsManager::ReadReferenceObjects(const io::CBlock& block, io::CReadError& err,
+                                                  CStoredIDClaims& claims)
+{
+    // Each reader adds its errors; an object is inserted under its ID. One
+    // whose ID lies outside the model's range or is taken already (by an
+    // earlier object of any kind) is refused and the earlier owner stays.
+    auto insert = [&claims, &err](auto& map, auto* object, const char* duplicateText) {
+        if (!object)
+            return;
+        const int id = static_cast<int>(object->GetID());
+        const CStoredIDClaims::Run run{id, 1};
+        const bool taken = claims.FindClaimed(run) != id::invalidID || map.count(id) != 0;
+        TAV_ASSERT_TEXT(!taken, duplicateText);
+        if (taken || !CStoredIDClaims::InModelRange(run)) {
+            err += io::kPartlyRead;
+            delete object;
+            return;
+        }
+        claims.Claim(run);
+        map[id] = object;
+    };
+    if (const io::CBlock* planes = block.FindBlock(L"Planes")) {
+        io::CReadError status;
+        for (const io::CBlock_item& item : *planes) {
+            const io::CBlock* sub = item.GetIfBlock();
+            if (!sub)
+                continue;
+            CPlane3DDefinition* plane = sub->Name().CompareNoCase(L"CSGeometryPlane") == 0
+                                            ? ReadCSPlaneDefinition(this, *sub, status)
+                                            : ReadPlaneDefinition(this, *sub, status);
+            if (plane && !plane->GetReferenceOperation()) {
+                delete plane;
+                continue;
+            }
+            insert(m_planes, plane, "planes.find(plane->GetID()) == planes.end()");
+        }
+        err += status;
+    } else {
+        err += io::kKeyNotFound;
+    }
+    if (const io::CBlock* points = block.FindBlock(L"Points")) {
+        io::CReadError status;
+        for (const io::CBlock_item& item : *points) {
+            const io::CBlock* sub = item.GetIfBlock();
+            if (!sub)
+                continue;
+            CPoint3DDefinition* point = ReadPointDefinition(this, *sub, status);
+            if (point && !point->GetReferenceOperation()) {
+                delete point;
+                continue;
+            }
+            insert(m_points, point, "points.find(point->GetID()) == points.end()");
+        }
+        err += status;
+    } else {
+        err += io::kKeyNotFound;
+    }
+    if (const io::CBlock* lists = block.FindBlock(L"GeometryEntityLists")) {
+        io::CReadError status;
+        for (const io::CBlock_item& item : *lists) {
+            const io::CBlock* sub = item.GetIfBlock();
+            if (!sub)
+                continue;
+            CGeometryEntityListOperation* list = ReadEntityListOperation(this, *sub, status);
+            // The built-in list is never read over.
+            if (list && list->GetID() == kAllObjectsListID) {
+                delete list;
+                continue;
+            }
+            insert(m_entityLists, list,
+                   "m_geomtryEntityLists.find(entityListOper->GetID()) == m_geomtryEntityLists.end()");
+        }
+        err += status;
+    } else {
+        err += io::kKeyNotFound;
+    }
 }
 
 bool CGeomOperationsManager::AcceptStoredCoordinateSystem(CCoordinateSystem* cs, CStoredIDClaims& claims)
@@ -340,6 +454,12 @@ bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
         for (const auto& [id, part] : *map)
             for (CGeometryDependencyObject* op : part->GetOperationList())
                 ok = WriteDependencyInformation(op, block) && ok;
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            ok = WriteDependencyInformation(plane->GetReferenceOperation(), block) && ok;
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            ok = WriteDependencyInformation(point->GetReferenceOperation(), block) && ok;
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!cs->IsGlobal())
             ok = WriteDependencyInformation(cs, block) && ok;

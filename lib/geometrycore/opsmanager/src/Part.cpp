@@ -137,6 +137,8 @@ void CPart::NotifyChanged(int what)
     short r = 0, g = 0, b = 0;
     m_attributes.GetColor(r, g, b);
     for (IBody* body : bodies) {
+        if (!body)
+            continue;
         if (what & 1)
             body->SetName(GetName());
         if (what & 2)

@@ -4,6 +4,7 @@
 // manager and interrogation manager. The geometry core implements them;
 // records reach them by converting their IBasicGeometryManager to the
 // IGeometryManager of the same object.
+#include <map>
 #include <vector>
 
 #include "geomkernel/IBasicGeometryManager.h"
@@ -18,6 +19,8 @@ class INativeKernelFactory;
 class VariableValues;
 class CGeometryPosition;
 class IUserDefinedPrimitiveDLLManager;
+class CPolylinelist;
+class IInterrogationManager;
 
 class IPart {
 public:
@@ -53,6 +56,24 @@ public:
     virtual bool DoFaceOverlaping(int faceA, int faceB, double tolerance) = 0;
 };
 
+// The probe of a 3D view: what the view shows near a point. Each hit names
+// the IDs of the entities (faces, edges, vertices) it found.
+struct ProbeInfo {
+    std::vector<int> entityIDs;
+};
+class GfxProbe {
+public:
+    virtual ~GfxProbe() = default;
+    // Appends the hits near the point (model units) within the tolerance.
+    virtual bool Interrogate(int mode, const CPos3D& point, double tolerance, std::vector<ProbeInfo>& hits) = 0;
+};
+
+// The read interface of one model instance: the evaluated model of one
+// variation. Bodies and entities belong to the instance; handles returned as
+// new ones are released by the caller. Lengths are in model units unless a
+// flag asks for SI. The queries beyond the first group have answers for an
+// instance that holds nothing (null, false, empty), so that small stand-ins
+// need to implement only the first group.
 class IGeometryManagerInstance {
 public:
     virtual ~IGeometryManagerInstance() = default;
@@ -81,6 +102,64 @@ public:
     virtual bool EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
                                             const std::vector<int>& candidates, int probe, int flags,
                                             bool pointInSI) const = 0;
+
+    // ---- the rest of the instance's queries ----
+    virtual const VariableValues* GetVariableValuesPtr() const { return nullptr; }
+    virtual double GetMaximumModelExtent() const { return 0; }
+    // The smallest side of the thinnest visible solid times the ratio
+    // "MM_MinMaxRatio" (default 1e-8); 1e-8 without visible solids.
+    virtual double GetMinimumFeatureSize() const { return 1e-8; }
+    virtual IInterrogationManager* GetInterrogationManagerInterface() const { return nullptr; }
+    // Each part's body entered under its ID (null bodies left out); true.
+    virtual bool GetBodies(const std::vector<int>& partIDs, std::map<int, IBody*>& bodies) const { return true; }
+    // The bodies of every top-level part, in part-ID order.
+    virtual void GetBodiesInSet(std::vector<IBody*>& bodies) const {}
+    virtual void GetAllBodies(std::map<int, IBody*>& bodies) const {}
+    // Planes, points and transforms by ID; missing ones are evaluated first.
+    virtual bool GetPlanes(const std::vector<int>& ids, std::map<int, CPlane3D>& planes) const { return false; }
+    virtual void GetAllPlanes(std::map<int, CPlane3D>& planes) const {}
+    virtual const CPlane3D* GetPlane(int planeID) const { return nullptr; }
+    virtual bool GetPlane3D(int planeID, CPlane3D& plane) const { return false; }
+    virtual bool GetPoints(const std::vector<int>& ids, std::map<int, CPos3D>& points) const { return false; }
+    virtual void GetAllPoints(std::map<int, CPos3D>& points) const {}
+    virtual const CPos3D* GetPoint(int pointID) const { return nullptr; }
+    virtual bool GetPointPosition(int pointID, CPos3D& point) const { return false; }
+    virtual bool GetCoordinateSystems(const std::vector<int>& ids, std::map<int, CTransf3D>& transforms) const
+    {
+        return false;
+    }
+    virtual void GetAllCoordinateSystems(std::map<int, CTransf3D>& transforms) const {}
+    virtual const CTransf3D* GetCoordinateSystemTransform(int csID) const { return nullptr; }
+    virtual const CTransf3D* FindCoordinateSystemTransform(int csID) const { return nullptr; }
+    // Parts made of one box only (or, for the ID list, whose history starts
+    // with a box in the global coordinate system).
+    virtual bool GetBoxPartIDs(std::vector<int>& ids) const { return false; }
+    virtual bool IsBoxPart(int partID) const { return false; }
+    virtual bool GetBoxPartExtent(int partID, CBox3D& box) const { return false; }
+    virtual IBody* GetBodyOfFace(int faceID) const { return GetBody(GetBodyIDOfFace(faceID)); }
+    virtual IBody* GetBodyOfEdge(int edgeID) const { return GetBody(GetBodyIDOfEdge(edgeID)); }
+    virtual IBody* GetBodyOfVertex(int vertexID) const { return GetBody(GetBodyIDOfVertex(vertexID)); }
+    virtual void GetFaceIDsOfBody(std::vector<int>& faceIDs, int partID) const { faceIDs.clear(); }
+    virtual bool GetPolylineList(int operationID, CPolylinelist& polylines) const { return false; }
+    // Attaches the point to the first suitable vertex, edge or face (flags
+    // 0x10 wire vertices, 0x02 face vertices, 0x04 face edges, 0x40 probed
+    // edges, 0x80 arc centres, 0x08 faces); without a match the position
+    // becomes absolute at the point and the answer is false.
+    virtual bool EvaluatePositionWithProbe(CGeometryPosition& position, const CPos3D& point,
+                                           const std::vector<int>& faceIDs, GfxProbe* probe, int flags,
+                                           bool pointInSI) const
+    {
+        return false;
+    }
+    // The older attachment: candidate faces and edges, no fallback.
+    virtual bool EvaluatePosition(CGeometryPosition& position, const CPos3D& point, const std::vector<int>& faceIDs,
+                                  const std::vector<int>& edgeIDs, int flags) const
+    {
+        return false;
+    }
+    // The box of the top-level parts' bodies (hidden ones too with the flag).
+    virtual void GetModelBoundingBox(CBox3D& box, bool includeHidden) const {}
+    virtual void GetPartMaterialName(AString& name, int partID) const { name.clear(); }
 };
 
 class IGeometryManager : public IBasicGeometryManager {

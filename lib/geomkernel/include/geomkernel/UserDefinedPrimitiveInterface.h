@@ -88,6 +88,136 @@ typedef int (*MapParametersDefinitionVersions2Fn)(struct UDPParam* mapped, const
                                                   struct UDPParam* oldValues);
 typedef void (*SetDllFullPathFn)(const char* path);
 
+
+// ---- the geometry API handed to CreatePrimitive ----
+// The create function gets a callback table (UDPFunctionLib) and a context
+// pointer that every callback takes last; both are valid only during the
+// call. Lengths are in the plug-in's length unit, angles in degrees. Plane
+// codes: 0 XY, 1 YZ, 2 ZX; axis codes: 0 X, 1 Y, 2 Z. IDs of parts, faces
+// and edges are ints; -1 is no ID.
+
+struct UDPPosition {
+    double x, y, z;
+};
+
+enum UDPPolylineSegmentType { kUDPLineSegment = 0, kUDPArcSegment = 1, kUDPSplineSegment = 2, kUDPAngularArcSegment = 3 };
+
+struct UDPPolylineSegmentDefinition {
+    int segmentType;     // UDPPolylineSegmentType
+    int segmentStartIndex;
+    int numberOfPoints;  // spline only
+    int reserved1;
+    double angle;        // angular arc only, degrees
+    struct UDPPosition centerPoint; // angular arc only
+    int arcPlane;        // angular arc only
+    int reserved2;
+};
+
+struct UDPPolylineDefinition {
+    int noOfPoints;
+    struct UDPPosition* arrayOfPosition;
+    int noOfSegments;
+    struct UDPPolylineSegmentDefinition* arrayOfSegmentDefinition;
+    int isClosed;
+    int isCovered;
+};
+
+struct UDPEquationBasedCurveDefinition {
+    const char* functionXt;
+    const char* functionYt;
+    const char* functionZt;
+    double tStart;
+    double tEnd;
+    int numOfPointsOnCurve;
+};
+
+struct UDPEquationBasedSurfaceDefinition {
+    const char* functionXuv;
+    const char* functionYuv;
+    const char* functionZuv;
+    double uStart, uEnd, vStart, vEnd;
+};
+
+struct UDPHelixDefinition {
+    int profileID;
+    struct UDPPosition ptOnAxis;
+    struct UDPPosition axisDir;
+    double noOfTurns;
+    unsigned char isRightHanded;
+    double radiusChangePerTurn;
+    double pitch;
+};
+
+enum UDPSweepDraftType { kUDPExtendedDraft = 0, kUDPRoundDraft = 1, kUDPNaturalDraft = 2, kUDPMixedDraft = 3 };
+
+struct UDPSweepOptions {
+    int draftType;
+    double draftAngle; // degrees
+    double twistAngle; // degrees, path sweep only
+};
+
+struct UDPBlendTarget {
+    int partID;
+    int numElements;
+    int* elementIDs;
+};
+
+struct UDPBlendOptions {
+    double reserved0;
+    double distance; // fillet radius or chamfer range
+    double reserved1, reserved2;
+    double setback;  // fillet only
+};
+
+// The callback table: 80 entries, each a function pointer or null
+// (reserved). The entries the module fills are numbered in the names below.
+enum UDPFunctionEntry {
+    kUDPAddMessage = 0, kUDPNameAFace = 1, kUDPNameAnEdge = 2, kUDPNameAVertex = 3,
+    kUDPGetFaceIDFromPosition = 4, kUDPGetEdgeIDFromPosition = 5,
+    kUDPCreatePolyline = 12, kUDPCreateRectangle = 13, kUDPCreateArc = 14, kUDPCreateCircle = 15,
+    kUDPCreateEllipse = 16, kUDPCreateRegularPolygon = 17, kUDPCreateEquationCurve = 18,
+    kUDPCreateEquationSurface = 19, kUDPCreateSpiral = 20,
+    kUDPCreateBox = 28, kUDPCreateSphere = 29, kUDPCreateCylinder = 30, kUDPCreateCone = 31, kUDPCreateTorus = 32,
+    kUDPCreatePolyhedron = 33, kUDPCreateHelix = 34,
+    kUDPUnite = 44, kUDPSubtract = 45, kUDPIntersect = 46, kUDPSweepAlongVector = 47, kUDPSweepAroundAxis = 48,
+    kUDPSweepAlongPath = 49, kUDPTranslate = 50, kUDPRotate = 51, kUDPMirror = 52, kUDPScale = 53,
+    kUDPDuplicateAlongLine = 54, kUDPDuplicateAroundAxis = 55, kUDPDuplicateMirror = 56, kUDPConnect = 57,
+    kUDPOffsetFaces = 58, kUDPSection = 59, kUDPSplit = 60, kUDPImportNativeBody = 61, kUDPClone = 62,
+    kUDPDeletePart = 63, kUDPCreateObjectFromFace = 64, kUDPFillet = 65, kUDPChamfer = 66, kUDPDetachFaces = 67,
+    kUDPDetachEdges = 68, kUDPCreateObjectFromEdge = 69, kUDPSheetThicken = 70, kUDPSweepFacesAlongNormal = 71,
+    kUDPCoverLines = 72, kUDPCoverSurfaces = 73, kUDPUncoverFaces = 74, kUDPSeparateBody = 75, kUDPMoveFaces = 76,
+    kUDPWrapSheet = 77, kUDPImprint = 78, kUDPImprintProjection = 79,
+    kUDPFunctionCount = 80
+};
+
+struct UDPFunctionLib {
+    void* entries[kUDPFunctionCount];
+};
+
+// Signatures of the entries a plug-in calls (the context is the last argument).
+typedef void (*UDPAddMessageFn)(int severity, const char* text, void* context);
+typedef int (*UDPNamePositionFn)(struct UDPPosition* position, const char* name, void* context);
+typedef int (*UDPIDFromPositionFn)(struct UDPPosition* position, void* context);
+typedef int (*UDPCreatePolylineFn)(struct UDPPolylineDefinition* definition, void* context);
+typedef int (*UDPCreateRectangleFn)(int plane, struct UDPPosition* start, double* widthAndHeight, int covered,
+                                    void* context);
+typedef int (*UDPCreateCircleFn)(int plane, struct UDPPosition* centre, double radius, int covered, void* context);
+typedef int (*UDPCreateBoxFn)(struct UDPPosition* corner, struct UDPPosition* sizes, void* context);
+typedef int (*UDPCreateSphereFn)(struct UDPPosition* centre, double radius, void* context);
+typedef int (*UDPCreateCylinderFn)(int axis, struct UDPPosition* centre, double radius, double height, void* context);
+typedef int (*UDPCreateConeFn)(int axis, struct UDPPosition* centre, double bottomRadius, double topRadius,
+                               double height, void* context);
+typedef int (*UDPCreateTorusFn)(int axis, struct UDPPosition* centre, double majorRadius, double minorRadius,
+                                void* context);
+typedef int (*UDPUniteFn)(int* partIDs, int count, void* context);
+typedef int (*UDPSubtractFn)(int* blankIDs, int blankCount, int* toolIDs, int toolCount, void* context);
+typedef int (*UDPTranslateFn)(int partID, struct UDPPosition* vector, void* context);
+typedef int (*UDPRotateFn)(int partID, int axis, double angle, void* context);
+typedef int (*UDPMirrorFn)(int partID, struct UDPPosition* base, struct UDPPosition* normal, void* context);
+typedef int (*UDPScaleFn)(int partID, double x, double y, double z, void* context);
+typedef int (*UDPSplitFn)(int partID, int plane, int whichSide, int crossingOnly, int* newPartID, void* context);
+typedef int (*UDPPartFn)(int partID, void* context);
+
 #ifdef __cplusplus
 }
 #endif

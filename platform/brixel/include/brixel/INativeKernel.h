@@ -223,8 +223,8 @@ public:
                             const std::vector<int>& relativeOrientations) = 0;
     // Custom operations run by the kernel as a whole, chosen by the name in
     // the parameters: "UncoverFaces", "ProjectAlongDirection", "Project",
-    // "EmbedWiresInBodyFaces", "MakeBodyFacesSpline", "SimplifyGeometry" and
-    // "Box". The preview reports the IDs of the parts (bodies) the
+    // "EmbedWiresInBodyFaces", "MakeBodyFacesSpline", "SimplifyGeometry",
+    // "Box" and "UniteBodies" (which consumes the bodies after the first). The preview reports the IDs of the parts (bodies) the
     // operation will edit and consume; the run edits the given bodies in
     // place, appends the bodies it makes (owned by the caller) and reports
     // the edited and deleted part IDs. An unknown name or missing input

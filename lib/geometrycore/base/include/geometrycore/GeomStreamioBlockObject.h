@@ -24,3 +24,7 @@ public:
     // Runs the exchange for writing; true exactly when it answered 0.
     virtual bool WriteWithContext(io::CBlock& block, CDataExchangeContext& context);
 };
+
+// Exchanges an object as the sub-block of its own name: reading a missing
+// sub-block adds 2 and lets the object read an empty block; writing appends it.
+io::ReadError ExchangeSubBlock(io::CStreamio_block_object& object, io::CBlock& block, bool reading);

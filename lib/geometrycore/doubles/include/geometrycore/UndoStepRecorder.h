@@ -48,6 +48,9 @@ public:
     size_t GetStepCount() const { return m_steps.size(); }
     const Step* GetLastStep() const { return m_cursor ? m_steps[m_cursor - 1].get() : nullptr; }
     bool IsRecording() const { return m_open != nullptr; }
+    // Keeps at most that many steps, as an editor's bounded undo history
+    // does: the oldest go when a new one is kept (0: no bound).
+    void SetStepLimit(size_t limit) { m_limit = limit; }
 
     // ---- IUndoManager ----
     bool AddObjectToUndo(MUndoableObject* object) override;
@@ -58,6 +61,7 @@ public:
 private:
     std::vector<std::unique_ptr<Step>> m_steps;
     size_t m_cursor = 0;
+    size_t m_limit = 0;
     std::unique_ptr<Step> m_open;
     // The step being undone or redone: its records answer GetInfo meanwhile.
     Step* m_replaying = nullptr;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geomkernel/IGeometryManager.h"
+#include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/SharedKernel.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
@@ -16,11 +17,13 @@
 
 class CGeometryManager;
 class CGeomInterrogationManager;
+class CGeometryManagerInstanceForPrivateObjects;
 class CPolylinelist;
 class COperationEvaluationContext;
 class INativeKernel;
+class IEdge;
 
-class CGeometryManagerInstance : public IGeometryManagerInstance {
+class CGeometryManagerInstance : public IGeometryManagerInstance, public IInterfaceQueriable {
 public:
     // ID ranges of the instance's own ID server.
     static constexpr id::ID kInstanceRangeFirst = 2146485648;
@@ -47,6 +50,10 @@ public:
     const VariableValues& GetVariableValues() const { return m_values; }
     void SetVariableValues(const VariableValues& values) { m_values = values; }
     TarvexRangedIDServerManager& GetIDServer() { return m_idServer; }
+    // The bodies and coordinate systems of this variation that belong to no part.
+    CGeometryManagerInstanceForPrivateObjects* GetPrivateObjects() const { return m_privateObjects.get(); }
+    // kPrivateObjectsInterfaceKey gives the private objects' interface.
+    void* QueryInterface(const char* key) override;
 
     // ---- body store ----
     // Stores the body an operation produced (the instance owns it). Its
@@ -83,11 +90,24 @@ public:
     void RemoveCSTransform(int csID, CTransf3D* transform);
     const CTransf3D* FindCSTransform(int csID) const;
 
+    // ---- plane and point caches ----
+    // Stores the result under the ID (owned), replacing an earlier one; a
+    // point may be stored as null (its evaluation failed).
+    void RemoveCachedPlane(int planeID, CPlane3D* plane);
+    void RemoveCachedPoint(int pointID, CPos3D* point);
+    bool HasCachedPoint(int pointID) const { return m_points.count(pointID) != 0; }
+
     // ---- model box ----
+    // Marks the cached model box invalid and empty.
     void ResetModelBoundingBox();
-    // The box of the model parts' bodies (visible ones unless `includeHidden`);
-    // false, and `box` unchanged, when there is none.
-    bool GetModelBoundingBox(CBox3D& box, bool includeHidden = false);
+    // The box of the visible model parts' bodies, without the region part,
+    // computed once in the life of the instance (until reset).
+    void GetModelBoundingBoxCached(CBox3D& box, bool exact);
+    // The box of the visible model parts' bodies in the coordinate system.
+    void ComputeModelBoundingBox(CBox3D& box, int csID) const;
+    // The part's body searched for an entity.
+    IEditableFace* FindFaceOfPart(int faceID, int partID) const;
+    IEditableEdge* FindEdgeOfPart(int edgeID, int partID) const;
 
     // ---- IGeometryManagerInstance ----
     double GetModelingTolerance() const override { return m_modelingTolerance; }
@@ -103,8 +123,45 @@ public:
     bool EvaluatePositionWithValues(CGeometryPosition& position, const CPos3D& point,
                                     const std::vector<int>& candidates, int probe, int flags,
                                     bool pointInSI) const override;
+    const VariableValues* GetVariableValuesPtr() const override { return &m_values; }
+    double GetMaximumModelExtent() const override;
+    double GetMinimumFeatureSize() const override;
+    IInterrogationManager* GetInterrogationManagerInterface() const override;
+    bool GetBodies(const std::vector<int>& partIDs, std::map<int, IBody*>& bodies) const override;
+    void GetBodiesInSet(std::vector<IBody*>& bodies) const override;
+    void GetAllBodies(std::map<int, IBody*>& bodies) const override;
+    bool GetPlanes(const std::vector<int>& ids, std::map<int, CPlane3D>& planes) const override;
+    void GetAllPlanes(std::map<int, CPlane3D>& planes) const override;
+    const CPlane3D* GetPlane(int planeID) const override;
+    bool GetPlane3D(int planeID, CPlane3D& plane) const override;
+    bool GetPoints(const std::vector<int>& ids, std::map<int, CPos3D>& points) const override;
+    void GetAllPoints(std::map<int, CPos3D>& points) const override;
+    const CPos3D* GetPoint(int pointID) const override;
+    bool GetPointPosition(int pointID, CPos3D& point) const override;
+    bool GetCoordinateSystems(const std::vector<int>& ids, std::map<int, CTransf3D>& transforms) const override;
+    void GetAllCoordinateSystems(std::map<int, CTransf3D>& transforms) const override;
+    const CTransf3D* GetCoordinateSystemTransform(int csID) const override;
+    const CTransf3D* FindCoordinateSystemTransform(int csID) const override;
+    bool GetBoxPartIDs(std::vector<int>& ids) const override;
+    bool IsBoxPart(int partID) const override;
+    bool GetBoxPartExtent(int partID, CBox3D& box) const override;
+    void GetFaceIDsOfBody(std::vector<int>& faceIDs, int partID) const override;
+    bool GetPolylineList(int operationID, CPolylinelist& polylines) const override;
+    bool EvaluatePositionWithProbe(CGeometryPosition& position, const CPos3D& point,
+                                   const std::vector<int>& faceIDs, GfxProbe* probe, int flags,
+                                   bool pointInSI) const override;
+    bool EvaluatePosition(CGeometryPosition& position, const CPos3D& point, const std::vector<int>& faceIDs,
+                          const std::vector<int>& edgeIDs, int flags) const override;
+    void GetModelBoundingBox(CBox3D& box, bool includeHidden) const override;
+    void GetPartMaterialName(AString& name, int partID) const override;
 
 private:
+    // The walk of the model box: every top-level part's body, the region
+    // part and hidden parts only when asked.
+    void WalkModelBox(CBox3D& box, bool includeHidden, bool includeRegion, bool exact) const;
+    // Attaches the position to an edge the point lies on (EdgeCenter or OnEdge).
+    bool AttachToEdge(CGeometryPosition& position, IEdge* edge, const CPos3D& point) const;
+    IEditableFace* FindCandidateFace(int faceID) const;
     void IndexBody(IBody* body);
     void UnindexBody(IBody* body);
     static void DropBody(IBody* body);
@@ -125,10 +182,13 @@ private:
     std::map<int, IndexEntry<IEditableEdge>> m_edgeIndex;
     std::map<int, IndexEntry<IEditableVertex>> m_vertexIndex;
     std::map<int, std::unique_ptr<CTransf3D>> m_csTransforms;
+    std::map<int, std::unique_ptr<CPlane3D>> m_planes;
+    std::map<int, std::unique_ptr<CPos3D>> m_points;
     NativeKernelPtr m_nativeKernel;
     bool m_isMain;
     CGeometryManager* m_mainMgr;
     std::unique_ptr<CGeomInterrogationManager> m_interrogationManager;
+    std::unique_ptr<CGeometryManagerInstanceForPrivateObjects> m_privateObjects;
     VariableValues m_values;
     CBox3D m_modelBox;
     TarvexRangedIDServerManager m_idServer;

@@ -4,6 +4,8 @@
 // and of the last validation result. The instance tells it when bodies are
 // created, deleted or edited.
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ValidationOptions.h"
@@ -46,8 +48,27 @@ public:
 
     size_t GetCachedBoxCount() const { return m_boxes.size(); }
 
+    // ---- body queries used by the geometry manager ----
+    // The joint box of the bodies found among the IDs, each body taken in the
+    // coordinate system of the transform (local to global); false when none
+    // is found.
+    bool GetBoundingBoxOfBodies(const std::vector<int>& bodyIDs, const CTransf3D& csTransform, CPos3D& low,
+                                CPos3D& high);
+    // The kernel's check of the body's data, topology and geometry; `reached`
+    // receives the level the check reached.
+    bool CheckBody(int bodyID, int level, int& reached);
+    // 1 when the two bodies share a volume (solids) or an area (sheets) larger
+    // than the tolerance of its kind; positive answers are kept per pair
+    // until either body changes.
+    int DoBodiesIntersect(int bodyA, int bodyB);
+    int DoSheetsOverlap(int bodyA, int bodyB);
+
 private:
+    int PairAnswer(int bodyA, int bodyB);
+    void ForgetPairResults(int bodyID);
+
     INativeKernel* m_kernel;
+    std::map<std::pair<int, int>, bool> m_pairResults;
     CGeometryManagerInstance* m_instance;
     std::map<int, CBox3D> m_boxes;
     ValidationOptions m_validationOptions;

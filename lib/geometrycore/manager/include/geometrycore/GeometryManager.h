@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "geomkernel/IGeometryManager.h"
+#include "geomkernel/IGeometryManagerForMeshOperations.h"
+#include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
@@ -27,7 +29,9 @@ class CGeometryTarvexCommandInfo;
 class CGeomInterrogationManager;
 class CPart;
 class IBody;
+class IGeometryManagerInstanceForPrivateObjects;
 class ICoordinateSystem;
+class IPart;
 class ISolidraUtilityFunctions;
 class IUndoManager;
 class TarvexCommandInfo;
@@ -36,13 +40,10 @@ class TarvexCommandInfo;
 inline constexpr int kProjectPropertyInfoKey = 15;
 inline constexpr int kDesignPropertyInfoKey = 16;
 
-class IInterfaceQueriable {
-public:
-    virtual ~IInterfaceQueriable() = default;
-    virtual void* QueryInterface(const char* key) { return nullptr; }
-};
-
-class CGeometryManager : public IGeometryManager, public CGeomStreamioBlockObject, public IInterfaceQueriable {
+class CGeometryManager : public IGeometryManager,
+                         public IGeometryManagerForMeshOperations,
+                         public CGeomStreamioBlockObject,
+                         public IInterfaceQueriable {
 public:
     // Kernel types and their stored names.
     enum KernelType { kACIS = 0, kParasolid = 1, kGranite = 2, kSolidWorks = 3 };
@@ -116,30 +117,95 @@ public:
     void SetValidationOptions(const ValidationOptions& options);
     ValidationOptions& GetValidationOptions(ValidationOptions& out) const;
 
-    // ---- instances ----
+    // ---- instances (one per variation; the main one for the current values) ----
     CGeometryManagerInstance* GetMainInstance() const;
+    // The instance of the variation (null: the main one); null when none is
+    // kept. A key whose number of variables matches no kept key is no full
+    // key: that asserts.
     CGeometryManagerInstance* GetInstanceImpl(const VariableValues* variation) const;
+    IGeometryManagerInstance* GetInstanceInterface(const VariableValues* variation) { return GetInstance(variation); }
+    // The private bodies and coordinate systems of the variation's instance.
+    IGeometryManagerInstanceForPrivateObjects* GetInstanceForPrivateObjects(const VariableValues* variation) const;
+    // The main instance's variation.
+    const VariableValues* GetMainVariableValues() const;
+    // An instance for the variation: the kept one when there is one; a copy
+    // of the main instance re-evaluated only for the variables whose values
+    // differ when the variation has the main one's variables; otherwise one
+    // evaluated from scratch (the main one when there is none yet).
     CGeometryManagerInstance* CreateInstance(const VariableValues& variation);
-    // Replaces an empty main instance by one for the variation.
+    // A copy of the main instance with the variation's values, re-evaluated
+    // for the named variables.
+    CGeometryManagerInstance* AddInstanceCopy(const VariableValues& variation, const std::vector<AString>& names);
+    // Replaces an empty main instance by one for the variation and evaluates
+    // it; false, with nothing changed, when the main instance holds bodies.
     bool SetInstanceValues(const VariableValues& variation);
-    // Replaces the main instance by a fresh one for the variation.
+    // Replaces the main instance by a fresh, unevaluated one for the variation.
     CGeometryManagerInstance* ResetMainInstance(const VariableValues& variation);
     // Re-keys the main instance to the variation and gives it its values.
     bool SetMainInstanceVariableValues(const VariableValues& variation);
-    // Deletes the instance of the variation, or with null every secondary one.
+    // After a command that edited design variables: re-evaluates the main
+    // instance for the edited variables (or from scratch) with the variation.
+    bool SetInstanceValuesFromCommandInfo(const VariableValues& variation);
+    // Whether the variation gives some model part another body than the main
+    // instance has (a temporary copy is evaluated when it has no instance).
+    bool UpdateInstanceVariables(const VariableValues& variation);
+    // Replaces the main instance by one evaluated from scratch for the
+    // variation, recording the parts that changed in the open bracket.
+    void RegenerateMainInstance(const VariableValues& variation, bool recordAllChanges);
+    // True when every part has equal bodies in both (message 140 for each
+    // that differs; non-model parts count only without `modelPartsOnly`).
+    bool CompareInstanceParts(const CGeometryManagerInstance* a, const CGeometryManagerInstance* b,
+                              std::vector<int>& partIDs, bool modelPartsOnly);
+    void RecordInstanceChanges(const CGeometryManagerInstance* oldInstance, const CGeometryManagerInstance* newInstance,
+                               bool recordAllChanges);
+    // Deletes the instance of the variation, or with null every secondary
+    // one; never the main one.
     void DeleteInstance(const VariableValues* variation);
     size_t GetInstanceCount() const { return m_mgrInstances.size(); }
-    // The part's body in every instance.
-    void GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const;
 
-    // ---- part bodies and native body files ----
-    // The bodies of the main instance's parts by part ID; the count.
+    // ---- part bodies ----
+    // The model parts' current bodies by part ID; the count.
     int GetPartBodies(std::map<int, IBody*>& bodies) const;
+    // The same in the instance of the variation (null: the main one).
+    int GetPartBodiesOfInstance(std::map<int, IBody*>& bodies, const VariableValues* variation) const;
+    // The part's body in every instance (null where it has none); the count.
+    int GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const;
+    // The model parts whose history uses the variable (any case); the count.
+    int GetPartsUsingVariable(std::vector<int>& partIDs, const AString& name, int partFlags) const;
+    // A box around the model parts' bodies, their tight box scaled about its
+    // centre; ID id::initialID, named "background", its faces numbered from
+    // the first background face ID. The caller owns it; null without parts.
+    IBody* CreateBackgroundBody(double scaling);
+    void SetScalingOverTightBox(double scaling) { m_scalingOverTightBox = scaling; }
+    // Writes the parts' bodies of the variation to the file through the
+    // kernel (mode 1 adds the background box for the modeller type 2).
+    // False without parts or visible bodies. The model's bodies are not changed.
+    bool ExportBodies(const AString& file, const VariableValues* variation, int option, int mode, int majorVersion,
+                      int minorVersion, int option3);
+    // False when the maps differ: in size, in IDs, in topology or IDs of a
+    // body, or in its measures; the differing bodies of the first map are listed.
+    bool CompareBodies(std::vector<IBody*>& differing, const std::map<int, IBody*>& bodiesA,
+                       const std::map<int, IBody*>& bodiesB) const;
+
+    // ---- native body files ----
     // Writes the part bodies in part-ID order to the kernel's body file; 0.
     int SaveNativeBodiesToFiles(const AString& file);
     // Reads bodies back by their IDs (the caller owns them), brought into the
     // model unit when the file holds another length unit; the count.
     int RestoreNativeBodiesFromFiles(std::map<int, IBody*>& bodies, const AString& file);
+
+    // ---- the surface mesher's questions ----
+    // Whether the part's history is a box (rectangle, circle) followed by
+    // place-holders and cover-lines only.
+    bool IsUnmodifiedBox(int partID) const override;
+    bool IsUnmodifiedCircle(int partID) const override;
+    bool IsUnmodifiedRectangle(int partID) const override;
+    // The corners of such a box under the variation's values, in model units
+    // in its reference coordinate system; false for any other part.
+    bool GetBoxExtent(CPos3D& corner1, CPos3D& corner2, int partID, const VariableValues* variation) const override;
+    int GetBoxCoordinateSystemID(int partID) const override;
+    int GetCircleCoordinateSystemID(int partID) const override;
+    int GetRectangleCoordinateSystemID(int partID) const override;
 
     // ---- coordinate systems ----
     ICoordinateSystem* GetCoordinateSystem(int id) const;
@@ -163,6 +229,20 @@ public:
     // of its command line for a block version; false when none is to be run.
     bool GetTranslatorCommand(int blockVersion, AString& program, AString& folder, AString& commandLine) const;
     bool GetSkipLegacyTranslation() const { return m_skipLegacyTranslation; }
+
+    // ---- validation and repair ----
+    // The variation's model checked for simulation; a valid result is kept
+    // (with the options it was found with) until a body changes.
+    bool ValidateModel(const VariableValues* variation, bool stopAtFirstError, bool comprehensive);
+    // The checks themselves, each problem posted as a message.
+    bool ValidateInstance(const VariableValues* variation, bool stopAtFirstError, bool comprehensive);
+    // False only for a planar (XZ) model reaching below x = 0; a size the
+    // kernel cannot handle is a warning (message 125).
+    bool CheckModelSize(const VariableValues* variation);
+    // Whether two model parts may share what they share (messages 8, 184).
+    bool IsIntersectionValid(const IPart* part1, const IPart* part2, CGeomInterrogationManager* im);
+    // Re-evaluates a model marked corrupted from scratch, recording every part.
+    bool RepairModel();
 
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
@@ -231,6 +311,16 @@ public:
     static int LengthUnitOfName(const AString& name);
 
 private:
+    // The part's history starts with an operation of the type, and only
+    // place-holders and cover-lines follow.
+    bool IsPlainPrimitive(int partID, int operationType) const;
+    // The background box around the bodies (with the current scaling).
+    IBody* MakeBackgroundBody(const std::vector<IBody*>& bodies) const;
+    // Copies of the variation's private bodies added to both export lists.
+    void CollectPrivateBodiesForExport(const VariableValues* variation, std::vector<IBody*>& exported,
+                                       std::vector<IBody*>& visible) const;
+    // Evaluates a new secondary instance from scratch and inserts it.
+    CGeometryManagerInstance* InsertEvaluatedInstance(const VariableValues& variation, bool isMain);
     // The kernel's modelling tolerance and maximum extent as an instance
     // would read them, asked once of an auxiliary kernel; false without one.
     bool GetKernelTolerances(double& tolerance, double& maxExtent);

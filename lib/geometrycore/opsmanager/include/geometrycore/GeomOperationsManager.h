@@ -5,6 +5,7 @@
 // coordinate system, creates operations and parts with undo, re-evaluates
 // the derived data and stores the model as the block "GeometryOperations".
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -13,8 +14,47 @@
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
+class CArcParameters;
+class CUserDefinedPrimitiveParameters;
+class CIntersectParameters;
+class CMirrorParameters;
+class CRotateParameters;
+class CScaleParameters;
+class CSplitToParameters;
+class CSubtractParameters;
+class CTranslateParameters;
+class CUniteParameters;
+class CBondwireParameters;
+class CEquationBasedCurveParameters;
+class CEquationBasedSurfaceParameters;
+class CCustomGeometryOperationParameters;
+struct CustomOperationPosition;
+class COperationIdentity;
+class CPolylineParameters;
+class CRegionParameters;
 class CBoxParameters;
+class CCircleParameters;
+class CConeParameters;
+class CCylinderParameters;
+class CEllipseParameters;
+class CLocalOperationParameters;
+class COperationParameter;
+class CPolyhedronParameters;
+class CRectangleParameters;
+class CRegularPolygonParameters;
+class CSphereParameters;
+class CTorusParameters;
 class CCoordinateSystem;
+class CCSPlane3DDefinition;
+class CGeometryEntityListOperation;
+class CGeometryEntityListParameters;
+class CPlane3DDefinition;
+class CPlaneParameters;
+class CPoint3DDefinition;
+class CPointParameters;
+class IGeometryEntityListOperation;
+class IPlane3DDefinition;
+class IPoint3DDefinition;
 class CGeometryDependencyObject;
 class CGeometryManager;
 class CGeometryManagerInstance;
@@ -24,6 +64,11 @@ class CPart;
 class CFaceCSParameters;
 class CRelativeCSParameters;
 class CStoredIDClaims;
+class CNativeBodyOperation;
+class CNativeBodyParameters;
+class CSolidraIDMap;
+class DefeatureParameters;
+class MendParameters;
 class ICoordinateSystem;
 class IUndoManager;
 class Variable;
@@ -62,25 +107,48 @@ public:
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
+    // ---- planes, points and entity lists ----
+    CPlane3DDefinition* FindPlane(int id) const;
+    CPoint3DDefinition* FindPoint(int id) const;
+    IPlane3DDefinition* GetPlane(int id) const;
+    IPoint3DDefinition* GetPoint(int id) const;
+    CGeometryEntityListOperation* GetEntityList(int id) const;
+    void GetPlaneIDs(std::vector<int>& ids) const;
+    void GetPointIDs(std::vector<int>& ids) const;
+    // Kind 4 every list, 3 object lists, 0 face lists, in ID order.
+    void GetEntityLists(std::vector<IGeometryEntityListOperation*>& lists, int kind) const;
+    const std::map<int, CPlane3DDefinition*>& GetPlaneMap() const { return m_planes; }
+    const std::map<int, CPoint3DDefinition*>& GetPointMap() const { return m_points; }
+    const std::map<int, CGeometryEntityListOperation*>& GetEntityListMap() const { return m_entityLists; }
+    bool IsPlaneNameUnused(const AString& name) const;
+    bool IsPointNameUnused(const AString& name) const;
+    int GetPlaneIDByName(const AString& name) const;
+    int GetPointIDByName(const AString& name) const;
+    // The ID of the entity list of that kind and name; the kind must be
+    // ISolidraIDMap::kObject or kFace (asserted).
+    int GetEntityListIDByName(const AString& name, int kind) const;
+    // A plane or point in the current coordinate system, evaluated at once;
+    // null (nothing made) when it gives no result.
+    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
+    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
+    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
+    // The three planes of a new coordinate system, with undo (none for the
+    // global one); the first that cannot be evaluated ends the making.
+    void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs);
+    // Evaluate the objects in the instance; a plane that fails posts message 162.
+    bool UpdatePlanes(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+    bool UpdatePoints(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+
     // ---- names and IDs ----
     bool IsPartNameUnused(const AString& name) const;
     bool IsCoordinateSystemNameUnused(const AString& name) const;
     int GetPartIDByName(const AString& name) const;
     int GetCoordinateSystemIDByName(const AString& name) const;
-    // Planes, points and entity lists. The model holds no plane or point
-    // objects yet and no entity list but the built-in "AllObjects" (kind
-    // ISolidraIDMap::kObject): these answer for what there is.
-    AString GetPlaneName(int planeID) const { return AString(); }
-    AString GetPointName(int pointID) const { return AString(); }
-    bool IsPlaneNameUnused(const AString& name) const { return true; }
-    bool IsPointNameUnused(const AString& name) const { return true; }
-    int GetPlaneIDByName(const AString& name) const { return id::invalidID; }
-    int GetPointIDByName(const AString& name) const { return id::invalidID; }
-    bool PlaneExists(int planeID) const { return false; }
-    bool PointExists(int pointID) const { return false; }
-    // The ID of the entity list of that kind (objects or faces) and name; the
-    // kind must be ISolidraIDMap::kObject or kFace (asserted).
-    int GetEntityListIDByName(const AString& name, int kind) const;
+    // The name of the plane or point (empty when there is none); whether it exists.
+    AString GetPlaneName(int planeID) const;
+    AString GetPointName(int pointID) const;
+    bool PlaneExists(int planeID) const { return m_planes.count(planeID) != 0; }
+    bool PointExists(int pointID) const { return m_points.count(pointID) != 0; }
     // The map is cleared and filled with the design variables the plane's or
     // point's definition and its ancestors use (by name).
     void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const;
@@ -97,8 +165,11 @@ public:
     ICoordinateSystem* GetCurrentCoordinateSystem() const;
     int GetCurrentCoordinateSystemID() const;
     bool SetCurrentCoordinateSystem(int id);
-    // Reserves the coordinate system's three plane IDs (the global one's are
-    // fixed below the invalid ID).
+    // Gives the coordinate system its three plane IDs (the global one's are
+    // fixed below the invalid ID); false, and none, when its ID leaves no room.
+    bool AssignDefaultPlaneIDs(CCoordinateSystem* cs) const;
+    // The IDs and the three plane objects of the system (replacing planes of
+    // the same IDs).
     void CreateDefaultPlanes(CCoordinateSystem* cs);
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
@@ -109,8 +180,33 @@ public:
     ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
 
     // ---- creation ----
-    // A box part in the current (or the given) coordinate system, or null.
+    // Primitive parts in the current (or the given) coordinate system, or
+    // null when the operation gives no body (nothing is then inserted). The
+    // planar kinds are covered afterwards when their record asks for it.
     IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // A negative minor radius is made positive first.
+    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // Appends a cover-lines operation to the part the record names.
+    bool CoverLines(const CLocalOperationParameters& parameters);
+    // Covers the part when the flag is set; the covering's answer is not used.
+    void CoverWirePart(IPart* part, bool cover);
+    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // A part built by a primitive plug-in.
+    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    // The region around the model; the first one fixes the region identity.
+    IPart* CreateRegion(const CRegionParameters& parameters);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
@@ -118,6 +214,44 @@ public:
     // Appends the operation to an existing top-level part's history, with undo.
     bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
                             CGeometryDependencyObject* parent2, CGeometryDependencyObject* parent3);
+
+    // ---- operations on existing parts ----
+    // Appends the operation to the part's history with undo: the consumed
+    // parts become operand parts, the operation depends on the part's
+    // previous tip, the consumed parts' tips, the coordinate system and the
+    // extra parent (each when given).
+    bool AppendOperationToPart(CGeometryDependencyObject* operation, int partID, const std::vector<int>& consumed,
+                               CCoordinateSystem* cs, CGeometryDependencyObject* extraParent);
+    // Booleans: the blank part's history takes the operation and the tool
+    // parts become operand parts. True when the result has a body; a
+    // boolean that fails changes nothing.
+    bool Unite(const CUniteParameters& parameters);
+    bool Subtract(const CSubtractParameters& parameters);
+    bool Intersect(const CIntersectParameters& parameters);
+    // Transforms in the current coordinate system; true when the part has its body.
+    bool Move(const CTranslateParameters& parameters);
+    bool Rotate(const CRotateParameters& parameters);
+    bool Scale(const CScaleParameters& parameters);
+    bool Mirror(const CMirrorParameters& parameters);
+    // Splits the part the record names at a plane of the current coordinate
+    // system; "Both" makes one new part (the positive half). True when the
+    // split part keeps a body.
+    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+
+    // ---- deletion ----
+    // Deletes the part with undo: it becomes an operand part and goes for
+    // good when no top-level part needs it, with everything built on it
+    // (message 50 names what went along). False (message 49) for no part.
+    bool DeletePart(int partID);
+    bool DeletePartWithUndo(int partID, bool regenerate);
+    // Deletes the object and what depends on it; with `keepObject` the
+    // object itself stays. True.
+    bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
+    bool DeleteUnreferencedOperandParts();
+    bool DeletePoint(int pointID);
+    bool DeletePlane(int planeID);
+    // False for the global coordinate system (message 51) or an unknown ID (43).
+    bool DeleteCoordinateSystem(int csID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
@@ -127,10 +261,14 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
     void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
-    bool HasRegion() const { return false; }
-    bool IsRegionPart(int partID) const { return false; }
-    int GetRegionPartID() const { return id::invalidID; }
-    int GetRegionOperationID() const { return id::invalidID; }
+    // The region part: the part whose body ID is the kept region identity's.
+    bool HasRegion() const;
+    bool IsRegionPart(int partID) const;
+    int GetRegionPartID() const;
+    int GetRegionOperationID() const;
+    const COperationIdentity* GetRegionIdentity() const;
+    // Regenerates the region part in the instance when it has no body there.
+    void UpdateRegionPart(CGeometryManagerInstance* instance, bool regenerate);
     // Re-evaluates in the instance what depends on the named design
     // variables, with the instance's values current, and records the edited
     // parts in the open command info.
@@ -146,6 +284,8 @@ public:
     void RegenerateAfterUnitChange();
     void RegenerateForVariableValues(CGeometryManagerInstance* instance, const std::vector<AString>& names,
                                      bool renumber);
+    // The same for the main instance with recording; false without one.
+    bool ApplyInstanceValues(const std::vector<AString>& names);
     void UpdateAllObjectsList(bool withUndo);
     const std::vector<int>& GetAllObjectsList() const { return m_allObjects; }
     void UpdateAllPartBodyAttributes();
@@ -156,12 +296,72 @@ public:
     // longer in the model (an undo or redo took it out); true when it was.
     bool KeepCurrentCoordinateSystemValid();
 
+    // ---- native bodies ----
+    // Parts from the bodies of a CAD or kernel file (one native-body
+    // operation each), scaled into the model unit. False, with a message
+    // (74 missing file, 75 unknown type, 76 failed import), when nothing is made.
+    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+                            std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox);
+    // A part holding a copy of the body, named from the body's name (made
+    // valid and unique); null when the body gives no part.
+    CPart* CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters, bool nativeType,
+                                      CSolidraIDMap* idMap);
+    // The native-body operation that ends the part's history; with purging
+    // allowed another history is purged into one first (message 234). Null
+    // with message 176 when there is none.
+    CNativeBodyOperation* GetNativeBodyOperationForEdit(int partID, bool allowPurge);
+    // Replaces the part's history by a native-body operation holding a copy
+    // of its body (IDs kept), with undo. False when something outside the
+    // history depends on it.
+    bool PurgePartHistory(CPart* part);
+    // The common ending of a body edit: the part recorded as edited and the
+    // model regenerated. True.
+    bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
+    // Direct edits of a part's body; each answers whether the body changed.
+    bool HealObject(int mode, const MendParameters& parameters);
+    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+                    const std::vector<int>& relativeOrientations);
+    bool RemoveFaces(const std::vector<int>& faceIDs);
+    bool Defeature(const DefeatureParameters& parameters);
+    bool RemoveEdge(int edgeID);
+    // Runs a custom geometry operation of the kernel on copies of the chosen
+    // parts' bodies (CustomGeometryOperationHelper); false, with every part
+    // keeping its body, when the kernel refuses it.
+    bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
+                                       const CCustomGeometryOperationParameters& parameters);
+
+    // ---- checks ----
+    // The IDs of the top-level parts' bodies and their faces, edges and
+    // vertices, of planes, coordinate systems and points, checked for
+    // validity and uniqueness over the one set of IDs seen; each problem is
+    // posted as a message (107 to 121) and counted.
+    int ValidatePartIDs(std::set<int>& used) const;
+    int ValidatePlaneIDs(std::set<int>& used) const;
+    int ValidateCoordinateSystemIDs(std::set<int>& used) const;
+    int ValidatePointIDs(std::set<int>& used) const;
+    // The four checks in that order; true when they found nothing.
+    bool ValidateObjectIDs() const;
+    // The history's own checks (through assertions); AssertValidState is true.
+    bool AssertValidPart(const CPart* part) const;
+    bool AssertValidState() const;
+    // Posts message 268 for each operation (the object, or the whole model
+    // without one) that uses an intrinsic variable where it must not; true
+    // when there is none.
+    bool CheckIntrinsicVariableUse(CGeometryDependencyObject* object);
+
     // ---- block "GeometryOperations" ----
     AString GetBlockName() const override { return L"GeometryOperations"; }
     using CGeomStreamioBlockObject::DoDataExchange;
     io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
     bool WriteGeometryDependencies(io::CBlock& block) const;
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
+
+    // Maps for the undo records of the model maps.
+    std::map<int, CPart*>& PartMapForUndo() { return m_parts; }
+    std::map<int, CPart*>& OperandPartMapForUndo() { return m_operandParts; }
+    std::map<int, CPlane3DDefinition*>& PlaneMapForUndo() { return m_planes; }
+    std::map<int, CPoint3DDefinition*>& PointMapForUndo() { return m_points; }
+    std::map<int, CGeometryEntityListOperation*>& EntityListMapForUndo() { return m_entityLists; }
 
 private:
     CGeometryTarvexCommandInfo* CommandInfo() const;
@@ -180,6 +380,42 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
+    // The creation template of every primitive part: a new ID, the
+    // operation built and evaluated once, the part inserted with undo.
+    template <class Operation>
+    IPart* CreatePrimitivePart(const COperationParameter& parameters, ICoordinateSystem* cs);
+    // An operation appended to the part the local record names, with undo,
+    // whatever its first evaluation gave.
+    void DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
+                                const std::set<int>& points, const std::set<int>& planes,
+                                const std::set<int>& coordinateSystems);
+    // Removes the part from its map with undo and cuts its operations off the graph.
+    void DeletePartRecord(int partID, bool operand);
+    void DeleteCoordinateSystemWithUndo(int csID);
+    // Removes the edges from the object to its parents with undo.
+    void CutFromParents(CGeometryDependencyObject* object);
+    template <class Operation, class Parameters>
+    bool ApplyBoolean(const Parameters& parameters);
+    template <class Operation, class Parameters>
+    bool ApplyTransform(const Parameters& parameters);
+    // After a failed first evaluation: the operation goes and the bodies it
+    // took are made again.
+    void DiscardFailedOperation(CGeometryDependencyObject* operation);
+    template <class Operation>
+    bool AppendLocalOperation(const CLocalOperationParameters& parameters, Operation* operation);
+    // Inserts a new reference object's definition into its map with undo and
+    // files it in the command info.
+    template <class Definition>
+    void InsertWithUndo(std::map<int, Definition*>& map, int id, Definition* definition);
+    void ReadReferenceObjects(const io::CBlock& block, io::CReadError& err, CStoredIDClaims& claims);
+    // A plane or point in the current coordinate system: a new ID, the
+    // operation evaluated at once, the definition inserted with undo.
+    template <class Definition, class Operation, class Evaluate>
+    Definition* CreateReferenceObject(std::map<int, Definition*>& map, const wchar_t* baseName, Evaluate evaluate);
+    template <class Definition, class OnFailure>
+    void UpdateReferenceObjects(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber,
+                                const wchar_t* text, OnFailure onFailure);
+    void WriteReferenceObjects(io::CBlock& block, io::CReadError& err) const;
 
     CCoordinateSystem* m_currentCS = nullptr;
     id::ID m_startBackGroundFaceID = kBackgroundRangeFirst;
@@ -188,6 +424,10 @@ private:
     std::map<int, CPart*> m_parts;
     std::map<int, CPart*> m_operandParts;
     std::map<int, CCoordinateSystem*> m_coordinateSystems;
+    std::map<int, CPlane3DDefinition*> m_planes;
+    std::map<int, CPoint3DDefinition*> m_points;
+    std::map<int, CGeometryEntityListOperation*> m_entityLists;
+    std::unique_ptr<COperationIdentity> m_regionIdentity;
     std::vector<int> m_allObjects;
     mutable CTarvexCachedNameServer m_nameServer;
 };

@@ -1,26 +1,37 @@
 #pragma once
-// Undo records of the operations manager's model maps: insertions and
-// removals of top-level parts and of coordinate systems.
+// Undo records of the operations manager's model maps (top-level and operand
+// parts, planes, points, coordinate systems, entity lists) and of one part's
+// history. Each is made for one change: either in the undone state, filled
+// and then applied once (Apply), or in the applied state for a change made
+// already. The records of real model changes own what they keep out of the
+// model and delete it when the undo step is dropped.
 #include <list>
 
 #include "halvane/DeltaState.h"
 
 class CPart;
 class CCoordinateSystem;
-
-class CPartMapDeltaState : public MapDeltaState<int, CPart> {
-public:
-    CPartMapDeltaState(MapType& parts, bool applied) : MapDeltaState(parts, applied, true) {}
-    void Apply() { RedoIt(); }
-};
-
-class CCoordinateSystemMapDeltaState : public MapDeltaState<int, CCoordinateSystem> {
-public:
-    CCoordinateSystemMapDeltaState(MapType& systems, bool applied) : MapDeltaState(systems, applied, true) {}
-    void Apply() { RedoIt(); }
-};
-
+class CPlane3DDefinition;
+class CPoint3DDefinition;
+class CGeometryEntityListOperation;
 class CGeometryDependencyObject;
+
+template <class T>
+class CModelMapDeltaState : public MapDeltaState<int, T> {
+public:
+    using typename MapDeltaState<int, T>::MapType;
+    CModelMapDeltaState(MapType& map, bool applied, bool owns = true, MapType* mirror = nullptr)
+        : MapDeltaState<int, T>(map, applied, owns, mirror) {}
+    void Apply() { this->RedoIt(); }
+};
+
+// Top-level parts; with a mirror, a part that leaves the top-level map goes
+// to the operand parts (and comes back from them).
+using CPartMapDeltaState = CModelMapDeltaState<CPart>;
+using CCoordinateSystemMapDeltaState = CModelMapDeltaState<CCoordinateSystem>;
+using CPlaneMapDeltaState = CModelMapDeltaState<CPlane3DDefinition>;
+using CPointMapDeltaState = CModelMapDeltaState<CPoint3DDefinition>;
+using CGeometryEntityListDeltaState = CModelMapDeltaState<CGeometryEntityListOperation>;
 
 // Insertions into and removals from one part's history; it owns the
 // operations it keeps out of the history.

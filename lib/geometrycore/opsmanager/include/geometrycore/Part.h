@@ -47,6 +47,7 @@ public:
     Value GetMaterialValue() const { return m_attributes.GetMaterialValue(); }
     int GetPartCoordinateSystemID() const { return m_attributes.GetPartCoordinateSystemID(); }
     bool IsModel() const { return (GetFlags() & CPartAttributes::kNonModel) == 0; }
+    bool IsVisible() const { return (GetFlags() & CPartAttributes::kInvisible) == 0; }
     long GetDisplayFlags() const;
     static long DisplayFlagsFromPartFlags(long flags);
     static long PartFlagsFromDisplayFlags(long displayFlags, long current);

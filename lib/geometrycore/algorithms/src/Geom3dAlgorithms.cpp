@@ -1,0 +1,302 @@
+#include "geometrycore/Geom3dAlgorithms.h"
+
+#include <algorithm>
+#include <cmath>
+#include <list>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "brixel/IBody.h"
+#include "geomkernel/BodyTopology.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "halvane/Diagnostics.h"
+
+namespace Geom3dAlgorithms {
+
+bool ArePointsCoincident(const CPos3D& a, const CPos3D& b, double tol)
+{
+    const CVec3D d = a - b;
+    return d.LengthSquared() <= tol * tol;
+}
+
+bool AreVerticesCoincident(const IVertex& a, const IVertex& b, double tol)
+{
+    return ArePointsCoincident(a.GetPosition(), b.GetPosition(), tol);
+}
+
+namespace {
+bool Within(double a, double b, double absTol, double relTol)
+{
+    const double d = std::fabs(a - b);
+    return !(d >= absTol && d >= relTol * (a + b));
+}
+} // namespace
+
+bool AreFacesEquivalent(const IFace& a, const IFace& b, double absTol, double relTolPerimeter, double relTolArea)
+{
+    double areaA = 0, perA = 0, areaB = 0, perB = 0;
+    bool flag = false;
+    CVec3D dir;
+    a.GetProperties(relTolArea, areaA, perA, flag, dir);
+    b.GetProperties(relTolArea, areaB, perB, flag, dir);
+    return Within(areaA, areaB, absTol, relTolArea) && Within(perA, perB, absTol, relTolPerimeter);
+}
+
+bool AreEntityMeasuresEqual(const IEdge& a, const IEdge& b, double absTol, double relTol)
+{
+    return Within(a.GetLength(), b.GetLength(), absTol, relTol);
+}
+
+namespace {
+// Each entity of the first list found by ID among the second's (a later one
+// of an ID taking the entry), passing the geometric test when asked.
+template <class Handle, class Same>
+bool AllFound(const std::vector<Handle>& first, const std::vector<Handle>& second, Same same)
+{
+    std::map<int, const Handle*> byID;
+    for (const Handle& e : second)
+        byID[e->GetID()] = &e;
+    for (const Handle& e : first) {
+        auto it = byID.find(e->GetID());
+        if (it == byID.end() || !same(*e, **it->second))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool CompareBodyEntities(const IBody* body1, const IBody* body2, bool checkTopology, bool checkGeometry,
+                         double absTol, double relTolEdge, double relTolFace)
+{
+    if (!body1 || !body2)
+        return false;
+    if (checkTopology) {
+        CBodyTopology a, b;
+        a.ReadFromBody(body1);
+        b.ReadFromBody(body2);
+        if (!a.IsEqual(b))
+            return false;
+    }
+    std::vector<FaceHandle> f1, f2;
+    std::vector<EdgeHandle> e1, e2;
+    std::vector<VertexHandle> v1, v2;
+    body1->GetFaceHandles(f1);
+    body2->GetFaceHandles(f2);
+    body1->GetEdgeHandles(e1);
+    body2->GetEdgeHandles(e2);
+    body1->GetVertexHandles(v1);
+    body2->GetVertexHandles(v2);
+    TAV_ASSERT_TEXT(f1.size() == f2.size(), "allFaces1.size() == allFaces2.size()");
+    TAV_ASSERT_TEXT(e1.size() == e2.size(), "allEdges1.size() == allEdges2.size()");
+    TAV_ASSERT_TEXT(v1.size() == v2.size(), "allVertices1.size() == allVertices2.size()");
+    return AllFound(f1, f2,
+                    [&](const IFace& a, const IFace& b) {
+                        return !checkGeometry || AreFacesEquivalent(a, b, absTol, relTolEdge, relTolFace);
+                    }) &&
+           AllFound(e1, e2,
+                    [&](const IEdge& a, const IEdge& b) {
+                        return !checkGeometry || AreEntityMeasuresEqual(a, b, absTol, relTolEdge);
+                    }) &&
+           AllFound(v1, v2, [&](const IVertex& a, const IVertex& b) {
+               return !checkGeometry || AreVerticesCoincident(a, b, absTol);
+           });
+}
+
+namespace {
+constexpr double kEdgeMatchTolerance = 1e-6;
+constexpr double kEdgeMatchFactor = 2.0;
+
+struct EdgeRecord {
+    EdgeHandle edge;
+    std::set<int> faceIDs;
+    std::vector<std::pair<CPos3D, double>> vertices;
+    CPos3D midPoint;
+};
+
+EdgeRecord Describe(const EdgeHandle& edge, const std::map<int, int>* faceTranslation)
+{
+    EdgeRecord record{edge, {}, {}, CPos3D()};
+    std::vector<IEditableFace*> raw;
+    edge->GetFaces(raw);
+    std::vector<FaceHandle> faces(raw.begin(), raw.end());
+    for (auto& f : faces) {
+        int id = f->GetID();
+        if (faceTranslation) {
+            auto it = faceTranslation->find(id);
+            if (it != faceTranslation->end())
+                id = it->second;
+        }
+        record.faceIDs.insert(id);
+    }
+    std::vector<IEditableVertex*> rawVertices;
+    edge->GetVertices(rawVertices);
+    std::vector<VertexHandle> vertices(rawVertices.begin(), rawVertices.end());
+    for (auto& v : vertices)
+        record.vertices.emplace_back(v->GetPosition(), v->GetTolerance());
+    edge->GetPointAtParameter(0.5, record.midPoint);
+    return record;
+}
+
+// The pass rules: vertices in order (passes 0, 1) or in any order (2, 3),
+// with the midpoint condition in passes 0 and 2.
+bool Matches(const EdgeRecord& oldEdge, const EdgeRecord& newEdge, int pass)
+{
+    if (oldEdge.faceIDs != newEdge.faceIDs || oldEdge.vertices.size() != newEdge.vertices.size())
+        return false;
+    auto near = [](const std::pair<CPos3D, double>& a, const std::pair<CPos3D, double>& b) {
+        const double tol = kEdgeMatchFactor * std::max({kEdgeMatchTolerance, a.second, b.second});
+        return ArePointsCoincident(a.first, b.first, tol);
+    };
+    for (size_t i = 0; i < oldEdge.vertices.size(); ++i) {
+        const bool ok = pass < 2 ? near(oldEdge.vertices[i], newEdge.vertices[i])
+                                 : std::any_of(newEdge.vertices.begin(), newEdge.vertices.end(),
+                                               [&](const auto& v) { return near(oldEdge.vertices[i], v); });
+        if (!ok)
+            return false;
+    }
+    if (pass == 1 || pass == 3)
+        return true;
+    if (ArePointsCoincident(oldEdge.midPoint, newEdge.midPoint, kEdgeMatchTolerance))
+        return true;
+    CPos3D closest;
+    return oldEdge.edge->GetClosestPoint(newEdge.midPoint, closest) &&
+           ArePointsCoincident(closest, newEdge.midPoint, kEdgeMatchTolerance);
+}
+} // namespace
+
+bool BuildIDMapForEquivalentBodies(const IBody* oldBody, const IBody* newBody, CSolidraIDMap* idMap)
+{
+    TAV_ASSERT_TEXT(idMap, "idMap");
+    TAV_ASSERT_TEXT(oldBody, "oldBody");
+    TAV_ASSERT_TEXT(newBody, "newBody");
+    if (!idMap || !oldBody || !newBody)
+        return false;
+    idMap->AddPartID(oldBody->GetID(), newBody->GetID());
+    std::vector<FaceHandle> oldFaces, newFaces;
+    oldBody->GetFaceHandles(oldFaces);
+    newBody->GetFaceHandles(newFaces);
+    if (oldFaces.size() > 1 || oldFaces.size() != newFaces.size())
+        return false;
+    std::map<int, int> faceTranslation;
+    if (oldFaces.size() == 1) {
+        idMap->AddFaceID(oldFaces[0]->GetID(), newFaces[0]->GetID());
+        faceTranslation[newFaces[0]->GetID()] = oldFaces[0]->GetID();
+    }
+
+    std::vector<EdgeHandle> oldEdgeHandles, newEdgeHandles;
+    oldBody->GetEdgeHandles(oldEdgeHandles);
+    newBody->GetEdgeHandles(newEdgeHandles);
+    std::list<EdgeHandle> oldEdges(oldEdgeHandles.begin(), oldEdgeHandles.end());
+    std::list<EdgeRecord> records;
+    for (auto& e : newEdgeHandles)
+        records.push_back(Describe(e, &faceTranslation));
+    for (int pass = 0; pass < 4; ++pass) {
+        for (auto it = oldEdges.begin(); it != oldEdges.end();) {
+            const EdgeRecord oldRecord = Describe(*it, nullptr);
+            auto match = std::find_if(records.begin(), records.end(),
+                                      [&](const EdgeRecord& r) { return Matches(oldRecord, r, pass); });
+            if (match == records.end()) {
+                ++it;
+                continue;
+            }
+            idMap->AddEdgeID((*it)->GetID(), match->edge->GetID());
+            records.erase(match);
+            it = oldEdges.erase(it);
+        }
+    }
+    // A curved old edge may have become straight pieces that lie on it.
+    for (auto it = oldEdges.begin(); it != oldEdges.end();) {
+        const int kind = (*it)->GetKind();
+        std::vector<int> pieces;
+        if (kind == IEdge::kCircular || kind == IEdge::kOtherCurve) {
+            for (auto r = records.begin(); r != records.end();) {
+                bool onOld = r->edge->GetKind() == IEdge::kStraight && !r->vertices.empty();
+                for (const auto& [p, tol] : r->vertices) {
+                    CPos3D closest;
+                    onOld = onOld && (*it)->GetClosestPoint(p, closest) && (p - closest).LengthSquared() <= 1e-12;
+                }
+                if (onOld) {
+                    pieces.push_back(r->edge->GetID());
+                    r = records.erase(r);
+                } else {
+                    ++r;
+                }
+            }
+        }
+        if (pieces.empty()) {
+            ++it;
+            continue;
+        }
+        std::sort(pieces.begin(), pieces.end());
+        if (pieces.size() == 1)
+            idMap->AddEdgeID((*it)->GetID(), pieces.front());
+        else
+            idMap->AddEdgeIDOneToMany((*it)->GetID(), pieces);
+        it = oldEdges.erase(it);
+    }
+    TAV_ASSERT_TEXT(oldEdges.empty(), "oldEdges.empty()");
+
+    std::vector<VertexHandle> oldVertexHandles, newVertexHandles;
+    oldBody->GetVertexHandles(oldVertexHandles);
+    newBody->GetVertexHandles(newVertexHandles);
+    std::list<VertexHandle> oldVertices(oldVertexHandles.begin(), oldVertexHandles.end());
+    std::list<VertexHandle> newVertices(newVertexHandles.begin(), newVertexHandles.end());
+    for (double tol : {1e-6, 9.999999999999999e-05}) {
+        for (auto it = oldVertices.begin(); it != oldVertices.end();) {
+            const CPos3D p = (*it)->GetPosition();
+            auto match = std::find_if(newVertices.begin(), newVertices.end(),
+                                      [&](const VertexHandle& v) { return ArePointsCoincident(p, v->GetPosition(), tol); });
+            if (match == newVertices.end()) {
+                ++it;
+                continue;
+            }
+            idMap->AddVertexID((*it)->GetID(), (*match)->GetID());
+            newVertices.erase(match);
+            it = oldVertices.erase(it);
+        }
+    }
+    TAV_ASSERT_TEXT(oldVertices.size() <= 1, "oldVers.size() <= 1");
+    return true;
+}
+
+namespace {
+template <class Handle>
+bool ClearRepeated(std::vector<Handle>& handles)
+{
+    std::map<int, size_t> first;
+    bool changed = false;
+    for (size_t i = 0; i < handles.size(); ++i) {
+        const int id = handles[i]->GetID();
+        if (id == id::invalidID)
+            continue;
+        auto [it, inserted] = first.emplace(id, i);
+        if (!inserted) {
+            handles[it->second]->SetID(id::invalidID);
+            handles[i]->SetID(id::invalidID);
+            changed = true;
+        }
+    }
+    return changed;
+}
+} // namespace
+
+bool ClearDuplicateEntityIDs(IBody* body, bool vertices)
+{
+    if (!body)
+        return false;
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    body->GetFaceHandles(faces);
+    body->GetEdgeHandles(edges);
+    bool changed = ClearRepeated(faces);
+    changed = ClearRepeated(edges) || changed;
+    if (vertices) {
+        std::vector<VertexHandle> vs;
+        body->GetVertexHandles(vs);
+        changed = ClearRepeated(vs) || changed;
+    }
+    return changed;
+}
+
+} // namespace Geom3dAlgorithms

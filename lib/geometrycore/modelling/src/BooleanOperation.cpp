@@ -1,0 +1,259 @@
+#include "geometrycore/BooleanOperation.h"
+
+#include <set>
+
+#include "brixel/IBody.h"
+#include "solidrautils/ISolidraIDMap.h"
+#include "brixel/IDAssignments.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geometrycore/Geom3dAlgorithms.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/PrimitiveOperation.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+
+CBooleanOperation::CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr)
+    : CConstructionObjectsOperation(id, operationType, oprnsMgr, nullptr, kOperationKind)
+{
+}
+
+int CBooleanOperation::KernelVersion() const
+{
+    return m_oprnParams ? m_oprnParams->GetKernelVersion() : -1;
+}
+
+IBody* CBooleanOperation::EvaluateWithParameters(const COperationParameter* parameters)
+{
+    TAV_ASSERT_TEXT(m_blankOperationID == id::invalidID, "m_blankOperationID == id::invalidID");
+    TAV_ASSERT_TEXT(m_toolOperationIDs.empty(), "m_toolOperationIDs.empty() == true");
+    const auto* record = dynamic_cast<const CBooleanParameters*>(parameters);
+    if (!record || !m_oprnsMgr)
+        return nullptr;
+    CPart* blank = m_oprnsMgr->FindPart(record->GetBlankPartID(), false);
+    TAV_ASSERT_TEXT(blank, "editedPart");
+    CGeometryDependencyObject* blankOp = blank ? blank->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(!blank || blankOp, "editedPartLastOper");
+    if (!blankOp)
+        return nullptr;
+    m_blankOperationID = blankOp->GetID();
+    for (int toolID : record->GetToolParts()) {
+        CPart* tool = m_oprnsMgr->FindPart(toolID, false);
+        TAV_ASSERT_TEXT(tool, "toolPart");
+        CGeometryDependencyObject* toolOp = tool ? tool->GetLastBodyOperation() : nullptr;
+        TAV_ASSERT_TEXT(!tool || toolOp, "toolOper");
+        if (!toolOp)
+            return nullptr;
+        m_toolOperationIDs.push_back(toolOp->GetID());
+    }
+    return CGeometryOperation::EvaluateWithParameters(parameters);
+}
+
+COperationIdentity* CBooleanOperation::MakeIdentity(IBody* body)
+{
+    TAV_ASSERT_TEXT(!body, "body == 0");
+    return new CBooleanOperationIdentity(m_oprnsMgr);
+}
+
+IBody* CBooleanOperation::CreateSuppressedBody(COperationEvaluationContext& context)
+{
+    CGeometryManagerInstance* instance = context.GetInstance();
+    return instance ? instance->GetBodyChecked(static_cast<int>(m_blankOperationID)) : nullptr;
+}
+
+void CBooleanOperation::ResolveResultIDs(IBody* body, const CFaceIDAssignments& faces,
+                                         const CEdgeIDAssignments& edges)
+{
+    Geom3dAlgorithms::ClearDuplicateEntityIDs(body, false);
+    for (const auto& [face, id] : faces.GetAssignments())
+        face->SetID(id);
+    for (const auto& [edge, id] : edges.GetAssignments())
+        edge->SetID(id);
+}
+
+IBody* CBooleanOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
+                                              COperationEvaluationContext& context)
+{
+    TAV_ASSERT_TEXT(!identity, "operID == 0");
+    identity.reset(MakeIdentity(nullptr));
+    CGeometryManagerInstance* instance = context.GetInstance();
+    IBody* blank = instance ? instance->GetBodyChecked(static_cast<int>(m_blankOperationID)) : nullptr;
+    TAV_ASSERT_TEXT(blank, "blankBody");
+    if (!blank)
+        return nullptr;
+    bool success = true;
+    for (long toolID : m_toolOperationIDs) {
+        IBody* tool = instance->GetBodyChecked(static_cast<int>(toolID));
+        TAV_ASSERT_TEXT(tool, "toolBody");
+        if (!tool) {
+            DropBody(blank);
+            return nullptr;
+        }
+        CFaceIDAssignments faces;
+        CEdgeIDAssignments edges;
+        if (success) {
+            success = ApplyKernelBoolean(context, tool, blank, faces, edges);
+            if (success)
+                ResolveResultIDs(blank, faces, edges);
+            else
+                tool->DetachBody();
+        } else {
+            tool->DetachBody();
+        }
+        tool->ReleaseBody();
+    }
+    if (!success) {
+        DropBody(blank);
+        return nullptr;
+    }
+    FinishResult(blank, context);
+    identity->ApplyAfterEvaluation(blank);
+    return blank;
+}
+
+void CBooleanOperation::ApplyIDMap(const ISolidraIDMap& map)
+{
+    CGeometryOperation::ApplyIDMap(map);
+    m_blankOperationID = map.MapOperationID(static_cast<int>(m_blankOperationID));
+    for (long& id : m_toolOperationIDs)
+        id = map.MapOperationID(static_cast<int>(id));
+}
+
+io::ReadError CBooleanOperation::DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context)
+{
+    io::CReadError err = CGeometryOperation::DoDataExchange(block, reading, context);
+    err += io::DoDataExchange(block, reading, L"BlankOperation", m_blankOperationID);
+    int count = static_cast<int>(m_toolOperationIDs.size());
+    err += io::DoDataExchange(block, reading, L"NumToolOperations", count);
+    if (reading) {
+        TAV_ASSERT_TEXT(m_toolOperationIDs.empty(), "m_toolOperationIDs.empty() == true");
+        m_toolOperationIDs.clear();
+        const io::CBlock_item* item = block.Find(L"ToolOperations");
+        const io::CBlock_func* tools = item ? item->GetIfFunction() : nullptr;
+        // The list holds what the function gives, never more than stored.
+        const int stored = tools ? static_cast<int>(tools->UnnamedCount()) : 0;
+        for (int i = 0; i < std::min(count, stored); ++i) {
+            long id = 0;
+            tools->QueryUnamedValue(static_cast<size_t>(i), id);
+            m_toolOperationIDs.push_back(id);
+        }
+        if (!tools)
+            err += io::kKeyNotFound;
+    } else {
+        io::CBlock_func& tools = block.AddFunction(L"ToolOperations");
+        for (long id : m_toolOperationIDs)
+            tools.AddUnnamed(id);
+    }
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}
+
+// ---- kinds ----
+
+COperationParameter* CUniteOperation::CreateParameters()
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    return new CUniteParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+}
+
+bool CUniteOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
+                                         CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    const bool ok = kernel && kernel->UniteBodies(tool, blank, &faces, &edges, KernelVersion());
+    TAV_ASSERT_TEXT(ok, "0");
+    return ok;
+}
+
+void CUniteOperation::FinishResult(IBody* body, COperationEvaluationContext& context)
+{
+    if (INativeKernel* kernel = context.GetNativeKernel())
+        kernel->UniteAllBodies(body, KernelVersion());
+}
+
+COperationParameter* CSubtractOperation::CreateParameters()
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    return new CSubtractParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+}
+
+bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
+                                            CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
+{
+    TAV_ASSERT_TEXT(blank, "blankBody");
+    TAV_ASSERT_TEXT(tool, "toolBody");
+    INativeKernel* kernel = context.GetNativeKernel();
+    if (!blank || !tool || !kernel)
+        return false;
+    if (blank->GetKind() == IBody::kSolid && tool->GetKind() == IBody::kSheet) {
+        if (IMessageManager* mm = GetDesktopMessageManager()) {
+            TarvexMessage message(0, 7, 239, -1, 6);
+            CGeometryManager* mgr = GetGeometryManager();
+            message.AddArg(mgr ? mgr->GetPartName(blank->GetID()) : AString());
+            message.SetHasAction(true);
+            message.SetMessageElementType(2);
+            message.SetActionParam1(AString::Format(L"%d", blank->GetID()));
+            mm->AddMessage(message);
+        }
+        tool->DetachBody();
+        return true;
+    }
+    std::set<int> toolIDs;
+    auto collect = [&toolIDs](auto& handles) {
+        for (auto& h : handles)
+            toolIDs.insert(h->GetID());
+    };
+    std::vector<FaceHandle> tf;
+    std::vector<EdgeHandle> te;
+    std::vector<VertexHandle> tv;
+    tool->GetFaceHandles(tf);
+    tool->GetEdgeHandles(te);
+    tool->GetVertexHandles(tv);
+    collect(tf);
+    collect(te);
+    collect(tv);
+    blank->Refresh();
+    if (!kernel->SubtractBodies(tool, blank, &faces, &edges, KernelVersion())) {
+        TAV_ASSERT_TEXT(false, "0");
+        return false;
+    }
+    // Nothing of the result keeps an ID that the tool carried.
+    auto clear = [&toolIDs](auto& handles) {
+        for (auto& h : handles)
+            if (toolIDs.count(h->GetID()))
+                h->SetID(id::invalidID);
+    };
+    std::vector<FaceHandle> rf;
+    std::vector<EdgeHandle> re;
+    std::vector<VertexHandle> rv;
+    blank->GetFaceHandles(rf);
+    blank->GetEdgeHandles(re);
+    blank->GetVertexHandles(rv);
+    clear(rf);
+    clear(re);
+    clear(rv);
+    blank->Refresh();
+    return true;
+}
+
+COperationParameter* CIntersectOperation::CreateParameters()
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    return new CIntersectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+}
+
+bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
+                                             CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    const bool ok = kernel && kernel->IntersectBodies(tool, blank, &faces, &edges, KernelVersion());
+    TAV_ASSERT_TEXT(ok, "0");
+    return ok;
+}

@@ -1,0 +1,188 @@
+#include "geometrycore/TransformOperation.h"
+
+#include <map>
+
+#include "brixel/IBody.h"
+#include "solidrautils/ISolidraIDMap.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/Geom3dAlgorithms.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/PrimitiveOperation.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+#include "halvane/Variables.h"
+
+namespace {
+const VariableValues& ValuesOf(COperationEvaluationContext& context)
+{
+    static const VariableValues empty;
+    return context.UsesInstanceValues() && context.GetInstance() ? context.GetInstance()->GetVariableValues() : empty;
+}
+
+} // namespace
+
+CTransformationOperation::CTransformationOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+                                                   CCoordinateSystem* referenceCS)
+    : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, referenceCS)
+{
+}
+
+int CTransformationOperation::KernelVersion() const
+{
+    return m_oprnParams ? m_oprnParams->GetKernelVersion() : -1;
+}
+
+IBody* CTransformationOperation::EvaluateWithParameters(const COperationParameter* parameters)
+{
+    TAV_ASSERT_TEXT(m_baseOperationID == id::invalidID, "m_baseOperationID == id::invalidID");
+    const auto* record = dynamic_cast<const CTransformationParameters*>(parameters);
+    CPart* part = record && m_oprnsMgr ? m_oprnsMgr->FindPart(record->GetPartID(), false) : nullptr;
+    TAV_ASSERT_TEXT(part, "editedPart");
+    CGeometryDependencyObject* base = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(!part || base, "editedPartLastOper");
+    if (!base)
+        return nullptr;
+    m_baseOperationID = base->GetID();
+    return CGeometryOperation::EvaluateWithParameters(parameters);
+}
+
+IBody* CTransformationOperation::MakeBody(COperationEvaluationContext&)
+{
+    TAV_ASSERT_TEXT(false, "0");
+    return nullptr;
+}
+
+COperationIdentity* CTransformationOperation::MakeIdentity(IBody* body)
+{
+    TAV_ASSERT_TEXT(!body, "body == 0");
+    return new CTransformationOperationIdentity(m_oprnsMgr);
+}
+
+IBody* CTransformationOperation::CreateSuppressedBody(COperationEvaluationContext& context)
+{
+    CGeometryManagerInstance* instance = context.GetInstance();
+    return instance ? instance->GetBodyChecked(static_cast<int>(m_baseOperationID)) : nullptr;
+}
+
+IBody* CTransformationOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
+                                                     COperationEvaluationContext& context)
+{
+    TAV_ASSERT_TEXT(!identity, "operID == 0");
+    identity.reset(MakeIdentity(nullptr));
+    CGeometryManagerInstance* instance = context.GetInstance();
+    IBody* body = instance ? instance->GetBodyChecked(static_cast<int>(m_baseOperationID)) : nullptr;
+    TAV_ASSERT_TEXT(body, "body");
+    if (!body)
+        return nullptr;
+    VariableValuesContext values(ValuesOf(context));
+    const ICoordinateSystem* cs = GetReferenceCoordinateSystemConst();
+    const CTransf3D* transform = cs ? instance->FindCSTransform(cs->GetID()) : nullptr;
+    if (!transform || !context.GetNativeKernel() || !ApplyTransform(context, body, *transform)) {
+        DropBody(body);
+        return nullptr;
+    }
+    identity->ApplyAfterEvaluation(body);
+    return body;
+}
+
+void CTransformationOperation::ApplyIDMap(const ISolidraIDMap& map)
+{
+    CGeometryOperation::ApplyIDMap(map);
+    m_baseOperationID = map.MapOperationID(static_cast<int>(m_baseOperationID));
+}
+
+io::ReadError CTransformationOperation::DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context)
+{
+    io::CReadError err = CGeometryOperation::DoDataExchange(block, reading, context);
+    err += io::DoDataExchange(block, reading, L"TranformBaseOperationID", m_baseOperationID);
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}
+
+// ---- kinds ----
+
+#define SOLIDRA_TRANSFORM_PARAMETERS(ClassName, Params, AssertText)                                                \
+    COperationParameter* ClassName::CreateParameters()                                                             \
+    {                                                                                                               \
+        CGeometryManager* mgr = GetGeometryManager();                                                               \
+        return new Params(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);                                     \
+    }                                                                                                               \
+    Params* ClassName::GetParameterValues() const                                                                   \
+    {                                                                                                               \
+        auto* params = dynamic_cast<Params*>(m_oprnParams.get());                                                   \
+        TAV_ASSERT_TEXT(params, AssertText);                                                                        \
+        return params;                                                                                              \
+    }
+
+SOLIDRA_TRANSFORM_PARAMETERS(CTranslateOperation, CTranslateParameters, "translateParameters")
+SOLIDRA_TRANSFORM_PARAMETERS(CRotateOperation, CRotateParameters, "rotateParameters")
+SOLIDRA_TRANSFORM_PARAMETERS(CScaleOperation, CScaleParameters, "scaleParameters")
+SOLIDRA_TRANSFORM_PARAMETERS(CMirrorOperation, CMirrorParameters, "mirrorParameters")
+
+#undef SOLIDRA_TRANSFORM_PARAMETERS
+
+bool CTranslateOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
+{
+    CTranslateParameters* p = GetParameterValues();
+    CGeometryManager* mgr = GetGeometryManager();
+    if (!p || !mgr)
+        return false;
+    const CVec3D v(mgr->ConvertToModelUnits(p->GetTranslateVectorX()), mgr->ConvertToModelUnits(p->GetTranslateVectorY()),
+                   mgr->ConvertToModelUnits(p->GetTranslateVectorZ()));
+    context.GetNativeKernel()->TransformBody(body, cs * CTransf3D::translate_transf(v) * cs.Inverse(), KernelVersion());
+    return true;
+}
+
+bool CRotateOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
+{
+    CRotateParameters* p = GetParameterValues();
+    if (!p)
+        return false;
+    const int axis = p->GetRotateAxis() == 0 || p->GetRotateAxis() == 1 ? p->GetRotateAxis() : 2;
+    const CTransf3D rotation = CTransf3D::rotate_transf(p->GetRotateAngle().GetValue(), AxisDirection(axis));
+    context.GetNativeKernel()->TransformBody(body, cs * rotation * cs.Inverse(), KernelVersion());
+    return true;
+}
+
+bool CScaleOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
+{
+    CScaleParameters* p = GetParameterValues();
+    if (!p)
+        return false;
+    INativeKernel* kernel = context.GetNativeKernel();
+    kernel->TransformBody(body, cs.Inverse(), -1);
+    const bool ok = kernel->ScaleBody(
+        body, CVec3D(p->GetScaleX().GetValue(), p->GetScaleY().GetValue(), p->GetScaleZ().GetValue()), KernelVersion());
+    if (ok) {
+        kernel->TransformBody(body, cs, -1);
+    } else if (IMessageManager* mm = GetDesktopMessageManager()) {
+        mm->AddMessage(TarvexMessage(1, 7, 151, -1, 6));
+    }
+    Geom3dAlgorithms::ClearDuplicateEntityIDs(body);
+    return ok;
+}
+
+bool CMirrorOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
+{
+    CMirrorParameters* p = GetParameterValues();
+    CGeometryManager* mgr = GetGeometryManager();
+    if (!p || !mgr)
+        return false;
+    const CVec3D base(mgr->ConvertToModelUnits(p->GetMirrorBaseX()), mgr->ConvertToModelUnits(p->GetMirrorBaseY()),
+                      mgr->ConvertToModelUnits(p->GetMirrorBaseZ()));
+    const CVec3D normal(mgr->ConvertToModelUnits(p->GetMirrorNormalX()), mgr->ConvertToModelUnits(p->GetMirrorNormalY()),
+                        mgr->ConvertToModelUnits(p->GetMirrorNormalZ()));
+    INativeKernel* kernel = context.GetNativeKernel();
+    kernel->TransformBody(body, CTransf3D::translate_transf(-base) * cs.Inverse(), KernelVersion());
+    kernel->TransformBodyGeometry(body, normal, KernelVersion());
+    kernel->TransformBody(body, cs * CTransf3D::translate_transf(base), KernelVersion());
+    return true;
+}

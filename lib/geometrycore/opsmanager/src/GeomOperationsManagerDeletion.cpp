@@ -1,0 +1,275 @@
+// Deleting parts, planes, points and coordinate systems with everything
+// built on them, with undo.
+#include <vector>
+
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryDependencyActions.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+namespace {
+void PostMessage(int severity, int id, int group, const AString* argument = nullptr)
+{
+    if (IMessageManager* mm = GetDesktopMessageManager()) {
+        TarvexMessage message(severity, 7, id, group, 6);
+        if (argument)
+            message.AddArg(*argument);
+        mm->AddMessage(message);
+    }
+}
+
+template <class Record>
+void Hand(IUndoManager* undo, std::unique_ptr<Record> record)
+{
+    if (undo)
+        undo->AddDeltaState(std::move(record));
+}
+} // namespace
+
+void CGeomOperationsManager::CutFromParents(CGeometryDependencyObject* object)
+{
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    for (DependencyObject* parent : object->GetParents())
+        graph->AddEdge(object, parent, false);
+    graph->Apply();
+    Hand(UndoManager(), std::move(graph));
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(object->GetID());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo())
+        info->AddDeletedOperationID(object->GetID());
+}
+
+void CGeomOperationsManager::DeletePartRecord(int partID, bool operand)
+{
+    CPart* part = FindPart(partID, operand);
+    if (!part)
+        return;
+    for (CGeometryDependencyObject* op : part->GetOperationList())
+        CutFromParents(op);
+    auto& map = operand ? m_operandParts : m_parts;
+    auto delta = std::make_unique<CPartMapDeltaState>(map, false);
+    delta->RecordItem(partID, part, false);
+    delta->Apply();
+    SetNameWithUndo(part->GetName(), AString());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddDeletedElement(partID);
+        info->AddInfoSubType(8);
+    }
+    if (IUndoManager* undo = UndoManager())
+        undo->AddDeltaState(std::move(delta));
+    else
+        delta.reset(); // applied: the part, out of the model, goes with the record
+}
+
+void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
+{
+    CCoordinateSystem* cs = FindCoordinateSystem(csID);
+    if (csID == kGlobalCSID) {
+        PostMessage(1, 51, 120052);
+        return;
+    }
+    if (!cs) {
+        PostMessage(1, 43, 120044);
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+        DeletePlane(cs->GetFirstPlaneID() + i);
+    if (m_currentCS == cs)
+        m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    SetNameWithUndo(cs->GetName(), AString());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedCoordinateSystemID(csID);
+    }
+    CutFromParents(cs);
+    auto delta = std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false);
+    delta->RecordItem(csID, cs, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+}
+
+bool CGeomOperationsManager::DeletePlane(int planeID)
+{
+    CPlane3DDefinition* plane = FindPlane(planeID);
+    if (!plane)
+        return false;
+    if (!plane->IsCSPlane()) {
+        SetNameWithUndo(plane->GetName(), AString());
+        if (plane->GetReferenceOperation())
+            CutFromParents(plane->GetReferenceOperation());
+    }
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedPlaneID(planeID);
+    }
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(planeID);
+    auto delta = std::make_unique<CPlaneMapDeltaState>(m_planes, false);
+    delta->RecordItem(planeID, plane, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+    return true;
+}
+
+bool CGeomOperationsManager::DeletePoint(int pointID)
+{
+    CPoint3DDefinition* point = FindPoint(pointID);
+    if (!point)
+        return false;
+    SetNameWithUndo(point->GetName(), AString());
+    if (point->GetReferenceOperation())
+        CutFromParents(point->GetReferenceOperation());
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(2);
+        info->AddInfoSubType(8);
+        info->AddDeletedPointID(pointID);
+    }
+    auto delta = std::make_unique<CPointMapDeltaState>(m_points, false);
+    delta->RecordItem(pointID, point, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+    return true;
+}
+
+void CGeomOperationsManager::DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
+                                                    const std::set<int>& points, const std::set<int>& planes,
+                                                    const std::set<int>& coordinateSystems)
+{
+    for (int id : parts)
+        DeletePartRecord(id, false);
+    for (int id : operandParts)
+        DeletePartRecord(id, true);
+    for (int id : points)
+        DeletePoint(id);
+    for (int id : planes)
+        DeletePlane(id);
+    for (int id : coordinateSystems)
+        DeleteCoordinateSystemWithUndo(id);
+}
+
+bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject)
+{
+    if (!object)
+        return false;
+    CDeleteDependentElementsAction action(1);
+    DependencyObject::ExecuteAction(object, action);
+    std::set<CGeometryDependencyObject*> visited;
+    std::set<int> parts, operands, points, planes, systems;
+    action.GetResults(visited, parts, operands, points, planes, systems);
+    // Report what goes along with the object.
+    auto section = [](const wchar_t* title, const std::vector<AString>& names) {
+        AString text;
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i ? L", " : title) + names[i];
+        return text;
+    };
+    std::vector<AString> partNames, operandNames, pointNames, planeNames, systemNames;
+    for (int id : parts)
+        partNames.push_back(FindPart(id, false)->GetName());
+    for (int id : operands)
+        operandNames.push_back(FindPart(id, true)->GetName());
+    for (int id : points)
+        pointNames.push_back(FindPoint(id)->GetName());
+    for (int id : planes)
+        planeNames.push_back(FindPlane(id)->GetName());
+    // The object itself (a coordinate system that is deleted) is not listed.
+    for (int id : systems)
+        if (id != object->GetID())
+            systemNames.push_back(FindCoordinateSystem(id)->GetName());
+    if (parts.size() + operands.size() + points.size() + planes.size() + systems.size() >= 2) {
+        const AString text = section(L"\nParts: ", partNames) + section(L"\nOperand Parts: ", operandNames) +
+                             section(L"\nPoints: ", pointNames) + section(L"\nPlanes: ", planeNames) +
+                             section(L"\nCoordinate Systems: ", systemNames);
+        PostMessage(0, 50, 120051, &text);
+    }
+    if (keepObject)
+        visited.erase(object);
+    DeleteCollectedObjects(parts, operands, points, planes, systems);
+    UpdateAllObjectsList(true);
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
+    return true;
+}
+
+bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
+{
+    std::vector<int> unreferenced;
+    for (const auto& [id, part] : m_operandParts) {
+        if (part->GetOperationList().empty())
+            continue;
+        CReferenceToTopLevelPartAction action(1);
+        // The walk stops at the first element that serves a top-level part.
+        if (DependencyObject::ExecuteAction(part->GetOperationList().front(), action))
+            unreferenced.push_back(id);
+    }
+    for (int id : unreferenced)
+        if (CPart* part = FindPart(id, true))
+            DeleteWithDependents(part->GetOperationList().front(), false);
+    return true;
+}
+
+bool CGeomOperationsManager::DeletePart(int partID)
+{
+    return DeletePartWithUndo(partID, true);
+}
+
+bool CGeomOperationsManager::DeletePartWithUndo(int partID, bool regenerate)
+{
+    CPart* part = FindPart(partID, false);
+    if (!part) {
+        PostMessage(1, 49, 120050);
+        return false;
+    }
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (info) {
+        info->AddInfoType(part->IsModel() ? 1 : 2);
+        info->AddInfoSubType(8);
+        info->AddDeletedElement(partID);
+    }
+    m_geomManager->NotifyPartChanged(8, part);
+    // The part becomes an operand part first; it goes when nothing needs it.
+    auto delta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
+    delta->RecordItem(partID, part, false);
+    delta->Apply();
+    Hand(UndoManager(), std::move(delta));
+    DeleteUnreferencedOperandParts();
+    if (regenerate) {
+        CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+        TAV_ASSERT_TEXT(main, "mgrInst");
+        RegenerateInstance(main, true);
+        UpdateAllObjectsList(true);
+    }
+    return true;
+}
+
+bool CGeomOperationsManager::DeleteCoordinateSystem(int csID)
+{
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    if (csID == kGlobalCSID) {
+        PostMessage(1, 51, 120052);
+        return false;
+    }
+    CCoordinateSystem* cs = FindCoordinateSystem(csID);
+    if (m_currentCS == cs)
+        m_currentCS = FindCoordinateSystem(kGlobalCSID);
+    if (!cs) {
+        PostMessage(1, 43, 120044);
+        return false;
+    }
+    DeleteWithDependents(cs, false);
+    DeleteUnreferencedOperandParts();
+    return true;
+}

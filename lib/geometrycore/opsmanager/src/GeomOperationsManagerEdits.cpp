@@ -1,0 +1,229 @@
+// Operations appended to existing parts: booleans, transforms and splits.
+#include <memory>
+
+#include "brixel/IBody.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SplitParameters.h"
+#include "geomkernel/TransformationParameters.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/BooleanOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/SplitOperation.h"
+#include "geometrycore/TransformOperation.h"
+#include "halvane/Diagnostics.h"
+
+bool CGeomOperationsManager::AppendOperationToPart(CGeometryDependencyObject* operation, int partID,
+                                                   const std::vector<int>& consumed, CCoordinateSystem* cs,
+                                                   CGeometryDependencyObject* extraParent)
+{
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "editedPart");
+    if (!part || !operation)
+        return false;
+    bool model = part->IsModel();
+    for (int id : consumed) {
+        CPart* other = FindPart(id, false);
+        TAV_ASSERT_TEXT(other, "parentPart");
+        model = model || (other && other->IsModel());
+    }
+    if (info) {
+        info->AddInfoType(model ? 1 : 2);
+        info->AddInfoSubType(4);
+        info->AddInfoSubType(8);
+        info->AddInfoSubType(16);
+        info->AddEditedElement(partID);
+        info->AddNewOperationID(operation->GetID());
+    }
+    m_geomManager->NotifyPartChanged(4, part);
+    CGeometryDependencyObject* tip = part->GetLastBodyOperation();
+    TAV_ASSERT_TEXT(tip, "editedPartLastOper");
+    operation->SetParentPart(part);
+    auto listDelta = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+    listDelta->RecordOperation(operation, part->GetOperationList().size(), true);
+    auto graphDelta = std::make_unique<CDependencyGraphDeltaState>();
+    if (cs)
+        graphDelta->AddEdge(operation, cs, true);
+    // The consumed parts move to the operand parts: the record owns none of them.
+    auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
+    if (tip)
+        graphDelta->AddEdge(operation, tip, true);
+    for (int id : consumed) {
+        CPart* other = FindPart(id, false);
+        if (!other)
+            continue;
+        if (info)
+            info->AddDeletedElement(id);
+        other->SetMaterialName(AString());
+        m_geomManager->NotifyPartChanged(8, other);
+        CGeometryDependencyObject* otherTip = other->GetLastBodyOperation();
+        TAV_ASSERT_TEXT(otherTip, "parentLastBodyOper");
+        if (otherTip)
+            graphDelta->AddEdge(operation, otherTip, true);
+        mapDelta->RecordItem(id, other, false);
+    }
+    if (extraParent)
+        graphDelta->AddEdge(operation, extraParent, true);
+    listDelta->Apply();
+    graphDelta->Apply();
+    mapDelta->Apply();
+    IUndoManager* undo = UndoManager();
+    TAV_ASSERT_TEXT(undo, "m_undoMgr");
+    if (undo) {
+        undo->AddDeltaState(std::move(listDelta));
+        undo->AddDeltaState(std::move(graphDelta));
+        undo->AddDeltaState(std::move(mapDelta));
+    } else {
+        // Applied and dropped: nothing they recorded leaves the model.
+        listDelta.reset();
+        mapDelta.reset();
+    }
+    UpdateRegionPart(m_geomManager->GetMainInstance(), true);
+    UpdateAllObjectsList(true);
+    return true;
+}
+
+void CGeomOperationsManager::DiscardFailedOperation(CGeometryDependencyObject* operation)
+{
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    if (main)
+        main->ForgetObject(operation->GetID());
+    delete operation;
+    // The inputs gave up their bodies to the failed evaluation: they are made again.
+    if (main)
+        RegenerateInstance(main, false);
+}
+
+template <class Operation, class Parameters>
+bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!CommandInfo() || !m_geomManager->GetMainInstance())
+        return false;
+    // Tools that are to be kept would be replaced by clones of themselves;
+    // cloning parts is not available, so such a boolean is refused.
+    if (parameters.GetKeepOriginals()) {
+        TAV_ASSERT_TEXT(false, "iclonedPart");
+        return false;
+    }
+    auto* operation = new Operation(FetchNextUniqueID(0), this);
+    if (!operation->EvaluateWithParameters(&parameters)) {
+        DiscardFailedOperation(operation);
+        return false;
+    }
+    const bool ok = AppendOperationToPart(operation, parameters.GetBlankPartID(), parameters.GetToolParts(), nullptr,
+                                         nullptr);
+    TAV_ASSERT_TEXT(ok, "ret == true");
+    return ok;
+}
+
+bool CGeomOperationsManager::Unite(const CUniteParameters& parameters)
+{
+    return ApplyBoolean<CUniteOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Subtract(const CSubtractParameters& parameters)
+{
+    return ApplyBoolean<CSubtractOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Intersect(const CIntersectParameters& parameters)
+{
+    return ApplyBoolean<CIntersectOperation>(parameters);
+}
+
+template <class Operation, class Parameters>
+bool CGeomOperationsManager::ApplyTransform(const Parameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(parameters.GetPartID(), false);
+    TAV_ASSERT_TEXT(part, "part");
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    if (!part || !part->GetLastBodyOperation() || !m_currentCS || !CommandInfo())
+        return false;
+    auto* operation = new Operation(FetchNextUniqueID(0), this, m_currentCS);
+    if (!operation->EvaluateWithParameters(&parameters)) {
+        DiscardFailedOperation(operation);
+        return false;
+    }
+    const bool ok = AppendOperationToPart(operation, part->GetID(), {}, m_currentCS, nullptr);
+    TAV_ASSERT_TEXT(ok, "bSuccess");
+    return ok;
+}
+
+bool CGeomOperationsManager::Move(const CTranslateParameters& parameters)
+{
+    return ApplyTransform<CTranslateOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Rotate(const CRotateParameters& parameters)
+{
+    return ApplyTransform<CRotateOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Scale(const CScaleParameters& parameters)
+{
+    return ApplyTransform<CScaleOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Mirror(const CMirrorParameters& parameters)
+{
+    return ApplyTransform<CMirrorOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(parameters.GetSourcePartID(), false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
+    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate())
+        return false;
+    const bool both = parameters.GetWhichSide() == CSplitToParameters::kBothSides;
+    const long toID = FetchNextUniqueID(0);
+    const long fromID = both ? FetchNextUniqueID(0) : id::invalidID;
+    const long editID = FetchNextUniqueID(0);
+    auto* splitTo = new CSplitToOperation(toID, this, m_currentCS);
+    splitTo->TakeParametersFrom(&parameters);
+    splitTo->SetParentPart(part);
+    // The split-to stands in the history ahead of the edit while it is evaluated.
+    part->GetOperationListForEdit().push_back(splitTo);
+    auto* edit = new CSplitEditOperation(editID, this, toID, fromID);
+    CSplitFromParameters empty(m_geomManager);
+    COperationEvaluationContext context(m_geomManager->GetMainInstance(), false, false, true, true);
+    IBody* body = edit->GetBaseBody(&empty, &context);
+    part->GetOperationListForEdit().pop_back();
+    if (!body) {
+        DiscardFailedOperation(edit);
+        delete splitTo;
+        return false;
+    }
+    // The split-to, then the edit, in the part's history with undo.
+    AppendOperationToPart(splitTo, part->GetID(), {}, m_currentCS, nullptr);
+    AppendOperationToPart(edit, part->GetID(), {}, nullptr, splitTo);
+    if (!both)
+        return true;
+    auto* from = new CSplitFromOperation(fromID, this, toID);
+    if (!from->EvaluateWithParameters(&empty, &context)) {
+        m_geomManager->GetMainInstance()->ForgetObject(static_cast<int>(fromID));
+        delete from;
+        return true;
+    }
+    CPart* newPart = nullptr;
+    AddPartWithUndo(from, tip, newPart, splitTo, -1);
+    if (newPart) {
+        newPart->CopyAttributesFrom(*part);
+        newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + L"_Split"));
+        newParts.push_back(newPart);
+    }
+    return true;
+}

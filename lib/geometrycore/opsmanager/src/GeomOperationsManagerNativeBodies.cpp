@@ -1,0 +1,409 @@
+// Native bodies in the operations manager: parts made from the bodies of a
+// CAD or kernel file, the direct edits of such bodies (heal, align, remove
+// faces or an edge, defeature) with their common ending, and the purge of a
+// part's history into a native body before such an edit.
+#include <algorithm>
+#include <cwctype>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/HealingParameters.h"
+#include "geomkernel/NativeBodyParameters.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/UndoManager.h"
+#include "geomkernel/ValidationOptions.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/CustomGeometryOperationHelper.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryMessages.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/NativeBodyOperation.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
+#include "halvane/Message.h"
+#include "halvane/Units.h"
+
+namespace {
+constexpr int kImportGroup = 120065;
+const wchar_t* const kImportText = L"Import Native Bodies";
+
+// The file types the kernel reads through its file import.
+bool IsImportableType(int type)
+{
+    static const int types[] = {19, 55, 56, 58, 88, 89, 91, 92, 79, 80, 100, 81, 82, 84, 85, 96, 97, 175, 176,
+                                99, 196, 197, 177, 178};
+    return std::find(std::begin(types), std::end(types), type) != std::end(types);
+}
+
+// The type of a file from its extension; an inner extension before a version
+// suffix ("x.prt.3") names the two part-file types.
+int DetectImportFileType(const AString& path)
+{
+    const std::filesystem::path p(path.ToUtf8());
+    const AString extension = AString::FromUtf8(p.extension().string());
+    const int type = GetFileTypeFromExtension(extension);
+    if (type != filetype::kUnknown)
+        return type;
+    for (int partType : {filetype::kPartFileA, filetype::kPartFileB}) {
+        const AString inner = AString::FromUtf8(p.stem().extension().string());
+        if (extension.CompareNoCase(GetFileExtension(partType)) == 0 ||
+            inner.CompareNoCase(GetFileExtension(partType)) == 0)
+            return partType;
+    }
+    return filetype::kUnknown;
+}
+
+// A part name made of letters, digits and underscores, not starting with a digit.
+AString CorrectedPartName(const AString& name)
+{
+    AString corrected;
+    for (wchar_t c : name)
+        corrected += (std::iswalnum(c) || c == L'_') ? c : L'_';
+    if (!corrected.empty() && std::iswdigit(corrected[0]))
+        corrected = L"_" + corrected;
+    return corrected;
+}
+} // namespace
+
+// ---- import ----
+
+bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+                                                std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    INativeKernel* kernel = m_geomManager->GetMainKernel();
+    const AString& file = parameters.sourceFile;
+    std::error_code ec;
+    if (file.empty() || !std::filesystem::is_regular_file(std::filesystem::path(file.ToUtf8()), ec)) {
+        PostGeometryMessage(1, 74, kImportGroup, {file});
+        return false;
+    }
+    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
+    if (monitor) {
+        monitor->SetMinorMessage(L"Reading file: " + file);
+        monitor->SetProgress(0);
+    }
+    const int type = parameters.fileType == filetype::kUnknown ? DetectImportFileType(file) : parameters.fileType;
+    if (!IsImportableType(type)) {
+        const AString extension = AString::FromUtf8(std::filesystem::path(file.ToUtf8()).extension().string());
+        PostGeometryMessage(1, 75, kImportGroup, {kImportText, extension});
+        return false;
+    }
+    std::vector<IBody*> bodies;
+    AString unitName;
+    if (!kernel || !kernel->ImportBodiesFromFile(file.ToUtf8().c_str(), bodies, unitName)) {
+        for (IBody* body : bodies)
+            if (body)
+                body->ReleaseBody();
+        PostGeometryMessage(1, 76, kImportGroup, {kImportText, file});
+        return false;
+    }
+    const int modelUnit = m_geomManager->GetModelUnits();
+    double factor = 1;
+    if (!unitName.empty()) {
+        const int importUnit = geomfuncs::UnitCodeFromName(unitName);
+        TAV_ASSERT_TEXT(importUnit != Units::kDefaultLength, "importUnit != Units::kDefaultLength");
+        if (importUnit != Units::kDefaultLength && importUnit != modelUnit)
+            factor = Units::ConvertToSI(1.0, importUnit) / Units::ConvertToSI(1.0, modelUnit);
+    }
+    // The first body stamped 0 is the file's bounding box.
+    auto box = std::find_if(bodies.begin(), bodies.end(), [](IBody* b) { return b && b->GetID() == 0; });
+    if (box != bodies.end()) {
+        if (keepBoundingBox) {
+            (*box)->SetName(L"bounding_box");
+            (*box)->SetDisplayFlags((*box)->GetDisplayFlags() & ~0x20);
+        } else {
+            DropBody(*box);
+            bodies.erase(box);
+        }
+    }
+    if (factor != 1 && !bodies.empty()) {
+        if (monitor)
+            monitor->SetMinorMessage(L"Scaling bodies to model units...");
+        for (IBody* body : bodies)
+            kernel->ScaleBody(body, CVec3D(factor, factor, factor), -1);
+        PostGeometryMessage(2, 77, kImportGroup, {kImportText});
+    }
+    const double step = bodies.empty() ? 0 : 100.0 / static_cast<double>(bodies.size());
+    if (monitor && !bodies.empty())
+        monitor->SetMinorMessage(L"Creating parts..");
+    double total = 0;
+    for (IBody* body : bodies) {
+        if (CPart* part = CreatePartFromImportedBody(body, parameters, type == filetype::kNativeBody, idMap))
+            parts.push_back(part);
+        DropBody(body);
+        total += step;
+        if (monitor)
+            monitor->SetProgress(static_cast<int>(total));
+    }
+    UpdateAllObjectsList(true);
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
+    m_geomManager->CheckModelSize(nullptr);
+    return true;
+}
+
+CPart* CGeomOperationsManager::CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters,
+                                                          bool nativeType, CSolidraIDMap* idMap)
+{
+    if (!body)
+        return nullptr;
+    const AString brought = body->GetName();
+    AString name = brought;
+    if (name.empty()) {
+        GetUniqueName(name, L"Unnamed_");
+    } else {
+        const AString corrected = CorrectedPartName(name);
+        if (corrected != name && nativeType)
+            PostGeometryMessage(2, 170, -1, {name, corrected});
+        name = corrected;
+        if (name.CompareNoCase(L"background") == 0) {
+            GetUniqueName(name, L"bounding_box");
+            PostGeometryMessage(2, 183, -1, {brought, L"reserved", name});
+        } else if (!IsNameUnique(name)) {
+            const AString taken = name;
+            GetUniqueName(name, taken + L"_");
+            PostGeometryMessage(2, 183, -1, {brought, L"a duplicate", name});
+        }
+    }
+    auto* operation = new CNativeBodyOperation(FetchNextUniqueID(0), this, m_currentCS);
+    if (!operation->AdoptBody(parameters, body, true)) {
+        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+            main->ForgetObject(operation->GetID());
+        delete operation;
+        return nullptr;
+    }
+    CPart* part = nullptr;
+    const int flags = (body->GetDisplayFlags() & 0x8) ? CPartAttributes::kNonModel : 0;
+    AddPartWithUndo(operation, m_currentCS, part, nullptr, flags);
+    TAV_ASSERT_TEXT(part, "newPart");
+    if (!part)
+        return nullptr;
+    part->SetName(name);
+    part->TakeColorAndFlagsFromBody(body);
+    part->SetPartCoordinateSystemID(kGlobalCSID);
+    if (idMap && nativeType && name != brought && !brought.empty())
+        idMap->AddPartName(brought, name);
+    return part;
+}
+
+// ---- edits ----
+
+CNativeBodyOperation* CGeomOperationsManager::GetNativeBodyOperationForEdit(int partID, bool allowPurge)
+{
+    CPart* part = FindPart(partID, false);
+    if (!part || part->GetOperationList().empty()) {
+        PostGeometryMessage(1, 176, -1, {part ? part->GetName() : AString()});
+        return nullptr;
+    }
+    if (auto* native = dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().back()))
+        return native;
+    if (allowPurge && PurgePartHistory(part)) {
+        PostGeometryMessage(0, 234, -1, {part->GetName()});
+        return dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().back());
+    }
+    PostGeometryMessage(1, 176, -1, {part->GetName()});
+    return nullptr;
+}
+
+bool CGeomOperationsManager::PurgePartHistory(CPart* part)
+{
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IBody* body = main && part ? main->GetPartBody(part->GetID()) : nullptr;
+    if (!body)
+        return false;
+    // Only a history nothing outside it depends on is purged here: the
+    // purge of dependants (other parts, face systems, planes, points) is
+    // not done, and such a part is refused.
+    const CPart::OperationList& history = part->GetOperationList();
+    for (CGeometryDependencyObject* op : history)
+        for (DependencyObject* child : op->GetChildren())
+            if (std::find(history.begin(), history.end(), child) == history.end())
+                return false;
+    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+    INativeKernel* kernel = main->GetNativeKernel();
+    IBody* copy = kernel ? kernel->CloneBody(body, 1, -1) : nullptr;
+    if (!copy)
+        return false;
+    // The old operations' bodies leave the instance before the new body,
+    // which carries the same IDs, enters it.
+    std::vector<int> oldIDs;
+    for (CGeometryDependencyObject* op : history)
+        oldIDs.push_back(op->GetID());
+    for (int id : oldIDs)
+        main->ForgetObject(id);
+    auto* native = new CNativeBodyOperation(FetchNextUniqueID(0), this, global);
+    native->SetParentPart(part);
+    CNativeBodyParameters parameters(m_geomManager, AString());
+    const bool adopted = native->AdoptBody(parameters, copy, false) != nullptr;
+    DropBody(copy);
+    if (!adopted) {
+        main->ForgetObject(native->GetID());
+        delete native;
+        RegenerateInstance(main, true);
+        return false;
+    }
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    for (CGeometryDependencyObject* op : history)
+        for (DependencyObject* parent : op->GetParents())
+            graph->AddEdge(op, parent, false);
+    graph->AddEdge(native, global, true);
+    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+    for (size_t i = history.size(); i-- > 0;)
+        list->RecordOperation(*std::next(history.begin(), static_cast<std::ptrdiff_t>(i)), i, false);
+    list->RecordOperation(native, 0, true);
+    graph->Apply();
+    list->Apply();
+    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
+        info->AddInfoType(part->IsModel() ? 1 : 2);
+        info->AddInfoSubType(4);
+        info->AddEditedElement(part->GetID());
+        info->AddNewOperationID(native->GetID());
+        for (int id : oldIDs)
+            info->AddDeletedOperationID(id);
+    }
+    if (IUndoManager* undo = UndoManager()) {
+        undo->AddDeltaState(std::move(graph));
+        undo->AddDeltaState(std::move(list));
+    }
+    DeleteUnreferencedOperandParts();
+    return true;
+}
+
+bool CGeomOperationsManager::FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID)
+{
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    if (main && operation)
+        main->ForgetObject(operation->GetID());
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    TAV_ASSERT_TEXT(info, "cmdInfo");
+    if (info && operation) {
+        info->AddInfoType(1);
+        info->AddInfoSubType(4);
+        info->AddChangedOperationID(operation->GetID());
+        info->AddEditedElement(partID);
+    }
+    if (part)
+        m_geomManager->NotifyPartChanged(4, part);
+    RegenerateInstance(main, true);
+    return true;
+}
+
+bool CGeomOperationsManager::HealObject(int mode, const MendParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    const int partID = parameters.GetPartID();
+    CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
+    if (!operation || !operation->HealBody(mode, parameters))
+        return false;
+    FinishNativeBodyEdit(operation, partID);
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IBody* body = main ? main->GetPartBody(partID) : nullptr;
+    if (!body)
+        return false;
+    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
+    if (monitor) {
+        if (monitor->IsAbortRequested())
+            return false;
+        monitor->SetMinorMessage(AString::Format(L"Analyzing %ls ...", body->GetName().c_str()));
+    }
+    return true;
+}
+
+bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+                                        const std::vector<int>& relativeOrientations)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    TAV_ASSERT_TEXT(baseFaceIDs.size() == snappedFaceIDs.size(), "baseFaceIDs.size() == snappedFaceIDs.size()");
+    TAV_ASSERT_TEXT(baseFaceIDs.size() == relativeOrientations.size(),
+                    "baseFaceIDs.size() == relativeOrientations.size()");
+    TAV_ASSERT_TEXT(!baseFaceIDs.empty(), "nFaces > 0");
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    const size_t n = std::min({baseFaceIDs.size(), snappedFaceIDs.size(), relativeOrientations.size()});
+    if (!main || n == 0)
+        return false;
+    struct Group {
+        std::vector<int> base, snapped, orientations;
+    };
+    std::map<int, Group> groups;
+    for (size_t i = 0; i < n; ++i) {
+        Group& g = groups[main->GetBodyIDOfFace(snappedFaceIDs[i])];
+        g.base.push_back(baseFaceIDs[i]);
+        g.snapped.push_back(snappedFaceIDs[i]);
+        g.orientations.push_back(relativeOrientations[i]);
+    }
+    bool result = true;
+    for (const auto& [partID, g] : groups) {
+        CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, false);
+        if (operation && operation->AlignFaces(g.base, g.snapped, g.orientations))
+            FinishNativeBodyEdit(operation, partID);
+        else
+            result = false;
+    }
+    if (!result)
+        PostGeometryMessage(1, 204, -1, {});
+    return result;
+}
+
+bool CGeomOperationsManager::RemoveFaces(const std::vector<int>& faceIDs)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    if (!main)
+        return false;
+    std::map<int, std::vector<int>> byPart;
+    for (int id : faceIDs)
+        byPart[main->GetBodyIDOfFace(id)].push_back(id);
+    // Each part's removal reports the kernel's answer.
+    bool result = !byPart.empty();
+    for (const auto& [partID, faces] : byPart) {
+        CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
+        if (operation && operation->RemoveFaces(faces))
+            FinishNativeBodyEdit(operation, partID);
+        else
+            result = false;
+    }
+    return result;
+}
+
+bool CGeomOperationsManager::Defeature(const DefeatureParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    const int partID = parameters.GetPartID();
+    CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
+    if (!operation || !operation->Defeature(parameters))
+        return false;
+    return FinishNativeBodyEdit(operation, partID);
+}
+
+bool CGeomOperationsManager::RemoveEdge(int edgeID)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    const int partID = main ? main->GetBodyIDOfEdge(edgeID) : id::invalidID;
+    CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
+    if (!operation || !operation->RemoveEdge(edgeID))
+        return false;
+    return FinishNativeBodyEdit(operation, partID);
+}
+
+// ---- custom geometry operations ----
+
+bool CGeomOperationsManager::CreateCustomGeometryOperation(const CustomOperationPosition& position,
+                                                           const CCustomGeometryOperationParameters& parameters)
+{
+    CustomGeometryOperationHelper helper(this);
+    return helper.Run(position, &parameters);
+}

@@ -1,0 +1,256 @@
+// Native bodies: parts imported from a CAD file, edits of their bodies with
+// the kernel's real answers and undo, purged histories, and the body files
+// stored with the design.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+#include "GeometryCoreTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/HealingParameters.h"
+#include "geomkernel/NativeBodyParameters.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/NativeBodyOperation.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/SolidPrimitives.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Units.h"
+
+namespace {
+const char* const kScrew = "/usr/share/opencascade/data/step/screw.step";
+
+CNativeBodyOperation* NativeOf(CPart* part)
+{
+    return part && part->GetOperationList().size() == 1
+               ? dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().front())
+               : nullptr;
+}
+} // namespace
+
+class NativeBodyTest : public GeometryCoreTest {
+protected:
+    CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
+    // Imports the file in one command; the parts made.
+    std::vector<IPart*> Import(const std::string& file)
+    {
+        std::vector<IPart*> parts;
+        Command([&] {
+            CNativeBodyParameters p(mgr, AString::FromUtf8(file));
+            std::vector<int> systems;
+            return Ops()->ImportNativeBodies(p, parts, systems, nullptr, false);
+        });
+        return parts;
+    }
+    // A 10 mm cube with a through hole of radius 2 along z, as a native body
+    // (the history of the subtraction purged into one).
+    CPart* CubeWithHole()
+    {
+        CPart* cube = CreateBox(0, 0, 0, 10, 10, 10);
+        CPart* pin = nullptr;
+        Command([&] {
+            CCylinderParameters p(mgr, mm);
+            p.SetValues(MM(5), MM(5), MM(-1), MM(2), MM(12), 2);
+            pin = dynamic_cast<CPart*>(Ops()->CreateCylinder(p));
+            return pin != nullptr;
+        });
+        if (!cube || !pin)
+            return nullptr;
+        Command([&] {
+            CSubtractParameters p(mgr, mm, false, cube->GetID());
+            p.AddToolPart(pin->GetID());
+            return Ops()->Subtract(p);
+        });
+        return cube;
+    }
+};
+
+// The screw of the sample data becomes a part with one native-body
+// operation; healing and defeaturing answer what the kernel did; the body
+// goes to its own file and comes back with its volume and IDs; undo of an
+// edit brings the earlier body back.
+TEST_F(NativeBodyTest, ImportedScrewIsEditedStoredInItsFileAndLoadedBack)
+{
+    if (!std::filesystem::exists(kScrew))
+        GTEST_SKIP() << kScrew << " is missing (package occt-misc)";
+    const std::vector<IPart*> parts = Import(kScrew);
+    ASSERT_EQ(parts.size(), 1u);
+    auto* screw = dynamic_cast<CPart*>(parts.front());
+    CNativeBodyOperation* native = NativeOf(screw);
+    ASSERT_NE(native, nullptr);
+    const double volume = BodyOf(screw)->GetVolume();
+    EXPECT_GT(volume, 0);
+    const std::vector<int> faces = FaceIDsOf(BodyOf(screw));
+    for (int id : faces)
+        EXPECT_LT(id, CGeometryManagerInstance::kInstanceRangeFirst);
+    EXPECT_EQ(screw->GetPartCoordinateSystemID(), mgr->GetGlobalCoordinateSystemID());
+
+    // Healing a sound body keeps its volume.
+    ASSERT_TRUE(Command([&] { return Ops()->HealObject(0, MendParameters(mgr, screw->GetID())); }));
+    EXPECT_NEAR(BodyOf(screw)->GetVolume(), volume, volume * 1e-6);
+
+    // Defeaturing: the answer says whether the body changed.
+    const IBody* kept = native->GetKeptBody();
+    DefeatureParameters d(mgr, screw->GetID());
+    d.SetFeatureTolerances(FeatureTolerances(5, 5, 5));
+    const bool defeatured = Command([&] { return Ops()->Defeature(d); });
+    if (defeatured) {
+        EXPECT_NE(native->GetKeptBody(), kept);
+        EXPECT_NE(FaceIDsOf(BodyOf(screw)).size(), faces.size());
+        ASSERT_TRUE(undo->Undo(*mgr));
+    }
+    EXPECT_EQ(native->GetKeptBody(), kept);
+    EXPECT_EQ(FaceIDsOf(BodyOf(screw)), faces);
+    EXPECT_NEAR(BodyOf(screw)->GetVolume(), volume, volume * 1e-6);
+
+    io::ReadError status = io::kNoError;
+    CGeometryManager* read = SaveAndLoad(status);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    const std::filesystem::path folder =
+        std::filesystem::path(TestFilePath("design.txt")).parent_path() / "NativeGeometryFiles";
+    const std::string name = AString::Format(L"%07d%ls", screw->GetID(),
+                                             GetFileExtension(filetype::kNativeBody).c_str()).ToUtf8();
+    EXPECT_TRUE(std::filesystem::exists(folder / name));
+    CPart* again = read->GetGeomOperationsManager()->FindPart(screw->GetID(), false);
+    ASSERT_NE(again, nullptr);
+    IBody* body = read->GetMainInstance()->GetPartBody(again->GetID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), volume, volume * 1e-6);
+    EXPECT_EQ(FaceIDsOf(body), faces);
+    EXPECT_EQ(EdgeIDsOf(body), EdgeIDsOf(BodyOf(screw)));
+}
+
+// Removing faces or an edge answers the kernel's result: the hole of a cube
+// goes (true, the body changes, undo brings it back); a cube face cannot go
+// (false, nothing changes, no undo step). A part with a parametric history
+// is purged into a native body first.
+TEST_F(NativeBodyTest, RemovalsAnswerWhatTheKernelDid)
+{
+    CPart* cube = CubeWithHole();
+    ASSERT_NE(cube, nullptr);
+    ASSERT_GT(cube->GetOperationList().size(), 1u);
+    const double holed = BodyOf(cube)->GetVolume();
+    EXPECT_NEAR(holed, 1000 - 3.14159265358979 * 4 * 10, 1e-3);
+    const std::vector<int> before = FaceIDsOf(BodyOf(cube));
+
+    // The cylindrical face of the hole.
+    int hole = id::invalidID, side = id::invalidID;
+    for (int id : before) {
+        FaceHandle face(mgr->GetMainInstance()->FindFace(id));
+        (face->IsPlanar() ? side : hole) = id;
+    }
+    ASSERT_NE(hole, id::invalidID);
+    ASSERT_TRUE(Command([&] { return Ops()->RemoveFaces({hole}); }));
+    EXPECT_EQ(messages.Count(7, 234), 1) << "the history was purged first";
+    ASSERT_NE(NativeOf(cube), nullptr);
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), 1000, 1e-6);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), holed, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(cube)), before);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), 1000, 1e-6);
+
+    // A face of the cube itself cannot be removed, nor an edge that bounds
+    // no blend: false, and the kept body stays.
+    const IBody* kept = NativeOf(cube)->GetKeptBody();
+    const int cubeFace = FaceIDsOf(BodyOf(cube)).front();
+    EXPECT_FALSE(Command([&] { return Ops()->RemoveFaces({cubeFace}); }));
+    const int edge = EdgeIDsOf(BodyOf(cube)).front();
+    EXPECT_FALSE(Command([&] { return Ops()->RemoveEdge(edge); }));
+    EXPECT_EQ(NativeOf(cube)->GetKeptBody(), kept);
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), 1000, 1e-6);
+    EXPECT_EQ(FaceIDsOf(BodyOf(cube)).size(), 6u);
+}
+
+// Defeaturing a hole through the kernel's real answer, stored inside the
+// block when the design is copied, and read back the same.
+TEST_F(NativeBodyTest, DefeaturedBodiesAreStoredInTheirBlockWhenCopied)
+{
+    CPart* cube = CubeWithHole();
+    ASSERT_NE(cube, nullptr);
+    DefeatureParameters d(mgr, cube->GetID());
+    d.SetFeatureTolerances(FeatureTolerances(3, -1, -1));
+    d.SetFeatureRemovalOptions(FeatureRemovalOptions(true, false, false));
+    ASSERT_TRUE(Command([&] { return Ops()->Defeature(d); }));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), 1000, 1e-6);
+    const std::vector<int> faces = FaceIDsOf(BodyOf(cube));
+
+    // A copy of the design (method 0) keeps the body in the block.
+    io::CBlock design(L"Design");
+    CDataExchangeContext copying(CDataExchangeContext::kCopyMethod, AString(), AString());
+    mgr->WriteWithContext(design, copying);
+    loadedUndo = std::make_unique<CUndoStepRecorder>();
+    loaded = NewManager(*loadedUndo);
+    EXPECT_EQ(loaded->LoadGeometryCore(design, VariableValues(), copying), io::kNoError);
+    CPart* read = loaded->GetGeomOperationsManager()->FindPart(cube->GetID(), false);
+    ASSERT_NE(read, nullptr);
+    IBody* body = loaded->GetMainInstance()->GetPartBody(read->GetID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 1000, 1e-6);
+    EXPECT_EQ(FaceIDsOf(body), faces);
+}
+
+// A body file that holds several bodies is a damaged store: the load reports it and keeps nothing of that part.
+TEST_F(NativeBodyTest, BodyFilesOfSeveralBodiesAreRefused)
+{
+    const std::string boxFile = TestFilePath("one.stp");
+    {
+        // A native part made from a file of one box.
+        CPart* box = CreateBox(0, 0, 0, 1, 1, 1);
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(mgr->GetMainKernel()->ExportBodiesToFile(boxFile.c_str(), -1, -1, 1, {BodyOf(box)}, 1, L"mm",
+                                                             1000, CTransf3D(), 2, 0));
+        ASSERT_TRUE(Command([&] { return Ops()->DeletePart(box->GetID()); }));
+    }
+    const std::vector<IPart*> parts = Import(boxFile);
+    ASSERT_EQ(parts.size(), 1u);
+    const int partID = parts.front()->GetID();
+    io::ReadError status = io::kNoError;
+    ASSERT_NE(SaveAndLoad(status), nullptr);
+    ASSERT_EQ(status, io::kNoError);
+
+    const std::filesystem::path folder =
+        std::filesystem::path(TestFilePath("design.txt")).parent_path() / "NativeGeometryFiles";
+    const std::filesystem::path file =
+        folder / AString::Format(L"%07d%ls", partID, GetFileExtension(filetype::kNativeBody).c_str()).ToUtf8();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    // Two bodies in the part's file.
+    std::vector<IBody*> two{BodyOf(dynamic_cast<CPart*>(parts.front())), BodyOf(dynamic_cast<CPart*>(parts.front()))};
+    ASSERT_TRUE(mgr->GetMainKernel()->ExportBodiesToFile(file.string().c_str(), -1, -1, 1, two, 1, L"mm", 1000,
+                                                         CTransf3D(), 2, 0));
+    io::CBlock design;
+    AString error;
+    ASSERT_TRUE(io::ReadBlockFromFile(std::filesystem::path(TestFilePath("design.txt")), design, error));
+    const AString dir = AString::FromUtf8(folder.parent_path().string() + "/");
+    CDataExchangeContext reading(CDataExchangeContext::ReadMethod, dir, dir);
+    {
+        AssertCapture asserts;
+        DestroyGeometryManager(loaded);
+        loadedUndo = std::make_unique<CUndoStepRecorder>();
+        loaded = NewManager(*loadedUndo);
+        EXPECT_TRUE(io::IsFailure(loaded->LoadGeometryCore(design, VariableValues(), reading)));
+        EXPECT_EQ(loaded->GetGeomOperationsManager()->FindPart(partID, false), nullptr);
+    }
+}
+
+// A change of model units that keeps the model's size shrinks the kept body
+// by the factor; one that keeps the numbers leaves it; undo restores it.
+TEST_F(NativeBodyTest, UnitChangesScaleTheKeptBodyOnlyWhenTheSizeIsKept)
+{
+    CPart* cube = CubeWithHole();
+    ASSERT_NE(cube, nullptr);
+    ASSERT_TRUE(Command([&] { return Ops()->GetNativeBodyOperationForEdit(cube->GetID(), true) != nullptr; }));
+    const double volume = BodyOf(cube)->GetVolume();
+    ASSERT_TRUE(Command([&] { return mgr->SetModelUnits(Units::kMeter, false); }));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume * 1e-9, volume * 1e-15);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume, volume * 1e-9);
+    ASSERT_TRUE(Command([&] { return mgr->SetModelUnits(Units::kMeter, true); }));
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume, volume * 1e-9);
+}
