@@ -9,6 +9,9 @@ packages=(
   libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc
   libtbb-dev libpng-dev libglu1-mesa-dev
   clang libclang-rt-dev llvm
+  # Outside readers of the mesh library's STL output (tests) and CGAL
+  # (baseline of the mesh benchmarks only).
+  admesh python3-meshio libcgal-dev
 )
 
 missing=()

@@ -1,39 +1,181 @@
-// Benchmarks of the surface-mesh core.
-//   IssuePointsIntoOctree: 1,000,000 random points issued into a mesh with its
-//     point octree (nearest-point search for reuse, then insertion).
-//   LocatePoints: 100,000 random positions located by the ink-blot search in a
-//     mesh of 200,000 triangles.
+// Benchmarks of the surface-mesh core, each beside a baseline that does the
+// same work in the same run:
+//   IssuePoints/Octree: 1,000,000 random points issued into a mesh (search for
+//     an existing point within MinD, then insertion into the point octree);
+//     counter bytes_per_point is the resident memory the issued points hold
+//     (run it alone, in a fresh process: --benchmark_filter=IssuePoints/Octree).
+//   IssuePoints/UniformGrid: the same points issued into a flat uniform grid
+//     (search the cells within the tolerance, then insertion).
+//   Locate/Mesh: 100,000 random positions located among the 200,000 triangles
+//     of a grid mesh.
+//   Locate/CgalHierarchy: the same positions located in a 2D Delaunay
+//     triangulation with its hierarchy of the same points (walk-based location).
+//   SwapAllEdges/WorkList: swapping a grid mesh where nothing swaps through the
+//     candidate work list; SwapAllEdges/PlainLoop: the same swap tests in a loop.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <deque>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_tolerance.h"
+
+#ifdef SOLIDRA_BENCH_WITH_CGAL
+#include <CGAL/Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_hierarchy_2.h>
+#endif
 
 namespace {
 
-void IssuePointsIntoOctree(benchmark::State& state)
+constexpr int kIssueCount = 1000000;
+
+const std::vector<double>& RandomCoordinates()
 {
-    const int count = static_cast<int>(state.range(0));
-    std::mt19937 rng(42);
-    std::uniform_real_distribution<double> u(0.0, 1.0);
-    std::vector<double> xyz(static_cast<size_t>(3 * count));
-    for (double& v : xyz)
-        v = u(rng);
+    static const std::vector<double> xyz = [] {
+        std::mt19937 rng(42);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<double> v(3 * static_cast<size_t>(kIssueCount));
+        for (double& c : v)
+            c = u(rng);
+        return v;
+    }();
+    return xyz;
+}
+
+// Resident memory of the process in bytes.
+double ResidentBytes()
+{
+    unsigned long size = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%lu %lu", &size, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+void IssueIntoOctree(benchmark::State& state)
+{
+    const std::vector<double>& xyz = RandomCoordinates();
+    double bytesPerPoint = 0.0;
     for (auto _ : state) {
+        state.PauseTiming();
+        double before = ResidentBytes();
         auto mesh = std::make_unique<bsm_mesh>(L"bench", -1);
         mesh->SetBoundingBox(0, 0, 0, 1, 1, 1);
-        for (int i = 0; i < count; ++i)
+        state.ResumeTiming();
+        for (int i = 0; i < kIssueCount; ++i)
             mesh->IssuePoint(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2], true, false);
         benchmark::DoNotOptimize(mesh->point_list.size());
         state.PauseTiming();
+        // The first iteration of a fresh process is the one that counts: later
+        // ones reuse memory the process already holds.
+        bytesPerPoint = std::max(bytesPerPoint, (ResidentBytes() - before) / kIssueCount);
         mesh.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["bytes_per_point"] = bytesPerPoint;
+    state.SetItemsProcessed(state.iterations() * kIssueCount);
 }
-BENCHMARK(IssuePointsIntoOctree)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(IssueIntoOctree)->Name("IssuePoints/Octree")->Unit(benchmark::kMillisecond);
+
+// The baseline: a flat grid of cells, each a vector of point records, sized
+// for about two points per cell. Issuing a point looks in every cell that the
+// tolerance box around it meets, then stores a new record.
+struct GridPoint {
+    double x, y, z;
+    int id;
+};
+
+class UniformGrid {
+public:
+    UniformGrid(int cellsPerSide, double tolerance)
+        : m_n(cellsPerSide), m_tol(tolerance), m_cells(static_cast<size_t>(cellsPerSide) * cellsPerSide * cellsPerSide)
+    {
+    }
+    GridPoint* Issue(double x, double y, double z)
+    {
+        int lo[3], hi[3];
+        const double c[3] = {x, y, z};
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = Cell(c[k] - m_tol);
+            hi[k] = Cell(c[k] + m_tol);
+        }
+        const double tolSqr = m_tol * m_tol;
+        GridPoint* best = nullptr;
+        double bestSqr = tolSqr;
+        for (int i = lo[0]; i <= hi[0]; ++i)
+            for (int j = lo[1]; j <= hi[1]; ++j)
+                for (int k = lo[2]; k <= hi[2]; ++k)
+                    for (GridPoint* p : m_cells[Index(i, j, k)]) {
+                        double dx = p->x - x, dy = p->y - y, dz = p->z - z;
+                        double d = dx * dx + dy * dy + dz * dz;
+                        if (d < bestSqr) {
+                            bestSqr = d;
+                            best = p;
+                        }
+                    }
+        if (best)
+            return best;
+        m_points.push_back({x, y, z, static_cast<int>(m_points.size()) + 1});
+        GridPoint* p = &m_points.back();
+        m_cells[Index(Cell(x), Cell(y), Cell(z))].push_back(p);
+        return p;
+    }
+    size_t Count() const { return m_points.size(); }
+
+private:
+    int Cell(double v) const { return std::min(m_n - 1, std::max(0, static_cast<int>(v * m_n))); }
+    size_t Index(int i, int j, int k) const { return (static_cast<size_t>(k) * m_n + j) * m_n + i; }
+    int m_n;
+    double m_tol;
+    std::vector<std::vector<GridPoint*>> m_cells;
+    std::deque<GridPoint> m_points;
+};
+
+void IssueIntoUniformGrid(benchmark::State& state)
+{
+    const std::vector<double>& xyz = RandomCoordinates();
+    const int n = static_cast<int>(std::cbrt(kIssueCount / 2.0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grid = std::make_unique<UniformGrid>(n, 1e-8);
+        state.ResumeTiming();
+        for (int i = 0; i < kIssueCount; ++i)
+            grid->Issue(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
+        benchmark::DoNotOptimize(grid->Count());
+        state.PauseTiming();
+        grid.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kIssueCount);
+}
+BENCHMARK(IssueIntoUniformGrid)->Name("IssuePoints/UniformGrid")->Unit(benchmark::kMillisecond);
+
+constexpr int kGridX = 400, kGridY = 250; // 200,000 triangles
+constexpr int kLocateCount = 100000;
+
+const std::vector<bsm_pos>& Queries()
+{
+    static const std::vector<bsm_pos> q = [] {
+        std::mt19937 rng(7);
+        std::uniform_real_distribution<double> ux(0.0, kGridX), uy(0.0, kGridY);
+        std::vector<bsm_pos> v;
+        v.reserve(kLocateCount);
+        for (int i = 0; i < kLocateCount; ++i)
+            v.emplace_back(ux(rng), uy(rng), 0.0);
+        return v;
+    }();
+    return q;
+}
 
 // A grid of nx by ny unit squares, each split into two triangles.
 std::unique_ptr<bsm_mesh> MakeGridMesh(int nx, int ny)
@@ -55,29 +197,80 @@ std::unique_ptr<bsm_mesh> MakeGridMesh(int nx, int ny)
     return mesh;
 }
 
-void LocatePoints(benchmark::State& state)
+void LocateInMesh(benchmark::State& state)
 {
-    const int nx = 400, ny = 250; // 200,000 triangles
-    std::unique_ptr<bsm_mesh> mesh = MakeGridMesh(nx, ny);
-    const int count = static_cast<int>(state.range(0));
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<double> ux(0.0, nx), uy(0.0, ny);
-    std::vector<bsm_pos> queries;
-    queries.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        queries.emplace_back(ux(rng), uy(rng), 0.0);
+    std::unique_ptr<bsm_mesh> mesh = MakeGridMesh(kGridX, kGridY);
+    const std::vector<bsm_pos>& queries = Queries();
     for (auto _ : state) {
         int found = 0;
         for (const bsm_pos& q : queries)
             found += mesh->FindElementContaining(q) != nullptr;
-        if (found != count)
+        if (found != kLocateCount)
             state.SkipWithError("a position was not located");
         benchmark::DoNotOptimize(found);
     }
     state.counters["triangles"] = static_cast<double>(mesh->element_list.size());
-    state.SetItemsProcessed(state.iterations() * count);
+    state.SetItemsProcessed(state.iterations() * kLocateCount);
 }
-BENCHMARK(LocatePoints)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LocateInMesh)->Name("Locate/Mesh")->Unit(benchmark::kMillisecond);
+
+// Swapping on a grid where nothing swaps: the candidate work list against the
+// same swap tests run in a plain loop over the segments.
+void SwapAllEdgesOnGrid(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::unique_ptr<bsm_mesh> mesh = MakeGridMesh(n, n);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(mesh->SwapAllEdges());
+    state.counters["segments"] = static_cast<double>(mesh->lineseg_list.size());
+}
+BENCHMARK(SwapAllEdgesOnGrid)->Name("SwapAllEdges/WorkList")->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+void SwapTestsInALoop(benchmark::State& state)
+{
+    const int n = static_cast<int>(state.range(0));
+    std::unique_ptr<bsm_mesh> mesh = MakeGridMesh(n, n);
+    for (auto _ : state) {
+        int swaps = 0;
+        for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s))
+            swaps += mesh->SwapTest(s, false, false) == should_swap;
+        benchmark::DoNotOptimize(swaps);
+    }
+    state.counters["segments"] = static_cast<double>(mesh->lineseg_list.size());
+}
+BENCHMARK(SwapTestsInALoop)->Name("SwapAllEdges/PlainLoop")->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMillisecond);
+
+#ifdef SOLIDRA_BENCH_WITH_CGAL
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Vb = CGAL::Triangulation_vertex_base_2<Kernel>;
+using Vbh = CGAL::Triangulation_hierarchy_vertex_base_2<Vb>;
+using Tds = CGAL::Triangulation_data_structure_2<Vbh>;
+using Delaunay = CGAL::Delaunay_triangulation_2<Kernel, Tds>;
+using Hierarchy = CGAL::Triangulation_hierarchy_2<Delaunay>;
+
+void LocateInCgalHierarchy(benchmark::State& state)
+{
+    std::vector<Kernel::Point_2> pts;
+    for (int j = 0; j <= kGridY; ++j)
+        for (int i = 0; i <= kGridX; ++i)
+            pts.emplace_back(i, j);
+    Hierarchy dt(pts.begin(), pts.end());
+    const std::vector<bsm_pos>& queries = Queries();
+    for (auto _ : state) {
+        int found = 0;
+        for (const bsm_pos& q : queries) {
+            Hierarchy::Face_handle f = dt.locate(Kernel::Point_2(q.x(), q.y()));
+            found += !dt.is_infinite(f);
+        }
+        if (found != kLocateCount)
+            state.SkipWithError("a position was not located");
+        benchmark::DoNotOptimize(found);
+    }
+    state.counters["triangles"] = static_cast<double>(dt.number_of_faces());
+    state.SetItemsProcessed(state.iterations() * kLocateCount);
+}
+BENCHMARK(LocateInCgalHierarchy)->Name("Locate/CgalHierarchy")->Unit(benchmark::kMillisecond);
+#endif
 
 } // namespace
 

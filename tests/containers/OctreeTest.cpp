@@ -199,4 +199,59 @@ TEST(Octree, BoxWalkSeesOnlyItemsInTheHalfOpenBox)
     EXPECT_TRUE(t.BoxIterator(empty).Done());
 }
 
+// The search within a tolerance finds the nearest item strictly closer than
+// the tolerance, also across a cell face, and hands back the leaf of the
+// position so that the insertion that follows starts there.
+TEST(Octree, FindWithinToleranceAndInsertAtTheFoundLeaf)
+{
+    Tree t(Pos, 0, 0, 0, 8, 8, 8, 1e-3, false);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    std::vector<P> pts(2000);
+    for (auto& p : pts) {
+        p = {u(rng), u(rng), u(rng)};
+        Tree::Node* leaf = nullptr;
+        P* pp = &p;
+        if (!t.FindWithin(p.x, p.y, p.z, 1e-3, &leaf)) {
+            ASSERT_NE(leaf, nullptr);
+            ASSERT_TRUE(t.InsertAt(&pp, leaf));
+        }
+    }
+    EXPECT_GT(t.NodeCount(), 1);
+    // Across the face x = 4 of the root's children: found when strictly
+    // closer than the tolerance, not at exactly the tolerance.
+    Tree t2(Pos, 0, 0, 0, 8, 8, 8, 1e-3, false);
+    P a{3.75, 1.0, 1.0}, b{4.125, 1.0, 1.0};
+    for (int i = 0; i < 9; ++i) { // split the root so that a and b lie in different cells
+        static P corners[9];
+        corners[i] = {0.5 + (i & 1) * 7.0, 6.5 + ((i >> 1) & 1), 6.5 + ((i >> 2) & 1) * 0.5 + 0.01 * i};
+        P* pc = &corners[i];
+        ASSERT_TRUE(t2.Insert(&pc));
+    }
+    P* pa = &a;
+    ASSERT_TRUE(t2.Insert(&pa));
+    ASSERT_FALSE(t2.Root()->IsLeaf());
+    P** found = t2.FindWithin(b.x, b.y, b.z, 0.5);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(*found, &a);
+    EXPECT_EQ(t2.FindWithin(b.x, b.y, b.z, 0.375), nullptr);
+    for (auto& p : pts) {
+        P** f = t.FindWithin(p.x, p.y, p.z, 1e-9);
+        if (f) {
+            EXPECT_EQ(D2(**f, p), 0.0);
+        }
+    }
+    // Parents: each child's parent is the node it hangs from.
+    Tree::Node* root = t.Root();
+    EXPECT_EQ(t.Parent(root), nullptr);
+    for (int i = 0; i < 8; ++i) {
+        Tree::Node* c = root->GetChild(i);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(t.Parent(c), root);
+        if (Tree::Node* g = c->GetChild(7)) {
+            EXPECT_EQ(t.Parent(g), c);
+        }
+    }
+}
+
 } // namespace

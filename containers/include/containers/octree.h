@@ -6,18 +6,32 @@
 // axis. Child i of a node covers the half of the cell given by its bits (bit 0
 // x, bit 1 y, bit 2 z; a 0 bit takes [min, centre), a 1 bit [centre, max)).
 // A leaf holds up to N items; the (N+1)th splits it into eight children.
+// A position is read through the callback whenever a search needs it, so an
+// item whose position changes must be removed before and inserted after.
 //
-// A leaf keeps each item's position as reported when the item was stored, so
-// that searches need not ask the callback for every entry they look at; an
-// item whose position changes must be removed and inserted again.
+// Storage: the tree owns all of its memory. The eight children of a node are
+// made together and lie side by side, aligned to cache lines; a node is 64
+// bytes and keeps no parent pointer (the tree finds a node's parent from the
+// root when a walk climbs). A leaf keeps its items in a block whose capacity
+// follows its count (3, N, then doubling); nodes and blocks come from arenas
+// of the tree and are released with it. Nodes have no virtual functions.
 //
 // Two safeguards keep the tree finite and the search complete:
 // - splitting stops at kMaxDepth levels, or where a cell can no longer be
 //   halved in floating point; such a deepest leaf keeps every further item;
 // - the nearest search has no distance horizon: it finds the nearest item
 //   anywhere in the tree, also for a query position outside the root box.
+//
+// Searches keep no state in the tree between calls, but a tree is used by one
+// thread at a time.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
 
 #include "halvane/Diagnostics.h"
 
@@ -28,85 +42,44 @@ class OctTree;
 template <class T, int N>
 class OctNodeBoxIterator;
 
-// Payload of a node entry.
-class OctNodeData {
-public:
-    virtual ~OctNodeData() = default;
-    virtual bool IsEmpty() const = 0;
-    virtual void Assign(const OctNodeData& other) = 0;
-};
-
-template <class T, int N>
-class OctNodeChildData : public OctNodeData {
-public:
-    OctNode<T, N>* child = nullptr;
-
-    bool IsEmpty() const override { return child == nullptr; }
-    void Assign(const OctNodeData& other) override
-    {
-        if (auto c = dynamic_cast<const OctNodeChildData*>(&other))
-            child = c->child;
-    }
-};
-
-template <class T>
-class OctNodeUserData : public OctNodeData {
-public:
-    OctNodeUserData() = default;
-    explicit OctNodeUserData(const T& it) : empty(false), item(it) {}
-
-    bool IsEmpty() const override { return empty; }
-    void Assign(const OctNodeData& other) override
-    {
-        if (auto u = dynamic_cast<const OctNodeUserData*>(&other)) {
-            empty = u->empty;
-            item = u->item;
-            x = u->x;
-            y = u->y;
-            z = u->z;
-        }
-    }
-
-    bool empty = true;
-    T item{};
-    // The item's position when it was stored.
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-
 template <class T, int N = 8>
 class OctNode {
+    friend class OctTree<T, N>;
+    // An interior node's eight children, side by side, or a leaf's items. A
+    // leaf's block holds c = Capacity(count) items, then c sub-cell codes (one
+    // byte each), so that a search within a small box reads the positions of
+    // only the items whose sub-cells the box meets.
+    // (First in the node: a descent reads it with the bounds, in one line.)
+    union {
+        OctNode* m_children;
+        T* m_items;
+    };
+
 public:
-    OctNode(double x0, double y0, double z0, double x1, double y1, double z1, OctNode* parentNode,
-            int indexInParent, int nodeDepth)
-        : xmin(x0), ymin(y0), zmin(z0), xmax(x1), ymax(y1), zmax(z1), parent(parentNode),
-          index(indexInParent), depth(nodeDepth)
+    OctNode(double x0, double y0, double z0, double x1, double y1, double z1, int indexInParent, int nodeDepth)
+        : m_items(nullptr), xmin(x0), ymin(y0), zmin(z0), xmax(x1), ymax(y1), zmax(z1),
+          index(static_cast<int8_t>(indexInParent)), depth(static_cast<int16_t>(nodeDepth))
     {
     }
     OctNode(const OctNode&) = delete;
     OctNode& operator=(const OctNode&) = delete;
-    // Frees the data array only; the tree deletes the children.
-    virtual ~OctNode()
-    {
-        delete[] m_items;
-        delete[] m_children;
-    }
 
-    bool IsLeaf() const { return m_children == nullptr; }
+    bool IsLeaf() const { return !m_interior; }
 
     OctNode* GetChild(int i) const
     {
-        if (!m_children || i < 0 || i > 7)
+        if (!m_interior || i < 0 || i > 7)
             return nullptr;
-        return m_children[i].child;
+        return m_children + i;
     }
 
     // Pointer to the item slot of entry i of a leaf; null for an interior node
-    // or an index beyond the leaf's storage.
-    T* GetItem(int i)
+    // or an index at or beyond the count.
+    T* GetItem(int i) const
     {
-        if (!IsLeaf() || !m_items || i < 0 || i >= m_capacity)
+        if (m_interior || !m_items || i < 0 || i >= count)
             return nullptr;
-        return &m_items[i].item;
+        return &m_items[i];
     }
 
     bool IntersectsBox(const double b[6]) const
@@ -135,82 +108,48 @@ public:
         return xmin < cx && cx < xmax && ymin < cy && cy < ymax && zmin < cz && cz < zmax;
     }
 
-    // Entry i of a leaf (i below count).
-    const OctNodeUserData<T>& Entry(int i) const { return m_items[i]; }
-
-    // Appends an item at the given position to a leaf. A full leaf refuses it
-    // unless `overflow` is set (a leaf at the depth limit), in which case its
-    // storage grows.
-    bool AddItem(const T& item, double px, double py, double pz, bool overflow = false)
+    // The child whose cell holds the position (the node must be interior).
+    // The centre is computed as the children's bounds were, so the answer
+    // agrees with their cells without reading them.
+    int ChildIndexOf(double x, double y, double z) const
     {
-        if (!IsLeaf())
-            return false;
-        if (count >= N && !overflow)
-            return false;
-        if (!m_items) {
-            m_items = new OctNodeUserData<T>[N];
-            m_capacity = N;
-        }
-        if (count >= m_capacity) {
-            int newCapacity = m_capacity * 2;
-            auto* grown = new OctNodeUserData<T>[newCapacity];
-            for (int i = 0; i < count; ++i)
-                grown[i].Assign(m_items[i]);
-            delete[] m_items;
-            m_items = grown;
-            m_capacity = newCapacity;
-        }
-        m_items[count].empty = false;
-        m_items[count].item = item;
-        m_items[count].x = px;
-        m_items[count].y = py;
-        m_items[count].z = pz;
-        ++count;
-        return true;
+        return ((xmin + xmax) * 0.5 <= x ? 1 : 0) + ((ymin + ymax) * 0.5 <= y ? 2 : 0) +
+               ((zmin + zmax) * 0.5 <= z ? 4 : 0);
     }
 
-    bool RemoveItem(const T& item)
+    // Code of the sub-cell (4 x 4 x 4 in the cell) that holds a coordinate
+    // triple; coordinates outside the cell count in the nearest sub-cell.
+    uint8_t SubCell(double x, double y, double z) const
     {
-        if (!IsLeaf() || !m_items)
-            return false;
-        int found = -1;
-        for (int i = 0; i < count; ++i) {
-            if (m_items[i].item == item) {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0)
-            return false;
-        for (int i = found; i + 1 < count; ++i)
-            m_items[i].Assign(m_items[i + 1]);
-        m_items[count - 1] = OctNodeUserData<T>();
-        --count;
-        return true;
+        return static_cast<uint8_t>(SubIndex(x, xmin, xmax) | SubIndex(y, ymin, ymax) << 2 |
+                                    SubIndex(z, zmin, zmax) << 4);
+    }
+    static int SubIndex(double v, double lo, double hi)
+    {
+        double t = (v - lo) * (4.0 / (hi - lo));
+        return t < 1.0 ? 0 : (t < 2.0 ? 1 : (t < 3.0 ? 2 : 3));
     }
 
-    // Turns a leaf into an interior node over the given eight children.
-    void SetChildren(OctNode* kids[8])
+    // Squared distance from a position to the cell (0 inside).
+    double DistanceSquaredTo(double x, double y, double z) const
     {
-        delete[] m_items;
-        m_items = nullptr;
-        m_capacity = 0;
-        m_children = new OctNodeChildData<T, N>[8];
-        for (int i = 0; i < 8; ++i)
-            m_children[i].child = kids[i];
-        count = 8;
+        double dx = x < xmin ? xmin - x : (x > xmax ? x - xmax : 0.0);
+        double dy = y < ymin ? ymin - y : (y > ymax ? y - ymax : 0.0);
+        double dz = z < zmin ? zmin - z : (z > zmax ? z - zmax : 0.0);
+        return dx * dx + dy * dy + dz * dz;
     }
 
     double xmin, ymin, zmin, xmax, ymax, zmax;
-    OctNode* parent;
-    int index;
-    int count = 0;
-    int depth;
+    // Index in the parent (0 for the root).
+    int8_t index;
 
 private:
-    OctNodeUserData<T>* m_items = nullptr;
-    int m_capacity = 0;
-    OctNodeChildData<T, N>* m_children = nullptr;
+    bool m_interior = false;
+
+public:
+    int16_t depth;
+    // Items of a leaf, or 8 for an interior node.
+    int count = 0;
 };
 
 template <class T, int N = 8>
@@ -225,13 +164,15 @@ public:
     // Match predicate of HasItem: (item, entry).
     using MatchFn = bool (*)(T* item, T* entry);
 
+    static_assert(std::is_trivially_copyable_v<T>, "octree items are copied as plain values");
+    static_assert(sizeof(Node) == 64, "a node fills one cache line");
     static constexpr int kMaxDepth = 40;
 
     OctTree(PositionFn position, double x0, double y0, double z0, double x1, double y1, double z1,
             double minDistance, bool relative)
         : m_position(position)
     {
-        m_root = new Node(x0, y0, z0, x1, y1, z1, nullptr, 0, 0);
+        m_root = new (Allocate(sizeof(Node))) Node(x0, y0, z0, x1, y1, z1, 0, 0);
         m_largestExtent = std::fmax(x1 - x0, std::fmax(y1 - y0, z1 - z0));
         m_largestExtentSqr = m_largestExtent * m_largestExtent;
         double d = relative ? minDistance * m_largestExtent : minDistance;
@@ -239,20 +180,16 @@ public:
     }
     OctTree(const OctTree&) = delete;
     OctTree& operator=(const OctTree&) = delete;
-    ~OctTree()
-    {
-        m_itemCount = 0;
-        DeleteNode(m_root);
-        m_root = nullptr;
-    }
+    // Nodes are trivially destructible; the arenas release everything.
+    ~OctTree() { m_itemCount = 0; }
 
     Node* Root() const { return m_root; }
-    double GetXMin() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->xmin : 0.0; }
-    double GetYMin() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->ymin : 0.0; }
-    double GetZMin() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->zmin : 0.0; }
-    double GetXMax() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->xmax : 0.0; }
-    double GetYMax() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->ymax : 0.0; }
-    double GetZMax() const { TAV_ASSERT_TEXT(m_root, "mRootNode"); return m_root ? m_root->zmax : 0.0; }
+    double GetXMin() const { return m_root->xmin; }
+    double GetYMin() const { return m_root->ymin; }
+    double GetZMin() const { return m_root->zmin; }
+    double GetXMax() const { return m_root->xmax; }
+    double GetYMax() const { return m_root->ymax; }
+    double GetZMax() const { return m_root->zmax; }
 
     double MinDistanceSquared() const { return m_minDistanceSqr; }
     double LargestExtent() const { return m_largestExtent; }
@@ -261,6 +198,8 @@ public:
     // The item count is kept by the owner (Insert and RemoveItem keep it too).
     int ItemCount() const { return m_itemCount; }
     void AddToItemCount(int n) { m_itemCount += n; }
+    // Bytes the tree holds for nodes and item blocks.
+    std::size_t MemoryBytes() const { return m_arenaBytes; }
 
     void SetSkipFilter(SkipFn skip) { m_skip = skip; }
     SkipFn GetSkipFilter() const { return m_skip; }
@@ -274,41 +213,29 @@ public:
         return true;
     }
 
+    // Inserts the item starting at a leaf a search has just found for its
+    // position (FindWithin), so that insertion does not walk the tree again;
+    // any other node, or null, inserts from the root. Counts the item.
+    bool InsertAt(T* item, Node* leaf)
+    {
+        double x, y, z;
+        if (!leaf || !leaf->IsLeaf() || !m_position(item, x, y, z) || !leaf->Contains(x, y, z))
+            return Insert(item);
+        if (!AddToLeaf(item, leaf, x, y, z))
+            return false;
+        ++m_itemCount;
+        return true;
+    }
+
+    // Inserts below the given node; refuses an item closer than the minimum
+    // distance to an item of its leaf.
     bool InsertInNode(T* item, Node* node)
     {
         double x, y, z;
         if (!node || !m_position(item, x, y, z) || !node->Contains(x, y, z))
             return false;
-        Node* leaf = FindLeaf(item, node);
-        if (!leaf)
-            return false;
-        for (int i = 0; i < leaf->count; ++i) {
-            const OctNodeUserData<T>& e = leaf->Entry(i);
-            double dx = e.x - x, dy = e.y - y, dz = e.z - z;
-            if (dx * dx + dy * dy + dz * dz < m_minDistanceSqr)
-                return false;
-        }
-        if (leaf->count < N)
-            return leaf->AddItem(*item, x, y, z);
-        if (leaf->depth >= kMaxDepth || !leaf->CanSplit())
-            return leaf->AddItem(*item, x, y, z, true);
-
-        // Split: the leaf's items and the new one go into eight new children.
-        T held[N + 1];
-        for (int i = 0; i < N; ++i)
-            held[i] = leaf->Entry(i).item;
-        held[N] = *item;
-        Node* kids[8];
-        for (int i = 0; i < 8; ++i) {
-            double x0, y0, z0, x1, y1, z1;
-            leaf->GetChildBounds(i, x0, y0, z0, x1, y1, z1);
-            kids[i] = new Node(x0, y0, z0, x1, y1, z1, leaf, i, leaf->depth + 1);
-        }
-        m_nodeCount += 8;
-        leaf->SetChildren(kids);
-        for (int i = 0; i <= N; ++i)
-            InsertInNode(&held[i], leaf);
-        return true;
+        Node* leaf = Descend(node, x, y, z);
+        return AddToLeaf(item, leaf, x, y, z);
     }
 
     bool Remove(T* item, Node* node)
@@ -318,7 +245,7 @@ public:
         Node* leaf = FindLeaf(item, node);
         if (!leaf)
             return false;
-        return leaf->RemoveItem(*item);
+        return RemoveFromLeaf(leaf, *item);
     }
 
     bool RemoveItem(T* item)
@@ -337,27 +264,30 @@ public:
         if (!m_position(item, x, y, z))
             return nullptr;
         if (!node->Contains(x, y, z)) {
-            if (node->parent)
+            if (node != m_root)
                 TAV_ASSERT_TEXT(false, "false");
             return nullptr;
         }
-        while (!node->IsLeaf()) {
-            Node* c0 = node->GetChild(0);
-            int i = (c0->xmax <= x ? 1 : 0) + (c0->ymax <= y ? 2 : 0) + (c0->zmax <= z ? 4 : 0);
-            node = node->GetChild(i);
-        }
-        return node;
+        return Descend(node, x, y, z);
     }
 
     Node* FindLeafFromRoot(T* item) const { return FindLeaf(item, m_root); }
 
+    // The leaf whose cell holds the position, or null outside the root.
+    Node* LeafAt(double x, double y, double z) const
+    {
+        if (!m_root->Contains(x, y, z))
+            return nullptr;
+        return Descend(m_root, x, y, z);
+    }
+
     bool HasItem(T* item, MatchFn match = nullptr) const
     {
         Node* leaf = FindLeafFromRoot(item);
-        if (!leaf || !leaf->IsLeaf())
+        if (!leaf)
             return false;
         for (int i = 0; i < leaf->count; ++i) {
-            T* entry = leaf->GetItem(i);
+            T* entry = &leaf->m_items[i];
             if (match ? match(item, entry) : *entry == *item)
                 return true;
         }
@@ -368,24 +298,46 @@ public:
     // ends at the first item found within `stopSqr` (a squared distance).
     T* FindNearest(T* item, double stopSqr)
     {
-        if (!m_root || !m_position(item, m_qx, m_qy, m_qz))
+        Search s;
+        if (!m_position(item, s.x, s.y, s.z))
             return nullptr;
-        m_best = nullptr;
-        m_bestSqr = std::numeric_limits<double>::infinity();
-        UpdateSearchBox();
-        Node* leaf = FindLeafFromRoot(item);
-        if (!leaf) {
-            // A query outside the root box: search the whole tree.
-            SearchNearestInNode(m_root, false, stopSqr);
-            return m_best;
+        s.bestSqr = std::numeric_limits<double>::infinity();
+        s.stopSqr = stopSqr;
+        Node* leaf = LeafAt(s.x, s.y, s.z);
+        if (leaf) {
+            ScanLeaf(leaf, s);
+            if (s.stopped)
+                return s.best;
         }
-        if (SearchNearestInNode(leaf, true, stopSqr))
-            return m_best;
-        if (m_best && stopSqr >= m_bestSqr)
-            return m_best;
-        if (leaf->parent)
-            SearchNearestInNode(leaf->parent, true, stopSqr, leaf);
-        return m_best;
+        SearchNearest(m_root, leaf, s);
+        return s.best;
+    }
+
+    // The item nearest to the position among those strictly closer than
+    // `tolerance`, or null. Only the cells that meet the box of half-width
+    // `tolerance` around the position are read: usually the position's own
+    // leaf, which `leafOut` receives (null outside the root) for InsertAt.
+    T* FindWithin(double x, double y, double z, double tolerance, Node** leafOut = nullptr)
+    {
+        Search s;
+        s.x = x;
+        s.y = y;
+        s.z = z;
+        s.bestSqr = tolerance * tolerance;
+        s.stopSqr = -1.0;
+        Node* leaf = LeafAt(x, y, z);
+        if (leafOut)
+            *leafOut = leaf;
+        const double box[6] = {x - tolerance, y - tolerance, z - tolerance, x + tolerance, y + tolerance, z + tolerance};
+        s.box = box;
+        if (leaf) {
+            ScanLeaf(leaf, s);
+            if (leaf->xmin <= box[0] && box[3] < leaf->xmax && leaf->ymin <= box[1] && box[4] < leaf->ymax &&
+                leaf->zmin <= box[2] && box[5] < leaf->zmax)
+                return s.best;
+        }
+        SearchBox(m_root, leaf, box, s);
+        return s.best;
     }
 
     bool HasItemWithinMinDistance(T* item)
@@ -416,72 +368,305 @@ public:
                b[2] <= z && z < b[5];
     }
 
+    // The parent of a node of this tree (null for the root): found from the
+    // root by the node's lower corner, which every ancestor's cell holds.
+    Node* Parent(const Node* node) const
+    {
+        if (!node || node == m_root)
+            return nullptr;
+        Node* n = m_root;
+        while (n->m_interior) {
+            Node* child = n->m_children + n->ChildIndexOf(node->xmin, node->ymin, node->zmin);
+            if (child == node)
+                return n;
+            n = child;
+        }
+        return nullptr;
+    }
+
+    // Position of the item in a slot (false for an empty slot).
+    bool PositionOf(T* slot, double& x, double& y, double& z) const { return m_position(slot, x, y, z); }
+
     Iterator BoxIterator(const double box[6]) { return Iterator(this, box); }
 
 private:
-    void DeleteNode(Node* node)
-    {
-        if (!node)
-            return;
-        for (int i = 0; i < 8; ++i)
-            DeleteNode(node->GetChild(i));
-        delete node;
-    }
+    struct Search {
+        double x = 0, y = 0, z = 0;
+        T* best = nullptr;
+        double bestSqr = 0.0;
+        double stopSqr = 0.0;
+        bool stopped = false;
+        // When set, only items in this box can matter.
+        const double* box = nullptr;
+    };
 
-    void UpdateSearchBox()
+    // Block capacities: 3, then N, then powers of two (overflow leaves), so
+    // that a filling leaf moves its items at most twice.
+    static int Capacity(int count)
     {
-        double r;
-        if (!m_best) {
-            r = std::numeric_limits<double>::infinity();
-        } else {
-            r = 1.733 * std::fmax(std::fabs(m_bx - m_qx), std::fmax(std::fabs(m_by - m_qy), std::fabs(m_bz - m_qz)));
+        if (count <= 0)
+            return 0;
+        if (count <= 3)
+            return 3;
+        if (count <= N)
+            return N;
+        int c = N;
+        while (c < count)
+            c <<= 1;
+        return c;
+    }
+    static uint8_t* CodesOf(T* block, int count) { return reinterpret_cast<uint8_t*>(block + Capacity(count)); }
+
+    // Per axis, the sub-cell index range of the leaf that a box meets, as
+    // masks: an item can lie in the box only if its code passes.
+    struct CodeFilter {
+        uint8_t lo[3], hi[3];
+        bool Passes(uint8_t code) const
+        {
+            int i = code & 3, j = (code >> 2) & 3, k = (code >> 4) & 3;
+            return lo[0] <= i && i <= hi[0] && lo[1] <= j && j <= hi[1] && lo[2] <= k && k <= hi[2];
         }
-        m_box[0] = m_qx - r;
-        m_box[1] = m_qy - r;
-        m_box[2] = m_qz - r;
-        m_box[3] = m_qx + r;
-        m_box[4] = m_qy + r;
-        m_box[5] = m_qz + r;
+    };
+    static CodeFilter FilterFor(const Node* leaf, const double b[6])
+    {
+        CodeFilter f;
+        const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin}, hi[3] = {leaf->xmax, leaf->ymax, leaf->zmax};
+        for (int k = 0; k < 3; ++k) {
+            f.lo[k] = static_cast<uint8_t>(Node::SubIndex(b[k], lo[k], hi[k]));
+            f.hi[k] = static_cast<uint8_t>(Node::SubIndex(b[k + 3], lo[k], hi[k]));
+        }
+        return f;
     }
 
-    // Returns true when the search has ended (an item within the stop distance).
-    // When climbing, the child the search came from is not searched again: its
-    // items were all seen, and the search box has only shrunk since.
-    bool SearchNearestInNode(Node* node, bool climb, double stopSqr, Node* searched = nullptr)
+    // The leaf below `node` whose cell holds the position (which the node's
+    // cell must hold).
+    static Node* Descend(Node* node, double x, double y, double z)
     {
-        if (node->IsLeaf()) {
-            for (int i = 0; i < node->count; ++i) {
-                T* slot = node->GetItem(i);
-                if (m_skip && m_skip(slot))
-                    continue;
-                const OctNodeUserData<T>& e = node->Entry(i);
-                double dx = e.x - m_qx, dy = e.y - m_qy, dz = e.z - m_qz;
-                double d = dx * dx + dy * dy + dz * dz;
-                if (d < m_bestSqr) {
-                    m_best = slot;
-                    m_bestSqr = d;
-                    m_bx = e.x;
-                    m_by = e.y;
-                    m_bz = e.z;
-                    if (d <= stopSqr)
-                        return true;
-                    UpdateSearchBox();
+        while (node->m_interior)
+            node = node->m_children + node->ChildIndexOf(x, y, z);
+        return node;
+    }
+
+    void ScanLeaf(Node* leaf, Search& s) const
+    {
+        CodeFilter filter{};
+        const uint8_t* codes = nullptr;
+        if (s.box && leaf->count > 0) {
+            filter = FilterFor(leaf, s.box);
+            codes = CodesOf(leaf->m_items, leaf->count);
+        }
+        for (int i = 0; i < leaf->count; ++i) {
+            if (codes && !filter.Passes(codes[i]))
+                continue;
+            T* slot = &leaf->m_items[i];
+            if (m_skip && m_skip(slot))
+                continue;
+            double ex, ey, ez;
+            if (!m_position(slot, ex, ey, ez))
+                continue;
+            double dx = ex - s.x, dy = ey - s.y, dz = ez - s.z;
+            double d = dx * dx + dy * dy + dz * dz;
+            if (d < s.bestSqr) {
+                s.best = slot;
+                s.bestSqr = d;
+                if (d <= s.stopSqr) {
+                    s.stopped = true;
+                    return;
                 }
             }
-            return false;
         }
+    }
+
+    // Depth first, the children nearest the query first, cells that cannot
+    // hold anything nearer than the best so far pruned.
+    void SearchNearest(Node* node, Node* done, Search& s) const
+    {
+        if (s.stopped || node->DistanceSquaredTo(s.x, s.y, s.z) >= s.bestSqr)
+            return;
+        if (!node->m_interior) {
+            if (node != done)
+                ScanLeaf(node, s);
+            return;
+        }
+        int first = node->ChildIndexOf(s.x, s.y, s.z);
+        for (int k = 0; k < 8 && !s.stopped; ++k)
+            SearchNearest(node->m_children + (first ^ k), done, s);
+    }
+
+    void SearchBox(Node* node, Node* done, const double box[6], Search& s) const
+    {
+        if (!node->IntersectsBox(box))
+            return;
+        if (!node->m_interior) {
+            if (node != done)
+                ScanLeaf(node, s);
+            return;
+        }
+        for (int i = 0; i < 8; ++i)
+            SearchBox(node->m_children + i, done, box, s);
+    }
+
+    bool AddToLeaf(T* item, Node* leaf, double x, double y, double z)
+    {
+        const double d = std::sqrt(m_minDistanceSqr);
+        const double near[6] = {x - d, y - d, z - d, x + d, y + d, z + d};
+        CodeFilter filter = FilterFor(leaf, near);
+        const uint8_t* codes = leaf->count > 0 ? CodesOf(leaf->m_items, leaf->count) : nullptr;
+        for (int i = 0; i < leaf->count; ++i) {
+            if (!filter.Passes(codes[i]))
+                continue;
+            double ex, ey, ez;
+            if (!m_position(&leaf->m_items[i], ex, ey, ez))
+                continue;
+            double dx = ex - x, dy = ey - y, dz = ez - z;
+            if (dx * dx + dy * dy + dz * dz < m_minDistanceSqr)
+                return false;
+        }
+        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit()) {
+            Append(leaf, *item, leaf->SubCell(x, y, z));
+            return true;
+        }
+        Split(leaf, *item);
+        return true;
+    }
+
+    // Turns the full leaf into an interior node; its items and the new one go
+    // into the eight new children (the old ones in entry order, the new last).
+    void Split(Node* leaf, const T& item)
+    {
+        T held[N + 1];
+        std::copy(leaf->m_items, leaf->m_items + N, held);
+        held[N] = item;
+        FreeBlock(leaf->m_items, leaf->count);
+        leaf->m_items = nullptr;
+        auto* kids = static_cast<Node*>(Allocate(8 * sizeof(Node), 64));
         for (int i = 0; i < 8; ++i) {
-            Node* c = node->GetChild(i);
-            if (c && c != searched && c->IntersectsBox(m_box)) {
-                if (SearchNearestInNode(c, false, stopSqr))
-                    return true;
-                if (m_best && stopSqr >= m_bestSqr)
-                    return true;
+            double x0, y0, z0, x1, y1, z1;
+            leaf->GetChildBounds(i, x0, y0, z0, x1, y1, z1);
+            new (kids + i) Node(x0, y0, z0, x1, y1, z1, i, leaf->depth + 1);
+        }
+        m_nodeCount += 8;
+        leaf->m_children = kids;
+        leaf->m_interior = true;
+        leaf->count = 8;
+        for (int i = 0; i <= N; ++i)
+            InsertInNode(&held[i], leaf);
+    }
+
+    void Append(Node* leaf, const T& item, uint8_t code)
+    {
+        int n = leaf->count;
+        if (Capacity(n + 1) != Capacity(n)) {
+            // The block is full (or there is none): move to the next size.
+            T* grown = NewBlock(n + 1);
+            if (n > 0) {
+                std::copy(leaf->m_items, leaf->m_items + n, grown);
+                std::copy(CodesOf(leaf->m_items, n), CodesOf(leaf->m_items, n) + n, CodesOf(grown, n + 1));
+            }
+            FreeBlock(leaf->m_items, n);
+            leaf->m_items = grown;
+        }
+        leaf->m_items[n] = item;
+        CodesOf(leaf->m_items, n + 1)[n] = code;
+        leaf->count = n + 1;
+    }
+
+    bool RemoveFromLeaf(Node* leaf, const T& item)
+    {
+        int n = leaf->count;
+        int found = -1;
+        for (int i = 0; i < n; ++i) {
+            if (leaf->m_items[i] == item) {
+                found = i;
+                break;
             }
         }
-        if (climb && node->parent)
-            return SearchNearestInNode(node->parent, true, stopSqr, node);
-        return false;
+        if (found < 0)
+            return false;
+        uint8_t* codes = CodesOf(leaf->m_items, n);
+        std::copy(leaf->m_items + found + 1, leaf->m_items + n, leaf->m_items + found);
+        std::copy(codes + found + 1, codes + n, codes + found);
+        int m = n - 1;
+        leaf->count = m;
+        // Keep the block at the power of two at or above the count.
+        if (m == 0) {
+            FreeBlock(leaf->m_items, n);
+            leaf->m_items = nullptr;
+        } else if (Capacity(m) != Capacity(n)) {
+            T* smaller = NewBlock(m);
+            std::copy(leaf->m_items, leaf->m_items + m, smaller);
+            std::copy(codes, codes + m, CodesOf(smaller, m));
+            FreeBlock(leaf->m_items, n);
+            leaf->m_items = smaller;
+        }
+        return true;
+    }
+
+    // ---- Arenas ----
+    // Free-list class of the block for `count` items: 0 for 3 items, 1 for N,
+    // then one class per doubling.
+    static int BlockClass(int count)
+    {
+        int c = Capacity(count);
+        if (c == 3)
+            return 0;
+        int k = 1;
+        for (int v = N; v < c; v <<= 1)
+            ++k;
+        return k;
+    }
+    static std::size_t Round8(std::size_t bytes) { return (bytes + 7) & ~std::size_t(7); }
+
+    // A block for `count` items (of the capacity for that count).
+    T* NewBlock(int count)
+    {
+        int k = BlockClass(count);
+        if (k < static_cast<int>(m_free.size()) && m_free[k]) {
+            void* b = m_free[k];
+            m_free[k] = *static_cast<void**>(b);
+            return static_cast<T*>(b);
+        }
+        std::size_t c = static_cast<std::size_t>(Capacity(count));
+        return static_cast<T*>(Allocate(Round8(std::max(c * sizeof(T) + c, sizeof(void*)))));
+    }
+
+    // Gives back the block of a leaf that held `count` items.
+    void FreeBlock(T* block, int count)
+    {
+        if (!block || count <= 0)
+            return;
+        int k = BlockClass(count);
+        if (k >= static_cast<int>(m_free.size()))
+            m_free.resize(static_cast<std::size_t>(k) + 1, nullptr);
+        *reinterpret_cast<void**>(block) = m_free[k];
+        m_free[k] = block;
+    }
+
+    // `align` is 8 or 64.
+    void* Allocate(std::size_t bytes, std::size_t align = 8)
+    {
+        bytes = Round8(bytes);
+        constexpr std::size_t kChunk = 64 * 1024;
+        if (bytes > kChunk / 4) {
+            m_chunks.emplace_back(new std::byte[bytes + align]);
+            m_arenaBytes += bytes + align;
+            return AlignUp(m_chunks.back().get(), align);
+        }
+        std::byte* p = m_tail ? AlignUp(m_tail, align) : nullptr;
+        if (!p || p > m_tailEnd || bytes > static_cast<std::size_t>(m_tailEnd - p)) {
+            m_chunks.emplace_back(new std::byte[kChunk]);
+            m_arenaBytes += kChunk;
+            m_tail = m_chunks.back().get();
+            m_tailEnd = m_tail + kChunk;
+            p = AlignUp(m_tail, align);
+        }
+        m_tail = p + bytes;
+        return p;
+    }
+    static std::byte* AlignUp(std::byte* p, std::size_t align)
+    {
+        auto v = reinterpret_cast<std::uintptr_t>(p);
+        return reinterpret_cast<std::byte*>((v + align - 1) & ~(static_cast<std::uintptr_t>(align) - 1));
     }
 
     PositionFn m_position;
@@ -492,12 +677,11 @@ private:
     Node* m_root = nullptr;
     int m_itemCount = 0;
     int m_nodeCount = 1;
-    // State of the nearest search.
-    double m_qx = 0, m_qy = 0, m_qz = 0;
-    T* m_best = nullptr;
-    double m_bestSqr = 0.0;
-    double m_bx = 0, m_by = 0, m_bz = 0;
-    double m_box[6] = {0, 0, 0, 0, 0, 0};
+    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::byte* m_tail = nullptr;
+    std::byte* m_tailEnd = nullptr;
+    std::vector<void*> m_free; // free item blocks by size class
+    std::size_t m_arenaBytes = 0;
 };
 
 // Walk over the items whose positions lie in the half-open box
@@ -558,10 +742,11 @@ public:
                 first = 0;
                 continue;
             }
-            if (!node->parent)
+            Node* up = m_tree->Parent(node);
+            if (!up)
                 return nullptr;
             first = node->index + 1;
-            node = node->parent;
+            node = up;
         }
         return nullptr;
     }
@@ -570,17 +755,19 @@ public:
     {
         while (leaf) {
             for (int i = entry; i < leaf->count; ++i) {
-                const OctNodeUserData<T>& e = leaf->Entry(i);
-                if (m_box[0] <= e.x && e.x < m_box[3] && m_box[1] <= e.y && e.y < m_box[4] && m_box[2] <= e.z &&
-                    e.z < m_box[5]) {
+                T* slot = leaf->GetItem(i);
+                double x, y, z;
+                if (slot && m_tree->PositionOf(slot, x, y, z) && m_box[0] <= x && x < m_box[3] && m_box[1] <= y &&
+                    y < m_box[4] && m_box[2] <= z && z < m_box[5]) {
                     m_leaf = leaf;
                     m_index = i;
-                    return leaf->GetItem(i);
+                    return slot;
                 }
             }
-            if (!leaf->parent)
+            Node* up = m_tree->Parent(leaf);
+            if (!up)
                 break;
-            leaf = Next(leaf->parent, leaf->index + 1);
+            leaf = Next(up, leaf->index + 1);
             entry = 0;
         }
         m_leaf = nullptr;

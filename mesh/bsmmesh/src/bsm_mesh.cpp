@@ -32,6 +32,7 @@ bsm_mesh::bsm_mesh(const AString& meshName, double minD)
         bsm::OverrideMinDByMFT(minD);
         bsm::MinDFixed = true;
     }
+    StartRecordingFromEnvironment();
 }
 
 bsm_mesh::bsm_mesh(const bsm_mesh& source) : bsm_base()
@@ -101,6 +102,7 @@ bsm_mesh::bsm_mesh(const bsm_mesh& source) : bsm_base()
     }
 
     id = bsm::TakeMeshInstanceNumber();
+    // A copy does not record.
     recording = false;
     recording_file = nullptr;
     command_recorded = false;
@@ -108,6 +110,7 @@ bsm_mesh::bsm_mesh(const bsm_mesh& source) : bsm_base()
 
 bsm_mesh::~bsm_mesh()
 {
+    CloseRecording();
     StopTrueMidPointMap();
     Clear();
     bboard.reset();
@@ -138,7 +141,7 @@ void bsm_mesh::Clear()
     lineseg_hash.Clear(false);
     true_midpt_map.clear();
     wire_bond_list.clear();
-    swap_candidates.Clear(true);
+    ClearSwapCandidates();
     zombie_list.clear();
     zombie_facets.clear();
     pt_id_map.clear();

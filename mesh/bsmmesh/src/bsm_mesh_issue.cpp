@@ -11,11 +11,12 @@
 bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
 {
     bool tree = useTree && point_tree;
+    // The reuse search reads only the cells within MinD of the position; the
+    // leaf it ends in is where the new point goes, without a second walk.
+    bsm_point_tree::Node* leaf = nullptr;
     if (tree && !forceNew) {
-        bsm_point probe(x, y, z);
-        bsm_point* nearest = FindNearestPoint(&probe);
-        if (nearest && nearest->SqrDistanceToXYZ(x, y, z) < bsm::MinDSqr)
-            return nearest;
+        if (bsm_point** near = point_tree->FindWithin(x, y, z, bsm::MinD, &leaf))
+            return *near;
     }
     if (pt_id_map_valid) {
         pt_id_map.clear();
@@ -26,7 +27,7 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
     p->has_list_pos = true;
     p->id = bsm::TakePointId();
     ++change_count;
-    if (tree && !point_tree->Insert(&p)) {
+    if (tree && !point_tree->InsertAt(&p, leaf)) {
         ++bsm::Counters().treeInsertFailures;
         TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
     }

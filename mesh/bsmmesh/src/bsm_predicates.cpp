@@ -7,11 +7,7 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/bsm_triangle.h"
 #include "halvane/Diagnostics.h"
-
-namespace {
-
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
-} // namespace
+#include "bsm_shared_helpers.h"
 
 bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
 {

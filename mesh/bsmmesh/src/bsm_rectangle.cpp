@@ -4,9 +4,9 @@
 
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
 
 bsm_rectangle::bsm_rectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s)

@@ -1,6 +1,12 @@
 #include "bsmmesh/bsm_refptr.h"
 
+#include "containers/small_object_pool.h"
+
 namespace bsm {
+
+void* MRefCount::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void MRefCount::operator delete(void* memory) noexcept { pool::DeallocateUnsized(memory); }
 
 void MRefCount::operator delete(MRefCount* p, std::destroying_delete_t)
 {
@@ -13,7 +19,7 @@ void MRefCount::operator delete(MRefCount* p, std::destroying_delete_t)
     }
     void* memory = dynamic_cast<void*>(p);
     p->~MRefCount();
-    ::operator delete(memory);
+    pool::DeallocateUnsized(memory);
 }
 
 } // namespace bsm

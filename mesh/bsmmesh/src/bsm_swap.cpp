@@ -8,12 +8,7 @@
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
-
-namespace {
-
-int Id(const bsm_point* p) { return p ? p->id : -1; }
-
-} // namespace
+#include "bsm_shared_helpers.h"
 
 SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool verbose)
 {
@@ -181,17 +176,45 @@ void bsm_mesh::AddSwapCandidate(bsm_point* p, bsm_point* q)
     bsm_lineseg key(p, q);
     if (swap_candidates.Find(&key))
         return;
-    swap_candidates.Insert(new bsm_lineseg(p, q));
+    auto* record = new bsm_lineseg(p, q);
+    swap_candidates.Insert(record);
+    swap_queue.push_back(record);
 }
 
-bsm_lineseg* bsm_mesh::FirstSwapCandidate() const { return swap_candidates.First(); }
+// Candidates come out in the order they went in. A record taken out of the
+// set is only marked; it leaves the queue (and is freed) when it reaches the
+// front, so each candidate costs O(1) however many buckets the set has.
+bsm_lineseg* bsm_mesh::FirstSwapCandidate() const
+{
+    while (!swap_queue.empty()) {
+        bsm_lineseg* front = swap_queue.front();
+        if (front->id != kRemovedSwapCandidate)
+            return front;
+        swap_queue.pop_front();
+        delete front;
+    }
+    return nullptr;
+}
+
+void bsm_mesh::DropSwapCandidate(bsm_lineseg* record)
+{
+    swap_candidates.RemoveFirstIf(record, [record](const bsm_lineseg* x) { return x == record; });
+    record->id = kRemovedSwapCandidate;
+}
+
+void bsm_mesh::ClearSwapCandidates()
+{
+    for (bsm_lineseg* record : swap_queue)
+        delete record;
+    swap_queue.clear();
+    swap_candidates.Clear(false);
+}
 
 void bsm_mesh::RemoveSwapCandidate(bsm_point* p, bsm_point* q)
 {
     bsm_lineseg key(p, q);
     if (bsm_lineseg* record = swap_candidates.Find(&key)) {
-        swap_candidates.Remove(record);
-        delete record;
+        DropSwapCandidate(record);
         return;
     }
     TavDebug(L"", 2, L"   RSWC [%d %d]. Not removed. not in hash? nsc= %d\n", Id(p), Id(q), swap_candidates.Count());
@@ -202,8 +225,8 @@ void bsm_mesh::RemoveSwapCandidate(bsm_point* p, bsm_point* q)
         return;
     }
     TavDebug(L"", 2, L"   RSWC FSC= [%d %d]\n", Id(head->From), Id(head->To));
-    if (swap_candidates.RemoveFirstIf(head, [head](const bsm_lineseg* x) { return x == head; })) {
-        delete head;
+    if (swap_candidates.Find(head) == head) {
+        DropSwapCandidate(head);
         TavDebug(L"", 2, L"   RSWC Removed the first swap candidate to prevent endless loop\n");
         return;
     }

@@ -4,11 +4,11 @@
 
 #include "bsmmesh/bsm_predicates.h"
 #include "halvane/Geometry3D.h"
+#include "bsm_shared_helpers.h"
 
 namespace {
 // Node opposite each edge.
 const int kOppositeNode[3] = {2, 0, 1};
-double Sqr(const bsm_vec& v) { return v.Dot(v); }
 } // namespace
 
 bsm_triangle::bsm_triangle(bsm_point* p, bsm_point* q, bsm_point* r) : bsm_element(kTriangle), P{p, q, r}

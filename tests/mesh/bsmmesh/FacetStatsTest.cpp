@@ -160,16 +160,7 @@ TEST(Stats, TableOfAGridAndItsRecomputation)
 TEST(Stats, ClosedSurfaceHasNoBoundaryRowAndCannotBeComputed)
 {
     bsm_mesh mesh(L"tet", -1);
-    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
-    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
-    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
-    auto* c = mesh.IssuePoint(0, 1, 0, true, false);
-    auto* d = mesh.IssuePoint(0, 0, 1, true, false);
-    bsm_facet* f = mesh.IssueFacet(2, L"f", 0, -1);
-    mesh.IssueTriangle(a, c, b, f);
-    mesh.IssueTriangle(a, b, d, f);
-    mesh.IssueTriangle(b, c, d, f);
-    mesh.IssueTriangle(c, a, d, f);
+    meshtest::MakeTetrahedron(mesh);
     std::wostringstream table;
     EXPECT_FALSE(mesh.stats->Print(table));
     EXPECT_TRUE(table.str().empty());

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "MeshTestUtil.h"
+#include "StlFixture.h"
 #include "bsmmesh/bsm_mesh.h"
 
 namespace {
@@ -40,7 +41,12 @@ TEST(Locate, OutsideTheMeshIsReportedAndEmpty)
     EXPECT_EQ(mesh.FindElementContaining(bsm_pos(1.5, 1.5, 0.5)), nullptr);
     EXPECT_TRUE(log.Has(L"All triangles in mesh searched.\n"));
     EXPECT_EQ(log.lines.front().rfind(L"No neighbours !![", 0), 0u);
-    EXPECT_TRUE(log.Has(L"  InkBlot Search failing after 200 levels of count\n"));
+    // The failure names the level the search reached.
+    int levels = -1;
+    for (const auto& l : log.lines)
+        std::swscanf(l.c_str(), L"Search levels... %d", &levels);
+    ASSERT_GT(levels, 0);
+    EXPECT_TRUE(log.Has(L"  InkBlot Search failing after " + std::to_wstring(levels) + L" levels of count\n"));
     // Far outside the box the nearest point is still found and the walk fails the same way.
     log.lines.clear();
     EXPECT_EQ(mesh.FindElementContaining(bsm_pos(40, -7, 0)), nullptr);
@@ -114,6 +120,53 @@ TEST(Locate, PointIdMapRefusesDuplicateIds)
     EXPECT_FALSE(mesh.BuildPointIdMap());
     EXPECT_FALSE(mesh.pt_id_map_valid);
     EXPECT_EQ(mesh.GetPointById(g.At(1, 0)->id), g.At(1, 0)); // list scan
+}
+
+// Two sheets with a gap: the nearest point to a position lies on the small
+// grid, while the position lies inside a large triangle of the other sheet.
+// Walking from the grid ends at its boundary; the element is still found.
+TEST(Locate, FindsTheElementAcrossAGapToAnotherSheet)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -200, -1, 200, 200, 1);
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 4, 4, false);
+    bsm_facet* f = mesh.IssueFacet(2, L"far", 0, -1);
+    auto* a = mesh.IssuePoint(4.5, -100, 0, true, false);
+    auto* b = mesh.IssuePoint(150, 2, 0, true, false);
+    auto* c = mesh.IssuePoint(4.5, 150, 0, true, false);
+    bsm_triangle* big = mesh.IssueTriangle(a, b, c, f);
+    ASSERT_NE(big, nullptr);
+    bsm_pos x(4.7, 2.0, 0.0); // 0.7 from the grid's corner points, ~100 from big's
+    EXPECT_EQ(mesh.FindElementContaining(x), big);
+    // A position in the grid is still found in the grid.
+    bsm_element* e = mesh.FindElementContaining(bsm_pos(3.5, 0.25, 0.0));
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->facet, g.facet);
+}
+
+// Every triangle centroid of real meshes (closed shells, several shells) is
+// located in an element that contains it (the samples hold a few overlapping
+// triangles, so it need not be its own).
+TEST(Locate, CentroidsOfRealMeshesAreFound)
+{
+    for (const char* file : {"motor.stl", "head.stl"}) {
+        auto tris = meshtest::ReadStlTriangles(meshtest::SampleStl(file));
+        ASSERT_FALSE(tris.empty()) << file;
+        bsm_mesh mesh(L"stl", -1);
+        ASSERT_GT(meshtest::LoadStl(mesh, tris), 0);
+        int notFound = 0, wrong = 0;
+        for (auto& ref : mesh.element_list) {
+            bsm_element* t = ref.get();
+            bsm_pos x = t->Centroid();
+            bsm_element* found = mesh.FindElementContaining(x);
+            if (!found)
+                ++notFound;
+            else if (found != t && !found->ContainsPoint(x))
+                ++wrong;
+        }
+        EXPECT_EQ(notFound, 0) << file;
+        EXPECT_EQ(wrong, 0) << file;
+    }
 }
 
 } // namespace

@@ -249,11 +249,16 @@ TEST_F(ProcessTest, TerminateKillsTheWholeTree)
 
 TEST(SystemTest, ResourceUse)
 {
+    // Busy work until the process has used 20 ms of CPU; on a loaded machine that can take far
+    // longer than 20 ms of wall time, so the wall-clock bound is only a guard against a clock
+    // that never moves.
     const double before = TarvGetCpuTime();
     volatile double sink = 0;
     const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(60))
-        sink = sink + 1.0;
+    while (TarvGetCpuTime() <= before + 20.0 &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+        for (int i = 0; i < 10000; ++i)
+            sink = sink + 1.0;
     EXPECT_GT(TarvGetCpuTime(), before + 20.0);
     const size_t current = TarvGetMemoryUsage(false);
     const size_t peak = TarvGetMemoryUsage(true);

@@ -9,7 +9,7 @@
 
 class bsm_element;
 class bsm_facet;
-using bsm_element_list = std::list<bsm::refptr<bsm_element>>;
+using bsm_element_list = std::list<bsm::refptr<bsm_element>, pool::allocator<bsm::refptr<bsm_element>>>;
 
 // Order of a facet's element index: longest edge first; equal keys keep
 // their insertion order.
@@ -29,6 +29,11 @@ public:
 
     // Virtual operations, in table order.
     virtual void CopyUserData(const bsm_element* source);
+    // User data of the streamed mesh: an entity that has some for the context
+    // writes and reads it itself (the mesh writes its record key first).
+    virtual bool HasUserData(const UserDataContext& context) const { return false; }
+    virtual bool WriteUserData(CToken_ostream& out, const UserDataContext& context) { return false; }
+    virtual bool ReadUserData(CToken_istream& in, const UserDataContext& context) { return false; }
     virtual bsm_point* GetPoint(unsigned i) const = 0;
     virtual bsm_lineseg* GetLineSeg(unsigned i) const = 0;
     virtual bsm_element* GetNeighbourAcross(const bsm_lineseg* seg) const = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bsmmesh/bsm_element.h"
+#include "bsmmesh/bsm_facet_loops.h"
 #include "halvane/AString.h"
 
 class bsm_polygon;
@@ -49,6 +50,11 @@ public:
     bsm_element* FindElementContaining(const bsm_pos& p) const;
     void ComputeArea();
 
+    // Appends the facet's boundary loops (the outer one first, then holes
+    // and further pieces) to the list; firstOnly stops after the first loop;
+    // quiet keeps the self-intersection message back. True when every walk
+    // succeeded (a facet without elements gives no loop and true).
+    bool CollectFacetLoops(bsm_loop_list& loops, bool verbose, bool quiet, bool firstOnly);
     bool PlaceSmallestPolygonAhead();
     bool SortPolygonsByArea();
 

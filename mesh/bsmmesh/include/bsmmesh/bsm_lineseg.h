@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
+#include "containers/small_vector.h"
 
 class bsm_facet;
 class bsm_lineseg;
-using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>>;
+using bsm_lineseg_list = std::list<bsm::refptr<bsm_lineseg>, pool::allocator<bsm::refptr<bsm_lineseg>>>;
 
 class bsm_lineseg : public bsm_base {
 public:
@@ -24,6 +25,11 @@ public:
     virtual void ResetCachedValues();
     // Hook for subclasses: the mesh copy calls it after copying the preserved flags.
     virtual void CopyUserData(const bsm_lineseg* source);
+    // User data of the streamed mesh: an entity that has some for the context
+    // writes and reads it itself (the mesh writes its record key first).
+    virtual bool HasUserData(const UserDataContext& context) const { return false; }
+    virtual bool WriteUserData(CToken_ostream& out, const UserDataContext& context) { return false; }
+    virtual bool ReadUserData(CToken_istream& in, const UserDataContext& context) { return false; }
 
     double GetLength();
     double LengthSquared() const;
@@ -36,6 +42,12 @@ public:
     bsm_vec CrossDirection(const bsm_lineseg& other) const;
     bsm_vec CrossVector(double x, double y, double z) const;
     bsm_vec CrossPoint(const bsm_pos& p) const;
+    // CrossVector written into a point the caller gives.
+    void CrossVectorPoint(double x, double y, double z, bsm_point& out) const
+    {
+        bsm_vec v = CrossVector(x, y, z);
+        out.SetXYZ(v.x(), v.y(), v.z());
+    }
     bsm_vec PerpendicularXY() const;
     // x, y, z minima then maxima.
     void GetBox(double box[6]) const;
@@ -69,7 +81,8 @@ public:
 
     bsm_point* From = nullptr;
     bsm_point* To = nullptr;
-    std::vector<bsm_element*> elements;
+    // Two elements (a manifold edge) are kept inside the segment itself.
+    small_vector<bsm_element*, 2> elements;
     double length = -1.0;
     uint8_t preserved_a = 0;
     // The second preserved flag, also called locked.

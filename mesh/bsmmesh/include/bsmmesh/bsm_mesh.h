@@ -11,11 +11,13 @@
 // and facet.
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <iosfwd>
 #include <list>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "bsmmesh/bsm_base.h"
@@ -31,6 +33,7 @@
 #include "containers/octree.h"
 #include "containers/simple_hash.h"
 #include "halvane/AString.h"
+#include "halvane/TokenStream.h"
 
 class bsm_mesh;
 class bsm_stats;
@@ -45,6 +48,15 @@ public:
     int code;
     AString text;
 };
+
+// The name of the recording file for a base name: "%s_%d.loops" with the
+// first index from 1 whose file does not exist (200 when 1 to 199 all exist).
+// False when the name would not fit the 200-character name buffer.
+bool ChooseRecordingFileName(const std::string& base, std::string& name);
+
+// The circumcircle of a triangle's nodes in the x-y plane (the z values must
+// agree unless skipZCheck); false for a degenerate triangle.
+bool bsm_triangle_Circumcircle(const bsm_triangle* t, double& cx, double& cy, double& r2, bool skipZCheck);
 
 enum SwapTestResult { swap_error = 0, should_not_swap = 1, swap_neutral = 2, should_swap = 3 };
 
@@ -76,6 +88,132 @@ public:
     // ---- Virtual operations ----
     // A new plain bsm_mesh with that name, holding one reference.
     virtual bsm::refptr<bsm_mesh> NewMesh(const AString& meshName);
+    // Refinement by longest-edge bisection (none on a mesh with rectangles).
+    // Uniformity: passes of 10% growth, breaking the longest edge, until the
+    // longest edge is below maxMeanRatio times the mean (at most 250 passes;
+    // a positive size limit ends it once exceeded). Quality: passes that break
+    // every triangle whose smallest angle is at or below minAngleDeg unless its
+    // altitude is at most MinD times the altitude ratio (10 when 0 or less);
+    // a size limit of 0 or less means max(500 x elements, 2000).
+    virtual bool RefineForUniformity(double maxMeanRatio, int sizeLimit);
+    virtual bool RefineElementListForUniformity(const std::vector<bsm_triangle*>& list, int sizeLimit);
+    virtual bool RefineFacetListForQuality(const std::vector<bsm_facet*>& facets, double minAngleDeg,
+                                           double minAltitudeRatio, int sizeLimit);
+    virtual bool RefineFacetForQuality(bsm_facet* facet, double minAngleDeg, double minAltitudeRatio, int sizeLimit);
+    virtual bool RefineForQuality(double minAngleDeg, double minAltitudeRatio, int sizeLimit);
+
+    // ---- Wire bonds in the files and on the facets ----
+    // Each wire that crosses a facet gives at most one crossing per facet and
+    // call: the wire's AddFacetCrossing turns it into a mesh point and a
+    // refinement point. True.
+    virtual bool IntersectWiresWithFacets();
+    // ".wbd": per wire "wire <name>", its points "p i <id>" (or "p c x y z"
+    // on reading; one form per wire) and "end_wire". No wires: no file; a
+    // missing or empty file reads as success; a garbled one is a read error
+    // (1210, with its line) and false.
+    virtual bool WriteWbdFile(const AString& baseName);
+    virtual bool ReadWbdFile(const AString& baseName);
+    virtual bool WriteWireToStream(CToken_ostream& out, bsm_wire_bond* wire);
+    // byId is cleared when the wire was given by positions.
+    virtual bool ReadWireFromStream(CToken_istream& in, bsm_wire_bond* wire, bool& byId);
+    virtual bool WriteWiresToStream(CToken_ostream& out);
+    virtual bool ReadWiresFromStream(CToken_istream& in);
+    // The "wires" block: one sub-block per wire named after it, a function
+    // "w" (id) per point ("p" with id and position on reading); values named
+    // "i", "x", "y", "z" when `named`.
+    virtual bool WriteWiresBlock(io::CBlock& block, bool named);
+    virtual bool ReadWiresBlock(const io::CBlock& block, bool named);
+    virtual bool WriteWireBlock(io::CBlock& block, bsm_wire_bond* wire, bool named);
+    virtual bool ReadWireBlock(const io::CBlock& block, bsm_wire_bond* wire, bool named);
+    // ---- Old mesh file set ----
+    // "<base>.pnt" (points, box and MinD), "<base>.fac" (elements and the
+    // true-midpoint sections), "<base>.mfc" (facet attributes) and ".wbd";
+    // an empty base name takes the mesh's name. Values in the files are SI.
+    // Writers renumber points and elements 1, 2, ... in list order unless the
+    // mesh keeps its entity ids. Failures go into the error list: 1030/1190
+    // (cannot open), 1200 (write failed), 1210 (read failed: the file name,
+    // the line and the reason), 1230 (a record without facet part 1).
+    bool WriteOldMesh(const AString& baseName);
+    virtual bool ReadOldMesh(const AString& baseName);
+    virtual bool WriteMfcFile(const AString& baseName);
+    virtual bool WriteFacFile(const AString& baseName);
+    virtual bool WritePntFile(const AString& baseName);
+    virtual bool ReadMfcFile(const AString& baseName);
+    virtual bool ReadPntFile(const AString& baseName);
+    virtual bool ReadFacFile(const AString& baseName);
+    bool WriteTrueMidPointSections(CToken_ostream& out);
+    bool ReadTrueMidPointSections(CToken_istream& in);
+    // ---- Mesh block file ----
+    // "<name>.msh" (".msh" added to a name without extension; the mesh's name
+    // when empty): one block of the given name with "verbose" (the flags),
+    // sub-blocks "points" (box, n_points, a vector p[id x y z] per point),
+    // "elements" (t/r[id nodes... facet edge-flag-bits]; the bits only when an
+    // edge is preserved), "facets" (f(name, type, f, object2did,
+    // inside_solid_id, outside_solid_id)) and "wires". The block replaces a
+    // block of the same name in the file. Reading answers 0, or -2 for a
+    // missing file or block, a bad block or a failed part.
+    bool WriteMshFile(const AString& fileName, const AString& blockName, bool switchA, int flags, bool switchB);
+    int ReadMshFile(const AString& fileName, const AString& blockName);
+    bool FillMshBlock(io::CBlock& block, int flags);
+    int ReadMshBlock(const io::CBlock& block);
+    virtual bool WritePointsBlock(io::CBlock& block, int flags);
+    virtual bool WriteElementsBlock(io::CBlock& block, int flags);
+    virtual bool WriteFacetsBlock(io::CBlock& block, int flags);
+    virtual bool WriteFacetAttributes(io::CBlock_func& f, bsm_facet* facet, int flags);
+    virtual bool ReadPointsBlock(const io::CBlock& block, int verbose);
+    virtual bool ReadElementsBlock(const io::CBlock& block, int verbose);
+    virtual bool ReadFacetsBlock(const io::CBlock& block, int flags);
+    virtual bsm_facet* ReadFacetAttributes(const io::CBlock_func& f, int flags);
+    AString MshFileName(const AString& fileName) const;
+
+    // ---- Streamed mesh and user data ----
+    // The same content as the block on a token stream, without unit
+    // conversion; element ids are always renumbered and the element vectors
+    // always carry the edge flag bits. Reading answers 0, 1 (the name or the
+    // closing marker differs), 2 (no block start) or -2 (a part failed).
+    bool WriteMeshToTokenStream(CToken_ostream& out, const AString& blockName);
+    int ReadMeshFromTokenStream(CToken_istream& in, const AString& expectedName);
+    virtual bool WritePointsToStream(CToken_ostream& out);
+    virtual bool WriteElementsToStream(CToken_ostream& out);
+    virtual bool WriteFacetsToStream(CToken_ostream& out);
+    virtual bool ReadPointsFromStream(CToken_istream& in);
+    virtual bool ReadElementsFromStream(CToken_istream& in);
+    virtual bool ReadFacetsFromStream(CToken_istream& in);
+    // "k <kind> <key>" records (1 point id, 2 segment end ids, 3 element node
+    // ids) of the entities of the context's kind that have user data.
+    bool WriteEntityUserData(CToken_ostream& out, UserDataContext& context, bool writeKeys);
+    bool ReadEntityUserData(CToken_istream& in, UserDataContext& context);
+    virtual bool ReadUserDataHook(CToken_istream& in, const UserDataContext& context) { return true; }
+    virtual bool WriteUserDataHook(CToken_ostream& out, const UserDataContext& context) { return true; }
+    // Bytes the ".msh" block would take as the stream writes it.
+    size_t EstimateMshBinarySize(const CToken_ostream& out, const AString& blockName);
+
+    // ---- Mesh v6 file set and the pseudo drawing file ----
+    // Type 1: the old mesh file set. Types 2 to 4: points ".pts" (".spt" for
+    // 3 and 4), lines ".lin" (type 2 only) and triangles ".tri" (".sti"),
+    // coordinates multiplied by the scale (a scale of 0 or less on reading:
+    // the one in the point file). The base name "noname" when empty. A point
+    // off z = 0 carries "z <value>" after its weight and a triangle "f <facet
+    // id>" after its object id, so that heights and facet ids survive.
+    bool WriteMeshV6(const AString& baseName, double scale, double xlo, double ylo, double xhi, double yhi, int type);
+    bool ReadMeshV6(const AString& baseName, double scale, int type);
+    // Numbers points from the first point id (0 when null) and elements from
+    // the first element id (1 when null) in list order; the next free
+    // numbers are handed back through the pointers.
+    bool RenumberForMeshV6(int* firstPointId, int* firstElementId);
+    bool WritePtsFile(const AString& baseName, double scale, int type, const double box4[4]);
+    bool WriteLinFile(const AString& baseName, int type);
+    bool WriteTriFile(double scale, const AString& baseName, int type);
+    bool ReadPtsFile(const AString& baseName, double scale, int type);
+    bool ReadTriFile(const AString& baseName, int type);
+    bool ReadLinFile(const AString& baseName, int type);
+    // "<base>.sm2": an empty drawing of the given extent; never overwrites.
+    bool WritePseudoSm2File(const AString& baseName, double x1, double y1, double x2, double y2);
+
+    // The points of a wire in order.
+    static std::vector<bsm_point*> WireBondPoints(const bsm_wire_bond* wire);
+    // Records a point for the later refinement steps of the generator.
+    void AddRefinePoint(bsm_point* p);
     virtual void SetMeshFlag(int16_t flag) { mesh_flag = flag; }
     virtual int16_t GetMeshFlag() const { return mesh_flag; }
     // Factories: a new entity of the mesh's kind, not issued, no reference taken.
@@ -123,6 +261,67 @@ public:
     void AddErrorCode(int code) { AddError(code, AString()); }
     void SetUnitConversion(double factor);
     void SetProgressMonitor(IProgressMonitor* monitor) { progress_monitor = monitor; }
+
+    // ---- Refinement machinery ----
+    // The longest segment (the first of equal ones), or null.
+    bsm_lineseg* LongestLineSeg() const;
+    // Breaks an edge: a protected one into PiecesForProtectedEdge parts, any
+    // other the edge SelectEdgeToBreakAround gives into 2.
+    bool InsertBreakPoint(bsm_lineseg* edge);
+    // Breaks the triangle through its longest-edge path until it no longer
+    // exists (at most 100 breaks); false when a break fails.
+    bool BreakTriangle(bsm_triangle* triangle);
+    // Breaks the mesh triangle on the points of each entry (entries whose
+    // triangle is gone are skipped) until a positive size limit is passed;
+    // false when a break failed. The progress monitor may abort it.
+    bool BreakTriangleList(const std::vector<bsm_triangle*>& list, int sizeLimit, bool verbose);
+    // Longest over mean edge length (segments whose second preserved flag is clear).
+    double MaxMeanEdgeLengthRatio();
+    // Splits an edge into equal parts from its From point unless its second
+    // preserved flag is set (false then, nothing changed); the parts keep the
+    // edge's preserved flags and the triangles around are swapped where that
+    // improves them.
+    bool BreakLineSeg(bsm_lineseg* seg, int pieces);
+    // Splits the triangles of a segment at a position on it; the new point or null.
+    bsm_point* SplitLineSegAt(bsm_lineseg* seg, const bsm_pos& position);
+
+    // ---- Verification ----
+    // Checks the links between points, segments, elements, facets and the
+    // indexes (level 1) and, with level2, points in or on other elements,
+    // crossing segments and non-coplanar neighbours of unpreserved edges.
+    // Verbosity 0 logs almost nothing, 1 each error and the summary, 2 the
+    // details. True when no error was found.
+    bool VerifyMesh(bool level2, int verbosity, bool allowFreePoints);
+    // The element on these four points when it is a rectangle, else null.
+    bsm_rectangle* FindRectangleElement(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const;
+
+    // ---- Recording of operations ----
+    // With BSMMESH_RECORD set, every mesh constructed records its operations
+    // into "<value>_<n>.loops" (the first free n from 1; 200 when all are
+    // taken), beginning with the version block. Only the outermost recordable
+    // operation records its line: a RecordingGuard saves command_recorded and
+    // puts it back when its scope ends, also by an exception.
+    class RecordingGuard {
+    public:
+        explicit RecordingGuard(bsm_mesh& mesh) : m_mesh(mesh), m_saved(mesh.command_recorded) {}
+        ~RecordingGuard() { m_mesh.command_recorded = m_saved; }
+        RecordingGuard(const RecordingGuard&) = delete;
+        RecordingGuard& operator=(const RecordingGuard&) = delete;
+
+    private:
+        bsm_mesh& m_mesh;
+        bool m_saved;
+    };
+    // Opens the recording file and writes its header; false when recording
+    // already runs, the base name is too long or the file cannot be created.
+    bool StartRecording(const AString& baseName);
+    // Appends one line as it stands and flushes the file.
+    bool RecordCommand(const AString& line);
+    // The protocol of a recordable operation (under its RecordingGuard): the
+    // line (or lines) is recorded when the mesh records and no enclosing
+    // operation has recorded; then command_recorded is set. True when recorded.
+    bool RecordOperation(const AString& line);
+    bool RecordOperationLines(const std::vector<AString>& lines);
 
     // ---- Issuing and unissuing ----
     bsm_point* IssuePoint(double x, double y, double z, bool useTree, bool forceNew);
@@ -241,7 +440,9 @@ public:
     bool pt_id_map_valid = false;
     bsm_lineseg_list lineseg_list;
     bsm_lineseg_hash lineseg_hash;
-    bsm_lineseg_hash swap_candidates; // owns its records
+    // The candidate set: records by their point pair. The mesh owns the
+    // records; swap_queue holds them in the order they were added.
+    bsm_lineseg_hash swap_candidates;
     bsm_client_swaptest_fn client_swaptest_fn = nullptr;
     bsm_master_slave_hash master_slave_pairs; // owns its records
     bsm_element_list element_list;
@@ -276,8 +477,22 @@ public:
     std::unique_ptr<PECPt_watcher> true_midpt_watcher;
     std::map<const bsm_lineseg*, bsm_pos> true_midpt_map;
     std::set<const bsm_point*> incompletely_pulled_pts;
+    // Points the generator refines around (AddRefinePoint).
+    std::vector<bsm::refptr<bsm_point>> refine_points;
 
 private:
+    // Points and elements read from a file.
+    void StartPointIdMap(int count);
+    bsm_point* IssueFilePoint(int pid, double x, double y, double z);
+    bool FinishFilePoints(const double* fileBox);
+    bsm_element* IssueFileElement(int nodes, int eid, const int ids[4], int fid, int bits, bool assertFacet);
+    void StartRecordingFromEnvironment();
+    void CloseRecording();
+    static constexpr int32_t kRemovedSwapCandidate = -2;
+    void DropSwapCandidate(bsm_lineseg* record);
+    void ClearSwapCandidates();
+    mutable std::deque<bsm_lineseg*> swap_queue;
+
     void InitMembers();
     void Post(int event, void* entity)
     {

@@ -5,14 +5,19 @@
 #include <utility>
 
 #include "bsmmesh/bsm_base.h"
+#include "bsmmesh/bsm_user_data.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Geometry3D.h"
+#include "halvane/TokenStream.h"
 
 using bsm_pos = CPos3D_T<double>;
 using bsm_vec = CVec3D_T<double>;
 
 class bsm_element;
 class bsm_point;
-using bsm_point_list = std::list<bsm::refptr<bsm_point>>;
+// Pooled list nodes: a mesh of a million points does not pay a heap header
+// per node.
+using bsm_point_list = std::list<bsm::refptr<bsm_point>, pool::allocator<bsm::refptr<bsm_point>>>;
 
 class bsm_point : public bsm_base, public CPos3D_T<double> {
 public:
@@ -27,6 +32,11 @@ public:
 
     // Hook for subclasses: the mesh copy calls it for every copied point.
     virtual void CopyUserData(const bsm_point* source);
+    // User data of the streamed mesh: an entity that has some for the context
+    // writes and reads it itself (the mesh writes its record key first).
+    virtual bool HasUserData(const UserDataContext& context) const { return false; }
+    virtual bool WriteUserData(CToken_ostream& out, const UserDataContext& context) { return false; }
+    virtual bool ReadUserData(CToken_istream& in, const UserDataContext& context) { return false; }
 
     const bsm_pos& Position() const { return *this; }
     void SetXYZ(double px, double py, double pz) { Set(px, py, pz); }
@@ -46,11 +56,12 @@ public:
 
     // Set from the point-id counter at construction; issued points have hash value = id.
     int32_t hash_value;
+    // The point has a position in the mesh's point list (list_pos) while issued.
+    // (Declared beside the hash value so that a point stays small.)
+    bool has_list_pos = false;
     // One element that has this point as a node, or null.
     bsm_element* elem_link = nullptr;
-    // Position in the mesh's point list while issued.
     bsm_point_list::iterator list_pos{};
-    bool has_list_pos = false;
 };
 
 bsm_point PointAdd(const bsm_pos& p, const bsm_pos& q);

@@ -4,6 +4,10 @@
 // spanned at p by its edges to q and to s.
 #include "bsmmesh/bsm_element.h"
 
+// Point against quadrilateral: 0 degenerate, 1 inside, 2 outside, 3 to 6 on
+// edges p-q, q-r, r-s, s-p, 7 to 10 at corners p, q, r, s.
+int PointInRectangle(const bsm_pos* p, const bsm_pos* q, const bsm_pos* r, const bsm_pos* s, const bsm_pos* x);
+
 class bsm_rectangle : public bsm_element {
 public:
     bsm_rectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s);
@@ -37,13 +41,12 @@ public:
     void ComputeNormalAndArea() override;
     void ComputeArea() override;
     void ResetCachedValues() override;
+    // PointInRectangle of the four nodes in order and the position.
+    int LocatePoint(const bsm_pos& x) const { return PointInRectangle(P[0], P[1], P[2], P[3], &x); }
 
     bsm_point* P[4];
     bsm_lineseg* E[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_element* N[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
-// Point against quadrilateral: 0 degenerate, 1 inside, 2 outside, 3 to 6 on
-// edges p-q, q-r, r-s, s-p, 7 to 10 at corners p, q, r, s.
-int PointInRectangle(const bsm_pos* p, const bsm_pos* q, const bsm_pos* r, const bsm_pos* s, const bsm_pos* x);
 double ParallelogramArea(const bsm_pos& p, const bsm_pos& q, const bsm_pos& s);

@@ -38,9 +38,11 @@ public:
     }
     int RefCount() const { return m_refCount; }
 
-    static void* operator new(std::size_t size) { return ::operator new(size); }
+    // Counted objects live in the small-object pool (containers): no heap
+    // header per object, and the blocks of freed objects are reused.
+    static void* operator new(std::size_t size);
     // Frees the memory of an object whose constructor threw.
-    static void operator delete(void* memory) noexcept { ::operator delete(memory); }
+    static void operator delete(void* memory) noexcept;
     static void operator delete(MRefCount* p, std::destroying_delete_t);
 
 private:

@@ -30,5 +30,7 @@ double OverrideMinDByMFT(double minD);
 void RevertMinDFromMFT(double minD);
 // Manufacturing tolerance := ratio x MinD, with its square.
 void UpdateManufTol();
+// The square of the model size MinD was last recalculated from (1e60 before).
+inline double ModelExtentSquared() { return ModelSizeSqr; }
 
 } // namespace bsm

@@ -3,11 +3,13 @@
 // elements. The wire makes its own segments and never issues them; the points
 // belong to the mesh. (The core part: chain building, lookup and copying.)
 #include <list>
+#include <vector>
 
 #include "bsmmesh/bsm_lineseg.h"
 #include "halvane/AString.h"
 
 class bsm_mesh;
+class bsm_triangle;
 
 class bsm_wire_bond : public bsm_base {
 public:
@@ -23,6 +25,14 @@ public:
     virtual bsm_lineseg* FindLineSeg(const bsm_point* p, const bsm_point* q) const;
     virtual bool CopyFrom(bsm_mesh* mesh, const bsm_wire_bond* source, const bsm_vec& offset, bool issue);
     virtual bool CopyFromUnshifted(bsm_mesh* mesh, const bsm_wire_bond* source, bool issue);
+    // A crossing of the wire's segment with a triangle of the mesh (code and
+    // parameter mu of IntersectTriangleSegment): strictly inside the segment
+    // a crossing inside the triangle or on one of its sides becomes a mesh
+    // point (appended to the list, and a refinement point), one at a corner
+    // appends the corner's point; at an end of the segment a crossing inside
+    // or on a side makes the nearest point within MinD a refinement point.
+    virtual bool AddFacetCrossing(bsm_mesh* mesh, bsm_triangle* triangle, bsm_lineseg* segment,
+                                  const bsm_pos& point, double mu, int code, std::vector<bsm_point*>& list);
 
     bsm_point* FirstPoint() const;
     bsm_point* LastPoint() const;

@@ -4,6 +4,7 @@
 // private manager may have a bare owner or none. Every operation has a
 // default, so that a stand-in overrides only what it supplies.
 #include "halvane/AString.h"
+#include "ventari/IProgressMonitor.h"
 
 class VariableValues;
 struct ValidationOptions;
@@ -34,13 +35,6 @@ public:
     virtual bool GetProjectAndDesignNames(AString& project, AString& design) { return false; }
 };
 
-// The host's progress reporting of a running operation (not used by the
-// main road; kept by the manager while a bracket is open).
-class IProgressMonitor {
-public:
-    virtual ~IProgressMonitor() = default;
-    virtual void SetMajorMessage(const AString& text) {}
-    virtual void SetMinorMessage(const AString& text) {}
-    virtual void SetProgress(int percent) {}
-    virtual bool IsAbortRequested() { return false; }
-};
+// IProgressMonitor, the host's progress reporting of a running operation
+// (not used by the main road; kept by the manager while a bracket is open),
+// is the user-interface core's (ventari/IProgressMonitor.h).
