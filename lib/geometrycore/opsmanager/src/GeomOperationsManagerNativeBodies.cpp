@@ -244,7 +244,7 @@ bool CGeomOperationsManager::PurgePartHistory(CPart* part)
         main->ForgetObject(id);
     auto* native = new CNativeBodyOperation(FetchNextUniqueID(0), this, global);
     native->SetParentPart(part);
-    CNativeBodyParameters parameters(m_geomManager, AString());
+    CNativeBodyParameters parameters(m_geomManager, L"PurgedPart");
     const bool adopted = native->AdoptBody(parameters, copy, false) != nullptr;
     DropBody(copy);
     if (!adopted) {

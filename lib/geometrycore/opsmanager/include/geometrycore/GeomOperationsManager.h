@@ -116,6 +116,7 @@ public:
     void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
     bool IsOperationActive(CGeometryDependencyObject* object) const;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
+    const std::map<int, CPart*>& GetOperandPartMap() const { return m_operandParts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
     // ---- planes, points and entity lists ----
@@ -375,6 +376,15 @@ public:
     // of its body (IDs kept), with undo. False when something outside the
     // history depends on it.
     bool PurgePartHistory(CPart* part);
+    // Purges the listed top-level parts and every top-level part built on
+    // them (those first), each with PurgePartHistory; other IDs are ignored.
+    // The parts purged beyond the list are reported (message 193), and so
+    // are the parts whose dependants keep them from being purged (176).
+    // Answers the IDs of the purged parts.
+    std::set<int> PurgeHistory(const std::vector<int>& partIDs);
+    // The line a purge of the parts would report: "The following parts will
+    // also be purged: " and the names of the dependent parts, or nothing.
+    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
@@ -390,6 +400,48 @@ public:
     // keeping its body, when the kernel refuses it.
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
                                        const CCustomGeometryOperationParameters& parameters);
+
+    // ---- copy and paste ----
+    // Copies the parts (top-level parts, or one operand part alone) with
+    // everything their histories rest on into the block: the named parts
+    // under "ToplevelParts", the other parts they use under "OperandParts",
+    // then "Planes", "Points", "CoordinateSystems", "GeometryDependencies"
+    // and, with a region part, "RegionIdentity". `copiedParts` receives the
+    // named part IDs. False, with nothing written, for an empty or invalid
+    // selection (an operand part copied with others; message 144 when
+    // another operand part has its name).
+    bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, std::vector<int>& copiedParts);
+    // Writes the given objects: parts with only the operations in `operationIDs`
+    // (all of them when null). True when every writer succeeded.
+    bool WriteCopyBlock(const std::set<long>* operationIDs, const std::map<int, CPart*>& parts,
+                        const std::map<int, CPart*>& operandParts, const std::map<int, CPoint3DDefinition*>& points,
+                        const std::map<int, CPlane3DDefinition*>& planes,
+                        const std::map<int, CCoordinateSystem*>& coordinateSystems, io::CBlock& block) const;
+    // The whole model in the copy block's form.
+    bool WriteModelForPaste(io::CBlock& block) const;
+    // Reads a copy block's objects into the model maps. Objects whose IDs lie
+    // below `firstFreeID` (the IDs this model handed out before), repeat an
+    // ID of the block or leave the model's range are refused and reported;
+    // the read errors add up (2 for a missing sub-block) and are recorded.
+    io::ReadError ReadPastedObjects(const io::CBlock& block, id::ID firstFreeID = id::initialID + 5);
+    // Pastes a copy block into this model as one undoable change: every
+    // object takes a new ID and a name unique here (the map records old to
+    // new IDs and part names), the copy's global coordinate system becomes
+    // the current one, and the model is regenerated. False when the block
+    // holds nothing that can be pasted.
+    bool PasteParts(const io::CBlock& block, CSolidraIDMap& idMap);
+    // Moves the source manager's whole content into this model (see
+    // PasteParts); with `keepIDs` the IDs stay and this manager's ID server
+    // moves past them. The source is left to be destroyed.
+    bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& idMap, bool keepIDs);
+    // Gives every object new IDs from `idSource` and remaps all references.
+    void ReassignPastedIDs(CSolidraIDMap& idMap, TarvexRangedIDServerManager& idSource);
+    void ApplyIDMapToAll(const CSolidraIDMap& idMap);
+    // Keys the model maps by their objects' current IDs again.
+    void RekeyModelMaps();
+    // On the target: the source's objects recorded as new in the command info
+    // and given names unique here, registered with undo.
+    void RegisterPastedObjects(CSolidraIDMap& idMap, CGeomOperationsManager& source);
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
@@ -446,6 +498,9 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
+    io::ReadError ReadCoordinateSystems(const io::CBlock& block, CStoredIDClaims& claims, CDataExchangeContext& context);
+    io::ReadError ReadPartMaps(const io::CBlock& block, CStoredIDClaims& claims, CDataExchangeContext& context);
+
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
     template <class Operation>
