@@ -18,15 +18,7 @@ protected:
 
     // The stored design without the ID server's state (IDs handed out stay
     // used when a step is undone).
-    std::string ModelText() const
-    {
-        io::CBlock design(L"Design");
-        EXPECT_TRUE(mgr->Write(design));
-        std::string text = io::BlockToText(design);
-        for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at))
-            text.erase(at, text.find('\n', at) - at);
-        return text;
-    }
+    std::string ModelText() const { return StoredModelText(*mgr); }
 
     // A 40 x 40 x 4 plate named "Plate" minus a 6 x 6 pin: the plate's
     // history uses the pin, which becomes an operand part.

@@ -474,3 +474,49 @@ TEST_F(GeometryCoreBlockTest, IDsUsedTwiceAreReported)
         Unload(loaded);
     }
 }
+
+// Damaged "GeometryDependencies" records: counts beyond the records or
+// negative, links to objects that do not exist, an edge given twice and a
+// cycle. The load reports them, keeps both parts with their bodies, and ends.
+TEST_F(GeometryCoreBlockTest, DamagedDependencyRecordsAreReportedAndNeverLoop)
+{
+    BuildModel();
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    const auto& parts = mgr->GetGeomOperationsManager()->GetPartMap();
+    const std::string first = std::to_string(parts.begin()->second->GetOperationList().front()->GetID());
+    const std::string second = std::to_string(std::next(parts.begin())->second->GetOperationList().front()->GetID());
+    auto record = [](const std::string& child, const std::string& parent, int count) {
+        return "DependencyInformation {\nNumParents = " + std::to_string(count) +
+               "\nDependencyObject(\"GeometryBodyOperation\", " + child + "L)\nDependencyObject(\"GeometryBodyOperation\", " +
+               parent + "L)\n}\n";
+    };
+    struct Case {
+        const char* what;
+        std::string records;
+    };
+    const std::vector<Case> cases = {
+        {"a count beyond the records", record(first, second, 2000000000)},
+        {"a negative count", record(first, second, -5)},
+        {"a parent that does not exist", record(first, "999999", 1)},
+        {"a child that does not exist", record("999999", first, 1)},
+        {"an edge given twice and a cycle", record(first, second, 1) + record(first, second, 1) + record(second, first, 1)},
+    };
+    AssertCapture asserts;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        io::CBlock extra;
+        AString error;
+        ASSERT_TRUE(io::BlockFromText("Extra {\n" + c.records + "}\n", extra, error)) << error.ToUtf8();
+        io::CBlock damaged = design;
+        io::CBlock& dependencies = *damaged.FindBlock(L"GeometryCore")->FindBlock(L"GeometryDependencies");
+        for (const io::CBlock_item& item : extra)
+            if (const io::CBlock* sub = item.GetIfBlock())
+                dependencies.AddBlock(io::CBlock(*sub));
+        CGeometryManager* loaded = LoadDamaged(damaged);
+        EXPECT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 2u);
+        for (const auto& [id, part] : loaded->GetGeomOperationsManager()->GetPartMap())
+            EXPECT_NE(loaded->GetMainInstance()->GetPartBody(id), nullptr);
+        Unload(loaded);
+    }
+}

@@ -235,3 +235,13 @@ CRelativeCSOperation* GeometryCoreTest::CreateRelativeCS(double ox, double oy, d
     });
     return cs;
 }
+
+std::string StoredModelText(CGeometryManager& manager)
+{
+    io::CBlock design(L"Design");
+    EXPECT_TRUE(manager.Write(design));
+    std::string text = io::BlockToText(design);
+    for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at))
+        text.erase(at, text.find('\n', at) - at);
+    return text;
+}

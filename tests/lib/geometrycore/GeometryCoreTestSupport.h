@@ -82,6 +82,10 @@ public:
     }
 };
 
+// The stored design as text without the ID server's state (IDs handed out
+// stay used when a step is undone).
+std::string StoredModelText(CGeometryManager& manager);
+
 // The body's tight box (a failed query fails the test).
 CBox3D BoxOf(const IBody* body);
 // Each coordinate within 1e-9.

@@ -10,15 +10,7 @@
 class PurgeHistoryTest : public GeometryCoreTest {
 protected:
     CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
-    std::string ModelText() const
-    {
-        io::CBlock design(L"Design");
-        EXPECT_TRUE(mgr->Write(design));
-        std::string text = io::BlockToText(design);
-        for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at))
-            text.erase(at, text.find('\n', at) - at);
-        return text;
-    }
+    std::string ModelText() const { return StoredModelText(*mgr); }
 };
 
 TEST_F(PurgeHistoryTest, HistoryBecomesOneNativeBodyWithTheSameBodyAndIDs)
