@@ -222,18 +222,26 @@ struct PointKey {
     bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct PointKeyHash {
-    size_t operator()(const PointKey& k) const
-    {
-        uint64_t h = 1469598103934665603ull;
-        for (double d : {k.x, k.y, k.z}) {
-            uint64_t bits;
-            std::memcpy(&bits, &d, sizeof(bits));
-            h = (h ^ bits) * 1099511628211ull;
-            h ^= h >> 29;
-        }
-        return static_cast<size_t>(h);
+// A hash of three 64-bit words.
+size_t HashWords(uint64_t a, uint64_t b, uint64_t c)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t w : {a, b, c}) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
     }
+    return static_cast<size_t>(h);
+}
+
+uint64_t Bits(double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(bits));
+    return bits;
+}
+
+struct PointKeyHash {
+    size_t operator()(const PointKey& k) const { return HashWords(Bits(k.x), Bits(k.y), Bits(k.z)); }
 };
 
 // The mesh as shared corners and the links between triangles: a link is an
@@ -340,12 +348,7 @@ struct CellKey {
 struct CellKeyHash {
     size_t operator()(const CellKey& c) const
     {
-        uint64_t h = 1469598103934665603ull;
-        for (int64_t v : {c.i, c.j, c.k}) {
-            h = (h ^ static_cast<uint64_t>(v)) * 1099511628211ull;
-            h ^= h >> 29;
-        }
-        return static_cast<size_t>(h);
+        return HashWords(static_cast<uint64_t>(c.i), static_cast<uint64_t>(c.j), static_cast<uint64_t>(c.k));
     }
 };
 
