@@ -1,0 +1,78 @@
+#pragma once
+// The editor's managers as the design editor's hooks see them. The editor
+// implements each over its windows and documents; tests give stand-ins.
+#include <set>
+#include <vector>
+
+#include "halvane/AString.h"
+
+class CGeometryTarvexCommandInfo;
+class IProgressMonitor;
+
+// The geometry user-interface manager's operations: a UI operation brackets
+// long work with a progress monitor that lives until EndOperation.
+class IGeometryUIOperations {
+public:
+    virtual ~IGeometryUIOperations() = default;
+    virtual IProgressMonitor* BeginOperation(const AString& title, bool refreshEvents) = 0;
+    virtual void EndOperation(IProgressMonitor* monitor) = 0;
+};
+
+// The GUI manager: whether an interactive (drawing or selection) operation runs.
+class ISolidraGUIManager {
+public:
+    virtual ~ISolidraGUIManager() = default;
+    virtual bool IsInGUIOperation(bool checkActiveView) const = 0;
+};
+
+// The design's hub: the working coordinate system.
+class ISolidraManager {
+public:
+    virtual ~ISolidraManager() = default;
+    virtual int GetWorkingCS() const = 0;
+    // Makes the coordinate system the working one; false while a GUI
+    // operation runs (unless forced), when it already is the working one or
+    // names no coordinate system. With `asCommand` the change is a command.
+    virtual bool SetWorkingCS(int csID, bool asCommand, bool force) = 0;
+};
+
+// The model data manager: the editor's drawings of the parts and its cache
+// of what the model holds.
+class ISolidraDataManager {
+public:
+    virtual ~ISolidraDataManager() = default;
+    virtual void RefreshAllPartDrawings() = 0;
+    // An undo or redo ran while a GUI operation was running; the host is told.
+    virtual void NotifyUndoRedoDuringGUIOperation() = 0;
+    // Brings the cache in line with the command's changes; whether the views
+    // must be refreshed.
+    virtual bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info) = 0;
+    // Closes the command's step: its state and the selection display reset.
+    virtual void EndCommandStep() = 0;
+};
+
+// The editor's windows: 3D views, history trees and object-analysis results.
+class ISolidraViews {
+public:
+    virtual ~ISolidraViews() = default;
+    virtual void RefreshAllViews() = 0;
+    virtual void FitAllViews() = 0;
+    virtual void ShowCurrentCoordinateSystemInHistoryTrees() = 0;
+    // With `fromCommandInfo` the trees update what the command changed.
+    virtual void UpdateHistoryTrees(bool fromCommandInfo) = 0;
+    virtual void DropAnalysisResults(const std::set<int>& elementIDs) = 0;
+};
+
+// A host command as the editor's hooks see it after it ran, was undone or
+// was redone: its geometry command info (info kind 10; null when it touched
+// no geometry), the other info kinds it carries, and the code of its info
+// kind 2 (-1 without one).
+struct SolidraCommand {
+    bool isUndo = false;
+    bool isRedo = false;
+    CGeometryTarvexCommandInfo* geometryInfo = nullptr;
+    std::set<int> infoKinds;
+    int viewInfoCode = -1;
+    // Whether the host's EM design says the command concerns it.
+    bool concernsDesign = false;
+};
