@@ -1,7 +1,8 @@
 // Loading a stored design's "GeometryCore" block on the real kernel: any text
 // is read as a block and loaded into a fresh geometry manager, which then
-// stores the design again. Loading refuses what it cannot use and never
-// crashes, hangs or leaks.
+// stores the design again; a "TopLevelCopyData" block beside it is pasted
+// into the loaded model and the paste undone. Loading and pasting refuse what
+// they cannot use and never crash, hang or leak.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -9,6 +10,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
@@ -133,6 +135,13 @@ std::vector<fuzz::Seed> Seeds()
             return ops->Rotate(p);
         });
         seeds.push_back({"booleans-and-transforms", StoredDesign(s)});
+        // The design with a copy of its first part beside it.
+        io::CBlock design(L"Design");
+        s.Manager().Write(design);
+        io::CBlock& copy = design.AddBlock(L"TopLevelCopyData");
+        std::vector<int> copied;
+        if (ops->CopyParts({blank}, copy, copied))
+            seeds.push_back({"design-and-copy", io::BlockToText(design)});
     }
     return seeds;
 }
@@ -152,5 +161,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
     io::CBlock stored(L"Design");
     s.Manager().Write(stored);
+    if (const io::CBlock* copy = design.FindBlock(L"TopLevelCopyData")) {
+        CSolidraIDMap map;
+        if (s.Undo().RunCommand(s.Manager(), [&] { return s.Manager().GetGeomOperationsManager()->PasteParts(*copy, map); }))
+            s.Undo().Undo(s.Manager());
+        s.Manager().Write(stored);
+    }
     return 0;
 }
