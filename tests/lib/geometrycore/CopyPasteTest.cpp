@@ -7,6 +7,7 @@
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -220,4 +221,40 @@ TEST_F(CopyPasteTest, DamagedBlockPastesWhatItCanAndLeavesTheModelAlone)
         }
         EXPECT_EQ(Ops()->GetPartMap().size(), partsBefore);
     }
+}
+
+// A part built in a relative coordinate system is pasted with a copy of that
+// system under a name of its own, and stands where the original stands.
+TEST_F(CopyPasteTest, PartInARelativeCoordinateSystemIsPastedWithItsSystem)
+{
+    CRelativeCSOperation* cs = CreateRelativeCS(50, 0, 0, CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_NE(cs, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(cs->GetID()));
+    CPart* box = CreateBox(0, 0, 0, 10, 5, 2);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID()));
+    const CBox3D where = BoxOf(BodyOf(box));
+    const io::CBlock block = Copy({box->GetID()});
+    EXPECT_EQ(block.FindBlock(L"CoordinateSystems")->size(), 1u);
+
+    const std::set<int> before = PartIDs();
+    CSolidraIDMap map;
+    ASSERT_TRUE(Paste(block, map));
+    EXPECT_EQ(Ops()->GetCoordinateSystemMap().size(), 3u) << "the global one, the original and its copy";
+    CPart* pasted = nullptr;
+    for (int id : PartIDs())
+        if (!before.count(id))
+            pasted = Ops()->FindPart(id);
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_NE(BodyOf(pasted), nullptr);
+    ExpectNear(BoxOf(BodyOf(pasted)).Min(), where.Min());
+    ExpectNear(BoxOf(BodyOf(pasted)).Max(), where.Max());
+    std::set<AString> names;
+    for (const auto& [id, system] : Ops()->GetCoordinateSystemMap())
+        EXPECT_TRUE(names.insert(system->GetName()).second) << system->GetName().ToUtf8();
+    const std::string pasteText = ModelText();
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(Ops()->GetCoordinateSystemMap().size(), 2u);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(ModelText(), pasteText);
 }
