@@ -77,6 +77,8 @@ class CStoredIDClaims;
 class CNativeBodyOperation;
 class CNativeBodyParameters;
 class CSolidraIDMap;
+class CopyPartsReferences;
+class ISolidraIDMap;
 class DefeatureParameters;
 class MendParameters;
 class ICoordinateSystem;
@@ -391,6 +393,34 @@ public:
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
                                        const CCustomGeometryOperationParameters& parameters);
 
+    // ---- copy and paste ----
+    // Writes the parts (a single operand part, or top-level parts) and
+    // everything their histories rest on into the block as "ToplevelParts",
+    // "OperandParts", "Planes", "Points", "CoordinateSystems",
+    // "GeometryDependencies" and, with a region, "RegionIdentity"; the record
+    // receives the top-level IDs, the variables used and the material names.
+    // False for an invalid selection (nothing is written).
+    bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record);
+    // Adds the block's objects under new IDs and unique names, standing in the
+    // current coordinate system; the map (a CSolidraIDMap) learns old -> new.
+    // False, with the model unchanged, when the block does not read whole.
+    bool PasteParts(const io::CBlock& block, ISolidraIDMap& map);
+    // Replaces the model's user objects by the block's, keeping its IDs. The
+    // block is read and checked before anything is deleted: a block that
+    // does not read whole leaves the model as it was (false).
+    bool PasteOverParts(const io::CBlock& block);
+    // Merges the source's whole content into this model (the source is left
+    // without user objects); keepIDs false reassigns every ID.
+    bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs);
+    // Parts whose coordinate system is no longer in the model lose it
+    // (message 136 names the top-level ones); with the flag only valid IDs count.
+    void ResetInvalidPartCoordinateSystems(bool onlyValid);
+    // Whether anything beyond the global coordinate system, its planes and
+    // the all-objects list is in the model.
+    bool HasUserObjects() const;
+    // Deletes every user coordinate system, part, point and plane with undo.
+    void DeleteAllUserObjects();
+
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
     // vertices, of planes, coordinate systems and points, checked for
@@ -446,6 +476,11 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
+    // Copy and paste helpers.
+    bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
+    void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
+    long long LargestUsedID() const;
+    void InsertPastedObjects(const io::CBlock& operations, const io::CBlock& dependencies);
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
     template <class Operation>
