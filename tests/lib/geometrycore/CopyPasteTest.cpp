@@ -10,6 +10,7 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Block.h"
@@ -256,4 +257,46 @@ TEST_F(CopyPasteTest, PasteOverKeepsTheBlockIDsAndADamagedBlockChangesNothing)
     for (int id : AllIDsOf(BodyOf(next)))
         for (const auto& [name, entry] : after)
             EXPECT_EQ(AllIDsOf(BodyOf(Ops()->FindPart(entry.first, false))).count(id), 0u);
+}
+
+// A part built in coordinate system A, pasted while B is current, stands in B
+// as it stood in A; A is not pasted.
+TEST_F(CopyPasteTest, PastedPartsStandInTheCurrentCoordinateSystemAsTheyStoodInTheirOwn)
+{
+    CRelativeCSOperation* a = CreateRelativeCS(100, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(a, nullptr);
+    const int aID = static_cast<int>(a->GetID());
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(aID));
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    ExpectNear(BoxOf(BodyOf(box)).Min(), CPos3D(100, 0, 0));
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Ops()->CopyParts({box->GetID()}, block, record));
+    EXPECT_EQ(block.FindBlock(L"CoordinateSystems")->size(), 1u);
+
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(CGeomOperationsManager::kGlobalCSID));
+    // B: turned a quarter about z and moved up.
+    CRelativeCSOperation* b = CreateRelativeCS(0, 0, 50, CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(static_cast<int>(b->GetID())));
+    std::vector<int> systemsBefore;
+    Ops()->GetCoordinateSystemIDs(systemsBefore);
+
+    CSolidraIDMap map;
+    ASSERT_TRUE(Command([&] { return Ops()->PasteParts(block, map); }));
+    CPart* pasted = Ops()->FindPart(map.MapPartID(box->GetID()), false);
+    ASSERT_NE(pasted, nullptr);
+    const CBox3D placed = BoxOf(BodyOf(pasted));
+    ExpectNear(placed.Min(), CPos3D(-10, 0, 50));
+    ExpectNear(placed.Max(), CPos3D(0, 10, 60));
+    std::vector<int> systemsAfter;
+    Ops()->GetCoordinateSystemIDs(systemsAfter);
+    EXPECT_EQ(systemsAfter, systemsBefore) << "A is not pasted";
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(Ops()->FindPart(map.MapPartID(box->GetID()), false), nullptr);
+    // Deleting B afterwards finds no pasted object left behind on it.
+    ASSERT_TRUE(Command([&] { return Ops()->DeleteCoordinateSystem(static_cast<int>(b->GetID())); }));
+    EXPECT_NE(Ops()->FindPart(box->GetID(), false), nullptr);
 }

@@ -385,6 +385,92 @@ void CGeomOperationsManager::ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedID
             point->GetReferenceOperation()->ReassignID(map, destination);
 }
 
+void CGeomOperationsManager::PrepareCoordinateSystemsForPaste()
+{
+    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+    TAV_ASSERT_TEXT(global, "globalCS");
+    if (!global)
+        return;
+    // The systems the top-level parts' histories rest on directly.
+    std::set<CCoordinateSystem*> used;
+    for (const auto& [id, part] : m_parts)
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            if (CCoordinateSystem* cs = op->GetReferenceCS())
+                used.insert(cs);
+    // The chain of a system up to the global one (the system first).
+    auto chain = [](CCoordinateSystem* cs) {
+        std::vector<CCoordinateSystem*> out;
+        for (std::set<CCoordinateSystem*> seen; cs && seen.insert(cs).second; cs = cs->GetReferenceCS())
+            out.push_back(cs);
+        return out;
+    };
+    // The cut-off: the deepest system whose subtree holds every used one.
+    CCoordinateSystem* cutOff = nullptr;
+    for (CCoordinateSystem* cs : used) {
+        const std::vector<CCoordinateSystem*> up = chain(cs);
+        if (!cutOff) {
+            cutOff = cs;
+            continue;
+        }
+        const std::vector<CCoordinateSystem*> cutOffUp = chain(cutOff);
+        cutOff = nullptr;
+        for (CCoordinateSystem* candidate : cutOffUp)
+            if (std::find(up.begin(), up.end(), candidate) != up.end()) {
+                cutOff = candidate;
+                break;
+            }
+        if (!cutOff)
+            return;
+    }
+    if (!cutOff || cutOff->IsGlobal())
+        return;
+    std::vector<CCoordinateSystem*> dropped = chain(cutOff);
+    dropped.erase(std::remove(dropped.begin(), dropped.end(), global), dropped.end());
+    // What rests on a dropped system other than through the cut-off keeps
+    // the whole chain: nothing is dropped then.
+    std::vector<CGeometryDependencyObject*> children;
+    for (CCoordinateSystem* cs : dropped)
+        for (DependencyObject* child : cs->GetChildren()) {
+            auto* object = dynamic_cast<CGeometryDependencyObject*>(child);
+            if (!object)
+                return;
+            const bool inChain = std::find(dropped.begin(), dropped.end(), object) != dropped.end();
+            if (!inChain && cs != cutOff)
+                return;
+            if (!inChain)
+                children.push_back(object);
+        }
+    for (const auto& [id, part] : m_operandParts)
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            if (std::find(dropped.begin(), dropped.end(), op->GetReferenceCS()) != dropped.end() &&
+                op->GetReferenceCS() != cutOff)
+                return;
+    // The cut-off's children rest on the global system instead.
+    for (CGeometryDependencyObject* child : children) {
+        if (child->GetReferenceCS() == cutOff)
+            child->SetReferenceCSPointer(global);
+        child->RemoveParent(cutOff);
+        child->AddParent(global);
+    }
+    for (int group = 0; group < 2; ++group)
+        for (const auto& [id, part] : group == 0 ? m_parts : m_operandParts)
+            if (part->GetPartCoordinateSystemID() == cutOff->GetID())
+                part->GetAttributes().SetPartCoordinateSystemID(kGlobalCSID);
+    for (CCoordinateSystem* cs : dropped) {
+        for (DependencyObject* parent : std::vector<DependencyObject*>(cs->GetParents().begin(), cs->GetParents().end()))
+            cs->RemoveParent(parent);
+        for (DependencyObject* child : std::vector<DependencyObject*>(cs->GetChildren().begin(), cs->GetChildren().end()))
+            child->RemoveParent(cs);
+        for (int i = 0; i < 3; ++i)
+            if (auto it = m_planes.find(cs->GetFirstPlaneID() + i); it != m_planes.end() && it->second->IsCSPlane()) {
+                delete it->second;
+                m_planes.erase(it);
+            }
+        m_coordinateSystems.erase(cs->GetID());
+        delete cs;
+    }
+}
+
 bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs)
 {
     // 1. A second region is not pasted.
@@ -404,7 +490,11 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
     if (source.m_parts.empty())
         return false;
 
-    // 2. IDs: kept, with this manager's server moved past them, or new ones
+    // 2. The source's objects stand in its cut-off coordinate system: that
+    // system and what it rests on are not pasted.
+    source.PrepareCoordinateSystemsForPaste();
+
+    // 3. IDs: kept, with this manager's server moved past them, or new ones
     // from this manager's server.
     const int currentCSID = GetCurrentCoordinateSystemID();
     if (keepIDs) {
@@ -438,7 +528,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
     if (source.m_regionIdentity && !HasRegion())
         source.m_regionIdentity->MapStoredIDs(map);
 
-    // 3. Unique names here: names that are free are taken first, so that a
+    // 4. Unique names here: names that are free are taken first, so that a
     // name made unique never takes the name of another pasted object.
     struct Named {
         AString name;
@@ -480,16 +570,16 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
             map.AddCoordinateSystemName(object->name, unique);
     }
 
-    // 4. The source's content written as one block and read into this
+    // 5. The source's content written as one block and read into this
     // model; the source's global coordinate system is named by this model's
     // current one in the dependencies.
     io::CBlock paste(L"TopLevelPasteBlockForImport");
     CDataExchangeContext context = DefaultContext();
+    CCoordinateSystem* sourceGlobal = source.FindCoordinateSystem(kGlobalCSID);
+    if (sourceGlobal)
+        sourceGlobal->SetObjectID(currentCSID);
     source.DoDataExchange(paste, false, context);
     io::CBlock& dependencies = paste.AddBlock(L"GeometryDependencies");
-    CCoordinateSystem* sourceGlobal = source.FindCoordinateSystem(kGlobalCSID);
-    if (sourceGlobal && !keepIDs)
-        sourceGlobal->SetObjectID(currentCSID);
     source.WriteGeometryDependencies(dependencies);
     if (sourceGlobal)
         sourceGlobal->SetObjectID(kGlobalCSID);
@@ -505,7 +595,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
             m_regionIdentity = std::move(identity);
         }
 
-    // 5. This model is evaluated; the source goes with its temporary manager.
+    // 6. This model is evaluated; the source goes with its temporary manager.
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (main)

@@ -480,6 +480,10 @@ private:
     bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
     void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
     long long LargestUsedID() const;
+    // On a paste source: the deepest coordinate system under which every
+    // system the top-level parts rest on lies is replaced by the global one;
+    // it and the systems it rests on are dropped.
+    void PrepareCoordinateSystemsForPaste();
     void InsertPastedObjects(const io::CBlock& operations, const io::CBlock& dependencies);
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
