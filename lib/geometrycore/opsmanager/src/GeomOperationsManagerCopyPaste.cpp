@@ -749,9 +749,11 @@ void CGeomOperationsManager::ResetInvalidPartCoordinateSystems(bool onlyValid)
             if (!part)
                 continue;
             const int csID = part->GetPartCoordinateSystemID();
-            if ((onlyValid && csID == id::invalidID) || FindCoordinateSystem(csID))
+            // A part without a coordinate system has none to lose, whatever
+            // the flag says.
+            if (csID == id::invalidID || FindCoordinateSystem(csID))
                 continue;
-            part->GetAttributes().SetPartCoordinateSystemID(id::invalidID);
+            part->SetPartCoordinateSystemID(id::invalidID);
             if (group == 0)
                 names.push_back(part->GetName());
         }

@@ -77,6 +77,7 @@ class CStoredIDClaims;
 class CNativeBodyOperation;
 class CNativeBodyParameters;
 class CSolidraIDMap;
+class CTransf3D;
 class CopyPartsReferences;
 class ISolidraIDMap;
 class DefeatureParameters;
@@ -373,9 +374,8 @@ public:
     // allowed another history is purged into one first (message 234). Null
     // with message 176 when there is none.
     CNativeBodyOperation* GetNativeBodyOperationForEdit(int partID, bool allowPurge);
-    // Replaces the part's history by a native-body operation holding a copy
-    // of its body (IDs kept), with undo. False when something outside the
-    // history depends on it.
+    // Purges the top-level part's history (PurgeHistory, with what is built
+    // on it); false when it has no body or is no top-level part.
     bool PurgePartHistory(CPart* part);
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
@@ -392,6 +392,19 @@ public:
     // keeping its body, when the kernel refuses it.
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
                                        const CCustomGeometryOperationParameters& parameters);
+
+    // ---- purging histories ----
+    // What purging the top-level parts would do, one line each followed by
+    // "\n": the other parts purged along, the invalid parts, coordinate
+    // systems, points and planes deleted. Nothing changes.
+    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
+    // Replaces the history of each listed top-level part, and of every part
+    // built on it, by one native-body operation holding its current body
+    // (IDs kept); dependants without a body and the coordinate systems,
+    // points and planes built on the purged histories are deleted (message
+    // 193 per line). A purged part that stood in a deleted coordinate
+    // system gets a new one ("PurgedCS1" ...) at the same place.
+    void PurgeHistory(const std::vector<int>& partIDs);
 
     // ---- copy and paste ----
     // Writes the parts (a single operand part, or top-level parts) and
@@ -413,7 +426,8 @@ public:
     // without user objects); keepIDs false reassigns every ID.
     bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs);
     // Parts whose coordinate system is no longer in the model lose it
-    // (message 136 names the top-level ones); with the flag only valid IDs count.
+    // (message 136 names the top-level ones), with undo. Parts without one
+    // are never named, so the flag changes nothing.
     void ResetInvalidPartCoordinateSystems(bool onlyValid);
     // Whether anything beyond the global coordinate system, its planes and
     // the all-objects list is in the model.
@@ -476,6 +490,14 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
+    struct PurgeEffects {
+        std::set<int> purged, invalid, operands, points, planes, systems;
+        std::vector<AString> lines;
+    };
+    void CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const;
+    // A relative coordinate system in the global one with the transform's
+    // origin and axes, named uniquely from "PurgedCS1"; its ID or invalid.
+    int CreateCoordinateSystemFromTransform(const CTransf3D& transform);
     // Copy and paste helpers.
     bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
     void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
