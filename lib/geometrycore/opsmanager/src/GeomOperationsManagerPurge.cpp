@@ -172,14 +172,17 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
         TAV_ASSERT_TEXT(clone && part, "cloneBody");
         if (!clone || !part)
             continue;
+        // The old operations' bodies leave the instance before the new body,
+        // which carries the same IDs, enters it; the new operation takes the
+        // part while the part still answers its ID.
         for (CGeometryDependencyObject* op : part->GetOperationList())
             main->ForgetObject(op->GetID());
-        RemoveWholeHistory(id, part);
         auto* native = new CNativeBodyOperation(FetchNextUniqueID(0), this, global);
         native->SetParentPart(part);
         CNativeBodyParameters parameters(m_geomManager, L"PurgedPart");
         const bool adopted = native->AdoptBody(parameters, clone, false) != nullptr;
         TAV_ASSERT_TEXT(adopted, "0");
+        RemoveWholeHistory(id, part);
         auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
         list->RecordOperation(native, 0, true);
         list->Apply();
