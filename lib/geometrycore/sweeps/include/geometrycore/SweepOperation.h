@@ -10,6 +10,7 @@
 #include "geometrycore/ConstructionObjectsOperation.h"
 
 class CAxisSweepParameters;
+class CTransf3D;
 class CPathSweepParameters;
 class CSweepParameters;
 class CVectorSweepParameters;
