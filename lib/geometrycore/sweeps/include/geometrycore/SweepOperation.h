@@ -15,6 +15,7 @@ class CPathSweepParameters;
 class CSweepParameters;
 class CVectorSweepParameters;
 class SweepAnnotationInfo;
+class CTransf3D;
 
 class IVectorSweepOperation : public virtual IGeometryOperation {
 public:
