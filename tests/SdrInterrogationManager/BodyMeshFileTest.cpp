@@ -83,14 +83,20 @@ TEST_F(BodyMeshFile, SavedModelReadsBackAsSheetBodiesOnTheSameMesh)
     }
     EXPECT_EQ(faceIds, (std::vector<int>{10, 11, 12, 13, 14, 15}));
     EXPECT_EQ(back.GetMesh()->element_list.size(), 12u);
-    // The model edges join the same points as the ones saved.
+    // The model edges join the same points as the ones saved (each segment
+    // in its mesh edge's direction).
+    auto joins = [](const std::pair<CPos3D, CPos3D>& s, const CPos3D& a, const CPos3D& b) {
+        return (s.first == a && s.second == b) || (s.first == b && s.second == a);
+    };
     ASSERT_EQ(body->mModelEdges.size(), 2u);
     const auto& first = body->mModelEdges.at(1).segments;
+    const auto& second = body->mModelEdges.at(2).segments;
     ASSERT_EQ(first.size(), 2u);
-    EXPECT_EQ(first[0].first, CPos3D(0, 0, 0));
-    EXPECT_EQ(first[0].second, CPos3D(1, 0, 0));
-    EXPECT_EQ(first[1].second, CPos3D(1, 1, 0));
-    EXPECT_EQ(body->mModelEdges.at(2).segments.back().second, CPos3D(0, 0, 0));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_TRUE(joins(first[0], CPos3D(0, 0, 0), CPos3D(1, 0, 0)));
+    EXPECT_TRUE(joins(first[1], CPos3D(1, 0, 0), CPos3D(1, 1, 0)));
+    EXPECT_TRUE(joins(second[0], CPos3D(1, 1, 0), CPos3D(0, 1, 0)));
+    EXPECT_TRUE(joins(second[1], CPos3D(0, 1, 0), CPos3D(0, 0, 0)));
 }
 
 TEST_F(BodyMeshFile, NonManifoldModelEdgesStopTheSave)
