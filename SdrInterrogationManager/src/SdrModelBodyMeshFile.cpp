@@ -12,6 +12,7 @@
 #include "bsmmesh/bsm_abstract_model.h"
 #include "bsmmesh/bsm_basic.h"
 #include "halvane/Diagnostics.h"
+#include "threadlib/cmu_text_error.h"
 
 namespace {
 
@@ -189,15 +190,34 @@ bool SdrModel::ReadBodyMeshesFromMshFile(const std::string& name)
         TavDebug(kTag, 2, L"GM::RFBMF   abstract model not read\n");
         return false;
     }
+    // The model maker refuses what a damaged file can hold (an ID given
+    // twice) by answering null or by throwing; the file is then refused.
+    try {
+        return AddBodiesOfAbstractModel(abstract);
+    } catch (const cmu_text_error&) {
+        TavDebug(kTag, 2, L"GM::RFBMF   abstract model refused by the model maker\n");
+        return false;
+    }
+}
+
+bool SdrModel::AddBodiesOfAbstractModel(const bsm_abstract_model& abstract)
+{
+    SdrMesh* mesh = mMesh.get();
     for (const bsm_abm_body& record : abstract.bodies) {
         // The abstract model describes planar bodies: each is a sheet.
         SdrBody* body = SdrModelMaker::CreateBody(static_cast<int32_t>(record.body_id), true, this);
-        if (!body)
+        if (!body) {
+            TavDebug(kTag, 2, L"GM::RFBMF   body %ld not made\n", record.body_id);
             return false;
+        }
         if (!record.name.empty())
             body->SetName(record.name.ToUtf8());
         for (const bsm_abm_face& f : record.faces) {
             SdrFace* face = SdrModelMaker::CreateFace(f.face_id, body);
+            if (!face) {
+                TavDebug(kTag, 2, L"GM::RFBMF   face %d of body %ld not made\n", f.face_id, record.body_id);
+                return false;
+            }
             for (const auto& [facetId, sense] : f.cofacets) {
                 auto* facet = dynamic_cast<SdrFacet*>(mesh->GetFacetById(facetId));
                 if (!facet) {

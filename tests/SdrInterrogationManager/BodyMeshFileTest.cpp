@@ -126,6 +126,20 @@ TEST_F(BodyMeshFile, MissingOrDamagedFilesAreReadErrors)
 
     Edge(1, {CPos3D(0, 0, 0), CPos3D(1, 0, 0), CPos3D(1, 1, 0), CPos3D(0, 1, 0), CPos3D(0, 0, 0)});
     ASSERT_TRUE(model.SaveInternalBodyMeshFile("bodies"));
+    const AString base = AString::FromUtf8(env.Path("bodies"));
+    const AString summary = model.GetMesh()->SummaryText();
+    bsm_abstract_model saved;
+    ASSERT_TRUE(saved.Read(base, summary)) << saved.LastError().ToUtf8();
+
+    // A face ID given twice, which the model maker refuses.
+    bsm_abstract_model twice = saved;
+    twice.bodies[0].faces.push_back(twice.bodies[0].faces[0]);
+    ASSERT_TRUE(twice.Write(base, summary));
+    SdrModel refused;
+    SetUpModel(refused);
+    EXPECT_FALSE(refused.ReadBodyMeshesFromMshFile("bodies"));
+    EXPECT_TRUE(log.Contains("not made"));
+
     std::ofstream(env.Path("bodies.2dmd"), std::ios::trunc) << "<abstract_model>\n  nbodies x\n";
     SdrModel damaged;
     SetUpModel(damaged);

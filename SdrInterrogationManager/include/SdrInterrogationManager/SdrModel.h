@@ -204,6 +204,9 @@ public:
     // ---- Body-mesh files and manifold checks ----
     bool SaveInternalBodyMeshFile(const std::string& name);
     bool ReadBodyMeshesFromMshFile(const std::string& name);
+    // The bodies, faces, cofacets and model edges of an abstract model read
+    // beside the model mesh; false at the first one the model maker refuses.
+    bool AddBodiesOfAbstractModel(const bsm_abstract_model& abstract);
     bool BuildAbstractModel(bsm_abstract_model& model, bool dropBackground);
     bool CheckManifoldBodies(SdrBody* body, const bsm_abm_body& record, const std::map<int, SdrVertex*>& points);
     // The manifold check on a body's model edges, each a chain of segments
