@@ -75,17 +75,6 @@ void COperationIdentity::Assign(const MUndoableObject& other)
 }
 
 namespace {
-template <class Handle>
-int CountUnnamed(const std::vector<Handle>& entities)
-{
-    int n = 0;
-    AString name;
-    for (const auto& e : entities)
-        if (!e->GetName(name) && e->GetID() == id::invalidID)
-            ++n;
-    return n;
-}
-
 void NamesToMap(const std::set<AString>& names, COperationIdentity::NameMap& map)
 {
     map.clear();
@@ -115,15 +104,8 @@ void COperationIdentity::InitializeFromBody(IBody* body)
                     "m_numOfUnnamedFaces == invalidCount");
     if (!body)
         return;
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    m_numOfUnnamedFaces = CountUnnamed(faces);
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    m_numOfUnnamedEdges = CountUnnamed(edges);
-    std::vector<VertexHandle> vertices;
-    body->GetVertexHandles(vertices);
-    m_numOfUnnamedVertices = CountUnnamed(vertices);
+    // Entities with neither a name nor an ID, counted by the body itself.
+    body->CountBareEntities(m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices);
 }
 
 OperationIdentityTranslationHelper* COperationIdentity::GetTranslationHelper()
@@ -269,6 +251,8 @@ void COperationIdentity::StampVertexIDs(IBody* body) const
 
 void COperationIdentity::ClearNames(IBody* body)
 {
+    if (!body->HasEntityNames())
+        return;
     AString name;
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
