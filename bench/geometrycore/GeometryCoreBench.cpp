@@ -231,6 +231,12 @@ constexpr int kCopies = 36;
 constexpr double kHeight = 5;
 constexpr double kFillet = 0.2;
 
+// A count: a number without unit.
+Value Count(int n)
+{
+    return Value(static_cast<double>(n), Units::kNoUnits);
+}
+
 double WidthOfIteration(int64_t i)
 {
     return i % 2 == 0 ? 3.0 : 4.0;
@@ -402,7 +408,7 @@ private:
             CDuplicateAroundAxisParameters p(m_manager, id, mm);
             p.SetAxis(2);
             p.SetAngle(Value(2 * std::numbers::pi / kCopies, Units::kDegree));
-            p.SetNumClones(Value(kCopies));
+            p.SetNumClones(Count(kCopies));
             p.SetCreateNewObjects(false);
             std::vector<IPart*> none;
             return ops->DuplicateAroundAxis(p, none);

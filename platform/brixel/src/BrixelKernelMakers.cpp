@@ -6,6 +6,7 @@
 #include <map>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -436,6 +437,30 @@ bool CBrixelKernel::ThickenSheet(IBody* sheetIn, double thickness, bool bothSide
     });
 }
 
+namespace {
+// An offset reports the faces it made from the input faces as generated
+// from them; what it only modified comes as modified.
+ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset)
+{
+    return [&offset](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
+        try {
+            const TopTools_ListOfShape& generated = offset.Generated(input);
+            if (!generated.IsEmpty()) {
+                for (const TopoDS_Shape& image : generated)
+                    images.Append(image);
+                return;
+            }
+            const TopTools_ListOfShape& modified = offset.Modified(input);
+            if (modified.IsEmpty())
+                images.Append(input);
+            for (const TopoDS_Shape& image : modified)
+                images.Append(image);
+        } catch (const Standard_Failure&) {
+        }
+    };
+}
+} // namespace
+
 bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double distance, const std::vector<IBody*>&,
                                  int)
 {
@@ -462,6 +487,16 @@ bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double dis
             if (!offset->IsDone() || offset->Shape().IsNull())
                 return false;
             TopoDS_Shape result = offset->Shape();
+            // An inward offset beyond the body's own thickness turns it
+            // inside out: that is no offset of the body.
+            if (!BRepCheck_Analyzer(result).IsValid())
+                return false;
+            if (body->GetKind() == IBody::kSolid) {
+                GProp_GProps props;
+                BRepGProp::VolumeProperties(result, props);
+                if (!(props.Mass() > 0))
+                    return false;
+            }
             // An offset closed shell may come back as a shell: the body stays a solid.
             if (body->GetKind() == IBody::kSolid && result.ShapeType() != TopAbs_SOLID) {
                 TopExp_Explorer shells(result, TopAbs_SHELL);
@@ -477,7 +512,7 @@ bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double dis
             results.push_back(result);
         }
         for (size_t i = 0; i < bodies.size(); ++i)
-            ApplyResult(bodies[i], results[i], {CarrySource{&before[i], ImagesOf(*offsets[i])}});
+            ApplyResult(bodies[i], results[i], {CarrySource{&before[i], OffsetImages(*offsets[i])}});
         return true;
     });
 }

@@ -23,6 +23,12 @@
 #include "halvane/Variables.h"
 
 namespace {
+// A count: a number without unit.
+Value Count(int n)
+{
+    return Value(static_cast<double>(n), Units::kNoUnits);
+}
+
 Value Deg(double degrees)
 {
     return Value(degrees * std::numbers::pi / 180, Units::kDegree);
@@ -49,7 +55,7 @@ public:
     {
         auto p = std::make_unique<CDuplicateAlongLineParameters>(mgr, box->GetID(), Units::kMillimeter);
         p->SetVector(x, Mm(0), Mm(0));
-        p->SetNumClones(Value(n));
+        p->SetNumClones(Count(n));
         p->SetCreateNewObjects(newObjects);
         return p;
     }
@@ -59,7 +65,7 @@ public:
         auto p = std::make_unique<CDuplicateAroundAxisParameters>(mgr, box->GetID(), Units::kMillimeter);
         p->SetAxis(axis);
         p->SetAngle(Deg(degrees));
-        p->SetNumClones(Value(n));
+        p->SetNumClones(Count(n));
         p->SetCreateNewObjects(newObjects);
         return p;
     }
@@ -116,13 +122,11 @@ TEST_F(DuplicateOperationTest, CopiesAsNewPartsArePlacedByTheirNumber)
          {CPos3D(1, -1, -1)}},
         {"mirror in the plane x = 5",
          [](DuplicateOperationTest& t) {
-             std::vector<IPart*> parts;
-             t.undo->RunCommand(*t.mgr, [&] {
+             return t.Run([&](std::vector<IPart*>& parts) {
                  if (CPart* p = t.Ops()->DuplicateMirror(*t.MirrorAt(5)))
                      parts.push_back(p);
                  return !parts.empty();
              });
-             return parts;
          },
          {CPos3D(9, 1, 1)}},
     };
@@ -318,7 +322,7 @@ TEST_F(DuplicateOperationTest, ClonesAndDuplicatesSurviveSaveAndLoad)
         CDuplicateAroundAxisParameters p(mgr, ring->GetID(), Units::kMillimeter);
         p.SetAxis(2);
         p.SetAngle(Deg(45));
-        p.SetNumClones(Value(4));
+        p.SetNumClones(Count(4));
         p.SetCreateNewObjects(false);
         std::vector<IPart*> none;
         return Ops()->DuplicateAroundAxis(p, none);

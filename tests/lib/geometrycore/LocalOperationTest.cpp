@@ -15,6 +15,13 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 
+namespace {
+std::set<int> Set(const std::vector<int>& ids)
+{
+    return std::set<int>(ids.begin(), ids.end());
+}
+} // namespace
+
 class LocalOperationTest : public ModellingOperationTest {
 protected:
     CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
@@ -87,11 +94,12 @@ TEST_F(LocalOperationTest, OffsetsAndThickenedSheetsHaveTheirVolumes)
         EXPECT_NEAR(box.Max().z(), c.zHigh, 1e-6);
         EXPECT_TRUE(IDsValidAndDistinct(body));
         // An offset keeps the faces' IDs; a thickened sheet is all new.
-        if (!c.sheet)
-            EXPECT_EQ(FaceIDsOf(body), faces);
-        else if (c.size != 0)
-            EXPECT_TRUE(std::none_of(faces.begin(), faces.end(),
-                                     [&](int id) { return AllIDsOf(body).count(id) != 0; }));
+        if (!c.sheet) {
+            EXPECT_EQ(Set(FaceIDsOf(body)), Set(faces));
+        } else if (c.size != 0) {
+            const std::set<int> ids = AllIDsOf(body);
+            EXPECT_TRUE(std::none_of(faces.begin(), faces.end(), [&](int id) { return ids.count(id) != 0; }));
+        }
     }
 }
 
@@ -109,7 +117,7 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     EXPECT_EQ(box->GetOperationList().size(), 1u);
     ASSERT_NE(BodyOf(box), nullptr);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
-    EXPECT_EQ(FaceIDsOf(BodyOf(box)), boxFaces);
+    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(boxFaces));
 
     ASSERT_TRUE(Offset(box, 1));
     const auto faces = FaceIDsOf(BodyOf(box));
@@ -124,8 +132,8 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     }));
     ASSERT_NE(BodyOf(box), nullptr);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 14 * 14 * 14, 1e-3);
-    EXPECT_EQ(FaceIDsOf(BodyOf(box)), faces);
-    EXPECT_EQ(EdgeIDsOf(BodyOf(box)), edges);
+    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(faces));
+    EXPECT_EQ(Set(EdgeIDsOf(BodyOf(box))), Set(edges));
     EXPECT_FALSE(mgr->IsModelCorrupted());
 
     // Suppressed, the cube comes back; undo and redo follow.
@@ -141,7 +149,7 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 12 * 12 * 12, 1e-3);
-    EXPECT_EQ(FaceIDsOf(BodyOf(box)), faces);
+    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(faces));
 }
 
 TEST_F(LocalOperationTest, LocalOperationsSurviveSaveAndLoad)

@@ -130,6 +130,19 @@ IBody* CCloneEditOperation::CreateSuppressedBody(COperationEvaluationContext& co
     return instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
 }
 
+IBody* CCloneEditOperation::EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity,
+                                              COperationEvaluationContext& context)
+{
+    auto* edit = static_cast<CCloneEditOperationIdentity*>(MakeIdentity(nullptr));
+    identity.reset(edit);
+    IBody* body = CreateSuppressedBody(context);
+    if (body) {
+        edit->RecordSerialNumbers(body);
+        edit->ApplyAfterEvaluation(body);
+    }
+    return body;
+}
+
 void CCloneEditOperation::ApplyIDMap(const ISolidraIDMap& map)
 {
     CGeometryOperation::ApplyIDMap(map);

@@ -36,6 +36,10 @@ public:
     // An empty identity; there is never a body to describe.
     COperationIdentity* MakeIdentity(IBody* body) override;
     IBody* CreateSuppressedBody(COperationEvaluationContext& context) override;
+    // Suppressed, the parent's body passes through with its own IDs: the
+    // identity records it as the only copy.
+    IBody* EvaluateSuppressed(std::unique_ptr<COperationIdentity>& identity,
+                              COperationEvaluationContext& context) override;
     void ApplyIDMap(const ISolidraIDMap& map) override;
     CCloneToParameters* GetCloneToParameters() const override;
     long GetParentOperationID() const { return m_parentOperationID; }
