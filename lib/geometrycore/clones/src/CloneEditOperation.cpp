@@ -93,6 +93,10 @@ IBody* CCloneEditOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
     TAV_ASSERT_TEXT(!cs || found, "found");
     if (!found)
         return nullptr;
+    const int n = NumClones();
+    TAV_ASSERT_TEXT(n <= kMaxDuplicateCopies, "numClones <= kMaxDuplicateCopies");
+    if (n > kMaxDuplicateCopies)
+        return nullptr;
     IBody* b0 = instance->GetBodyChecked(static_cast<int>(m_parentOperationID));
     if (!b0)
         return nullptr;
@@ -101,7 +105,6 @@ IBody* CCloneEditOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
         m_oprnParams->Validate();
     VariableValuesContext values(context.EvaluationValues());
     std::vector<IBody*> bodies{b0};
-    const int n = NumClones();
     const int version = m_oprnParams ? m_oprnParams->GetKernelVersion() : -1;
     for (int k = 1; k < n; ++k) {
         IBody* copy = kernel->CloneBody(b0, 0, version);

@@ -145,7 +145,8 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
     TAV_ASSERT_TEXT(m_currentCS, "cs");
     CGeometryDependencyObject* tip = nullptr;
     CPart* part = SourceOfDuplicate(*this, parameters, tip);
-    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate())
+    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate() ||
+        parameters.GetNumClones() > kMaxDuplicateCopies)
         return false;
     if (!parameters.GetCreateNewObjects()) {
         auto* edit = new EditOp(FetchNextUniqueID(0), this, m_currentCS);

@@ -28,6 +28,10 @@
 class INativeKernel;
 class CGeometryManager;
 
+// The most copies one duplicate makes: a count beyond it (a damaged or
+// hostile design) is refused rather than evaluated.
+inline constexpr int kMaxDuplicateCopies = 10000;
+
 class ICloneToOperation : public virtual IGeometryOperation {
 public:
     virtual CCloneToParameters* GetCloneToParameters() const = 0;
