@@ -24,6 +24,7 @@
 #include "geomkernel/DuplicateParameters.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
+#include "halvane/Geometry3D.h"
 
 class INativeKernel;
 class CGeometryManager;
