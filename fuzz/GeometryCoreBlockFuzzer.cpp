@@ -8,6 +8,8 @@
 #include "FuzzSupport.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/ReferencedDatasetMap.h"
@@ -83,6 +85,51 @@ std::string StoredDesign(Session& s)
     return io::BlockToText(design);
 }
 
+// A box duplicated along a line as new parts and around an axis into
+// itself, mirrored, cloned, and a second box offset.
+void AddCloneSeed(std::vector<fuzz::Seed>& seeds)
+{
+    Session s;
+    CreateBox(s, MM(0), MM(10));
+    CreateBox(s, MM(50), MM(10));
+    CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+    std::vector<IPart*> parts;
+    ops->GetParts(parts, false);
+    if (parts.size() < 2)
+        return;
+    const int box = parts[0]->GetID();
+    const Value count(3.0, Units::kNoUnits);
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateAlongLineParameters p(&s.Manager(), box, kMM);
+        p.SetVector(Value(L"w", kMM), MM(0), MM(0));
+        p.SetNumClones(count);
+        std::vector<IPart*> made;
+        return ops->DuplicateAlongLine(p, made);
+    });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateAroundAxisParameters p(&s.Manager(), box, kMM);
+        p.SetAxis(2);
+        p.SetAngle(Value(1.5, Units::kRadian));
+        p.SetNumClones(count);
+        p.SetCreateNewObjects(false);
+        std::vector<IPart*> made;
+        return ops->DuplicateAroundAxis(p, made);
+    });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateMirrorParameters p(&s.Manager(), box, kMM);
+        p.SetMirrorBase(MM(-5), MM(0), MM(0));
+        p.SetMirrorNormal(MM(1), MM(0), MM(0));
+        return ops->DuplicateMirror(p) != nullptr;
+    });
+    s.Undo().RunCommand(s.Manager(), [&] { return ops->ClonePart(box) != nullptr; });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        COffsetParameters p(&s.Manager(), parts[1]->GetID(), kMM);
+        p.SetOffsetDistance(MM(1));
+        return ops->OffsetFaces(p);
+    });
+    seeds.push_back({"clones-duplicates-and-offsets", StoredDesign(s)});
+}
+
 // Boxes sized by numbers and by the variable, one of them in a relative
 // coordinate system.
 std::vector<fuzz::Seed> Seeds()
@@ -141,6 +188,7 @@ std::vector<fuzz::Seed> Seeds()
         if (ops->CopyParts({blank}, copied, record))
             seeds.push_back({"copied-parts", io::BlockToText(copied)});
     }
+    AddCloneSeed(seeds);
     return seeds;
 }
 

@@ -22,6 +22,13 @@ class CMirrorParameters;
 class CRotateParameters;
 class CScaleParameters;
 class CSplitToParameters;
+class CDuplicateAlongLineParameters;
+class CDuplicateAroundAxisParameters;
+class CDuplicateMirrorParameters;
+class CSolidraIDMap;
+class COffsetParameters;
+class CSheetThickenParameters;
+class CCloneFromOperation;
 class CSubtractParameters;
 class CTranslateParameters;
 class CUniteParameters;
@@ -243,6 +250,11 @@ public:
     virtual IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
     // Appends a cover-lines operation to the part the record names.
     virtual bool CoverLines(const CLocalOperationParameters& parameters);
+    // Offsets every face of the part's body, or thickens its sheet into a
+    // solid, as an operation appended to its history; an operation the
+    // kernel cannot make is not appended and the part keeps its body.
+    bool OffsetFaces(const COffsetParameters& parameters);
+    bool SheetThicken(const CSheetThickenParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
     virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
@@ -283,6 +295,25 @@ public:
     // system; "Both" makes one new part (the positive half). True when the
     // split part keeps a body.
     virtual bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+
+    // ---- clones and duplicates ----
+    // A copy of the part linked to it: a clone-to operation is appended to
+    // the part and the new part, named after it with "_", starts with a
+    // clone-from operation. Null when the part or its body is missing.
+    CPart* ClonePart(int partID);
+    // A mirrored copy of the part the record names as a new part, in the
+    // current coordinate system; the ID map, when given, receives the part
+    // name and ID pairs and the source-to-copy face, edge and vertex IDs.
+    CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr);
+    // n-1 copies of the part the record names, placed k times the vector
+    // (the angle) for copy k, in the current coordinate system: new parts
+    // appended to `newParts` (with one ID map each when `idMaps` is given),
+    // or with "CreateNewObjects" 0 one operation that joins the copies into
+    // the part's own body. False when nothing could be appended.
+    bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
+                            std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
+    bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
+                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
 
     // ---- deletion from the end of histories ----
     // Removes the last operation of each listed top-level part with undo; a
@@ -474,6 +505,17 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
+    // The duplicates along a line and around an axis: one template over the
+    // To, From and edit classes.
+    template <class ToOp, class FromOp, class EditOp, class Params>
+    bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
+                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps);
+    // Inserts the part a clone-from operation with a body heads, with undo:
+    // it depends on the To operation and the source's last body operation,
+    // takes the source's flags with the new-parts model flag and its other
+    // attributes, and keeps the name it was created with.
+    CPart* AddClonedPart(CCloneFromOperation* from, CPart* source, CGeometryDependencyObject* to,
+                         CGeometryDependencyObject* sourceTip);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
