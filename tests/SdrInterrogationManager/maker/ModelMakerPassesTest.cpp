@@ -380,4 +380,32 @@ TEST(ModelMakerPasses, ReportsOfExclusiveAreasAndBodyMeshes)
     EXPECT_EQ(log.Count("setcurpos"), 6);
 }
 
+TEST(ModelMakerPasses, AVertexMovesOnlyWhenEveryBodyLetsIt)
+{
+    Scratch scratch;
+    auto model = NewMakerModel(100);
+    // Body 1: a fan of four triangles around the origin in the square +-1.
+    SdrBody* fan = SdrModelMaker::CreateBody(1, true, model.get());
+    SdrVertex* c = V(fan, 0, 0);
+    SdrVertex* ring[4] = {V(fan, 1, -1), V(fan, 1, 1), V(fan, -1, 1), V(fan, -1, -1)};
+    for (int i = 0; i < 4; ++i)
+        Tri(fan, c, ring[i], ring[(i + 1) % 4], 10 + i);
+    // Body 2: one large triangle at the origin.
+    SdrBody* big = SdrModelMaker::CreateBody(2, true, model.get());
+    Tri(big, V(big, 0, 0), V(big, 10, 0), V(big, 0, 10), 20);
+    SdrVertex* g = SdrModelMaker::GetLinkedGlobalVertex(c);
+    ASSERT_NE(g, c);
+    ASSERT_EQ(g->mLink->GetCount(), 2);
+
+    EXPECT_TRUE(SdrModelMaker::GlobalVertexIsMovable(g, bsm_pos(0.1, 0.1, 0), -1, -1, false));
+    // Out of the fan's square: the large triangle would allow it, the fan not.
+    SdrVertex* inBig = SdrModelMaker::GetBodyVertexOnBody(g, big);
+    EXPECT_TRUE(big->GetMesh()->InsertVertexAt(inBig, bsm_pos(2, 2, 0), model->GetMinDSqr(),
+                                               model->GetStitchMinDSqr(), false, 0));
+    LogCapture log;
+    EXPECT_FALSE(SdrModelMaker::GlobalVertexIsMovable(g, bsm_pos(2, 2, 0), -1, -1, true));
+    EXPECT_TRUE(log.Contains("GMM::ibe= 0 body= 1"));
+    EXPECT_FALSE(log.Contains("Movable!"));
+}
+
 } // namespace
