@@ -192,6 +192,34 @@ SdrFacet* RectangleFacet(SdrModel* model, double w, double h, double z, std::ini
     return facet;
 }
 
+TEST(ModelMakerOperations, AVertexInsertedOnAModelEdgeSplitsIt)
+{
+    Scratch scratch;
+    auto model = NewMakerModel(100);
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    RectangleFacet(model.get(), 4, 2, 0, {SdrModelMaker::CreateFace(1, body)});
+    SdrMesh* mesh = model->GetMesh();
+    SdrVertex* a = SdrModelMaker::FindGlobalVertexAt(model.get(), 0, 0, 0);
+    SdrVertex* b = SdrModelMaker::FindGlobalVertexAt(model.get(), 4, 0, 0);
+    SdrEdge* edge = mesh->FindEdge(a, b);
+    ASSERT_NE(edge, nullptr);
+    SdrVertex* v = SdrModelMaker::GetGlobalVertex(2, 0, 0, model.get());
+    ASSERT_NE(v, nullptr);
+    const int triangles = mesh->num_triangles;
+    EXPECT_TRUE(SdrModelMaker::InsertVertexOnGlobalEdge(edge, v, model.get()));
+    EXPECT_EQ(mesh->FindEdge(a, b), nullptr);
+    EXPECT_NE(mesh->FindEdge(a, v), nullptr);
+    EXPECT_NE(mesh->FindEdge(v, b), nullptr);
+    EXPECT_EQ(mesh->num_triangles, triangles + 1);
+
+    // An end of the edge cannot split it: refused with a line.
+    SdrEdge* side = mesh->FindEdge(b, SdrModelMaker::FindGlobalVertexAt(model.get(), 4, 2, 0));
+    ASSERT_NE(side, nullptr);
+    LogCapture log;
+    EXPECT_FALSE(SdrModelMaker::InsertVertexOnGlobalEdge(side, b, model.get()));
+    EXPECT_TRUE(log.Contains("Error in inserting point"));
+}
+
 TEST(ModelMakerPasses, FacetImportanceFromAreaShareAndWidth)
 {
     Scratch scratch;
