@@ -1,5 +1,4 @@
 #include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeomOperationsManagerRecorder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeomOperationsManagerRecorder.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"

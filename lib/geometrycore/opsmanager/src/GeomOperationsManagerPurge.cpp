@@ -128,8 +128,7 @@ int CGeomOperationsManager::CreateCoordinateSystemFromTransform(const CTransf3D&
     if (!created)
         return id::invalidID;
     const AString name = m_nameServer.GetUniqueName(L"PurgedCS1");
-    SetNameWithUndo(created->GetName(), name);
-    created->SetNameNoUndo(name);
+    created->SetName(name);
     return created->GetID();
 }
 

@@ -11,10 +11,12 @@
 #include "halvane/Geometry3D.h"
 
 class CAxisSweepParameters;
+class CTransf3D;
 class CPathSweepParameters;
 class CSweepParameters;
 class CVectorSweepParameters;
 class SweepAnnotationInfo;
+class CTransf3D;
 
 class IVectorSweepOperation : public virtual IGeometryOperation {
 public:
