@@ -254,4 +254,74 @@ TEST(Octree, FindWithinToleranceAndInsertAtTheFoundLeaf)
     }
 }
 
+// The walk from the root, child by child, as the tree defines it.
+Tree::Node* WalkFromRoot(const Tree& t, double x, double y, double z)
+{
+    Tree::Node* n = t.Root();
+    if (!n->Contains(x, y, z))
+        return nullptr;
+    while (!n->IsLeaf())
+        n = n->GetChild(n->ChildIndexOf(x, y, z));
+    return n;
+}
+
+void CollectNodes(Tree::Node* n, std::vector<Tree::Node*>& out)
+{
+    out.push_back(n);
+    for (int i = 0; i < 8; ++i)
+        if (Tree::Node* c = n->GetChild(i))
+            CollectNodes(c, out);
+}
+
+// A large tree starts its descents from a table of one level's cells; the leaf
+// found must be the one the walk from the root finds, also for positions on
+// cell borders and just inside them, in a box of odd extents.
+TEST(Octree, JumpTableFindsTheLeafOfTheWalkFromTheRoot)
+{
+    Tree t(Pos, -1.3, 0.1, 2.0, 5.7, 3.3, 9.1, 1e-9, false);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> ux(-1.3, 5.7), uy(0.1, 3.3), uz(2.0, 9.1);
+    std::vector<P> pts(20000);
+    for (auto& p : pts) {
+        p = {ux(rng), uy(rng), uz(rng)};
+        // A quarter of the points crowd into one corner: leaves of many depths.
+        if (&p - pts.data() < 5000)
+            p = {-1.3 + (p.x + 1.3) * 0.01, 0.1 + (p.y - 0.1) * 0.01, 2.0 + (p.z - 2.0) * 0.01};
+        ASSERT_TRUE(Insert(t, &p));
+    }
+    ASSERT_GT(t.JumpDepth(), 0);
+    std::vector<Tree::Node*> nodes;
+    CollectNodes(t.Root(), nodes);
+    int checked = 0;
+    for (Tree::Node* n : nodes) {
+        const double cx = (n->xmin + n->xmax) * 0.5, cy = (n->ymin + n->ymax) * 0.5, cz = (n->zmin + n->zmax) * 0.5;
+        const double probes[][3] = {
+            {n->xmin, n->ymin, n->zmin},
+            {cx, cy, cz},
+            {std::nextafter(n->xmax, n->xmin), std::nextafter(n->ymax, n->ymin), std::nextafter(n->zmax, n->zmin)},
+            {std::nextafter(n->xmin, n->xmax), cy, std::nextafter(n->zmin, n->zmax)},
+        };
+        for (const auto& q : probes) {
+            Tree::Node* expected = WalkFromRoot(t, q[0], q[1], q[2]);
+            ASSERT_NE(expected, nullptr);
+            ASSERT_EQ(t.LeafAt(q[0], q[1], q[2]), expected);
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 4 * 2000);
+    // Every item is found where it is, and removal finds it through the table.
+    for (auto& p : pts) {
+        P* pp = &p;
+        ASSERT_TRUE(t.HasItem(&pp));
+    }
+    for (size_t i = 0; i < pts.size(); i += 3) {
+        P* pp = &pts[i];
+        ASSERT_TRUE(t.RemoveItem(&pp));
+        ASSERT_FALSE(t.HasItem(&pp));
+    }
+    // Outside the root: no leaf.
+    EXPECT_EQ(t.LeafAt(5.7, 1.0, 3.0), nullptr);
+    EXPECT_EQ(t.LeafAt(-1.3000001, 1.0, 3.0), nullptr);
+}
+
 } // namespace

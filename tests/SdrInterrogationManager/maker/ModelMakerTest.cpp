@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "MakerTestModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_text_error.h"
@@ -16,14 +17,7 @@ using meshtest::ScopedEnv;
 using stitchtest::LogCapture;
 using stitchtest::Scratch;
 
-// A model with MinD 1e-6 (stitch distance 1e-4) in the box -10..10.
-std::unique_ptr<SdrModel> NewModel()
-{
-    auto model = std::make_unique<SdrModel>();
-    SdrModelMaker::ResetTolerances(1e-6, 1e-12, model.get());
-    SdrModelMaker::SetModelExtents(-10, -10, -10, 10, 10, 10, model.get());
-    return model;
-}
+std::unique_ptr<SdrModel> NewModel() { return NewMakerModel(10); }
 
 std::string LastErrorText(SdrModel& m)
 {
