@@ -488,16 +488,11 @@ bool SdrModelMaker::UnIssueFacet(SdrFacet* facet, SdrModel* model)
             TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr co facet\n");
             return false;
         }
-    while (SdrLoop* loop = facet->FirstLoop()) {
-        facet->mLoops.Remove(loop);
-        while (auto* c = loop->mCoedges.FirstAs<SdrCoedge>()) {
-            loop->mCoedges.Remove(c);
-            if (c->mEdge)
-                c->mEdge->RemoveCoedge(c);
-            delete c;
+    while (SdrLoop* loop = facet->FirstLoop())
+        if (!DeleteLoop(loop)) {
+            TavDebug(L"SdrIM", 2, L"  Error in deleting a loop of the facet\n");
+            return false;
         }
-        delete loop;
-    }
     while (SdrTriangle* t = facet->FirstTriangle())
         if (!UnIssueGlobalTriangle(t, model)) {
             TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr triangle\n");
