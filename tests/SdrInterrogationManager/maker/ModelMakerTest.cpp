@@ -382,22 +382,36 @@ TEST(ModelMakerLoops, RawLoopsOfFaces)
     EXPECT_TRUE(log.Contains("Error Collecting loops for face 4"));
 }
 
+// The unit square p q r s in the model mesh: two model triangles p-q-r and
+// p-r-s on one model facet of the face.
+struct ModelSquare {
+    SdrFacet* facet = nullptr;
+    SdrVertex *p, *q, *r, *s;
+    bool made = false;
+    ModelSquare(SdrModel* model, SdrFace* face)
+    {
+        SdrFace* faces[] = {face};
+        const int senses[] = {0};
+        facet = SdrModelMaker::GetOrCreateGlobalFacet(model, faces, senses, 1, id::invalidID);
+        p = SdrModelMaker::GetGlobalVertex(0, 0, 0, model);
+        q = SdrModelMaker::GetGlobalVertex(1, 0, 0, model);
+        r = SdrModelMaker::GetGlobalVertex(1, 1, 0, model);
+        s = SdrModelMaker::GetGlobalVertex(0, 1, 0, model);
+        made = SdrModelMaker::IssueGlobalTriangle(p, q, r, facet, model->GetMesh(), nullptr) &&
+               SdrModelMaker::IssueGlobalTriangle(p, r, s, facet, model->GetMesh(), nullptr);
+    }
+};
+
 TEST(ModelMakerLoops, LoopsOfModelFacetsAndTheirRemoval)
 {
     Scratch scratch;
     auto model = NewModel();
     SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
-    SdrFace* face = SdrModelMaker::CreateFace(10, body);
-    SdrFace* faces[] = {face};
-    const int senses[] = {0};
-    SdrFacet* facet = SdrModelMaker::GetOrCreateGlobalFacet(model.get(), faces, senses, 1, id::invalidID);
+    const ModelSquare square(model.get(), SdrModelMaker::CreateFace(10, body));
+    ASSERT_TRUE(square.made);
+    SdrFacet* facet = square.facet;
     SdrMesh* mesh = model->GetMesh();
-    SdrVertex* p = SdrModelMaker::GetGlobalVertex(0, 0, 0, model.get());
-    SdrVertex* q = SdrModelMaker::GetGlobalVertex(1, 0, 0, model.get());
-    SdrVertex* r = SdrModelMaker::GetGlobalVertex(1, 1, 0, model.get());
-    SdrVertex* s = SdrModelMaker::GetGlobalVertex(0, 1, 0, model.get());
-    ASSERT_NE(SdrModelMaker::IssueGlobalTriangle(p, q, r, facet, mesh, nullptr), nullptr);
-    ASSERT_NE(SdrModelMaker::IssueGlobalTriangle(p, r, s, facet, mesh, nullptr), nullptr);
+    SdrVertex *p = square.p, *r = square.r;
 
     // Twice: the second call replaces the loops of the first.
     for (int round = 0; round < 2; ++round) {
@@ -439,6 +453,47 @@ TEST(ModelMakerLoops, LoopsOfModelFacetsAndTheirRemoval)
     // The model facet with fresh loops leaves the model with them.
     ASSERT_TRUE(SdrModelMaker::CreateLoopsOfFacet(facet, false, model.get()));
     EXPECT_TRUE(SdrModelMaker::UnIssueFacet(facet, model.get()));
+}
+
+// The model edges of a body become edges of the model mesh: a square of two
+// model triangles on the diagonal p-r takes the model edge q-s (and a segment
+// of no length, left out) by swapping the diagonal; the mesh points between
+// q and s are then found along the mesh, and a position far from every model
+// vertex finds none.
+TEST(ModelMakerImprint, ModelEdgesOfABodyAreImprintedIntoTheModelMesh)
+{
+    Scratch scratch;
+    ScopedEnv relax("RelaxTolRatio", "10");
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    const ModelSquare square(model.get(), SdrModelMaker::CreateFace(10, body));
+    ASSERT_TRUE(square.made);
+    SdrMesh* mesh = model->GetMesh();
+    SdrVertex *p = square.p, *q = square.q, *r = square.r, *s = square.s;
+    body->mModelEdges[1].segments = {{CPos3D(1, 0, 0), CPos3D(1, 0, 0)}, {CPos3D(1, 0, 0), CPos3D(0, 1, 0)}};
+
+    std::vector<bsm_point*> points;
+    {
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_TRUE(SdrModelMaker::ImprintEdgesOfGeometricModel(model.get(), body));
+        EXPECT_EQ(log.Count("How come zero length edge??"), 1);
+        EXPECT_TRUE(log.Contains("Imprinting Body 1"));
+        EXPECT_TRUE(log.Contains("Using Manuf Tol Ratio= 1.000000e+01"));
+    }
+    EXPECT_NE(mesh->FindEdge(q, s), nullptr);
+    EXPECT_EQ(mesh->FindEdge(p, r), nullptr);
+    EXPECT_EQ(mesh->num_triangles, 2);
+    ASSERT_TRUE(SdrModelMaker::GetPointsBetweenPoints(body, *q, *s, points));
+    EXPECT_EQ(points.size(), 2u);
+    {
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_FALSE(SdrModelMaker::GetPointsBetweenPoints(body, CPos3D(5, 5, 5), *s, points));
+        EXPECT_TRUE(log.Contains("GMM::GPBP Error.    A ManufTolRatio= 1.000000e+01"));
+        EXPECT_TRUE(log.Contains("GMM::From setcurpos [5.000000e+00, 5.000000e+00, 5.000000e+00] # from"));
+    }
+    // The refinement keeps a mesh that needs none as it is.
+    EXPECT_TRUE(SdrModelMaker::RefineModelMeshForQuality(model.get(), 0.1));
+    EXPECT_NE(mesh->FindEdge(q, s), nullptr);
 }
 
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)
