@@ -496,6 +496,35 @@ TEST(ModelMakerImprint, ModelEdgesOfABodyAreImprintedIntoTheModelMesh)
     EXPECT_NE(mesh->FindEdge(q, s), nullptr);
 }
 
+// A split of a body edge that cannot be completed (the vertex to insert is the
+// far corner of the edge's second triangle) leaves the body mesh as it was:
+// the halves already made for the first triangle are taken back.
+TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, 0);
+    SdrVertex* from = SdrModelMaker::GetBodyVertex(0, 0, 0, body);
+    SdrVertex* to = SdrModelMaker::GetBodyVertex(2, 0, 0, body);
+    SdrVertex* o = SdrModelMaker::GetBodyVertex(1, 1, 0, body);
+    SdrVertex* v = SdrModelMaker::GetBodyVertex(1, -1, 0, body);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(from, to, o, facet, body), nullptr);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(to, from, v, facet, body), nullptr);
+    SdrEdge* edge = body->FindEdge(from, to);
+    ASSERT_NE(edge, nullptr);
+    const int vEdges = v->GetEdgeCount();
+
+    EXPECT_FALSE(SdrModelMaker::SplitBodyEdgeAt(body, edge, v));
+    EXPECT_EQ(body->NumTriangles(), 2);
+    EXPECT_EQ(body->FindEdge(from, to), edge);
+    EXPECT_EQ(edge->NumTriangles(), 2);
+    EXPECT_EQ(v->GetEdgeCount(), vEdges);
+    EXPECT_EQ(body->FindEdge(o, v), nullptr);
+}
+
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)
 {
     Scratch scratch;
