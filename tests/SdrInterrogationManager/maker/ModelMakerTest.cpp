@@ -345,8 +345,9 @@ TEST(ModelMakerLoops, RawLoopsOfFaces)
     EXPECT_EQ(loop.front(), loop.back());
     // Walking o -> x -> y or a rotation of it.
     for (size_t i = 0; i < 3; ++i)
-        if (loop[i] == o)
+        if (loop[i] == o) {
             EXPECT_EQ(loop[(i + 1) % 3], x);
+        }
 
     // A square of two triangles on a reversed cofacet: one loop of four
     // corners, walked against the triangles' order.
@@ -357,8 +358,9 @@ TEST(ModelMakerLoops, RawLoopsOfFaces)
     const auto sq = Positions(*square->mRawLoops[0]);
     ASSERT_EQ(sq.size(), 5u);
     for (size_t i = 0; i < 4; ++i)
-        if (sq[i] == CPos3D(3, 0, 0))
+        if (sq[i] == CPos3D(3, 0, 0)) {
             EXPECT_EQ(sq[i + 1], CPos3D(3, 1, 0));
+        }
 
     // Two triangles touching at one corner: that corner has two edges out, the
     // walk notes it and the second loop comes in a later pass.
