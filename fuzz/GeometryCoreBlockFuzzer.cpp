@@ -1,7 +1,8 @@
 // Loading a stored design's "GeometryCore" block on the real kernel: any text
 // is read as a block and loaded into a fresh geometry manager, which then
-// stores the design again. Loading refuses what it cannot use and never
-// crashes, hangs or leaks.
+// stores the design again. A block of copied parts ("ToplevelParts" at its
+// top) is pasted instead, pasted over the model and both undone. Loading and
+// pasting refuse what they cannot use and never crash, hang or leak.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -9,6 +10,8 @@
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/ReferencedDatasetMap.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
@@ -133,6 +136,10 @@ std::vector<fuzz::Seed> Seeds()
             return ops->Rotate(p);
         });
         seeds.push_back({"booleans-and-transforms", StoredDesign(s)});
+        io::CBlock copied(L"Copy");
+        CopyPartsReferences record;
+        if (ops->CopyParts({blank}, copied, record))
+            seeds.push_back({"copied-parts", io::BlockToText(copied)});
     }
     return seeds;
 }
@@ -148,8 +155,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!io::BlockFromText(fuzz::Text(data, size), design, error))
         return 0;
     Session s;
-    // Whatever the load answers, the manager is left whole: it stores again.
-    (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
+    if (design.FindBlock(L"ToplevelParts")) {
+        CreateBox(s, MM(0), MM(10));
+        CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+        CSolidraIDMap map;
+        s.Undo().RunCommand(s.Manager(), [&] { return ops->PasteParts(design, map); });
+        s.Undo().RunCommand(s.Manager(), [&] { return ops->PasteOverParts(design); });
+        while (s.Undo().CanUndo())
+            s.Undo().Undo(s.Manager());
+    } else {
+        // Whatever the load answers, the manager is left whole: it stores again.
+        (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
+    }
     io::CBlock stored(L"Design");
     s.Manager().Write(stored);
     return 0;

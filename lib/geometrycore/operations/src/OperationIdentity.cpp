@@ -1,6 +1,7 @@
 #include "geometrycore/OperationIdentity.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "brixel/IBody.h"
@@ -26,11 +27,14 @@ CBodyTopology TopologyOf(const IBody* body)
 void ReserveIDs(int count, TarvexRangedIDServerManager& server, long& first)
 {
     first = id::invalidID;
-    for (int i = 0; i < count; ++i) {
-        const id::ID id = server.FetchNextUniqueID(0);
-        if (i == 0)
-            first = id;
-    }
+    if (count <= 0)
+        return;
+    // One step however many: a count read from a pasted block may be huge.
+    first = server.FetchNextUniqueID(0);
+    if (count > 1 && first != id::invalidID)
+        server.AdvancePastID(static_cast<id::ID>(std::min<long long>(static_cast<long long>(first) + count - 1,
+                                                                      std::numeric_limits<id::ID>::max())),
+                             0);
 }
 
 COperationIdentity::COperationIdentity(TarvexRangedIDServerManager* idServer) : m_idServer(idServer)

@@ -273,5 +273,6 @@ bool CGeomOperationsManager::DeleteCoordinateSystem(int csID)
     }
     DeleteWithDependents(cs, false);
     DeleteUnreferencedOperandParts();
+    ResetInvalidPartCoordinateSystems(false);
     return true;
 }

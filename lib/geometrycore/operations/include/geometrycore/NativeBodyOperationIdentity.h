@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geometrycore/OperationIdentity.h"
+#include "halvane/Ids.h"
 
 class CNativeBodyOperationIdentity : public COperationIdentity {
 public:

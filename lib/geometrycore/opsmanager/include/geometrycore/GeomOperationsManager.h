@@ -77,6 +77,9 @@ class CStoredIDClaims;
 class CNativeBodyOperation;
 class CNativeBodyParameters;
 class CSolidraIDMap;
+class CTransf3D;
+class CopyPartsReferences;
+class ISolidraIDMap;
 class DefeatureParameters;
 class MendParameters;
 class ICoordinateSystem;
@@ -140,9 +143,9 @@ public:
     int GetEntityListIDByName(const AString& name, int kind) const;
     // A plane or point in the current coordinate system, evaluated at once;
     // null (nothing made) when it gives no result.
-    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
-    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
-    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
+    virtual IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
+    virtual IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
+    virtual IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
     // The three planes of a new coordinate system, with undo (none for the
     // global one); the first that cannot be evaluated ends the making.
     void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs);
@@ -184,22 +187,22 @@ public:
     void CreateDefaultPlanes(CCoordinateSystem* cs);
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
-    ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    virtual ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
     // A face coordinate system on a face of the part the parameters name; its
     // holder is appended to that part's history. Null when the part does not
     // exist (message 29) or the coordinate system gives no transform.
-    ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
+    virtual ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
 
     // ---- creation ----
     // Primitive parts in the current (or the given) coordinate system, or
     // null when the operation gives no body (nothing is then inserted). The
     // planar kinds are covered afterwards when their record asks for it.
-    IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
     // Blends appended to the history of the part the parameters name. False,
     // with nothing appended and the part's body as it was, when the blend
     // cannot be made.
-    bool Fillet(const CFilletParameters& parameters);
-    bool Chamfer(const CChamferParameters& parameters);
+    virtual bool Fillet(const CFilletParameters& parameters);
+    virtual bool Chamfer(const CChamferParameters& parameters);
     // Writes the bodies of all top-level parts (in the variation's instance,
     // null: the main one), with the parts' names and colours, to the file,
     // whose extension chooses the format (STEP, IGES, STL, plain geometry or
@@ -214,9 +217,9 @@ public:
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
     // were, when no body can be made.
-    bool SweepAlongVector(const CVectorSweepParameters& parameters);
-    bool SweepAroundAxis(const CAxisSweepParameters& parameters);
-    bool SweepAlongPath(const CPathSweepParameters& parameters);
+    virtual bool SweepAlongVector(const CVectorSweepParameters& parameters);
+    virtual bool SweepAroundAxis(const CAxisSweepParameters& parameters);
+    virtual bool SweepAlongPath(const CPathSweepParameters& parameters);
     // Appends an operation whose first evaluation (`evaluate`) succeeded to
     // the part's history after its last body operation (its parent, with the
     // second parent when given); otherwise deletes it. Answers whether it was
@@ -227,29 +230,29 @@ public:
     // Moves a top-level part to the operand parts with undo (a part whose
     // body another part's operation consumed), reported as deleted.
     void MovePartToOperands(int partID);
-    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
     // A negative minor radius is made positive first.
-    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
     // Appends a cover-lines operation to the part the record names.
-    bool CoverLines(const CLocalOperationParameters& parameters);
+    virtual bool CoverLines(const CLocalOperationParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
-    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
     // A part built by a primitive plug-in.
-    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
     // The region around the model; the first one fixes the region identity.
-    IPart* CreateRegion(const CRegionParameters& parameters);
+    virtual IPart* CreateRegion(const CRegionParameters& parameters);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
@@ -268,25 +271,25 @@ public:
     // Booleans: the blank part's history takes the operation and the tool
     // parts become operand parts. True when the result has a body; a
     // boolean that fails changes nothing.
-    bool Unite(const CUniteParameters& parameters);
-    bool Subtract(const CSubtractParameters& parameters);
-    bool Intersect(const CIntersectParameters& parameters);
+    virtual bool Unite(const CUniteParameters& parameters);
+    virtual bool Subtract(const CSubtractParameters& parameters);
+    virtual bool Intersect(const CIntersectParameters& parameters);
     // Transforms in the current coordinate system; true when the part has its body.
-    bool Move(const CTranslateParameters& parameters);
-    bool Rotate(const CRotateParameters& parameters);
-    bool Scale(const CScaleParameters& parameters);
-    bool Mirror(const CMirrorParameters& parameters);
+    virtual bool Move(const CTranslateParameters& parameters);
+    virtual bool Rotate(const CRotateParameters& parameters);
+    virtual bool Scale(const CScaleParameters& parameters);
+    virtual bool Mirror(const CMirrorParameters& parameters);
     // Splits the part the record names at a plane of the current coordinate
     // system; "Both" makes one new part (the positive half). True when the
     // split part keeps a body.
-    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
 
     // ---- deletion from the end of histories ----
     // Removes the last operation of each listed top-level part with undo; a
     // part with its creating operation alone keeps it (message 145). The parts
     // the removed operations had consumed return to the top level under
     // unique names. Then the model regenerates. Missing parts are skipped.
-    bool DeleteLastOperation(const std::vector<int>& partIDs);
+    virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
     // The tail of each part's history from its first listed operation on, with undo.
     void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
     void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
@@ -303,21 +306,21 @@ public:
     // Deletes the part with undo: it becomes an operand part and goes for
     // good when no top-level part needs it, with everything built on it
     // (message 50 names what went along). False (message 49) for no part.
-    bool DeletePart(int partID);
+    virtual bool DeletePart(int partID);
     bool DeletePartWithUndo(int partID, bool regenerate);
     // Deletes the object and what depends on it; with `keepObject` the
     // object itself stays. True.
     bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
     bool DeleteUnreferencedOperandParts();
-    bool DeletePoint(int pointID);
-    bool DeletePlane(int planeID);
+    virtual bool DeletePoint(int pointID);
+    virtual bool DeletePlane(int planeID);
     // False for the global coordinate system (message 51) or an unknown ID (43).
-    bool DeleteCoordinateSystem(int csID);
+    virtual bool DeleteCoordinateSystem(int csID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
-    void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
+    virtual void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
@@ -361,7 +364,7 @@ public:
     // Parts from the bodies of a CAD or kernel file (one native-body
     // operation each), scaled into the model unit. False, with a message
     // (74 missing file, 75 unknown type, 76 failed import), when nothing is made.
-    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+    virtual bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
                             std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox);
     // A part holding a copy of the body, named from the body's name (made
     // valid and unique); null when the body gives no part.
@@ -371,25 +374,66 @@ public:
     // allowed another history is purged into one first (message 234). Null
     // with message 176 when there is none.
     CNativeBodyOperation* GetNativeBodyOperationForEdit(int partID, bool allowPurge);
-    // Replaces the part's history by a native-body operation holding a copy
-    // of its body (IDs kept), with undo. False when something outside the
-    // history depends on it.
+    // Purges the top-level part's history (PurgeHistory, with what is built
+    // on it); false when it has no body or is no top-level part.
     bool PurgePartHistory(CPart* part);
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
     // Direct edits of a part's body; each answers whether the body changed.
-    bool HealObject(int mode, const MendParameters& parameters);
-    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+    virtual bool HealObject(int mode, const MendParameters& parameters);
+    virtual bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
                     const std::vector<int>& relativeOrientations);
-    bool RemoveFaces(const std::vector<int>& faceIDs);
-    bool Defeature(const DefeatureParameters& parameters);
-    bool RemoveEdge(int edgeID);
+    virtual bool RemoveFaces(const std::vector<int>& faceIDs);
+    virtual bool Defeature(const DefeatureParameters& parameters);
+    virtual bool RemoveEdge(int edgeID);
     // Runs a custom geometry operation of the kernel on copies of the chosen
     // parts' bodies (CustomGeometryOperationHelper); false, with every part
     // keeping its body, when the kernel refuses it.
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
                                        const CCustomGeometryOperationParameters& parameters);
+
+    // ---- purging histories ----
+    // What purging the top-level parts would do, one line each followed by
+    // "\n": the other parts purged along, the invalid parts, coordinate
+    // systems, points and planes deleted. Nothing changes.
+    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
+    // Replaces the history of each listed top-level part, and of every part
+    // built on it, by one native-body operation holding its current body
+    // (IDs kept); dependants without a body and the coordinate systems,
+    // points and planes built on the purged histories are deleted (message
+    // 193 per line). A purged part that stood in a deleted coordinate
+    // system gets a new one ("PurgedCS1" ...) at the same place.
+    virtual void PurgeHistory(const std::vector<int>& partIDs);
+
+    // ---- copy and paste ----
+    // Writes the parts (a single operand part, or top-level parts) and
+    // everything their histories rest on into the block as "ToplevelParts",
+    // "OperandParts", "Planes", "Points", "CoordinateSystems",
+    // "GeometryDependencies" and, with a region, "RegionIdentity"; the record
+    // receives the top-level IDs, the variables used and the material names.
+    // False for an invalid selection (nothing is written).
+    virtual bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record);
+    // Adds the block's objects under new IDs and unique names, standing in the
+    // current coordinate system; the map (a CSolidraIDMap) learns old -> new.
+    // False, with the model unchanged, when the block does not read whole.
+    virtual bool PasteParts(const io::CBlock& block, ISolidraIDMap& map);
+    // Replaces the model's user objects by the block's, keeping its IDs. The
+    // block is read and checked before anything is deleted: a block that
+    // does not read whole leaves the model as it was (false).
+    virtual bool PasteOverParts(const io::CBlock& block);
+    // Merges the source's whole content into this model (the source is left
+    // without user objects); keepIDs false reassigns every ID.
+    bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs);
+    // Parts whose coordinate system is no longer in the model lose it
+    // (message 136 names the top-level ones), with undo. Parts without one
+    // are never named, so the flag changes nothing.
+    void ResetInvalidPartCoordinateSystems(bool onlyValid);
+    // Whether anything beyond the global coordinate system, its planes and
+    // the all-objects list is in the model.
+    bool HasUserObjects() const;
+    // Deletes every user coordinate system, part, point and plane with undo.
+    void DeleteAllUserObjects();
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
@@ -446,6 +490,23 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
+    struct PurgeEffects {
+        std::set<int> purged, invalid, operands, points, planes, systems;
+        std::vector<AString> lines;
+    };
+    void CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const;
+    // A relative coordinate system in the global one with the transform's
+    // origin and axes, named uniquely from "PurgedCS1"; its ID or invalid.
+    int CreateCoordinateSystemFromTransform(const CTransf3D& transform);
+    // Copy and paste helpers.
+    bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
+    void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
+    long long LargestUsedID() const;
+    // On a paste source: the deepest coordinate system under which every
+    // system the top-level parts rest on lies is replaced by the global one;
+    // it and the systems it rests on are dropped.
+    void PrepareCoordinateSystemsForPaste();
+    void InsertPastedObjects(const io::CBlock& operations, const io::CBlock& dependencies);
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
     template <class Operation>

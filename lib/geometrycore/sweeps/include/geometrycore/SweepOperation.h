@@ -10,10 +10,12 @@
 #include "geometrycore/ConstructionObjectsOperation.h"
 
 class CAxisSweepParameters;
+class CTransf3D;
 class CPathSweepParameters;
 class CSweepParameters;
 class CVectorSweepParameters;
 class SweepAnnotationInfo;
+class CTransf3D;
 
 class IVectorSweepOperation : public virtual IGeometryOperation {
 public:
