@@ -423,25 +423,31 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
     std::vector<SdrTriangle*> old;
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
         old.push_back(t);
-    std::vector<SdrTriangle*> made;
+    // The halves issued here; a split that cannot be completed takes them
+    // back, so that the edge's triangles stay as they were and v keeps no
+    // edges it did not have.
+    std::vector<SdrTriangle*> issued;
+    const auto undo = [&] {
+        for (auto it = issued.rbegin(); it != issued.rend(); ++it)
+            UnIssueBodyTriangle(*it, body);
+        return false;
+    };
     for (SdrTriangle* t : old) {
         bool forward = true;
         SdrVertex* o = OppositeCorner(t, from, to, forward);
         if (!o || o == v)
-            return false;
+            return undo();
         SdrVertex* a = forward ? from : to;
         SdrVertex* b = forward ? to : from;
         SdrFacet* f = t->GetFacet();
         SdrTriangle* t1 = body->FindTriangle(a, v, o);
-        if (!t1)
-            t1 = IssueBodyTriangleOn(body, a, v, o, f);
+        if (!t1 && (t1 = IssueBodyTriangleOn(body, a, v, o, f)))
+            issued.push_back(t1);
         SdrTriangle* t2 = body->FindTriangle(v, b, o);
-        if (!t2)
-            t2 = IssueBodyTriangleOn(body, v, b, o, f);
+        if (!t2 && (t2 = IssueBodyTriangleOn(body, v, b, o, f)))
+            issued.push_back(t2);
         if (!t1 || !t2)
-            return false;
-        made.push_back(t1);
-        made.push_back(t2);
+            return undo();
     }
     for (SdrTriangle* t : old)
         if (!UnIssueBodyTriangle(t, body))

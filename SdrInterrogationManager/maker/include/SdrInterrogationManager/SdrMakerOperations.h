@@ -30,6 +30,8 @@ class SdrModel;
 class SdrBody;
 class SdrFace;
 class SdrFacet;
+class SdrLoop;
+class SdrCoedge;
 class SdrMesh;
 class SdrVertex;
 class SdrEdge;
@@ -238,6 +240,26 @@ public:
     static bool ComputeExclusiveAreaChange(SdrModel* model);
     static void PrintBodyMeshes(SdrModel* model);
     static void PrintBodyMesh(const char* label, SdrBody* body);
+
+    // ---- Boundary loops of facets and faces ----
+    // A new loop of the facet, appended to its loop list.
+    static SdrLoop* CreateLoop(SdrFacet* facet);
+    // Takes the coedge out of its loop's and its edge's lists and deletes it.
+    static bool DeleteCoedge(SdrCoedge* coedge);
+    // Deletes the loop's coedges and the loop; false when a coedge is missing
+    // from the loop's list.
+    static bool DeleteLoop(SdrLoop* loop);
+    // Replaces the loops of a model-mesh facet by its boundary loops, one
+    // coedge per model edge; false when the boundary cannot be collected or
+    // two consecutive loop points have no model edge (loops made so far stay).
+    static bool CreateLoopsOfFacet(SdrFacet* facet, bool verbose, SdrModel* model);
+    // The (triangle, cofacet) pairs over the edge's triangles whose cofacet
+    // refers to the face.
+    static int CountFaceTrianglesOnEdge(SdrEdge* edge, const SdrFace* face);
+    // Appends the face's raw loops (closed point sequences, the first point
+    // repeated at the end) walked from the boundary edges of its triangles;
+    // false when the boundary does not close into loops.
+    static bool CollectLoopsForFace(SdrFace* face, bool verbose, SdrModel* model);
 
     // ---- Listeners (the edge stitcher installs them; setting one answers the previous) ----
     static SdrEdgeListener SetEdgeListener(SdrEdgeListener listener);
