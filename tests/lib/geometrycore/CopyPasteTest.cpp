@@ -2,6 +2,7 @@
 // design on the real kernel: new IDs and names, histories and volumes kept,
 // undo and redo; paste-over keeps the block's IDs and refuses a damaged block
 // before it touches the model.
+#include <chrono>
 #include <set>
 #include <string>
 
@@ -301,3 +302,30 @@ TEST_F(CopyPasteTest, PastedPartsStandInTheCurrentCoordinateSystemAsTheyStoodInT
     EXPECT_NE(Ops()->FindPart(box->GetID(), false), nullptr);
 }
 
+
+// A pasted block comes from outside: ID counts far beyond what its bodies hold
+// refuse the paste at once, and the model stays as it was.
+TEST_F(CopyPasteTest, HugeIDCountsInAPastedBlockAreRefused)
+{
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Ops()->CopyParts({box->GetID()}, block, record));
+    std::string text = io::BlockToText(block);
+    const size_t at = text.find("NumNewFaces = 6");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "NumNewFaces = 2000000000");
+    io::CBlock huge;
+    AString error;
+    ASSERT_TRUE(io::BlockFromText(text, huge, error));
+    CSolidraIDMap map;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Command([&] { return Ops()->PasteParts(huge, map); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::vector<IPart*> parts;
+    Ops()->GetParts(parts, false);
+    EXPECT_EQ(parts.size(), 1u);
+    ASSERT_NE(CreateBox(20, 0, 0, 1, 1, 1), nullptr);
+    EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-9);
+}

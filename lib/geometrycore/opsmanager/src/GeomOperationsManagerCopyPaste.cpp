@@ -98,6 +98,16 @@ public:
         const io::CReadError read = ops->DoDataExchange(parent, true, context);
         if (read.HasFailure())
             return false;
+        // Counts of new entities beyond what the bodies hold are damaged
+        // data: the paste would take and map that many IDs.
+        std::vector<IPart*> parts;
+        ops->GetParts(parts, true);
+        for (IPart* part : parts)
+            if (auto* p = dynamic_cast<CPart*>(part))
+                for (CGeometryDependencyObject* op : p->GetOperationList())
+                    if (auto* g = dynamic_cast<CGeometryOperation*>(op);
+                        g && g->GetIdentity() && !g->GetIdentity()->HasPlausibleCounts())
+                        return false;
         std::vector<int> ids;
         ops->GetCoordinateSystemIDs(ids);
         // The global coordinate system is no stored one.
