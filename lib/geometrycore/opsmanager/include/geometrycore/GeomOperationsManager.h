@@ -118,6 +118,22 @@ public:
     // Every operation of every part and the coordinate systems other than the global one.
     void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
     bool IsOperationActive(CGeometryDependencyObject* object) const;
+    // The names of the top-level parts, operand parts, planes, points,
+    // coordinate systems and entity lists, in that order, each in ID order.
+    void GetAllObjectNames(std::vector<AString>& names) const;
+    // The first operation of a top-level part and its identity; null for no
+    // such part or an empty history.
+    CGeometryOperation* GetFirstGeometryOperation(int partID) const;
+    COperationIdentity* GetCreatingOperationIdentity(int partID) const;
+    // The ID that the part's creating operation gave the named face (edge,
+    // vertex), while the evaluated body still has it; id::invalidID otherwise.
+    int GetFaceIDByName(const AString& name, int partID) const;
+    int GetEdgeIDByName(const AString& name, int partID) const;
+    int GetVertexIDByName(const AString& name, int partID) const;
+    // Positions in the main instance: on an edge at parameter t, at a vertex;
+    // false (position untouched) for an unknown entity.
+    bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const;
+    bool GetVertexPosition(CPos3D& position, int vertexID) const;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
@@ -523,6 +539,8 @@ private:
                                 const std::set<int>& coordinateSystems);
     // Removes the point (plane) from its map with undo, its name freed and
     // its operation cut off its parents, without any check.
+    // Kind 0 face, 1 edge, 2 vertex.
+    int GetEntityIDByName(const AString& name, int partID, int kind) const;
     void RemovePointRecord(int pointID);
     void RemovePlaneRecord(int planeID);
     // Removes the part from its map with undo and cuts its operations off the graph.
