@@ -47,7 +47,9 @@ std::vector<fuzz::Seed> Seeds()
 {
     return {{"stl-ply", "# two models\ndist_tol_ratio 1e-6\nscale 1\nimport stl 0.5 t.stl\nimport ply 0.5 p.ply 1\n"},
             {"box-nastran", "dist_tol 1e-6\nbbox -1 -1 -1 6 6 6\nimport stl -1 \"t.stl\" 0 1\nimport nas 0.2 n.nas\n"},
-            {"voxel", "import voxel 1 v 2\nskin 1 1 1\nbone 2 1 2\n"}};
+            {"voxel", "import voxel 1 v 2\nskin 1 1 1\nbone 2 1 2\n"},
+            // A tolerance as large as the model snaps body vertices onto each other.
+            {"large-tolerance", "dist_tol 1\nbbox -1 -1 -1 6 6 6\nimport stl -1 \"t.stl\" 0 1\n"}};
 }
 
 } // namespace

@@ -284,8 +284,14 @@ SdrVertex* SdrModelMaker::GetBodyVertex(double x, double y, double z, SdrBody* b
             return nullptr;
         if (g2 == g) {
             SdrVertex* own = GetGlobalVertex(b->x(), b->y(), b->z(), model, false, false);
-            if (own && own != g)
+            if (own && own != g) {
+                // When b was g's last body vertex, the relink removes g with
+                // it: look the global vertex at the position up again.
                 RelinkBodyVertex(b, own, body);
+                g = GetGlobalVertex(x, y, z, model, false, false);
+                if (!g)
+                    return nullptr;
+            }
         } else {
             g = g2;
         }

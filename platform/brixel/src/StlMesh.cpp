@@ -222,18 +222,26 @@ struct PointKey {
     bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
 };
 
-struct PointKeyHash {
-    size_t operator()(const PointKey& k) const
-    {
-        uint64_t h = 1469598103934665603ull;
-        for (double d : {k.x, k.y, k.z}) {
-            uint64_t bits;
-            std::memcpy(&bits, &d, sizeof(bits));
-            h = (h ^ bits) * 1099511628211ull;
-            h ^= h >> 29;
-        }
-        return static_cast<size_t>(h);
+// A hash of three 64-bit words.
+size_t HashWords(uint64_t a, uint64_t b, uint64_t c)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (uint64_t w : {a, b, c}) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
     }
+    return static_cast<size_t>(h);
+}
+
+uint64_t Bits(double d)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof(bits));
+    return bits;
+}
+
+struct PointKeyHash {
+    size_t operator()(const PointKey& k) const { return HashWords(Bits(k.x), Bits(k.y), Bits(k.z)); }
 };
 
 // The mesh as shared corners and the links between triangles: a link is an
@@ -325,18 +333,78 @@ void PairAroundEdge(const Mesh& mesh, int a, int b, const std::vector<int>& grou
         }
 }
 
+// Corners closer than this share one point. Text STL files keep about seven
+// significant digits, so the corners two faces give one point on their common
+// edge can differ in the last digit; a binary file's floats are closer still.
+// Relative to the largest coordinate, so the model's unit and position do not
+// matter.
+constexpr double kCornerTolerance = 2e-6;
+
+struct CellKey {
+    int64_t i, j, k;
+    bool operator==(const CellKey& o) const { return i == o.i && j == o.j && k == o.k; }
+};
+
+struct CellKeyHash {
+    size_t operator()(const CellKey& c) const
+    {
+        return HashWords(static_cast<uint64_t>(c.i), static_cast<uint64_t>(c.j), static_cast<uint64_t>(c.k));
+    }
+};
+
 Mesh ShareCorners(const std::vector<StlTriangle>& triangles)
 {
     Mesh mesh;
+    double largest = 0;
+    for (const StlTriangle& t : triangles)
+        for (const auto& p : t)
+            for (double d : p)
+                largest = std::max(largest, std::abs(d));
+    const double tolerance = kCornerTolerance * largest;
+
+    // Every written corner by its exact coordinates (most corners repeat a
+    // point exactly), and the distinct points by grid cells of the tolerance's
+    // size for the near matches.
     std::unordered_map<PointKey, int, PointKeyHash> pointIndex;
     pointIndex.reserve(triangles.size());
+    std::unordered_map<CellKey, std::vector<int>, CellKeyHash> cells;
+    auto cellOf = [&](const PointKey& k) {
+        return CellKey{static_cast<int64_t>(std::floor(k.x / tolerance)),
+                       static_cast<int64_t>(std::floor(k.y / tolerance)),
+                       static_cast<int64_t>(std::floor(k.z / tolerance))};
+    };
+    auto nearPoint = [&](const PointKey& k) {
+        const CellKey c = cellOf(k);
+        for (int64_t di = -1; di <= 1; ++di)
+            for (int64_t dj = -1; dj <= 1; ++dj)
+                for (int64_t dk = -1; dk <= 1; ++dk) {
+                    auto it = cells.find(CellKey{c.i + di, c.j + dj, c.k + dk});
+                    if (it == cells.end())
+                        continue;
+                    for (int q : it->second) {
+                        const gp_Pnt& p = mesh.points[static_cast<size_t>(q)];
+                        if (std::abs(p.X() - k.x) <= tolerance && std::abs(p.Y() - k.y) <= tolerance &&
+                            std::abs(p.Z() - k.z) <= tolerance)
+                            return q;
+                    }
+                }
+        return -1;
+    };
     auto indexOf = [&](const std::array<double, 3>& p) {
         // -0 and +0 are the same coordinate.
         const PointKey key{p[0] + 0.0, p[1] + 0.0, p[2] + 0.0};
-        auto [it, added] = pointIndex.try_emplace(key, static_cast<int>(mesh.points.size()));
-        if (added)
+        auto found = pointIndex.find(key);
+        if (found != pointIndex.end())
+            return found->second;
+        int index = tolerance > 0 ? nearPoint(key) : -1;
+        if (index < 0) {
+            index = static_cast<int>(mesh.points.size());
             mesh.points.emplace_back(key.x, key.y, key.z);
-        return it->second;
+            if (tolerance > 0)
+                cells[cellOf(key)].push_back(index);
+        }
+        pointIndex.emplace(key, index);
+        return index;
     };
     mesh.corners.reserve(triangles.size());
     for (const StlTriangle& t : triangles) {

@@ -261,6 +261,33 @@ TEST(ControlFile, ImportsGetUniqueBodyIdsAndScaledLengths)
 }
 
 // Damaged files of each kind: a clear error and no crash.
+// A tolerance as large as the model (a damaged "1e-6" that reads as 1) snaps
+// the corners of a small STL body onto each other and onto the background
+// box; the import finishes with whatever bodies remain and frees nothing twice.
+TEST(ControlFile, AToleranceAsLargeAsTheModelImportsSafely)
+{
+    Scratch scratch;
+    std::ofstream(scratch.Path("t.stl"))
+        << "solid t\nfacet normal 0 0 -1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex 1 0 0\nendloop\nendfacet\n"
+           "facet normal 0 -1 0\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendfacet\n"
+           "facet normal -1 0 0\nouter loop\nvertex 0 0 0\nvertex 0 0 1\nvertex 0 1 0\nendloop\nendfacet\n"
+           "facet normal 1 1 1\nouter loop\nvertex 1 0 0\nvertex 0 1 0\nvertex 0 0 1\nendloop\nendfacet\nendsolid t\n";
+    for (const char* tolerance : {"1e-`6", "0.3", "1e-6"}) {
+        SdrModel model;
+        std::ofstream(scratch.Path("c.ctl")) << "dist_tol " << tolerance << "\nbbox -1 -1 -1 6 6 6\n"
+                                             << "import stl -1 \"t.stl\" 0 1\n";
+        SdrImportResult result;
+        EXPECT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << tolerance;
+        ASSERT_NE(model.FindBody(0), nullptr) << tolerance;
+        // Every body vertex is linked to a live global vertex at its place.
+        for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
+            for (SdrVertex* v = b->FirstVertex(); v; v = b->NextVertex(v)) {
+                ASSERT_TRUE(v->mLink && v->mLink->mTarget) << tolerance;
+                EXPECT_LT(v->mLink->mTarget->SqrDistanceTo(*v), model.GetStitchMinDSqr()) << tolerance;
+            }
+    }
+}
+
 TEST(DamagedFiles, GiveAClearError)
 {
     Scratch scratch;

@@ -205,6 +205,44 @@ TEST(ModelMakerLinks, BodyVerticesKeepTheirGlobalVertices)
     EXPECT_EQ(model->FindGlobalVertexAt(1, 2, 3), nullptr);
 }
 
+// A body vertex snapped onto a global vertex from within the stitch distance
+// is its global vertex's only body vertex; asking the body for a vertex right
+// at the global one moves that body vertex to a global vertex of its own. The
+// global vertex it leaves is removed with its last body vertex, so the new body
+// vertex must not be linked to it: it gets a live global vertex at its position.
+TEST(ModelMakerLinks, ABodyVertexLeavingItsGlobalVertexLeavesNoStaleLink)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrVertex* g = SdrModelMaker::GetGlobalVertex(1, 1, 1, model.get(), false, false);
+    ASSERT_NE(g, nullptr);
+    SdrVertex* snapped = SdrModelMaker::GetBodyVertex(1 + 5e-5, 1, 1, body);
+    ASSERT_TRUE(snapped && snapped->mLink);
+    ASSERT_EQ(snapped->mLink->mTarget, g);
+
+    SdrVertex* at = SdrModelMaker::GetBodyVertex(1, 1, 1, body);
+    ASSERT_TRUE(at && at->mLink && at->mLink->mTarget);
+    ASSERT_NE(at, snapped);
+    SdrVertex* atGlobal = at->mLink->mTarget;
+    EXPECT_LT(atGlobal->SqrDistanceToXYZ(1, 1, 1), 1e-12);
+    EXPECT_EQ(model->FindGlobalVertexAt(1, 1, 1), atGlobal);
+    EXPECT_EQ(SdrModelMaker::GetBodyVertexOnBody(atGlobal, body), at);
+    SdrVertex* own = snapped->mLink->mTarget;
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, atGlobal);
+    EXPECT_LT(own->SqrDistanceToXYZ(1 + 5e-5, 1, 1), 1e-12);
+    // The body's vertices make a triangle; each vertex's global vertex is the
+    // live one found at its position.
+    SdrVertex* third = SdrModelMaker::GetBodyVertex(1, 2, 1, body);
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, 0);
+    EXPECT_NE(SdrModelMaker::IssueBodyTriangle(at, snapped, third, facet, body), nullptr);
+    for (SdrVertex* v : {at, snapped, third})
+        EXPECT_EQ(model->FindGlobalVertexAt(v->x(), v->y(), v->z()), v->mLink->mTarget);
+}
+
 TEST(ModelMakerLinks, BodyEdgesAndTrianglesShareGlobalEdges)
 {
     Scratch scratch;

@@ -245,6 +245,14 @@ TEST_F(CadImportTest, TrianglesJoinIntoSolidsAndSheets)
          {IBody::kSolid, IBody::kSolid},
          2.0 / 6,
          2 * tetraArea},
+        // A file written with seven significant digits: the corners two
+        // triangles give one point differ in the last digit.
+        {"corners a rounding apart",
+         {{o, y, x}, {o, x, z}, {CPos3D(1e-7, 0, 0), z, CPos3D(0, 1.0000001, 0)},
+          {CPos3D(0.99999993, 0, 0), y, CPos3D(0, 0, 1.0000001)}},
+         {IBody::kSolid},
+         1.0 / 6,
+         tetraArea},
         {"sharing a wall",
          {outward[0], outward[1], outward[2], outward[3], {o, x, y}, {o, z2, x}, {o, y, z2}, {x, z2, y}},
          {IBody::kSolid, IBody::kSolid},
