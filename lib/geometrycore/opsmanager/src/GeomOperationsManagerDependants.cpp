@@ -4,6 +4,9 @@
 #include <set>
 #include <vector>
 
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
@@ -201,14 +204,15 @@ bool CGeomOperationsManager::FilterEntityList(CGeometryEntityListOperation* list
     for (int id : params->GetEntityIDs()) {
         bool exists = false;
         switch (kind) {
+        // The instance answers new references, given back at once.
         case 0:
-            exists = main->FindFace(id) != nullptr;
+            exists = static_cast<bool>(FaceHandle(main->FindFace(id)));
             break;
         case 1:
-            exists = main->FindEdge(id) != nullptr;
+            exists = static_cast<bool>(EdgeHandle(main->FindEdge(id)));
             break;
         case 2:
-            exists = main->FindVertex(id) != nullptr;
+            exists = static_cast<bool>(VertexHandle(main->FindVertex(id)));
             break;
         case 3:
             exists = FindPart(id, false) != nullptr;

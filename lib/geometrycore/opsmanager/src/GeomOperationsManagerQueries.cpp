@@ -62,15 +62,15 @@ int CGeomOperationsManager::GetEntityIDByName(const AString& name, int partID, i
     switch (kind) {
     case 0: {
         const int id = static_cast<int>(identity->GetFaceIDByName(name));
-        return main->FindFace(id) ? id : id::invalidID;
+        return FaceHandle(main->FindFace(id)) ? id : id::invalidID;
     }
     case 1: {
         const int id = static_cast<int>(identity->GetEdgeIDByName(name));
-        return main->FindEdge(id) ? id : id::invalidID;
+        return EdgeHandle(main->FindEdge(id)) ? id : id::invalidID;
     }
     default: {
         const int id = static_cast<int>(identity->GetVertexIDByName(name));
-        return main->FindVertex(id) ? id : id::invalidID;
+        return VertexHandle(main->FindVertex(id)) ? id : id::invalidID;
     }
     }
 }
@@ -93,14 +93,15 @@ int CGeomOperationsManager::GetVertexIDByName(const AString& name, int partID) c
 bool CGeomOperationsManager::GetPointOnEdge(CPos3D& position, int edgeID, double t) const
 {
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    const IEdge* edge = main ? main->FindEdge(edgeID) : nullptr;
+    // The instance answers a new reference, given back when the handle goes.
+    const EdgeHandle edge(main ? main->FindEdge(edgeID) : nullptr);
     return edge && edge->GetPointAtParameter(t, position);
 }
 
 bool CGeomOperationsManager::GetVertexPosition(CPos3D& position, int vertexID) const
 {
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    const IVertex* vertex = main ? main->FindVertex(vertexID) : nullptr;
+    const VertexHandle vertex(main ? main->FindVertex(vertexID) : nullptr);
     if (!vertex)
         return false;
     position = vertex->GetPosition();
