@@ -10,6 +10,8 @@
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/ReferencedDatasetMap.h"
@@ -189,6 +191,40 @@ std::vector<fuzz::Seed> Seeds()
             seeds.push_back({"copied-parts", io::BlockToText(copied)});
     }
     AddCloneSeed(seeds);
+
+    // A stamp imprinted on a plate and a rectangle projected onto it.
+    Session t;
+    CGeomOperationsManager* tops = t.Manager().GetGeomOperationsManager();
+    IPart* plate = nullptr;
+    IPart* stamp = nullptr;
+    IPart* outline = nullptr;
+    t.Undo().RunCommand(t.Manager(), [&] {
+        CBoxParameters p(&t.Manager(), kMM);
+        p.SetValues(MM(0), MM(0), MM(0), MM(40), MM(40), Value(L"w/2", kMM));
+        plate = tops->CreateBox(p);
+        p.SetValues(MM(10), MM(10), Value(L"w/2", kMM), MM(8), MM(8), MM(3));
+        stamp = tops->CreateBox(p);
+        CRectangleParameters r(&t.Manager(), kMM);
+        r.SetValues(MM(25), MM(25), MM(20), MM(6), MM(4), 2);
+        r.SetIsCovered(false);
+        outline = tops->CreateRectangle(r);
+        return plate && stamp && outline;
+    });
+    if (plate && stamp && outline) {
+        t.Undo().RunCommand(t.Manager(), [&] {
+            CImprintParameters p(&t.Manager(), kMM, false, plate->GetID());
+            p.AddToolPart(stamp->GetID());
+            return tops->Imprint(p);
+        });
+        t.Undo().RunCommand(t.Manager(), [&] {
+            CProjectParameters p(&t.Manager(), kMM, false, plate->GetID(), false);
+            p.AddToolPart(outline->GetID());
+            p.SetDirection(MM(0), MM(0), MM(-1));
+            p.SetDistance(MM(30));
+            return tops->ImprintProjection(p);
+        });
+        seeds.push_back({"imprints", StoredDesign(t)});
+    }
     return seeds;
 }
 

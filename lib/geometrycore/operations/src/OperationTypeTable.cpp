@@ -179,6 +179,10 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSubtractOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kIntersect:
         return new CIntersectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprint:
+        return new CImprintOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprintProjection:
+        return new CProjectOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kMove:
         return new CTranslateOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kRotate:

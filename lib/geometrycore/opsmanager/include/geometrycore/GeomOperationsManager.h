@@ -12,12 +12,15 @@
 
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
+#include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
 class CArcParameters;
 class CUserDefinedPrimitiveParameters;
 class CIntersectParameters;
+class CImprintParameters;
+class CProjectParameters;
 class CMirrorParameters;
 class CRotateParameters;
 class CScaleParameters;
@@ -125,6 +128,22 @@ public:
     // Every operation of every part and the coordinate systems other than the global one.
     void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
     bool IsOperationActive(CGeometryDependencyObject* object) const;
+    // The names of the top-level parts, operand parts, planes, points,
+    // coordinate systems and entity lists, in that order, each in ID order.
+    void GetAllObjectNames(std::vector<AString>& names) const;
+    // The first operation of a top-level part and its identity; null for no
+    // such part or an empty history.
+    CGeometryOperation* GetFirstGeometryOperation(int partID) const;
+    COperationIdentity* GetCreatingOperationIdentity(int partID) const;
+    // The ID that the part's creating operation gave the named face (edge,
+    // vertex), while the evaluated body still has it; id::invalidID otherwise.
+    int GetFaceIDByName(const AString& name, int partID) const;
+    int GetEdgeIDByName(const AString& name, int partID) const;
+    int GetVertexIDByName(const AString& name, int partID) const;
+    // Positions in the main instance: on an edge at parameter t, at a vertex;
+    // false (position untouched) for an unknown entity.
+    bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const;
+    bool GetVertexPosition(CPos3D& position, int vertexID) const;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
@@ -195,6 +214,16 @@ public:
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
     virtual ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    // A relative coordinate system on the global one with the transform's
+    // origin and axes (the global system stays the working one), named from
+    // "PurgedCS1"; its ID, or id::invalidID when it cannot be made.
+    int CreateRelativeCSFromTransform(const CTransf3D& transform);
+    // The axis (0 X, 1 Y, 2 Z) of the working coordinate system that the
+    // direction runs along, and with a second direction the other axis that
+    // one runs along; the working system's ID, or id::invalidID when the
+    // directions follow no such axes.
+    int FindCurrentCSAxis(const CVec3D& direction, int& axis, const CVec3D* second = nullptr,
+                          int* secondAxis = nullptr) const;
     // A face coordinate system on a face of the part the parameters name; its
     // holder is appended to that part's history. Null when the part does not
     // exist (message 29) or the coordinate system gives no transform.
@@ -286,6 +315,10 @@ public:
     virtual bool Unite(const CUniteParameters& parameters);
     virtual bool Subtract(const CSubtractParameters& parameters);
     virtual bool Intersect(const CIntersectParameters& parameters);
+    bool Imprint(const CImprintParameters& parameters);
+    // The projection's direction is read in the current coordinate system,
+    // which becomes the operation's reference system.
+    bool ImprintProjection(const CProjectParameters& parameters);
     // Transforms in the current coordinate system; true when the part has its body.
     virtual bool Move(const CTranslateParameters& parameters);
     virtual bool Rotate(const CRotateParameters& parameters);
@@ -343,10 +376,59 @@ public:
     // object itself stays. True.
     bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
     bool DeleteUnreferencedOperandParts();
+    // False, with a message and nothing changed, for an unknown point (45)
+    // or plane (47), a plane of a coordinate system (97), and one that other
+    // objects are built on (46, 48).
     virtual bool DeletePoint(int pointID);
     virtual bool DeletePlane(int planeID);
     // False for the global coordinate system (message 51) or an unknown ID (43).
     virtual bool DeleteCoordinateSystem(int csID);
+
+    // ---- what a deletion takes with it ----
+    // Kinds of history objects: an operation of a top-level part (the part's
+    // ID), of an operand part, a point, a plane, a coordinate system (their
+    // IDs), anything else (no ID).
+    enum ObjectKind {
+        kObjectKindPart = 0,
+        kObjectKindOperandPart = 1,
+        kObjectKindPoint = 2,
+        kObjectKindPlane = 3,
+        kObjectKindCoordinateSystem = 4,
+        kObjectKindOther = 5
+    };
+    // False when the object's part, point, plane or coordinate system is not
+    // in its map (the kind then stays "other").
+    bool GetObjectKindAndID(CGeometryDependencyObject* object, int& id, int& kind) const;
+    // Each object's ID into the set of its kind; others are skipped.
+    void ClassifyObjectsByKind(const std::set<CGeometryDependencyObject*>& objects, std::set<int>& parts,
+                               std::set<int>& operandParts, std::set<int>& points, std::set<int>& planes,
+                               std::set<int>& coordinateSystems) const;
+    // Message 50 (group 120051) naming, in ascending ID order, the parts,
+    // coordinate systems, points and planes that a part deletion took along;
+    // nothing when there are none. Names are read from the maps, so this
+    // runs before the objects leave them.
+    void ReportDeletedDependents(const std::set<int>& parts, const std::set<int>& points,
+                                 const std::set<int>& planes, const std::set<int>& coordinateSystems) const;
+    // Message 50 after deleting the object `deletedID` with its dependants,
+    // when two or more objects are affected: the parts (without the deleted
+    // one), operand parts, points, planes and, for two or more, the other
+    // coordinate systems; the working coordinate system then returns to the
+    // global one when it is among them.
+    void ReportAffectedElements(int deletedID, const std::set<int>& parts, const std::set<int>& operandParts,
+                                const std::set<int>& points, const std::set<int>& planes,
+                                const std::set<int>& coordinateSystems);
+    // The three planes of the coordinate system, with undo.
+    void DeleteCoordinateSystemPlanes(int csID);
+    // Drops the members of the list that no longer exist, with undo; a list
+    // left with none (or that had none) is unchanged and its ID appended to
+    // `emptied`.
+    bool FilterEntityList(CGeometryEntityListOperation* list, std::vector<int>& emptied);
+    // Filters every entity list but "AllObjects"; the lists left empty are
+    // deleted and named in one message ("Lists: " and the names joined by ",").
+    void PurgeEmptyEntityLists();
+    // With undo; false for an unknown list, "AllObjects" and a list that
+    // other history objects are built on.
+    bool DeleteEntityList(int listID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
@@ -558,13 +640,19 @@ private:
     void DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
                                 const std::set<int>& points, const std::set<int>& planes,
                                 const std::set<int>& coordinateSystems);
+    // Removes the point (plane) from its map with undo, its name freed and
+    // its operation cut off its parents, without any check.
+    // Kind 0 face, 1 edge, 2 vertex.
+    int GetEntityIDByName(const AString& name, int partID, int kind) const;
+    void RemovePointRecord(int pointID);
+    void RemovePlaneRecord(int planeID);
     // Removes the part from its map with undo and cuts its operations off the graph.
     void DeletePartRecord(int partID, bool operand);
     void DeleteCoordinateSystemWithUndo(int csID);
     // Removes the edges from the object to its parents with undo.
     void CutFromParents(CGeometryDependencyObject* object);
     template <class Operation, class Parameters>
-    bool ApplyBoolean(const Parameters& parameters);
+    bool ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs = nullptr);
     template <class Operation, class Parameters>
     bool ApplyTransform(const Parameters& parameters);
     // After a failed first evaluation: the operation goes and the bodies it
