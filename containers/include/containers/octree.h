@@ -15,9 +15,6 @@
 // root when a walk climbs). A leaf keeps its items in a block whose capacity
 // follows its count (3, N, then doubling); nodes and blocks come from arenas
 // of the tree and are released with it. Nodes have no virtual functions.
-// A tree of more than a hundred items also keeps a table over the cells of one
-// level (deeper as it grows, about one cell per two items) that points to the
-// deepest node above or at that level; descents for a position start there.
 //
 // Two safeguards keep the tree finite and the search complete:
 // - splitting stops at kMaxDepth levels, or where a cell can no longer be
@@ -200,16 +197,9 @@ public:
     int NodeCount() const { return m_nodeCount; }
     // The item count is kept by the owner (Insert and RemoveItem keep it too).
     int ItemCount() const { return m_itemCount; }
-    void AddToItemCount(int n)
-    {
-        m_itemCount += n;
-        if (m_itemCount >= m_nextJumpCount)
-            RebuildJumpTable();
-    }
-    // Depth of the cells of the jump table (0: no table yet).
-    int JumpDepth() const { return m_jumpDepth; }
-    // Bytes the tree holds for nodes, item blocks and its jump table.
-    std::size_t MemoryBytes() const { return m_arenaBytes + m_jump.capacity() * sizeof(Node*); }
+    void AddToItemCount(int n) { m_itemCount += n; }
+    // Bytes the tree holds for nodes and item blocks.
+    std::size_t MemoryBytes() const { return m_arenaBytes; }
 
     void SetSkipFilter(SkipFn skip) { m_skip = skip; }
     SkipFn GetSkipFilter() const { return m_skip; }
@@ -219,7 +209,7 @@ public:
     {
         if (!InsertInNode(item, m_root))
             return false;
-        CountInserted();
+        ++m_itemCount;
         return true;
     }
 
@@ -233,7 +223,7 @@ public:
             return Insert(item);
         if (!AddToLeaf(item, leaf, x, y, z))
             return false;
-        CountInserted();
+        ++m_itemCount;
         return true;
     }
 
@@ -244,7 +234,7 @@ public:
         double x, y, z;
         if (!node || !m_position(item, x, y, z) || !node->Contains(x, y, z))
             return false;
-        Node* leaf = Descend(node == m_root ? StartNode(x, y, z) : node, x, y, z);
+        Node* leaf = Descend(node, x, y, z);
         return AddToLeaf(item, leaf, x, y, z);
     }
 
@@ -278,7 +268,7 @@ public:
                 TAV_ASSERT_TEXT(false, "false");
             return nullptr;
         }
-        return Descend(node == m_root ? StartNode(x, y, z) : node, x, y, z);
+        return Descend(node, x, y, z);
     }
 
     Node* FindLeafFromRoot(T* item) const { return FindLeaf(item, m_root); }
@@ -288,7 +278,7 @@ public:
     {
         if (!m_root->Contains(x, y, z))
             return nullptr;
-        return Descend(StartNode(x, y, z), x, y, z);
+        return Descend(m_root, x, y, z);
     }
 
     bool HasItem(T* item, MatchFn match = nullptr) const
@@ -559,9 +549,6 @@ private:
         leaf->m_children = kids;
         leaf->m_interior = true;
         leaf->count = 8;
-        if (leaf->depth < m_jumpDepth)
-            for (int i = 0; i < 8; ++i)
-                FillJump(kids + i);
         for (int i = 0; i <= N; ++i)
             InsertInNode(&held[i], leaf);
     }
@@ -613,93 +600,6 @@ private:
             leaf->m_items = smaller;
         }
         return true;
-    }
-
-    // ---- Jump table ----
-    // Once the tree holds enough items, a table over the cells of one depth D
-    // of the root box keeps, per cell, the deepest node of depth <= D whose
-    // cell holds it, and a descent starts there instead of at the root: the
-    // upper levels, one cache miss each on a large tree, are skipped. The node
-    // taken is checked to hold the position, so a rounding at a cell boundary
-    // only falls back to the walk from the root, and the leaf reached is the
-    // same either way. Nodes never merge: the table changes only when a node
-    // above depth D splits, and it is rebuilt one level deeper each time the
-    // item count grows eightfold (about one table cell per two items).
-    static constexpr int kMaxJumpDepth = 7;
-
-    void CountInserted()
-    {
-        if (++m_itemCount >= m_nextJumpCount)
-            RebuildJumpTable();
-    }
-
-    Node* StartNode(double x, double y, double z) const
-    {
-        if (m_jumpDepth == 0)
-            return m_root;
-        const double side = static_cast<double>(1 << m_jumpDepth);
-        const double tx = (x - m_root->xmin) * m_jumpScale[0], ty = (y - m_root->ymin) * m_jumpScale[1],
-                     tz = (z - m_root->zmin) * m_jumpScale[2];
-        if (!(tx >= 0.0 && ty >= 0.0 && tz >= 0.0 && tx < side && ty < side && tz < side))
-            return m_root;
-        Node* n = m_jump[JumpIndex(static_cast<int>(tx), static_cast<int>(ty), static_cast<int>(tz))];
-        return n->Contains(x, y, z) ? n : m_root;
-    }
-
-    std::size_t JumpIndex(int i, int j, int k) const
-    {
-        return (static_cast<std::size_t>(k) << (2 * m_jumpDepth)) | (static_cast<std::size_t>(j) << m_jumpDepth) |
-               static_cast<std::size_t>(i);
-    }
-
-    // Points the table cells under the node (depth <= D) at it.
-    void FillJump(Node* node)
-    {
-        const int shift = m_jumpDepth - node->depth;
-        const double cells = static_cast<double>(1 << node->depth);
-        // The node's centre lies half a cell from its cell's borders, so
-        // rounding cannot move it into a neighbour.
-        const double c[3] = {(node->xmin + node->xmax) * 0.5 - m_root->xmin,
-                             (node->ymin + node->ymax) * 0.5 - m_root->ymin,
-                             (node->zmin + node->zmax) * 0.5 - m_root->zmin};
-        int lo[3];
-        for (int a = 0; a < 3; ++a)
-            lo[a] = static_cast<int>(c[a] * m_jumpScale[a] * cells / static_cast<double>(1 << m_jumpDepth)) << shift;
-        const int n = 1 << shift;
-        for (int k = 0; k < n; ++k)
-            for (int j = 0; j < n; ++j)
-                for (int i = 0; i < n; ++i)
-                    m_jump[JumpIndex(lo[0] + i, lo[1] + j, lo[2] + k)] = node;
-    }
-
-    void FillJumpBelow(Node* node)
-    {
-        if (!node->m_interior || node->depth == m_jumpDepth) {
-            FillJump(node);
-            return;
-        }
-        for (int i = 0; i < 8; ++i)
-            FillJumpBelow(node->m_children + i);
-    }
-
-    void RebuildJumpTable()
-    {
-        int depth = m_jumpDepth;
-        while (depth < kMaxJumpDepth && 2LL << (3 * (depth + 1)) <= m_itemCount)
-            ++depth;
-        m_nextJumpCount = depth < kMaxJumpDepth ? static_cast<int>(2LL << (3 * (depth + 1))) : INT32_MAX;
-        const double extent[3] = {m_root->xmax - m_root->xmin, m_root->ymax - m_root->ymin,
-                                  m_root->zmax - m_root->zmin};
-        for (double e : extent)
-            if (!(e > 0.0) || !std::isfinite(e))
-                return; // a flat or broken box: no table
-        if (depth == m_jumpDepth)
-            return;
-        m_jumpDepth = depth;
-        for (int a = 0; a < 3; ++a)
-            m_jumpScale[a] = static_cast<double>(1 << depth) / extent[a];
-        m_jump.assign(std::size_t(1) << (3 * depth), m_root);
-        FillJumpBelow(m_root);
     }
 
     // ---- Arenas ----
@@ -782,10 +682,6 @@ private:
     std::byte* m_tailEnd = nullptr;
     std::vector<void*> m_free; // free item blocks by size class
     std::size_t m_arenaBytes = 0;
-    std::vector<Node*> m_jump;
-    int m_jumpDepth = 0;
-    int m_nextJumpCount = 128;
-    double m_jumpScale[3] = {0.0, 0.0, 0.0};
 };
 
 // Walk over the items whose positions lie in the half-open box
