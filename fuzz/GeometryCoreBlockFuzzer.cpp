@@ -8,6 +8,10 @@
 #include "FuzzSupport.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -80,6 +84,51 @@ std::string StoredDesign(Session& s)
     io::CBlock design(L"Design");
     s.Manager().Write(design);
     return io::BlockToText(design);
+}
+
+// A box duplicated along a line as new parts and around an axis into
+// itself, mirrored, cloned, and a second box offset.
+void AddCloneSeed(std::vector<fuzz::Seed>& seeds)
+{
+    Session s;
+    CreateBox(s, MM(0), MM(10));
+    CreateBox(s, MM(50), MM(10));
+    CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+    std::vector<IPart*> parts;
+    ops->GetParts(parts, false);
+    if (parts.size() < 2)
+        return;
+    const int box = parts[0]->GetID();
+    const Value count(3.0, Units::kNoUnits);
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateAlongLineParameters p(&s.Manager(), box, kMM);
+        p.SetVector(Value(L"w", kMM), MM(0), MM(0));
+        p.SetNumClones(count);
+        std::vector<IPart*> made;
+        return ops->DuplicateAlongLine(p, made);
+    });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateAroundAxisParameters p(&s.Manager(), box, kMM);
+        p.SetAxis(2);
+        p.SetAngle(Value(1.5, Units::kRadian));
+        p.SetNumClones(count);
+        p.SetCreateNewObjects(false);
+        std::vector<IPart*> made;
+        return ops->DuplicateAroundAxis(p, made);
+    });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CDuplicateMirrorParameters p(&s.Manager(), box, kMM);
+        p.SetMirrorBase(MM(-5), MM(0), MM(0));
+        p.SetMirrorNormal(MM(1), MM(0), MM(0));
+        return ops->DuplicateMirror(p) != nullptr;
+    });
+    s.Undo().RunCommand(s.Manager(), [&] { return ops->ClonePart(box) != nullptr; });
+    s.Undo().RunCommand(s.Manager(), [&] {
+        COffsetParameters p(&s.Manager(), parts[1]->GetID(), kMM);
+        p.SetOffsetDistance(MM(1));
+        return ops->OffsetFaces(p);
+    });
+    seeds.push_back({"clones-duplicates-and-offsets", StoredDesign(s)});
 }
 
 // Boxes sized by numbers and by the variable, one of them in a relative
@@ -157,8 +206,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!io::BlockFromText(fuzz::Text(data, size), design, error))
         return 0;
     Session s;
-    // Whatever the load answers, the manager is left whole: it stores again.
-    (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
+    if (design.FindBlock(L"ToplevelParts")) {
+        CreateBox(s, MM(0), MM(10));
+        CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+        CSolidraIDMap map;
+        s.Undo().RunCommand(s.Manager(), [&] { return ops->PasteParts(design, map); });
+        s.Undo().RunCommand(s.Manager(), [&] { return ops->PasteOverParts(design); });
+        while (s.Undo().CanUndo())
+            s.Undo().Undo(s.Manager());
+    } else {
+        // Whatever the load answers, the manager is left whole: it stores again.
+        (void)s.Manager().LoadGeometryCoreDefault(design, s.Variation());
+    }
     io::CBlock stored(L"Design");
     s.Manager().Write(stored);
     if (const io::CBlock* copy = design.FindBlock(L"TopLevelCopyData")) {

@@ -488,16 +488,11 @@ bool SdrModelMaker::UnIssueFacet(SdrFacet* facet, SdrModel* model)
             TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr co facet\n");
             return false;
         }
-    while (SdrLoop* loop = facet->FirstLoop()) {
-        facet->mLoops.Remove(loop);
-        while (auto* c = loop->mCoedges.FirstAs<SdrCoedge>()) {
-            loop->mCoedges.Remove(c);
-            if (c->mEdge)
-                c->mEdge->RemoveCoedge(c);
-            delete c;
+    while (SdrLoop* loop = facet->FirstLoop())
+        if (!DeleteLoop(loop)) {
+            TavDebug(L"SdrIM", 2, L"  Error in deleting a loop of the facet\n");
+            return false;
         }
-        delete loop;
-    }
     while (SdrTriangle* t = facet->FirstTriangle())
         if (!UnIssueGlobalTriangle(t, model)) {
             TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr triangle\n");
@@ -663,6 +658,20 @@ bsm_point* StitchPointAt(SdrModel* model, const bsm_pos& p)
 }
 } // namespace
 
+namespace {
+// The stitch distance over MinD: the manufacturing tolerance ratio of imprints.
+double ManufTolRatio(const SdrModel* model)
+{
+    return model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0;
+}
+
+void LogEndPositions(const bsm_pos& a, const bsm_pos& b)
+{
+    TavDebug(L"SdrIM", 2, L"      GMM::From setcurpos [%le, %le, %le] # from\n", a.x(), a.y(), a.z());
+    TavDebug(L"SdrIM", 2, L"      GMM::To   setcurpos [%le, %le, %le] # to\n", b.x(), b.y(), b.z());
+}
+} // namespace
+
 bool SdrModelMaker::GetPointsBetweenPoints(SdrBody* body, const bsm_pos& a, const bsm_pos& b,
                                            std::vector<bsm_point*>& points)
 {
@@ -670,14 +679,67 @@ bool SdrModelMaker::GetPointsBetweenPoints(SdrBody* body, const bsm_pos& a, cons
     SdrModel* model = body ? body->GetModel() : nullptr;
     if (!model)
         return false;
+    const double ratio = ManufTolRatio(model);
     bsm_point* pa = StitchPointAt(model, a);
     bsm_point* pb = StitchPointAt(model, b);
-    if (!pa || !pb || pa == pb)
+    if (!pa || !pb) {
+        TavDebug(L"SdrIM", 2, !pa ? L"      GMM::GPBP Error.    A ManufTolRatio= %le\n"
+                                  : L"      GMM::GPBP Error.    B ManufTolRatio= %le\n",
+                 ratio);
+        LogEndPositions(a, b);
+        return false;
+    }
+    if (pa == pb)
         return false;
     bsm_initial_mesher walker(model->GetMesh());
-    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.SetManufTolRatio(ratio);
     walker.ApplyManufTolRatio();
-    return walker.GetPointsOnLine(pa, pb, points) && points.size() >= 2;
+    if (walker.GetPointsOnLine(pa, pb, points) && points.size() >= 2)
+        return true;
+    TavDebug(L"SdrIM", 2, L"      GMM::GPBP Error.    C ManufTolRatio= %le\n", ratio);
+    LogEndPositions(a, b);
+    return false;
+}
+
+bool SdrModelMaker::ImprintEdgesOfGeometricModel(SdrModel* model, SdrBody* body)
+{
+    model = ModelOr(model);
+    if (!model || !body)
+        return false;
+    // One polyline through the body's model-edge segments in stored order.
+    std::vector<bsm_pos> polyline;
+    for (const auto& [edgeId, edge] : body->mModelEdges)
+        for (const auto& [s, e] : edge.segments) {
+            const bsm_pos a(s.x(), s.y(), s.z()), b(e.x(), e.y(), e.z());
+            if ((b - a).LengthSquared() < model->GetMinDSqr()) {
+                TavDebug(L"SdrIM", 2, L"::DEAV    How come zero length edge??\n");
+                continue;
+            }
+            if (polyline.empty())
+                polyline.push_back(a);
+            polyline.push_back(b);
+        }
+    const int calls = ++SdrStitcher().imprintCalls;
+    TavDebug(L"SdrIM", 2, L"::DEAV    Imprinting Body %d\n", body->GetId());
+    TavDebug(L"SdrIM", 2, L"      GMM::IEOGM     cc=%d Using Manuf Tol Ratio= %.6le\n", calls, ManufTolRatio(model));
+    bool ok = true;
+    for (size_t i = 1; i < polyline.size(); ++i)
+        if (!ImprintSegmentIntoModel(model, polyline[i - 1], polyline[i]))
+            ok = false;
+    return ok;
+}
+
+bool SdrModelMaker::RefineModelMeshForQuality(SdrModel* model, double minAngle)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    SdrMesh* mesh = model->GetMesh();
+    const double limit = bsm::MinD > 0 ? 10.0 * model->GetStitchMinD() / bsm::MinD : 10.0;
+    const bool ok = mesh->RefineForQuality(minAngle, limit, -1);
+    if (!mesh->CheckEdgeOctree(false))
+        TavDebug(L"SdrIM", 2, L"        ONEError GMM::RMMFQ finds oct node errors\n");
+    return ok;
 }
 
 bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, const bsm_pos& b)
@@ -692,7 +754,7 @@ bool SdrModelMaker::ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, c
         return false; // only segments between mesh points are imprinted here
     // Already present as a chain of mesh edges along the segment?
     bsm_initial_mesher walker(mesh);
-    walker.SetManufTolRatio(model->GetMinD() > 0 ? model->GetStitchMinD() / model->GetMinD() : 1.0);
+    walker.SetManufTolRatio(ManufTolRatio(model));
     walker.ApplyManufTolRatio();
     std::vector<bsm_point*> chain;
     if (walker.GetPointsOnLine(pa, pb, chain) && chain.size() >= 2)

@@ -1,5 +1,6 @@
 // SdrModel: the statistics file of a model ("<name>.stats"): one row per body
-// with its element counts, edge lengths, areas and (long form) angles.
+// with its element counts, edge lengths, areas and (long form) angles; and
+// the comparison of two abstract models, which logs every difference.
 #include <cfloat>
 #include <cmath>
 #include <algorithm>
@@ -7,6 +8,8 @@
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrMesh/SdrWork.h"
+#include "bsmmesh/bsm_abstract_model.h"
+#include "halvane/Diagnostics.h"
 
 namespace {
 
@@ -125,4 +128,80 @@ bool SdrModel::WriteStatistics(const std::string& name, bool oneFacePerFacet, bo
     std::fprintf(file, "User_Units %s\n", mUnitName.ToUtf8().c_str());
     std::fprintf(file, "mesh_fileset_version 2\n");
     return std::fclose(file) == 0;
+}
+
+bool SdrModel::CompareAbstractModels(const bsm_abstract_model& a, const bsm_abstract_model& b)
+{
+    auto log = [](const wchar_t* format, auto... values) { TavDebug(L"SdrIM", 2, format, values...); };
+    if (a.model_name != b.model_name)
+        log(L"::CABM      Model names differ\n");
+    if (a.user_unit_name != b.user_unit_name)
+        log(L"::CABM      unit names differ\n");
+    if (a.unit_conv != b.unit_conv)
+        log(L"::CABM      unit conv differ %lf %lf\n", a.unit_conv, b.unit_conv);
+    if (a.bodies.size() != b.bodies.size())
+        log(L"::CABM      number of bodies differ\n");
+    const size_t nBodies = std::min(a.bodies.size(), b.bodies.size());
+    for (size_t i = 0; i < nBodies; ++i) {
+        const bsm_abm_body& x = a.bodies[i];
+        const bsm_abm_body& y = b.bodies[i];
+        const int bi = static_cast<int>(i);
+        if (x.body_id != y.body_id)
+            log(L"::CABM      %d body id differs\n", bi);
+        if (x.faces.size() != y.faces.size())
+            log(L"::CABM      %d nfaces differs\n", bi);
+        if (x.edges.size() != y.edges.size())
+            log(L"::CABM      %d nedges differs\n", bi);
+        if (x.model_vertices.size() != y.model_vertices.size())
+            log(L"::CABM      %d nmodelverts differs\n", bi);
+        for (size_t j = 0; j < std::min(x.faces.size(), y.faces.size()); ++j) {
+            const bsm_abm_face& f = x.faces[j];
+            const bsm_abm_face& g = y.faces[j];
+            const int fj = static_cast<int>(j);
+            if (f.face_id != g.face_id)
+                log(L"::CABM      %d %d Face ids differ\n", bi, fj);
+            if (f.cofacets.size() != g.cofacets.size())
+                log(L"::CABM      %d %d n cofacets differ %d %d\n", bi, fj, static_cast<int>(f.cofacets.size()),
+                    static_cast<int>(g.cofacets.size()));
+            for (size_t k = 0; k < std::min(f.cofacets.size(), g.cofacets.size()); ++k) {
+                const int ck = static_cast<int>(k);
+                if (f.cofacets[k].first != g.cofacets[k].first)
+                    log(L"::CABM      %d %d %d facet id differs %d %d\n", bi, fj, ck, f.cofacets[k].first,
+                        g.cofacets[k].first);
+                if (f.cofacets[k].second != g.cofacets[k].second)
+                    log(L"::CABM      %d %d %d order differs %d %d\n", bi, fj, ck, f.cofacets[k].second,
+                        g.cofacets[k].second);
+            }
+        }
+        if (x.edges.size() != y.edges.size())
+            log(L"::CABM      %d %d %d Nedges are different\n", bi, static_cast<int>(x.edges.size()),
+                static_cast<int>(y.edges.size()));
+        for (size_t j = 0; j < std::min(x.edges.size(), y.edges.size()); ++j) {
+            const auto& s = x.edges[j].chain;
+            const auto& t = y.edges[j].chain;
+            const int ej = static_cast<int>(j);
+            if (s.size() != t.size())
+                log(L"::CABM      [%d %d] %d %d Nsegments are different\n", bi, ej, static_cast<int>(s.size()),
+                    static_cast<int>(t.size()));
+            for (size_t k = 0; k < std::min(s.size(), t.size()); ++k) {
+                const int sk = static_cast<int>(k);
+                if (s[k].first != t[k].first)
+                    log(L"::CABM      [%d %d %d] %d %d From Ids are different\n", bi, ej, sk, s[k].first, t[k].first);
+                if (s[k].second != t[k].second)
+                    log(L"::CABM      [%d %d %d] %d %d To Ids are different\n", bi, ej, sk, s[k].second,
+                        t[k].second);
+            }
+        }
+    }
+    if (a.facet_face_map.size() != b.facet_face_map.size())
+        log(L"::CABM      Facet Face Map Sizes are different %d %d\n", static_cast<int>(a.facet_face_map.size()),
+            static_cast<int>(b.facet_face_map.size()));
+    for (const auto& [facet, face] : a.facet_face_map) {
+        auto other = b.facet_face_map.find(facet);
+        const long otherFace = other == b.facet_face_map.end() ? -1 : other->second;
+        if (otherFace != face)
+            log(L"::CABM      Facet %d connects %d in abm1 and %d in abm2. Why?\n", static_cast<int>(facet),
+                static_cast<int>(face), static_cast<int>(otherFace));
+    }
+    return true;
 }

@@ -12,7 +12,20 @@
 //   costs against the kernel's own time (1.3: the core adds 30%).
 // The editor keeps a bounded undo history of kUndoSteps commands. Each of
 // the two releases all it made before the other runs.
+//
+// A second pair regenerates one part with a history of modelling
+// operations: a covered rectangle "w" x 2 mm in the XY plane from x = 10 mm,
+// swept 5 mm up, its four upright edges filleted (0.2 mm), split at the ZX
+// plane keeping y > 0, and duplicated 36 times around the z axis (10 degrees
+// apart, joined into the part). One iteration changes w (4 mm and 3 mm in
+// turn) in one command.
+// - KernelHistory: the same kernel calls straight on the kernel interface
+//   (sheet, sweep, fillet, cut, 35 copies rotated and joined), the bodies
+//   kept until the next change.
+// - RegenerateHistory: the command.
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <memory>
 #include <vector>
 
@@ -21,8 +34,16 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
+#include "brixel/BlendRecord.h"
+#include "geomkernel/BlendParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/SplitParameters.h"
+#include "geomkernel/SweepParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/Part.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/PropertyCommandInfo.h"
@@ -204,8 +225,255 @@ void Regenerate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kParts);
 }
 
+// ---- a part with a history of modelling operations ----
+
+constexpr int kCopies = 36;
+constexpr double kHeight = 5;
+constexpr double kFillet = 0.2;
+
+// A count: a number without unit.
+Value Count(int n)
+{
+    return Value(static_cast<double>(n), Units::kNoUnits);
+}
+
+double WidthOfIteration(int64_t i)
+{
+    return i % 2 == 0 ? 3.0 : 4.0;
+}
+
+// The upright edges (along z over the whole height) of a body.
+std::vector<EdgeHandle> UprightEdges(IBody* body)
+{
+    std::vector<EdgeHandle> edges, upright;
+    body->GetEdgeHandles(edges);
+    for (auto& e : edges) {
+        CPos3D low, high;
+        if (e->GetBoundingBox(low, high) && high.z() - low.z() > kHeight - 1e-6 && high.x() - low.x() < 1e-6)
+            upright.push_back(e);
+    }
+    return upright;
+}
+
+// The part's history made straight through the kernel interface.
+class HistoryBodies {
+public:
+    explicit HistoryBodies(INativeKernel& kernel) : m_kernel(kernel) {}
+    HistoryBodies(const HistoryBodies&) = delete;
+    HistoryBodies& operator=(const HistoryBodies&) = delete;
+    ~HistoryBodies() { Release(); }
+
+    bool Make(double width)
+    {
+        Release();
+        IBody* sheet = m_kernel.MakeBlock(width, 2, 0, -1);
+        m_kernel.TransformBody(sheet, CTransf3D::translate_transf(CVec3D(10 + width / 2, 0, 0)), -1);
+        m_sweep = m_kernel.SweepAlongVector(sheet, CVec3D(0, 0, kHeight), 0, 0, nullptr, 0, -1);
+        Drop(sheet);
+        if (!m_sweep)
+            return false;
+        std::vector<EdgeHandle> handles = UprightEdges(m_sweep);
+        std::vector<IEdge*> edges;
+        for (auto& e : handles)
+            edges.push_back(e.get());
+        if (!m_kernel.FilletEdges(edges, BlendRecord::Fillet(kFillet), -1))
+            return false;
+        handles.clear();
+        m_body = geomfuncs::MakeToolPart(&m_kernel, m_sweep, 2, false, nullptr, nullptr, -1);
+        m_sweep = nullptr; // the cut took it
+        if (!m_body)
+            return false;
+        std::vector<IBody*> bodies{m_body};
+        for (int k = 1; k < kCopies; ++k) {
+            IBody* copy = m_kernel.CloneBody(m_body, 0, -1);
+            m_kernel.TransformBody(copy, CTransf3D::rotate_transf(k * 2 * std::numbers::pi / kCopies, CVec3D(0, 0, 1)), -1);
+            bodies.push_back(copy);
+        }
+        const bool joined = m_kernel.CombineBodies(bodies, -1);
+        for (size_t i = 1; i < bodies.size(); ++i)
+            bodies[i]->ReleaseBody();
+        return joined;
+    }
+
+private:
+    static void Drop(IBody* body)
+    {
+        if (body) {
+            body->DetachBody();
+            body->ReleaseBody();
+        }
+    }
+    void Release()
+    {
+        Drop(m_sweep);
+        Drop(m_body);
+        m_sweep = m_body = nullptr;
+    }
+
+    INativeKernel& m_kernel;
+    IBody* m_sweep = nullptr;
+    IBody* m_body = nullptr;
+};
+
+// The design: one part whose profile width is the variable "w".
+class HistoryDesign {
+public:
+    HistoryDesign() : m_width(L"w", MM(4))
+    {
+        m_names.AddVariable(&m_width);
+        m_manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+        if (!m_manager)
+            return;
+        m_undo->SetStepLimit(kUndoSteps);
+        m_manager->Initialize(m_undo.get(), mm, id::invalidID, &m_ui, &m_utilities);
+        m_ui.m_values = Values(4);
+        m_manager->SetInstanceValues(VariableValues());
+        m_manager->SetMainInstanceVariableValues(m_ui.m_values);
+        m_valid = Build();
+    }
+    ~HistoryDesign()
+    {
+        m_undo.reset();
+        if (m_manager)
+            DestroyGeometryManager(m_manager);
+    }
+    HistoryDesign(const HistoryDesign&) = delete;
+    HistoryDesign& operator=(const HistoryDesign&) = delete;
+
+    bool IsValid() const { return m_valid; }
+    VariableValues Values(double width)
+    {
+        VariableValues values;
+        values.SetValue(&m_width, MM(width));
+        return values;
+    }
+    bool Regenerate(double width)
+    {
+        m_ui.m_values = Values(width);
+        return m_undo->RunCommand(*m_manager, [&] {
+            auto info = std::make_unique<PropertyCommandInfo>();
+            info->AddProperty(L"w", PropertyCommandInfo::kVariableValueEdited);
+            m_undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+            return m_manager->SetInstanceValuesFromCommandInfo(m_ui.m_values);
+        });
+    }
+    // The volume of the part's body; 0 without one.
+    double Volume() const
+    {
+        IBody* body = m_part ? m_manager->GetMainInstance()->GetPartBody(m_part->GetID()) : nullptr;
+        return body ? body->GetVolume() : 0;
+    }
+
+private:
+    bool Run(const std::function<bool()>& command) { return m_undo->RunCommand(*m_manager, command); }
+    bool Build()
+    {
+        CGeomOperationsManager* ops = m_manager->GetGeomOperationsManager();
+        const bool made = Run([&] {
+            CRectangleParameters p(m_manager, mm);
+            p.SetValues(MM(10), MM(-1), MM(0), Value(L"w", mm), MM(2), 2);
+            p.SetIsCovered(true);
+            m_part = dynamic_cast<CPart*>(ops->CreateRectangle(p));
+            return m_part != nullptr;
+        });
+        if (!made)
+            return false;
+        const int id = m_part->GetID();
+        if (!Run([&] {
+                CVectorSweepParameters p(m_manager, mm, id);
+                p.SetSweepVector(MM(0), MM(0), MM(kHeight));
+                return ops->SweepAlongVector(p);
+            }))
+            return false;
+        IBody* body = m_manager->GetMainInstance()->GetPartBody(id);
+        std::vector<int> edges;
+        for (auto& e : UprightEdges(body))
+            edges.push_back(e->GetID());
+        if (edges.size() != 4 || !Run([&] {
+                CFilletParameters p(m_manager, mm, id);
+                p.SetEdges(edges);
+                p.SetRadius(MM(kFillet));
+                return ops->Fillet(p);
+            }))
+            return false;
+        if (!Run([&] {
+                CSplitToParameters p(m_manager, id);
+                p.SetSplitPlane(2);
+                p.SetWhichSide(CSplitToParameters::kPositiveOnly);
+                std::vector<IPart*> none;
+                return ops->Split(p, none);
+            }))
+            return false;
+        return Run([&] {
+            CDuplicateAroundAxisParameters p(m_manager, id, mm);
+            p.SetAxis(2);
+            p.SetAngle(Value(2 * std::numbers::pi / kCopies, Units::kDegree));
+            p.SetNumClones(Count(kCopies));
+            p.SetCreateNewObjects(false);
+            std::vector<IPart*> none;
+            return ops->DuplicateAroundAxis(p, none);
+        });
+    }
+
+    Variable m_width;
+    VariableNameSpace m_names;
+    CTestGeometryUIManager m_ui;
+    CTestUtilityFunctions m_utilities;
+    std::unique_ptr<CUndoStepRecorder> m_undo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* m_manager = nullptr;
+    CPart* m_part = nullptr;
+    bool m_valid = false;
+};
+
+// The volume of the duplicated part for a profile width: 36 halves of a
+// w x 2 x 5 block with four filleted upright edges.
+double ExpectedVolume(double width)
+{
+    const double filletLoss = 4 * kFillet * kFillet * (1 - std::numbers::pi / 4) * kHeight;
+    return kCopies * (width * 2 * kHeight - filletLoss) / 2;
+}
+
+void KernelHistory(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    INativeKernel* kernel = factory->CreateKernel(0);
+    {
+        HistoryBodies bodies(*kernel);
+        int64_t i = 0;
+        for (auto _ : state)
+            if (!bodies.Make(WidthOfIteration(i++)))
+                state.SkipWithError("the kernel could not make the history");
+    }
+    kernel->ReleaseKernel();
+}
+
+void RegenerateHistory(benchmark::State& state)
+{
+    HistoryDesign design;
+    if (!design.IsValid()) {
+        state.SkipWithError("the design could not be made");
+        return;
+    }
+    int64_t i = 0;
+    for (auto _ : state) {
+        const double width = WidthOfIteration(i++);
+        if (!design.Regenerate(width))
+            state.SkipWithError("regeneration failed");
+        state.PauseTiming();
+        if (std::abs(design.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
+            state.SkipWithError("the part did not follow the variable");
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(Kernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Regenerate)->Unit(benchmark::kMillisecond);
+BENCHMARK(KernelHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(RegenerateHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

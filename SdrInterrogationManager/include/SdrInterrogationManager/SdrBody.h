@@ -116,6 +116,13 @@ public:
     std::map<int32_t, SdrBodyModelEdge> mModelEdges;
     CBox3D mBox;
     int32_t mInt11 = 1;
+    // The four area sums of GetAreaSums as the model maker last stored them.
+    double mAreaSums[4] = {0.0, 0.0, 0.0, 0.0};
+    // A length the model maker sets per body; a vertex that cannot move this
+    // far is reported in the movability test.
+    double mMoveLength = -1.0;
+    // Left out of the report of exclusive surface areas.
+    bool mExcludeFromAreaReport = false;
     bool mFlag = false;
 };
 

@@ -29,7 +29,7 @@
 
 class cmu_error_reporter;
 class bsm_abstract_model;
-struct bsm_abstract_body;
+struct bsm_abm_body;
 
 
 // A model edge as a chain of mesh segments: the edge id and, per mesh edge,
@@ -204,8 +204,11 @@ public:
     // ---- Body-mesh files and manifold checks ----
     bool SaveInternalBodyMeshFile(const std::string& name);
     bool ReadBodyMeshesFromMshFile(const std::string& name);
+    // The bodies, faces, cofacets and model edges of an abstract model read
+    // beside the model mesh; false at the first one the model maker refuses.
+    bool AddBodiesOfAbstractModel(const bsm_abstract_model& abstract);
     bool BuildAbstractModel(bsm_abstract_model& model, bool dropBackground);
-    bool CheckManifoldBodies(SdrBody* body, const bsm_abstract_body& record, const std::map<int, SdrVertex*>& points);
+    bool CheckManifoldBodies(SdrBody* body, const bsm_abm_body& record, const std::map<int, SdrVertex*>& points);
     // The manifold check on a body's model edges, each a chain of segments
     // between point numbers (`points` maps a number to its vertex): together
     // they must form one chain, closed, or open with its two free ends at the

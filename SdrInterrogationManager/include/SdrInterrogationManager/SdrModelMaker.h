@@ -64,6 +64,14 @@ public:
     // already runs along the segment, else the edges crossing it are swapped
     // (a flat mesh); a general polygon imprint can take this over.
     static bool ImprintSegmentIntoModel(SdrModel* model, const bsm_pos& a, const bsm_pos& b);
+    // Imprints the segments of the body's model edges into the model mesh as
+    // one polyline (segments shorter than MinD left out); false when a piece
+    // of it could not be imprinted.
+    static bool ImprintEdgesOfGeometricModel(SdrModel* model, SdrBody* body);
+    // The model mesh's quality refinement with the minimum angle, the altitude
+    // limit 10 x stitch distance / the surface-mesh MinD and no size limit;
+    // the edge octree is checked afterwards (a fault is logged).
+    static bool RefineModelMeshForQuality(SdrModel* model, double minAngle);
     // The model-mesh points along the segment a-b, from the point at a to the
     // point at b, joined by mesh edges (walked with the tolerance ratio stitch
     // MinD / MinD); false when none can be found.

@@ -22,15 +22,14 @@ SdrFacet* SdrMakerOperations::IssueGlobalFacet(SdrBody* body, int32_t requestedI
         return nullptr;
     SdrMesh* mesh = body->GetMesh();
     SdrFacet* facet = nullptr;
-    if (requestedId != id::invalidID && requestedId >= 0) {
-        bsm_facet* f = mesh->GetFacetById(requestedId);
-        if (!f)
-            f = mesh->IssueFacet(2, L"Unnamed", -1, requestedId);
+    const bool asked = requestedId != id::invalidID && requestedId >= 0;
+    if (asked) {
+        // An id in use is a clash: the facet that holds it belongs to someone
+        // else, so a new facet with the next free id is made instead.
+        bsm_facet* f = mesh->GetFacetById(requestedId) ? nullptr : mesh->IssueFacet(2, L"Unnamed", -1, requestedId);
         facet = f ? SdrAsFacet(f) : nullptr;
         if (!facet)
             TavDebug(L"SdrIM", 2, L"ID clash? Asked for id= %d, issue bsm facet returned null\n", requestedId);
-        else
-            facet->SetId(facet->bsm_facet::id);
     }
     if (!facet) {
         bsm_facet* f = mesh->IssueFacet(2, AString(), -1, -1);
@@ -40,9 +39,11 @@ SdrFacet* SdrMakerOperations::IssueGlobalFacet(SdrBody* body, int32_t requestedI
             return nullptr;
         }
     }
+    if (asked)
+        facet->SetId(facet->bsm_facet::id);
     facet->SetOwner(body);
     if (facet->bsm_facet::id != facet->GetId())
-        TavDebug(L"SdrIM", 2, L"  GMM::IGFt ****** bsmid= %d; sdrid= %d; setid= %d, on body %s\n",
+        TavDebug(L"SdrIM", 2, L"  GMM::IGFt ****** bsmid= %d; g3did= %d; setid= %d, on body %s\n",
                  facet->bsm_facet::id, facet->GetId(), requestedId, body->GetCName());
     return facet;
 }
@@ -112,9 +113,8 @@ SdrFacet* SdrMakerOperations::GetOrCreateBodyFacet(SdrBody* body, const std::vec
 {
     if (!body)
         return nullptr;
-    for (SdrFacet* f = body->FirstFacet(); f; f = body->NextFacet(f))
-        if (FacetHasFaceSet(f, faceSet))
-            return f;
+    if (SdrFacet* found = FindBodyFacetWithFaces(body, faceSet))
+        return found;
     SdrFacet* facet = IssueGlobalFacet(body, id::invalidID);
     if (!facet)
         return nullptr;
@@ -164,14 +164,17 @@ void SdrMakerOperations::PrintFacetFaces(const char* label, const SdrFacet* face
 {
     if (!facet)
         return;
+    // Twelve entries of "%6d-%d, " at most; each further face is warned about.
+    constexpr int kMaxListed = 12;
     std::string list;
     int n = 0;
-    for (SdrCofacet* c = facet->FirstCofacet(); c && n < 12; c = facet->NextCofacet(c), ++n)
-        list += Format(" %d(%d)", SdrIdOf(c->mFace), c->mSense);
-    TavDebug(L"SdrIM", 2, L"%s: Facet %d is on %d faces {%s}\n", label ? label : "", facet->GetId(),
-             facet->CofacetCount(), list.c_str());
-    if (facet->CofacetCount() > 12)
-        TavDebug(L"SdrIM", 2, L"   Too many faces on the facet. Stopping iwh the first 12\n");
+    for (SdrCofacet* c = facet->FirstCofacet(); c; c = facet->NextCofacet(c)) {
+        if (n++ < kMaxListed)
+            list += Format("%6d-%d, ", SdrIdOf(c->mFace), c->mSense);
+        else
+            TavDebug(L"SdrIM", 2, L"   Too many faces on the facet. Stopping iwh the first 12\n");
+    }
+    TavDebug(L"SdrIM", 2, L"%s: Facet %d is on %d faces {%s}\n", label ? label : "", facet->GetId(), n, list.c_str());
 }
 
 SdrFace* SdrFirstFaceOf(SdrTriangle* t)

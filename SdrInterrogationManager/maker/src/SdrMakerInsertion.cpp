@@ -227,43 +227,12 @@ bool SdrMakerOperations::SnapInsertionPoint(SdrModel* model, const bsm_pos& posi
 
 bool SdrMakerOperations::EdgeSplitTrianglePreexists(SdrBody* body, SdrEdge* edge, SdrVertex* v)
 {
-    if (!body || !edge || !v)
-        return false;
-    SdrVertex* from = edge->GetFromVertex();
-    SdrVertex* to = edge->GetToVertex();
-    for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t)) {
-        bool forward = true;
-        SdrVertex* o = OppositeCorner(t, from, to, forward);
-        if (!o)
-            continue;
-        for (auto tri : {std::array<SdrVertex*, 3>{v, o, to}, std::array<SdrVertex*, 3>{v, from, o}})
-            if (SdrTriangle* e = body->FindTriangle(tri[0], tri[1], tri[2])) {
-                TavDebug(L"SdrIM", 2,
-                         e->CompareNodeOrder(tri[0], tri[1], tri[2]) == 1
-                             ? L"     Tri [%d %d %d] preexists in opp order in body %d. Treating it as tough\n"
-                             : L"     Tri [%d %d %d] preexists in same order in body %d. ToughInsLocOnEdge\n",
-                         tri[0]->id, tri[1]->id, tri[2]->id, body->GetId());
-                return true;
-            }
-    }
-    return false;
+    return IsToughInsertionOnEdge(body, edge, v);
 }
 
 bool SdrMakerOperations::TriangleSplitTrianglePreexists(SdrBody* body, SdrTriangle* t, SdrVertex* v)
 {
-    if (!body || !t || !v)
-        return false;
-    for (int i = 0; i < 3; ++i) {
-        SdrVertex* a = t->GetVertex(i);
-        SdrVertex* b = t->GetVertex((i + 1) % 3);
-        if (SdrTriangle* e = body->FindTriangle(a, b, v))
-            if (e->CompareNodeOrder(a, b, v) == 0) {
-                TavDebug(L"SdrIM", 2, L"     Tri [%d %d %d] preexists in same order in body %d\n", a->id, b->id, v->id,
-                         body->GetId());
-                return true;
-            }
-    }
-    return false;
+    return IsToughInsertionOnTriangle(body, t, v);
 }
 
 bool SdrMakerOperations::IsTriangleEdgeInsertionBlocked(SdrEdge* edge, SdrTriangle* t, const bsm_pos& position,
@@ -454,25 +423,31 @@ bool SdrMakerOperations::SplitBodyEdgeAt(SdrBody* body, SdrEdge* edge, SdrVertex
     std::vector<SdrTriangle*> old;
     for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t))
         old.push_back(t);
-    std::vector<SdrTriangle*> made;
+    // The halves issued here; a split that cannot be completed takes them
+    // back, so that the edge's triangles stay as they were and v keeps no
+    // edges it did not have.
+    std::vector<SdrTriangle*> issued;
+    const auto undo = [&] {
+        for (auto it = issued.rbegin(); it != issued.rend(); ++it)
+            UnIssueBodyTriangle(*it, body);
+        return false;
+    };
     for (SdrTriangle* t : old) {
         bool forward = true;
         SdrVertex* o = OppositeCorner(t, from, to, forward);
         if (!o || o == v)
-            return false;
+            return undo();
         SdrVertex* a = forward ? from : to;
         SdrVertex* b = forward ? to : from;
         SdrFacet* f = t->GetFacet();
         SdrTriangle* t1 = body->FindTriangle(a, v, o);
-        if (!t1)
-            t1 = IssueBodyTriangleOn(body, a, v, o, f);
+        if (!t1 && (t1 = IssueBodyTriangleOn(body, a, v, o, f)))
+            issued.push_back(t1);
         SdrTriangle* t2 = body->FindTriangle(v, b, o);
-        if (!t2)
-            t2 = IssueBodyTriangleOn(body, v, b, o, f);
+        if (!t2 && (t2 = IssueBodyTriangleOn(body, v, b, o, f)))
+            issued.push_back(t2);
         if (!t1 || !t2)
-            return false;
-        made.push_back(t1);
-        made.push_back(t2);
+            return undo();
     }
     for (SdrTriangle* t : old)
         if (!UnIssueBodyTriangle(t, body))
@@ -598,28 +573,5 @@ bool SdrMakerOperations::SwapEdgesOfModel(SdrModel* model)
         if (!e->IsPreservedOrFacetBoundary())
             mesh->AddSwapCandidate(e->From, e->To);
     mesh->SwapCandidates();
-    return true;
-}
-
-bool SdrMakerOperations::RefineBodyMeshesForQuality(SdrModel* model)
-{
-    SdrStitcherState& state = SdrStitcher();
-    if (!state.refineBodyMeshForQualitySet) {
-        const char* text = std::getenv("RefineBodyMeshForQuality");
-        state.refineBodyMeshForQualitySet = text != nullptr;
-        double angle = 0, ratio = 0;
-        if (text && std::sscanf(text, "%lf %lf", &angle, &ratio) == 2) {
-            state.refineMinAngle = angle;
-            state.refineAltitudeRatio = ratio;
-        }
-    }
-    if (!*state.refineBodyMeshForQualitySet) {
-        TavDebug(L"SdrIM", 2, L"        PBM SKIP RefineForQuality Body meshes. Env not set\n");
-        return true;
-    }
-    // The surface-mesh core has no quality refinement yet: the switch is read
-    // and reported, and the body meshes stay as they are.
-    TavDebug(L"SdrIM", 2, L"        PBM RefineForQuality (%lf %lf) not available; body meshes unchanged\n",
-             state.refineMinAngle, state.refineAltitudeRatio);
     return true;
 }

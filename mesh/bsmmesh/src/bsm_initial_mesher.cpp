@@ -186,6 +186,11 @@ bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_pos& p) const
     return m_mesh->FindNearestPoint(&probe);
 }
 
+bsm_element* bsm_initial_mesher::NearElement() const
+{
+    return m_lastInserted && m_lastInserted->has_list_pos ? m_lastInserted->elem_link : nullptr;
+}
+
 std::string bsm_initial_mesher::OutputPath(const std::string& name) const
 {
     if (m_outputFolder.empty() || (!name.empty() && name[0] == '/'))
@@ -258,7 +263,7 @@ bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& f
     bsm_point* nearest = NearestMeshPoint(*point);
     if (nearest && IsSamePoint(*nearest, *point) && nearest->elem_link)
         return nearest;
-    bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet);
+    bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet, NearElement());
     if (!e || !e->IsTriangle()) {
         fatal = true;
         TavDebug(L"BsmMesh", 2, L"bsm_triangle containing point not found. pt rejected\n");
@@ -271,6 +276,7 @@ bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& f
     std::vector<bsm::refptr<bsm_element>> holdRefused;
     bsm_point* q = m_mesh->InsertPoint(*point, e, true, &refused);
     if (q) {
+        m_lastInserted = q;
         if (IsSamePoint(*q, *point))
             return q;
         double d = (*q - *point).LengthSquared();

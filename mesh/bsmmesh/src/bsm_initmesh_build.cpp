@@ -6,6 +6,7 @@
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_timing.h"
@@ -277,6 +278,16 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
             list.push_back(p);
     m_progress.SetPercent(40);
     ShufflePointList(list);
+    // The shuffled order decides each point's round; within a round the
+    // points follow each other closely.
+    std::vector<bsm_pos> positions;
+    positions.reserve(list.size());
+    for (const auto& p : list)
+        positions.push_back(*p);
+    std::vector<bsm::refptr<bsm_point>> shuffled;
+    shuffled.swap(list);
+    for (size_t i : bsm::SpatialInsertionOrder(positions))
+        list.push_back(shuffled[i]);
     m_mesh->initial_meshing = true;
     m_progress.SetPercent(50);
     return true;
@@ -285,14 +296,20 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
 bool bsm_initial_mesher::PreprocessPointList()
 {
     const size_t n = m_viaPoints.size();
-    for (size_t i = 0; i < n; ++i) {
+    const std::vector<bsm_pos> positions(m_viaPoints.begin(), m_viaPoints.end());
+    // Each point is looked for from the element of the point before it,
+    // close by in this order.
+    size_t done = 0;
+    for (size_t i : bsm::SpatialInsertionOrder(positions)) {
         const bsm_point& v = m_viaPoints[i];
-        bsm_element* e = m_mesh->LocateForRefinement(v, nullptr);
-        if (!e || !m_mesh->InsertPoint(v, e, true, nullptr)) {
+        bsm_element* e = m_mesh->LocateForRefinement(v, nullptr, NearElement());
+        bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, nullptr) : nullptr;
+        if (!q) {
             TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
             return false;
         }
-        m_progress.SetPercent(static_cast<int>(50 + 50 * (i + 1) / n));
+        m_lastInserted = q;
+        m_progress.SetPercent(static_cast<int>(50 + 50 * ++done / n));
     }
     return true;
 }
@@ -326,15 +343,14 @@ bool bsm_initial_mesher::SetupPedgesList()
 
 namespace {
 
-// Swaps every unconstrained edge towards the constrained Delaunay triangulation
-// (the swap test's smallest-angle criterion), with a work list of point pairs.
-void RestoreDelaunay(bsm_mesh* mesh)
+// Swaps unconstrained edges towards the constrained Delaunay triangulation
+// (the swap test's smallest-angle criterion), with a work list of point pairs
+// that starts from the given edges: the mesh was Delaunay before the swaps
+// that made or bordered them.
+void RestoreDelaunay(bsm_mesh* mesh, const std::vector<bsm_point_pair>& seeds)
 {
-    std::deque<bsm_point_pair> work;
-    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s))
-        if (!s->IsPreservedOrFacetBoundary())
-            work.emplace_back(s->From, s->To);
-    size_t budget = 20 * work.size() + 1000;
+    std::deque<bsm_point_pair> work(seeds.begin(), seeds.end());
+    size_t budget = 20 * (work.size() + mesh->lineseg_list.size()) + 1000;
     while (!work.empty() && budget-- > 0) {
         bsm_point_pair pq = work.front();
         work.pop_front();
@@ -360,6 +376,7 @@ bool bsm_initial_mesher::PreserveEdgesInList()
 {
     const double start = GetThreadCpuSeconds();
     m_timeToEdgePreservation = start - m_startTime;
+    m_swappedByRecovery.clear();
     bool ok = false;
     for (int pass = 0; pass < 100; ++pass) {
         m_progress.SetPercent(pass * 75);
@@ -385,7 +402,8 @@ bool bsm_initial_mesher::PreserveEdgesInList()
         return false;
     // The swaps of edge recovery ignore the quality test: the unconstrained
     // edges are swapped back towards Delaunay.
-    RestoreDelaunay(m_mesh);
+    RestoreDelaunay(m_mesh, m_swappedByRecovery);
+    m_swappedByRecovery.clear();
     int small = 0;
     for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
         if (s->IsPreservedOrFacetBoundary() && IsSamePoint(*s->From, *s->To)) {

@@ -3,6 +3,7 @@
 // a line.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
@@ -326,6 +327,15 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
             SplitRecoveryEdge(r, n, true, &recovered);
         return true;
     };
+    if (!crossed->IsPreservedOrFacetBoundary() && RecoverEdgeByFlips(pa, pb, edge)) {
+        TavDebug(L"BsmMesh", 3, L"          Recovered [%d %d] by swap\n", PointId(pa), PointId(pb));
+        Preserve(m_mesh->FindLineSeg(pa, pb, false));
+        return true;
+    }
+    // Swaps may have changed the mesh around pa.
+    crossed = GetEdgeIntersectingTheEdge(pa, pb, tri, vertex, crossing, edge);
+    if (!crossed || vertex)
+        return false;
     if (crossed->IsPreservedOrFacetBoundary()) {
         if (m_swapOnly) {
             TavDebug(L"BsmMesh", 2, L" missing edge intersects a preserved edge in swap only mode!\n");
@@ -354,7 +364,7 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
             TavDebug(L"BsmMesh", 2, L"        Unswappable quad. Cant recover now.\n");
             return false;
         }
-        if (!m_mesh->SwapEdge(crossed, false)) {
+        if (!RecoverySwap(crossed)) {
             TavDebug(L"BsmMesh", 2, L"Error in swapping the edge\n");
             return false;
         }
@@ -391,6 +401,109 @@ bool bsm_initial_mesher::RecoverOneEdgeBySwap(bsm_point* pa, bsm_point* pb, bool
     }
     TavDebug(L"BsmMesh", 2, L"  error. endless loop?\n");
     return false;
+}
+
+bool bsm_initial_mesher::CollectCrossingEdges(bsm_point* pa, bsm_point* pb, recovery_edge* edge,
+                                              std::vector<std::pair<bsm_point*, bsm_point*>>& crossing)
+{
+    crossing.clear();
+    bsm_triangle* tri = nullptr;
+    bsm_point* vertex = nullptr;
+    bsm_pos x;
+    bsm_lineseg* crossed = GetEdgeIntersectingTheEdge(pa, pb, tri, vertex, x, edge);
+    if (!crossed || vertex)
+        return false;
+    const bsm_lineseg probe(pa, pb);
+    bsm_pos foot;
+    double mu = 0.0, dsqr = 0.0;
+    // Each step enters the triangle beyond the crossed edge; the segment
+    // leaves it through one of its two other edges unless it ends there.
+    for (size_t step = 0; step <= m_mesh->element_list.size(); ++step) {
+        if (crossed->IsPreservedOrFacetBoundary()) {
+            crossing.clear();
+            return false;
+        }
+        crossing.emplace_back(crossed->From, crossed->To);
+        bsm_element* beyond = crossed->OtherElement(tri);
+        if (!beyond || !beyond->IsTriangle())
+            break;
+        auto* t = static_cast<bsm_triangle*>(beyond);
+        bsm_point* e = t->GetOppositePoint(crossed);
+        if (!e)
+            break;
+        if (e == pb)
+            return true;
+        if (IsPointOnSegment(probe, *e, foot, mu))
+            break;
+        bsm_lineseg* next = nullptr;
+        for (bsm_point* end : {crossed->From, crossed->To}) {
+            bsm_lineseg* s = m_mesh->FindLineSeg(end, e, false);
+            if (s && probe.Intersect(*s, x, mu, dsqr, false) == 4) {
+                next = s;
+                break;
+            }
+        }
+        if (!next)
+            break;
+        crossed = next;
+        tri = t;
+    }
+    crossing.clear();
+    return false;
+}
+
+bool bsm_initial_mesher::RecoverySwap(bsm_lineseg* s)
+{
+    bsm_point* p = s->From;
+    bsm_point* q = s->To;
+    bsm_element* e1 = s->FirstElement();
+    bsm_element* e2 = s->SecondElement();
+    if (!e1 || !e2 || !e1->IsTriangle() || !e2->IsTriangle())
+        return false;
+    bsm_point* a = static_cast<bsm_triangle*>(e1)->GetOppositePoint(s);
+    bsm_point* b = static_cast<bsm_triangle*>(e2)->GetOppositePoint(s);
+    if (!m_mesh->SwapEdge(s, false))
+        return false;
+    for (const auto& pair : {std::pair{a, b}, std::pair{p, a}, std::pair{p, b}, std::pair{q, a}, std::pair{q, b}})
+        m_swappedByRecovery.push_back(pair);
+    return true;
+}
+
+bool bsm_initial_mesher::RecoverEdgeByFlips(bsm_point* pa, bsm_point* pb, recovery_edge* edge)
+{
+    std::vector<std::pair<bsm_point*, bsm_point*>> crossing;
+    if (!CollectCrossingEdges(pa, pb, edge, crossing))
+        return false;
+    std::deque<std::pair<bsm_point*, bsm_point*>> work(crossing.begin(), crossing.end());
+    const bsm_lineseg probe(pa, pb);
+    bsm_pos x;
+    double mu = 0.0, dsqr = 0.0;
+    // Each swap that leaves its new diagonal off the segment takes one
+    // crossing away; a round without a swap means that none can be made.
+    size_t idle = 0;
+    while (!work.empty() && idle <= work.size()) {
+        auto [p, q] = work.front();
+        work.pop_front();
+        bsm_lineseg* s = m_mesh->FindLineSeg(p, q, false);
+        if (!s)
+            return false;
+        if (m_mesh->SwapTest(s, true, false) != should_swap) {
+            work.emplace_back(p, q);
+            ++idle;
+            continue;
+        }
+        bsm_point* a = static_cast<bsm_triangle*>(s->FirstElement())->GetOppositePoint(s);
+        bsm_point* b = static_cast<bsm_triangle*>(s->SecondElement())->GetOppositePoint(s);
+        if (!RecoverySwap(s))
+            return false;
+        idle = 0;
+        if (a == pa || a == pb || b == pa || b == pb)
+            continue;
+        bsm_lineseg* diagonal = m_mesh->FindLineSeg(a, b, false);
+        if (diagonal && probe.Intersect(*diagonal, x, mu, dsqr, false) == 4)
+            work.emplace_back(a, b);
+    }
+    return work.empty() && m_mesh->FindLineSeg(pa, pb, false) != nullptr;
 }
 
 bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm::refptr<recovery_edge>>& recovered,

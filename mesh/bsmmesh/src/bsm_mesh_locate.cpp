@@ -172,6 +172,30 @@ EdgeSide SideOf(bsm_element* e, const bsm_pos& x)
     return r;
 }
 
+// Walks from e across the edges the position lies beyond, at most `limit`
+// elements; the element that contains the position, or null where the walk
+// ends (a boundary, a gap, another sheet, a loop or the limit).
+bsm_element* Walk(bsm_element* e, const bsm_pos& position, VisitMarks& marks, int limit, int& levels)
+{
+    for (int steps = 0; e && steps < limit; ++steps) {
+        ++levels;
+        EdgeSide side = SideOf(e, position);
+        if (!side.clearlyOutside && e->ContainsPoint(position))
+            return e;
+        marks.Mark(e);
+        bsm_lineseg* s = side.edge >= 0 ? e->GetLineSeg(static_cast<unsigned>(side.edge)) : nullptr;
+        bsm_element* next = nullptr;
+        if (s)
+            for (bsm_element* other : s->elements)
+                if (other && other != e && !marks.Seen(other)) {
+                    next = other;
+                    break;
+                }
+        e = next;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 // Location walks from the element of the linked point nearest to the
@@ -181,8 +205,14 @@ EdgeSide SideOf(bsm_element* e, const bsm_pos& x)
 // about the position are tested, the box doubling until it holds the element
 // or covers the mesh; an element is found once the box reaches its far
 // corner, whatever lies between.
-bsm_element* bsm_mesh::FindElementContaining(const bsm_pos& position)
+bsm_element* bsm_mesh::FindElementContaining(const bsm_pos& position, bsm_element* start)
 {
+    int levels = 0;
+    if (start && start->has_list_pos) {
+        VisitMarks marks(*this);
+        if (bsm_element* e = Walk(start, position, marks, 4096, levels))
+            return e;
+    }
     // Start at a point near the position: the nearest linked point of the
     // position's own octree leaf, else the nearest linked point anywhere.
     bsm_point* q = nullptr;
@@ -212,26 +242,8 @@ bsm_element* bsm_mesh::FindElementContaining(const bsm_pos& position)
         return nullptr;
     }
     VisitMarks marks(*this);
-    int levels = 0;
-
-    const int walkLimit = 256;
-    bsm_element* e = q->elem_link;
-    while (e && levels < walkLimit) {
-        ++levels;
-        EdgeSide side = SideOf(e, position);
-        if (!side.clearlyOutside && e->ContainsPoint(position))
-            return e;
-        marks.Mark(e);
-        bsm_lineseg* s = side.edge >= 0 ? e->GetLineSeg(static_cast<unsigned>(side.edge)) : nullptr;
-        bsm_element* next = nullptr;
-        if (s)
-            for (bsm_element* other : s->elements)
-                if (other && other != e && !marks.Seen(other)) {
-                    next = other;
-                    break;
-                }
-        e = next;
-    }
+    if (bsm_element* e = Walk(q->elem_link, position, marks, 256, levels))
+        return e;
 
     // The box must reach the far corner of the containing element: start
     // from the distance to the nearest point and double.

@@ -166,9 +166,9 @@ bool bsm_mesh::InsertRefinePoints(std::vector<bsm::refptr<bsm_point>>& points, i
     return result;
 }
 
-bsm_element* bsm_mesh::LocateForRefinement(const bsm_pos& position, bsm_facet* facet)
+bsm_element* bsm_mesh::LocateForRefinement(const bsm_pos& position, bsm_facet* facet, bsm_element* start)
 {
-    if (bsm_element* e = FindElementContaining(position))
+    if (bsm_element* e = FindElementContaining(position, start))
         return e;
     TavDebug(L"", 2, L"  ink blot failed! for [%lf %lf %lf] facet = %d do it again\n", position.x(), position.y(),
              position.z(), facet ? facet->id : -123);

@@ -238,12 +238,48 @@ void CBrixelBody::GetTopologyCounts(int& lumps, int& wires, int& shells, int& fa
     vertices = t.Count(kVertexKind);
 }
 
+namespace {
+// Names kept for positions the current topology has (a handle finds no other).
+int NamesInRange(const EntityAttributes& attributes, int count)
+{
+    int n = 0;
+    for (const auto& entry : attributes.names)
+        if (entry.first >= 0 && entry.first < count)
+            ++n;
+    return n;
+}
+} // namespace
+
+bool CBrixelBody::HasEntityNames() const
+{
+    const BodyTopology& t = Topology();
+    for (int k = 0; k < kNumEntityKinds; ++k)
+        if (NamesInRange(m_state.entities[k], t.Count(k)) > 0)
+            return true;
+    return false;
+}
+
+void CBrixelBody::CountBareEntities(int& faces, int& edges, int& vertices) const
+{
+    const BodyTopology& t = Topology();
+    int bare[kNumEntityKinds] = {};
+    for (int k = 0; k < kNumEntityKinds; ++k) {
+        const EntityAttributes& a = m_state.entities[k];
+        for (int i = 0; i < t.Count(k); ++i)
+            if (EntityID(k, i) == id::invalidID && a.names.count(i) == 0)
+                ++bare[k];
+    }
+    faces = bare[kFaceKind];
+    edges = bare[kEdgeKind];
+    vertices = bare[kVertexKind];
+}
+
 int CBrixelBody::GetFaces(std::vector<IEditableFace*>& faces) const
 {
     const BodyTopology& t = Topology();
     CBrixelBody* self = const_cast<CBrixelBody*>(this);
     for (int i = 0; i < t.Count(kFaceKind); ++i)
-        faces.push_back(new CBrixelFace(self, t.Entity(kFaceKind, i)));
+        faces.push_back(new CBrixelFace(self, t.Entity(kFaceKind, i), i));
     return t.Count(kFaceKind);
 }
 
@@ -252,7 +288,7 @@ int CBrixelBody::GetEdges(std::vector<IEditableEdge*>& edges) const
     const BodyTopology& t = Topology();
     CBrixelBody* self = const_cast<CBrixelBody*>(this);
     for (int i = 0; i < t.Count(kEdgeKind); ++i)
-        edges.push_back(new CBrixelEdge(self, t.Entity(kEdgeKind, i)));
+        edges.push_back(new CBrixelEdge(self, t.Entity(kEdgeKind, i), i));
     return t.Count(kEdgeKind);
 }
 
@@ -261,7 +297,7 @@ int CBrixelBody::GetVertices(std::vector<IEditableVertex*>& vertices) const
     const BodyTopology& t = Topology();
     CBrixelBody* self = const_cast<CBrixelBody*>(this);
     for (int i = 0; i < t.Count(kVertexKind); ++i)
-        vertices.push_back(new CBrixelVertex(self, t.Entity(kVertexKind, i)));
+        vertices.push_back(new CBrixelVertex(self, t.Entity(kVertexKind, i), i));
     return t.Count(kVertexKind);
 }
 

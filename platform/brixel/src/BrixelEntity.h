@@ -22,9 +22,14 @@ template <class Interface, int Kind>
 class CBrixelEntity : public Interface {
 public:
     CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape)
-        : m_body(body), m_anchor(body->Lineage()), m_anchorShape(shape),
-          m_anchorIndex(body->Topology().IndexOf(Kind, shape)), m_seen(m_anchor), m_index(m_anchorIndex),
-          m_current(m_index >= 0 ? shape : TopoDS_Shape())
+        : CBrixelEntity(body, shape, body->Topology().IndexOf(Kind, shape))
+    {
+    }
+    // The entity at a position the caller took from the body's current
+    // topology (`shape` is the entity there): no search for it.
+    CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape, int index)
+        : m_body(body), m_anchor(body->Lineage()), m_anchorShape(shape), m_anchorIndex(index), m_seen(m_anchor),
+          m_index(index), m_current(index >= 0 ? shape : TopoDS_Shape())
     {
         m_body->AddRef();
     }

@@ -49,6 +49,8 @@ public:
     bool MakeWireFromEdge(IBody*& body, IEdge* edge, int version) override;
     bool CoverWire(IBody* wire, int version) override;
     bool ThickenSheet(IBody* sheet, double thickness, bool bothSides, int version) override;
+    bool OffsetBodies(const std::vector<IBody*>& bodies, double distance, const std::vector<IBody*>& extra,
+                      int version) override;
     IBody* SweepAlongVector(IBody* profile, const CVec3D& vector, double draftAngle, int draftType,
                             SweepAnnotationInfo* annotation, int check, int version) override;
     IBody* SweepAroundAxis(IBody* profile, const CPos3D& axisPoint, const CVec3D& axisDirection, double sweepAngle,

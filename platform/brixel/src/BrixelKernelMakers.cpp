@@ -1,9 +1,12 @@
 // Makers of new bodies: primitives, wires from curves, equation curves and
 // surfaces, bodies from faces and edges, covering and thickening.
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <map>
 
 #include <BRepBuilderAPI_Copy.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -30,6 +33,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pln.hxx>
 
@@ -429,6 +433,86 @@ bool CBrixelKernel::ThickenSheet(IBody* sheetIn, double thickness, bool bothSide
         if (props.Mass() < 0)
             solid.Reverse();
         ApplyResult(body, solid, {CarrySource{&before, images}});
+        return true;
+    });
+}
+
+namespace {
+// An offset reports the faces it made from the input faces as generated
+// from them; what it only modified comes as modified.
+ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset)
+{
+    return [&offset](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
+        try {
+            const TopTools_ListOfShape& generated = offset.Generated(input);
+            if (!generated.IsEmpty()) {
+                for (const TopoDS_Shape& image : generated)
+                    images.Append(image);
+                return;
+            }
+            const TopTools_ListOfShape& modified = offset.Modified(input);
+            if (modified.IsEmpty())
+                images.Append(input);
+            for (const TopoDS_Shape& image : modified)
+                images.Append(image);
+        } catch (const Standard_Failure&) {
+        }
+    };
+}
+} // namespace
+
+bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double distance, const std::vector<IBody*>&,
+                                 int)
+{
+    if (!Finite(distance))
+        return false;
+    std::vector<CBrixelBody*> bodies;
+    for (IBody* b : bodiesIn) {
+        CBrixelBody* body = CBrixelBody::From(b);
+        if (!body || !body->IsAlive() || (body->GetKind() != IBody::kSheet && body->GetKind() != IBody::kSolid) ||
+            std::find(bodies.begin(), bodies.end(), body) != bodies.end())
+            return false;
+        bodies.push_back(body);
+    }
+    return Guarded(L"OffsetBodies", false, [&] {
+        // Every offset is made before any body changes, so that a failure
+        // leaves them all as they were.
+        std::vector<BodyState> before;
+        std::vector<std::unique_ptr<BRepOffsetAPI_MakeOffsetShape>> offsets;
+        std::vector<TopoDS_Shape> results;
+        for (CBrixelBody* body : bodies) {
+            before.push_back(body->State());
+            auto offset = std::make_unique<BRepOffsetAPI_MakeOffsetShape>();
+            offset->PerformByJoin(body->Shape(), distance, 1e-7, BRepOffset_Skin, false, false, GeomAbs_Intersection);
+            if (!offset->IsDone() || offset->Shape().IsNull())
+                return false;
+            TopoDS_Shape result = offset->Shape();
+            // An inward offset beyond the body's own thickness turns it
+            // inside out: that is no offset of the body.
+            if (!BRepCheck_Analyzer(result).IsValid())
+                return false;
+            if (body->GetKind() == IBody::kSolid) {
+                GProp_GProps props;
+                BRepGProp::VolumeProperties(result, props);
+                if (!(props.Mass() > 0))
+                    return false;
+            }
+            // An offset closed shell may come back as a shell: the body stays a solid.
+            if (body->GetKind() == IBody::kSolid && result.ShapeType() != TopAbs_SOLID) {
+                TopExp_Explorer shells(result, TopAbs_SHELL);
+                if (!shells.More())
+                    return false;
+                BRep_Builder builder;
+                TopoDS_Solid solid;
+                builder.MakeSolid(solid);
+                builder.Add(solid, shells.Current());
+                result = solid;
+            }
+            offsets.push_back(std::move(offset));
+            results.push_back(result);
+        }
+        for (size_t i = 0; i < bodies.size(); ++i)
+            ApplyResult(bodies[i], results[i], {CarrySource{&before[i], OffsetImages(*offsets[i])}});
         return true;
     });
 }

@@ -1,11 +1,14 @@
 // The model maker: entities and their removal, links and snapping, tolerances.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "MakerTestModel.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_text_error.h"
@@ -16,14 +19,7 @@ using meshtest::ScopedEnv;
 using stitchtest::LogCapture;
 using stitchtest::Scratch;
 
-// A model with MinD 1e-6 (stitch distance 1e-4) in the box -10..10.
-std::unique_ptr<SdrModel> NewModel()
-{
-    auto model = std::make_unique<SdrModel>();
-    SdrModelMaker::ResetTolerances(1e-6, 1e-12, model.get());
-    SdrModelMaker::SetModelExtents(-10, -10, -10, 10, 10, 10, model.get());
-    return model;
-}
+std::unique_ptr<SdrModel> NewModel() { return NewMakerModel(10); }
 
 std::string LastErrorText(SdrModel& m)
 {
@@ -302,6 +298,227 @@ TEST(ModelMakerLinks, TrianglesOfTheModelMesh)
     EXPECT_FALSE(SdrModelMaker::MidpointsAreCurved(*p, *q, *r, straight));
     const CPos3D bent[3] = {CPos3D(0.5, 0.5, 1e-5), CPos3D(0, 0.5, 0), CPos3D(0.5, 0, 0)};
     EXPECT_TRUE(SdrModelMaker::MidpointsAreCurved(*p, *q, *r, bent));
+}
+
+// A face of a body on one facet with the given triangles (corner positions).
+SdrFace* BodyFace(SdrBody* body, int faceId, int sense, const std::vector<std::array<CPos3D, 3>>& triangles)
+{
+    SdrFace* face = SdrModelMaker::CreateFace(faceId, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, sense);
+    for (const auto& t : triangles) {
+        SdrVertex* v[3];
+        for (int i = 0; i < 3; ++i)
+            v[i] = SdrModelMaker::GetBodyVertex(t[i].x(), t[i].y(), t[i].z(), body);
+        EXPECT_NE(SdrModelMaker::IssueBodyTriangle(v[0], v[1], v[2], facet, body), nullptr);
+    }
+    return face;
+}
+
+std::vector<CPos3D> Positions(const bsm_loop& loop)
+{
+    std::vector<CPos3D> out;
+    for (const bsm_point* p : loop)
+        out.emplace_back(p->x(), p->y(), p->z());
+    return out;
+}
+
+TEST(ModelMakerLoops, RawLoopsOfFaces)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    const CPos3D o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), xy(1, 1, 0), xx(2, 0, 0), xxy(2, -1, 0);
+
+    // One triangle: one loop of its three corners, closed, in node order.
+    SdrFace* single = BodyFace(body, 1, 0, {{o, x, y}});
+    ASSERT_TRUE(SdrModelMaker::CollectLoopsForFace(single, false, model.get()));
+    ASSERT_EQ(single->mRawLoops.size(), 1u);
+    const auto loop = Positions(*single->mRawLoops[0]);
+    ASSERT_EQ(loop.size(), 4u);
+    EXPECT_EQ(loop.front(), loop.back());
+    // Walking o -> x -> y or a rotation of it.
+    for (size_t i = 0; i < 3; ++i)
+        if (loop[i] == o) {
+            EXPECT_EQ(loop[(i + 1) % 3], x);
+        }
+
+    // A square of two triangles on a reversed cofacet: one loop of four
+    // corners, walked against the triangles' order.
+    SdrFace* square = BodyFace(body, 2, 1, {{CPos3D(3, 0, 0), CPos3D(4, 0, 0), CPos3D(4, 1, 0)},
+                                            {CPos3D(3, 0, 0), CPos3D(4, 1, 0), CPos3D(3, 1, 0)}});
+    ASSERT_TRUE(SdrModelMaker::CollectLoopsForFace(square, false, model.get()));
+    ASSERT_EQ(square->mRawLoops.size(), 1u);
+    const auto sq = Positions(*square->mRawLoops[0]);
+    ASSERT_EQ(sq.size(), 5u);
+    for (size_t i = 0; i < 4; ++i)
+        if (sq[i] == CPos3D(3, 0, 0)) {
+            EXPECT_EQ(sq[i + 1], CPos3D(3, 1, 0));
+        }
+
+    // Two triangles touching at one corner: that corner has two edges out, the
+    // walk notes it and the second loop comes in a later pass.
+    SdrFace* bowtie = BodyFace(body, 3, 0, {{o + CVec3D(0, 0, 1), x + CVec3D(0, 0, 1), xy + CVec3D(0, 0, 1)},
+                                            {x + CVec3D(0, 0, 1), xx + CVec3D(0, 0, 1), xxy + CVec3D(0, 0, 1)}});
+    {
+        LogCapture log(L"SdrIM", 2);
+        ASSERT_TRUE(SdrModelMaker::CollectLoopsForFace(bowtie, true, model.get()));
+        EXPECT_TRUE(log.Contains("Degenerate node!") || log.Contains("Starting node itself is degenerate!"));
+        EXPECT_TRUE(log.Contains("found 2 raw loops"));
+    }
+    ASSERT_EQ(bowtie->mRawLoops.size(), 2u);
+    for (const auto& l : bowtie->mRawLoops)
+        EXPECT_EQ(l->size(), 4u);
+
+    // A face without triangles has too few boundary edges.
+    SdrFace* empty = SdrModelMaker::CreateFace(4, body);
+    LogCapture log(L"SdrIM", 2);
+    EXPECT_FALSE(SdrModelMaker::CollectLoopsForFace(empty, false, model.get()));
+    EXPECT_TRUE(log.Contains("too few edges to form loops 0"));
+    EXPECT_TRUE(log.Contains("Error Collecting loops for face 4"));
+}
+
+// The unit square p q r s in the model mesh: two model triangles p-q-r and
+// p-r-s on one model facet of the face.
+struct ModelSquare {
+    SdrFacet* facet = nullptr;
+    SdrVertex *p, *q, *r, *s;
+    bool made = false;
+    ModelSquare(SdrModel* model, SdrFace* face)
+    {
+        SdrFace* faces[] = {face};
+        const int senses[] = {0};
+        facet = SdrModelMaker::GetOrCreateGlobalFacet(model, faces, senses, 1, id::invalidID);
+        p = SdrModelMaker::GetGlobalVertex(0, 0, 0, model);
+        q = SdrModelMaker::GetGlobalVertex(1, 0, 0, model);
+        r = SdrModelMaker::GetGlobalVertex(1, 1, 0, model);
+        s = SdrModelMaker::GetGlobalVertex(0, 1, 0, model);
+        made = SdrModelMaker::IssueGlobalTriangle(p, q, r, facet, model->GetMesh(), nullptr) &&
+               SdrModelMaker::IssueGlobalTriangle(p, r, s, facet, model->GetMesh(), nullptr);
+    }
+};
+
+TEST(ModelMakerLoops, LoopsOfModelFacetsAndTheirRemoval)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    const ModelSquare square(model.get(), SdrModelMaker::CreateFace(10, body));
+    ASSERT_TRUE(square.made);
+    SdrFacet* facet = square.facet;
+    SdrMesh* mesh = model->GetMesh();
+    SdrVertex *p = square.p, *r = square.r;
+
+    // Twice: the second call replaces the loops of the first.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(SdrModelMaker::CreateLoopsOfFacet(facet, round == 0, model.get()));
+        ASSERT_NE(facet->FirstLoop(), nullptr);
+        EXPECT_EQ(facet->NextLoop(facet->FirstLoop()), nullptr);
+    }
+    SdrLoop* loop = facet->FirstLoop();
+    ASSERT_EQ(loop->mCoedges.Count(), 4);
+    // The coedges follow each other round the square, each on a model edge in
+    // the sense that makes the chain; the diagonal is no coedge's edge.
+    SdrCoedge* first = loop->mCoedges.FirstAs<SdrCoedge>();
+    for (SdrCoedge* c = first; c; c = loop->mCoedges.NextAs<SdrCoedge>(c)) {
+        SdrCoedge* next = loop->mCoedges.NextAs<SdrCoedge>(c);
+        EXPECT_EQ(c->EndVertex(), (next ? next : first)->StartVertex());
+        EXPECT_EQ(c->mEdge->FirstCoedge(), c);
+        EXPECT_EQ(c->mSense, c->mEdge->From == c->StartVertex() ? 0 : 1);
+    }
+    EXPECT_EQ(mesh->FindEdge(p, r)->FirstCoedge(), nullptr);
+
+    // Removing a coedge takes it off its edge; removing the loop, the rest.
+    SdrEdge* edge = first->mEdge;
+    EXPECT_TRUE(SdrModelMaker::DeleteCoedge(first));
+    EXPECT_EQ(edge->FirstCoedge(), nullptr);
+    EXPECT_EQ(loop->mCoedges.Count(), 3);
+    EXPECT_TRUE(SdrModelMaker::DeleteLoop(loop));
+    EXPECT_EQ(facet->FirstLoop(), nullptr);
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        EXPECT_EQ(e->FirstCoedge(), nullptr);
+
+    // A facet of a body mesh has no model edges between its points.
+    SdrFace* bodyFace = BodyFace(body, 11, 0, {{CPos3D(5, 5, 5), CPos3D(6, 5, 5), CPos3D(5, 6, 5)}});
+    SdrFacet* bodyFacet = bodyFace->FirstCofacet()->mFacet;
+    {
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_FALSE(SdrModelMaker::CreateLoopsOfFacet(bodyFacet, false, model.get()));
+        EXPECT_TRUE(log.Contains("Error getting edge"));
+    }
+    // The model facet with fresh loops leaves the model with them.
+    ASSERT_TRUE(SdrModelMaker::CreateLoopsOfFacet(facet, false, model.get()));
+    EXPECT_TRUE(SdrModelMaker::UnIssueFacet(facet, model.get()));
+}
+
+// The model edges of a body become edges of the model mesh: a square of two
+// model triangles on the diagonal p-r takes the model edge q-s (and a segment
+// of no length, left out) by swapping the diagonal; the mesh points between
+// q and s are then found along the mesh, and a position far from every model
+// vertex finds none.
+TEST(ModelMakerImprint, ModelEdgesOfABodyAreImprintedIntoTheModelMesh)
+{
+    Scratch scratch;
+    ScopedEnv relax("RelaxTolRatio", "10");
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    const ModelSquare square(model.get(), SdrModelMaker::CreateFace(10, body));
+    ASSERT_TRUE(square.made);
+    SdrMesh* mesh = model->GetMesh();
+    SdrVertex *p = square.p, *q = square.q, *r = square.r, *s = square.s;
+    body->mModelEdges[1].segments = {{CPos3D(1, 0, 0), CPos3D(1, 0, 0)}, {CPos3D(1, 0, 0), CPos3D(0, 1, 0)}};
+
+    std::vector<bsm_point*> points;
+    {
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_TRUE(SdrModelMaker::ImprintEdgesOfGeometricModel(model.get(), body));
+        EXPECT_EQ(log.Count("How come zero length edge??"), 1);
+        EXPECT_TRUE(log.Contains("Imprinting Body 1"));
+        EXPECT_TRUE(log.Contains("Using Manuf Tol Ratio= 1.000000e+01"));
+    }
+    EXPECT_NE(mesh->FindEdge(q, s), nullptr);
+    EXPECT_EQ(mesh->FindEdge(p, r), nullptr);
+    EXPECT_EQ(mesh->num_triangles, 2);
+    ASSERT_TRUE(SdrModelMaker::GetPointsBetweenPoints(body, *q, *s, points));
+    EXPECT_EQ(points.size(), 2u);
+    {
+        LogCapture log(L"SdrIM", 2);
+        EXPECT_FALSE(SdrModelMaker::GetPointsBetweenPoints(body, CPos3D(5, 5, 5), *s, points));
+        EXPECT_TRUE(log.Contains("GMM::GPBP Error.    A ManufTolRatio= 1.000000e+01"));
+        EXPECT_TRUE(log.Contains("GMM::From setcurpos [5.000000e+00, 5.000000e+00, 5.000000e+00] # from"));
+    }
+    // The refinement keeps a mesh that needs none as it is.
+    EXPECT_TRUE(SdrModelMaker::RefineModelMeshForQuality(model.get(), 0.1));
+    EXPECT_NE(mesh->FindEdge(q, s), nullptr);
+}
+
+// A split of a body edge that cannot be completed (the vertex to insert is the
+// far corner of the edge's second triangle) leaves the body mesh as it was:
+// the halves already made for the first triangle are taken back.
+TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, 0);
+    SdrVertex* from = SdrModelMaker::GetBodyVertex(0, 0, 0, body);
+    SdrVertex* to = SdrModelMaker::GetBodyVertex(2, 0, 0, body);
+    SdrVertex* o = SdrModelMaker::GetBodyVertex(1, 1, 0, body);
+    SdrVertex* v = SdrModelMaker::GetBodyVertex(1, -1, 0, body);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(from, to, o, facet, body), nullptr);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(to, from, v, facet, body), nullptr);
+    SdrEdge* edge = body->FindEdge(from, to);
+    ASSERT_NE(edge, nullptr);
+    const int vEdges = v->GetEdgeCount();
+
+    EXPECT_FALSE(SdrModelMaker::SplitBodyEdgeAt(body, edge, v));
+    EXPECT_EQ(body->NumTriangles(), 2);
+    EXPECT_EQ(body->FindEdge(from, to), edge);
+    EXPECT_EQ(edge->NumTriangles(), 2);
+    EXPECT_EQ(v->GetEdgeCount(), vEdges);
+    EXPECT_EQ(body->FindEdge(o, v), nullptr);
 }
 
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)

@@ -10,6 +10,7 @@
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/RectangleParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/BooleanOperation.h"
@@ -702,4 +703,181 @@ TEST_F(TransformTest, ALoopThroughAReferenceSystemEndsInsteadOfRecursing)
         damaged.replace(damaged.find(c.from), c.from.size(), c.to);
         (void)LoadRegenerateAndStore(damaged);
     }
+}
+
+// Imprint: a stamp 8 x 8 x 3 standing on a plate 40 x 40 x 4 splits the
+// plate's top face into the stamp's square and the rest; nothing is added or
+// taken away.
+TEST_F(BooleanAndTransformTest, ImprintSplitsTheTopFaceAndItsNewFacesKeepTheirIDs)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* stamp = CreateBox(10, 10, 4, 8, 8, 3);
+    ASSERT_TRUE(plate && stamp);
+    // Points on the bottom and the four sides, which the imprint leaves alone.
+    const std::vector<CPos3D> untouched = {{2, 2, 0}, {0, 20, 2}, {40, 20, 2}, {20, 0, 2}, {20, 40, 2}};
+    auto idsAt = [&](const std::vector<CPos3D>& points) {
+        std::vector<int> ids;
+        for (const CPos3D& p : points)
+            ids.push_back(FaceIDAt(BodyOf(plate), p));
+        return ids;
+    };
+    const std::vector<int> kept = idsAt(untouched);
+    const std::string before = ModelText();
+
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Imprint, plate, {stamp}));
+    EXPECT_NE(dynamic_cast<CImprintOperation*>(plate->GetOperationList().back()), nullptr);
+    EXPECT_EQ(Ops()->FindPart(stamp->GetID(), true), stamp);
+    EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{plate->GetID()});
+    IBody* body = BodyOf(plate);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4, 1e-6);
+    EXPECT_EQ(FaceIDsOf(body).size(), 7u);
+    EXPECT_EQ(idsAt(untouched), kept);
+    ExpectUniqueValidIDs(body);
+    // The square under the stamp and the ring around it.
+    const std::vector<CPos3D> top = {{14, 14, 4}, {2, 2, 4}};
+    const std::vector<int> topIDs = idsAt(top);
+    EXPECT_NE(topIDs[0], topIDs[1]);
+
+    const std::string after = Text();
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), before);
+    EXPECT_EQ(FaceIDsOf(BodyOf(plate)).size(), 6u);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Text(), after);
+    EXPECT_EQ(idsAt(top), topIDs);
+
+    // The stamp edited: while the square stays inside the top face both new
+    // faces keep their IDs; when it reaches over the edge the plate's own
+    // faces still keep theirs.
+    struct Edit {
+        const char* what;
+        double x, y, s;
+        bool inside;
+    };
+    for (const Edit& e : {Edit{"larger", 10, 10, 12, true}, Edit{"moved", 20, 22, 12, true},
+                          Edit{"partly off the plate", 34, 22, 12, false}}) {
+        SCOPED_TRACE(e.what);
+        ASSERT_TRUE(SetBox(stamp, e.x, e.y, 4, e.s, e.s, 3));
+        body = BodyOf(plate);
+        ASSERT_NE(body, nullptr);
+        EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4, 1e-6);
+        ExpectUniqueValidIDs(body);
+        EXPECT_EQ(FaceIDAt(body, {2, 2, 0}), kept[0]);
+        EXPECT_EQ(FaceIDAt(body, {0, 20, 2}), kept[1]);
+        if (e.inside) {
+            EXPECT_EQ(idsAt(untouched), kept);
+            EXPECT_EQ(idsAt({{e.x + 1, e.y + 1, 4}, {2, 2, 4}}), topIDs);
+        }
+        EXPECT_FALSE(mgr->IsModelCorrupted());
+    }
+    // A design with the imprint loads with the same IDs and stores the same text.
+    const std::string text = Text();
+    const std::vector<int> faces = FaceIDsOf(BodyOf(plate));
+    io::ReadError status = io::kNoError;
+    CGeometryManager* loaded = SaveAndLoad(status);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(FaceIDsOf(loaded->GetMainInstance()->GetPartBody(plate->GetID())), faces);
+    io::CBlock again(L"Design");
+    ASSERT_TRUE(loaded->Write(again));
+    EXPECT_EQ(io::BlockToText(again), text);
+}
+
+// Imprint by projection of a rectangle 8 x 6 lying at z = 10 above a plate
+// 40 x 40 x 4. The direction is read in the current coordinate system: (0,
+// -1, 0) of a system whose Y axis is the global Z points down onto the
+// plate; the same numbers in the global system miss it.
+TEST_F(BooleanAndTransformTest, ImprintByProjectionFollowsTheReferenceSystemAndItsDistance)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* outline = nullptr;
+    ASSERT_TRUE(Command([&] {
+        CRectangleParameters p(mgr, kMM);
+        p.SetValues(MM(10), MM(10), MM(10), MM(8), MM(6), 2);
+        p.SetIsCovered(false);
+        outline = dynamic_cast<CPart*>(Ops()->CreateRectangle(p));
+        return outline != nullptr;
+    }));
+    ASSERT_TRUE(plate && outline);
+    const CBox3D box = BoxOf(BodyOf(outline));
+    ASSERT_NEAR(box.Max().z() - box.Min().z(), 0, 1e-9) << "the rectangle lies in a plane z = const";
+    CRelativeCSOperation* upright = CreateRelativeCS(0, 0, 0, {1, 0, 0}, {0, 0, 1});
+    ASSERT_NE(upright, nullptr);
+    const std::vector<CPos3D> sides = {{0, 20, 2}, {40, 20, 2}, {20, 0, 2}, {20, 40, 2}};
+    auto idsAt = [&](const std::vector<CPos3D>& points) {
+        std::vector<int> ids;
+        for (const CPos3D& p : points)
+            ids.push_back(FaceIDAt(BodyOf(plate), p));
+        return ids;
+    };
+    const std::vector<int> sideIDs = idsAt(sides);
+    auto project = [&](int cs, double distance) {
+        CProjectParameters p(mgr, kMM, false, plate->GetID(), false);
+        p.AddToolPart(outline->GetID());
+        p.SetDirection(MM(0), MM(-1), MM(0));
+        p.SetDistance(MM(distance));
+        return Command([&] {
+            Ops()->SetCurrentCoordinateSystem(cs);
+            const bool ok = Ops()->ImprintProjection(p);
+            Ops()->SetCurrentCoordinateSystem(CGeomOperationsManager::kGlobalCSID);
+            return ok;
+        });
+    };
+
+    const std::string before = ModelText();
+    {
+        AssertCapture asserts;
+        EXPECT_FALSE(project(CGeomOperationsManager::kGlobalCSID, 20));
+    }
+    EXPECT_EQ(ModelText(), before);
+    EXPECT_EQ(Ops()->FindPart(outline->GetID(), false), outline);
+    EXPECT_NE(BodyOf(outline), nullptr);
+
+    // Down 20 from z = 10 crosses the top and the bottom face.
+    ASSERT_TRUE(project(upright->GetID(), 20));
+    auto* projection = dynamic_cast<CProjectOperation*>(plate->GetOperationList().back());
+    ASSERT_NE(projection, nullptr);
+    EXPECT_EQ(projection->GetReferenceCS(), upright);
+    EXPECT_EQ(Ops()->FindPart(outline->GetID(), true), outline);
+    IBody* body = BodyOf(plate);
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4, 1e-6);
+    EXPECT_EQ(FaceIDsOf(body).size(), 8u);
+    EXPECT_EQ(idsAt(sides), sideIDs);
+    ExpectUniqueValidIDs(body);
+    const std::vector<CPos3D> pieces = {{14, 13, 4}, {2, 2, 4}, {14, 13, 0}, {2, 2, 0}};
+    const std::vector<int> pieceIDs = idsAt(pieces);
+    for (int id : pieceIDs)
+        EXPECT_NE(id, id::invalidID);
+
+    // Stored and loaded: the same IDs and the same text.
+    const std::string text = Text();
+    const std::string modelText = ModelText();
+    io::ReadError status = io::kNoError;
+    CGeometryManager* loaded = SaveAndLoad(status);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(FaceIDsOf(loaded->GetMainInstance()->GetPartBody(plate->GetID())),
+              FaceIDsOf(BodyOf(plate)));
+    io::CBlock again(L"Design");
+    ASSERT_TRUE(loaded->Write(again));
+    EXPECT_EQ(io::BlockToText(again), text);
+
+    // Down only 8 reaches the top face alone; the top's pieces and the sides
+    // keep their IDs, the bottom is whole again.
+    CProjectParameters shorter(mgr, kMM, false, plate->GetID(), false);
+    shorter.CopyFrom(*projection->GetParameterValues());
+    shorter.SetDistance(MM(8));
+    ASSERT_TRUE(Command([&] { return projection->SetParameterValues(shorter); }));
+    body = BodyOf(plate);
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(FaceIDsOf(body).size(), 7u);
+    EXPECT_EQ(idsAt(sides), sideIDs);
+    EXPECT_EQ(FaceIDAt(body, pieces[0]), pieceIDs[0]);
+    EXPECT_EQ(FaceIDAt(body, pieces[1]), pieceIDs[1]);
+    ExpectUniqueValidIDs(body);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_TRUE(ModelText() == modelText) << "the model is back as it was before the edit";
+    EXPECT_EQ(idsAt(pieces), pieceIDs);
 }

@@ -221,3 +221,72 @@ TEST_F(GeometryCoreTest, UndoOfTheCurrentCoordinateSystemFallsBackToTheGlobalOne
     EXPECT_NE(mgr->GetCoordinateSystem(second->GetID()), nullptr);
     EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
 }
+
+// Coordinate systems made again from the transforms of others (in an inch
+// model): the same origin and axes, relative to the global system, named from
+// "PurgedCS1"; the global system stays the working one.
+TEST_F(GeometryCoreTest, CoordinateSystemsMadeFromTransformsRepeatTheOriginals)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    ASSERT_TRUE(Command([&] { return mgr->SetModelUnits(Units::kInch, false); }));
+    CRelativeCSOperation* turned = CreateRelativeCS(10, 20, 30, {0, 1, 0}, {-1, 0, 0});
+    ASSERT_NE(turned, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(turned->GetID()));
+    CRelativeCSOperation* nested = CreateRelativeCS(5, 0, 0, {0, 0, 1}, {1, 0, 0});
+    ASSERT_NE(nested, nullptr);
+    std::vector<int> made;
+    for (CRelativeCSOperation* original : {turned, nested}) {
+        CTransf3D transform;
+        ASSERT_TRUE(mgr->GetMainInstance()->GetCoordinateSystemTransformCopy(original->GetID(), transform));
+        int id = id::invalidID;
+        ASSERT_TRUE(Command([&] {
+            id = ops->CreateRelativeCSFromTransform(transform);
+            return id != id::invalidID;
+        }));
+        EXPECT_EQ(mgr->GetCurrentCoordSystemID(), mgr->GetGlobalCoordinateSystemID());
+        CCoordinateSystem* copy = ops->FindCoordinateSystem(id);
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->GetReferenceCS(), ops->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID));
+        const CTransf3D* again = mgr->GetMainInstance()->FindCSTransform(id);
+        ASSERT_NE(again, nullptr);
+        EXPECT_TRUE(again->IsEqual(transform, 1e-9));
+        made.push_back(id);
+    }
+    EXPECT_EQ(ops->FindCoordinateSystem(made[0])->GetName(), AString(L"PurgedCS1"));
+    EXPECT_NE(ops->FindCoordinateSystem(made[1])->GetName(), AString(L"PurgedCS1"));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ops->FindCoordinateSystem(made[1]), nullptr);
+}
+
+// Directions along the working system's axes: the turned system's X axis is
+// the global Y axis.
+TEST_F(GeometryCoreTest, DirectionsAreMatchedToTheAxesOfTheWorkingSystem)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CRelativeCSOperation* turned = CreateRelativeCS(0, 0, 0, {0, 1, 0}, {-1, 0, 0});
+    ASSERT_NE(turned, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(turned->GetID()));
+    struct Case {
+        CVec3D direction;
+        bool withSecond;
+        CVec3D second;
+        bool found;
+        int axis, secondAxis;
+    };
+    const Case cases[] = {
+        {{0, 3, 0}, false, {}, true, 0, -1},
+        {{-2, 0, 0}, false, {}, true, 1, -1},
+        {{0, 0, 1}, true, {0, -1, 0}, true, 2, 0},
+        {{0, 1, 0}, true, {0, 1, 0}, false, 0, -1},
+        {{1, 1, 0}, false, {}, false, -1, -1},
+    };
+    for (const Case& c : cases) {
+        int axis = -1, secondAxis = -1;
+        const int id = ops->FindCurrentCSAxis(c.direction, axis, c.withSecond ? &c.second : nullptr, &secondAxis);
+        EXPECT_EQ(id, c.found ? turned->GetID() : id::invalidID);
+        if (c.found) {
+            EXPECT_EQ(axis, c.axis);
+            EXPECT_EQ(secondAxis, c.secondAxis);
+        }
+    }
+}

@@ -2,12 +2,14 @@
 // its interrogation manager about a model on the real kernel: names, IDs,
 // tolerances and sizes through the basic manager interface, overlapping
 // faces, and positions on faces through the geometry helper.
+#include <algorithm>
 #include <cmath>
 
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
+#include "brixel/IVertex.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeomHelper.h"
 #include "geomkernel/GeometryPosition.h"
@@ -262,4 +264,42 @@ TEST_F(ManagerQueriesTest, PositionsOnFacesThroughTheHelper)
     EXPECT_FALSE(position.IsAttachedToEntity());
     EXPECT_NEAR(position.GetZ().GetValue(), 0.010, 1e-12);
     EXPECT_FALSE(helper.MakePositionOnFace(cu, cv, 123456789, position, 0x08, 0)) << "no such face";
+}
+
+// Positions in the main instance at a box's vertex and along its edges; the
+// names of every kind of object in their fixed order.
+TEST_F(ManagerQueriesTest, PositionsOnEntitiesAndAllObjectNames)
+{
+    CPart* box = CreateBox(1, 2, 3, 10, 20, 30);
+    ASSERT_NE(box, nullptr);
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    std::vector<EdgeHandle> edges;
+    BodyOf(box)->GetEdgeHandles(edges);
+    std::vector<VertexHandle> vertices;
+    BodyOf(box)->GetVertexHandles(vertices);
+    ASSERT_FALSE(edges.empty());
+    ASSERT_FALSE(vertices.empty());
+    CPos3D at;
+    ASSERT_TRUE(ops->GetVertexPosition(at, static_cast<int>(vertices.front()->GetID())));
+    ExpectNear(at, vertices.front()->GetPosition());
+    for (const EdgeHandle& edge : edges) {
+        CPos3D expected, answered;
+        ASSERT_TRUE(edge->GetPointAtParameter(0.25, expected));
+        ASSERT_TRUE(ops->GetPointOnEdge(answered, static_cast<int>(edge->GetID()), 0.25));
+        ExpectNear(answered, expected);
+    }
+    const CPos3D untouched(7, 7, 7);
+    at = untouched;
+    EXPECT_FALSE(ops->GetVertexPosition(at, 987654));
+    EXPECT_FALSE(ops->GetPointOnEdge(at, 987654, 0.5));
+    ExpectNear(at, untouched);
+
+    std::vector<AString> names;
+    ops->GetAllObjectNames(names);
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), box->GetName());
+    EXPECT_EQ(names.back(), AString(L"AllObjects"));
+    EXPECT_NE(std::find(names.begin(), names.end(), AString(L"Global")), names.end());
+    EXPECT_EQ(ops->GetFirstGeometryOperation(box->GetID()), box->GetOperationList().front());
+    EXPECT_EQ(ops->GetFirstGeometryOperation(987654), nullptr);
 }

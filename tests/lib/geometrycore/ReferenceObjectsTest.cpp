@@ -2,8 +2,12 @@
 // instance in their coordinate systems, undo and redo, storage.
 #include "GeometryCoreTestSupport.h"
 
+#include <functional>
+
 #include "brixel/IBody.h"
 #include "geomkernel/GeometryEntityListParameters.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
+#include "geomkernel/UndoManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/PlaneParameters.h"
 #include "geomkernel/PointParameters.h"
@@ -279,4 +283,75 @@ TEST_F(ReferenceObjectsTest, EntityListsHoldObjectsAndFacesWithUndo)
         return true;
     });
     EXPECT_EQ(undo->GetStepCount(), steps);
+}
+
+// Planes and points leave the model only when nothing is built on them and
+// they are not planes of a coordinate system; a refusal names the object and
+// changes nothing; a deletion frees the name and is undone exactly.
+TEST_F(ReferenceObjectsTest, PlanesAndPointsAreDeletedOnlyWhenNothingIsBuiltOnThem)
+{
+    IPlane3DDefinition* plane = CreatePlane(0, 0, 3, 0, 0, 1);
+    IPoint3DDefinition* point = CreatePoint(MM(1), MM(2), MM(3));
+    ASSERT_TRUE(plane && point);
+    const int planeID = static_cast<int>(plane->GetID());
+    const int pointID = static_cast<int>(point->GetID());
+    const AString planeName = plane->GetName();
+    CPlaneOperation* planeOp = Ops()->FindPlane(planeID)->GetReferenceOperation();
+    CPointOperation* pointOp = Ops()->FindPoint(pointID)->GetReferenceOperation();
+    // The point is built on the plane.
+    ASSERT_TRUE(Command([&] {
+        auto edge = std::make_unique<CDependencyGraphDeltaState>();
+        edge->AddEdge(pointOp, planeOp, true);
+        edge->Apply();
+        mgr->GetUndoManager()->AddDeltaState(std::move(edge));
+        return true;
+    }));
+    struct Refusal {
+        const char* what;
+        std::function<bool()> run;
+        int message;
+        AString argument;
+    };
+    const Refusal refusals[] = {
+        {"unknown plane", [&] { return Ops()->DeletePlane(987654); }, 47, AString()},
+        {"unknown point", [&] { return Ops()->DeletePoint(987654); }, 45, AString()},
+        {"plane of the global system", [&] { return Ops()->DeletePlane(id::invalidID - 2); }, 97,
+         Ops()->GetPlane(id::invalidID - 2)->GetName()},
+        {"plane a point is built on", [&] { return Ops()->DeletePlane(planeID); }, 48, planeName},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        messages.ClearMessages();
+        EXPECT_FALSE(Command(r.run));
+        ASSERT_EQ(messages.Count(7, r.message), 1);
+        EXPECT_EQ(messages.Find(7, r.message)->GetSeverity(), 1);
+        if (!r.argument.empty()) {
+            EXPECT_EQ(messages.Find(7, r.message)->GetArg(0), r.argument);
+        }
+    }
+    EXPECT_NE(Ops()->GetPlane(planeID), nullptr);
+    EXPECT_NE(Ops()->GetPlane(id::invalidID - 2), nullptr);
+
+    // Without the point the plane goes; its name is free at once.
+    ASSERT_TRUE(Command([&] { return Ops()->DeletePoint(pointID); }));
+    ASSERT_TRUE(Command([&] {
+        if (!Ops()->DeletePlane(planeID))
+            return false;
+        CPlaneParameters p(mgr, mm);
+        p.SetValues(MM(0), MM(0), MM(5), MM(0), MM(1), MM(0));
+        IPlane3DDefinition* again = Ops()->CreatePlane(p);
+        if (!again)
+            return false;
+        again->SetName(planeName);
+        return again->GetName() == planeName;
+    }));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_NE(Ops()->GetPlane(planeID), nullptr);
+    EXPECT_EQ(Ops()->GetPlane(planeID)->GetName(), planeName);
+    EXPECT_FALSE(Ops()->IsNameUnique(planeName));
+    EXPECT_FALSE(planeOp->GetParents().empty()) << "the edge to its coordinate system is back";
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_TRUE(Ops()->PointExists(pointID));
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_FALSE(Ops()->PointExists(pointID));
 }

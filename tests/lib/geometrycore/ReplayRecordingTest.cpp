@@ -6,6 +6,9 @@
 #include "GeometryCoreTestSupport.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManagerRecorder.h"
+#include "geometrycore/GeomOperationsManagerRecorder.h"
+#include "geomkernel/ReferencedDatasetMap.h"
+#include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "geomkernel/CloneParameters.h"
@@ -196,8 +199,11 @@ TEST_F(ModelRecordingTest, ManagerCallsAreRecordedInOrder)
     rgb.AddInt(1);
     rgb.AddInt(2);
     rgb.AddInt(3);
+    // The box's creation is recorded as an operation of its parameter record.
+    ASSERT_GE(blocks.size(), 4u);
+    EXPECT_EQ(ChangeTypeOf(blocks[3]), AString(L"Operation"));
     const std::vector<io::CBlock> expected = {
-        Bodyless(L"StartOperation"), Bodyless(L"EndOperation"), Change(options),
+        Bodyless(L"StartOperation"), blocks[3], Bodyless(L"EndOperation"), Change(options),
         Change(modeler),             Change(units),             Change(deletion),
         Change(io::CBlock(L"Delete")), Change(color),           Bodyless(L"Undo")};
     ASSERT_EQ(blocks.size(), 2 + expected.size());
@@ -389,4 +395,60 @@ TEST_F(ModelRecordingTest, PartAttributeChangesAreRecorded)
                                            expected(io::CBlock_item(rgb)),
                                            expected(io::CBlock_item(L"Transparency", 0.5))};
     EXPECT_EQ(attributes, want);
+}
+
+// Every model-changing call of the operations manager leaves one record, made
+// before the call runs; what the call does inside leaves none. A paste of the
+// block just copied is recorded without content, any other with it.
+TEST_F(ModelRecordingTest, OperationsManagerCallsAreRecordedOncePerCall)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    ASSERT_NE(dynamic_cast<CGeomOperationsManagerRecorder*>(ops), nullptr);
+    CPart* first = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* second = CreateBox(20, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(first && second);
+    io::CBlock copied(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Command([&] { return ops->CopyParts({first->GetID()}, copied, record); }));
+    CSolidraIDMap map;
+    ASSERT_TRUE(Command([&] { return ops->PasteParts(copied, map); }));
+    // A block the last copy did not produce (copied without recording).
+    io::CBlock other(L"Copy");
+    CopyPartsReferences otherRecord;
+    ASSERT_TRUE(ops->CGeomOperationsManager::CopyParts({second->GetID()}, other, otherRecord));
+    CSolidraIDMap otherMap;
+    ASSERT_TRUE(Command([&] { return ops->PasteParts(other, otherMap); }));
+    const int secondID = second->GetID();
+    ASSERT_TRUE(Command([&] { return ops->DeletePart(secondID); }));
+    ASSERT_TRUE(Command([&] {
+        ops->PurgeHistory({first->GetID()});
+        return true;
+    }));
+
+    const std::vector<io::CBlock> blocks = Records();
+    std::vector<std::string> types;
+    for (size_t i = 2; i < blocks.size(); ++i)
+        types.push_back(ChangeTypeOf(blocks[i]).ToUtf8());
+    const std::vector<std::string> expected = {
+        "StartOperation", "Operation",      "EndOperation", "StartOperation", "Operation",    "EndOperation",
+        "StartOperation", "CopyParts",      "EndOperation", "StartOperation", "PasteParts",   "EndOperation",
+        "StartOperation", "PasteParts",     "EndOperation", "StartOperation", "Delete",       "EndOperation",
+        "StartOperation", "PurgeHistory",   "EndOperation"};
+    ASSERT_EQ(types, expected);
+
+    io::CBlock copy(L"CopyParts");
+    copy.AddVector(L"Parts").AddInt(first->GetID());
+    EXPECT_EQ(io::BlockToText(blocks[2 + 7]), io::BlockToText(Change(copy)));
+    io::CBlock samePaste(L"PasteParts");
+    samePaste.AddBlock(io::CBlock(AString()));
+    EXPECT_EQ(io::BlockToText(blocks[2 + 10]), io::BlockToText(Change(samePaste)));
+    io::CBlock otherPaste(L"PasteParts");
+    otherPaste.AddBlock(other);
+    EXPECT_EQ(io::BlockToText(blocks[2 + 13]), io::BlockToText(Change(otherPaste)));
+    io::CBlock deletion(L"Delete");
+    deletion.AddVector(L"Parts").AddInt(secondID);
+    EXPECT_EQ(io::BlockToText(blocks[2 + 16]), io::BlockToText(Change(deletion)));
+    io::CBlock purge(L"PurgeHistory");
+    purge.AddVector(L"Parts").AddInt(first->GetID());
+    EXPECT_EQ(io::BlockToText(blocks[2 + 19]), io::BlockToText(Change(purge)));
 }

@@ -90,6 +90,11 @@ TEST_F(UserDefinedPrimitiveTest, PlugInPartIsNamedByPositionStoredAndChangedKeep
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(op->GetIdentity()->GetFaceIDByName(L"top"), top);
     EXPECT_EQ(op->GetIdentity()->GetFaceIDByName(L"front"), front);
+    // The operations manager answers the names of the part's creating operation.
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    EXPECT_EQ(ops->GetCreatingOperationIdentity(part->GetID()), op->GetIdentity());
+    EXPECT_EQ(ops->GetFaceIDByName(L"top", part->GetID()), top);
+    EXPECT_EQ(ops->GetFaceIDByName(L"top", part->GetID() + 100000), id::invalidID);
 
     // A taller box: the named faces keep their IDs.
     const auto faces = FaceIDsOf(body);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -192,6 +193,24 @@ TEST(InitialMesher, ViaPointsBecomeMeshPointsAndAreRefusedOnceTheBoxIsSet)
         EXPECT_NE(meshtest::PointAt(mesh, p), nullptr);
     EXPECT_FALSE(im.AddViaPoint(bsm_pos(1, 1, 0)));
     ExpectSoundMesh(mesh, im, {Rect(0, 0, 10, 10)}, 100.0);
+}
+
+// Many free points near the sides of a square: the super hull's edges cross
+// each side many times, and recovering the sides must swap those crossings
+// away without putting points on the sides.
+TEST(InitialMesher, ManyViaPointsAddNoPointOnTheRecoveredSides)
+{
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(Rect(0, 0, 1, 1), false, true);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> u(0.001, 0.999);
+    const int n = 3000;
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(im.AddViaPoint(bsm_pos(u(rng), u(rng), 0)));
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_EQ(mesh.point_list.size(), static_cast<size_t>(n + 4));
+    ExpectSoundMesh(mesh, im, {Rect(0, 0, 1, 1)}, 1.0);
 }
 
 TEST(InitialMesher, TheSameInputGivesTheSameMesh)

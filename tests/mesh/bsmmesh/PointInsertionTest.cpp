@@ -25,7 +25,8 @@ bsm_element* ElementAt(bsm_mesh& mesh, const bsm_pos& p)
     for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e))
         if (e->IsTriangle()) {
             auto* t = static_cast<bsm_triangle*>(e);
-            if (PointInTriangle(t->P[0], t->P[1], t->P[2], &p, false) != 0)
+            const int where = PointInTriangle(t->P[0], t->P[1], t->P[2], &p, false);
+            if (where != 0 && where != 2) // inside, on a side or at a corner
                 return e;
         }
     return nullptr;

@@ -148,6 +148,65 @@ TEST_F(EntityIdentityTest, SubtractKeepsUntouchedFaceIDsAndReportsThem)
         EXPECT_TRUE(id == id::invalidID || id < 500) << "no tool ID in a subtraction: " << id;
 }
 
+// The body's own counts of bare entities (no ID, no name) and its answer on
+// names agree with a walk over its handles as IDs and names come and go.
+TEST_F(EntityIdentityTest, BodyCountsBareEntitiesAndNamesAsItsHandlesDo)
+{
+    auto bareByHandles = [](const IBody* b) {
+        int counts[3] = {};
+        AString name;
+        std::vector<FaceHandle> faces;
+        b->GetFaceHandles(faces);
+        for (auto& f : faces)
+            counts[0] += (f->GetID() == id::invalidID && !f->GetName(name)) ? 1 : 0;
+        std::vector<EdgeHandle> edges;
+        b->GetEdgeHandles(edges);
+        for (auto& e : edges)
+            counts[1] += (e->GetID() == id::invalidID && !e->GetName(name)) ? 1 : 0;
+        std::vector<VertexHandle> vertices;
+        b->GetVertexHandles(vertices);
+        for (auto& v : vertices)
+            counts[2] += (v->GetID() == id::invalidID && !v->GetName(name)) ? 1 : 0;
+        return std::vector<int>{counts[0], counts[1], counts[2]};
+    };
+    auto bare = [](const IBody* b) {
+        int f = -1, e = -1, v = -1;
+        b->CountBareEntities(f, e, v);
+        return std::vector<int>{f, e, v};
+    };
+
+    BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
+    BodyPtr cylinder(kernel->MakeCylinder(6, 1, -1));
+    ASSERT_TRUE(box && cylinder);
+    EXPECT_EQ(bare(box.get()), (std::vector<int>{6, 12, 8}));
+    EXPECT_FALSE(box->HasEntityNames());
+
+    // Two faces with IDs, a third with only a name; one edge with an ID.
+    std::vector<FaceHandle> faces;
+    box->GetFaceHandles(faces);
+    faces[0]->SetID(7);
+    faces[1]->SetID(8);
+    faces[2]->SetName(L"top");
+    std::vector<EdgeHandle> edges;
+    box->GetEdgeHandles(edges);
+    edges[3]->SetID(9);
+    EXPECT_EQ(bare(box.get()), (std::vector<int>{3, 11, 8}));
+    EXPECT_EQ(bare(box.get()), bareByHandles(box.get()));
+    EXPECT_TRUE(box->HasEntityNames());
+
+    // Through a subtraction the new faces come without IDs or names.
+    ASSERT_EQ(kernel->SubtractBodies(cylinder.get(), box.get(), nullptr, nullptr, -1), box.get());
+    EXPECT_EQ(bare(box.get()), bareByHandles(box.get()));
+    EXPECT_EQ(box->HasEntityNames(), !FaceNames(box.get()).empty());
+
+    std::vector<FaceHandle> after;
+    box->GetFaceHandles(after);
+    for (auto& f : after)
+        f->ClearName();
+    EXPECT_FALSE(box->HasEntityNames());
+    EXPECT_EQ(bare(box.get()), bareByHandles(box.get()));
+}
+
 TEST_F(EntityIdentityTest, SplitFaceCarriesItsIDOnEveryPieceAndTheRecordOnTheLargest)
 {
     BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));

@@ -13,10 +13,12 @@
 // constructed last). Soft failures record an error on the model and answer
 // null or false; hard failures throw a cmu_text_error (see cmu_text_error.h).
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "bsmmesh/bsm_point.h"
+#include "containers/simple_hash.h"
 #include "halvane/Geometry3D.h"
 
 class SdrFace;
@@ -28,10 +30,25 @@ class SdrModel;
 class SdrBody;
 class SdrFace;
 class SdrFacet;
+class SdrLoop;
+class SdrCoedge;
 class SdrMesh;
 class SdrVertex;
 class SdrEdge;
 class SdrTriangle;
+
+// An entry of an edge hash from which face loops are collected: a point with
+// the edges that come into it and those that leave it.
+struct SdrLoopPoint {
+    bsm_point* point = nullptr;
+    std::vector<SdrEdge*> incoming;
+    std::vector<SdrEdge*> outgoing;
+};
+struct SdrLoopPointHashTraits {
+    static int32_t Key(const SdrLoopPoint* e) { return e->point ? e->point->id : -1; }
+    static bool Equal(const SdrLoopPoint* a, const SdrLoopPoint* b) { return a->point == b->point; }
+};
+using SdrLoopPointHash = simple_hash<SdrLoopPoint, SdrLoopPointHashTraits>;
 
 class SdrMakerOperations {
 public:
@@ -162,6 +179,87 @@ public:
     static bool RefineBodyMeshesForQuality(SdrModel* model);
     // Simplification and checks of the stitched model mesh.
     static bool ProcessModelMesh(SdrModel* model);
+
+    // ---- Small mesh operations and lookups ----
+    // Inserts the model vertex on the model edge (the mesh keeps its
+    // master/slave pairs); true when the point inserted is the vertex itself.
+    static bool InsertVertexOnGlobalEdge(SdrEdge* edge, SdrVertex* v, SdrModel* model);
+    // The model-mesh vertex nearest to the position, or null.
+    static SdrVertex* FindGlobalVertexAt(SdrModel* model, double x, double y, double z);
+    // The vertex its link points to; the vertex itself when it has no link.
+    static SdrVertex* GetLinkedGlobalVertex(SdrVertex* v);
+    // The id of the vertex's global vertex; the invalid id when the vertex is
+    // null or has no link.
+    static int32_t GetGlobalVertexId(SdrVertex* v);
+    // The body edge of the body in the model edge's link list (first in link
+    // order), or null.
+    static SdrEdge* GetBodyEdgeOnBody(SdrEdge* globalEdge, const SdrBody* body);
+    // The sum of the hash values of the nodes opposite the edge in its triangles.
+    static int EdgeOppositeHashSum(SdrEdge* edge, bool verbose);
+    // Whether inserting v on the body edge would make a triangle the body mesh
+    // already has: for each triangle (a, b, o) of the edge, (v, o, a) or (v, b, o).
+    static bool IsToughInsertionOnEdge(SdrBody* body, SdrEdge* edge, SdrVertex* v);
+    // Whether the body mesh already has a triangle (p, q, v), in the same
+    // cyclic order, for an edge p-q of the triangle.
+    static bool IsToughInsertionOnTriangle(SdrBody* body, SdrTriangle* t, SdrVertex* v);
+    // Writes each facet's id as "%6d " (7 characters per facet, the invalid id
+    // for a null facet); answers the number of facets.
+    static int FormatFacetIds(std::string& text, const std::vector<SdrFacet*>& facets);
+    // Logs "  VMF fft %d has the same list of faces!" for each model facet whose
+    // n faces are all among the given n faces.
+    static void ReportDuplicateGlobalFacets(SdrModel* model, SdrFace* const* faces, int n);
+    // The first facet of the body mesh whose faces are exactly the set, or null.
+    static SdrFacet* FindBodyFacetWithFaces(SdrBody* body, const std::vector<SdrFace*>& faces);
+    // Whether the stitcher has tried the configuration (always false while the
+    // memo sets are off, which is while special points are allowed):
+    // 1 a vertex in a triangle, 2 a triangle and an edge, 3 two crossing edges,
+    // 4 two edges swapped out (with their stitch checksum), 5 a break point on
+    // an edge given by ids.
+    static bool WasTried1(SdrModel* model, SdrVertex* v, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool WasTried2(SdrModel* model, SdrVertex* from, SdrVertex* to, SdrVertex* a, SdrVertex* b, SdrVertex* c);
+    static bool WasTried3(SdrModel* model, SdrVertex* a, SdrVertex* b, SdrVertex* c, SdrVertex* d);
+    static bool WasTried4(SdrModel* model, SdrEdge* edge2, SdrEdge* edge1);
+    static bool WasTried5(SdrModel* model, int32_t vertexId, int32_t fromId, int32_t toId);
+
+    // ---- Whole-model passes and reports ----
+    // Stores each body's four area sums; *out = the smallest 2 x s3 / s4 over
+    // the bodies with a positive s3, -1 when none. Answers 1.
+    static int ComputeMinEffectiveThickness(SdrModel* model, double* out);
+    // The importance (2, 1, 0, -1; -10 when no area share could be taken) of
+    // every model facet from its share of its faces' areas and its width
+    // against its bodies' effective thickness.
+    static bool ComputeFacetImportance(SdrModel* model);
+    // Whether every body vertex linked to g can move to the position; the two
+    // tolerances are squared distances as SdrMesh::InsertVertexAt takes them
+    // (negative: the model's squared MinD and stitch distance).
+    static bool GlobalVertexIsMovable(SdrVertex* g, const bsm_pos& position, double tol1, double tol2, bool verbose);
+    // Checks a hash of loop points: more than two entries, and as many
+    // incoming as outgoing edges at each.
+    static bool CheckEdgeHashLoops(const SdrLoopPointHash& hash);
+    // Logs the change of each body's exclusive surface area (report only).
+    static bool ComputeExclusiveAreaChange(SdrModel* model);
+    static void PrintBodyMeshes(SdrModel* model);
+    static void PrintBodyMesh(const char* label, SdrBody* body);
+
+    // ---- Boundary loops of facets and faces ----
+    // A new loop of the facet, appended to its loop list.
+    static SdrLoop* CreateLoop(SdrFacet* facet);
+    // Takes the coedge out of its loop's and its edge's lists and deletes it.
+    static bool DeleteCoedge(SdrCoedge* coedge);
+    // Deletes the loop's coedges and the loop; false when a coedge is missing
+    // from the loop's list.
+    static bool DeleteLoop(SdrLoop* loop);
+    // Replaces the loops of a model-mesh facet by its boundary loops, one
+    // coedge per model edge; false when the boundary cannot be collected or
+    // two consecutive loop points have no model edge (loops made so far stay).
+    static bool CreateLoopsOfFacet(SdrFacet* facet, bool verbose, SdrModel* model);
+    // The (triangle, cofacet) pairs over the edge's triangles whose cofacet
+    // refers to the face.
+    static int CountFaceTrianglesOnEdge(SdrEdge* edge, const SdrFace* face);
+    // Appends the face's raw loops (closed point sequences, the first point
+    // repeated at the end) walked from the boundary edges of its triangles;
+    // false when the boundary does not close into loops.
+    static bool CollectLoopsForFace(SdrFace* face, bool verbose, SdrModel* model);
 
     // ---- Listeners (the edge stitcher installs them; setting one answers the previous) ----
     static SdrEdgeListener SetEdgeListener(SdrEdgeListener listener);

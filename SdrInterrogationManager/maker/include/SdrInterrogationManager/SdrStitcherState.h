@@ -51,6 +51,8 @@ struct SdrStitcherState {
     bool pseudoIdMessageShown = false;
     // Mark counter of the irregular union's distribution of triangles.
     int irregularUnionMark = 0;
+    // Calls of the body-mesh listing ("CC" in its log line).
+    int printBodyMeshesCalls = 0;
     // Altitude threshold of the aspect-ratio refinement, fixed at first use.
     double aspectRatioAltitudeThreshold = -1.0;
     // The global edges (their ends, held) and the body triangles that the

@@ -82,3 +82,9 @@ bool COperationEvaluationContext::IsEvaluated(int objectID, int tag) const
     auto self = const_cast<COperationEvaluationContext*>(this);
     return self->FindEntry(objectID, tag) != self->m_bodyCache.end();
 }
+
+const VariableValues& COperationEvaluationContext::EvaluationValues() const
+{
+    static const VariableValues defaults;
+    return m_useInstanceValues && m_mgrInstance ? m_mgrInstance->GetVariableValues() : defaults;
+}

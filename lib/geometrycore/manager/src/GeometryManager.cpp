@@ -18,6 +18,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeomOperationsManagerRecorder.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"
@@ -104,7 +105,10 @@ CGeometryManager::CGeometryManager(int kernelType, INativeKernelFactory* factory
     // Nothing done while the manager is made is recorded.
     CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(this);
     recorder->SetSuspended(true);
-    m_operationsManager = std::make_unique<CGeomOperationsManager>(this);
+    if (GetReplayRecordingLevel() != 0)
+        m_operationsManager = std::make_unique<CGeomOperationsManagerRecorder>(this);
+    else
+        m_operationsManager = std::make_unique<CGeomOperationsManager>(this);
     m_coordSystemManager = std::make_unique<CGeomCoordSystemManager>(this);
     m_geometryManagerForUI = CGeometryManagerForUI::Acquire(this);
     recorder->SetSuspended(false);

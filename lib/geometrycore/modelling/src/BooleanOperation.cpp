@@ -8,6 +8,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/Geom3dAlgorithms.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -17,10 +18,12 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
+#include "halvane/Variables.h"
 
 
-CBooleanOperation::CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr)
-    : CConstructionObjectsOperation(id, operationType, oprnsMgr, nullptr, kOperationKind)
+CBooleanOperation::CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+                                     CCoordinateSystem* referenceCS)
+    : CConstructionObjectsOperation(id, operationType, oprnsMgr, referenceCS, kOperationKind)
 {
 }
 
@@ -260,4 +263,73 @@ bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& contex
     const bool ok = kernel && kernel->IntersectBodies(tool, blank, &faces, &edges, KernelVersion());
     TAV_ASSERT_TEXT(ok, "0");
     return ok;
+}
+
+COperationParameter* CImprintOperation::CreateParameters()
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    return new CImprintParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+}
+
+CImprintParameters* CImprintOperation::GetParameterValues() const
+{
+    return GetParametersAs<CImprintParameters>("imprintPrms");
+}
+
+bool CImprintOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
+                                           CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    TAV_ASSERT_TEXT(kernel, "nativeKernel");
+    return kernel && kernel->ImprintBodies(tool, blank, &faces, &edges, KernelVersion());
+}
+
+COperationParameter* CProjectOperation::CreateParameters()
+{
+    CGeometryManager* mgr = GetGeometryManager();
+    return new CProjectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID, false);
+}
+
+CProjectParameters* CProjectOperation::GetParameterValues() const
+{
+    return GetParametersAs<CProjectParameters>("imprintPrms");
+}
+
+bool CProjectOperation::SetParameterValues(const CProjectParameters& parameters)
+{
+    return ReplaceParameters(parameters);
+}
+
+bool CProjectOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
+                                           CFaceIDAssignments&, CEdgeIDAssignments&)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    CGeometryManager* mgr = GetGeometryManager();
+    CGeometryManagerInstance* instance = context.GetInstance();
+    TAV_ASSERT_TEXT(kernel, "nativeKernel");
+    TAV_ASSERT_TEXT(mgr, "mainMgr");
+    TAV_ASSERT_TEXT(instance, "mgrInst");
+    CProjectParameters* params = GetParameterValues();
+    if (!kernel || !mgr || !instance || !params)
+        return false;
+    const VariableValues defaults;
+    VariableValuesContext values(context.UsesInstanceValues() ? instance->GetVariableValues() : defaults);
+    Value dx, dy, dz;
+    params->GetDirection(dx, dy, dz);
+    CVec3D direction(mgr->ConvertToModelUnits(dx), mgr->ConvertToModelUnits(dy), mgr->ConvertToModelUnits(dz));
+    const double distance = mgr->ConvertToModelUnits(params->GetDistance());
+    if (direction.Length() > 0)
+        direction = direction * (1.0 / direction.Length());
+    // The direction is given in the reference coordinate system; without its
+    // transform in the instance it is taken as it stands.
+    const ICoordinateSystem* cs = GetReferenceCoordinateSystemConst();
+    const CTransf3D* transform = cs ? instance->FindCSTransform(cs->GetID()) : nullptr;
+    TAV_ASSERT_TEXT(transform, "transf1");
+    if (transform) {
+        direction = transform->TransformVector(direction);
+        if (direction.Length() > 0)
+            direction = direction * (1.0 / direction.Length());
+    }
+    return kernel->ImprintProjection(tool, blank, params->GetNormalProjection(), direction, distance,
+                                     KernelVersion());
 }

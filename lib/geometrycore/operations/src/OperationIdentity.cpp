@@ -1,6 +1,7 @@
 #include "geometrycore/OperationIdentity.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "brixel/IBody.h"
@@ -26,11 +27,14 @@ CBodyTopology TopologyOf(const IBody* body)
 void ReserveIDs(int count, TarvexRangedIDServerManager& server, long& first)
 {
     first = id::invalidID;
-    for (int i = 0; i < count; ++i) {
-        const id::ID id = server.FetchNextUniqueID(0);
-        if (i == 0)
-            first = id;
-    }
+    if (count <= 0)
+        return;
+    // One step however many: a count read from a pasted block may be huge.
+    first = server.FetchNextUniqueID(0);
+    if (count > 1 && first != id::invalidID)
+        server.AdvancePastID(static_cast<id::ID>(std::min<long long>(static_cast<long long>(first) + count - 1,
+                                                                      std::numeric_limits<id::ID>::max())),
+                             0);
 }
 
 COperationIdentity::COperationIdentity(TarvexRangedIDServerManager* idServer) : m_idServer(idServer)
@@ -71,17 +75,6 @@ void COperationIdentity::Assign(const MUndoableObject& other)
 }
 
 namespace {
-template <class Handle>
-int CountUnnamed(const std::vector<Handle>& entities)
-{
-    int n = 0;
-    AString name;
-    for (const auto& e : entities)
-        if (!e->GetName(name) && e->GetID() == id::invalidID)
-            ++n;
-    return n;
-}
-
 void NamesToMap(const std::set<AString>& names, COperationIdentity::NameMap& map)
 {
     map.clear();
@@ -111,15 +104,8 @@ void COperationIdentity::InitializeFromBody(IBody* body)
                     "m_numOfUnnamedFaces == invalidCount");
     if (!body)
         return;
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    m_numOfUnnamedFaces = CountUnnamed(faces);
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    m_numOfUnnamedEdges = CountUnnamed(edges);
-    std::vector<VertexHandle> vertices;
-    body->GetVertexHandles(vertices);
-    m_numOfUnnamedVertices = CountUnnamed(vertices);
+    // Entities with neither a name nor an ID, counted by the body itself.
+    body->CountBareEntities(m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices);
 }
 
 OperationIdentityTranslationHelper* COperationIdentity::GetTranslationHelper()
@@ -265,6 +251,8 @@ void COperationIdentity::StampVertexIDs(IBody* body) const
 
 void COperationIdentity::ClearNames(IBody* body)
 {
+    if (!body->HasEntityNames())
+        return;
     AString name;
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);

@@ -3,6 +3,8 @@
 #include "geometrycore/BondwireOperation.h"
 #include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
+#include "geometrycore/CloneEditOperation.h"
+#include "geometrycore/CloneOperation.h"
 #include "geometrycore/SplitOperation.h"
 #include "geometrycore/TransformOperation.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
@@ -12,6 +14,7 @@
 #include "geometrycore/RegionOperation.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/LocalOperation.h"
+#include "geometrycore/OffsetAndThickenOperations.h"
 #include "geometrycore/PlanarPrimitives.h"
 #include "geometrycore/ReferenceOperations.h"
 #include "geometrycore/SolidPrimitives.h"
@@ -176,6 +179,10 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSubtractOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kIntersect:
         return new CIntersectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprint:
+        return new CImprintOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kImprintProjection:
+        return new CProjectOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kMove:
         return new CTranslateOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kRotate:
@@ -190,10 +197,34 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID);
     case IGeometryOperationKinds::kSplitFrom:
         return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kCloneTo:
+        return new CCloneToOperation(id::invalidID, oprnsMgr, IGeometryOperationKinds::kCloneTo, nullptr);
+    case IGeometryOperationKinds::kCloneFrom:
+        return new CCloneFromOperation(id::invalidID, oprnsMgr, IGeometryOperationKinds::kCloneFrom, id::invalidID);
+    case IGeometryOperationKinds::kDuplicateMirror:
+        return new CDuplicateMirrorOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kDuplicateAlongLine:
+        return new CDuplicateAlongLineOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kDuplicateAroundAxis:
+        return new CDuplicateAroundAxisOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kDuplicateBodyMirror:
+        return new CDupBodyMirrorOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kDuplicateBodyAlongLine:
+        return new CDupBodyAlongLineOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kDuplicateBodyAroundAxis:
+        return new CDupBodyAroundAxisOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kDuplicateAlongLineEdit:
+        return new CDuplicateAlongLineEditOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kDuplicateAroundAxisEdit:
+        return new CDuplicateAroundAxisEditOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kNativeBody:
         return new CNativeBodyOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kUserDefinedPrimitive:
         return new CUserDefinedPrimitiveOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kOffsetFaces:
+        return new COffsetOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSheetThicken:
+        return new CSheetThickenOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kCoverLines:
         return new CCoverLineOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kPlane:

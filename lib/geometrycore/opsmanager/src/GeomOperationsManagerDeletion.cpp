@@ -84,8 +84,7 @@ void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
         PostMessage(1, 43, 120044);
         return;
     }
-    for (int i = 0; i < 3; ++i)
-        DeletePlane(cs->GetFirstPlaneID() + i);
+    DeleteCoordinateSystemPlanes(csID);
     if (m_currentCS == cs)
         m_currentCS = FindCoordinateSystem(kGlobalCSID);
     SetNameWithUndo(cs->GetName(), AString());
@@ -103,9 +102,53 @@ void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
 
 bool CGeomOperationsManager::DeletePlane(int planeID)
 {
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    CPlane3DDefinition* plane = FindPlane(planeID);
+    if (!plane) {
+        PostMessage(1, 47, 120048);
+        return false;
+    }
+    const AString name = plane->GetName();
+    // The planes of a coordinate system go only with it.
+    if (plane->IsCSPlane()) {
+        PostMessage(1, 97, 120070, &name);
+        return false;
+    }
+    // A plane that other objects are built on stays.
+    CGeometryDependencyObject* operation = plane->GetReferenceOperation();
+    TAV_ASSERT_TEXT(operation, "planeOprn");
+    if (operation && !operation->GetChildren().empty()) {
+        PostMessage(1, 48, 120049, &name);
+        return false;
+    }
+    RemovePlaneRecord(planeID);
+    return true;
+}
+
+bool CGeomOperationsManager::DeletePoint(int pointID)
+{
+    TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
+    CPoint3DDefinition* point = FindPoint(pointID);
+    if (!point) {
+        PostMessage(1, 45, 120046);
+        return false;
+    }
+    CGeometryDependencyObject* operation = point->GetReferenceOperation();
+    TAV_ASSERT_TEXT(operation, "pointOprn");
+    if (operation && !operation->GetChildren().empty()) {
+        const AString name = point->GetName();
+        PostMessage(1, 46, 120047, &name);
+        return false;
+    }
+    RemovePointRecord(pointID);
+    return true;
+}
+
+void CGeomOperationsManager::RemovePlaneRecord(int planeID)
+{
     CPlane3DDefinition* plane = FindPlane(planeID);
     if (!plane)
-        return false;
+        return;
     if (!plane->IsCSPlane()) {
         SetNameWithUndo(plane->GetName(), AString());
         if (plane->GetReferenceOperation())
@@ -122,14 +165,13 @@ bool CGeomOperationsManager::DeletePlane(int planeID)
     delta->RecordItem(planeID, plane, false);
     delta->Apply();
     Hand(UndoManager(), std::move(delta));
-    return true;
 }
 
-bool CGeomOperationsManager::DeletePoint(int pointID)
+void CGeomOperationsManager::RemovePointRecord(int pointID)
 {
     CPoint3DDefinition* point = FindPoint(pointID);
     if (!point)
-        return false;
+        return;
     SetNameWithUndo(point->GetName(), AString());
     if (point->GetReferenceOperation())
         CutFromParents(point->GetReferenceOperation());
@@ -138,11 +180,12 @@ bool CGeomOperationsManager::DeletePoint(int pointID)
         info->AddInfoSubType(8);
         info->AddDeletedPointID(pointID);
     }
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ForgetObject(pointID);
     auto delta = std::make_unique<CPointMapDeltaState>(m_points, false);
     delta->RecordItem(pointID, point, false);
     delta->Apply();
     Hand(UndoManager(), std::move(delta));
-    return true;
 }
 
 void CGeomOperationsManager::DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
@@ -153,10 +196,11 @@ void CGeomOperationsManager::DeleteCollectedObjects(const std::set<int>& parts, 
         DeletePartRecord(id, false);
     for (int id : operandParts)
         DeletePartRecord(id, true);
+    // What goes along with a deleted object goes whatever else is built on it.
     for (int id : points)
-        DeletePoint(id);
+        RemovePointRecord(id);
     for (int id : planes)
-        DeletePlane(id);
+        RemovePlaneRecord(id);
     for (int id : coordinateSystems)
         DeleteCoordinateSystemWithUndo(id);
 }
@@ -170,36 +214,13 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
     std::set<CGeometryDependencyObject*> visited;
     std::set<int> parts, operands, points, planes, systems;
     action.GetResults(visited, parts, operands, points, planes, systems);
-    // Report what goes along with the object.
-    auto section = [](const wchar_t* title, const std::vector<AString>& names) {
-        AString text;
-        for (size_t i = 0; i < names.size(); ++i)
-            text += (i ? L", " : title) + names[i];
-        return text;
-    };
-    std::vector<AString> partNames, operandNames, pointNames, planeNames, systemNames;
-    for (int id : parts)
-        partNames.push_back(FindPart(id, false)->GetName());
-    for (int id : operands)
-        operandNames.push_back(FindPart(id, true)->GetName());
-    for (int id : points)
-        pointNames.push_back(FindPoint(id)->GetName());
-    for (int id : planes)
-        planeNames.push_back(FindPlane(id)->GetName());
-    // The object itself (a coordinate system that is deleted) is not listed.
-    for (int id : systems)
-        if (id != object->GetID())
-            systemNames.push_back(FindCoordinateSystem(id)->GetName());
-    if (parts.size() + operands.size() + points.size() + planes.size() + systems.size() >= 2) {
-        const AString text = section(L"\nParts: ", partNames) + section(L"\nOperand Parts: ", operandNames) +
-                             section(L"\nPoints: ", pointNames) + section(L"\nPlanes: ", planeNames) +
-                             section(L"\nCoordinate Systems: ", systemNames);
-        PostMessage(0, 50, 120051, &text);
-    }
+    // Named while they are still in their maps.
+    ReportAffectedElements(object->GetID(), parts, operands, points, planes, systems);
     if (keepObject)
         visited.erase(object);
     DeleteCollectedObjects(parts, operands, points, planes, systems);
     UpdateAllObjectsList(true);
+    PurgeEmptyEntityLists();
     if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
         main->ResetModelBoundingBox();
     return true;
@@ -207,18 +228,28 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
 
 bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
 {
-    std::vector<int> unreferenced;
+    std::set<int> parts, operands, points, planes, systems;
     for (const auto& [id, part] : m_operandParts) {
         if (part->GetOperationList().empty())
             continue;
-        CReferenceToTopLevelPartAction action(1);
+        CReferenceToTopLevelPartAction reach(1);
         // The walk stops at the first element that serves a top-level part.
-        if (DependencyObject::ExecuteAction(part->GetOperationList().front(), action))
-            unreferenced.push_back(id);
+        if (!DependencyObject::ExecuteAction(part->GetOperationList().front(), reach))
+            continue;
+        CDeleteDependentElementsAction action(1);
+        DependencyObject::ExecuteAction(part->GetOperationList().front(), action);
+        std::set<CGeometryDependencyObject*> visited;
+        action.GetResults(visited, parts, operands, points, planes, systems);
     }
-    for (int id : unreferenced)
-        if (CPart* part = FindPart(id, true))
-            DeleteWithDependents(part->GetOperationList().front(), false);
+    if (parts.empty() && operands.empty() && points.empty() && planes.empty() && systems.empty())
+        return true;
+    // One report for all of them, named while they are still in their maps.
+    ReportDeletedDependents(parts, points, planes, systems);
+    DeleteCollectedObjects(parts, operands, points, planes, systems);
+    UpdateAllObjectsList(true);
+    PurgeEmptyEntityLists();
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
     return true;
 }
 
@@ -273,5 +304,6 @@ bool CGeomOperationsManager::DeleteCoordinateSystem(int csID)
     }
     DeleteWithDependents(cs, false);
     DeleteUnreferencedOperandParts();
+    ResetInvalidPartCoordinateSystems(false);
     return true;
 }

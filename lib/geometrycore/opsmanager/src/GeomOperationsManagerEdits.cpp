@@ -1,9 +1,11 @@
 // Operations appended to existing parts: booleans, transforms and splits.
 #include <memory>
+#include <type_traits>
 
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SplitParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UndoManager.h"
@@ -103,8 +105,20 @@ void CGeomOperationsManager::DiscardFailedOperation(CGeometryDependencyObject* o
         RegenerateInstance(main, false);
 }
 
+namespace {
+// A boolean of the kind; the projection also takes its reference system.
+template <class Operation>
+Operation* NewBoolean(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs)
+{
+    if constexpr (std::is_constructible_v<Operation, long, CGeomOperationsManager*, CCoordinateSystem*>)
+        return new Operation(id, oprnsMgr, cs);
+    else
+        return new Operation(id, oprnsMgr);
+}
+} // namespace
+
 template <class Operation, class Parameters>
-bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters)
+bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     if (!CommandInfo() || !m_geomManager->GetMainInstance())
@@ -115,12 +129,12 @@ bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters)
         TAV_ASSERT_TEXT(false, "iclonedPart");
         return false;
     }
-    auto* operation = new Operation(FetchNextUniqueID(0), this);
+    auto* operation = NewBoolean<Operation>(FetchNextUniqueID(0), this, cs);
     if (!operation->EvaluateWithParameters(&parameters)) {
         DiscardFailedOperation(operation);
         return false;
     }
-    const bool ok = AppendOperationToPart(operation, parameters.GetBlankPartID(), parameters.GetToolParts(), nullptr,
+    const bool ok = AppendOperationToPart(operation, parameters.GetBlankPartID(), parameters.GetToolParts(), cs,
                                          nullptr);
     TAV_ASSERT_TEXT(ok, "ret == true");
     return ok;
@@ -139,6 +153,19 @@ bool CGeomOperationsManager::Subtract(const CSubtractParameters& parameters)
 bool CGeomOperationsManager::Intersect(const CIntersectParameters& parameters)
 {
     return ApplyBoolean<CIntersectOperation>(parameters);
+}
+
+bool CGeomOperationsManager::Imprint(const CImprintParameters& parameters)
+{
+    return ApplyBoolean<CImprintOperation>(parameters);
+}
+
+bool CGeomOperationsManager::ImprintProjection(const CProjectParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    if (!m_currentCS)
+        return false;
+    return ApplyBoolean<CProjectOperation>(parameters, m_currentCS);
 }
 
 template <class Operation, class Parameters>

@@ -219,8 +219,7 @@ CNativeBodyOperation* CGeomOperationsManager::GetNativeBodyOperationForEdit(int 
 bool CGeomOperationsManager::PurgePartHistory(CPart* part)
 {
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    IBody* body = main && part ? main->GetPartBody(part->GetID()) : nullptr;
-    if (!body)
+    if (!main || !part || !FindPart(part->GetID(), false) || !main->GetPartBody(part->GetID()))
         return false;
     // Only a history nothing outside it depends on is purged here: the
     // purge of dependants (other parts, face systems, planes, points) is

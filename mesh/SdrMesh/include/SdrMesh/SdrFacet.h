@@ -91,6 +91,9 @@ public:
     bool mSheetBody = false;
     bool mFlag2 = false;
     int32_t mPlanarity = 2;
+    // Importance for defeaturing (2, 1, 0, -1; -10 when it could not be
+    // taken); written by the model maker's facet importance pass.
+    int32_t mImportance = 0;
 };
 
 inline SdrFacet* SdrAsFacet(bsm_facet* f) { return dynamic_cast<SdrFacet*>(f); }

@@ -4,6 +4,7 @@
 // coedges), SdrCoedge (the use of an edge by a loop) and SdrCofacet (the use of
 // a facet by a face; sense 1 = the facet is used reversed).
 #include "SdrMesh/SdrBase.h"
+#include "bsmmesh/bsm_facet_loops.h"
 
 class SdrBody;
 class SdrFacet;
@@ -48,6 +49,10 @@ public:
     bool mFlag = false;
     double mMeanRadius = -1.0;
     int32_t mInt2 = 0;
+    // The face's boundary as raw loops: closed point sequences (the first
+    // point repeated at the end) of its body mesh, collected by the model
+    // maker; the points belong to that mesh.
+    bsm_loop_list mRawLoops;
 };
 
 class SdrLoop : public SdrBase {

@@ -143,6 +143,21 @@ public:
                               std::vector<bsm::refptr<recovery_edge>>& recovered);
     bsm_lineseg* GetEdgeIntersectingTheEdge(bsm_point* pa, bsm_point* pb, bsm_triangle*& triangle,
                                             bsm_point*& vertex, bsm_pos& crossing, recovery_edge* edge);
+    // The edges that cross the segment pa-pb strictly, walking from pa to
+    // pb, as point pairs. False (with nothing collected) when the walk meets
+    // a preserved edge or a mesh point on the segment, which recovery by
+    // swapping alone cannot pass.
+    bool CollectCrossingEdges(bsm_point* pa, bsm_point* pb, recovery_edge* edge,
+                              std::vector<std::pair<bsm_point*, bsm_point*>>& crossing);
+    // Recovers pa-pb by swapping every edge that crosses it, taking them in
+    // turn: an edge whose quad is not convex waits until the swaps around it
+    // have made it so, which for edges that only cross the segment always
+    // comes. Adds no point. False when the crossing edges cannot all be
+    // swapped (a preserved edge, a point on the segment, a degenerate quad).
+    bool RecoverEdgeByFlips(bsm_point* pa, bsm_point* pb, recovery_edge* edge);
+    // Swaps an edge for edge recovery (no quality test) and notes the edges
+    // of its quad, where the constrained Delaunay property is restored later.
+    bool RecoverySwap(bsm_lineseg* s);
     bool PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm::refptr<recovery_edge>>& recovered,
                                     std::vector<bsm::refptr<bsm_lineseg>>& tough);
     bsm_point* FindAndInsertBreakPoint(recovery_edge* edge, bsm_lineseg*& crossed);
@@ -192,6 +207,9 @@ private:
     void CloseInvalidInputFile();
     void RecordInputLoops();
     bsm_point* NearestMeshPoint(const bsm_pos& p) const;
+    // Where the location of the next input point starts: the element of the
+    // point inserted last (null before the first).
+    bsm_element* NearElement() const;
     bool WalkChainOfSegments(bsm_point* pa, bsm_point* pb, const std::vector<bsm_point*>& candidates,
                              bool farthestFirst, std::vector<bsm_point*>& out);
     int32_t NextRecoveryEdgeId();
@@ -210,6 +228,9 @@ private:
     bool m_superHull = false;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
+    bsm::refptr<bsm_point> m_lastInserted;
+    // Point pairs of the edges that recovery swaps have made or bordered.
+    std::vector<std::pair<bsm_point*, bsm_point*>> m_swappedByRecovery;
     std::deque<bsm::refptr<recovery_edge>> m_pending;
     bool m_swapOnly = false;
     bool m_checkPolygons = true;

@@ -393,8 +393,11 @@ public:
     bool GetConnectedPointList(std::vector<bsm_point*>& list, bsm_point* p);
     bool CheckPointMove(bsm_point* p, const bsm_pos& newPosition) const;
     bool MovePoint(bsm_point* p, double x, double y, double z, bool inTree);
-    // The "ink blot" search for the element that contains a position.
-    bsm_element* FindElementContaining(const bsm_pos& position);
+    // The "ink blot" search for the element that contains a position. With a
+    // start element (one of the mesh's), the search first walks from it,
+    // which is quick when the start lies near the position (points inserted
+    // one after another along a curve).
+    bsm_element* FindElementContaining(const bsm_pos& position, bsm_element* start = nullptr);
     bool BuildPointIdMap();
 
     // ---- True mid points of curved edges ----
@@ -512,7 +515,7 @@ public:
     bool AddRefinePointForElement(bsm_element* e);
     bool AddRefinePointsForElements(const std::vector<bsm_element*>& elements);
     bool InsertRefinePoints(std::vector<bsm::refptr<bsm_point>>& points, int elementLimit);
-    bsm_element* LocateForRefinement(const bsm_pos& position, bsm_facet* facet);
+    bsm_element* LocateForRefinement(const bsm_pos& position, bsm_facet* facet, bsm_element* start = nullptr);
     // ---- Refinement to an element length ----
     bool RefineForElemLength(double target, int growthLimit, bsm_facet* facet);
     bool RefineFacetsForElemLength(const std::map<bsm_facet*, double>* targets, int growthLimit);

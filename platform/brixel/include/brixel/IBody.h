@@ -80,6 +80,12 @@ public:
     virtual int GetNumFaces() const = 0;
     virtual int GetNumEdges() const = 0;
     virtual int GetNumVertices() const = 0;
+    // Whether any face, edge or vertex carries a kernel name.
+    virtual bool HasEntityNames() const = 0;
+    // The number of faces, edges and vertices that carry neither an ID nor a
+    // kernel name. Both answer what a walk over the handles above would find,
+    // without making the handles.
+    virtual void CountBareEntities(int& faces, int& edges, int& vertices) const = 0;
 
     // ---- geometry ----
     // Axis-aligned box around the body; `exact` asks for the tight box

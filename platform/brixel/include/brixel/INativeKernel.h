@@ -111,6 +111,13 @@ public:
     // Turns a sheet into a solid of the thickness along the sheet's normal
     // (both sides: half the thickness on each side).
     virtual bool ThickenSheet(IBody* sheet, double thickness, bool bothSides, int version) = 0;
+    // Offsets every face of each body by the distance in place (outward on a
+    // solid for a positive distance); faces keep their IDs, edges and
+    // vertices that the offset remade are new. `extra` is the kernel's own
+    // and may be empty. False, with no body changed, when a body is no live
+    // sheet or solid or the offset fails.
+    virtual bool OffsetBodies(const std::vector<IBody*>& bodies, double distance, const std::vector<IBody*>& extra,
+                              int version) = 0;
     // Sweeps: a wire profile gives a sheet, a sheet profile a solid (of its
     // outer loop when swept along a path). The profile and the path stay the
     // caller's; the new body carries the IDs of the profile entities it

@@ -8,6 +8,8 @@
 
 #include "halvane/Ids.h"
 
+class VariableValues;
+
 class CGeometryManagerInstance;
 class IBody;
 class INativeKernel;
@@ -28,6 +30,9 @@ public:
     bool IsKernelUpgrade() const { return m_kernelUpgrade; }
     bool ReportsFailures() const { return m_reportFailures; }
     bool UsesInstanceValues() const { return m_useInstanceValues; }
+    // The variable values an evaluation converts its Values with: the
+    // instance's own when the context asks for them, else default values.
+    const VariableValues& EvaluationValues() const;
     // Whether the evaluation translates the identities of a model stored by
     // an older version (the translation context answers true).
     virtual bool IsIdentityTranslation() const { return false; }

@@ -1,13 +1,15 @@
 #pragma once
-// The boolean operations unite (type 25), subtract (26, "Substract") and
-// intersect (27): appended to the history of the blank part, they combine
-// the blank's body with the bodies of the tool parts (which become operand
-// parts) through the kernel. Faces and edges that a boolean leaves carrying
+// The boolean operations unite (type 25), subtract (26, "Substract"),
+// intersect (27), imprint (28) and imprint by projection (29,
+// "ImprintProjection"): appended to the history of the blank part, they
+// combine the blank's body with the bodies of the tool parts (which become
+// operand parts) through the kernel. Faces and edges that a boolean leaves carrying
 // one ID twice lose it; the kernel's ID records then give the result's
 // entities the IDs they keep. Subtract never lets an entity keep a tool's ID.
 #include <vector>
 
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geometrycore/BooleanOperationIdentity.h"
 #include "geometrycore/ConstructionObjectsOperation.h"
 #include "geometrycore/OperationIdentity.h"
@@ -17,7 +19,8 @@ class CEdgeIDAssignments;
 
 class CBooleanOperation : public CConstructionObjectsOperation {
 public:
-    CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr);
+    CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+                      CCoordinateSystem* referenceCS = nullptr);
 
     // The first evaluation: the blank and tool parts of the record become
     // the operations whose newest bodies the boolean combines.
@@ -75,6 +78,41 @@ class CIntersectOperation : public CBooleanOperation {
 public:
     CIntersectOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kIntersect, oprnsMgr) {}
     COperationParameter* CreateParameters() override;
+
+protected:
+    bool ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank, CFaceIDAssignments& faces,
+                            CEdgeIDAssignments& edges) override;
+};
+
+// Splits the blank's faces and edges where the tool meets them; nothing is
+// taken away, the tool is consumed.
+class CImprintOperation : public CBooleanOperation {
+public:
+    CImprintOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kImprint, oprnsMgr) {}
+    COperationParameter* CreateParameters() override;
+    CImprintParameters* GetParameterValues() const;
+
+protected:
+    bool ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank, CFaceIDAssignments& faces,
+                            CEdgeIDAssignments& edges) override;
+};
+
+// Imprint by projection: the tool's outline is projected onto the blank
+// along a direction given in the reference coordinate system, for a distance
+// (or along the blank's normals), and imprinted on the blank's faces. The
+// pieces of a split face all carry its ID at first; the ID resolution then
+// leaves it on none of them and the identity numbers them.
+class CProjectOperation : public CBooleanOperation {
+public:
+    CProjectOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+        : CBooleanOperation(id, kImprintProjection, oprnsMgr, referenceCS)
+    {
+    }
+    COperationParameter* CreateParameters() override;
+    bool HasReferenceCS() const override { return true; }
+    CProjectParameters* GetParameterValues() const;
+    // Undoable replacement of the parameters, then the edit.
+    bool SetParameterValues(const CProjectParameters& parameters);
 
 protected:
     bool ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank, CFaceIDAssignments& faces,

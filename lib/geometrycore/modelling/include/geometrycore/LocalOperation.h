@@ -35,6 +35,12 @@ public:
 protected:
     // The parent's body taken out of the context's instance (the caller owns it).
     IBody* TakeParentBody(COperationEvaluationContext& context);
+    // The parent's body changed in place by change(kernel, body, size), the
+    // size converted to model units: a size of exactly 0 passes the body
+    // through; a failed change, or no parameters, releases it and gives null.
+    template <class Change>
+    IBody* ChangeParentBody(COperationEvaluationContext& context, const COperationParameter* params,
+                            const Value& size, Change change);
 
     long m_parentOperationID = id::invalidID;
 };

@@ -55,6 +55,7 @@ public:
     }
 
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+    bool HasPlausibleCounts() const override { return CountsFitTopology(); }
 
     // The most entities a record is filled with from stored counts alone.
     static constexpr long kMaxRecordedEntities = 1L << 22;

@@ -47,6 +47,14 @@ public:
     virtual void CopyIdentityFrom(const COperationIdentity& other);
     virtual void TakeMaps(const COperationIdentity& other);
     virtual bool IsEquivalent(const COperationIdentity& other) const;
+    // Whether the stored counts of new entities are ones a body can have:
+    // false for damaged data read from outside (a count of millions, or one
+    // beyond the body's own where the identity keeps the body's topology).
+    virtual bool HasPlausibleCounts() const
+    {
+        constexpr int kMost = 1 << 22;
+        return m_numOfUnnamedFaces <= kMost && m_numOfUnnamedEdges <= kMost && m_numOfUnnamedVertices <= kMost;
+    }
     virtual void GetFaceNames(std::set<AString>& names) const { names.clear(); }
     virtual void GetEdgeNames(std::set<AString>& names) const { names.clear(); }
     virtual void GetVertexNames(std::set<AString>& names) const { names.clear(); }

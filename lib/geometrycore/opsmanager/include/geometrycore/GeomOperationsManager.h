@@ -12,16 +12,26 @@
 
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
+#include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
 class CArcParameters;
 class CUserDefinedPrimitiveParameters;
 class CIntersectParameters;
+class CImprintParameters;
+class CProjectParameters;
 class CMirrorParameters;
 class CRotateParameters;
 class CScaleParameters;
 class CSplitToParameters;
+class CDuplicateAlongLineParameters;
+class CDuplicateAroundAxisParameters;
+class CDuplicateMirrorParameters;
+class CSolidraIDMap;
+class COffsetParameters;
+class CSheetThickenParameters;
+class CCloneFromOperation;
 class CSubtractParameters;
 class CTranslateParameters;
 class CUniteParameters;
@@ -77,6 +87,9 @@ class CStoredIDClaims;
 class CNativeBodyOperation;
 class CNativeBodyParameters;
 class CSolidraIDMap;
+class CTransf3D;
+class CopyPartsReferences;
+class ISolidraIDMap;
 class DefeatureParameters;
 class MendParameters;
 class ICoordinateSystem;
@@ -115,6 +128,22 @@ public:
     // Every operation of every part and the coordinate systems other than the global one.
     void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
     bool IsOperationActive(CGeometryDependencyObject* object) const;
+    // The names of the top-level parts, operand parts, planes, points,
+    // coordinate systems and entity lists, in that order, each in ID order.
+    void GetAllObjectNames(std::vector<AString>& names) const;
+    // The first operation of a top-level part and its identity; null for no
+    // such part or an empty history.
+    CGeometryOperation* GetFirstGeometryOperation(int partID) const;
+    COperationIdentity* GetCreatingOperationIdentity(int partID) const;
+    // The ID that the part's creating operation gave the named face (edge,
+    // vertex), while the evaluated body still has it; id::invalidID otherwise.
+    int GetFaceIDByName(const AString& name, int partID) const;
+    int GetEdgeIDByName(const AString& name, int partID) const;
+    int GetVertexIDByName(const AString& name, int partID) const;
+    // Positions in the main instance: on an edge at parameter t, at a vertex;
+    // false (position untouched) for an unknown entity.
+    bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const;
+    bool GetVertexPosition(CPos3D& position, int vertexID) const;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CPart*>& GetOperandPartMap() const { return m_operandParts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
@@ -141,9 +170,9 @@ public:
     int GetEntityListIDByName(const AString& name, int kind) const;
     // A plane or point in the current coordinate system, evaluated at once;
     // null (nothing made) when it gives no result.
-    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
-    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
-    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
+    virtual IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
+    virtual IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
+    virtual IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
     // The three planes of a new coordinate system, with undo (none for the
     // global one); the first that cannot be evaluated ends the making.
     void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs);
@@ -185,22 +214,32 @@ public:
     void CreateDefaultPlanes(CCoordinateSystem* cs);
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
-    ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    virtual ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    // A relative coordinate system on the global one with the transform's
+    // origin and axes (the global system stays the working one), named from
+    // "PurgedCS1"; its ID, or id::invalidID when it cannot be made.
+    int CreateRelativeCSFromTransform(const CTransf3D& transform);
+    // The axis (0 X, 1 Y, 2 Z) of the working coordinate system that the
+    // direction runs along, and with a second direction the other axis that
+    // one runs along; the working system's ID, or id::invalidID when the
+    // directions follow no such axes.
+    int FindCurrentCSAxis(const CVec3D& direction, int& axis, const CVec3D* second = nullptr,
+                          int* secondAxis = nullptr) const;
     // A face coordinate system on a face of the part the parameters name; its
     // holder is appended to that part's history. Null when the part does not
     // exist (message 29) or the coordinate system gives no transform.
-    ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
+    virtual ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
 
     // ---- creation ----
     // Primitive parts in the current (or the given) coordinate system, or
     // null when the operation gives no body (nothing is then inserted). The
     // planar kinds are covered afterwards when their record asks for it.
-    IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
     // Blends appended to the history of the part the parameters name. False,
     // with nothing appended and the part's body as it was, when the blend
     // cannot be made.
-    bool Fillet(const CFilletParameters& parameters);
-    bool Chamfer(const CChamferParameters& parameters);
+    virtual bool Fillet(const CFilletParameters& parameters);
+    virtual bool Chamfer(const CChamferParameters& parameters);
     // Writes the bodies of all top-level parts (in the variation's instance,
     // null: the main one), with the parts' names and colours, to the file,
     // whose extension chooses the format (STEP, IGES, STL, plain geometry or
@@ -215,9 +254,9 @@ public:
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
     // were, when no body can be made.
-    bool SweepAlongVector(const CVectorSweepParameters& parameters);
-    bool SweepAroundAxis(const CAxisSweepParameters& parameters);
-    bool SweepAlongPath(const CPathSweepParameters& parameters);
+    virtual bool SweepAlongVector(const CVectorSweepParameters& parameters);
+    virtual bool SweepAroundAxis(const CAxisSweepParameters& parameters);
+    virtual bool SweepAlongPath(const CPathSweepParameters& parameters);
     // Appends an operation whose first evaluation (`evaluate`) succeeded to
     // the part's history after its last body operation (its parent, with the
     // second parent when given); otherwise deletes it. Answers whether it was
@@ -228,29 +267,34 @@ public:
     // Moves a top-level part to the operand parts with undo (a part whose
     // body another part's operation consumed), reported as deleted.
     void MovePartToOperands(int partID);
-    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
     // A negative minor radius is made positive first.
-    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
     // Appends a cover-lines operation to the part the record names.
-    bool CoverLines(const CLocalOperationParameters& parameters);
+    virtual bool CoverLines(const CLocalOperationParameters& parameters);
+    // Offsets every face of the part's body, or thickens its sheet into a
+    // solid, as an operation appended to its history; an operation the
+    // kernel cannot make is not appended and the part keeps its body.
+    bool OffsetFaces(const COffsetParameters& parameters);
+    bool SheetThicken(const CSheetThickenParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
-    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
-    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
     // A part built by a primitive plug-in.
-    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    virtual IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
     // The region around the model; the first one fixes the region identity.
-    IPart* CreateRegion(const CRegionParameters& parameters);
+    virtual IPart* CreateRegion(const CRegionParameters& parameters);
     // Inserts a new top-level part headed by the operation, with undo.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
                          CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
@@ -269,25 +313,48 @@ public:
     // Booleans: the blank part's history takes the operation and the tool
     // parts become operand parts. True when the result has a body; a
     // boolean that fails changes nothing.
-    bool Unite(const CUniteParameters& parameters);
-    bool Subtract(const CSubtractParameters& parameters);
-    bool Intersect(const CIntersectParameters& parameters);
+    virtual bool Unite(const CUniteParameters& parameters);
+    virtual bool Subtract(const CSubtractParameters& parameters);
+    virtual bool Intersect(const CIntersectParameters& parameters);
+    bool Imprint(const CImprintParameters& parameters);
+    // The projection's direction is read in the current coordinate system,
+    // which becomes the operation's reference system.
+    bool ImprintProjection(const CProjectParameters& parameters);
     // Transforms in the current coordinate system; true when the part has its body.
-    bool Move(const CTranslateParameters& parameters);
-    bool Rotate(const CRotateParameters& parameters);
-    bool Scale(const CScaleParameters& parameters);
-    bool Mirror(const CMirrorParameters& parameters);
+    virtual bool Move(const CTranslateParameters& parameters);
+    virtual bool Rotate(const CRotateParameters& parameters);
+    virtual bool Scale(const CScaleParameters& parameters);
+    virtual bool Mirror(const CMirrorParameters& parameters);
     // Splits the part the record names at a plane of the current coordinate
     // system; "Both" makes one new part (the positive half). True when the
     // split part keeps a body.
-    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+
+    // ---- clones and duplicates ----
+    // A copy of the part linked to it: a clone-to operation is appended to
+    // the part and the new part, named after it with "_", starts with a
+    // clone-from operation. Null when the part or its body is missing.
+    CPart* ClonePart(int partID);
+    // A mirrored copy of the part the record names as a new part, in the
+    // current coordinate system; the ID map, when given, receives the part
+    // name and ID pairs and the source-to-copy face, edge and vertex IDs.
+    CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr);
+    // n-1 copies of the part the record names, placed k times the vector
+    // (the angle) for copy k, in the current coordinate system: new parts
+    // appended to `newParts` (with one ID map each when `idMaps` is given),
+    // or with "CreateNewObjects" 0 one operation that joins the copies into
+    // the part's own body. False when nothing could be appended.
+    bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
+                            std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
+    bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
+                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
 
     // ---- deletion from the end of histories ----
     // Removes the last operation of each listed top-level part with undo; a
     // part with its creating operation alone keeps it (message 145). The parts
     // the removed operations had consumed return to the top level under
     // unique names. Then the model regenerates. Missing parts are skipped.
-    bool DeleteLastOperation(const std::vector<int>& partIDs);
+    virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
     // The tail of each part's history from its first listed operation on, with undo.
     void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
     void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
@@ -304,21 +371,70 @@ public:
     // Deletes the part with undo: it becomes an operand part and goes for
     // good when no top-level part needs it, with everything built on it
     // (message 50 names what went along). False (message 49) for no part.
-    bool DeletePart(int partID);
+    virtual bool DeletePart(int partID);
     bool DeletePartWithUndo(int partID, bool regenerate);
     // Deletes the object and what depends on it; with `keepObject` the
     // object itself stays. True.
     bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
     bool DeleteUnreferencedOperandParts();
-    bool DeletePoint(int pointID);
-    bool DeletePlane(int planeID);
+    // False, with a message and nothing changed, for an unknown point (45)
+    // or plane (47), a plane of a coordinate system (97), and one that other
+    // objects are built on (46, 48).
+    virtual bool DeletePoint(int pointID);
+    virtual bool DeletePlane(int planeID);
     // False for the global coordinate system (message 51) or an unknown ID (43).
-    bool DeleteCoordinateSystem(int csID);
+    virtual bool DeleteCoordinateSystem(int csID);
+
+    // ---- what a deletion takes with it ----
+    // Kinds of history objects: an operation of a top-level part (the part's
+    // ID), of an operand part, a point, a plane, a coordinate system (their
+    // IDs), anything else (no ID).
+    enum ObjectKind {
+        kObjectKindPart = 0,
+        kObjectKindOperandPart = 1,
+        kObjectKindPoint = 2,
+        kObjectKindPlane = 3,
+        kObjectKindCoordinateSystem = 4,
+        kObjectKindOther = 5
+    };
+    // False when the object's part, point, plane or coordinate system is not
+    // in its map (the kind then stays "other").
+    bool GetObjectKindAndID(CGeometryDependencyObject* object, int& id, int& kind) const;
+    // Each object's ID into the set of its kind; others are skipped.
+    void ClassifyObjectsByKind(const std::set<CGeometryDependencyObject*>& objects, std::set<int>& parts,
+                               std::set<int>& operandParts, std::set<int>& points, std::set<int>& planes,
+                               std::set<int>& coordinateSystems) const;
+    // Message 50 (group 120051) naming, in ascending ID order, the parts,
+    // coordinate systems, points and planes that a part deletion took along;
+    // nothing when there are none. Names are read from the maps, so this
+    // runs before the objects leave them.
+    void ReportDeletedDependents(const std::set<int>& parts, const std::set<int>& points,
+                                 const std::set<int>& planes, const std::set<int>& coordinateSystems) const;
+    // Message 50 after deleting the object `deletedID` with its dependants,
+    // when two or more objects are affected: the parts (without the deleted
+    // one), operand parts, points, planes and, for two or more, the other
+    // coordinate systems; the working coordinate system then returns to the
+    // global one when it is among them.
+    void ReportAffectedElements(int deletedID, const std::set<int>& parts, const std::set<int>& operandParts,
+                                const std::set<int>& points, const std::set<int>& planes,
+                                const std::set<int>& coordinateSystems);
+    // The three planes of the coordinate system, with undo.
+    void DeleteCoordinateSystemPlanes(int csID);
+    // Drops the members of the list that no longer exist, with undo; a list
+    // left with none (or that had none) is unchanged and its ID appended to
+    // `emptied`.
+    bool FilterEntityList(CGeometryEntityListOperation* list, std::vector<int>& emptied);
+    // Filters every entity list but "AllObjects"; the lists left empty are
+    // deleted and named in one message ("Lists: " and the names joined by ",").
+    void PurgeEmptyEntityLists();
+    // With undo; false for an unknown list, "AllObjects" and a list that
+    // other history objects are built on.
+    bool DeleteEntityList(int listID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
-    void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
+    virtual void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
@@ -362,7 +478,7 @@ public:
     // Parts from the bodies of a CAD or kernel file (one native-body
     // operation each), scaled into the model unit. False, with a message
     // (74 missing file, 75 unknown type, 76 failed import), when nothing is made.
-    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+    virtual bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
                             std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox);
     // A part holding a copy of the body, named from the body's name (made
     // valid and unique); null when the body gives no part.
@@ -372,9 +488,8 @@ public:
     // allowed another history is purged into one first (message 234). Null
     // with message 176 when there is none.
     CNativeBodyOperation* GetNativeBodyOperationForEdit(int partID, bool allowPurge);
-    // Replaces the part's history by a native-body operation holding a copy
-    // of its body (IDs kept), with undo. False when something outside the
-    // history depends on it.
+    // Purges the top-level part's history (PurgeHistory, with what is built
+    // on it); false when it has no body or is no top-level part.
     bool PurgePartHistory(CPart* part);
     // Purges the listed top-level parts and every top-level part built on
     // them (those first), each with PurgePartHistory; other IDs are ignored.
@@ -389,12 +504,12 @@ public:
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
     // Direct edits of a part's body; each answers whether the body changed.
-    bool HealObject(int mode, const MendParameters& parameters);
-    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+    virtual bool HealObject(int mode, const MendParameters& parameters);
+    virtual bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
                     const std::vector<int>& relativeOrientations);
-    bool RemoveFaces(const std::vector<int>& faceIDs);
-    bool Defeature(const DefeatureParameters& parameters);
-    bool RemoveEdge(int edgeID);
+    virtual bool RemoveFaces(const std::vector<int>& faceIDs);
+    virtual bool Defeature(const DefeatureParameters& parameters);
+    virtual bool RemoveEdge(int edgeID);
     // Runs a custom geometry operation of the kernel on copies of the chosen
     // parts' bodies (CustomGeometryOperationHelper); false, with every part
     // keeping its body, when the kernel refuses it.
@@ -482,6 +597,17 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
+    // The duplicates along a line and around an axis: one template over the
+    // To, From and edit classes.
+    template <class ToOp, class FromOp, class EditOp, class Params>
+    bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
+                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps);
+    // Inserts the part a clone-from operation with a body heads, with undo:
+    // it depends on the To operation and the source's last body operation,
+    // takes the source's flags with the new-parts model flag and its other
+    // attributes, and keeps the name it was created with.
+    CPart* AddClonedPart(CCloneFromOperation* from, CPart* source, CGeometryDependencyObject* to,
+                         CGeometryDependencyObject* sourceTip);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;
@@ -510,13 +636,19 @@ private:
     void DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
                                 const std::set<int>& points, const std::set<int>& planes,
                                 const std::set<int>& coordinateSystems);
+    // Removes the point (plane) from its map with undo, its name freed and
+    // its operation cut off its parents, without any check.
+    // Kind 0 face, 1 edge, 2 vertex.
+    int GetEntityIDByName(const AString& name, int partID, int kind) const;
+    void RemovePointRecord(int pointID);
+    void RemovePlaneRecord(int planeID);
     // Removes the part from its map with undo and cuts its operations off the graph.
     void DeletePartRecord(int partID, bool operand);
     void DeleteCoordinateSystemWithUndo(int csID);
     // Removes the edges from the object to its parents with undo.
     void CutFromParents(CGeometryDependencyObject* object);
     template <class Operation, class Parameters>
-    bool ApplyBoolean(const Parameters& parameters);
+    bool ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs = nullptr);
     template <class Operation, class Parameters>
     bool ApplyTransform(const Parameters& parameters);
     // After a failed first evaluation: the operation goes and the bodies it

@@ -8,6 +8,7 @@
 // the inputs go back to their operations unchanged, so that a failed sweep
 // costs no part its body. A suppressed sweep passes the profile through.
 #include "geometrycore/ConstructionObjectsOperation.h"
+#include "halvane/Geometry3D.h"
 
 class CAxisSweepParameters;
 class CPathSweepParameters;

@@ -1,0 +1,202 @@
+// Clones and duplicates: parts copied through the clone family of From/To
+// operation pairs, and the duplicates joined into the source part.
+#include <memory>
+
+#include "brixel/IBody.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/SolidraIDMap.h"
+#include "geometrycore/CloneEditOperation.h"
+#include "geometrycore/CloneFromOperationIdentity.h"
+#include "geometrycore/CloneOperation.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "halvane/Diagnostics.h"
+
+namespace {
+// The ID map of one copy: the part's name and ID and every source face,
+// edge and vertex ID to the copy's.
+std::unique_ptr<CSolidraIDMap> CloneIDMap(const CPart& source, const CPart& copy, const CCloneFromOperation& from)
+{
+    auto map = std::make_unique<CSolidraIDMap>();
+    map->AddPartName(source.GetName(), copy.GetName());
+    map->AddPartID(source.GetID(), copy.GetID());
+    auto* identity = dynamic_cast<CCloneFromOperationIdentity*>(from.GetIdentity());
+    TAV_ASSERT_TEXT(identity, "p_cloneOpID");
+    if (identity) {
+        std::map<int, int> ids;
+        identity->MapFaceIDs(ids);
+        for (const auto& [oldID, newID] : ids)
+            map->AddFaceID(oldID, newID);
+        identity->MapEdgeIDs(ids);
+        for (const auto& [oldID, newID] : ids)
+            map->AddEdgeID(oldID, newID);
+        identity->MapVertexIDs(ids);
+        for (const auto& [oldID, newID] : ids)
+            map->AddVertexID(oldID, newID);
+    }
+    return map;
+}
+
+// The part a duplicate copies and its last body operation (null when either is missing).
+CPart* SourceOfDuplicate(CGeomOperationsManager& ops, const CCloneToParameters& parameters,
+                         CGeometryDependencyObject*& tip)
+{
+    CPart* part = ops.FindPart(parameters.GetClonedPartID(), false);
+    TAV_ASSERT_TEXT(part, "part");
+    tip = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(!part || tip, "lastBodyOper");
+    return tip ? part : nullptr;
+}
+
+// A From operation that made no body is forgotten by the main instance and deleted.
+void DiscardCloneFrom(CGeometryManager* mgr, CCloneFromOperation* from)
+{
+    if (CGeometryManagerInstance* main = mgr->GetMainInstance())
+        main->ForgetObject(from->GetID());
+    delete from;
+}
+} // namespace
+
+CPart* CGeomOperationsManager::AddClonedPart(CCloneFromOperation* from, CPart* source, CGeometryDependencyObject* to,
+                                             CGeometryDependencyObject* sourceTip)
+{
+    IGeometryUIManager* ui = m_geomManager->GetUIManager();
+    const int flags = (source->GetFlags() & ~CPartAttributes::kNonModel) |
+                      (ui && ui->GetNewPartsModelFlag() ? CPartAttributes::kNonModel : 0);
+    CPart* newPart = nullptr;
+    AddPartWithUndo(from, sourceTip, newPart, to, flags);
+    TAV_ASSERT_TEXT(newPart, "newPart");
+    if (!newPart)
+        return nullptr;
+    const AString name = newPart->GetName();
+    newPart->CopyAttributesFrom(*source);
+    newPart->SetName(name);
+    return newPart;
+}
+
+CPart* CGeomOperationsManager::ClonePart(int partID)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    CPart* part = FindPart(partID, false);
+    TAV_ASSERT_TEXT(part, "origPart");
+    CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
+    if (!tip || !CommandInfo())
+        return nullptr;
+    auto* to = new CCloneToOperation(FetchNextUniqueID(0), this, IGeometryOperationKinds::kCloneTo, nullptr);
+    CCloneToParameters toParameters(m_geomManager, partID);
+    bool ret = to->TakeParametersFrom(&toParameters);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    ret = AddOperationToPart(to, partID, nullptr, nullptr, nullptr);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    auto* from = new CCloneFromOperation(FetchNextUniqueID(0), this, IGeometryOperationKinds::kCloneFrom, to->GetID());
+    CCloneFromParameters fromParameters(m_geomManager, partID);
+    fromParameters.SetWhichClone(0);
+    if (!from->EvaluateWithParameters(&fromParameters)) {
+        TAV_ASSERT_TEXT(false, "bd");
+        DiscardCloneFrom(m_geomManager, from);
+        return nullptr;
+    }
+    CPart* clone = AddClonedPart(from, part, to, tip);
+    TAV_ASSERT_TEXT(clone, "clonePart");
+    if (clone)
+        clone->SetName(m_nameServer.GetUniqueName(part->GetName() + L"_"));
+    return clone;
+}
+
+CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    CGeometryDependencyObject* tip = nullptr;
+    CPart* part = SourceOfDuplicate(*this, parameters, tip);
+    if (!tip || !m_currentCS || !CommandInfo())
+        return nullptr;
+    auto* to = new CDuplicateMirrorOperation(FetchNextUniqueID(0), this, m_currentCS);
+    if (!to->TakeParametersFrom(&parameters)) {
+        delete to;
+        return nullptr;
+    }
+    const bool ret = AddOperationToPart(to, part->GetID(), nullptr, m_currentCS, nullptr);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    auto* from = new CDupBodyMirrorOperation(FetchNextUniqueID(0), this, to->GetID());
+    CCloneFromParameters fromParameters(m_geomManager, part->GetID());
+    fromParameters.SetWhichClone(0);
+    if (!from->EvaluateWithParameters(&fromParameters)) {
+        TAV_ASSERT_TEXT(false, "partBody");
+        DiscardCloneFrom(m_geomManager, from);
+        return nullptr;
+    }
+    CPart* newPart = AddClonedPart(from, part, to, tip);
+    if (newPart && idMap) {
+        std::unique_ptr<CSolidraIDMap> map = CloneIDMap(*part, *newPart, *from);
+        *idMap = *map;
+    }
+    return newPart;
+}
+
+template <class ToOp, class FromOp, class EditOp, class Params>
+bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
+                                       std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    CGeometryDependencyObject* tip = nullptr;
+    CPart* part = SourceOfDuplicate(*this, parameters, tip);
+    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate() ||
+        parameters.GetNumClones() > kMaxDuplicateCopies)
+        return false;
+    if (!parameters.GetCreateNewObjects()) {
+        auto* edit = new EditOp(FetchNextUniqueID(0), this, m_currentCS);
+        if (!edit->EvaluateOnEditedPart(&parameters)) {
+            DiscardFailedOperation(edit);
+            return false;
+        }
+        return AppendOperationToPart(edit, part->GetID(), {}, m_currentCS, nullptr);
+    }
+    auto* to = new ToOp(FetchNextUniqueID(0), this, m_currentCS);
+    bool ret = to->TakeParametersFrom(&parameters);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    ret = ret && AddOperationToPart(to, part->GetID(), nullptr, m_currentCS, nullptr);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    if (!ret) {
+        delete to;
+        return false;
+    }
+    const int n = parameters.GetNumClones();
+    for (int i = 0; i + 1 < n; ++i) {
+        auto* from = new FromOp(FetchNextUniqueID(0), this, to->GetID());
+        CCloneFromParameters fromParameters(m_geomManager, part->GetID());
+        fromParameters.SetWhichClone(i);
+        if (!from->EvaluateWithParameters(&fromParameters)) {
+            TAV_ASSERT_TEXT(false, "partBody");
+            DiscardCloneFrom(m_geomManager, from);
+            continue;
+        }
+        CPart* newPart = AddClonedPart(from, part, to, tip);
+        if (!newPart)
+            continue;
+        newParts.push_back(newPart);
+        if (idMaps)
+            idMaps->push_back(CloneIDMap(*part, *newPart, *from));
+    }
+    return true;
+}
+
+bool CGeomOperationsManager::DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters,
+                                                std::vector<IPart*>& newParts,
+                                                std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+{
+    return Duplicate<CDuplicateAlongLineOperation, CDupBodyAlongLineOperation, CDuplicateAlongLineEditOperation>(
+        parameters, newParts, idMaps);
+}
+
+bool CGeomOperationsManager::DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters,
+                                                 std::vector<IPart*>& newParts,
+                                                 std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+{
+    return Duplicate<CDuplicateAroundAxisOperation, CDupBodyAroundAxisOperation, CDuplicateAroundAxisEditOperation>(
+        parameters, newParts, idMaps);
+}

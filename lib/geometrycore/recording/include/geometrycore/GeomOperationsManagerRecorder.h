@@ -1,0 +1,88 @@
+#pragma once
+// CGeomOperationsManagerRecorder: the operations manager a geometry manager
+// makes while replay recording is on. Each model-changing operation first
+// writes its record into the geometry manager's replay file, then runs the
+// plain operation with recording suspended (calls nested in it leave no
+// record) and answers the plain operation's result. Most operations are
+// recorded as an "Operation" of their parameter record, or of a replay-only
+// record built from their arguments; deletions, copy, paste, purge and edits
+// have records of their own. A paste of exactly the block the last copy
+// produced is recorded with an empty block; any other paste with its content.
+#include "geometrycore/GeomOperationsManager.h"
+#include "halvane/Block.h"
+
+class CGeomOperationsManagerRecorder : public CGeomOperationsManager {
+public:
+    explicit CGeomOperationsManagerRecorder(CGeometryManager* manager);
+    ~CGeomOperationsManagerRecorder() override;
+
+    // ---- recorded as "Operation" of their parameter record ----
+    IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters,
+                                 ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters,
+                                 ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRegion(const CRegionParameters& parameters) override;
+    bool Unite(const CUniteParameters& parameters) override;
+    bool Subtract(const CSubtractParameters& parameters) override;
+    bool Intersect(const CIntersectParameters& parameters) override;
+    bool Move(const CTranslateParameters& parameters) override;
+    bool Rotate(const CRotateParameters& parameters) override;
+    bool Scale(const CScaleParameters& parameters) override;
+    bool Mirror(const CMirrorParameters& parameters) override;
+    bool Fillet(const CFilletParameters& parameters) override;
+    bool Chamfer(const CChamferParameters& parameters) override;
+    bool SweepAlongVector(const CVectorSweepParameters& parameters) override;
+    bool SweepAroundAxis(const CAxisSweepParameters& parameters) override;
+    bool SweepAlongPath(const CPathSweepParameters& parameters) override;
+    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters) override;
+    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters) override;
+    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters) override;
+    ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters) override;
+    ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters) override;
+    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+                            std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox) override;
+    // The healing parameters are recorded, not the mode.
+    bool HealObject(int mode, const MendParameters& parameters) override;
+    bool Defeature(const DefeatureParameters& parameters) override;
+
+    // ---- recorded as "Operation" of a record built from the arguments ----
+    bool CoverLines(const CLocalOperationParameters& parameters) override;
+    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+                    const std::vector<int>& relativeOrientations) override;
+    bool RemoveFaces(const std::vector<int>& faceIDs) override;
+    bool RemoveEdge(int edgeID) override;
+
+    // ---- records of their own ----
+    bool DeletePart(int partID) override;
+    bool DeletePlane(int planeID) override;
+    bool DeletePoint(int pointID) override;
+    bool DeleteCoordinateSystem(int csID) override;
+    bool DeleteLastOperation(const std::vector<int>& partIDs) override;
+    void PurgeHistory(const std::vector<int>& partIDs) override;
+    void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
+    // The block the copy produced is kept, whatever the copy answered.
+    bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
+    bool PasteParts(const io::CBlock& block, ISolidraIDMap& map) override;
+    bool PasteOverParts(const io::CBlock& block) override;
+
+    // The block of the last copy (an empty unnamed block before any).
+    const io::CBlock& GetLastCopyBlock() const { return m_lastCopyBlock; }
+
+private:
+    io::CBlock m_lastCopyBlock;
+};

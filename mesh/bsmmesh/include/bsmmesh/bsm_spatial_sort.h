@@ -1,0 +1,21 @@
+#pragma once
+// An insertion order for points in a plane of constant z that keeps
+// successive points close to each other while each round of insertion still
+// spreads over the whole domain (biased randomised insertion order): the
+// points are split into rounds of doubling size, the last round holding about
+// half of them, and each round follows a Hilbert curve over the points' box.
+// Inserted in this order, a point is found by walking from the point before
+// it in a few steps, and the mesh grows without reaching all over memory.
+// The order depends only on the positions and their order in the input, so
+// it is repeatable.
+#include <cstddef>
+#include <vector>
+
+#include "bsmmesh/bsm_point.h"
+
+namespace bsm {
+
+// The indices 0 .. positions.size() - 1 in insertion order.
+std::vector<size_t> SpatialInsertionOrder(const std::vector<bsm_pos>& positions);
+
+} // namespace bsm
