@@ -1,8 +1,8 @@
 // Loading a stored design's "GeometryCore" block on the real kernel: any text
 // is read as a block and loaded into a fresh geometry manager, which then
-// stores the design again; a "TopLevelCopyData" block beside it is pasted
-// into the loaded model and the paste undone. Loading and pasting refuse what
-// they cannot use and never crash, hang or leak.
+// stores the design again. A block of copied parts ("ToplevelParts" at its
+// top) is pasted instead, pasted over the model and both undone. Loading and
+// pasting refuse what they cannot use and never crash, hang or leak.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -14,6 +14,7 @@
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
@@ -184,13 +185,45 @@ std::vector<fuzz::Seed> Seeds()
             return ops->Rotate(p);
         });
         seeds.push_back({"booleans-and-transforms", StoredDesign(s)});
-        // The design with a copy of its first part beside it.
-        io::CBlock design(L"Design");
-        s.Manager().Write(design);
-        io::CBlock& copy = design.AddBlock(L"TopLevelCopyData");
-        std::vector<int> copied;
-        if (ops->CopyParts({blank}, copy, copied))
-            seeds.push_back({"design-and-copy", io::BlockToText(design)});
+        io::CBlock copied(L"Copy");
+        CopyPartsReferences record;
+        if (ops->CopyParts({blank}, copied, record))
+            seeds.push_back({"copied-parts", io::BlockToText(copied)});
+    }
+    AddCloneSeed(seeds);
+
+    // A stamp imprinted on a plate and a rectangle projected onto it.
+    Session t;
+    CGeomOperationsManager* tops = t.Manager().GetGeomOperationsManager();
+    IPart* plate = nullptr;
+    IPart* stamp = nullptr;
+    IPart* outline = nullptr;
+    t.Undo().RunCommand(t.Manager(), [&] {
+        CBoxParameters p(&t.Manager(), kMM);
+        p.SetValues(MM(0), MM(0), MM(0), MM(40), MM(40), Value(L"w/2", kMM));
+        plate = tops->CreateBox(p);
+        p.SetValues(MM(10), MM(10), Value(L"w/2", kMM), MM(8), MM(8), MM(3));
+        stamp = tops->CreateBox(p);
+        CRectangleParameters r(&t.Manager(), kMM);
+        r.SetValues(MM(25), MM(25), MM(20), MM(6), MM(4), 2);
+        r.SetIsCovered(false);
+        outline = tops->CreateRectangle(r);
+        return plate && stamp && outline;
+    });
+    if (plate && stamp && outline) {
+        t.Undo().RunCommand(t.Manager(), [&] {
+            CImprintParameters p(&t.Manager(), kMM, false, plate->GetID());
+            p.AddToolPart(stamp->GetID());
+            return tops->Imprint(p);
+        });
+        t.Undo().RunCommand(t.Manager(), [&] {
+            CProjectParameters p(&t.Manager(), kMM, false, plate->GetID(), false);
+            p.AddToolPart(outline->GetID());
+            p.SetDirection(MM(0), MM(0), MM(-1));
+            p.SetDistance(MM(30));
+            return tops->ImprintProjection(p);
+        });
+        seeds.push_back({"imprints", StoredDesign(t)});
     }
     return seeds;
 }
@@ -220,11 +253,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     io::CBlock stored(L"Design");
     s.Manager().Write(stored);
-    if (const io::CBlock* copy = design.FindBlock(L"TopLevelCopyData")) {
-        CSolidraIDMap map;
-        if (s.Undo().RunCommand(s.Manager(), [&] { return s.Manager().GetGeomOperationsManager()->PasteParts(*copy, map); }))
-            s.Undo().Undo(s.Manager());
-        s.Manager().Write(stored);
-    }
     return 0;
 }

@@ -1,260 +1,331 @@
-// Copying parts into a block and pasting it back: the block reads back as it
-// was written, pasted parts take new IDs and unique names, join the model in
-// one undoable step, and a damaged block pastes what it can.
+// Copying parts into a block and pasting them into the same or another
+// design on the real kernel: new IDs and names, histories and volumes kept,
+// undo and redo; paste-over keeps the block's IDs and refuses a damaged block
+// before it touches the model.
+#include <chrono>
 #include <set>
+#include <string>
 
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
-#include "halvane/Diagnostics.h"
+#include "halvane/Block.h"
 #include "halvane/TokenStream.h"
+
+namespace {
+// The model's parts by name: ID and volume.
+std::map<std::string, std::pair<int, double>> PartsOf(CGeometryManager* m)
+{
+    std::map<std::string, std::pair<int, double>> out;
+    for (const auto& [id, part] : m->GetGeomOperationsManager()->GetPartMap()) {
+        IBody* body = m->GetMainInstance()->GetPartBody(id);
+        out[part->GetName().ToUtf8()] = {id, body ? body->GetVolume() : -1};
+    }
+    return out;
+}
+
+std::string Text(CGeometryManager* m)
+{
+    io::CBlock design(L"Design");
+    EXPECT_TRUE(m->Write(design));
+    return io::BlockToText(design);
+}
+
+// The stored text without the ID server's state (IDs handed out stay used
+// when a step is undone).
+std::string ModelText(CGeometryManager* m)
+{
+    std::string text = Text(m);
+    for (size_t at = text.find("IDRange("); at != std::string::npos; at = text.find("IDRange(", at))
+        text.erase(at, text.find('\n', at) - at);
+    return text;
+}
+} // namespace
 
 class CopyPasteTest : public GeometryCoreTest {
 protected:
     CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
 
-    // The stored design without the ID server's state (IDs handed out stay
-    // used when a step is undone).
-    std::string ModelText() const { return StoredModelText(*mgr); }
-
-    // A 40 x 40 x 4 plate named "Plate" minus a 6 x 6 pin: the plate's
-    // history uses the pin, which becomes an operand part.
-    CPart* PlateWithHole()
+    // A plate with a pin subtracted (the pin becomes an operand part) and a
+    // separate cube; the plate and the cube are copied.
+    void BuildAndCopy(io::CBlock& block, CopyPartsReferences& record)
     {
-        CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+        plate = CreateBox(0, 0, 0, 40, 40, 4);
         CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
-        if (!plate || !pin)
-            return nullptr;
-        Command([&] {
-            plate->SetName(L"Plate");
-            CSubtractParameters p(mgr, mm, false, plate->GetID());
-            p.AddToolPart(pin->GetID());
-            return Ops()->Subtract(p);
-        });
-        return plate;
+        cube = CreateBox(50, 0, 0, 10, 10, 10);
+        ASSERT_TRUE(plate && pin && cube);
+        CSubtractParameters p(mgr, mm, false, plate->GetID());
+        p.AddToolPart(pin->GetID());
+        ASSERT_TRUE(Command([&] { return Ops()->Subtract(p); }));
+        ASSERT_TRUE(Ops()->CopyParts({plate->GetID(), cube->GetID()}, block, record));
     }
 
-    io::CBlock Copy(const std::vector<int>& ids)
-    {
-        io::CBlock block(L"TopLevelCopyData");
-        std::vector<int> copied;
-        EXPECT_TRUE(Ops()->CopyParts(ids, block, copied));
-        EXPECT_EQ(copied, ids);
-        return block;
-    }
-
-    bool Paste(const io::CBlock& block, CSolidraIDMap& map)
-    {
-        return Command([&] { return Ops()->PasteParts(block, map); });
-    }
-
-    std::set<int> PartIDs() const
-    {
-        std::set<int> ids;
-        for (const auto& [id, part] : Ops()->GetPartMap())
-            ids.insert(id);
-        return ids;
-    }
+    CPart* plate = nullptr;
+    CPart* cube = nullptr;
 };
 
-TEST_F(CopyPasteTest, CopyBlockHoldsThePartWhatItUsesAndReadsBackAsWritten)
+TEST_F(CopyPasteTest, CopiedBlockHoldsTheNamedPartsAndWhatTheirHistoriesUse)
 {
-    CPart* plate = PlateWithHole();
-    ASSERT_NE(plate, nullptr);
-    const io::CBlock block = Copy({plate->GetID()});
-    ASSERT_NE(block.FindBlock(L"ToplevelParts"), nullptr);
-    EXPECT_EQ(block.FindBlock(L"ToplevelParts")->size(), 1u);
-    EXPECT_EQ(block.FindBlock(L"OperandParts")->size(), 1u) << "the pin the plate's history uses";
-    for (const wchar_t* name : {L"Planes", L"Points", L"CoordinateSystems"})
-        EXPECT_NE(block.FindBlock(name), nullptr);
-    EXPECT_EQ(block.FindBlock(L"GeometryDependencies")->size(), 3u) << "box, subtraction and the pin's box";
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    BuildAndCopy(block, record);
+    EXPECT_EQ(std::vector<int>(record.partIDs.begin(), record.partIDs.end()),
+              (std::vector<int>{plate->GetID(), cube->GetID()}));
+    const io::CBlock* top = block.FindBlock(L"ToplevelParts");
+    const io::CBlock* operands = block.FindBlock(L"OperandParts");
+    ASSERT_TRUE(top && operands && block.FindBlock(L"GeometryDependencies"));
+    EXPECT_EQ(top->size(), 2u);
+    EXPECT_EQ(operands->size(), 1u) << "the subtracted pin goes along as an operand part";
 
-    // A manager that reads the block holds the same objects and writes the
-    // same block again.
+    // Selections that cannot be copied write nothing.
+    int operandID = id::invalidID;
+    std::vector<IPart*> all;
+    Ops()->GetParts(all, true);
+    for (IPart* p : all)
+        if (!Ops()->FindPart(p->GetID(), false))
+            operandID = p->GetID();
+    ASSERT_NE(operandID, id::invalidID);
+    for (const std::vector<int>& selection :
+         {std::vector<int>{}, std::vector<int>{operandID, cube->GetID()}, std::vector<int>{123456}}) {
+        io::CBlock refused(L"Copy");
+        CopyPartsReferences none;
+        EXPECT_FALSE(Ops()->CopyParts(selection, refused, none));
+        EXPECT_TRUE(none.partIDs.empty());
+    }
+    // An operand part alone is copied as a top-level part.
+    io::CBlock single(L"Copy");
+    CopyPartsReferences one;
+    ASSERT_TRUE(Ops()->CopyParts({operandID}, single, one));
+    EXPECT_EQ(single.FindBlock(L"ToplevelParts")->size(), 1u);
+    EXPECT_EQ(single.FindBlock(L"OperandParts")->size(), 0u);
+}
+
+TEST_F(CopyPasteTest, PastedIntoAnotherDesignTheyGetNewIDsAndNamesKeepTheirVolumesAndUndoRemovesThem)
+{
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    BuildAndCopy(block, record);
+    // Written to text and read back, as the clipboard keeps it.
+    io::CBlock clip;
+    AString error;
+    ASSERT_TRUE(io::BlockFromText(io::BlockToText(block), clip, error)) << error.ToUtf8();
+    const auto source = PartsOf(mgr);
+
+    // The other design already has parts, one of them named as a copied one.
     CUndoStepRecorder otherUndo;
     CGeometryManager* other = NewManager(otherUndo);
-    CGeomOperationsManager* reader = other->GetGeomOperationsManager();
-    EXPECT_EQ(reader->ReadPastedObjects(block), io::kNoError);
-    EXPECT_EQ(reader->ReadGeometryDependencies(*block.FindBlock(L"GeometryDependencies")), io::kNoError);
-    io::CBlock again(L"TopLevelCopyData");
-    std::vector<int> copied;
-    EXPECT_TRUE(reader->CopyParts({plate->GetID()}, again, copied));
-    EXPECT_EQ(io::BlockToText(again), io::BlockToText(block));
-    EXPECT_GT(reader->GetNextUniqueID(0), plate->GetID()) << "the reader hands out only IDs past the block's";
+    ASSERT_NE(other, nullptr);
+    CPart* own = nullptr;
+    ASSERT_TRUE(otherUndo.RunCommand(*other, [&] {
+        own = dynamic_cast<CPart*>(other->GetGeomOperationsManager()->CreateBox(Box(*other, 0, 0, 0, 1, 2, 3)));
+        return own != nullptr;
+    }));
+    own->SetNameNOUndo(plate->GetName());
+    const std::string before = ModelText(other);
+    const auto ownParts = PartsOf(other);
+
+    CSolidraIDMap map;
+    ASSERT_TRUE(otherUndo.RunCommand(*other, [&] { return other->GetGeomOperationsManager()->PasteParts(clip, map); }));
+    const auto after = PartsOf(other);
+    ASSERT_EQ(after.size(), 3u);
+    const int newPlate = map.MapPartID(plate->GetID());
+    const int newCube = map.MapPartID(cube->GetID());
+    ASSERT_NE(newPlate, id::invalidID);
+    ASSERT_NE(newCube, id::invalidID);
+    EXPECT_NE(newPlate, own->GetID());
+    CGeomOperationsManager* ops = other->GetGeomOperationsManager();
+    CPart* pastedPlate = ops->FindPart(newPlate, false);
+    CPart* pastedCube = ops->FindPart(newCube, false);
+    ASSERT_TRUE(pastedPlate && pastedCube);
+    EXPECT_NE(pastedPlate->GetName(), plate->GetName()) << "the clashing name was made unique";
+    EXPECT_EQ(map.MapPartName(plate->GetName()), pastedPlate->GetName());
+    EXPECT_EQ(pastedCube->GetName(), cube->GetName());
+    EXPECT_EQ(pastedPlate->GetOperationList().size(), 2u) << "the history is kept";
+    IBody* plateBody = other->GetMainInstance()->GetPartBody(newPlate);
+    IBody* cubeBody = other->GetMainInstance()->GetPartBody(newCube);
+    ASSERT_TRUE(plateBody && cubeBody);
+    EXPECT_NEAR(plateBody->GetVolume(), source.at(plate->GetName().ToUtf8()).second, 1e-6);
+    EXPECT_NEAR(cubeBody->GetVolume(), 1000, 1e-6);
+    EXPECT_TRUE(IDsValidAndDistinct(plateBody));
+    // No face, edge or vertex ID of the pasted bodies is one of the design's own.
+    std::set<int> ownIDs = AllIDsOf(other->GetMainInstance()->GetPartBody(own->GetID()));
+    for (int id : AllIDsOf(plateBody))
+        EXPECT_EQ(ownIDs.count(id), 0u) << id;
+
+    // Stored and loaded, the pasted parts stay.
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(other->Write(design));
+    CUndoStepRecorder loadUndo;
+    CGeometryManager* reloaded = NewManager(loadUndo);
+    EXPECT_EQ(reloaded->LoadGeometryCoreDefault(design, VariableValues()), io::kNoError);
+    EXPECT_EQ(PartsOf(reloaded), after);
+    DestroyGeometryManager(reloaded);
+
+    ASSERT_TRUE(otherUndo.Undo(*other));
+    EXPECT_EQ(PartsOf(other), ownParts);
+    EXPECT_EQ(ModelText(other), before);
+    ASSERT_TRUE(otherUndo.Redo(*other));
+    EXPECT_EQ(PartsOf(other), after);
     DestroyGeometryManager(other);
-
-    // A block without planes still gives its parts, and says so.
-    io::CBlock damaged = block;
-    damaged.Remove(L"Planes");
-    CUndoStepRecorder thirdUndo;
-    CGeometryManager* third = NewManager(thirdUndo);
-    EXPECT_NE(third->GetGeomOperationsManager()->ReadPastedObjects(damaged), io::kNoError);
-    EXPECT_EQ(third->GetGeomOperationsManager()->GetPartMap().size(), 1u);
-    DestroyGeometryManager(third);
 }
 
-TEST_F(CopyPasteTest, SelectionsThatCannotBeCopiedAreRefused)
+TEST_F(CopyPasteTest, PastingTwiceGivesTwoSetsOfPartsWithDistinctIDsAndNames)
 {
-    CPart* plate = PlateWithHole();
-    ASSERT_NE(plate, nullptr);
-    const int pinID = Ops()->GetOperandPartMap().begin()->first;
-    io::CBlock block(L"TopLevelCopyData");
-    std::vector<int> copied;
-    EXPECT_FALSE(Ops()->CopyParts({}, block, copied));
-    EXPECT_FALSE(Ops()->CopyParts({plate->GetID(), pinID}, block, copied)) << "an operand part only alone";
-    EXPECT_FALSE(Ops()->CopyParts({987654}, block, copied));
-    EXPECT_TRUE(copied.empty());
-    EXPECT_EQ(block.size(), 0u);
-    // Alone, the operand part is copied as a top-level part.
-    const io::CBlock alone = Copy({pinID});
-    EXPECT_EQ(alone.FindBlock(L"ToplevelParts")->size(), 1u);
-    EXPECT_EQ(alone.FindBlock(L"OperandParts")->size(), 0u);
-}
-
-TEST_F(CopyPasteTest, PastedTwiceGivesNewIDsUniqueNamesAndUndoesExactly)
-{
-    CPart* plate = PlateWithHole();
-    ASSERT_NE(plate, nullptr);
-    const double volume = BodyOf(plate)->GetVolume();
-    const std::set<int> ownIDs = AllIDsOf(BodyOf(plate));
-    const io::CBlock block = Copy({plate->GetID()});
-
-    std::vector<std::string> texts{ModelText()};
-    std::set<AString> names{L"Plate"};
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    BuildAndCopy(block, record);
+    std::set<int> ids;
+    std::set<std::string> names;
+    for (const auto& [name, entry] : PartsOf(mgr)) {
+        ids.insert(entry.first);
+        names.insert(name);
+    }
     for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
-        const std::set<int> before = PartIDs();
         CSolidraIDMap map;
-        ASSERT_TRUE(Paste(block, map));
-        std::set<int> added;
-        for (int id : PartIDs())
-            if (!before.count(id))
-                added.insert(id);
-        ASSERT_EQ(added.size(), 1u);
-        CPart* pasted = Ops()->FindPart(*added.begin());
-        ASSERT_NE(BodyOf(pasted), nullptr);
-        EXPECT_NEAR(BodyOf(pasted)->GetVolume(), volume, 1e-6);
-        EXPECT_TRUE(IDsValidAndDistinct(BodyOf(pasted)));
-        for (int id : AllIDsOf(BodyOf(pasted)))
-            EXPECT_FALSE(ownIDs.count(id)) << "ID " << id << " kept from the copy";
-        EXPECT_TRUE(names.insert(pasted->GetName()).second) << pasted->GetName().ToUtf8();
-        EXPECT_EQ(map.MapPartName(L"Plate"), pasted->GetName());
-        EXPECT_EQ(map.MapPartID(plate->GetID()), pasted->GetID());
-        EXPECT_EQ(Ops()->GetOperandPartMap().size(), size_t(round + 2)) << "each paste brings its own pin";
-        texts.push_back(ModelText());
-    }
-    EXPECT_TRUE(Ops()->AssertValidState());
-
-    // Undo takes each paste back whole; redo brings it back the same.
-    ASSERT_TRUE(undo->Undo(*mgr));
-    EXPECT_EQ(ModelText(), texts[1]);
-    ASSERT_TRUE(undo->Undo(*mgr));
-    EXPECT_EQ(ModelText(), texts[0]);
-    ASSERT_TRUE(undo->Redo(*mgr));
-    ASSERT_TRUE(undo->Redo(*mgr));
-    EXPECT_EQ(ModelText(), texts[2]);
-
-    // The design with the pasted parts is stored and loaded unchanged.
-    io::ReadError status = io::kNoError;
-    CGeometryManager* copy = SaveAndLoad(status);
-    EXPECT_EQ(status, io::kNoError);
-    EXPECT_EQ(copy->GetGeomOperationsManager()->GetPartMap().size(), 3u);
-}
-
-// A damaged block: the copy's objects keep what can be used; links that
-// reach into the model's own objects and IDs the model has given out are
-// refused; nothing of the model changes.
-TEST_F(CopyPasteTest, DamagedBlockPastesWhatItCanAndLeavesTheModelAlone)
-{
-    CPart* plate = PlateWithHole();
-    ASSERT_NE(plate, nullptr);
-    CPart* keep = CreateBox(100, 0, 0, 1, 1, 1);
-    ASSERT_NE(keep, nullptr);
-    const io::CBlock block = Copy({plate->GetID()});
-    const std::string text = io::BlockToText(block);
-    const std::string keepOp = std::to_string(keep->GetOperationList().front()->GetID());
-    const std::string plateOp = std::to_string(plate->GetOperationList().front()->GetID());
-    auto replaced = [&](const std::string& from, const std::string& to) {
-        std::string t = text;
-        for (size_t at = t.find(from); at != std::string::npos; at = t.find(from, at + to.size()))
-            t.replace(at, from.size(), to);
-        return t;
-    };
-    AssertCapture asserts;
-    struct Case {
-        const char* what;
-        std::string text;
-    };
-    const std::vector<Case> cases = {
-        {"parent counts beyond the records", replaced("NumParents = 1", "NumParents = 2000000000")},
-        {"negative parent counts", replaced("NumParents = 1", "NumParents = -7")},
-        {"the part listed twice", [&] {
-             io::CBlock b = block;
-             io::CBlock& parts = *b.FindBlock(L"ToplevelParts");
-             io::CBlock first = *parts[0].GetIfBlock();
-             parts.AddBlock(std::move(first));
-             return io::BlockToText(b);
-         }()},
-        {"a link naming the model's own part",
-         replaced("DependencyObject(\"GeometryBodyOperation\", " + plateOp + "L)",
-                  "DependencyObject(\"GeometryBodyOperation\", " + keepOp + "L)")},
-        {"IDs at the end of the model range", replaced("ID = " + plateOp + "L", "ID = 2146483647L")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        io::CBlock damaged;
-        AString error;
-        ASSERT_TRUE(io::BlockFromText(c.text, damaged, error)) << error.ToUtf8();
-        CSolidraIDMap map;
-        const size_t partsBefore = Ops()->GetPartMap().size();
-        const bool pasted = Paste(damaged, map);
-        EXPECT_LE(Ops()->GetPartMap().size(), partsBefore + (pasted ? 1 : 0));
-        EXPECT_TRUE(keep->GetOperationList().front()->GetParents().size() <= 1) << "the kept box gains no link";
-        EXPECT_NEAR(BodyOf(keep)->GetVolume(), 1, 1e-9);
-        EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
-        if (pasted) {
-            ASSERT_TRUE(undo->Undo(*mgr));
+        ASSERT_TRUE(Command([&] { return Ops()->PasteParts(block, map); }));
+        for (int id : {plate->GetID(), cube->GetID()}) {
+            const int pasted = map.MapPartID(id);
+            EXPECT_TRUE(ids.insert(pasted).second) << pasted;
+            EXPECT_TRUE(names.insert(Ops()->FindPart(pasted, false)->GetName().ToUtf8()).second);
         }
-        EXPECT_EQ(Ops()->GetPartMap().size(), partsBefore);
     }
+    EXPECT_EQ(Ops()->GetPartMap().size(), 6u);
+    EXPECT_EQ(Ops()->GetAllObjectsList().size(), 6u);
 }
 
-// A part built in a relative coordinate system is pasted with a copy of that
-// system under a name of its own, and stands where the original stands.
-TEST_F(CopyPasteTest, PartInARelativeCoordinateSystemIsPastedWithItsSystem)
+TEST_F(CopyPasteTest, PasteOverKeepsTheBlockIDsAndADamagedBlockChangesNothing)
 {
-    CRelativeCSOperation* cs = CreateRelativeCS(50, 0, 0, CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
-    ASSERT_NE(cs, nullptr);
-    ASSERT_TRUE(mgr->SetCurrentCoordSystem(cs->GetID()));
-    CPart* box = CreateBox(0, 0, 0, 10, 5, 2);
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    BuildAndCopy(block, record);
+    const int plateID = plate->GetID();
+    const double plateVolume = BodyOf(plate)->GetVolume();
+
+    // Damaged blocks: each is refused before anything is deleted.
+    std::vector<std::pair<const char*, io::CBlock>> damaged;
+    damaged.emplace_back("empty", io::CBlock(L"Copy"));
+    {
+        io::CBlock b(L"Copy");
+        for (const io::CBlock_item& item : block)
+            if (const io::CBlock* sub = item.GetIfBlock(); sub && sub->Name() != L"ToplevelParts")
+                b.AddBlock(*sub);
+        b.AddBlock(L"ToplevelParts");
+        damaged.emplace_back("no parts", b);
+    }
+    {
+        // A part without its history.
+        std::string text = io::BlockToText(block);
+        const size_t at = text.find("Operations");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, 10, "Operationz");
+        io::CBlock b;
+        AString error;
+        ASSERT_TRUE(io::BlockFromText(text, b, error));
+        damaged.emplace_back("history renamed", b);
+    }
+    {
+        // A dependency on an object that is not in the block.
+        io::CBlock b = block;
+        io::CBlock& record2 = b.FindBlock(L"GeometryDependencies")->AddBlock(L"DependencyInformation");
+        record2.Add(L"NumParents", 1);
+        io::CBlock_func& self = record2.AddFunction(L"DependencyObject");
+        self.AddUnnamed(AString(L"GeometryOperation"));
+        self.AddUnnamed(999999L);
+        damaged.emplace_back("dangling dependency", b);
+    }
+    const std::string before = Text(mgr);
+    for (auto& [what, b] : damaged) {
+        EXPECT_FALSE(Command([&] { return Ops()->PasteOverParts(b); })) << what;
+        EXPECT_EQ(Text(mgr), before) << what;
+    }
+
+    ASSERT_TRUE(Command([&] { return Ops()->PasteOverParts(block); }));
+    const auto after = PartsOf(mgr);
+    ASSERT_EQ(after.size(), 2u);
+    CPart* kept = Ops()->FindPart(plateID, false);
+    ASSERT_NE(kept, nullptr) << "the block's IDs are kept";
+    EXPECT_NEAR(BodyOf(kept)->GetVolume(), plateVolume, 1e-6);
+    for (const auto& [name, entry] : after)
+        EXPECT_GT(Ops()->GetNextUniqueID(0), entry.first);
+    // A new part takes an ID above every kept one.
+    CPart* next = CreateBox(100, 0, 0, 1, 1, 1);
+    ASSERT_NE(next, nullptr);
+    for (int id : AllIDsOf(BodyOf(next)))
+        for (const auto& [name, entry] : after)
+            EXPECT_EQ(AllIDsOf(BodyOf(Ops()->FindPart(entry.first, false))).count(id), 0u);
+}
+
+// A part built in coordinate system A, pasted while B is current, stands in B
+// as it stood in A; A is not pasted.
+TEST_F(CopyPasteTest, PastedPartsStandInTheCurrentCoordinateSystemAsTheyStoodInTheirOwn)
+{
+    CRelativeCSOperation* a = CreateRelativeCS(100, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(a, nullptr);
+    const int aID = static_cast<int>(a->GetID());
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(aID));
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
     ASSERT_NE(box, nullptr);
-    ASSERT_TRUE(mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID()));
-    const CBox3D where = BoxOf(BodyOf(box));
-    const io::CBlock block = Copy({box->GetID()});
+    ExpectNear(BoxOf(BodyOf(box)).Min(), CPos3D(100, 0, 0));
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Ops()->CopyParts({box->GetID()}, block, record));
     EXPECT_EQ(block.FindBlock(L"CoordinateSystems")->size(), 1u);
 
-    const std::set<int> before = PartIDs();
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(CGeomOperationsManager::kGlobalCSID));
+    // B: turned a quarter about z and moved up.
+    CRelativeCSOperation* b = CreateRelativeCS(0, 0, 50, CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(static_cast<int>(b->GetID())));
+    std::vector<int> systemsBefore;
+    Ops()->GetCoordinateSystemIDs(systemsBefore);
+
     CSolidraIDMap map;
-    ASSERT_TRUE(Paste(block, map));
-    EXPECT_EQ(Ops()->GetCoordinateSystemMap().size(), 3u) << "the global one, the original and its copy";
-    CPart* pasted = nullptr;
-    for (int id : PartIDs())
-        if (!before.count(id))
-            pasted = Ops()->FindPart(id);
+    ASSERT_TRUE(Command([&] { return Ops()->PasteParts(block, map); }));
+    CPart* pasted = Ops()->FindPart(map.MapPartID(box->GetID()), false);
     ASSERT_NE(pasted, nullptr);
-    ASSERT_NE(BodyOf(pasted), nullptr);
-    ExpectNear(BoxOf(BodyOf(pasted)).Min(), where.Min());
-    ExpectNear(BoxOf(BodyOf(pasted)).Max(), where.Max());
-    std::set<AString> names;
-    for (const auto& [id, system] : Ops()->GetCoordinateSystemMap())
-        EXPECT_TRUE(names.insert(system->GetName()).second) << system->GetName().ToUtf8();
-    const std::string pasteText = ModelText();
+    const CBox3D placed = BoxOf(BodyOf(pasted));
+    ExpectNear(placed.Min(), CPos3D(-10, 0, 50));
+    ExpectNear(placed.Max(), CPos3D(0, 10, 60));
+    std::vector<int> systemsAfter;
+    Ops()->GetCoordinateSystemIDs(systemsAfter);
+    EXPECT_EQ(systemsAfter, systemsBefore) << "A is not pasted";
+
     ASSERT_TRUE(undo->Undo(*mgr));
-    EXPECT_EQ(Ops()->GetCoordinateSystemMap().size(), 2u);
-    ASSERT_TRUE(undo->Redo(*mgr));
-    EXPECT_EQ(ModelText(), pasteText);
+    EXPECT_EQ(Ops()->FindPart(map.MapPartID(box->GetID()), false), nullptr);
+    // Deleting B afterwards finds no pasted object left behind on it.
+    ASSERT_TRUE(Command([&] { return Ops()->DeleteCoordinateSystem(static_cast<int>(b->GetID())); }));
+    EXPECT_NE(Ops()->FindPart(box->GetID(), false), nullptr);
+}
+
+
+// A pasted block comes from outside: ID counts far beyond what its bodies hold
+// refuse the paste at once, and the model stays as it was.
+TEST_F(CopyPasteTest, HugeIDCountsInAPastedBlockAreRefused)
+{
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    io::CBlock block(L"Copy");
+    CopyPartsReferences record;
+    ASSERT_TRUE(Ops()->CopyParts({box->GetID()}, block, record));
+    std::string text = io::BlockToText(block);
+    const size_t at = text.find("NumNewFaces = 6");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 15, "NumNewFaces = 2000000000");
+    io::CBlock huge;
+    AString error;
+    ASSERT_TRUE(io::BlockFromText(text, huge, error));
+    CSolidraIDMap map;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Command([&] { return Ops()->PasteParts(huge, map); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    std::vector<IPart*> parts;
+    Ops()->GetParts(parts, false);
+    EXPECT_EQ(parts.size(), 1u);
+    ASSERT_NE(CreateBox(20, 0, 0, 1, 1, 1), nullptr);
+    EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-9);
 }

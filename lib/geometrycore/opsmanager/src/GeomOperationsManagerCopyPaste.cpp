@@ -1,498 +1,807 @@
-// Copying parts into a block and pasting such a block into a model.
+// Copy and paste of parts: the copied block of parts and everything their
+// histories rest on, the paste through a temporary geometry manager, and the
+// merge of another manager's content under new IDs and unique names.
 #include <algorithm>
-#include <deque>
+#include <functional>
+#include <map>
+#include <set>
+#include <vector>
 
-#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationIdentity.h"
+#include "geometrycore/OperationTypeTable.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PrimitiveIdentities.h"
 #include "geometrycore/ReferenceDefinitions.h"
-#include "geometrycore/StoredIDClaims.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Diagnostics.h"
-#include "halvane/Message.h"
-#include "geomkernel/UndoManager.h"
+#include "halvane/Variables.h"
 
-namespace {
-void PostPasteMessage(int severity, int id, int group, const AString& argument, int actionPart = id::invalidID)
+namespace pastesupport {
+template <class Record>
+void Hand(IUndoManager* undo, std::unique_ptr<Record> record)
 {
-    IMessageManager* mm = GetDesktopMessageManager();
-    if (!mm)
-        return;
-    TarvexMessage message(severity, 7, id, group, 6);
-    if (!argument.empty())
-        message.AddArg(argument);
-    if (actionPart != id::invalidID) {
-        message.SetHasAction(true);
-        message.SetMessageElementType(2);
-        message.SetActionParam1(AString::Format(L"%d", actionPart));
-    }
-    mm->AddMessage(message);
+    if (undo)
+        undo->AddDeltaState(std::move(record));
 }
 
-// Every object the object rests on, directly or not, each once.
-void CollectAncestors(DependencyObject* object, std::set<DependencyObject*>& seen, std::vector<DependencyObject*>& out)
-{
-    std::vector<DependencyObject*> stack{object};
-    while (!stack.empty()) {
-        DependencyObject* current = stack.back();
-        stack.pop_back();
-        if (!current || !seen.insert(current).second)
-            continue;
-        out.push_back(current);
-        for (DependencyObject* parent : current->GetParents())
-            stack.push_back(parent);
-    }
-}
+const wchar_t* const kPartBlocks[2] = {L"ToplevelParts", L"OperandParts"};
 
-// The ID of the child (the first object) a "DependencyInformation" record names.
-int RecordChildID(const io::CBlock& record)
-{
-    for (const io::CBlock_item& item : record)
-        if (const io::CBlock_func* f = item.GetIfFunction(); f && f->Name() == L"DependencyObject") {
-            int id = id::invalidID;
-            f->QueryUnamedValue(1, id);
-            return id;
+// A geometry manager that lives for one paste: no owner, no user interface,
+// and, unless one is given, an undo manager that drops every record. It
+// holds the objects of a copied block.
+class CPasteSource {
+public:
+    CPasteSource(int unit, IUndoManager* undo)
+        : m_manager(dynamic_cast<CGeometryManager*>(CreateGeometryManager(true, 0)))
+    {
+        if (m_manager)
+            m_manager->Initialize(undo ? undo : &m_dummyUndo, unit, id::invalidID, nullptr, nullptr);
+    }
+    ~CPasteSource()
+    {
+        if (m_manager)
+            DestroyGeometryManager(m_manager);
+    }
+    CPasteSource(const CPasteSource&) = delete;
+    CPasteSource& operator=(const CPasteSource&) = delete;
+
+    CGeomOperationsManager* Operations() const { return m_manager ? m_manager->GetGeomOperationsManager() : nullptr; }
+
+    // Reads a copied block. False when it does not read whole: no
+    // "ToplevelParts" or no part in it, a part, coordinate system, plane or
+    // point that is refused, or a dependency that names what is not there.
+    bool Read(const io::CBlock& copied)
+    {
+        CGeomOperationsManager* ops = Operations();
+        const io::CBlock* top = copied.FindBlock(kPartBlocks[0]);
+        if (!ops || !top)
+            return false;
+        io::CBlock parent(L"Paste");
+        io::CBlock& content = parent.AddBlock(ops->GetBlockName());
+        // The block as the operations manager stores itself: this manager's
+        // own ID server, then the copied objects.
+        content.Add(L"BlockVersionID", 2.0);
+        ops->TarvexRangedIDServerManager::DoDataExchange(content, false);
+        size_t expected[4] = {0, 0, 0, 0};
+        const wchar_t* const names[5] = {L"CoordinateSystems", kPartBlocks[0], kPartBlocks[1], L"Planes", L"Points"};
+        for (int i = 0; i < 5; ++i) {
+            const io::CBlock* sub = copied.FindBlock(names[i]);
+            if (!sub) {
+                content.AddBlock(names[i]);
+                continue;
+            }
+            content.AddBlock(*sub);
+            if (i < 3)
+                for (const io::CBlock_item& item : *sub)
+                    expected[i] += item.GetIfBlock() ? 1 : 0;
         }
-    return id::invalidID;
-}
-} // namespace
+        content.AddBlock(L"GeometryEntityLists");
+        if (const io::CBlock* region = copied.FindBlock(L"RegionIdentity"))
+            content.AddBlock(*region);
+        ops->GetNameServer().DoDataExchange(content, false);
 
-// ---- copy ----
+        CDataExchangeContext context = CGeomStreamioBlockObject::DefaultContext();
+        const io::CReadError read = ops->DoDataExchange(parent, true, context);
+        if (read.HasFailure())
+            return false;
+        // Counts of new entities beyond what the bodies hold are damaged
+        // data: the paste would take and map that many IDs.
+        std::vector<IPart*> parts;
+        ops->GetParts(parts, true);
+        for (IPart* part : parts)
+            if (auto* p = dynamic_cast<CPart*>(part))
+                for (CGeometryDependencyObject* op : p->GetOperationList())
+                    if (auto* g = dynamic_cast<CGeometryOperation*>(op);
+                        g && g->GetIdentity() && !g->GetIdentity()->HasPlausibleCounts())
+                        return false;
+        std::vector<int> ids;
+        ops->GetCoordinateSystemIDs(ids);
+        // The global coordinate system is no stored one.
+        if (ids.size() != expected[0] + 1 || ops->GetPartMap().size() != expected[1] || expected[1] == 0)
+            return false;
+        std::vector<IPart*> all;
+        ops->GetParts(all, true);
+        if (all.size() != expected[1] + expected[2])
+            return false;
+        const io::CBlock* dependencies = copied.FindBlock(L"GeometryDependencies");
+        return !dependencies || ops->ReadGeometryDependencies(*dependencies) == io::kNoError;
+    }
 
-bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlock& block, std::vector<int>& copiedParts)
+private:
+    CDummyUndoManager m_dummyUndo;
+    CGeometryManager* m_manager;
+};
+
+// Every ancestor of the object in the dependency graph (not the object).
+void CollectAncestors(DependencyObject* start, std::vector<DependencyObject*>& out)
 {
+    std::set<DependencyObject*> seen{start};
+    std::vector<DependencyObject*> stack{start};
+    while (!stack.empty()) {
+        DependencyObject* object = stack.back();
+        stack.pop_back();
+        for (DependencyObject* parent : object->GetParents())
+            if (seen.insert(parent).second) {
+                out.push_back(parent);
+                stack.push_back(parent);
+            }
+    }
+}
+
+template <class Item>
+void AddOnce(std::list<Item>& list, const Item& item)
+{
+    if (std::find(list.begin(), list.end(), item) == list.end())
+        list.push_back(item);
+}
+} // namespace pastesupport
+
+// ---------------------------------------------------------------- copy
+
+bool CGeomOperationsManager::ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const
+{
+    operandAsTopLevel = false;
     if (partIDs.empty())
         return false;
-    // One ID may name an operand part, copied as a top-level part; with more
-    // IDs every one must be a top-level part.
-    for (int id : partIDs) {
-        if (FindPart(id, false))
-            continue;
-        CPart* operand = FindPart(id, true);
-        if (!operand || partIDs.size() != 1)
-            return false;
-        for (const auto& [otherID, other] : m_operandParts)
-            if (otherID != id && other->GetName().CompareNoCase(operand->GetName()) == 0) {
-                PostPasteMessage(1, 144, -1, operand->GetName(), id);
+    if (partIDs.size() == 1) {
+        if (FindPart(partIDs.front(), false))
+            return true;
+        operandAsTopLevel = FindPart(partIDs.front(), true) != nullptr;
+        return operandAsTopLevel;
+    }
+    if (std::set<int>(partIDs.begin(), partIDs.end()).size() != partIDs.size())
+        return false;
+    return std::all_of(partIDs.begin(), partIDs.end(), [this](int id) { return FindPart(id, false) != nullptr; });
+}
+
+bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record)
+{
+    bool operandAsTopLevel = false;
+    if (!ValidateCopySelection(partIDs, operandAsTopLevel))
+        return false;
+    if (operandAsTopLevel) {
+        // An operand part copied alone must be the only operand part of its name.
+        const CPart* part = FindPart(partIDs.front(), true);
+        for (const auto& [id, other] : m_operandParts)
+            if (other != part && other->GetName().CompareNoCase(part->GetName()) == 0) {
+                PostGeometryMessage(1, 144, -1, {part->GetName()}, {part->GetID()});
                 return false;
             }
     }
-    const std::set<int> named(partIDs.begin(), partIDs.end());
-    std::map<int, CPart*> toplevel, operands;
-    std::map<int, CPoint3DDefinition*> points;
-    std::map<int, CPlane3DDefinition*> planes;
-    std::map<int, CCoordinateSystem*> systems;
-    std::set<long> operationIDs;
-    std::set<DependencyObject*> seen;
-    std::deque<int> work(partIDs.begin(), partIDs.end());
-    std::set<int> queued(partIDs.begin(), partIDs.end());
-    while (!work.empty()) {
-        const int id = work.front();
-        work.pop_front();
-        CPart* part = FindPart(id, false);
+
+    // Reference objects by their operation, to classify ancestors.
+    std::map<const DependencyObject*, int> planeOf, pointOf;
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            planeOf[plane->GetReferenceOperation()] = id;
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            pointOf[point->GetReferenceOperation()] = id;
+
+    std::vector<int> work(partIDs.begin(), partIDs.end());
+    std::set<int> parts(partIDs.begin(), partIDs.end());
+    std::set<int> planes, points, systems;
+    std::set<DependencyObject*> visited;
+    auto classify = [&](DependencyObject* object) {
+        if (!visited.insert(object).second)
+            return;
+        if (auto* cs = dynamic_cast<CCoordinateSystem*>(object)) {
+            if (!cs->IsGlobal())
+                systems.insert(cs->GetID());
+            return;
+        }
+        if (auto it = planeOf.find(object); it != planeOf.end()) {
+            planes.insert(it->second);
+            return;
+        }
+        if (auto it = pointOf.find(object); it != pointOf.end()) {
+            points.insert(it->second);
+            return;
+        }
+        auto* op = dynamic_cast<CGeometryDependencyObject*>(object);
+        const int partID = op ? static_cast<int>(op->GetParentPartID()) : id::invalidID;
+        if (partID != id::invalidID && (FindPart(partID, false) || FindPart(partID, true)) &&
+            parts.insert(partID).second)
+            work.push_back(partID);
+    };
+    for (size_t i = 0; i < work.size(); ++i) {
+        CPart* part = FindPart(work[i], false);
         if (!part)
-            part = FindPart(id, true);
+            part = FindPart(work[i], true);
         TAV_ASSERT_TEXT(part, "refPart");
         if (!part)
-            continue;
-        (named.count(id) ? toplevel : operands)[id] = part;
+            return false;
         std::vector<DependencyObject*> ancestors;
-        if (named.count(id))
-            CollectAncestors(part->GetLastBodyOperation(), seen, ancestors);
-        if (CCoordinateSystem* cs = FindCoordinateSystem(part->GetPartCoordinateSystemID()))
-            CollectAncestors(cs, seen, ancestors);
-        for (DependencyObject* object : ancestors) {
-            auto* geom = dynamic_cast<CGeometryDependencyObject*>(object);
-            if (!geom)
-                continue;
-            const int objectID = geom->GetID();
-            if (auto* cs = dynamic_cast<CCoordinateSystem*>(geom)) {
-                if (!cs->IsGlobal())
-                    systems[objectID] = cs;
-            } else if (CPlane3DDefinition* plane = FindPlane(objectID); plane && plane->GetReferenceOperation() == geom) {
-                planes[objectID] = plane;
-            } else if (CPoint3DDefinition* point = FindPoint(objectID); point && point->GetReferenceOperation() == geom) {
-                points[objectID] = point;
-            } else if (IPart* owner = geom->GetReferencePart()) {
-                operationIDs.insert(objectID);
-                if (queued.insert(owner->GetID()).second)
-                    work.push_back(owner->GetID());
-            }
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            pastesupport::CollectAncestors(op, ancestors);
+        if (CCoordinateSystem* cs = FindCoordinateSystem(part->GetPartCoordinateSystemID())) {
+            ancestors.push_back(cs);
+            pastesupport::CollectAncestors(cs, ancestors);
         }
+        for (DependencyObject* object : ancestors)
+            classify(object);
     }
-    copiedParts.insert(copiedParts.end(), partIDs.begin(), partIDs.end());
-    return WriteCopyBlock(&operationIDs, toplevel, operands, points, planes, systems, block);
-}
 
-bool CGeomOperationsManager::WriteCopyBlock(const std::set<long>* operationIDs, const std::map<int, CPart*>& parts,
-                                            const std::map<int, CPart*>& operandParts,
-                                            const std::map<int, CPoint3DDefinition*>& points,
-                                            const std::map<int, CPlane3DDefinition*>& planes,
-                                            const std::map<int, CCoordinateSystem*>& coordinateSystems,
-                                            io::CBlock& block) const
-{
-    bool ok = true;
-    CDataExchangeContext context(0, AString(), AString());
-    const std::set<long> none;
-    for (const auto& [name, map] : {std::pair{L"ToplevelParts", &parts}, std::pair{L"OperandParts", &operandParts}}) {
-        io::CBlock partsBlock(name);
-        for (const auto& [id, part] : *map) {
-            TAV_ASSERT_TEXT(part, "part");
-            if (!part)
-                continue;
-            io::CBlock partBlock(part->GetBlockName());
-            ok = part->DoDataExchange(partBlock, false, operationIDs != nullptr, operationIDs ? *operationIDs : none,
-                                      context) == io::kNoError &&
-                 ok;
-            partsBlock.AddBlock(std::move(partBlock));
+    // The record and the block.
+    for (int id : partIDs)
+        record.partIDs.push_back(id);
+    std::vector<CPart*> topLevel, operands;
+    for (int id : partIDs)
+        topLevel.push_back(FindPart(id, false) ? FindPart(id, false) : FindPart(id, true));
+    for (int id : parts)
+        if (std::find(partIDs.begin(), partIDs.end(), id) == partIDs.end())
+            operands.push_back(FindPart(id, false) ? FindPart(id, false) : FindPart(id, true));
+    for (const std::vector<CPart*>* group : {&topLevel, &operands})
+        for (CPart* part : *group) {
+            std::vector<Variable*> variables;
+            part->GetReferencedVariables(variables, false);
+            part->GetMaterialVariables(variables);
+            for (Variable* variable : variables)
+                pastesupport::AddOnce(record.referencedVariables, variable);
+            if (!part->GetMaterialName().empty())
+                pastesupport::AddOnce(record.materialNames, part->GetMaterialName());
         }
-        block.AddBlock(std::move(partsBlock));
+    for (int id : planes) {
+        std::map<AString, Variable*> variables;
+        CollectPlaneDependencies(variables, id);
+        for (const auto& [name, variable] : variables)
+            pastesupport::AddOnce(record.referencedVariables, variable);
+    }
+    for (int id : points) {
+        std::map<AString, Variable*> variables;
+        CollectPointDependencies(variables, id);
+        for (const auto& [name, variable] : variables)
+            pastesupport::AddOnce(record.referencedVariables, variable);
+    }
+
+    CDataExchangeContext context = DefaultContext();
+    bool ok = true;
+    std::vector<const CGeometryDependencyObject*> dependants;
+    for (int group = 0; group < 2; ++group) {
+        io::CBlock& partsBlock = block.AddBlock(pastesupport::kPartBlocks[group]);
+        for (CPart* part : group == 0 ? topLevel : operands) {
+            io::CBlock partBlock(part->GetBlockName());
+            ok = part->DoDataExchange(partBlock, false, false, {}, context) == io::kNoError && ok;
+            partsBlock.AddBlock(std::move(partBlock));
+            for (CGeometryDependencyObject* op : part->GetOperationList())
+                dependants.push_back(op);
+        }
     }
     io::CBlock& planesBlock = block.AddBlock(L"Planes");
-    for (const auto& [id, plane] : planes)
-        if (plane && !plane->IsCSPlane())
-            ok = plane->Write(planesBlock) && ok;
+    for (int id : planes) {
+        ok = m_planes.at(id)->Write(planesBlock) && ok;
+        dependants.push_back(m_planes.at(id)->GetReferenceOperation());
+    }
     io::CBlock& pointsBlock = block.AddBlock(L"Points");
-    for (const auto& [id, point] : points)
-        if (point)
-            ok = point->Write(pointsBlock) && ok;
+    for (int id : points) {
+        ok = m_points.at(id)->Write(pointsBlock) && ok;
+        dependants.push_back(m_points.at(id)->GetReferenceOperation());
+    }
     io::CBlock& systemsBlock = block.AddBlock(L"CoordinateSystems");
-    for (const auto& [id, cs] : coordinateSystems) {
-        if (!cs || cs->IsGlobal())
-            continue;
+    for (int id : systems) {
+        CCoordinateSystem* cs = m_coordinateSystems.at(id);
         io::CBlock csBlock(cs->CGeometryDependencyObject::GetBlockName());
         ok = cs->WriteWithContext(csBlock, context) && ok;
         systemsBlock.AddBlock(std::move(csBlock));
+        dependants.push_back(cs);
     }
     io::CBlock& dependencies = block.AddBlock(L"GeometryDependencies");
-    for (const auto* map : {&parts, &operandParts})
-        for (const auto& [id, part] : *map)
-            if (part)
-                for (CGeometryDependencyObject* op : part->GetOperationList())
-                    if (!operationIDs || operationIDs->count(op->GetID()))
-                        ok = WriteDependencyInformation(op, dependencies) && ok;
-    for (const auto& [id, plane] : planes)
-        if (plane && !plane->IsCSPlane() && plane->GetReferenceOperation())
-            ok = WriteDependencyInformation(plane->GetReferenceOperation(), dependencies) && ok;
-    for (const auto& [id, point] : points)
-        if (point && point->GetReferenceOperation())
-            ok = WriteDependencyInformation(point->GetReferenceOperation(), dependencies) && ok;
-    for (const auto& [id, cs] : coordinateSystems)
-        if (cs && !cs->IsGlobal())
-            ok = WriteDependencyInformation(cs, dependencies) && ok;
-    if (HasRegion() && m_regionIdentity)
+    for (const CGeometryDependencyObject* object : dependants)
+        ok = WriteDependencyInformation(object, dependencies) && ok;
+    if (m_regionIdentity)
         m_regionIdentity->DoDataExchange(block.AddBlock(L"RegionIdentity"), false);
     return ok;
 }
 
-bool CGeomOperationsManager::WriteModelForPaste(io::CBlock& block) const
+// ---------------------------------------------------------------- paste
+
+bool CGeomOperationsManager::PasteParts(const io::CBlock& block, ISolidraIDMap& map)
 {
-    return WriteCopyBlock(nullptr, m_parts, m_operandParts, m_points, m_planes, m_coordinateSystems, block);
+    auto* idMap = dynamic_cast<CSolidraIDMap*>(&map);
+    TAV_ASSERT_TEXT(idMap, "idMap");
+    if (!idMap)
+        return false;
+    pastesupport::CPasteSource source(m_geomManager->GetModelUnits(), nullptr);
+    if (!source.Read(block))
+        return false;
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
+    const bool pasted = PasteForImport(*source.Operations(), *idMap, false);
+    UpdateAllObjectsList(true);
+    ResetInvalidPartCoordinateSystems(true);
+    return pasted;
 }
 
-// ---- paste ----
-
-io::ReadError CGeomOperationsManager::ReadPastedObjects(const io::CBlock& block, id::ID firstFreeID)
+bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
 {
-    io::CReadError err;
-    CStoredIDClaims claims;
-    // What this model handed out before is taken, whatever the block says.
-    claims.Claim({id::initialID, std::max<long>(firstFreeID - id::initialID, kAllObjectsListID - id::initialID + 3)});
-    CDataExchangeContext context(0, AString(), AString());
-    err += ReadCoordinateSystems(block, claims, context);
-    err += ReadPartMaps(block, claims, context);
-    // A copy holds no entity lists.
-    io::CBlock objects = block;
-    if (!objects.FindBlock(L"GeometryEntityLists"))
-        objects.AddBlock(L"GeometryEntityLists");
-    ReadReferenceObjects(objects, err, claims);
-    if (!m_regionIdentity)
-        if (const io::CBlock* region = block.FindBlock(L"RegionIdentity")) {
+    // The block is read and checked first: a block that does not read whole
+    // must not cost the model its objects.
+    pastesupport::CPasteSource source(m_geomManager->GetModelUnits(), nullptr);
+    if (!source.Read(block))
+        return false;
+    DeleteAllUserObjects();
+    if (HasUserObjects()) {
+        PostGeometryMessage(1, 224, -1, {});
+        return false;
+    }
+    CSolidraIDMap map;
+    const bool pasted = PasteForImport(*source.Operations(), map, true);
+    UpdateAllObjectsList(true);
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        main->ResetModelBoundingBox();
+    ResetInvalidPartCoordinateSystems(true);
+    return pasted;
+}
+
+long long CGeomOperationsManager::LargestUsedID() const
+{
+    long long largest = id::invalidID;
+    auto see = [&largest](long long id) { largest = std::max(largest, id); };
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [id, part] : *map) {
+            see(id);
+            for (CGeometryDependencyObject* op : part->GetOperationList()) {
+                see(op->GetID());
+                auto* bodyOp = dynamic_cast<CGeometryOperation*>(op);
+                if (!bodyOp || !bodyOp->GetIdentity())
+                    continue;
+                for (int kind = 0; kind < 3; ++kind) {
+                    std::vector<COperationIdentity::IDRun> runs;
+                    bodyOp->GetIdentity()->CollectIDRuns(kind, runs);
+                    for (const auto& run : runs)
+                        if (run.count > 0)
+                            see(run.first + run.count - 1);
+                }
+            }
+        }
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (!cs->IsGlobal())
+            see(std::max<long long>(id, cs->GetFirstPlaneID() + 2));
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane())
+            see(id);
+    for (const auto& [id, point] : m_points)
+        see(id);
+    return largest;
+}
+
+void CGeomOperationsManager::ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination)
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        if (!cs->IsGlobal())
+            cs->ReassignID(map, destination);
+    for (const auto* parts : {&m_parts, &m_operandParts})
+        for (const auto& [id, part] : *parts)
+            part->ReassignIDs(map, destination);
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            plane->GetReferenceOperation()->ReassignID(map, destination);
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            point->GetReferenceOperation()->ReassignID(map, destination);
+}
+
+void CGeomOperationsManager::PrepareCoordinateSystemsForPaste()
+{
+    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+    TAV_ASSERT_TEXT(global, "globalCS");
+    if (!global)
+        return;
+    // The systems the top-level parts' histories rest on directly.
+    std::set<CCoordinateSystem*> used;
+    for (const auto& [id, part] : m_parts)
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            if (CCoordinateSystem* cs = op->GetReferenceCS())
+                used.insert(cs);
+    // The chain of a system up to the global one (the system first).
+    auto chain = [](CCoordinateSystem* cs) {
+        std::vector<CCoordinateSystem*> out;
+        for (std::set<CCoordinateSystem*> seen; cs && seen.insert(cs).second; cs = cs->GetReferenceCS())
+            out.push_back(cs);
+        return out;
+    };
+    // The cut-off: the deepest system whose subtree holds every used one.
+    CCoordinateSystem* cutOff = nullptr;
+    for (CCoordinateSystem* cs : used) {
+        const std::vector<CCoordinateSystem*> up = chain(cs);
+        if (!cutOff) {
+            cutOff = cs;
+            continue;
+        }
+        const std::vector<CCoordinateSystem*> cutOffUp = chain(cutOff);
+        cutOff = nullptr;
+        for (CCoordinateSystem* candidate : cutOffUp)
+            if (std::find(up.begin(), up.end(), candidate) != up.end()) {
+                cutOff = candidate;
+                break;
+            }
+        if (!cutOff)
+            return;
+    }
+    if (!cutOff || cutOff->IsGlobal())
+        return;
+    std::vector<CCoordinateSystem*> dropped = chain(cutOff);
+    dropped.erase(std::remove(dropped.begin(), dropped.end(), global), dropped.end());
+    // What rests on a dropped system other than through the cut-off keeps
+    // the whole chain: nothing is dropped then.
+    std::vector<CGeometryDependencyObject*> children;
+    for (CCoordinateSystem* cs : dropped)
+        for (DependencyObject* child : cs->GetChildren()) {
+            auto* object = dynamic_cast<CGeometryDependencyObject*>(child);
+            if (!object)
+                return;
+            const bool inChain = std::find(dropped.begin(), dropped.end(), object) != dropped.end();
+            if (!inChain && cs != cutOff)
+                return;
+            if (!inChain)
+                children.push_back(object);
+        }
+    for (const auto& [id, part] : m_operandParts)
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            if (std::find(dropped.begin(), dropped.end(), op->GetReferenceCS()) != dropped.end() &&
+                op->GetReferenceCS() != cutOff)
+                return;
+    // The cut-off's children rest on the global system instead.
+    for (CGeometryDependencyObject* child : children) {
+        if (child->GetReferenceCS() == cutOff)
+            child->SetReferenceCSPointer(global);
+        child->RemoveParent(cutOff);
+        child->AddParent(global);
+    }
+    for (int group = 0; group < 2; ++group)
+        for (const auto& [id, part] : group == 0 ? m_parts : m_operandParts)
+            if (part->GetPartCoordinateSystemID() == cutOff->GetID())
+                part->GetAttributes().SetPartCoordinateSystemID(kGlobalCSID);
+    for (CCoordinateSystem* cs : dropped) {
+        for (DependencyObject* parent : std::vector<DependencyObject*>(cs->GetParents().begin(), cs->GetParents().end()))
+            cs->RemoveParent(parent);
+        for (DependencyObject* child : std::vector<DependencyObject*>(cs->GetChildren().begin(), cs->GetChildren().end()))
+            child->RemoveParent(cs);
+        for (int i = 0; i < 3; ++i)
+            if (auto it = m_planes.find(cs->GetFirstPlaneID() + i); it != m_planes.end() && it->second->IsCSPlane()) {
+                delete it->second;
+                m_planes.erase(it);
+            }
+        m_coordinateSystems.erase(cs->GetID());
+        delete cs;
+    }
+}
+
+bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs)
+{
+    // 1. A second region is not pasted.
+    if (source.HasRegion() && HasRegion()) {
+        PostGeometryMessage(0, 21, 120077, {});
+        const int regionID = source.GetRegionPartID();
+        if (auto it = source.m_parts.find(regionID); it != source.m_parts.end()) {
+            for (CGeometryDependencyObject* op : it->second->GetOperationList())
+                for (DependencyObject* parent : std::vector<DependencyObject*>(op->GetParents().begin(),
+                                                                                op->GetParents().end()))
+                    op->RemoveParent(parent);
+            delete it->second;
+            source.m_parts.erase(it);
+        }
+        source.m_regionIdentity.reset();
+    }
+    if (source.m_parts.empty())
+        return false;
+
+    // 2. The source's objects stand in its cut-off coordinate system: that
+    // system and what it rests on are not pasted.
+    source.PrepareCoordinateSystemsForPaste();
+
+    // 3. IDs: kept, with this manager's server moved past them, or new ones
+    // from this manager's server.
+    const int currentCSID = GetCurrentCoordinateSystemID();
+    if (keepIDs) {
+        for (const auto* parts : {&source.m_parts, &source.m_operandParts})
+            for (const auto& [id, part] : *parts) {
+                map.AddPartID(id, id);
+                for (CGeometryDependencyObject* op : part->GetOperationList())
+                    map.AddOperationID(static_cast<int>(op->GetID()), static_cast<int>(op->GetID()));
+            }
+        const long long largest = source.LargestUsedID();
+        if (largest != id::invalidID && largest >= GetNextUniqueID(0))
+            AdvancePastID(static_cast<id::ID>(largest), 0);
+    } else {
+        source.ReassignPasteIDs(map, *this);
+        // What rested on the source's global coordinate system rests on this
+        // model's current one.
+        map.AddOperationID(kGlobalCSID, currentCSID);
+        for (const auto* parts : {&source.m_parts, &source.m_operandParts})
+            for (const auto& [id, part] : *parts)
+                part->ApplyIDMap(map);
+        for (const auto& [id, cs] : source.m_coordinateSystems)
+            if (!cs->IsGlobal())
+                cs->ApplyIDMap(map);
+        for (const auto& [id, plane] : source.m_planes)
+            if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+                plane->GetReferenceOperation()->ApplyIDMap(map);
+        for (const auto& [id, point] : source.m_points)
+            if (point->GetReferenceOperation())
+                point->GetReferenceOperation()->ApplyIDMap(map);
+    }
+    if (source.m_regionIdentity && !HasRegion())
+        source.m_regionIdentity->MapStoredIDs(map);
+
+    // 4. Unique names here: names that are free are taken first, so that a
+    // name made unique never takes the name of another pasted object.
+    struct Named {
+        AString name;
+        std::function<void(const AString&)> rename;
+        bool part;
+        bool cs;
+    };
+    std::vector<Named> named;
+    for (const auto* parts : {&source.m_parts, &source.m_operandParts})
+        for (const auto& [id, part] : *parts)
+            named.push_back({part->GetName(), [part](const AString& n) { part->SetNameNOUndo(n); }, true, false});
+    for (const auto& [id, cs] : source.m_coordinateSystems)
+        if (!cs->IsGlobal())
+            named.push_back({cs->GetName(), [cs](const AString& n) { cs->SetNameNoUndo(n); }, false, true});
+    for (const auto& [id, plane] : source.m_planes)
+        if (!plane->IsCSPlane())
+            named.push_back({plane->GetName(), [plane](const AString& n) { plane->GetAttributes().SetName(n); },
+                             false, false});
+    for (const auto& [id, point] : source.m_points)
+        named.push_back({point->GetName(), [point](const AString& n) { point->GetAttributes().SetName(n); },
+                         false, false});
+    std::vector<Named*> clashing;
+    for (Named& object : named) {
+        if (object.name.empty())
+            continue;
+        if (!m_nameServer.IsNameUnique(object.name)) {
+            clashing.push_back(&object);
+            continue;
+        }
+        SetNameWithUndo(AString(), object.name);
+    }
+    for (Named* object : clashing) {
+        const AString unique = m_nameServer.GetUniqueName(object->name);
+        object->rename(unique);
+        SetNameWithUndo(AString(), unique);
+        if (object->part)
+            map.AddPartName(object->name, unique);
+        else if (object->cs)
+            map.AddCoordinateSystemName(object->name, unique);
+    }
+
+    // 5. The source's content written as one block and read into this
+    // model; the source's global coordinate system is named by this model's
+    // current one in the dependencies.
+    io::CBlock paste(L"TopLevelPasteBlockForImport");
+    CDataExchangeContext context = DefaultContext();
+    CCoordinateSystem* sourceGlobal = source.FindCoordinateSystem(kGlobalCSID);
+    if (sourceGlobal)
+        sourceGlobal->SetObjectID(currentCSID);
+    source.DoDataExchange(paste, false, context);
+    io::CBlock& dependencies = paste.AddBlock(L"GeometryDependencies");
+    source.WriteGeometryDependencies(dependencies);
+    if (sourceGlobal)
+        sourceGlobal->SetObjectID(kGlobalCSID);
+    const io::CBlock* operations = paste.FindBlock(source.GetBlockName());
+    if (!operations)
+        return false;
+    InsertPastedObjects(*operations, dependencies);
+    if (!HasRegion())
+        if (const io::CBlock* region = operations->FindBlock(L"RegionIdentity")) {
             auto identity = std::make_unique<CRegionOperationIdentity>(this);
             io::CBlock copy = *region;
             identity->DoDataExchange(copy, true);
             m_regionIdentity = std::move(identity);
         }
-    // The ID server moves past the pasted IDs; that is no fault of the block.
-    (void)RepairIDServer(claims);
-    RecordError(err);
-    return err;
+
+    // 6. This model is evaluated; the source goes with its temporary manager.
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    TAV_ASSERT_TEXT(main, "mgrInst");
+    if (main)
+        RegenerateInstance(main, true);
+    return true;
 }
 
-bool CGeomOperationsManager::PasteParts(const io::CBlock& block, CSolidraIDMap& idMap)
+void CGeomOperationsManager::InsertPastedObjects(const io::CBlock& operations, const io::CBlock& dependencies)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled() == true, "m_geomManager->IsStartOperationCalled() == true");
-    // Nothing done on the temporary manager is undone.
-    CDummyUndoManager discard;
-    auto* temporary = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
-    if (!temporary)
-        return false;
-    temporary->Initialize(&discard, m_geomManager->GetModelUnits(), id::invalidID, nullptr, nullptr);
-    CGeomOperationsManager& source = *temporary->GetGeomOperationsManager();
-    source.ReadPastedObjects(block);
-    if (const io::CBlock* dependencies = block.FindBlock(L"GeometryDependencies"))
-        source.ReadGeometryDependencies(*dependencies);
-    const bool pasted = !source.m_parts.empty() && PasteForImport(source, idMap, false);
-    DestroyGeometryManager(temporary);
-    return pasted;
-}
+    CDataExchangeContext context = DefaultContext();
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    IUndoManager* undo = UndoManager();
+    io::CReadError status;
+    std::vector<CGeometryDependencyObject*> added;
 
-bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& idMap, bool keepIDs)
-{
-    // A second region is not pasted.
-    if (source.HasRegion()) {
-        const int regionID = source.GetRegionPartID();
-        if (HasRegion() && source.m_parts.count(regionID)) {
-            PostPasteMessage(0, 21, 120077, AString());
-            delete source.m_parts[regionID];
-            source.m_parts.erase(regionID);
-        }
-    }
-    const id::ID firstFree = GetNextUniqueID(0);
-    if (keepIDs) {
-        idMap.KeepOriginalIDs();
-        AdvanceIDsPastIDMap(idMap);
-    } else {
-        source.ReassignPastedIDs(idMap, *this);
-    }
-    source.RekeyModelMaps();
-    RegisterPastedObjects(idMap, source);
-
-    // What rested on the copy's global coordinate system rests on this
-    // model's current one.
-    CCoordinateSystem* sourceGlobal = source.FindCoordinateSystem(kGlobalCSID);
-    const int current = GetCurrentCoordinateSystemID();
-    if (sourceGlobal && current != kGlobalCSID)
-        sourceGlobal->SetObjectID(current);
-    io::CBlock transfer(L"TopLevelPasteBlockForImport");
-    source.WriteModelForPaste(transfer);
-    if (sourceGlobal)
-        sourceGlobal->SetObjectID(kGlobalCSID);
-
-    std::set<int> before[5];
-    for (const auto& [id, part] : m_parts)
-        before[0].insert(id);
-    for (const auto& [id, part] : m_operandParts)
-        before[1].insert(id);
-    for (const auto& [id, cs] : m_coordinateSystems)
-        before[2].insert(id);
-    for (const auto& [id, plane] : m_planes)
-        before[3].insert(id);
-    for (const auto& [id, point] : m_points)
-        before[4].insert(id);
-    ReadPastedObjects(transfer, keepIDs ? id::initialID + 5 : firstFree);
-
-    // The new objects leave the maps and come back through undo records, and
-    // so do their links: undo takes the paste back whole.
-    std::set<int> pastedObjects;
-    auto reinsert = [&](auto& map, const std::set<int>& old, auto delta) {
-        for (auto it = map.begin(); it != map.end();) {
-            if (old.count(it->first)) {
-                ++it;
+    if (const io::CBlock* systems = operations.FindBlock(L"CoordinateSystems"))
+        for (const io::CBlock_item& item : *systems) {
+            const io::CBlock* csBlock = item.GetIfBlock();
+            if (!csBlock)
+                continue;
+            CGeometryDependencyObject* object = ReadOperation(this, *csBlock, status, context);
+            auto* cs = dynamic_cast<CCoordinateSystem*>(object);
+            if (!cs || cs->IsGlobal() || m_coordinateSystems.count(cs->GetID())) {
+                delete object;
                 continue;
             }
-            delta->RecordItem(it->first, it->second, true);
-            it = map.erase(it);
+            const int id = cs->GetID();
+            auto delta = std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false);
+            delta->RecordItem(id, cs, true);
+            delta->Apply();
+            pastesupport::Hand(undo, std::move(delta));
+            CreateDefaultPlanes(cs);
+            auto planes = std::make_unique<CPlaneMapDeltaState>(m_planes, true);
+            for (int i = 0; i < 3; ++i)
+                if (auto it = m_planes.find(cs->GetFirstPlaneID() + i); it != m_planes.end())
+                    planes->RecordItem(it->first, it->second, true);
+            pastesupport::Hand(undo, std::move(planes));
+            if (info) {
+                info->AddInfoType(2);
+                info->AddInfoSubType(16);
+                info->AddNewCoordinateSystemID(id);
+                info->AddNewOperationID(id);
+            }
+            added.push_back(cs);
         }
-        delta->Apply();
-        return delta;
-    };
-    auto parts = reinsert(m_parts, before[0], std::make_unique<CPartMapDeltaState>(m_parts, false));
-    auto operands = reinsert(m_operandParts, before[1], std::make_unique<CPartMapDeltaState>(m_operandParts, false));
-    auto systems = reinsert(m_coordinateSystems, before[2],
-                            std::make_unique<CCoordinateSystemMapDeltaState>(m_coordinateSystems, false));
-    auto planes = reinsert(m_planes, before[3], std::make_unique<CPlaneMapDeltaState>(m_planes, false));
-    auto points = reinsert(m_points, before[4], std::make_unique<CPointMapDeltaState>(m_points, false));
-    for (const auto* map : {&parts->GetInsertedItems(), &operands->GetInsertedItems()})
-        for (const auto& [id, part] : *map)
-            for (CGeometryDependencyObject* op : part->GetOperationList())
-                pastedObjects.insert(op->GetID());
-    for (const auto& [id, cs] : systems->GetInsertedItems())
-        pastedObjects.insert(id);
-    for (const auto& [id, plane] : planes->GetInsertedItems())
-        pastedObjects.insert(id);
-    for (const auto& [id, point] : points->GetInsertedItems())
-        pastedObjects.insert(id);
 
-    // Links are read only for the pasted objects: a block cannot tie the
-    // model's own objects to anything.
-    if (const io::CBlock* dependencies = transfer.FindBlock(L"GeometryDependencies"))
-        for (const io::CBlock_item& item : *dependencies)
-            if (const io::CBlock* record = item.GetIfBlock(); record && pastedObjects.count(RecordChildID(*record)))
-                ReadDependencyRecord(*record);
-    auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    for (int id : pastedObjects) {
-        CGeometryDependencyObject* object = FindDependencyObject(id);
-        if (!object)
+    for (int group = 0; group < 2; ++group) {
+        const io::CBlock* partsBlock = operations.FindBlock(pastesupport::kPartBlocks[group]);
+        if (!partsBlock)
             continue;
-        const DependencyObject::ObjectList parents = object->GetParents();
+        auto& map = group == 0 ? m_parts : m_operandParts;
+        for (const io::CBlock_item& item : *partsBlock) {
+            const io::CBlock* partBlock = item.GetIfBlock();
+            if (!partBlock)
+                continue;
+            CPart* part = CPart::ReadPartFromBlock(this, *partBlock, status, context);
+            if (!part)
+                continue;
+            const int id = part->GetID();
+            if (id == id::invalidID || m_parts.count(id) || m_operandParts.count(id)) {
+                delete part;
+                continue;
+            }
+            auto delta = std::make_unique<CPartMapDeltaState>(map, false);
+            delta->RecordItem(id, part, true);
+            delta->Apply();
+            pastesupport::Hand(undo, std::move(delta));
+            if (info) {
+                info->AddInfoType(part->IsModel() ? 1 : 2);
+                info->AddInfoSubType(16);
+                if (group == 0)
+                    info->AddNewElement(id);
+                for (CGeometryDependencyObject* op : part->GetOperationList())
+                    info->AddNewOperationID(static_cast<int>(op->GetID()));
+            }
+            for (CGeometryDependencyObject* op : part->GetOperationList())
+                added.push_back(op);
+            if (group == 0)
+                m_geomManager->NotifyPartChanged(16, part);
+        }
+    }
+
+    if (const io::CBlock* planes = operations.FindBlock(L"Planes"))
+        for (const io::CBlock_item& item : *planes) {
+            const io::CBlock* sub = item.GetIfBlock();
+            if (!sub || sub->Name().CompareNoCase(L"CSGeometryPlane") == 0)
+                continue;
+            CPlane3DDefinition* plane = ReadPlaneDefinition(this, *sub, status);
+            if (!plane || !plane->GetReferenceOperation() || m_planes.count(static_cast<int>(plane->GetID()))) {
+                delete plane;
+                continue;
+            }
+            const int id = static_cast<int>(plane->GetID());
+            auto delta = std::make_unique<CPlaneMapDeltaState>(m_planes, false);
+            delta->RecordItem(id, plane, true);
+            delta->Apply();
+            pastesupport::Hand(undo, std::move(delta));
+            if (info) {
+                info->AddInfoType(2);
+                info->AddNewPlaneID(id);
+            }
+            added.push_back(plane->GetReferenceOperation());
+        }
+    if (const io::CBlock* points = operations.FindBlock(L"Points"))
+        for (const io::CBlock_item& item : *points) {
+            const io::CBlock* sub = item.GetIfBlock();
+            if (!sub)
+                continue;
+            CPoint3DDefinition* point = ReadPointDefinition(this, *sub, status);
+            if (!point || !point->GetReferenceOperation() || m_points.count(static_cast<int>(point->GetID()))) {
+                delete point;
+                continue;
+            }
+            const int id = static_cast<int>(point->GetID());
+            auto delta = std::make_unique<CPointMapDeltaState>(m_points, false);
+            delta->RecordItem(id, point, true);
+            delta->Apply();
+            pastesupport::Hand(undo, std::move(delta));
+            if (info) {
+                info->AddInfoType(2);
+                info->AddNewPointID(id);
+            }
+            added.push_back(point->GetReferenceOperation());
+        }
+
+    // The edges are read as stored, then taken back and made again through
+    // one undo record, so that undoing the paste leaves no edge from a
+    // pasted object to this model's objects.
+    ReadGeometryDependencies(dependencies);
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    for (CGeometryDependencyObject* object : added) {
+        const std::vector<DependencyObject*> parents(object->GetParents().begin(), object->GetParents().end());
         for (DependencyObject* parent : parents) {
             object->RemoveParent(parent);
             graph->AddEdge(object, parent, true);
         }
     }
     graph->Apply();
-    if (IUndoManager* undo = UndoManager()) {
-        undo->AddDeltaState(std::move(parts));
-        undo->AddDeltaState(std::move(operands));
-        undo->AddDeltaState(std::move(systems));
-        undo->AddDeltaState(std::move(planes));
-        undo->AddDeltaState(std::move(points));
-        undo->AddDeltaState(std::move(graph));
-    }
-    for (const auto& [id, part] : m_parts)
-        if (!before[0].count(id))
-            m_geomManager->NotifyPartChanged(16, part);
-
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    TAV_ASSERT_TEXT(main, "mgrInst");
-    if (main)
-        RegenerateInstance(main, true);
-    UpdateRegionPart(main, true);
-    UpdateAllObjectsList(true);
-    return true;
+    pastesupport::Hand(undo, std::move(graph));
+    UpdateRegionPart(m_geomManager->GetMainInstance(), false);
 }
 
-void CGeomOperationsManager::ReassignPastedIDs(CSolidraIDMap& idMap, TarvexRangedIDServerManager& idSource)
+// ---------------------------------------------------------------- model-wide
+
+void CGeomOperationsManager::ResetInvalidPartCoordinateSystems(bool onlyValid)
 {
-    for (int fixed : {kGlobalCSID, static_cast<int>(id::initialID), kAllObjectsListID})
-        if (idMap.GetOperationIDMap().count(fixed) == 0)
-            idMap.AddOperationID(fixed, fixed);
-    for (const auto* map : {&m_parts, &m_operandParts})
-        for (const auto& [id, part] : *map) {
-            part->ReassignIDs(idMap, idSource);
-            if (idMap.GetPartIDMap().count(id) == 0)
-                idMap.AddPartID(id, part->GetID());
+    std::vector<AString> names;
+    for (int group = 0; group < 2; ++group)
+        for (const auto& [id, part] : group == 0 ? m_parts : m_operandParts) {
+            TAV_ASSERT_TEXT(part, "part");
+            if (!part)
+                continue;
+            const int csID = part->GetPartCoordinateSystemID();
+            // A part without a coordinate system has none to lose, whatever
+            // the flag says.
+            if (csID == id::invalidID || FindCoordinateSystem(csID))
+                continue;
+            part->SetPartCoordinateSystemID(id::invalidID);
+            if (group == 0)
+                names.push_back(part->GetName());
         }
-    for (const auto& [id, plane] : m_planes)
-        if (id >= id::invalidID && !plane->IsCSPlane() && plane->GetReferenceOperation())
-            plane->GetReferenceOperation()->ReassignID(idMap, idSource);
-    for (const auto& [id, point] : m_points)
-        if (point->GetReferenceOperation())
-            point->GetReferenceOperation()->ReassignID(idMap, idSource);
-    for (const auto& [id, cs] : m_coordinateSystems)
-        if (!cs->IsGlobal())
-            cs->ReassignID(idMap, idSource);
-    ApplyIDMapToAll(idMap);
+    if (names.empty())
+        return;
+    AString text;
+    for (size_t i = 0; i < names.size(); ++i)
+        text += (i ? L", " : L"") + names[i];
+    PostGeometryMessage(0, 136, -1, {text});
 }
 
-void CGeomOperationsManager::ApplyIDMapToAll(const CSolidraIDMap& idMap)
+bool CGeomOperationsManager::HasUserObjects() const
 {
-    for (const auto* map : {&m_parts, &m_operandParts})
-        for (const auto& [id, part] : *map)
-            part->ApplyIDMap(idMap);
-    // The planes of coordinate systems follow their systems' new IDs.
-    for (const auto& [id, plane] : m_planes)
-        if (plane->GetReferenceOperation())
-            plane->GetReferenceOperation()->ApplyIDMap(idMap);
-    for (const auto& [id, point] : m_points)
-        if (point->GetReferenceOperation())
-            point->GetReferenceOperation()->ApplyIDMap(idMap);
-    for (const auto& [id, cs] : m_coordinateSystems)
-        cs->ApplyIDMap(idMap);
+    return !m_parts.empty() || !m_operandParts.empty() || !m_points.empty() || m_coordinateSystems.size() > 1 ||
+           m_planes.size() > 3 || m_entityLists.size() > 1;
 }
 
-void CGeomOperationsManager::RekeyModelMaps()
+void CGeomOperationsManager::DeleteAllUserObjects()
 {
-    auto rekey = [](auto& map) {
-        std::remove_reference_t<decltype(map)> rekeyed;
-        for (const auto& [id, object] : map)
-            if (object)
-                rekeyed[static_cast<int>(object->GetID())] = object;
-        map.swap(rekeyed);
-    };
-    rekey(m_parts);
-    rekey(m_operandParts);
-    rekey(m_points);
-    rekey(m_coordinateSystems);
-    rekey(m_planes);
-}
-
-void CGeomOperationsManager::RegisterPastedObjects(CSolidraIDMap& idMap, CGeomOperationsManager& source)
-{
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    TAV_ASSERT_TEXT(info, "cmdInfo");
-    // First pass: the names that are free here are registered, so that a
-    // clashing name chosen in the second pass never takes one of them.
-    std::vector<std::function<void()>> renames;
-    auto name = [&](const AString& current, bool taken, const std::function<void(const AString&)>& rename) {
-        if (!taken) {
-            SetNameWithUndo(AString(), current);
-            return;
-        }
-        renames.push_back([this, current, rename] {
-            const AString unique = m_nameServer.GetUniqueName(current);
-            rename(unique);
-            SetNameWithUndo(AString(), unique);
-        });
-    };
-    for (const auto* map : {&source.m_parts, &source.m_operandParts}) {
-        const bool toplevel = map == &source.m_parts;
-        for (const auto& [id, part] : *map) {
-            if (info) {
-                if (toplevel) {
-                    info->AddInfoType(part->IsModel() ? 1 : 2);
-                    info->AddInfoSubType(16);
-                }
-                info->AddNewElement(id);
-                for (CGeometryDependencyObject* op : part->GetOperationList())
-                    info->AddNewOperationID(op->GetID());
-            }
-            const AString old = part->GetName();
-            const bool taken = !IsPartNameUnused(old);
-            if (!taken)
-                idMap.AddPartName(old, old);
-            name(old, taken, [part, old, &idMap](const AString& unique) {
-                part->SetNameNOUndo(unique);
-                idMap.AddPartName(old, unique);
-            });
-        }
-    }
-    for (const auto& [id, plane] : source.m_planes) {
-        if (plane->IsCSPlane())
-            continue;
-        if (info) {
-            info->AddInfoType(2);
-            info->AddInfoSubType(16);
-            info->AddNewPlaneID(id);
-            info->AddNewOperationID(id);
-        }
-        name(plane->GetName(), !IsPlaneNameUnused(plane->GetName()),
-             [plane](const AString& unique) { plane->GetAttributes().SetName(unique); });
-    }
-    for (const auto& [id, point] : source.m_points) {
-        if (info) {
-            info->AddInfoType(2);
-            info->AddInfoSubType(16);
-            info->AddNewPointID(id);
-            info->AddNewOperationID(id);
-        }
-        name(point->GetName(), !IsPointNameUnused(point->GetName()),
-             [point](const AString& unique) { point->GetAttributes().SetName(unique); });
-    }
-    for (const auto& [id, cs] : source.m_coordinateSystems) {
-        if (cs->IsGlobal())
-            continue;
-        if (info) {
-            info->AddInfoType(2);
-            info->AddInfoSubType(16);
-            info->AddNewCoordinateSystemID(id);
-            info->AddNewOperationID(id);
-        }
-        name(cs->GetName(), !IsCoordinateSystemNameUnused(cs->GetName()),
-             [cs](const AString& unique) { cs->SetNameNoUndo(unique); });
-    }
-    for (const auto& rename : renames)
-        rename();
+    std::vector<int> ids;
+    GetPartIDs(ids);
+    for (int id : ids)
+        if (FindPart(id, false))
+            DeletePartWithUndo(id, false);
+    DeleteUnreferencedOperandParts();
+    std::vector<int> systems;
+    GetCoordinateSystemIDs(systems);
+    for (int id : systems)
+        if (id != kGlobalCSID && FindCoordinateSystem(id))
+            DeleteWithDependents(FindCoordinateSystem(id), false);
+    std::vector<int> points;
+    GetPointIDs(points);
+    for (int id : points)
+        DeletePoint(id);
+    std::vector<int> planes;
+    GetPlaneIDs(planes);
+    for (int id : planes)
+        if (CPlane3DDefinition* plane = FindPlane(id); plane && !plane->IsCSPlane())
+            DeletePlane(id);
+    m_currentCS = FindCoordinateSystem(kGlobalCSID);
 }

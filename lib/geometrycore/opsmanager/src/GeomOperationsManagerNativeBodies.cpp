@@ -221,63 +221,9 @@ bool CGeomOperationsManager::PurgePartHistory(CPart* part)
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
     if (!main || !part || !FindPart(part->GetID(), false) || !main->GetPartBody(part->GetID()))
         return false;
-    // Only a history nothing outside it depends on is purged here: the
-    // purge of dependants (other parts, face systems, planes, points) is
-    // not done, and such a part is refused.
-    const CPart::OperationList& history = part->GetOperationList();
-    for (CGeometryDependencyObject* op : history)
-        for (DependencyObject* child : op->GetChildren())
-            if (std::find(history.begin(), history.end(), child) == history.end())
-                return false;
-    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
-    INativeKernel* kernel = main->GetNativeKernel();
-    IBody* copy = kernel ? kernel->CloneBody(body, 1, -1) : nullptr;
-    if (!copy)
-        return false;
-    // The old operations' bodies leave the instance before the new body,
-    // which carries the same IDs, enters it.
-    std::vector<int> oldIDs;
-    for (CGeometryDependencyObject* op : history)
-        oldIDs.push_back(op->GetID());
-    for (int id : oldIDs)
-        main->ForgetObject(id);
-    auto* native = new CNativeBodyOperation(FetchNextUniqueID(0), this, global);
-    native->SetParentPart(part);
-    CNativeBodyParameters parameters(m_geomManager, L"PurgedPart");
-    const bool adopted = native->AdoptBody(parameters, copy, false) != nullptr;
-    DropBody(copy);
-    if (!adopted) {
-        main->ForgetObject(native->GetID());
-        delete native;
-        RegenerateInstance(main, true);
-        return false;
-    }
-    auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    // Last parent first: undo replays in reverse and restores the parents in their order.
-    for (CGeometryDependencyObject* op : history)
-        for (auto it = op->GetParents().rbegin(); it != op->GetParents().rend(); ++it)
-            graph->AddEdge(op, *it, false);
-    graph->AddEdge(native, global, true);
-    auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
-    for (size_t i = history.size(); i-- > 0;)
-        list->RecordOperation(*std::next(history.begin(), static_cast<std::ptrdiff_t>(i)), i, false);
-    list->RecordOperation(native, 0, true);
-    graph->Apply();
-    list->Apply();
-    if (CGeometryTarvexCommandInfo* info = CommandInfo()) {
-        info->AddInfoType(part->IsModel() ? 1 : 2);
-        info->AddInfoSubType(4);
-        info->AddEditedElement(part->GetID());
-        info->AddNewOperationID(native->GetID());
-        for (int id : oldIDs)
-            info->AddDeletedOperationID(id);
-    }
-    if (IUndoManager* undo = UndoManager()) {
-        undo->AddDeltaState(std::move(graph));
-        undo->AddDeltaState(std::move(list));
-    }
-    DeleteUnreferencedOperandParts();
-    return true;
+    PurgeHistory({part->GetID()});
+    return !part->GetOperationList().empty() &&
+           dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().back()) != nullptr;
 }
 
 bool CGeomOperationsManager::FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID)

@@ -1,85 +1,222 @@
-// Purging the histories of parts and of the parts built on them.
+// Purging the history of parts: each purged part keeps its body as one
+// native-body operation; what was built on the purged histories goes.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "brixel/INativeKernel.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/NativeBodyParameters.h"
+#include "geomkernel/UndoManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryMessages.h"
+#include "geometrycore/GeometryOperation.h"
+#include "geometrycore/ModelMapDeltaStates.h"
+#include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/PrimitiveOperation.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Geometry3D.h"
+#include "halvane/Units.h"
 
-namespace {
-// The listed top-level parts and the top-level parts whose histories rest
-// on them, directly or not.
-std::set<int> PartsToPurge(const CGeomOperationsManager& ops, const std::vector<int>& partIDs)
+void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const
 {
-    std::set<int> parts;
-    std::set<DependencyObject*> seen;
-    std::vector<DependencyObject*> stack;
-    for (int id : partIDs)
-        if (CPart* part = ops.FindPart(id, false)) {
-            parts.insert(id);
-            stack.push_back(part->GetLastBodyOperation());
-        }
+    // Everything that depends on the listed parts' last body operations.
+    std::set<const DependencyObject*> affected;
+    std::vector<const DependencyObject*> stack;
+    for (int id : partIDs) {
+        const CPart* part = FindPart(id, false);
+        CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+        if (last && affected.insert(last).second)
+            stack.push_back(last);
+    }
     while (!stack.empty()) {
-        DependencyObject* object = stack.back();
+        const DependencyObject* object = stack.back();
         stack.pop_back();
-        if (!object || !seen.insert(object).second)
-            continue;
-        if (auto* geom = dynamic_cast<CGeometryDependencyObject*>(object))
-            if (IPart* owner = geom->GetReferencePart(); owner && ops.FindPart(owner->GetID(), false))
-                parts.insert(owner->GetID());
-        for (DependencyObject* child : object->GetChildren())
-            stack.push_back(child);
+        for (const DependencyObject* child : object->GetChildren())
+            if (affected.insert(child).second)
+                stack.push_back(child);
     }
-    return parts;
-}
-
-AString AlsoPurgedLine(const CGeomOperationsManager& ops, const std::set<int>& parts, const std::vector<int>& listed)
-{
-    AString names;
-    for (int id : parts) {
-        if (std::find(listed.begin(), listed.end(), id) != listed.end())
-            continue;
-        if (!names.empty())
-            names += L", ";
-        names += ops.FindPart(id, false)->GetName();
+    std::map<const DependencyObject*, int> planeOf, pointOf;
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            planeOf[plane->GetReferenceOperation()] = id;
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            pointOf[point->GetReferenceOperation()] = id;
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    for (const DependencyObject* object : affected) {
+        if (auto* cs = dynamic_cast<const CCoordinateSystem*>(object)) {
+            if (!cs->IsGlobal())
+                effects.systems.insert(cs->GetID());
+        } else if (auto it = planeOf.find(object); it != planeOf.end()) {
+            effects.planes.insert(it->second);
+        } else if (auto it2 = pointOf.find(object); it2 != pointOf.end()) {
+            effects.points.insert(it2->second);
+        } else if (auto* op = dynamic_cast<const CGeometryDependencyObject*>(object)) {
+            const int partID = static_cast<int>(op->GetParentPartID());
+            if (FindPart(partID, false))
+                (main && main->GetPartBody(partID) ? effects.purged : effects.invalid).insert(partID);
+            else if (FindPart(partID, true))
+                effects.operands.insert(partID);
+        }
     }
-    return names.empty() ? AString() : AString(L"The following parts will also be purged: ") + names;
+    // The message lines, names in ID order.
+    auto line = [&effects](const wchar_t* title, const std::vector<AString>& names) {
+        if (names.empty())
+            return;
+        AString text = title;
+        for (size_t i = 0; i < names.size(); ++i)
+            text += (i ? L", " : L"") + names[i];
+        effects.lines.push_back(text);
+    };
+    std::vector<AString> names;
+    for (int id : effects.purged)
+        if (std::find(partIDs.begin(), partIDs.end(), id) == partIDs.end())
+            names.push_back(FindPart(id, false)->GetName());
+    line(L"The following parts will also be purged: ", names);
+    names.clear();
+    for (int id : effects.invalid)
+        names.push_back(FindPart(id, false)->GetName());
+    line(L"The following invalid parts will be deleted: ", names);
+    names.clear();
+    for (int id : effects.systems)
+        names.push_back(FindCoordinateSystem(id)->GetName());
+    line(L"The following coordinate systems will be deleted: ", names);
+    names.clear();
+    for (int id : effects.points)
+        names.push_back(FindPoint(id)->GetName());
+    line(L"The following points will be deleted: ", names);
+    names.clear();
+    for (int id : effects.planes)
+        names.push_back(FindPlane(id)->GetName());
+    line(L"The following planes will be deleted: ", names);
 }
-} // namespace
 
 void CGeomOperationsManager::GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const
 {
-    const AString line = AlsoPurgedLine(*this, PartsToPurge(*this, partIDs), partIDs);
-    if (!line.empty())
+    PurgeEffects effects;
+    CollectPurgeEffects(partIDs, effects);
+    for (const AString& line : effects.lines)
         text += line + L"\n";
 }
 
-std::set<int> CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
+int CGeomOperationsManager::CreateCoordinateSystemFromTransform(const CTransf3D& transform)
 {
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled() == true, "m_geomManager->IsStartOperationCalled() == true");
-    const std::set<int> wanted = PartsToPurge(*this, partIDs);
-    // A part is purged once nothing outside its history rests on it, so the
-    // parts built on others go first; each round purges what it can.
-    std::set<int> left = wanted, purged;
-    for (bool progress = true; progress && !left.empty();) {
-        progress = false;
-        for (auto it = left.begin(); it != left.end();) {
-            CPart* part = FindPart(*it, false);
-            if (part && PurgePartHistory(part)) {
-                purged.insert(*it);
-                it = left.erase(it);
-                progress = true;
-            } else {
-                ++it;
+    SetCurrentCoordinateSystem(kGlobalCSID);
+    const int unit = m_geomManager->GetModelUnits();
+    const CPos3D origin = transform.Transform(CPos3D(0, 0, 0));
+    const CVec3D x = transform.TransformVector(CVec3D(1, 0, 0));
+    const CVec3D y = transform.TransformVector(CVec3D(0, 1, 0));
+    CRelativeCSParameters parameters(m_geomManager, unit);
+    const Value values[9] = {Value(Units::ConvertToSI(origin.x(), unit), unit),
+                             Value(Units::ConvertToSI(origin.y(), unit), unit),
+                             Value(Units::ConvertToSI(origin.z(), unit), unit),
+                             Value(x.x(), 90), Value(x.y(), 90), Value(x.z(), 90),
+                             Value(y.x(), 90), Value(y.y(), 90), Value(y.z(), 90)};
+    parameters.SetValues(values);
+    ICoordinateSystem* cs = CreateRelativeCS(parameters);
+    TAV_ASSERT_TEXT(cs, "iCS");
+    auto* created = dynamic_cast<CCoordinateSystem*>(cs);
+    if (!created)
+        return id::invalidID;
+    const AString name = m_nameServer.GetUniqueName(L"PurgedCS1");
+    created->SetName(name);
+    return created->GetID();
+}
+
+void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
+{
+    PurgeEffects effects;
+    CollectPurgeEffects(partIDs, effects);
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    TAV_ASSERT_TEXT(main, "mgrInst");
+    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
+    if (!kernel)
+        return;
+    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+
+    // Purged parts standing in a system that goes get a new one in its place.
+    std::map<int, int> replacedSystems;
+    for (int id : effects.purged) {
+        const int csID = FindPart(id, false)->GetPartCoordinateSystemID();
+        if (effects.systems.count(csID))
+            replacedSystems[csID] = id::invalidID;
+    }
+    std::map<int, IBody*> clones;
+    for (int id : effects.purged)
+        if (IBody* body = main->GetPartBody(id))
+            clones[id] = kernel->CloneBody(body, 1, -1);
+    for (auto& [csID, replacement] : replacedSystems) {
+        CTransf3D transform;
+        replacement = main->GetCoordinateSystemTransformCopy(csID, transform)
+                          ? CreateCoordinateSystemFromTransform(transform)
+                          : id::invalidID;
+        TAV_ASSERT_TEXT(replacement != id::invalidID, "0");
+        if (replacement == id::invalidID)
+            replacement = kGlobalCSID;
+    }
+
+    IUndoManager* undo = UndoManager();
+    CGeometryTarvexCommandInfo* info = CommandInfo();
+    for (auto& [id, clone] : clones) {
+        CPart* part = FindPart(id, false);
+        TAV_ASSERT_TEXT(clone && part, "cloneBody");
+        if (!clone || !part)
+            continue;
+        // The old operations' bodies leave the instance before the new body,
+        // which carries the same IDs, enters it; the new operation takes the
+        // part while the part still answers its ID.
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            main->ForgetObject(op->GetID());
+        auto* native = new CNativeBodyOperation(FetchNextUniqueID(0), this, global);
+        native->SetParentPart(part);
+        CNativeBodyParameters parameters(m_geomManager, L"PurgedPart");
+        const bool adopted = native->AdoptBody(parameters, clone, false) != nullptr;
+        TAV_ASSERT_TEXT(adopted, "0");
+        RemoveWholeHistory(id, part);
+        auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
+        list->RecordOperation(native, 0, true);
+        list->Apply();
+        auto graph = std::make_unique<CDependencyGraphDeltaState>();
+        graph->AddEdge(native, global, true);
+        graph->Apply();
+        if (info) {
+            info->AddInfoType(2);
+            info->AddNewOperationID(static_cast<int>(native->GetID()));
+        }
+        if (undo) {
+            undo->AddDeltaState(std::move(list));
+            undo->AddDeltaState(std::move(graph));
+        }
+        m_geomManager->NotifyPartChanged(4, part);
+        DropBody(clone);
+        clone = nullptr;
+        if (auto it = replacedSystems.find(part->GetPartCoordinateSystemID()); it != replacedSystems.end()) {
+            part->SetPartCoordinateSystemID(it->second);
+            if (info) {
+                info->AddInfoType(part->IsModel() ? 1 : 2);
+                info->AddInfoSubType(4);
+                info->AddEditedElement(id);
             }
         }
     }
-    const AString line = AlsoPurgedLine(*this, purged, partIDs);
-    if (!line.empty())
+    DeleteCollectedObjects({}, effects.operands, effects.points, effects.planes, effects.systems);
+    for (int id : effects.invalid)
+        if (FindPart(id, false))
+            DeletePartRecord(id, false);
+    for (const AString& line : effects.lines)
         PostGeometryMessage(0, 193, -1, {line});
-    for (int id : left)
-        if (CPart* part = FindPart(id, false))
-            PostGeometryMessage(1, 176, -1, {part->GetName()});
-    if (!purged.empty())
+    // The parts the purged histories had consumed serve nothing now.
+    DeleteUnreferencedOperandParts();
+    if (!effects.purged.empty() || !effects.invalid.empty())
         UpdateAllObjectsList(true);
-    UpdateRegionPart(m_geomManager->GetMainInstance(), true);
-    return purged;
+    UpdateRegionPart(main, true);
 }

@@ -108,10 +108,69 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
     // The IDs the built-in objects took at construction.
     claims.Claim({id::initialID, kAllObjectsListID - id::initialID + 3});
 
-    err += ReadCoordinateSystems(block, claims, context);
+    if (const io::CBlock* systems = block.FindBlock(L"CoordinateSystems")) {
+        io::CReadError status;
+        for (const io::CBlock_item& item : *systems) {
+            const io::CBlock* csBlock = item.GetIfBlock();
+            if (!csBlock)
+                continue;
+            CGeometryDependencyObject* object = ReadOperation(this, *csBlock, status, context);
+            TAV_ASSERT_TEXT(object, "obj");
+            auto* cs = dynamic_cast<CCoordinateSystem*>(object);
+            if (!cs || cs->IsGlobal() || cs->GetID() == id::invalidID) {
+                delete object;
+                continue;
+            }
+            // Nothing refers to a system before it is in the map: one that
+            // is refused here can go at once.
+            if (!AcceptStoredCoordinateSystem(cs, claims)) {
+                status += io::kPartlyRead;
+                delete cs;
+                continue;
+            }
+            m_coordinateSystems[cs->GetID()] = cs;
+            CreateDefaultPlanes(cs);
+        }
+        err += status;
+    } else {
+        err += io::kKeyNotFound;
+    }
+
     // Reference coordinate systems are resolved while the parts are read, so
-    // systems come first.
-    err += ReadPartMaps(block, claims, context);
+    // systems come first; systems that refer to systems read after them are
+    // resolved now.
+    for (auto& [name, map] : {std::pair{L"ToplevelParts", &m_parts}, std::pair{L"OperandParts", &m_operandParts}}) {
+        const io::CBlock* partsBlock = block.FindBlock(name);
+        if (!partsBlock) {
+            err += io::kKeyNotFound;
+            break;
+        }
+        io::CReadError status;
+        for (const io::CBlock_item& item : *partsBlock) {
+            const io::CBlock* partBlock = item.GetIfBlock();
+            if (!partBlock)
+                continue;
+            CPart* part = CPart::ReadPartFromBlock(this, *partBlock, status, context);
+            if (!part)
+                continue;
+            const int id = part->GetID();
+            TAV_ASSERT_TEXT(id != id::invalidID, "part->GetID() != id::invalidID");
+            if (id == id::invalidID) {
+                delete part;
+                continue;
+            }
+            // A part whose IDs are taken already (by an earlier part, a
+            // coordinate system or a built-in object) or lie outside the
+            // model's range is refused; the earlier owner stays.
+            if (!AcceptStoredPart(part, claims, status)) {
+                status += io::kPartlyRead;
+                delete part;
+                continue;
+            }
+            (*map)[id] = part;
+        }
+        err += status;
+    }
     ReadReferenceObjects(block, err, claims);
     if (const io::CBlock* region = block.FindBlock(L"RegionIdentity")) {
         auto identity = std::make_unique<CRegionOperationIdentity>(this);
@@ -151,83 +210,6 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         }
     }
     RecordError(err);
-    return err;
-}
-
-io::ReadError CGeomOperationsManager::ReadCoordinateSystems(const io::CBlock& block, CStoredIDClaims& claims,
-                                                            CDataExchangeContext& context)
-{
-    io::CReadError err;
-    if (const io::CBlock* systems = block.FindBlock(L"CoordinateSystems")) {
-        io::CReadError status;
-        for (const io::CBlock_item& item : *systems) {
-            const io::CBlock* csBlock = item.GetIfBlock();
-            if (!csBlock)
-                continue;
-            CGeometryDependencyObject* object = ReadOperation(this, *csBlock, status, context);
-            TAV_ASSERT_TEXT(object, "obj");
-            auto* cs = dynamic_cast<CCoordinateSystem*>(object);
-            if (!cs || cs->IsGlobal() || cs->GetID() == id::invalidID) {
-                delete object;
-                continue;
-            }
-            // Nothing refers to a system before it is in the map: one that
-            // is refused here can go at once.
-            if (!AcceptStoredCoordinateSystem(cs, claims)) {
-                status += io::kPartlyRead;
-                delete cs;
-                continue;
-            }
-            m_coordinateSystems[cs->GetID()] = cs;
-            CreateDefaultPlanes(cs);
-        }
-        err += status;
-    } else {
-        err += io::kKeyNotFound;
-    }
-
-    return err;
-}
-
-io::ReadError CGeomOperationsManager::ReadPartMaps(const io::CBlock& block, CStoredIDClaims& claims,
-                                                   CDataExchangeContext& context)
-{
-    io::CReadError err;
-    // Reference coordinate systems are resolved while the parts are read, so
-    // systems come first; systems that refer to systems read after them are
-    // resolved now.
-    for (auto& [name, map] : {std::pair{L"ToplevelParts", &m_parts}, std::pair{L"OperandParts", &m_operandParts}}) {
-        const io::CBlock* partsBlock = block.FindBlock(name);
-        if (!partsBlock) {
-            err += io::kKeyNotFound;
-            break;
-        }
-        io::CReadError status;
-        for (const io::CBlock_item& item : *partsBlock) {
-            const io::CBlock* partBlock = item.GetIfBlock();
-            if (!partBlock)
-                continue;
-            CPart* part = CPart::ReadPartFromBlock(this, *partBlock, status, context);
-            if (!part)
-                continue;
-            const int id = part->GetID();
-            TAV_ASSERT_TEXT(id != id::invalidID, "part->GetID() != id::invalidID");
-            if (id == id::invalidID) {
-                delete part;
-                continue;
-            }
-            // A part whose IDs are taken already (by an earlier part, a
-            // coordinate system or a built-in object) or lie outside the
-            // model's range is refused; the earlier owner stays.
-            if (!AcceptStoredPart(part, claims, status)) {
-                status += io::kPartlyRead;
-                delete part;
-                continue;
-            }
-            (*map)[id] = part;
-        }
-        err += status;
-    }
     return err;
 }
 
@@ -526,9 +508,7 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
     // parents is damaged.
     if (child->GetID() == kGlobalCSID)
         return io::kPartlyRead;
-    // A count that disagrees with the records is reported; only the
-    // records that are there are read.
-    io::ReadError result = numParents >= 0 && size_t(numParents) == refs.size() - 1 ? io::kNoError : io::kPartlyRead;
+    io::ReadError result = io::kNoError;
     const size_t count = numParents > 0 ? std::min<size_t>(size_t(numParents), refs.size() - 1) : 0;
     for (size_t i = 1; i <= count; ++i) {
         CGeometryDependencyObject* parent = resolve(*refs[i], kind, id);

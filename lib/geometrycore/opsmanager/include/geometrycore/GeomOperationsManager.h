@@ -145,7 +145,6 @@ public:
     bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const;
     bool GetVertexPosition(CPos3D& position, int vertexID) const;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
-    const std::map<int, CPart*>& GetOperandPartMap() const { return m_operandParts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
     // ---- planes, points and entity lists ----
@@ -491,15 +490,6 @@ public:
     // Purges the top-level part's history (PurgeHistory, with what is built
     // on it); false when it has no body or is no top-level part.
     bool PurgePartHistory(CPart* part);
-    // Purges the listed top-level parts and every top-level part built on
-    // them (those first), each with PurgePartHistory; other IDs are ignored.
-    // The parts purged beyond the list are reported (message 193), and so
-    // are the parts whose dependants keep them from being purged (176).
-    // Answers the IDs of the purged parts.
-    std::set<int> PurgeHistory(const std::vector<int>& partIDs);
-    // The line a purge of the parts would report: "The following parts will
-    // also be purged: " and the names of the dependent parts, or nothing.
-    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
     // The common ending of a body edit: the part recorded as edited and the
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
@@ -516,47 +506,47 @@ public:
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
                                        const CCustomGeometryOperationParameters& parameters);
 
+    // ---- purging histories ----
+    // What purging the top-level parts would do, one line each followed by
+    // "\n": the other parts purged along, the invalid parts, coordinate
+    // systems, points and planes deleted. Nothing changes.
+    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
+    // Replaces the history of each listed top-level part, and of every part
+    // built on it, by one native-body operation holding its current body
+    // (IDs kept); dependants without a body and the coordinate systems,
+    // points and planes built on the purged histories are deleted (message
+    // 193 per line). A purged part that stood in a deleted coordinate
+    // system gets a new one ("PurgedCS1" ...) at the same place.
+    virtual void PurgeHistory(const std::vector<int>& partIDs);
+
     // ---- copy and paste ----
-    // Copies the parts (top-level parts, or one operand part alone) with
-    // everything their histories rest on into the block: the named parts
-    // under "ToplevelParts", the other parts they use under "OperandParts",
-    // then "Planes", "Points", "CoordinateSystems", "GeometryDependencies"
-    // and, with a region part, "RegionIdentity". `copiedParts` receives the
-    // named part IDs. False, with nothing written, for an empty or invalid
-    // selection (an operand part copied with others; message 144 when
-    // another operand part has its name).
-    bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, std::vector<int>& copiedParts);
-    // Writes the given objects: parts with only the operations in `operationIDs`
-    // (all of them when null). True when every writer succeeded.
-    bool WriteCopyBlock(const std::set<long>* operationIDs, const std::map<int, CPart*>& parts,
-                        const std::map<int, CPart*>& operandParts, const std::map<int, CPoint3DDefinition*>& points,
-                        const std::map<int, CPlane3DDefinition*>& planes,
-                        const std::map<int, CCoordinateSystem*>& coordinateSystems, io::CBlock& block) const;
-    // The whole model in the copy block's form.
-    bool WriteModelForPaste(io::CBlock& block) const;
-    // Reads a copy block's objects into the model maps. Objects whose IDs lie
-    // below `firstFreeID` (the IDs this model handed out before), repeat an
-    // ID of the block or leave the model's range are refused and reported;
-    // the read errors add up (2 for a missing sub-block) and are recorded.
-    io::ReadError ReadPastedObjects(const io::CBlock& block, id::ID firstFreeID = id::initialID + 5);
-    // Pastes a copy block into this model as one undoable change: every
-    // object takes a new ID and a name unique here (the map records old to
-    // new IDs and part names), the copy's global coordinate system becomes
-    // the current one, and the model is regenerated. False when the block
-    // holds nothing that can be pasted.
-    bool PasteParts(const io::CBlock& block, CSolidraIDMap& idMap);
-    // Moves the source manager's whole content into this model (see
-    // PasteParts); with `keepIDs` the IDs stay and this manager's ID server
-    // moves past them. The source is left to be destroyed.
-    bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& idMap, bool keepIDs);
-    // Gives every object new IDs from `idSource` and remaps all references.
-    void ReassignPastedIDs(CSolidraIDMap& idMap, TarvexRangedIDServerManager& idSource);
-    void ApplyIDMapToAll(const CSolidraIDMap& idMap);
-    // Keys the model maps by their objects' current IDs again.
-    void RekeyModelMaps();
-    // On the target: the source's objects recorded as new in the command info
-    // and given names unique here, registered with undo.
-    void RegisterPastedObjects(CSolidraIDMap& idMap, CGeomOperationsManager& source);
+    // Writes the parts (a single operand part, or top-level parts) and
+    // everything their histories rest on into the block as "ToplevelParts",
+    // "OperandParts", "Planes", "Points", "CoordinateSystems",
+    // "GeometryDependencies" and, with a region, "RegionIdentity"; the record
+    // receives the top-level IDs, the variables used and the material names.
+    // False for an invalid selection (nothing is written).
+    virtual bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record);
+    // Adds the block's objects under new IDs and unique names, standing in the
+    // current coordinate system; the map (a CSolidraIDMap) learns old -> new.
+    // False, with the model unchanged, when the block does not read whole.
+    virtual bool PasteParts(const io::CBlock& block, ISolidraIDMap& map);
+    // Replaces the model's user objects by the block's, keeping its IDs. The
+    // block is read and checked before anything is deleted: a block that
+    // does not read whole leaves the model as it was (false).
+    virtual bool PasteOverParts(const io::CBlock& block);
+    // Merges the source's whole content into this model (the source is left
+    // without user objects); keepIDs false reassigns every ID.
+    bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs);
+    // Parts whose coordinate system is no longer in the model lose it
+    // (message 136 names the top-level ones), with undo. Parts without one
+    // are never named, so the flag changes nothing.
+    void ResetInvalidPartCoordinateSystems(bool onlyValid);
+    // Whether anything beyond the global coordinate system, its planes and
+    // the all-objects list is in the model.
+    bool HasUserObjects() const;
+    // Deletes every user coordinate system, part, point and plane with undo.
+    void DeleteAllUserObjects();
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
@@ -624,9 +614,23 @@ private:
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
     void DeleteModel();
-    io::ReadError ReadCoordinateSystems(const io::CBlock& block, CStoredIDClaims& claims, CDataExchangeContext& context);
-    io::ReadError ReadPartMaps(const io::CBlock& block, CStoredIDClaims& claims, CDataExchangeContext& context);
-
+    struct PurgeEffects {
+        std::set<int> purged, invalid, operands, points, planes, systems;
+        std::vector<AString> lines;
+    };
+    void CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const;
+    // A relative coordinate system in the global one with the transform's
+    // origin and axes, named uniquely from "PurgedCS1"; its ID or invalid.
+    int CreateCoordinateSystemFromTransform(const CTransf3D& transform);
+    // Copy and paste helpers.
+    bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
+    void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
+    long long LargestUsedID() const;
+    // On a paste source: the deepest coordinate system under which every
+    // system the top-level parts rest on lies is replaced by the global one;
+    // it and the systems it rests on are dropped.
+    void PrepareCoordinateSystemsForPaste();
+    void InsertPastedObjects(const io::CBlock& operations, const io::CBlock& dependencies);
     // The creation template of every primitive part: a new ID, the
     // operation built and evaluated once, the part inserted with undo.
     template <class Operation>
