@@ -508,7 +508,9 @@ io::ReadError CGeomOperationsManager::ReadDependencyRecord(const io::CBlock& rec
     // parents is damaged.
     if (child->GetID() == kGlobalCSID)
         return io::kPartlyRead;
-    io::ReadError result = io::kNoError;
+    // A count that disagrees with the records is reported; only the
+    // records that are there are read.
+    io::ReadError result = numParents >= 0 && size_t(numParents) == refs.size() - 1 ? io::kNoError : io::kPartlyRead;
     const size_t count = numParents > 0 ? std::min<size_t>(size_t(numParents), refs.size() - 1) : 0;
     for (size_t i = 1; i <= count; ++i) {
         CGeometryDependencyObject* parent = resolve(*refs[i], kind, id);
