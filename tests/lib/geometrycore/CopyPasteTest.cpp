@@ -240,7 +240,8 @@ TEST_F(CopyPasteTest, PasteOverKeepsTheBlockIDsAndADamagedBlockChangesNothing)
     }
     const std::string before = Text(mgr);
     for (auto& [what, b] : damaged) {
-        EXPECT_FALSE(Command([&] { return Ops()->PasteOverParts(b); })) << what;
+        io::CBlock& pasted = b;
+        EXPECT_FALSE(Command([&] { return Ops()->PasteOverParts(pasted); })) << what;
         EXPECT_EQ(Text(mgr), before) << what;
     }
 

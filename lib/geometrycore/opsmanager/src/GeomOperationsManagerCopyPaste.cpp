@@ -549,16 +549,16 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
     std::vector<Named> named;
     for (const auto* parts : {&source.m_parts, &source.m_operandParts})
         for (const auto& [id, part] : *parts)
-            named.push_back({part->GetName(), [part](const AString& n) { part->SetNameNOUndo(n); }, true, false});
+            named.push_back({part->GetName(), [p = part](const AString& n) { p->SetNameNOUndo(n); }, true, false});
     for (const auto& [id, cs] : source.m_coordinateSystems)
         if (!cs->IsGlobal())
-            named.push_back({cs->GetName(), [cs](const AString& n) { cs->SetNameNoUndo(n); }, false, true});
+            named.push_back({cs->GetName(), [c = cs](const AString& n) { c->SetNameNoUndo(n); }, false, true});
     for (const auto& [id, plane] : source.m_planes)
         if (!plane->IsCSPlane())
-            named.push_back({plane->GetName(), [plane](const AString& n) { plane->GetAttributes().SetName(n); },
+            named.push_back({plane->GetName(), [p = plane](const AString& n) { p->GetAttributes().SetName(n); },
                              false, false});
     for (const auto& [id, point] : source.m_points)
-        named.push_back({point->GetName(), [point](const AString& n) { point->GetAttributes().SetName(n); },
+        named.push_back({point->GetName(), [p = point](const AString& n) { p->GetAttributes().SetName(n); },
                          false, false});
     std::vector<Named*> clashing;
     for (Named& object : named) {

@@ -13,7 +13,7 @@
 
 class IBody;
 
-class CSolidraIDMap : public ISolidraIDMap {
+class CSolidraIDMap final : public ISolidraIDMap {
 public:
     // mapUnmappedToSelf: what a lookup answers for an ID the map does not
     // hold: the ID itself when true, id::invalidID when false.
