@@ -350,7 +350,9 @@ bool SdrModel::ReadMeshData(FILE* file)
         return false;
     }
     Fields u(line);
-    if (!u.Real(conversion) || !u.Name("#unitconv unitname", unit)) {
+    // The unit name is text: bytes that are not UTF-8 would be written back
+    // changed (and longer), so such a file is refused.
+    if (!u.Real(conversion) || !u.Name("#unitconv unitname", unit) || AString::FromUtf8(unit).ToUtf8() != unit) {
         TavDebug(L"SdrIM", 2, L" Error reading in the units\n");
         return false;
     }
