@@ -3,10 +3,10 @@
 #include "SdrInterrogationManager/SdrModel.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstring>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "../maker/src/SdrMakerInternal.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
@@ -287,15 +287,7 @@ namespace {
     throw r;
 }
 
-std::string Format(const char* format, ...)
-{
-    char buf[1024];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(buf, sizeof buf, format, args);
-    va_end(args);
-    return buf;
-}
+using sdrmaker::Format;
 } // namespace
 
 void SdrReportFacetingIntersection(SdrFace* a, SdrFace* b)

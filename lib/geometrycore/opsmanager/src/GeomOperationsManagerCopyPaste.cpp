@@ -185,12 +185,7 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
 
     // Reference objects by their operation, to classify ancestors.
     std::map<const DependencyObject*, int> planeOf, pointOf;
-    for (const auto& [id, plane] : m_planes)
-        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
-            planeOf[plane->GetReferenceOperation()] = id;
-    for (const auto& [id, point] : m_points)
-        if (point->GetReferenceOperation())
-            pointOf[point->GetReferenceOperation()] = id;
+    MapReferenceOperations(planeOf, pointOf);
 
     std::vector<int> work(partIDs.begin(), partIDs.end());
     std::set<int> parts(partIDs.begin(), partIDs.end());

@@ -26,6 +26,17 @@
 #include "halvane/Geometry3D.h"
 #include "halvane/Units.h"
 
+void CGeomOperationsManager::MapReferenceOperations(std::map<const DependencyObject*, int>& planeOf,
+                                                    std::map<const DependencyObject*, int>& pointOf) const
+{
+    for (const auto& [id, plane] : m_planes)
+        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
+            planeOf[plane->GetReferenceOperation()] = id;
+    for (const auto& [id, point] : m_points)
+        if (point->GetReferenceOperation())
+            pointOf[point->GetReferenceOperation()] = id;
+}
+
 void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const
 {
     // Everything that depends on the listed parts' last body operations.
@@ -45,12 +56,7 @@ void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs
                 stack.push_back(child);
     }
     std::map<const DependencyObject*, int> planeOf, pointOf;
-    for (const auto& [id, plane] : m_planes)
-        if (!plane->IsCSPlane() && plane->GetReferenceOperation())
-            planeOf[plane->GetReferenceOperation()] = id;
-    for (const auto& [id, point] : m_points)
-        if (point->GetReferenceOperation())
-            pointOf[point->GetReferenceOperation()] = id;
+    MapReferenceOperations(planeOf, pointOf);
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
     for (const DependencyObject* object : affected) {
         if (auto* cs = dynamic_cast<const CCoordinateSystem*>(object)) {
@@ -108,30 +114,6 @@ void CGeomOperationsManager::GetPurgeHistoryMessage(AString& text, const std::ve
         text += line + L"\n";
 }
 
-int CGeomOperationsManager::CreateCoordinateSystemFromTransform(const CTransf3D& transform)
-{
-    SetCurrentCoordinateSystem(kGlobalCSID);
-    const int unit = m_geomManager->GetModelUnits();
-    const CPos3D origin = transform.Transform(CPos3D(0, 0, 0));
-    const CVec3D x = transform.TransformVector(CVec3D(1, 0, 0));
-    const CVec3D y = transform.TransformVector(CVec3D(0, 1, 0));
-    CRelativeCSParameters parameters(m_geomManager, unit);
-    const Value values[9] = {Value(Units::ConvertToSI(origin.x(), unit), unit),
-                             Value(Units::ConvertToSI(origin.y(), unit), unit),
-                             Value(Units::ConvertToSI(origin.z(), unit), unit),
-                             Value(x.x(), 90), Value(x.y(), 90), Value(x.z(), 90),
-                             Value(y.x(), 90), Value(y.y(), 90), Value(y.z(), 90)};
-    parameters.SetValues(values);
-    ICoordinateSystem* cs = CreateRelativeCS(parameters);
-    TAV_ASSERT_TEXT(cs, "iCS");
-    auto* created = dynamic_cast<CCoordinateSystem*>(cs);
-    if (!created)
-        return id::invalidID;
-    const AString name = m_nameServer.GetUniqueName(L"PurgedCS1");
-    created->SetName(name);
-    return created->GetID();
-}
-
 void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
 {
     PurgeEffects effects;
@@ -157,7 +139,7 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
     for (auto& [csID, replacement] : replacedSystems) {
         CTransf3D transform;
         replacement = main->GetCoordinateSystemTransformCopy(csID, transform)
-                          ? CreateCoordinateSystemFromTransform(transform)
+                          ? CreateRelativeCSFromTransform(transform)
                           : id::invalidID;
         TAV_ASSERT_TEXT(replacement != id::invalidID, "0");
         if (replacement == id::invalidID)

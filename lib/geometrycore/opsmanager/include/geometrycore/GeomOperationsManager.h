@@ -16,6 +16,7 @@
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
 
+class DependencyObject;
 class CArcParameters;
 class CUserDefinedPrimitiveParameters;
 class CIntersectParameters;
@@ -619,9 +620,10 @@ private:
         std::vector<AString> lines;
     };
     void CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const;
-    // A relative coordinate system in the global one with the transform's
-    // origin and axes, named uniquely from "PurgedCS1"; its ID or invalid.
-    int CreateCoordinateSystemFromTransform(const CTransf3D& transform);
+    // The IDs of the user's planes and of the points, by the reference
+    // operation each rests on.
+    void MapReferenceOperations(std::map<const DependencyObject*, int>& planeOf,
+                                std::map<const DependencyObject*, int>& pointOf) const;
     // Copy and paste helpers.
     bool ValidateCopySelection(const std::vector<int>& partIDs, bool& operandAsTopLevel) const;
     void ReassignPasteIDs(CSolidraIDMap& map, TarvexRangedIDServerManager& destination);
