@@ -32,6 +32,13 @@ class CDuplicateMirrorParameters;
 class CSolidraIDMap;
 class COffsetParameters;
 class CSheetThickenParameters;
+class CUncoverFacesParameters;
+class CStitchParameters;
+class CWrapSheetParameters;
+class CHelixParameters;
+class CConnectParameters;
+class CMoveFacesParameters;
+class CMoveEdgesParameters;
 class CCloneFromOperation;
 class CSubtractParameters;
 class CTranslateParameters;
@@ -285,6 +292,24 @@ public:
     // kernel cannot make is not appended and the part keeps its body.
     bool OffsetFaces(const COffsetParameters& parameters);
     bool SheetThicken(const CSheetThickenParameters& parameters);
+    // Local edits of the part's body appended to its history: open sheets
+    // covered, faces removed, faces or edges moved (the vector read in the
+    // current coordinate system). One that cannot be made is not appended
+    // and the part keeps its body.
+    bool CoverSurfaces(const CLocalOperationParameters& parameters);
+    bool UncoverFaces(const CUncoverFacesParameters& parameters);
+    bool MoveFaces(const CMoveFacesParameters& parameters);
+    bool MoveEdges(const CMoveEdgesParameters& parameters);
+    // Operations that join parts into the first one, whose history takes
+    // them while the other parts become operands: a stitch of the input
+    // parts, a sheet wrapped onto a target part, wires connected into one
+    // body. A helix or spiral sweeps the part's profile, its axis read in
+    // the current coordinate system. False, with the parts as they were,
+    // when no body can be made.
+    bool Stitch(const CStitchParameters& parameters);
+    bool WrapSheet(const CWrapSheetParameters& parameters);
+    bool CreateHelix(const CHelixParameters& parameters);
+    bool Connect(const CConnectParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
     virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
