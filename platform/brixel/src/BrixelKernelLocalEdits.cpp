@@ -204,7 +204,7 @@ public:
         case TopAbs_WIRE: {
             TopoDS_Wire wire;
             builder.MakeWire(wire);
-            for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+            for (TopoDS_Iterator it(shape, false, true); it.More(); it.Next())
                 builder.Add(wire, Rebuild(it.Value()));
             wire.Closed(BRep_Tool::IsClosed(shape));
             return wire.Oriented(shape.Orientation());
@@ -212,7 +212,7 @@ public:
         case TopAbs_SHELL: {
             TopoDS_Shell shell;
             builder.MakeShell(shell);
-            for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+            for (TopoDS_Iterator it(shape, false, true); it.More(); it.Next())
                 builder.Add(shell, Rebuild(it.Value()));
             shell.Closed(BRep_Tool::IsClosed(shape));
             return shell.Oriented(shape.Orientation());
@@ -220,14 +220,14 @@ public:
         case TopAbs_SOLID: {
             TopoDS_Solid solid;
             builder.MakeSolid(solid);
-            for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+            for (TopoDS_Iterator it(shape, false, true); it.More(); it.Next())
                 builder.Add(solid, Rebuild(it.Value()));
             return solid.Oriented(shape.Orientation());
         }
         default: {
             TopoDS_Compound compound;
             builder.MakeCompound(compound);
-            for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+            for (TopoDS_Iterator it(shape, false, true); it.More(); it.Next())
                 builder.Add(compound, Rebuild(it.Value()));
             return compound;
         }
@@ -280,7 +280,7 @@ private:
         BRepBuilderAPI_MakeFace made(plane, newOuter, Standard_True);
         if (!made.IsDone())
             throw Standard_Failure("a face cannot be made again");
-        for (TopoDS_Iterator it(forward, false, false); it.More(); it.Next())
+        for (TopoDS_Iterator it(forward, false, true); it.More(); it.Next())
             if (!it.Value().IsSame(outer))
                 made.Add(TopoDS::Wire(Rebuild(it.Value())));
         images.Bind(f, made.Face());
@@ -401,6 +401,10 @@ bool CBrixelKernel::MoveFaces(const std::vector<IFace*>& faces, bool alongNormal
             }
             distances.emplace_back(face, d);
         }
+        // Faces that keep their planes leave the body as it is.
+        if (std::all_of(distances.begin(), distances.end(),
+                        [](const auto& d) { return std::fabs(d.second) < kModelingTolerance; }))
+            return true;
         FaceMoveOffset offset;
         if (!offset.Run(before.shape, distances))
             return false;
@@ -489,7 +493,7 @@ bool CBrixelKernel::SeparateLumps(IBody* bodyIn, std::vector<IBody*>& lumps, int
 }
 
 namespace {
-// A new body of a copy of the piece, its entities carrying the source's IDs.
+// A new body of a copy of the piece, which carries the source's ID.
 IBody* CopiedPiece(CBrixelKernel& kernel, const BodyState& source, const TopoDS_Shape& piece, bool asWire)
 {
     BRepBuilderAPI_Copy copy(piece, true, false);
@@ -512,8 +516,14 @@ IBody* CopiedPiece(CBrixelKernel& kernel, const BodyState& source, const TopoDS_
     state.shape = shape;
     state.topology = MakeTopology(shape);
     CarryResult carried = CarryAttributes({CarrySource{&source, ImagesOf(copy)}}, *state.topology);
-    for (int k = 0; k < kNumEntityKinds; ++k)
+    // Only the detached face (edge) leaves the body: its bounding entities,
+    // which the body may keep, are new on the piece.
+    const int kept = asWire ? kEdgeKind : kFaceKind;
+    for (int k = 0; k < kNumEntityKinds; ++k) {
         state.entities[k] = carried.attributes[k];
+        if (k != kept)
+            state.entities[k].Reset(state.topology->Count(k));
+    }
     return kernel.NewBody(state);
 }
 

@@ -11,6 +11,7 @@
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/RectangleParameters.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceAndEdgeEditOperations.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
@@ -91,47 +92,48 @@ TEST_F(FaceAndEdgeEditTest, EditsGiveTheirBodiesAndKeepIDs)
         int kind;
         double volume;
         CPos3D low, high;
+        long lostFaces;
     };
     const Case cases[] = {
         {"top face along its normal", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.MoveFaces(p, {FaceIDAt(t.BodyOf(p), {5, 5, 10})}, true, 2, {0, 0, 0});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return MoveFaces(p, {FaceIDAt(BodyOf(p), {5, 5, 10})}, true, 2, {0, 0, 0});
          },
-         IBody::kSolid, 1200, {0, 0, 0}, {10, 10, 12}},
+         IBody::kSolid, 1200, {0, 0, 0}, {10, 10, 12}, 0},
         {"top face down by a vector", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.MoveFaces(p, {FaceIDAt(t.BodyOf(p), {5, 5, 10})}, false, 0, {0, 0, -3});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return MoveFaces(p, {FaceIDAt(BodyOf(p), {5, 5, 10})}, false, 0, {0, 0, -3});
          },
-         IBody::kSolid, 700, {0, 0, 0}, {10, 10, 7}},
+         IBody::kSolid, 700, {0, 0, 0}, {10, 10, 7}, 0},
         {"top face along itself: its plane stays", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.MoveFaces(p, {FaceIDAt(t.BodyOf(p), {5, 5, 10})}, false, 0, {4, 0, 0});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return MoveFaces(p, {FaceIDAt(BodyOf(p), {5, 5, 10})}, false, 0, {4, 0, 0});
          },
-         IBody::kSolid, 1000, {0, 0, 0}, {10, 10, 10}},
+         IBody::kSolid, 1000, {0, 0, 0}, {10, 10, 10}, 0},
         {"two faces out", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             IBody* b = t.BodyOf(p);
-             return t.MoveFaces(p, {FaceIDAt(b, {5, 5, 10}), FaceIDAt(b, {10, 5, 5})}, true, 1, {0, 0, 0});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             IBody* b = BodyOf(p);
+             return MoveFaces(p, {FaceIDAt(b, {5, 5, 10}), FaceIDAt(b, {10, 5, 5})}, true, 1, {0, 0, 0});
          },
-         IBody::kSolid, 1210, {0, 0, 0}, {11, 10, 11}},
+         IBody::kSolid, 1210, {0, 0, 0}, {11, 10, 11}, 0},
         {"top edge raised", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.MoveEdges(p, {EdgeIDAt(t.BodyOf(p), {5, 10, 10})}, false, 0, {0, 0, 2});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return MoveEdges(p, {EdgeIDAt(BodyOf(p), {5, 10, 10})}, false, 0, {0, 0, 2});
          },
-         IBody::kSolid, 1100, {0, 0, 0}, {10, 10, 12}},
+         IBody::kSolid, 1100, {0, 0, 0}, {10, 10, 12}, 0},
         {"sheet edge along its normal", true,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.MoveEdges(p, {EdgeIDAt(t.BodyOf(p), {2, 2, 0})}, true, 1, {0, 0, 0});
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return MoveEdges(p, {EdgeIDAt(BodyOf(p), {2, 2, 0})}, true, 1, {0, 0, 0});
          },
-         IBody::kSheet, 0, {0, 0, 0}, {4, 3, 0}},
+         IBody::kSheet, 0, {0, 0, 0}, {4, 3, 0}, 0},
         {"top face uncovered", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) { return t.Uncover(p, {FaceIDAt(t.BodyOf(p), {5, 5, 10})}); },
-         IBody::kSheet, 0, {0, 0, 0}, {10, 10, 10}},
+         [this](FaceAndEdgeEditTest&, CPart* p) { return Uncover(p, {FaceIDAt(BodyOf(p), {5, 5, 10})}); },
+         IBody::kSheet, 0, {0, 0, 0}, {10, 10, 10}, 1},
         {"uncovered and covered again", false,
-         [](FaceAndEdgeEditTest& t, CPart* p) {
-             return t.Uncover(p, {FaceIDAt(t.BodyOf(p), {5, 5, 10})}) && t.Cover(p);
+         [this](FaceAndEdgeEditTest&, CPart* p) {
+             return Uncover(p, {FaceIDAt(BodyOf(p), {5, 5, 10})}) && Cover(p);
          },
-         IBody::kSolid, 1000, {0, 0, 0}, {10, 10, 10}},
+         IBody::kSolid, 1000, {0, 0, 0}, {10, 10, 10}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,16 +145,16 @@ TEST_F(FaceAndEdgeEditTest, EditsGiveTheirBodiesAndKeepIDs)
         IBody* body = BodyOf(part);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetKind(), c.kind);
-        if (c.kind == IBody::kSolid)
+        if (c.kind == IBody::kSolid) {
             EXPECT_NEAR(body->GetVolume(), c.volume, 1e-6 * c.volume);
+        }
         ExpectNear(BoxOf(body).Min(), c.low);
         ExpectNear(BoxOf(body).Max(), c.high);
         EXPECT_TRUE(IDsValidAndDistinct(body));
-        // Moved faces and edges keep their IDs; an uncovered face is gone.
+        // Moved faces and edges keep their IDs; only an uncovered face is gone.
         const std::set<int> now = IDSet(FaceIDsOf(body));
-        for (int id : faces)
-            if (now.count(id) == 0)
-                EXPECT_EQ(id, FaceIDAt(BodyOf(part), {5, 5, 10})) << "only the uncovered face goes";
+        const auto lost = std::count_if(faces.begin(), faces.end(), [&](int id) { return now.count(id) == 0; });
+        EXPECT_EQ(lost, c.lostFaces);
         const std::set<int> edgesNow = IDSet(EdgeIDsOf(body));
         EXPECT_TRUE(std::all_of(edges.begin(), edges.end(), [&](int id) { return edgesNow.count(id) != 0; }));
         EXPECT_FALSE(mgr->IsModelCorrupted());
@@ -170,7 +172,7 @@ TEST_F(FaceAndEdgeEditTest, FailedEditsLeaveThePartAsItWas)
         return (cylinder = dynamic_cast<CPart*>(Ops()->CreateCylinder(p))) != nullptr;
     }));
     ASSERT_TRUE(box && other && cylinder);
-    const std::string before = DesignText(*mgr);
+    const std::string before = ModelTextWithoutIDServer(*mgr);
     const int otherFace = FaceIDAt(BodyOf(other), {22.5, 2.5, 5});
     const int curved = FaceIDAt(BodyOf(cylinder), {2, 0, 2.5});
     ASSERT_NE(curved, id::invalidID);
@@ -185,7 +187,7 @@ TEST_F(FaceAndEdgeEditTest, FailedEditsLeaveThePartAsItWas)
         // Pushed through the opposite face.
         EXPECT_FALSE(MoveFaces(box, {FaceIDAt(BodyOf(box), {5, 5, 10})}, true, -12, {0, 0, 0}));
     }
-    EXPECT_EQ(DesignText(*mgr), before);
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     for (CPart* part : {box, other, cylinder}) {
         EXPECT_EQ(part->GetOperationList().size(), 1u);
         EXPECT_NE(BodyOf(part), nullptr);

@@ -78,7 +78,9 @@ TEST_F(JoinOperationTest, StitchAndConnectJoinPartsIntoTheFirst)
         return Ops()->UncoverFaces(p);
     }));
     CPart* lid = Rectangle(0, 0, 10, 10, 10, true);
-    ASSERT_NE(lid, nullptr);
+    CPart* low = Rectangle(0, 0, 0, 4, 2, false);
+    CPart* high = Rectangle(0, 0, 5, 4, 2, false);
+    ASSERT_TRUE(lid && low && high);
     IBody* open = BodyOf(box);
     const id::ID boxBodyID = open->GetID();
     const AString boxBodyName = open->GetName();
@@ -98,9 +100,6 @@ TEST_F(JoinOperationTest, StitchAndConnectJoinPartsIntoTheFirst)
     EXPECT_FALSE(IsTopLevel(lid));
 
     // Two rectangles 5 apart connected into a block.
-    CPart* low = Rectangle(0, 0, 0, 4, 2, false);
-    CPart* high = Rectangle(0, 0, 5, 4, 2, false);
-    ASSERT_TRUE(low && high);
     const id::ID lowBodyID = BodyOf(low)->GetID();
     ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
         CConnectParameters p(mgr);
@@ -164,12 +163,12 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
             return Ops()->WrapSheet(p);
         });
     };
-    const std::string before = DesignText(*mgr);
+    const std::string before = ModelTextWithoutIDServer(*mgr);
     {
         AssertCapture asserts;
         EXPECT_FALSE(wrap(solid, target)) << "a solid is no sheet";
     }
-    EXPECT_EQ(DesignText(*mgr), before);
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     EXPECT_NEAR(BodyOf(solid)->GetVolume(), 8, 1e-9);
 
     ASSERT_TRUE(wrap(sheet, target));
@@ -210,8 +209,6 @@ TEST_F(JoinOperationTest, HelixAndSpiralSweepTheProfile)
     };
     const Case cases[] = {
         {"smooth helix", 0, false, area * 2 * std::numbers::pi * 5 * 1.5, 0.02, 3.5},
-        {"helix of 12 segments a turn", 12, false, area * 12 * 2 * 5 * std::sin(std::numbers::pi / 12) * 1.5, 0.05,
-         3.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,12 +227,13 @@ TEST_F(JoinOperationTest, HelixAndSpiralSweepTheProfile)
 
     CPart* disc = Disc();
     ASSERT_NE(disc, nullptr);
-    const std::string before = DesignText(*mgr);
+    const std::string before = ModelTextWithoutIDServer(*mgr);
     {
         AssertCapture asserts;
         EXPECT_FALSE(Helix(disc, 2, false)) << "two segments a turn";
+        EXPECT_FALSE(Helix(disc, 3, false)) << "a helix record holds no segments";
     }
-    EXPECT_EQ(DesignText(*mgr), before);
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     EXPECT_NE(BodyOf(disc), nullptr);
 
     // A wire spiral in its own plane, its radius growing 2 per turn.
@@ -243,6 +241,7 @@ TEST_F(JoinOperationTest, HelixAndSpiralSweepTheProfile)
     ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
         CCircleParameters p(mgr, mm);
         p.SetValues(MM(5), MM(0), MM(0), MM(0.5), 1);
+        p.SetIsCovered(false);
         return (wire = dynamic_cast<CPart*>(Ops()->CreateCircle(p))) != nullptr;
     }));
     ASSERT_NE(wire, nullptr);

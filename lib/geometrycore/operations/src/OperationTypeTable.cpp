@@ -15,6 +15,8 @@
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/LocalOperation.h"
 #include "geometrycore/ConnectOperation.h"
+#include "geometrycore/DetachOperations.h"
+#include "geometrycore/SeparateOperations.h"
 #include "geometrycore/FaceAndEdgeEditOperations.h"
 #include "geometrycore/HelixOperation.h"
 #include "geometrycore/StitchOperation.h"
@@ -250,6 +252,18 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSpiralOperation(id::invalidID, oprnsMgr, nullptr);
     case IGeometryOperationKinds::kConnect:
         return new CConnectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSeparate:
+        return new CSeparateToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSeparateFrom:
+        return new CSeparateFromOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachFaces:
+        return new CDetachFacesToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachFacesFrom:
+        return new CDetachFacesFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kDetachEdges:
+        return new CDetachEdgesToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachEdgesFrom:
+        return new CDetachEdgesFromOperation(id::invalidID, oprnsMgr, id::invalidID);
     case IGeometryOperationKinds::kPlane:
         return new CPlaneOperation(id::invalidID, oprnsMgr, nullptr, 8);
     case IGeometryOperationKinds::kPoint:

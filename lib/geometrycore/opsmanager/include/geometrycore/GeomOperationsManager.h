@@ -34,6 +34,9 @@ class COffsetParameters;
 class CSheetThickenParameters;
 class CUncoverFacesParameters;
 class CStitchParameters;
+class CSeparateToParameters;
+class CDetachFacesToParameters;
+class CDetachEdgesToParameters;
 class CWrapSheetParameters;
 class CHelixParameters;
 class CConnectParameters;
@@ -310,6 +313,20 @@ public:
     bool WrapSheet(const CWrapSheetParameters& parameters);
     bool CreateHelix(const CHelixParameters& parameters);
     bool Connect(const CConnectParameters& parameters);
+    // New parts of pieces of the part's body, appended to `newParts`: one per
+    // further lump of a body of several (the first stays), or one per chosen
+    // face or edge (which leave the body). False, with nothing changed, when
+    // the part's body cannot be split so.
+    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
+    // Appends the evaluated To operation to the part, then makes a new part
+    // of each From operation (IDs given) that gets a body in the same context.
+    bool AppendPieceParts(CGeometryOperation* to, CPart* part, const std::vector<int>& fromIDs,
+                          const std::function<IBody*(COperationEvaluationContext&)>& evaluateTo,
+                          const std::function<CGeometryOperation*(long, size_t)>& makeFrom,
+                          const std::function<COperationParameter*(size_t)>& fromParameters,
+                          const AString& nameSuffix, std::vector<IPart*>& newParts);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
     virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
