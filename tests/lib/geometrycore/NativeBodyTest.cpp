@@ -254,3 +254,34 @@ TEST_F(NativeBodyTest, UnitChangesScaleTheKeptBodyOnlyWhenTheSizeIsKept)
     ASSERT_TRUE(Command([&] { return mgr->SetModelUnits(Units::kMeter, true); }));
     EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume, volume * 1e-9);
 }
+
+// Two native boxes: the face of one is aligned onto a face of the other and
+// the box moves; lists of different lengths align nothing (message 204).
+TEST_F(NativeBodyTest, AlignedFacesMoveTheSnappedBodyAndListsMustPair)
+{
+    CPart* base = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* moving = CreateBox(20, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(base && moving);
+    ASSERT_TRUE(Command([&] {
+        Ops()->PurgeHistory({base->GetID(), moving->GetID()});
+        return true;
+    }));
+    ASSERT_TRUE(NativeOf(base) && NativeOf(moving));
+    const int right = FaceIDAt(BodyOf(base), CPos3D(10, 5, 5));
+    const int left = FaceIDAt(BodyOf(moving), CPos3D(20, 2.5, 2.5));
+    ASSERT_TRUE(right != id::invalidID && left != id::invalidID);
+
+    const IBody* kept = NativeOf(moving)->GetKeptBody();
+    EXPECT_FALSE(Command([&] { return Ops()->AlignFaces({right}, {left}, {}); }));
+    EXPECT_FALSE(Command([&] { return Ops()->AlignFaces({right, right}, {left}, {0}); }));
+    EXPECT_EQ(messages.Count(7, 204), 2);
+    EXPECT_EQ(NativeOf(moving)->GetKeptBody(), kept);
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(20, 0, 0));
+
+    ASSERT_TRUE(Command([&] { return Ops()->AlignFaces({right}, {left}, {0}); }));
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(10, 0, 0));
+    EXPECT_NEAR(BodyOf(moving)->GetVolume(), 125, 1e-9);
+    ExpectNear(BoxOf(BodyOf(base)).Min(), CPos3D(0, 0, 0));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(20, 0, 0));
+}
