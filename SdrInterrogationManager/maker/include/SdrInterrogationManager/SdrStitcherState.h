@@ -68,6 +68,19 @@ struct SdrStitcherState {
     std::optional<bool> keepBodyMeshes;
     std::optional<bool> setMaxSurfDevForModel;
     std::optional<bool> skipBodyMeshRepair;
+    std::optional<bool> doFixFanMesh;
+    // Switches of the repair of analysis errors and of refaceting.
+    std::optional<bool> skipIncompatibleFaceting;
+    std::optional<bool> doSelfIntersectingBody;
+    std::optional<bool> skipSelfIntersectingFace;
+    std::optional<bool> useTASRepair;
+    std::optional<bool> skipRefaceting;
+    // The face-pair stitcher's alignment ratio (AcpTolRatio, default 0.1)
+    // squared, fixed at first use.
+    std::optional<double> acpTolRatioSqr;
+    double acpTolRatio = 0.1;
+    // Swaps refused by the refaceting's point-on-line test.
+    int refacetSwapRejections = 0;
     // DefeatureLength: the value when positive, else -1.
     std::optional<double> defeatureLength;
     double refineMinAngle = 0.1;
