@@ -72,9 +72,7 @@ bool SdrModelPipelineState::FixFanMesh()
 {
     auto* model = static_cast<SdrModel*>(this);
     SdrStitcherState& state = SdrStitcher();
-    if (!state.doFixFanMesh)
-        state.doFixFanMesh = SdrEnvPresent("DoFixFanMesh");
-    if (!*state.doFixFanMesh) {
+    if (!SdrEnvPresentOnce(state.doFixFanMesh, "DoFixFanMesh")) {
         TavDebug(L"SdrIM", 2, L"GM::RBMDTGI    Env DoFixFanMesh NOT set. Fan mesh not fixed\n");
         return true;
     }

@@ -14,13 +14,6 @@
 
 namespace {
 
-bool Once(std::optional<bool>& cached, const char* name)
-{
-    if (!cached)
-        cached = SdrEnvPresent(name);
-    return *cached;
-}
-
 void Progress(const std::string& text) { ReportProgressMessage("SdrMesher", text.c_str()); }
 
 std::string Format(const char* format, int a, int b)
@@ -47,9 +40,9 @@ bool SdrInterrogationManager::FixModelAnalysisErrors(const std::vector<IBody*>& 
         ThrowMeshText("Why is the fcc null?\n");
     }
     SdrStitcherState& state = SdrStitcher();
-    const bool incompatible = !Once(state.skipIncompatibleFaceting, "SkipIncompatibleFaceting");
-    const bool selfBody = Once(state.doSelfIntersectingBody, "DoSelfIntersectingBody");
-    const bool selfFace = !Once(state.skipSelfIntersectingFace, "SkipSelfIntersectingFace");
+    const bool incompatible = !SdrEnvPresentOnce(state.skipIncompatibleFaceting, "SkipIncompatibleFaceting");
+    const bool selfBody = SdrEnvPresentOnce(state.doSelfIntersectingBody, "DoSelfIntersectingBody");
+    const bool selfFace = !SdrEnvPresentOnce(state.skipSelfIntersectingFace, "SkipSelfIntersectingFace");
     LogTimingMarker("SdrIM::FMAE On entry");
     if (!incompatible && !selfBody && !selfFace)
         return false;
@@ -71,7 +64,7 @@ bool SdrModelRepair::FixBodiesWithIncompatibleFaceting(SdrInterrogationManager& 
                                                        const std::vector<IBody*>& bodies)
 {
     SdrModel* model = manager.GetModel();
-    const bool tas = Once(SdrStitcher().useTASRepair, "UseTASRepair");
+    const bool tas = SdrEnvPresentOnce(SdrStitcher().useTASRepair, "UseTASRepair");
     if (!tas) {
         LogTimingMarker("SdrIM::FMAE before refaceting");
         RefacetIncompatiblyFacetedBodies(manager, bodies);

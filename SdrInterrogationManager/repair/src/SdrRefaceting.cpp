@@ -50,9 +50,7 @@ bool SdrModelRepair::RefacetIncompatiblyFacetedBodies(SdrInterrogationManager& m
         return true;
     }
     SdrStitcherState& state = SdrStitcher();
-    if (!state.skipRefaceting)
-        state.skipRefaceting = SdrEnvPresent("SkipRefaceting");
-    if (*state.skipRefaceting) {
+    if (SdrEnvPresentOnce(state.skipRefaceting, "SkipRefaceting")) {
         TavDebug(L"SdrIM", 2, L"RIFB  Env skips refaceting\n");
         return true;
     }

@@ -79,6 +79,17 @@ struct SdrStitcherState {
     // squared, fixed at first use.
     std::optional<double> acpTolRatioSqr;
     double acpTolRatio = 0.1;
+    // Switches of feature removal: SkipDefeaturing (at the first call),
+    // DefeatureThicknessRatio (its text, at the first model-mesh run; empty
+    // when unset), ExportBodyToStl (at the end of the first body-mesh run).
+    std::optional<bool> skipDefeaturing;
+    std::optional<std::string> defeatureThicknessRatio;
+    std::optional<bool> exportBodyToStl;
+    // The pinching's angle threshold in degrees and its squared cosine;
+    // NarrowTriangleAngleThreshold is read at the first classification.
+    double pinchAngleThreshold = 5.0;
+    double pinchAngleCosSqr = -1.0;
+    bool pinchThresholdRead = false;
     // Swaps refused by the refaceting's point-on-line test.
     int refacetSwapRejections = 0;
     // DefeatureLength: the value when positive, else -1.
@@ -94,6 +105,8 @@ void SdrResetStitcherState();
 
 // Environment switches: present (any value), or read as a number.
 bool SdrEnvPresent(const char* name);
+// A presence switch read once per process: the cached answer, read on first use.
+bool SdrEnvPresentOnce(std::optional<bool>& cached, const char* name);
 // The variable read with "%lf"; nullopt when absent or not a number.
 std::optional<double> SdrEnvDouble(const char* name);
 std::optional<int> SdrEnvInt(const char* name);
