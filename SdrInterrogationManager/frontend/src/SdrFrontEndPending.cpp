@@ -1,5 +1,5 @@
 // Stages of the pipeline whose full versions come with the irregular union,
-// the repair of analysis errors and the faceting diagnostics.
+// and the faceting diagnostics.
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "halvane/Diagnostics.h"
 
@@ -7,13 +7,6 @@ bool SdrInterrogationManager::DefineBodiesByIrregularUnion(const std::vector<IBo
 {
     TavDebug(L"SdrIM", 2, L"Brixel GetConformingTriangulation failed.\n");
     return false;
-}
-
-bool SdrInterrogationManager::FixModelAnalysisErrors(const std::vector<IBody*>&)
-{
-    if (!fixAnalysisErrors)
-        TavDebug(L"SdrIM", 2, L"  FixModelAnalysisErrors: flag is false. Nothing done\n");
-    return true;
 }
 
 bool SdrInterrogationManager::DumpFacetPointsOfModel(const std::vector<IBody*>& bodies)
