@@ -1,6 +1,7 @@
 // SdrModel: construction, look-ups, body boxes, body-pair contacts, the user
 // messages of the model and the module state.
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/ParallelLayerDetector.h"
 
 #include <cmath>
 #include <cstring>
@@ -41,6 +42,7 @@ void SdrResetModelProcessState()
     SdrResetVerificationState();
     SdrResetClearedIntersectionCounts();
     SdrClearPendingReporters();
+    SdrResetLayerDetectionState();
     g_dropBackground = false;
     g_currentModel = nullptr;
 }
