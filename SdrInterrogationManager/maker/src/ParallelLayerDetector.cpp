@@ -48,6 +48,20 @@ double MeanBoundaryEdgeLength(SdrFacet* facet)
     return n > 0 ? sum / n : 0.0;
 }
 
+// Whether the facet is planar: its planarity state when known, else its
+// curvature kind (set by the kernel faceting from the face), else decided
+// now within the tolerance and stored.
+bool IsPlanarFacet(SdrFacet* f, double tol)
+{
+    if (f->mPlanarity == 2 && f->mCurvatureKind != 2)
+        return f->mCurvatureKind == 0;
+    if (f->mPlanarity == 2) {
+        f->ComputeNormal();
+        f->mPlanarity = f->IsPlanar(tol) ? 0 : 1;
+    }
+    return f->mPlanarity == 0;
+}
+
 // The union of the boxes of the facets of all bodies.
 CBox3D TightBox(SdrModel* model)
 {
@@ -379,7 +393,7 @@ void ParallelLayerDetector::Detect()
     const double start = GetCpuSeconds();
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         for (SdrFacet* f = b->FirstFacet(); f; f = b->NextFacet(f)) {
-            if (f->mPlanarity != 0 || !f->FirstTriangle())
+            if (!f->FirstTriangle() || !IsPlanarFacet(f, model->GetStitchMinD()))
                 continue;
             f->ComputeAreaAndEdgeLength();
             meanEdgeLength[f] = MeanBoundaryEdgeLength(f);

@@ -1,6 +1,7 @@
 #pragma once
 // The detection of thin parallel layers in a model: all planar facets of all
-// bodies are grouped by their normal direction (either orientation); within a
+// bodies (a facet's planarity state, else the curvature its face gave it, else
+// decided within the stitch distance when first needed) are grouped by their normal direction (either orientation); within a
 // group, every pair of large facets (at least 5 % of the largest face of the
 // model's tight box) facing each other across a gap between the stitch
 // tolerance and the gap threshold (1 % of the box's largest extent) adds
