@@ -43,6 +43,7 @@ void SdrResetModelProcessState()
     SdrResetClearedIntersectionCounts();
     SdrClearPendingReporters();
     SdrResetLayerDetectionState();
+    SdrResetSimplificationState();
     g_dropBackground = false;
     g_currentModel = nullptr;
 }

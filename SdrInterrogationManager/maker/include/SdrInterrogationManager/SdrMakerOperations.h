@@ -53,6 +53,9 @@ struct SdrLoopPointHashTraits {
 };
 using SdrLoopPointHash = simple_hash<SdrLoopPoint, SdrLoopPointHashTraits>;
 
+// The switches of model simplification read once per process, back to unread.
+void SdrResetSimplificationState();
+
 class SdrMakerOperations {
 public:
     // ---- Errors ----
@@ -180,8 +183,34 @@ public:
     static bool SwapEdgesOfBody(SdrBody* body);
     static bool SwapEdgesOfModel(SdrModel* model);
     static bool RefineBodyMeshesForQuality(SdrModel* model);
-    // Simplification and checks of the stitched model mesh.
+    // ---- Simplification of the stitched model mesh and its checks ----
+    // Verifies, simplifies (unless skipDefeaturing), checks the change of
+    // every body and every body pair, announces the outcome on standard error
+    // and saves the error file when errors were found. False on a major
+    // change unless the model ignores resolution-length errors.
     static bool ProcessModelMesh(SdrModel* model);
+    // Feature removal of the model mesh between the two defeature lengths,
+    // with the contact state recorded before and compared after; major and
+    // minor are only ever set to true.
+    static bool DefeatureModelMesh(SdrModel* model, bool& major, bool& minor, double minDFL, double maxDFL);
+    // Per body: volume and area against those stored before; a change above
+    // 10 % records an SdrMRLTooLarge (above 25 %: major, false).
+    static bool VerifyModelCorrection(SdrModel* model, bool& major, bool& minor);
+    // The shared vertices and triangles of every body pair and each body's
+    // exclusive area: phase 1 before, phase 0 after.
+    static int CollectContactAreas(SdrModel* model, int phase);
+    // Per body pair: contact lost, gained or changed; findings record an
+    // SdrContactAreaChangeTooLarge (major ones make the result false).
+    static bool ComputeContactAreaChange(SdrModel* model, bool& major, bool& minor);
+    // Refines every model facet to the model length target (at most three
+    // times the triangles).
+    static bool RefineModelForEdgeSize(SdrModel* model);
+    // Feature removal of one body mesh, unless the body skips defeaturing.
+    static bool DefeatureBodyMesh(SdrBody* body, double a, double b);
+    static void SetErrorModuleId();
+    // Stores every body's volume and surface area; answers the smallest
+    // effective thickness 2 x volume / area over bodies with a volume (-1: none).
+    static double StoreBodyAreaSums(SdrModel* model);
 
     // ---- Small mesh operations and lookups ----
     // Inserts the model vertex on the model edge (the mesh keeps its
