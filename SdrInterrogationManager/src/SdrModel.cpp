@@ -2,6 +2,7 @@
 // messages of the model and the module state.
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/ParallelLayerDetector.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -44,6 +45,7 @@ void SdrResetModelProcessState()
     SdrClearPendingReporters();
     SdrResetLayerDetectionState();
     SdrResetSimplificationState();
+    SdrResetEdgeFollowingState();
     g_dropBackground = false;
     g_currentModel = nullptr;
 }
