@@ -84,7 +84,7 @@ TEST_F(ModelEdges, CirclesAreFollowedAndStraightEdgesKept)
         EXPECT_TRUE(edge.segments.front().first.IsEqual(edge.segments.back().second, 1e-12)) << "closed";
         for (const auto& [p, q] : edge.segments) {
             EXPECT_NEAR(std::hypot(p.x(), p.y()), 1.0, 1e-9);
-            EXPECT_TRUE(std::fabs(p.z()) < 1e-9 || std::fabs(p.z() - 2.0) < 1e-9);
+            EXPECT_NEAR(std::fabs(p.z()), 1.0, 1e-9); // the cylinder is centred at the origin
         }
     }
     EXPECT_EQ(circles, 2);
