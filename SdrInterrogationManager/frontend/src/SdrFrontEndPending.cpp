@@ -1,5 +1,5 @@
-// Stages of the pipeline whose full versions come with the irregular union,
-// the repair of analysis errors and the faceting diagnostics.
+// Stages of the pipeline whose full versions come with the irregular union
+// and the repair of analysis errors.
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "halvane/Diagnostics.h"
 
@@ -14,15 +14,4 @@ bool SdrInterrogationManager::FixModelAnalysisErrors(const std::vector<IBody*>&)
     if (!fixAnalysisErrors)
         TavDebug(L"SdrIM", 2, L"  FixModelAnalysisErrors: flag is false. Nothing done\n");
     return true;
-}
-
-bool SdrInterrogationManager::DumpFacetPointsOfModel(const std::vector<IBody*>& bodies)
-{
-    TavDebug(L"SdrIM", 2, L"Model Nbodies= %d\n", static_cast<int>(bodies.size()));
-    return true;
-}
-
-void SdrInterrogationManager::DumpFacetingStatistics(const std::vector<IBody*>&)
-{
-    TavDebug(L"SdrIM", 2, L"Dumping statistics about Acis faceting\n");
 }

@@ -111,8 +111,17 @@ public:
     bool LimitedManifoldCheck(double maxDevSqr, const std::vector<SdrVertex*>& chain, SdrBody* modelBody);
 
     // ---- Diagnostics (no change to the model) ----
+    // Logs each chord midpoint of every face's triangles with its closest
+    // point on the true face.
     bool DumpFacetPointsOfModel(const std::vector<IBody*>& bodies);
+    bool DumpBodyFacetPoints(IBody* body, int index);
+    // Logs the settings of every body and face and the statistics of its facets.
     void DumpFacetingStatistics(const std::vector<IBody*>& bodies);
+    // Logs each face's kernel area against its triangles' areas, then stops
+    // with the text "Stopping here for debugging" (a debugging aid).
+    void CheckFaceAreas(const std::vector<IBody*>& bodies);
+    // Applies the identity transform to every body; false when one refuses.
+    bool RemoveBodyTransforms(const std::vector<IBody*>& bodies);
 
     // ---- Abstract model (bodies and faces, no mesh) ----
     bool DefineAbstractModel(const SdrGeometryAnalyzerHelper& source);
@@ -172,6 +181,18 @@ enum SdrProgressStage {
     kStageVerifyingModel,
 };
 void SdrPostProgressStage(SdrProgressStage stage);
+// ---- Faceting diagnostics (debug log only) ----
+class IFace;
+// Triangle areas, chord-midpoint deviations from the true face (of the
+// triangles farther than tolSqr from it) and vertex-to-edge distances of a facet.
+void SdrFacetStatistics(IFace* face, SdrFacet* facet, double tolSqr);
+// The leaves of the mesh's point octree that hold edges of its edge octree.
+void SdrDumpEdgeOctree(SdrMesh* mesh);
+void SdrPrintModelMeshEdgeOctree(SdrModel* model);
+void SdrPrintBodyMeshEdgeOctree(SdrBody* body);
+// The model mesh's dump, then every body mesh's; answers 1.
+int SdrPrintEdgeOctreeStatistics(SdrModel* model);
+
 // The edge-id counter and the cached switch of the model-edge following.
 void SdrResetEdgeFollowingState();
 // Logs an error reporter caught by an entry, before the entry throws it on.
