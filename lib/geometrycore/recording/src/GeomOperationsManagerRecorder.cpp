@@ -34,6 +34,7 @@
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "halvane/TokenStream.h"
 
