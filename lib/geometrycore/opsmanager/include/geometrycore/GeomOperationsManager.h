@@ -32,6 +32,16 @@ class CDuplicateMirrorParameters;
 class CSolidraIDMap;
 class COffsetParameters;
 class CSheetThickenParameters;
+class CUncoverFacesParameters;
+class CStitchParameters;
+class CSeparateToParameters;
+class CDetachFacesToParameters;
+class CDetachEdgesToParameters;
+class CWrapSheetParameters;
+class CHelixParameters;
+class CConnectParameters;
+class CMoveFacesParameters;
+class CMoveEdgesParameters;
 class CDeleteOperationParameters;
 class CCloneFromOperation;
 class CSubtractParameters;
@@ -284,6 +294,38 @@ public:
     // Offsets every face of the part's body, or thickens its sheet into a
     // solid, as an operation appended to its history; an operation the
     // kernel cannot make is not appended and the part keeps its body.
+    // Local edits of the part's body appended to its history: open sheets
+    // covered, faces removed, faces or edges moved (the vector read in the
+    // current coordinate system). One that cannot be made is not appended
+    // and the part keeps its body.
+    bool CoverSurfaces(const CLocalOperationParameters& parameters);
+    bool UncoverFaces(const CUncoverFacesParameters& parameters);
+    bool MoveFaces(const CMoveFacesParameters& parameters);
+    bool MoveEdges(const CMoveEdgesParameters& parameters);
+    // Operations that join parts into the first one, whose history takes
+    // them while the other parts become operands: a stitch of the input
+    // parts, a sheet wrapped onto a target part, wires connected into one
+    // body. A helix or spiral sweeps the part's profile, its axis read in
+    // the current coordinate system. False, with the parts as they were,
+    // when no body can be made.
+    bool Stitch(const CStitchParameters& parameters);
+    bool WrapSheet(const CWrapSheetParameters& parameters);
+    bool CreateHelix(const CHelixParameters& parameters);
+    bool Connect(const CConnectParameters& parameters);
+    // New parts of pieces of the part's body, appended to `newParts`: one per
+    // further lump of a body of several (the first stays), or one per chosen
+    // face or edge (which leave the body). False, with nothing changed, when
+    // the part's body cannot be split so.
+    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
+    // Appends the evaluated To operation to the part, then makes a new part
+    // of each From operation (IDs given) that gets a body in the same context.
+    bool AppendPieceParts(CGeometryOperation* to, CPart* part, const std::vector<int>& fromIDs,
+                          const std::function<IBody*(COperationEvaluationContext&)>& evaluateTo,
+                          const std::function<CGeometryOperation*(long, size_t)>& makeFrom,
+                          const std::function<COperationParameter*(size_t)>& fromParameters,
+                          const AString& nameSuffix, std::vector<IPart*>& newParts);
     virtual bool OffsetFaces(const COffsetParameters& parameters);
     virtual bool SheetThicken(const CSheetThickenParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
