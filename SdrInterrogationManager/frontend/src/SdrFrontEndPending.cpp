@@ -1,5 +1,4 @@
-// Stages of the pipeline whose full versions come with the irregular union
-// and the repair of analysis errors.
+// Stages of the pipeline whose full versions come with the irregular union.
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "halvane/Diagnostics.h"
 
@@ -7,11 +6,4 @@ bool SdrInterrogationManager::DefineBodiesByIrregularUnion(const std::vector<IBo
 {
     TavDebug(L"SdrIM", 2, L"Brixel GetConformingTriangulation failed.\n");
     return false;
-}
-
-bool SdrInterrogationManager::FixModelAnalysisErrors(const std::vector<IBody*>&)
-{
-    if (!fixAnalysisErrors)
-        TavDebug(L"SdrIM", 2, L"  FixModelAnalysisErrors: flag is false. Nothing done\n");
-    return true;
 }
