@@ -78,7 +78,8 @@ bool SdrDefeatureForMRL(double mrl, SdrModel* model)
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         b->SetMRL(mrl);
     TavDebug(L"SdrIM", 2, L"Defeaturing for MRL= %lf ntribef= %d\n", mrl, model->GetMesh()->num_triangles);
-    SdrRemoveFeatures(model->GetMesh(), -1.0, -1.0, model);
+    bool major = false, minor = false;
+    SdrModelMaker::DefeatureModelMesh(model, major, minor, -1.0, -1.0);
     const std::string name = "test_aft_mrl.sdr";
     FILE* f = std::fopen(model->PathOf(name).c_str(), "w");
     if (!f) {

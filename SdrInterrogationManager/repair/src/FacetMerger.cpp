@@ -38,8 +38,12 @@ FacetMerger::~FacetMerger() = default;
 
 bool FacetMerger::SaveMesh(const char* suffix)
 {
-    const std::string name = mBody->GetCName() + std::string(suffix);
-    mLocal->WriteMshFile(AString(name.c_str()), AString(L"mesh"), false, 1, false);
+    // The body name may come from a model file: only a safe file name in the
+    // model's working folder is written.
+    const std::string name =
+        SdrSafeFileName(mBody->GetCName(), "body_" + std::to_string(mBody->GetId())) + std::string(suffix ? suffix : "") + ".msh";
+    const std::string path = mBody->GetModel()->PathOf(name);
+    mLocal->WriteMshFile(AString(path.c_str()), AString(L"mesh"), false, 1, false);
     TavDebug(L"SdrIM", 2, L"  FM::SM Mesh saved in name %s in msh format\n", name.c_str());
     return true;
 }

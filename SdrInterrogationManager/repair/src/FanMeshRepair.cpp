@@ -199,6 +199,7 @@ int FanMeshRepair::CollectFans(SdrEdge* m)
             r.owner = this;
             r.model = mModel;
             r.edge = e;
+            r.heldEdge = e;
             r.seed = t;
             r.body = SdrGetOwnerBody(e);
             r.from = e->GetFromVertex();
@@ -291,8 +292,10 @@ bool FanMeshRepair::NewPointsAreUnsafe(SdrEdge* m, const std::vector<bsm_pos>& p
 
 void FanRecord::AddTriangle(SdrTriangle* t)
 {
-    if (t && triangleSet.insert(t).second)
+    if (t && triangleSet.insert(t).second) {
         triangles.push_back(t);
+        held.emplace_back(t);
+    }
 }
 
 bool FanRecord::HasBothTriangles(SdrEdge* e) const
@@ -334,6 +337,9 @@ bool FanRecord::GrowFan()
 
 bool FanRecord::Rebuild(const std::vector<SdrVertex*>& newVertices)
 {
+    // Another record's work removed the seed or its edge: nothing to rebuild.
+    if (!seed || !seed->has_list_pos || !edge || !edge->has_list_pos)
+        return false;
     SdrVertex* gFrom = stitch::GlobalOf(from);
     SdrVertex* gTo = stitch::GlobalOf(to);
     SdrEdge* g = edge && edge->GetLink() ? edge->GetLink()->mTarget : nullptr;
@@ -380,8 +386,7 @@ bool FanRecord::Rebuild(const std::vector<SdrVertex*>& newVertices)
 
 bool FanRecord::FixFan(const std::vector<SdrVertex*>& newVertices)
 {
-    Rebuild(newVertices);
-    if (newVertices.size() < 2)
+    if (!Rebuild(newVertices) || newVertices.size() < 2)
         return true;
     CollectSwapCandidates();
     SwapInsideFan();
@@ -391,7 +396,7 @@ bool FanRecord::FixFan(const std::vector<SdrVertex*>& newVertices)
 bool FanRecord::CollectSwapCandidates()
 {
     for (SdrTriangle* t : triangles) {
-        if (!HasTriangle(t))
+        if (!HasTriangle(t) || !t->has_list_pos)
             continue;
         for (unsigned k = 0; k < 3; ++k) {
             auto* side = SdrAsEdge(t->GetLineSeg(k));

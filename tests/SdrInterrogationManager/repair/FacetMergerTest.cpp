@@ -1,6 +1,7 @@
 // The facet merger on overlapping coplanar facets of one body mesh.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 
 #include "../../mesh/ProcessStateReset.h"
@@ -105,6 +106,17 @@ TEST(FacetMerger, SelfOverlappingFacet)
     EXPECT_EQ(m.Intersections(), 0);
     EXPECT_TRUE(log.Contains("FM::CTTBT Newft1"));
     EXPECT_FALSE(log.Contains("newft2"));
+    // The debugging dump goes into the working folder under a safe name, even
+    // for a body name that climbs out of it.
+    stitchtest::Scratch scratch;
+    m.model.SetWorkingFolder(scratch.Dir());
+    m.body->SetName("../../escaped");
+    EXPECT_TRUE(merger.SaveMesh("_fm"));
+    int written = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Dir()))
+        written += entry.path().extension() == ".msh";
+    EXPECT_EQ(written, 1);
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(scratch.Dir()) / "../../escaped_fm.msh"));
 }
 
 // Two segments touch when they cross or an end of one lies inside the other.

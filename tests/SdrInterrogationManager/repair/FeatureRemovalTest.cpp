@@ -59,6 +59,22 @@ TEST(FeatureRemoval, ShortEdgeOfABodyMeshIsCollapsed)
     EXPECT_TRUE(b->BodyMeshIsOK(false, false, 0, false));
 }
 
+// Defeaturing a model to a resolution length writes the model after it into
+// the working folder.
+TEST(FeatureRemoval, DefeatureForResolutionLengthWritesTheModel)
+{
+    stitchtest::Scratch scratch;
+    SdrModel model;
+    modeltest::SetUpModel(model);
+    model.SetWorkingFolder(scratch.Dir());
+    modeltest::AddBox(model, 1, CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, true);
+    EXPECT_TRUE(SdrDefeatureForMRL(0.01, &model));
+    EXPECT_EQ(model.FirstBody()->GetMRL(), 0.01);
+    const std::string text = scratch.Read("test_aft_mrl.sdr");
+    EXPECT_EQ(text.rfind("   Ntri= 12 MRL= 0.010000 sdrfanme= test_aft_mrl.sdr FILE= ", 0), 0u) << text.substr(0, 80);
+    EXPECT_NE(text.find("   Model Saved"), std::string::npos);
+}
+
 // A model facet's faces combined with a new facet's: the face on both sides
 // with opposite senses drops out; with the same sense the call fails.
 TEST(FeatureRemoval, CombinedFacetFaces)

@@ -369,4 +369,29 @@ TEST_F(ModelRepair, RefacetingOfKernelBodies)
     }
 }
 
+// The pipeline on the real kernel: two cylinders of one radius whose axes lie
+// 0.0005 apart overlap over half their height, so their curved side faces
+// are faceted incompatibly; the analysis records the pairs, the repair
+// refacets both bodies and stitches each pair, the model verifies without
+// errors afterwards and the bodies keep their volumes.
+TEST_F(ModelRepair, CoincidentCylindersAreRepairedInThePipeline)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Cylinder(CPos3D(0, 0, 0), 1.0, 2.0, 1, 100));
+    bodies.push_back(kernel.Cylinder(CPos3D(0.0005, 0, 1), 1.0, 2.0, 2, 200));
+    im.use_irreg_union_in_ftm = false;
+    LogCapture log;
+    ASSERT_TRUE(im.DefineBodies(Raw(bodies), true));
+    EXPECT_TRUE(log.Contains(":FBWIF F "));
+    EXPECT_TRUE(log.Contains("RIFB  Refacet Incompatibly Faceted Bodies"));
+    EXPECT_TRUE(log.Contains("Model Has No Errors after fixing Model Repair"));
+    for (int id : {1, 2}) {
+        SdrBody* b = M().FindBody(id);
+        ASSERT_NE(b, nullptr);
+        b->mVolume = -1;
+        EXPECT_NEAR(b->GetVolume(), 2 * M_PI, 0.05 * 2 * M_PI) << id;
+        EXPECT_TRUE(b->BodyMeshIsOK(false, false, 0, false)) << id;
+    }
+}
+
 } // namespace

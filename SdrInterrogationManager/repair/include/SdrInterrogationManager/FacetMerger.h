@@ -32,7 +32,8 @@ public:
     FacetMerger& operator=(const FacetMerger&) = delete;
 
     bool MergeFacets();
-    // Writes the local mesh as "<body name><suffix>.msh"; true.
+    // Writes the local mesh as "<body name><suffix>.msh" in the model's
+    // working folder (the name made safe for a file); true.
     bool SaveMesh(const char* suffix);
     int CountIntersections();
     int CountSwappedTriangles(SdrEdge* edge);

@@ -22,7 +22,10 @@
 #include <set>
 #include <vector>
 
+#include "bsmmesh/bsm_element.h"
+#include "bsmmesh/bsm_lineseg.h"
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_refptr.h"
 
 class SdrModel;
 class SdrBody;
@@ -53,6 +56,11 @@ struct FanRecord {
     SdrBody* body = nullptr;
     SdrVertex* from = nullptr;
     SdrVertex* to = nullptr;
+    // The seed's edge and every triangle the record names are held: another
+    // record's rebuild or swaps may take them out of the mesh, and the record
+    // then passes over them instead of reading freed memory.
+    bsm::refptr<bsm_lineseg> heldEdge;
+    std::vector<bsm::refptr<bsm_element>> held;
 
     // Grows the fan from the seed; true.
     bool GrowFan();
