@@ -274,31 +274,35 @@ void CBrixelBody::CountBareEntities(int& faces, int& edges, int& vertices) const
     vertices = bare[kVertexKind];
 }
 
+namespace {
+// New entity objects for every entity of the kind, appended in topology order.
+// An empty list is sized once (a list that gathers several bodies keeps
+// growing geometrically).
+template <class Entity, class Interface>
+int ListEntities(CBrixelBody* body, const BodyTopology& t, EntityKind kind, std::vector<Interface*>& out)
+{
+    const int count = t.Count(kind);
+    if (out.empty())
+        out.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        out.push_back(new Entity(body, t.Entity(kind, i), i));
+    return count;
+}
+} // namespace
+
 int CBrixelBody::GetFaces(std::vector<IEditableFace*>& faces) const
 {
-    const BodyTopology& t = Topology();
-    CBrixelBody* self = const_cast<CBrixelBody*>(this);
-    for (int i = 0; i < t.Count(kFaceKind); ++i)
-        faces.push_back(new CBrixelFace(self, t.Entity(kFaceKind, i), i));
-    return t.Count(kFaceKind);
+    return ListEntities<CBrixelFace>(const_cast<CBrixelBody*>(this), Topology(), kFaceKind, faces);
 }
 
 int CBrixelBody::GetEdges(std::vector<IEditableEdge*>& edges) const
 {
-    const BodyTopology& t = Topology();
-    CBrixelBody* self = const_cast<CBrixelBody*>(this);
-    for (int i = 0; i < t.Count(kEdgeKind); ++i)
-        edges.push_back(new CBrixelEdge(self, t.Entity(kEdgeKind, i), i));
-    return t.Count(kEdgeKind);
+    return ListEntities<CBrixelEdge>(const_cast<CBrixelBody*>(this), Topology(), kEdgeKind, edges);
 }
 
 int CBrixelBody::GetVertices(std::vector<IEditableVertex*>& vertices) const
 {
-    const BodyTopology& t = Topology();
-    CBrixelBody* self = const_cast<CBrixelBody*>(this);
-    for (int i = 0; i < t.Count(kVertexKind); ++i)
-        vertices.push_back(new CBrixelVertex(self, t.Entity(kVertexKind, i), i));
-    return t.Count(kVertexKind);
+    return ListEntities<CBrixelVertex>(const_cast<CBrixelBody*>(this), Topology(), kVertexKind, vertices);
 }
 
 bool CBrixelBody::GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const

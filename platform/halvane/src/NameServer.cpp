@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
+#include <unordered_set>
 
 #include "halvane/Diagnostics.h"
 
@@ -198,16 +199,42 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
     CollectNames(used);
     // Among this many valid names one is free: every other is in use or reserved.
     const long long tries = static_cast<long long>(used.size() + m_keyWords.size()) + 2;
+    // The stem numbered n; empty when the number alone reaches the length limit.
+    auto numbered = [&](long long n) -> AString {
+        const AString number = AString::Format(L"%lld", n);
+        AString s = stem;
+        if (m_maxLength > 0 && s.size() + number.size() > static_cast<size_t>(m_maxLength)) {
+            if (number.size() >= static_cast<size_t>(m_maxLength))
+                return AString();
+            s.resize(static_cast<size_t>(m_maxLength) - number.size());
+        }
+        return s + number;
+    };
     if (m_allowDigits) {
+        // The numbers that names in use carry already are passed over without
+        // asking for each candidate whether it is unique: numbering n names
+        // one after the other no longer costs n squared look-ups.
+        std::unordered_set<long long> taken;
+        for (const AString& u : used) {
+            size_t e = u.size();
+            while (e > 0 && IsDigit(u[e - 1]))
+                --e;
+            const size_t run = u.size() - e;
+            if (run == 0 || run > 18 || u[e] == L'0')
+                continue;
+            const long long n = std::stoll(std::wstring(u.substr(e)));
+            if (n < start || n >= start + tries)
+                continue;
+            const AString candidate = numbered(n);
+            if (!candidate.empty() && TarvexNameServerCompare::Compare(candidate, u) == 0)
+                taken.insert(n);
+        }
         for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
-            const AString number = AString::Format(L"%lld", n);
-            AString s = stem;
-            if (m_maxLength > 0 && s.size() + number.size() > static_cast<size_t>(m_maxLength)) {
-                if (number.size() >= static_cast<size_t>(m_maxLength))
-                    break;
-                s.resize(static_cast<size_t>(m_maxLength) - number.size());
-            }
-            const AString candidate = s + number;
+            if (taken.count(n))
+                continue;
+            const AString candidate = numbered(n);
+            if (candidate.empty())
+                break;
             if (IsNameValid(candidate) && IsNameUnique(candidate))
                 return candidate;
         }

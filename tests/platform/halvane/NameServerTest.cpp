@@ -83,6 +83,23 @@ TEST(NameServerTest, UniqueNamesAreNumberedCaseFree)
     EXPECT_TRUE(s.IsNameUnique(L"Twice"));
 }
 
+// Numbers carried by names in use are passed over; a number written with a
+// leading zero is another name, and a freed number is handed out again.
+TEST(NameServerTest, ManyNamesNumberInSequenceAndFillGaps)
+{
+    CTarvexCachedNameServer s;
+    ConfigureForParts(s);
+    for (int i = 1; i <= 500; ++i)
+        ASSERT_EQ(s.AddUniqueName(L"Box"), AString::Format(L"Box%d", i));
+    s.AddName(L"box0501");
+    s.AddName(L"BOX502");
+    EXPECT_EQ(s.GetUniqueName(L"Box"), L"Box501");
+    EXPECT_EQ(s.GetUniqueName(L"Box501"), L"Box501");
+    EXPECT_EQ(s.GetUniqueName(L"Box502"), L"Box503");
+    EXPECT_TRUE(s.RemoveName(L"box250"));
+    EXPECT_EQ(s.GetUniqueName(L"Box"), L"Box250");
+}
+
 TEST(NameServerTest, NumberNeverBreaksTheLengthLimit)
 {
     CTarvexCachedNameServer s;

@@ -331,6 +331,8 @@ void CGeometryManagerInstance::IndexBody(IBody* body)
 {
     IndexedIDs& ids = m_indexedIDs[body];
     auto index = [body](auto& map, auto& list, std::vector<int>& indexed) {
+        if (indexed.empty())
+            indexed.reserve(list.size());
         for (auto* e : list) {
             if (!e)
                 continue;

@@ -180,9 +180,10 @@ private:
         T* handle;
         const IBody* owner;
     };
-    std::map<int, IndexEntry<IEditableFace>> m_faceIndex;
-    std::map<int, IndexEntry<IEditableEdge>> m_edgeIndex;
-    std::map<int, IndexEntry<IEditableVertex>> m_vertexIndex;
+    // Looked up by ID only, never walked in order.
+    std::unordered_map<int, IndexEntry<IEditableFace>> m_faceIndex;
+    std::unordered_map<int, IndexEntry<IEditableEdge>> m_edgeIndex;
+    std::unordered_map<int, IndexEntry<IEditableVertex>> m_vertexIndex;
     // The IDs each body was indexed under, so that a body leaves the index
     // without a walk over every other body's entries.
     struct IndexedIDs {
