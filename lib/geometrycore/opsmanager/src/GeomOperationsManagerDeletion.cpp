@@ -218,12 +218,37 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
     ReportAffectedElements(object->GetID(), parts, operands, points, planes, systems);
     if (keepObject)
         visited.erase(object);
+    // Operations further down the histories of parts that stay (a move in a
+    // deleted coordinate system, say) go from the first of them on; parts
+    // deleted whole are not also trimmed.
+    std::map<int, std::vector<CGeometryDependencyObject*>> trimmed;
+    for (CGeometryDependencyObject* operation : visited) {
+        if (!operation->BelongsToPartHistory())
+            continue;
+        const IPart* part = operation->GetReferencePartConst();
+        if (part)
+            trimmed[part->GetID()].push_back(operation);
+    }
+    EraseKeysFromMap(parts, trimmed);
+    EraseKeysFromMap(operands, trimmed);
     DeleteCollectedObjects(parts, operands, points, planes, systems);
+    DeleteOperationsOfParts(trimmed);
     UpdateAllObjectsList(true);
     PurgeEmptyEntityLists();
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance()) {
         main->ResetModelBoundingBox();
+        // A trimmed part's body is that of its new last operation.
+        if (!trimmed.empty())
+            RegenerateInstance(main, false);
+    }
     return true;
+}
+
+void CGeomOperationsManager::EraseKeysFromMap(const std::set<int>& partIDs,
+                                              std::map<int, std::vector<CGeometryDependencyObject*>>& operations)
+{
+    for (int id : partIDs)
+        operations.erase(id);
 }
 
 bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
