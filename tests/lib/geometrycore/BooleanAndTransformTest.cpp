@@ -338,6 +338,41 @@ TEST_F(BooleanAndTransformTest, KeepingTheOriginalsConsumesClonesThatFollowTheTo
     }
 }
 
+// The kept tool's history ends with the operation its clone copies; when
+// that is deleted the clone copies what comes before it, so the hole stays,
+// follows the tool and the design stores, loads and undoes exactly.
+TEST_F(BooleanAndTransformTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLinked)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    CSubtractParameters keep(mgr, kMM, true, plate->GetID());
+    keep.AddToolPart(pin->GetID());
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Subtract(keep); }));
+    ASSERT_EQ(pin->GetOperationList().size(), 2u);
+    const std::string kept = ModelText();
+
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({pin->GetID()}); }));
+    EXPECT_EQ(pin->GetOperationList().size(), 1u);
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+    ASSERT_TRUE(SetBox(pin, 20, 20, -1, 8, 8, 6));
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 8 * 8 * 4, 1e-6);
+    const std::string edited = Text();
+    std::string stored;
+    EXPECT_EQ(LoadRegenerateAndStore(edited, &stored), io::kNoError);
+    EXPECT_EQ(stored, edited);
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), kept);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Text(), edited);
+}
+
 // A relative coordinate system turned by 90 degrees about Z at (100, 0, 0).
 class TransformTest : public BooleanAndTransformTest {
 protected:

@@ -625,6 +625,10 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
+    // Before an operation leaves the end of the part's history: what is built
+    // on it (another part's clone, say) is built on the operation before it
+    // instead, and refers to that one's ID, with undo.
+    void RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed);
     // The duplicates along a line and around an axis: one template over the
     // To, From and edit classes.
     template <class ToOp, class FromOp, class EditOp, class Params>
