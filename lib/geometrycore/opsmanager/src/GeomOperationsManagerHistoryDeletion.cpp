@@ -210,7 +210,7 @@ void CGeomOperationsManager::RelinkChildrenToPreviousOperation(CPart* part, CGeo
         references->AddReferringElement(element);
     }
     graph->Apply();
-    references->RedoIt();
+    references->Apply();
     IUndoManager* undo = UndoManager();
     if (undo) {
         undo->AddDeltaState(std::move(graph));

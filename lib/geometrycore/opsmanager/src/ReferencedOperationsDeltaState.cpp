@@ -3,7 +3,12 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/GeometryDependencyObject.h"
 
-void CReferencedOperationsDeltaState::Remap(int from, int to) const
+CReferencedOperationsDeltaState::CReferencedOperationsDeltaState(int removedID, int replacingID, bool applied)
+    : TarvexDeltaState(applied), m_removedID(removedID), m_replacingID(replacingID)
+{
+}
+
+void CReferencedOperationsDeltaState::Remap(int from, int to)
 {
     CSolidraIDMap map(true);
     map.AddOperationID(from, to);
