@@ -79,8 +79,8 @@ protected:
     }
 
     // A stored design loaded into a fresh manager, which regenerates it and
-    // stores it again; the load's status.
-    io::ReadError LoadRegenerateAndStore(const std::string& text)
+    // stores it again (into `stored` when given); the load's status.
+    io::ReadError LoadRegenerateAndStore(const std::string& text, std::string* stored = nullptr)
     {
         io::CBlock design;
         AString error;
@@ -94,6 +94,8 @@ protected:
         });
         io::CBlock again(L"Design");
         EXPECT_TRUE(loaded->Write(again));
+        if (stored)
+            *stored = io::BlockToText(again);
         otherUndo.reset();
         DestroyGeometryManager(loaded);
         return status;
@@ -254,11 +256,121 @@ TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)
     EXPECT_NEAR(BodyOf(a)->GetVolume(), 1000, 1e-6);
     EXPECT_NEAR(BodyOf(far)->GetVolume(), 1000, 1e-6);
     EXPECT_FALSE(messages.Messages().empty());
-    // Keeping the originals needs clones of the tools, which is refused.
-    CUniteParameters keep(mgr, kMM, true, a->GetID());
+    // Disjoint cubes have no intersection: the clone made to keep the tool
+    // goes again with the failed boolean.
+    CIntersectParameters keep(mgr, kMM, true, a->GetID());
     keep.AddToolPart(far->GetID());
-    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Unite(keep); }));
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Intersect(keep); }));
     EXPECT_EQ(ModelText(), before);
+    std::vector<IPart*> all;
+    Ops()->GetParts(all, true);
+    EXPECT_EQ(all.size(), 2u);
+}
+
+// With "KeepOriginals" the tools stay top-level parts with their bodies and
+// the boolean consumes clones of them, which follow the tools' edits.
+TEST_F(BooleanAndTransformTest, KeepingTheOriginalsConsumesClonesThatFollowTheTools)
+{
+    struct Case {
+        const char* kind;
+        double volume;
+    };
+    for (const Case& c : {Case{"unite", 1875}, Case{"subtract", 875}, Case{"intersect", 125}, Case{"imprint", 1000}}) {
+        SCOPED_TRACE(c.kind);
+        CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
+        CPart* b = CreateBox(5, 5, 5, 10, 10, 10);
+        ASSERT_TRUE(a && b);
+        const std::string before = ModelText();
+        const std::vector<int> toolFaces = FaceIDsOf(BodyOf(b));
+        const size_t operandsBefore = Ops()->OperandPartMapForUndo().size();
+        const std::string kind = c.kind;
+        auto keep = [&](auto run, auto parameters) {
+            parameters.AddToolPart(b->GetID());
+            return undo->RunCommand(*mgr, [&] { return (Ops()->*run)(parameters); });
+        };
+        const bool ok =
+            kind == "unite"      ? keep(&CGeomOperationsManager::Unite, CUniteParameters(mgr, kMM, true, a->GetID()))
+            : kind == "subtract" ? keep(&CGeomOperationsManager::Subtract,
+                                        CSubtractParameters(mgr, kMM, true, a->GetID()))
+            : kind == "intersect"
+                ? keep(&CGeomOperationsManager::Intersect, CIntersectParameters(mgr, kMM, true, a->GetID()))
+                : keep(&CGeomOperationsManager::Imprint, CImprintParameters(mgr, kMM, true, a->GetID()));
+        ASSERT_TRUE(ok);
+        EXPECT_NEAR(BodyOf(a)->GetVolume(), c.volume, 1e-6);
+        ExpectUniqueValidIDs(BodyOf(a));
+        // The tool is still a top-level part with its body and face IDs; one
+        // clone of it became the operand part.
+        ASSERT_EQ(Ops()->FindPart(b->GetID(), false), b);
+        EXPECT_NEAR(BodyOf(b)->GetVolume(), 1000, 1e-6);
+        EXPECT_EQ(FaceIDsOf(BodyOf(b)), toolFaces);
+        const std::map<int, CPart*>& operands = Ops()->OperandPartMapForUndo();
+        ASSERT_EQ(operands.size(), operandsBefore + 1);
+        const CPart* clone = operands.rbegin()->second;
+        EXPECT_GT(clone->GetID(), b->GetID());
+        const std::vector<int>& all = Ops()->GetAllObjectsList();
+        EXPECT_EQ(std::count(all.begin(), all.end(), b->GetID()), 1);
+        EXPECT_EQ(std::count(all.begin(), all.end(), clone->GetID()), 0);
+
+        // The blank follows the tool through its clone; the design stores
+        // and loads to the same text.
+        const std::string after = Text();
+        ASSERT_TRUE(SetBox(b, 5, 5, 5, 10, 10, 20));
+        EXPECT_NEAR(BodyOf(b)->GetVolume(), 2000, 1e-6);
+        if (kind == "subtract" || kind == "intersect") {
+            EXPECT_NEAR(BodyOf(a)->GetVolume(), kind == "subtract" ? 875 : 125, 1e-6);
+        }
+        const std::string edited = Text();
+        std::string stored;
+        EXPECT_EQ(LoadRegenerateAndStore(edited, &stored), io::kNoError);
+        EXPECT_EQ(stored, edited);
+
+        // Undo takes the edit, then the boolean with its clone, back exactly.
+        ASSERT_TRUE(undo->Undo(*mgr));
+        EXPECT_EQ(Text(), after);
+        ASSERT_TRUE(undo->Undo(*mgr));
+        EXPECT_EQ(ModelText(), before);
+        EXPECT_NEAR(BodyOf(a)->GetVolume(), 1000, 1e-6);
+        ASSERT_TRUE(undo->Redo(*mgr));
+        EXPECT_EQ(Text(), after);
+        ASSERT_TRUE(undo->Redo(*mgr));
+        EXPECT_EQ(Text(), edited);
+        EXPECT_FALSE(mgr->IsModelCorrupted());
+    }
+}
+
+// The kept tool's history ends with the operation its clone copies; when
+// that is deleted the clone copies what comes before it, so the hole stays,
+// follows the tool and the design stores, loads and undoes exactly.
+TEST_F(BooleanAndTransformTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLinked)
+{
+    CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
+    CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
+    ASSERT_TRUE(plate && pin);
+    CSubtractParameters keep(mgr, kMM, true, plate->GetID());
+    keep.AddToolPart(pin->GetID());
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Subtract(keep); }));
+    ASSERT_EQ(pin->GetOperationList().size(), 2u);
+    const std::string kept = ModelText();
+
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({pin->GetID()}); }));
+    EXPECT_EQ(pin->GetOperationList().size(), 1u);
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+    ASSERT_TRUE(SetBox(pin, 20, 20, -1, 8, 8, 6));
+    ASSERT_NE(BodyOf(plate), nullptr);
+    EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 8 * 8 * 4, 1e-6);
+    const std::string edited = Text();
+    std::string stored;
+    EXPECT_EQ(LoadRegenerateAndStore(edited, &stored), io::kNoError);
+    EXPECT_EQ(stored, edited);
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), kept);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Text(), edited);
 }
 
 // A relative coordinate system turned by 90 degrees about Z at (100, 0, 0).

@@ -244,6 +244,50 @@ TEST_F(DependantsTest, DeletingACoordinateSystemNamesTheOthersAndResetsTheWorkin
     EXPECT_NE(ops->FindCoordinateSystem(relative->GetID()), nullptr);
 }
 
+// A part moved in a coordinate system that is then deleted keeps its
+// history up to the move: the move and what follows it go, the part stays,
+// and the design stores, loads and undoes exactly.
+TEST_F(DependantsTest, DeletingACoordinateSystemTrimsTheHistoriesThatUseIt)
+{
+    CRelativeCSOperation* relative = CreateRelativeCS(5, 0, 0, {1, 0, 0}, {0, 1, 0});
+    ASSERT_NE(relative, nullptr);
+    const int relativeID = relative->GetID();
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(relativeID));
+    CTranslateParameters move(mgr, mm, lone->GetID());
+    move.SetTranslateVector(MM(0), MM(10), MM(0));
+    ASSERT_TRUE(Command([&] { return ops->Move(move); }));
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID()));
+    CTranslateParameters after(mgr, mm, lone->GetID());
+    after.SetTranslateVector(MM(0), MM(0), MM(1));
+    ASSERT_TRUE(Command([&] { return ops->Move(after); }));
+    ASSERT_EQ(lone->GetOperationList().size(), 3u);
+    const std::string moved = StoredModelText(*mgr);
+
+    ASSERT_TRUE(Command([&] { return ops->DeleteCoordinateSystem(relativeID); }));
+    EXPECT_EQ(ops->FindCoordinateSystem(relativeID), nullptr);
+    ASSERT_EQ(ops->FindPart(lone->GetID(), false), lone);
+    EXPECT_EQ(lone->GetOperationList().size(), 1u);
+    CPos3D low, high;
+    ASSERT_NE(BodyOf(lone), nullptr);
+    ASSERT_TRUE(BodyOf(lone)->GetBoundingBox(low, high, true));
+    ExpectNear(low, {60, 0, 0});
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+    const std::string trimmed = StoredModelText(*mgr);
+    io::ReadError status = io::kNoError;
+    CGeometryManager* again = SaveAndLoad(status);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(StoredModelText(*again), trimmed);
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), moved);
+    ASSERT_NE(BodyOf(lone), nullptr);
+    ASSERT_TRUE(BodyOf(lone)->GetBoundingBox(low, high, true));
+    ExpectNear(low, {60, 10, 1});
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), trimmed);
+}
+
 // Lists that stay: "AllObjects", unknown IDs and a list something is built
 // on; a plain list is deleted with undo and its name comes back.
 TEST_F(DependantsTest, EntityListDeletionRefusesWhatMustStayAndIsUndone)

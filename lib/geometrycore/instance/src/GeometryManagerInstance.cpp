@@ -45,9 +45,17 @@ CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, co
     if (ops)
         ops->CreateDefaultPlanes(ops->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID));
     m_modelingTolerance = m_nativeKernel ? m_nativeKernel->GetModelingTolerance() : 1e-6;
-    m_idServer.InitializeIDRanges({{0, {kInstanceRangeFirst, kInstanceRangeLast}},
-                                   {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+    TarvexRangedIDServerManager::RangeMap ranges;
+    SetReservedIDRanges(ranges);
+    m_idServer.InitializeIDRanges(ranges);
     m_privateObjects = std::make_unique<CGeometryManagerInstanceForPrivateObjects>(this);
+}
+
+void CGeometryManagerInstance::SetReservedIDRanges(TarvexRangedIDServerManager::RangeMap& ranges)
+{
+    ranges.clear();
+    ranges[0] = {kInstanceRangeFirst, kInstanceRangeLast};
+    ranges[1] = {kBackgroundRangeFirst, kBackgroundRangeLast};
 }
 
 void* CGeometryManagerInstance::QueryInterface(const char* key)

@@ -35,7 +35,9 @@ CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_ge
     m_nameServer.AllowASCIICharsOnly();
     m_nameServer.SetKeyWordList({L"background", L"bounding_box"});
 
-    InitializeIDRanges({{0, {id::initialID, kModelRangeLast}}, {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+    RangeMap ranges;
+    SetManagerIDRanges(ranges);
+    InitializeIDRanges(ranges);
     for (int i = 0; i < 5; ++i)
         FetchNextUniqueID(0);
 
@@ -61,38 +63,59 @@ CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_ge
 
 CGeomOperationsManager::~CGeomOperationsManager()
 {
-    DeleteModel();
-    for (auto& [id, list] : m_entityLists)
-        delete list;
-    m_entityLists.clear();
-    for (auto& [id, plane] : m_planes)
-        delete plane;
-    m_planes.clear();
-    for (auto& [id, cs] : m_coordinateSystems)
-        delete cs;
-    m_coordinateSystems.clear();
+    DeleteAllParts(m_operandParts);
+    DeleteAllParts(m_parts);
+    DeleteAllPlanes();
+    DeleteAllPoints();
+    DeleteAllCoordinateSystems();
+    DeleteAllEntityLists();
+    m_regionIdentity.reset();
 }
 
-void CGeomOperationsManager::DeleteModel()
+void CGeomOperationsManager::SetManagerIDRanges(RangeMap& ranges)
 {
-    for (auto& [id, part] : m_parts)
-        delete part;
-    m_parts.clear();
-    for (auto& [id, part] : m_operandParts)
-        delete part;
-    m_operandParts.clear();
-    for (auto& [id, point] : m_points)
-        delete point;
-    m_points.clear();
-    // User planes go; the planes of coordinate systems stay with them.
-    for (auto it = m_planes.begin(); it != m_planes.end();) {
-        if (it->second->IsCSPlane()) {
-            ++it;
-        } else {
-            delete it->second;
-            it = m_planes.erase(it);
-        }
-    }
+    ranges.clear();
+    ranges[0] = {id::initialID, kModelRangeLast};
+    ranges[1] = {kBackgroundRangeFirst, kBackgroundRangeLast};
+}
+
+namespace {
+// Destroys the objects of a model map and empties it. Each object unlinks
+// itself from the dependency graph when destroyed, so the maps may go in
+// any order.
+template <class Map>
+void DestroyAll(Map& map)
+{
+    for (auto& [id, object] : map)
+        delete object;
+    map.clear();
+}
+} // namespace
+
+void CGeomOperationsManager::DeleteAllParts(std::map<int, CPart*>& parts)
+{
+    DestroyAll(parts);
+}
+
+void CGeomOperationsManager::DeleteAllPlanes()
+{
+    DestroyAll(m_planes);
+}
+
+void CGeomOperationsManager::DeleteAllPoints()
+{
+    DestroyAll(m_points);
+}
+
+void CGeomOperationsManager::DeleteAllCoordinateSystems()
+{
+    m_currentCS = nullptr;
+    DestroyAll(m_coordinateSystems);
+}
+
+void CGeomOperationsManager::DeleteAllEntityLists()
+{
+    DestroyAll(m_entityLists);
 }
 
 CGeometryTarvexCommandInfo* CGeomOperationsManager::CommandInfo() const
@@ -141,16 +164,44 @@ ICoordinateSystem* CGeomOperationsManager::GetCoordinateSystem(int id) const
 
 CGeometryDependencyObject* CGeomOperationsManager::FindDependencyObject(int id) const
 {
-    for (const auto* map : {&m_parts, &m_operandParts})
-        for (const auto& [pid, part] : *map)
-            for (CGeometryDependencyObject* op : part->GetOperationList())
-                if (op->GetID() == id)
-                    return op;
-    if (CPlane3DDefinition* plane = FindPlane(id))
-        return plane->GetReferenceOperation();
+    if (CGeometryDependencyObject* op = FindOperationInParts(id, m_parts))
+        return op;
+    if (CGeometryDependencyObject* op = FindOperationInParts(id, m_operandParts))
+        return op;
+    if (CGeometryDependencyObject* plane = FindPlaneOperationByID(id, m_planes))
+        return plane;
     if (CPoint3DDefinition* point = FindPoint(id))
         return point->GetReferenceOperation();
-    return FindCoordinateSystem(id);
+    return FindCoordinateSystemByID(id, m_coordinateSystems);
+}
+
+CGeometryDependencyObject* CGeomOperationsManager::FindOperationInParts(int id, const std::map<int, CPart*>& parts)
+{
+    for (const auto& [partID, part] : parts) {
+        TAV_ASSERT_TEXT(part, "part");
+        if (!part)
+            continue;
+        for (CGeometryDependencyObject* op : part->GetOperationList()) {
+            TAV_ASSERT_TEXT(op, "oper");
+            if (op && op->GetID() == id)
+                return op;
+        }
+    }
+    return nullptr;
+}
+
+CGeometryDependencyObject* CGeomOperationsManager::FindPlaneOperationByID(
+    int id, const std::map<int, CPlane3DDefinition*>& planes)
+{
+    auto it = planes.find(id);
+    return it == planes.end() || !it->second ? nullptr : it->second->GetReferenceOperation();
+}
+
+CGeometryDependencyObject* CGeomOperationsManager::FindCoordinateSystemByID(
+    int id, const std::map<int, CCoordinateSystem*>& systems)
+{
+    auto it = systems.find(id);
+    return it == systems.end() ? nullptr : it->second;
 }
 
 void CGeomOperationsManager::GetPartIDs(std::vector<int>& ids) const
@@ -616,6 +667,10 @@ void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstanc
         }
     }
     if (instance == m_geomManager->GetMainInstance()) {
+        {
+            VariableValuesContext values(instance->GetVariableValues());
+            MarkPartsUsingChangedVariables(names, CommandInfo());
+        }
         // The edit marks each user and its dependants, drops their results
         // and records the parts it touched.
         for (CGeometryDependencyObject* user : users)
@@ -625,6 +680,22 @@ void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstanc
             instance->ForgetObject(user->GetID());
     }
     RegenerateInstance(instance, renumber);
+}
+
+void CGeomOperationsManager::MarkPartsUsingChangedVariables(const std::vector<AString>& names,
+                                                            CGeometryTarvexCommandInfo* info) const
+{
+    if (!info)
+        return;
+    for (const auto& [id, part] : m_parts) {
+        std::vector<Variable*> variables;
+        part->GetMaterialVariables(variables);
+        for (const Variable* variable : variables)
+            if (variable && std::find(names.begin(), names.end(), variable->GetName()) != names.end()) {
+                info->AddEditedElement(id);
+                info->AddInfoSubType(2);
+            }
+    }
 }
 
 void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instance, bool renumber)

@@ -328,8 +328,8 @@ bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
     pastesupport::CPasteSource source(m_geomManager->GetModelUnits(), nullptr);
     if (!source.Read(block))
         return false;
-    DeleteAllUserObjects();
-    if (HasUserObjects()) {
+    ClearModelForPaste();
+    if (HasModelContent()) {
         PostGeometryMessage(1, 224, -1, {});
         return false;
     }
@@ -580,14 +580,12 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
     // current one in the dependencies.
     io::CBlock paste(L"TopLevelPasteBlockForImport");
     CDataExchangeContext context = DefaultContext();
-    CCoordinateSystem* sourceGlobal = source.FindCoordinateSystem(kGlobalCSID);
-    if (sourceGlobal)
-        sourceGlobal->SetObjectID(currentCSID);
+    const bool renumbered = source.RenumberGlobalCoordinateSystem(currentCSID) != id::invalidID;
     source.DoDataExchange(paste, false, context);
     io::CBlock& dependencies = paste.AddBlock(L"GeometryDependencies");
     source.WriteGeometryDependencies(dependencies);
-    if (sourceGlobal)
-        sourceGlobal->SetObjectID(kGlobalCSID);
+    if (renumbered)
+        source.RenumberGlobalCoordinateSystem(kGlobalCSID);
     const io::CBlock* operations = paste.FindBlock(source.GetBlockName());
     if (!operations)
         return false;
@@ -770,13 +768,23 @@ void CGeomOperationsManager::ResetInvalidPartCoordinateSystems(bool onlyValid)
     PostGeometryMessage(0, 136, -1, {text});
 }
 
-bool CGeomOperationsManager::HasUserObjects() const
+bool CGeomOperationsManager::HasModelContent() const
 {
-    return !m_parts.empty() || !m_operandParts.empty() || !m_points.empty() || m_coordinateSystems.size() > 1 ||
-           m_planes.size() > 3 || m_entityLists.size() > 1;
+    return !m_parts.empty() || !m_operandParts.empty() || !m_points.empty() || m_coordinateSystems.size() != 1 ||
+           m_planes.size() != 3 || m_entityLists.size() != 1;
 }
 
-void CGeomOperationsManager::DeleteAllUserObjects()
+int CGeomOperationsManager::RenumberGlobalCoordinateSystem(int newID)
+{
+    CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+    TAV_ASSERT_TEXT(global, "0");
+    if (!global)
+        return id::invalidID;
+    global->SetObjectID(newID);
+    return kGlobalCSID;
+}
+
+void CGeomOperationsManager::ClearModelForPaste()
 {
     std::vector<int> ids;
     GetPartIDs(ids);

@@ -212,9 +212,8 @@ void CGeomOperationsManager::CollectOperationsOfRemainingParts(
     const std::set<int>& operandParts, std::map<int, std::vector<CGeometryDependencyObject*>>& byPart) const
 {
     CollectOperationsByPart(objects, byPart);
-    for (const std::set<int>* whole : {&parts, &operandParts})
-        for (int id : *whole)
-            byPart.erase(id);
+    EraseKeysFromMap(parts, byPart);
+    EraseKeysFromMap(operandParts, byPart);
 }
 
 bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject)
@@ -249,6 +248,13 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
     if (main && !cut.empty())
         RegenerateInstance(main, true);
     return true;
+}
+
+void CGeomOperationsManager::EraseKeysFromMap(const std::set<int>& partIDs,
+                                              std::map<int, std::vector<CGeometryDependencyObject*>>& operations)
+{
+    for (int id : partIDs)
+        operations.erase(id);
 }
 
 bool CGeomOperationsManager::DeleteUnreferencedOperandParts()

@@ -1,4 +1,5 @@
 // Operations appended to existing parts: booleans, transforms and splits.
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 
@@ -117,25 +118,59 @@ Operation* NewBoolean(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSyst
 }
 } // namespace
 
+std::unique_ptr<CBooleanParameters> CGeomOperationsManager::PrepareBooleanParameters(
+    const CBooleanParameters& parameters)
+{
+    std::unique_ptr<CBooleanParameters> copy(dynamic_cast<CBooleanParameters*>(parameters.CreateCopy()));
+    TAV_ASSERT_TEXT(copy, "copy");
+    if (!copy || !copy->GetKeepOriginals())
+        return copy;
+    copy->ClearToolParts();
+    for (int toolID : parameters.GetToolParts()) {
+        CPart* clone = ClonePart(toolID);
+        TAV_ASSERT_TEXT(clone, "iclonedPart");
+        if (!clone) {
+            // No boolean without all its tools: the clones made so far go.
+            RemoveBooleanToolClones(parameters, copy->GetToolParts());
+            return nullptr;
+        }
+        copy->AddToolPart(clone->GetID());
+    }
+    return copy;
+}
+
+void CGeomOperationsManager::RemoveBooleanToolClones(const CBooleanParameters& parameters,
+                                                     const std::vector<int>& clones)
+{
+    // The clone parts go first, then the clone-to operations that end their
+    // tools' histories: the model is as it was before the cloning.
+    for (int cloneID : clones)
+        DeletePartWithUndo(cloneID, false);
+    const std::vector<int>& tools = parameters.GetToolParts();
+    DeleteLastOperation(std::vector<int>(tools.begin(), tools.begin() + std::min(clones.size(), tools.size())));
+}
+
 template <class Operation, class Parameters>
 bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     if (!CommandInfo() || !m_geomManager->GetMainInstance())
         return false;
-    // Tools that are to be kept would be replaced by clones of themselves;
-    // cloning parts is not available, so such a boolean is refused.
-    if (parameters.GetKeepOriginals()) {
-        TAV_ASSERT_TEXT(false, "iclonedPart");
+    // The operation consumes the tools of a working copy: with "KeepOriginals"
+    // those are clones, and the tool parts named stay in the model.
+    std::unique_ptr<CBooleanParameters> prepared = PrepareBooleanParameters(parameters);
+    auto* copy = dynamic_cast<Parameters*>(prepared.get());
+    if (!copy)
         return false;
-    }
     auto* operation = NewBoolean<Operation>(FetchNextUniqueID(0), this, cs);
-    if (!operation->EvaluateWithParameters(&parameters)) {
+    if (!operation->EvaluateWithParameters(copy)) {
         DiscardFailedOperation(operation);
+        // A boolean that fails changes nothing: clones made for it go again.
+        if (copy->GetKeepOriginals())
+            RemoveBooleanToolClones(parameters, copy->GetToolParts());
         return false;
     }
-    const bool ok = AppendOperationToPart(operation, parameters.GetBlankPartID(), parameters.GetToolParts(), cs,
-                                         nullptr);
+    const bool ok = AppendOperationToPart(operation, copy->GetBlankPartID(), copy->GetToolParts(), cs, nullptr);
     TAV_ASSERT_TEXT(ok, "ret == true");
     return ok;
 }

@@ -3,6 +3,7 @@
 // operation of parts (returning the parts it consumed to the top level).
 // Also the ID server moved past IDs kept from a paste.
 #include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/ReferencedOperationsDeltaState.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 
@@ -175,6 +177,47 @@ void CGeomOperationsManager::EnsureUniqueRestoredPartNames(const std::vector<CPa
     }
 }
 
+void CGeomOperationsManager::RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed)
+{
+    CGeometryDependencyObject* previous = nullptr;
+    for (DependencyObject* parent : removed->GetParents()) {
+        auto* op = dynamic_cast<CGeometryDependencyObject*>(parent);
+        TAV_ASSERT_TEXT(op, "parentObj");
+        if (op && op->BelongsToPartHistory() && op->GetParentPartID() == part->GetID()) {
+            previous = op;
+            break;
+        }
+    }
+    // An operation appended without parent links (a clone-to operation)
+    // follows the one before it in the history.
+    const auto& history = part->GetOperationList();
+    if (!previous && history.size() > 1 && history.back() == removed)
+        previous = *std::prev(history.end(), 2);
+    const DependencyObject::ObjectList children = removed->GetChildren();
+    if (!previous || children.empty())
+        return;
+    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+    auto references =
+        std::make_unique<CReferencedOperationsDeltaState>(removed->GetID(), previous->GetID(), false);
+    for (DependencyObject* child : children) {
+        auto* element = dynamic_cast<CGeometryDependencyObject*>(child);
+        TAV_ASSERT_TEXT(element, "childObj");
+        if (!element)
+            continue;
+        graph->AddEdge(element, removed, false);
+        if (!element->HasParent(previous))
+            graph->AddEdge(element, previous, true);
+        references->AddReferringElement(element);
+    }
+    graph->Apply();
+    references->Apply();
+    IUndoManager* undo = UndoManager();
+    if (undo) {
+        undo->AddDeltaState(std::move(graph));
+        undo->AddDeltaState(std::move(references));
+    }
+}
+
 bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
@@ -206,6 +249,7 @@ bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs
         m_geomManager->NotifyPartChanged(4, part);
         if (info)
             info->AddInfoSubType(16);
+        RelinkChildrenToPreviousOperation(part, last);
         DeletePartOperationsFromIndex(part, false, history.size() - 1);
         if (consumed.empty())
             continue;

@@ -399,7 +399,9 @@ io::ReadError CGeomOperationsManager::RepairIDServer(const CStoredIDClaims& clai
         GetIDRange(1, first, last) && first == kBackgroundRangeFirst && last == kBackgroundRangeLast;
     if (!modelRange || !backgroundRange) {
         const id::ID storedNext = modelRange ? GetNextUniqueID(0) : id::invalidID;
-        InitializeIDRanges({{0, {id::initialID, kModelRangeLast}}, {1, {kBackgroundRangeFirst, kBackgroundRangeLast}}});
+        RangeMap ranges;
+        SetManagerIDRanges(ranges);
+        InitializeIDRanges(ranges);
         if (storedNext != id::invalidID)
             AdvancePastID(storedNext - 1, 0);
         status += io::kPartlyRead;
@@ -447,13 +449,25 @@ bool CGeomOperationsManager::WriteDependencyInformation(const CGeometryDependenc
     return true;
 }
 
-bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
+bool CGeomOperationsManager::WritePartDependencies(const std::map<int, CPart*>& parts, io::CBlock& block,
+                                                   bool filter, const std::set<int>& operationIDs) const
 {
     bool ok = true;
-    for (const auto* map : {&m_parts, &m_operandParts})
-        for (const auto& [id, part] : *map)
-            for (CGeometryDependencyObject* op : part->GetOperationList())
+    for (const auto& [id, part] : parts) {
+        TAV_ASSERT_TEXT(part, "part");
+        if (!part)
+            continue;
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            if (op && (!filter || operationIDs.count(op->GetID())))
                 ok = WriteDependencyInformation(op, block) && ok;
+    }
+    return ok;
+}
+
+bool CGeomOperationsManager::WriteGeometryDependencies(io::CBlock& block) const
+{
+    bool ok = WritePartDependencies(m_parts, block, false, {});
+    ok = WritePartDependencies(m_operandParts, block, false, {}) && ok;
     for (const auto& [id, plane] : m_planes)
         if (!plane->IsCSPlane() && plane->GetReferenceOperation())
             ok = WriteDependencyInformation(plane->GetReferenceOperation(), block) && ok;

@@ -31,6 +31,9 @@ public:
     static constexpr id::ID kInstanceRangeLast = 2147483647;
     static constexpr id::ID kBackgroundRangeFirst = 2146483648;
     static constexpr id::ID kBackgroundRangeLast = 2146485547;
+    // The instance's table: range 0 its own IDs, range 1 the background face
+    // IDs (shared with the model's table). The table is emptied first.
+    static void SetReservedIDRanges(TarvexRangedIDServerManager::RangeMap& ranges);
 
     CGeometryManagerInstance(CGeometryManager* manager, const VariableValues& values, bool isMain);
     ~CGeometryManagerInstance() override;

@@ -47,6 +47,7 @@ class CCloneFromOperation;
 class CSubtractParameters;
 class CTranslateParameters;
 class CUniteParameters;
+class CBooleanParameters;
 class CBondwireParameters;
 class CEquationBasedCurveParameters;
 class CEquationBasedSurfaceParameters;
@@ -119,6 +120,10 @@ public:
     static constexpr int kGlobalCSID = id::initialID + 1;
     static constexpr int kAllObjectsListID = id::initialID + 2;
 
+    // The ID ranges of every model: range 0 the model's IDs, range 1 the
+    // background face IDs. The table is emptied first.
+    static void SetManagerIDRanges(RangeMap& ranges);
+
     explicit CGeomOperationsManager(CGeometryManager* manager);
     ~CGeomOperationsManager() override;
     CGeomOperationsManager(const CGeomOperationsManager&) = delete;
@@ -134,7 +139,17 @@ public:
     CPart* FindPart(int partID, bool operand = false) const;
     CCoordinateSystem* FindCoordinateSystem(int id) const;
     ICoordinateSystem* GetCoordinateSystem(int id) const;
+    // The history object of that ID: an operation of a top-level part, of an
+    // operand part, a plane, a point or a coordinate system, the first found.
     CGeometryDependencyObject* FindDependencyObject(int id) const;
+    // The operation of that ID in the parts' histories (parts in ID order,
+    // each history from its first operation on), or null.
+    static CGeometryDependencyObject* FindOperationInParts(int id, const std::map<int, CPart*>& parts);
+    // The operation of the plane (the coordinate system) of that ID in the
+    // map, or null.
+    static CGeometryDependencyObject* FindPlaneOperationByID(int id, const std::map<int, CPlane3DDefinition*>& planes);
+    static CGeometryDependencyObject* FindCoordinateSystemByID(int id,
+                                                               const std::map<int, CCoordinateSystem*>& systems);
     void GetPartIDs(std::vector<int>& ids) const;
     void GetCoordinateSystemIDs(std::vector<int>& ids) const;
     // Every operation of every part and the coordinate systems other than the global one.
@@ -353,9 +368,14 @@ public:
     // extra parent (each when given).
     bool AppendOperationToPart(CGeometryDependencyObject* operation, int partID, const std::vector<int>& consumed,
                                CCoordinateSystem* cs, CGeometryDependencyObject* extraParent);
+    // The working copy of a boolean record: an exact copy, whose tool parts
+    // are, with "KeepOriginals", clones of the named ones (ClonePart), so
+    // that those stay in the model. Null, with no clone left behind, when a
+    // tool cannot be cloned.
+    std::unique_ptr<CBooleanParameters> PrepareBooleanParameters(const CBooleanParameters& parameters);
     // Booleans: the blank part's history takes the operation and the tool
-    // parts become operand parts. True when the result has a body; a
-    // boolean that fails changes nothing.
+    // parts (or, with "KeepOriginals", clones of them) become operand parts.
+    // True when the result has a body; a boolean that fails changes nothing.
     virtual bool Unite(const CUniteParameters& parameters);
     virtual bool Subtract(const CSubtractParameters& parameters);
     virtual bool Intersect(const CIntersectParameters& parameters);
@@ -432,6 +452,10 @@ public:
     // object itself stays. True.
     bool DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject);
     bool DeleteUnreferencedOperandParts();
+    // Removes the parts' entries, so that parts deleted whole are not also
+    // trimmed operation by operation.
+    static void EraseKeysFromMap(const std::set<int>& partIDs,
+                                 std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
     // False, with a message and nothing changed, for an unknown point (45)
     // or plane (47), a plane of a coordinate system (97), and one that other
     // objects are built on (46, 48).
@@ -517,6 +541,10 @@ public:
     void RegenerateAfterUnitChange();
     void RegenerateForVariableValues(CGeometryManagerInstance* instance, const std::vector<AString>& names,
                                      bool renumber);
+    // Each top-level part whose material uses one of the named variables is
+    // recorded in the command info as edited with subtype 2, once per such
+    // variable (names compared exactly). Nothing without a command info.
+    void MarkPartsUsingChangedVariables(const std::vector<AString>& names, CGeometryTarvexCommandInfo* info) const;
     // The same for the main instance with recording; false without one.
     bool ApplyInstanceValues(const std::vector<AString>& names);
     void UpdateAllObjectsList(bool withUndo);
@@ -604,9 +632,13 @@ public:
     void ResetInvalidPartCoordinateSystems(bool onlyValid);
     // Whether anything beyond the global coordinate system, its planes and
     // the all-objects list is in the model.
-    bool HasUserObjects() const;
+    bool HasModelContent() const;
     // Deletes every user coordinate system, part, point and plane with undo.
-    void DeleteAllUserObjects();
+    void ClearModelForPaste();
+    // Gives the global coordinate system (still kept under its own key) the
+    // ID `newID`, so that what rests on it is written as resting on that
+    // system; answers the global system's key, or id::invalidID without one.
+    int RenumberGlobalCoordinateSystem(int newID);
 
     // ---- checks ----
     // The IDs of the top-level parts' bodies and their faces, edges and
@@ -632,6 +664,11 @@ public:
     using CGeomStreamioBlockObject::DoDataExchange;
     io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
     bool WriteGeometryDependencies(io::CBlock& block) const;
+    // One "DependencyInformation" record per operation of the parts (in ID
+    // order, histories in order); with the filter only the operations whose
+    // IDs are in the set. True when every record was written.
+    bool WritePartDependencies(const std::map<int, CPart*>& parts, io::CBlock& block, bool filter,
+                               const std::set<int>& operationIDs) const;
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
 
     // Maps for the undo records of the model maps.
@@ -647,6 +684,10 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
+    // Before an operation leaves the end of the part's history: what is built
+    // on it (another part's clone, say) is built on the operation before it
+    // instead, and refers to that one's ID, with undo.
+    void RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed);
     // The duplicates along a line and around an axis: one template over the
     // To, From and edit classes.
     template <class ToOp, class FromOp, class EditOp, class Params>
@@ -673,7 +714,12 @@ private:
     // After reading: the model's two ID ranges are in place and hand out only
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);
-    void DeleteModel();
+    // Teardown: each destroys the objects of its map and empties it.
+    static void DeleteAllParts(std::map<int, CPart*>& parts);
+    void DeleteAllPlanes();
+    void DeleteAllPoints();
+    void DeleteAllCoordinateSystems();
+    void DeleteAllEntityLists();
     struct PurgeEffects {
         std::set<int> purged, invalid, operands, points, planes, systems;
         // Everything built on the listed parts' last body operations.
@@ -719,6 +765,9 @@ private:
     void DeleteCoordinateSystemWithUndo(int csID);
     // Removes the edges from the object to its parents with undo.
     void CutFromParents(CGeometryDependencyObject* object);
+    // Removes the clones (made for the first tools of the record, in order)
+    // with undo.
+    void RemoveBooleanToolClones(const CBooleanParameters& parameters, const std::vector<int>& clones);
     template <class Operation, class Parameters>
     bool ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs = nullptr);
     template <class Operation, class Parameters>
