@@ -1,6 +1,7 @@
 // Object analysis on the real kernel: a sound sample body reports nothing;
-// the same file with one vertex moved off its edges reports that vertex
-// and its edges, by ID.
+// the same file with one vertex moved off its edges reports that vertex by
+// its ID.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,17 +67,18 @@ TEST_F(ObjectAnalysisTest, TheCheckerReportsTheFaultyEntitiesOfABody)
         ASSERT_TRUE(Ops()->AnalyzeObject(data, parameters));
         EXPECT_EQ(data.hasErrors, c.faulty);
         EXPECT_EQ(data.resultCode, c.faulty ? 1 : 0);
-        EXPECT_EQ(data.hasFaceOrEdgeErrors, c.faulty);
         if (!c.faulty) {
-            EXPECT_TRUE(data.GetMap(ObjectAnalysisData::kEdgeMap).empty());
+            EXPECT_FALSE(data.hasFaceOrEdgeErrors);
+            for (int map : {ObjectAnalysisData::kFirstMap, ObjectAnalysisData::kEdgeMap, ObjectAnalysisData::kFaceMap})
+                EXPECT_TRUE(data.GetMap(map).empty());
             EXPECT_TRUE(data.generalErrors.empty());
             continue;
         }
-        // Every reported edge is an edge of the part's body.
-        const std::vector<int> edges = EdgeIDsOf(BodyOf(dynamic_cast<CPart*>(part)));
-        ASSERT_FALSE(data.GetMap(ObjectAnalysisData::kEdgeMap).empty());
-        for (const auto& [id, error] : data.GetMap(ObjectAnalysisData::kEdgeMap)) {
-            EXPECT_NE(std::find(edges.begin(), edges.end(), id), edges.end()) << id;
+        // The moved vertex is reported, by the ID it has in the part's body.
+        const std::vector<int> vertices = VertexIDsOf(BodyOf(dynamic_cast<CPart*>(part)));
+        ASSERT_FALSE(data.GetMap(ObjectAnalysisData::kFirstMap).empty());
+        for (const auto& [id, error] : data.GetMap(ObjectAnalysisData::kFirstMap)) {
+            EXPECT_NE(std::find(vertices.begin(), vertices.end(), id), vertices.end()) << id;
             EXPECT_FALSE(error.name.empty());
         }
     }

@@ -205,7 +205,7 @@ int CBodyFromFaceFromOperation::EntityIndex() const
     return params ? params->GetWhichFace() : -1;
 }
 
-IFace* CBodyFromFaceFromOperation::FindFace(IBody* copy, int index, int& version) const
+IFace* CBodyFromFaceFromOperation::FindFace(IBody* copy, int index, std::vector<FaceHandle>& faces, int& version) const
 {
     auto* to = dynamic_cast<CBodyFromFaceToOperation*>(FindToOperation());
     TAV_ASSERT_TEXT(!FindToOperation() || to, "pBodyFromFaceToOprn");
@@ -214,7 +214,6 @@ IFace* CBodyFromFaceFromOperation::FindFace(IBody* copy, int index, int& version
         return nullptr;
     version = params->GetKernelVersion();
     const int faceID = EntryAt(params->GetFacesToDetach(), index);
-    std::vector<FaceHandle> faces;
     copy->GetFaceHandles(faces);
     IFace* face = faceID == id::invalidID ? nullptr : FindByID<FaceHandle>(faces, faceID);
     if (!face)
@@ -225,11 +224,14 @@ IFace* CBodyFromFaceFromOperation::FindFace(IBody* copy, int index, int& version
 IBody* CBodyFromFaceFromOperation::MakeFromCopy(IBody* copy, int index, COperationEvaluationContext& context)
 {
     int version = -1;
-    IFace* face = FindFace(copy, index, version);
+    std::vector<FaceHandle> faces;
+    IFace* face = FindFace(copy, index, faces, version);
     INativeKernel* kernel = context.GetNativeKernel();
     IBody* sheet = nullptr;
     if (face && kernel && !kernel->MakeBodyFromFaces({face}, sheet, 1, version))
         sheet = nullptr;
+    // The sheet is a part of its own: the source's IDs stay with the source.
+    geomfuncs::ResetEntityIDs(sheet, true);
     return sheet;
 }
 
@@ -265,7 +267,8 @@ IBody* CSweepFaceAlongNormalFromOperation::MakeFromCopy(IBody* copy, int index, 
         return nullptr;
     const double length = mgr->ConvertToModelUnits(params->GetLengthOfSweep());
     int version = -1;
-    IFace* face = FindFace(copy, index, version);
+    std::vector<FaceHandle> faces;
+    IFace* face = FindFace(copy, index, faces, version);
     IBody* sheet = nullptr;
     if (!face || !kernel->MakeBodyFromFaces({face}, sheet, 0, version) || !sheet)
         return nullptr;
@@ -273,6 +276,7 @@ IBody* CSweepFaceAlongNormalFromOperation::MakeFromCopy(IBody* copy, int index, 
         DropLeftoverBody(sheet);
         return nullptr;
     }
+    geomfuncs::ResetEntityIDs(sheet, true);
     return sheet;
 }
 

@@ -13,8 +13,11 @@
 // "SourceOperationID") and takes entry k ("WhichFace", "WhichEdge") of the To
 // operation's list. An entity the copy lacks posts message 122 (faces) or 201
 // (edges) and gives no body; an index outside the list gives no body either.
+// The new body carries none of the source's IDs: its identity numbers every
+// face, edge and vertex, so that no ID is used by two parts.
 #include "geomkernel/DetachEdgesParameters.h"
 #include "geomkernel/DetachFacesParameters.h"
+#include "brixel/IFace.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
 
@@ -98,9 +101,10 @@ protected:
     const wchar_t* ToOperationKey() const override { return L"BodyFromFaceToOpnId"; }
     IBody* MakeFromCopy(IBody* copy, int index, COperationEvaluationContext& context) override;
     int EntityIndex() const override;
-    // The copy's face of that index of the To list; message 122 when the
-    // copy has no such face.
-    IFace* FindFace(IBody* copy, int index, int& version) const;
+    // The copy's face of that index of the To list, one of the handles it
+    // puts in `faces` (which keep it alive); message 122 when the copy has no
+    // such face.
+    IFace* FindFace(IBody* copy, int index, std::vector<FaceHandle>& faces, int& version) const;
 };
 
 class CSweepFaceAlongNormalFromOperation : public CBodyFromFaceFromOperation {
