@@ -10,6 +10,7 @@
 #include <set>
 #include <utility>
 
+#include "SdrInterrogationManager/DefeatureMesh.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
@@ -17,9 +18,6 @@
 #include "threadlib/cmu_error_reporter.h"
 
 using sdrmaker::ModelOr;
-
-// Feature removal of a mesh between the minimum and maximum defeature lengths.
-bool SdrRemoveFeatures(SdrMesh* mesh, double minLength, double maxLength, SdrModel* model);
 
 namespace {
 

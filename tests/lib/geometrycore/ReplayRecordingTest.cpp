@@ -2,6 +2,7 @@
 // manager, the replay file's records, and the queries at level 2.
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "GeometryCoreTestSupport.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
@@ -12,6 +13,12 @@
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "geomkernel/CloneParameters.h"
+#include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/HelixParameters.h"
+#include "geomkernel/SeparateParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/DetachEdgesParameters.h"
+#include "geomkernel/ConnectParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/TransformationParameters.h"
@@ -669,4 +676,54 @@ TEST_F(ModelRecordingTest, ARecordedSessionPlayedIntoANewDesignBuildsTheSameMode
     EXPECT_EQ(ChangeTexts(again), ChangeTexts(records));
     replayUndo.reset();
     DestroyGeometryManager(replayed);
+}
+
+// Each modelling call records its own parameter record before it runs,
+// whatever it then answers (here on a plain box, where most have nothing to
+// work on).
+TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    const int id = box->GetID();
+    const size_t before = Records().size();
+    std::vector<IPart*> parts;
+    const std::vector<std::function<void()>> calls = {
+        [&] { ops->CoverSurfaces(CLocalOperationParameters(mgr, id)); },
+        [&] { ops->UncoverFaces(CUncoverFacesParameters(mgr, id)); },
+        [&] { ops->MoveFaces(CMoveFacesParameters(mgr, id, mm, true)); },
+        [&] { ops->MoveEdges(CMoveEdgesParameters(mgr, id, mm, true)); },
+        [&] { ops->Stitch(CStitchParameters(mgr)); },
+        [&] { ops->WrapSheet(CWrapSheetParameters(mgr)); },
+        [&] { ops->CreateHelix(CHelixParameters(mgr, mm)); },
+        [&] { ops->Connect(CConnectParameters(mgr)); },
+        [&] { ops->SeparateBody(CSeparateToParameters(mgr, id), parts); },
+        [&] { ops->DetachFaces(CDetachFacesToParameters(mgr, id), parts); },
+        [&] { ops->DetachEdges(CDetachEdgesToParameters(mgr, id), parts); },
+    };
+    {
+        AssertCapture capture;
+        for (const auto& call : calls)
+            Command([&] {
+                call();
+                return true;
+            });
+    }
+    std::vector<AString> kinds;
+    const std::vector<io::CBlock> records = Records();
+    for (size_t i = before; i < records.size(); ++i)
+        if (ChangeTypeOf(records[i]) == AString(L"Operation")) {
+            AString kind;
+            records[i].FindBlock(L"Operation")->Find(L"OperationParamType")->Get(kind);
+            kinds.push_back(kind);
+        }
+    const std::vector<AString> expected = {
+        GeomCoreReplay::CCoverSurfaceParametersReplay(mgr, id).GetBlockName(), CUncoverFacesParameters(mgr, id).GetBlockName(),
+        CMoveFacesParameters(mgr, id, mm, true).GetBlockName(), CMoveEdgesParameters(mgr, id, mm, true).GetBlockName(),
+        CStitchParameters(mgr).GetBlockName(), CWrapSheetParameters(mgr).GetBlockName(),
+        CHelixParameters(mgr, mm).GetBlockName(), CConnectParameters(mgr).GetBlockName(),
+        CSeparateToParameters(mgr, id).GetBlockName(), CDetachFacesToParameters(mgr, id).GetBlockName(),
+        CDetachEdgesToParameters(mgr, id).GetBlockName()};
+    EXPECT_EQ(kinds, expected);
 }

@@ -11,6 +11,10 @@
 #include "geomkernel/ConeParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
+#include "geomkernel/SeparateParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/DetachEdgesParameters.h"
+#include "geomkernel/ConnectParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/EllipseParameters.h"
 #include "geomkernel/EquationBasedParameters.h"
@@ -34,6 +38,7 @@
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "halvane/TokenStream.h"
 
@@ -113,9 +118,29 @@ SOLIDRA_RECORDED_OPERATION(bool, ImprintProjection, CProjectParameters)
 SOLIDRA_RECORDED_OPERATION(bool, OffsetFaces, COffsetParameters)
 SOLIDRA_RECORDED_OPERATION(bool, SheetThicken, CSheetThickenParameters)
 SOLIDRA_RECORDED_OPERATION(bool, DeleteOperations, CDeleteOperationParameters)
+SOLIDRA_RECORDED_OPERATION(bool, UncoverFaces, CUncoverFacesParameters)
+SOLIDRA_RECORDED_OPERATION(bool, MoveFaces, CMoveFacesParameters)
+SOLIDRA_RECORDED_OPERATION(bool, MoveEdges, CMoveEdgesParameters)
+SOLIDRA_RECORDED_OPERATION(bool, Stitch, CStitchParameters)
+SOLIDRA_RECORDED_OPERATION(bool, WrapSheet, CWrapSheetParameters)
+SOLIDRA_RECORDED_OPERATION(bool, CreateHelix, CHelixParameters)
+SOLIDRA_RECORDED_OPERATION(bool, Connect, CConnectParameters)
+
+// The operations that also hand back the new parts they made.
+#define SOLIDRA_RECORDED_SPLITTING(Name, Parameters)                                                         \
+    bool CGeomOperationsManagerRecorder::Name(const Parameters& parameters, std::vector<IPart*>& newParts)    \
+    {                                                                                                        \
+        return RecordThenRun(                                                                                \
+            GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },             \
+            [&] { return CGeomOperationsManager::Name(parameters, newParts); });                             \
+    }
+SOLIDRA_RECORDED_SPLITTING(SeparateBody, CSeparateToParameters)
+SOLIDRA_RECORDED_SPLITTING(DetachFaces, CDetachFacesToParameters)
+SOLIDRA_RECORDED_SPLITTING(DetachEdges, CDetachEdgesToParameters)
 
 #undef SOLIDRA_RECORDED_CREATION
 #undef SOLIDRA_RECORDED_OPERATION
+#undef SOLIDRA_RECORDED_SPLITTING
 
 bool CGeomOperationsManagerRecorder::ImportNativeBodies(const CNativeBodyParameters& parameters,
                                                         std::vector<IPart*>& parts, std::vector<int>& csIDs,
@@ -167,6 +192,14 @@ bool CGeomOperationsManagerRecorder::CoverLines(const CLocalOperationParameters&
     return RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
         [&] { return CGeomOperationsManager::CoverLines(parameters); });
+}
+
+bool CGeomOperationsManagerRecorder::CoverSurfaces(const CLocalOperationParameters& parameters)
+{
+    const GeomCoreReplay::CCoverSurfaceParametersReplay record(parameters);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::CoverSurfaces(parameters); });
 }
 
 bool CGeomOperationsManagerRecorder::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)

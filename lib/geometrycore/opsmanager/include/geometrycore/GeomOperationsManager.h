@@ -314,27 +314,27 @@ public:
     // covered, faces removed, faces or edges moved (the vector read in the
     // current coordinate system). One that cannot be made is not appended
     // and the part keeps its body.
-    bool CoverSurfaces(const CLocalOperationParameters& parameters);
-    bool UncoverFaces(const CUncoverFacesParameters& parameters);
-    bool MoveFaces(const CMoveFacesParameters& parameters);
-    bool MoveEdges(const CMoveEdgesParameters& parameters);
+    virtual bool CoverSurfaces(const CLocalOperationParameters& parameters);
+    virtual bool UncoverFaces(const CUncoverFacesParameters& parameters);
+    virtual bool MoveFaces(const CMoveFacesParameters& parameters);
+    virtual bool MoveEdges(const CMoveEdgesParameters& parameters);
     // Operations that join parts into the first one, whose history takes
     // them while the other parts become operands: a stitch of the input
     // parts, a sheet wrapped onto a target part, wires connected into one
     // body. A helix or spiral sweeps the part's profile, its axis read in
     // the current coordinate system. False, with the parts as they were,
     // when no body can be made.
-    bool Stitch(const CStitchParameters& parameters);
-    bool WrapSheet(const CWrapSheetParameters& parameters);
-    bool CreateHelix(const CHelixParameters& parameters);
-    bool Connect(const CConnectParameters& parameters);
+    virtual bool Stitch(const CStitchParameters& parameters);
+    virtual bool WrapSheet(const CWrapSheetParameters& parameters);
+    virtual bool CreateHelix(const CHelixParameters& parameters);
+    virtual bool Connect(const CConnectParameters& parameters);
     // New parts of pieces of the part's body, appended to `newParts`: one per
     // further lump of a body of several (the first stays), or one per chosen
     // face or edge (which leave the body). False, with nothing changed, when
     // the part's body cannot be split so.
-    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
-    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
-    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
     // Appends the evaluated To operation to the part, then makes a new part
     // of each From operation (IDs given) that gets a body in the same context.
     bool AppendPieceParts(CGeometryOperation* to, CPart* part, const std::vector<int>& fromIDs,

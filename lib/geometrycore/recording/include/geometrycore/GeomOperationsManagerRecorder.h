@@ -63,6 +63,16 @@ public:
     bool OffsetFaces(const COffsetParameters& parameters) override;
     bool SheetThicken(const CSheetThickenParameters& parameters) override;
     bool DeleteOperations(const CDeleteOperationParameters& parameters) override;
+    bool UncoverFaces(const CUncoverFacesParameters& parameters) override;
+    bool MoveFaces(const CMoveFacesParameters& parameters) override;
+    bool MoveEdges(const CMoveEdgesParameters& parameters) override;
+    bool Stitch(const CStitchParameters& parameters) override;
+    bool WrapSheet(const CWrapSheetParameters& parameters) override;
+    bool CreateHelix(const CHelixParameters& parameters) override;
+    bool Connect(const CConnectParameters& parameters) override;
+    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts) override;
     // The ID map arguments are not recorded.
     CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr) override;
     bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
@@ -72,6 +82,7 @@ public:
 
     // ---- recorded as "Operation" of a record built from the arguments ----
     bool CoverLines(const CLocalOperationParameters& parameters) override;
+    bool CoverSurfaces(const CLocalOperationParameters& parameters) override;
     bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts) override;
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
                     const std::vector<int>& relativeOrientations) override;
