@@ -8,6 +8,9 @@
 #include "FuzzSupport.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/CloneParameters.h"
+#include "geomkernel/DetachEdgesParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/RectangleParameters.h"
@@ -16,7 +19,9 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "brixel/IBody.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/TestGeometryUIManager.h"
@@ -132,6 +137,49 @@ void AddCloneSeed(std::vector<fuzz::Seed>& seeds)
     seeds.push_back({"clones-duplicates-and-offsets", StoredDesign(s)});
 }
 
+// A box with a section, a sheet of one face, a wire of one edge and a
+// face swept along its normal: parts derived from it.
+void AddDerivedPartsSeed(std::vector<fuzz::Seed>& seeds)
+{
+    Session s;
+    CreateBox(s, MM(-5), MM(10));
+    CGeomOperationsManager* ops = s.Manager().GetGeomOperationsManager();
+    std::vector<IPart*> parts;
+    ops->GetParts(parts, false);
+    IBody* body = parts.empty() ? nullptr : s.Manager().GetMainInstance()->GetPartBody(parts[0]->GetID());
+    if (!body)
+        return;
+    const int box = parts[0]->GetID();
+    const std::vector<int> faces = [&] {
+        std::vector<FaceHandle> handles;
+        body->GetFaceHandles(handles);
+        std::vector<int> ids;
+        for (const FaceHandle& f : handles)
+            ids.push_back(f->GetID());
+        return ids;
+    }();
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    if (faces.size() < 2 || edges.empty())
+        return;
+    const int edge = edges.front()->GetID();
+    edges.clear();
+    s.Undo().RunCommand(s.Manager(), [&] {
+        CSectionToParameters section(&s.Manager(), box, 1);
+        CBodyFromFaceToParameters sheet(&s.Manager(), box);
+        sheet.AddFace(faces[0]);
+        CBodyFromEdgeToParameters wire(&s.Manager(), box);
+        wire.AddEdge(edge);
+        CSweepFaceAlongNormalToParameters swept(&s.Manager(), box, kMM);
+        swept.AddFace(faces[1]);
+        swept.SetLengthOfSweep(Value(L"w/5", kMM));
+        std::vector<IPart*> made;
+        return ops->Section(section) != nullptr && ops->CreateObjectFromFaces(sheet, made) &&
+               ops->CreateObjectFromEdges(made, wire) && ops->SweepFaceAlongNormal(swept, made);
+    });
+    seeds.push_back({"derived-parts", StoredDesign(s)});
+}
+
 // Boxes sized by numbers and by the variable, one of them in a relative
 // coordinate system.
 std::vector<fuzz::Seed> Seeds()
@@ -191,6 +239,7 @@ std::vector<fuzz::Seed> Seeds()
             seeds.push_back({"copied-parts", io::BlockToText(copied)});
     }
     AddCloneSeed(seeds);
+    AddDerivedPartsSeed(seeds);
 
     // A stamp imprinted on a plate and a rectangle projected onto it.
     Session t;

@@ -108,6 +108,7 @@ public:
     bool FilletVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) override;
     bool ChamferVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) override;
     bool HealBody(int level, IBody* body, const MendOptions* options) override;
+    bool CheckBody(IBody* body, std::vector<BodyCheckProblem>& problems) override;
     bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) override;
     bool RemoveEdge(IBody* body, IEdge* edge) override;
     bool DefeatureBody(IBody* body, const FeatureTolerances* tolerances,

@@ -2,11 +2,15 @@
 // refused with a message when the directories are missing.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 
 #include "GeometryCoreTestSupport.h"
+#include "geomkernel/NativeBodyParameters.h"
 #include "geometrycore/CadImportEnvironment.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "halvane/Files.h"
 
 namespace {
 std::optional<std::string> Env(const char* name)
@@ -67,4 +71,32 @@ TEST_F(CadImportEnvironmentTest, MissingDirectoriesAreRefusedWithTheirMessages)
     }
     EXPECT_EQ(messages.Messages().back().GetArg(0), AString::FromUtf8((missing / "ParasolidSchema").string()));
     EXPECT_EQ(Env("PATH"), path);
+}
+
+TEST_F(CadImportEnvironmentTest, ImportSetsTheEnvironmentForItsReadOnly)
+{
+    const auto dir = TestDirectory();
+    auto import = [&](const std::filesystem::path& file, int type) {
+        std::ofstream(file) << "not a model\n";
+        std::vector<IPart*> parts;
+        const bool ok = Command([&] {
+            CNativeBodyParameters p(mgr, AString::FromUtf8(file.string()));
+            p.fileType = type;
+            std::vector<int> systems;
+            return mgr->GetGeomOperationsManager()->ImportNativeBodies(p, parts, systems, nullptr, false);
+        });
+        EXPECT_TRUE(parts.empty());
+        return ok;
+    };
+    // No outside reader installed: the CAD part is not read at all.
+    messages.ClearMessages();
+    EXPECT_FALSE(import(dir / "a.part", 177));
+    EXPECT_EQ(messages.Count(7, 242), 1);
+    EXPECT_EQ(messages.Count(7, 76), 0);
+    // The schema folder is looked for in the installation; the read goes on
+    // without it, and the environment is as before once it is over.
+    messages.ClearMessages();
+    EXPECT_FALSE(import(dir / "b.upt", filetype::kPartFileC));
+    EXPECT_EQ(messages.Count(7, 265), 1);
+    EXPECT_EQ(messages.Count(7, 76), 1);
 }

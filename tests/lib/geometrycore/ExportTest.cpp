@@ -8,6 +8,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/BlendParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "halvane/Files.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Units.h"
@@ -83,5 +84,20 @@ TEST_F(ExportTest, ExtensionsMatchTheLastOrTheOneBeforeIgnoringCase)
                           Case{L"dir.d/a", L".d", false}}) {
         SCOPED_TRACE(AString(c.name).ToUtf8());
         EXPECT_EQ(CGeomOperationsManager::HasExtension(c.name, c.extension), c.matches);
+    }
+}
+
+TEST(FileTypeFromNameTest, LastExtensionThenThePartFileTypesOfEitherExtension)
+{
+    struct Case {
+        const wchar_t* name;
+        int type;
+    };
+    for (const Case& c : {Case{L"a.STEP", filetype::kStep}, Case{L"a.b.igs", filetype::kIgs},
+                          Case{L"part.prt.3", filetype::kPartFileA}, Case{L"top.ASM", filetype::kPartFileB},
+                          Case{L"part.prt", filetype::kPartFileA}, Case{L"a.x.y", filetype::kUnknown},
+                          Case{L"noextension", filetype::kUnknown}, Case{L"dir.stl/a", filetype::kUnknown}}) {
+        SCOPED_TRACE(AString(c.name).ToUtf8());
+        EXPECT_EQ(CGeomOperationsManager::FileTypeFromName(c.name), c.type);
     }
 }

@@ -21,15 +21,6 @@
 #include "halvane/Message.h"
 
 namespace {
-// Gives up a body whose geometry may already be gone.
-void ReleaseLeftover(IBody* body)
-{
-    auto* editable = dynamic_cast<IEditableBody*>(body);
-    if (editable && editable->IsAlive())
-        body->DetachBody();
-    body->ReleaseBody();
-}
-
 // The body cut at the plane of the split in the split's coordinate system,
 // keeping the negative half when asked; null when nothing is left (the body
 // is then gone).
@@ -39,7 +30,7 @@ IBody* Cut(INativeKernel* kernel, IBody* body, const CTransf3D& cs, int plane, b
     kernel->TransformBody(body, cs.Inverse(), version);
     IBody* result = geomfuncs::MakeToolPart(kernel, body, plane, keepNegative, faces, edges, version);
     if (!result) {
-        ReleaseLeftover(body);
+        DropLeftoverBody(body);
         return nullptr;
     }
     kernel->TransformBody(result, cs, version);
@@ -264,7 +255,7 @@ IBody* CSplitFromOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
     kernel->TransformBody(body, cs.Inverse(), version);
     IBody* half = geomfuncs::MakeToolPart(kernel, body, split->GetSplitPlane(), false, &faces, &edges, version);
     if (!half) {
-        ReleaseLeftover(body);
+        DropLeftoverBody(body);
         return nullptr;
     }
     const double tol = GetGeometryManager()->GetModelingTolerance();

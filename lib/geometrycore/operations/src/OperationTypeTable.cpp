@@ -1,10 +1,12 @@
 #include "geometrycore/OperationTypeTable.h"
 
+#include "geometrycore/BodyFromOperations.h"
 #include "geometrycore/BondwireOperation.h"
 #include "geometrycore/BooleanOperation.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CloneEditOperation.h"
 #include "geometrycore/CloneOperation.h"
+#include "geometrycore/SectionOperation.h"
 #include "geometrycore/SplitOperation.h"
 #include "geometrycore/TransformOperation.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
@@ -204,6 +206,22 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSplitEditOperation(id::invalidID, oprnsMgr, id::invalidID, id::invalidID);
     case IGeometryOperationKinds::kSplitFrom:
         return new CSplitFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kBodyFromFace:
+        return new CBodyFromFaceToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kBodyFromFaceFrom:
+        return new CBodyFromFaceFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kBodyFromEdge:
+        return new CBodyFromEdgeToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kBodyFromEdgeFrom:
+        return new CBodyFromEdgeFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kSweepFaceAlongNormal:
+        return new CSweepFaceAlongNormalToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSweepFaceAlongNormalFrom:
+        return new CSweepFaceAlongNormalFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kSectionTo:
+        return new CSectionToOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSectionFrom:
+        return new CSectionFromOperation(id::invalidID, oprnsMgr, id::invalidID);
     case IGeometryOperationKinds::kCloneTo:
         return new CCloneToOperation(id::invalidID, oprnsMgr, IGeometryOperationKinds::kCloneTo, nullptr);
     case IGeometryOperationKinds::kCloneFrom:

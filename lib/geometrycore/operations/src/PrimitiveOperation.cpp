@@ -108,3 +108,13 @@ void DropBody(IBody* body)
         body->ReleaseBody();
     }
 }
+
+void DropLeftoverBody(IBody* body)
+{
+    if (!body)
+        return;
+    auto* editable = dynamic_cast<IEditableBody*>(body);
+    if (editable && editable->IsAlive())
+        body->DetachBody();
+    body->ReleaseBody();
+}

@@ -38,7 +38,7 @@ void PostText(int severity, int id, int group, const AString& text)
 }
 
 // "title" followed by the names joined by ", "; empty for no name.
-AString Section(const wchar_t* title, const std::vector<AString>& names)
+AString NamesSection(const wchar_t* title, const std::vector<AString>& names)
 {
     AString text;
     for (size_t i = 0; i < names.size(); ++i)
@@ -146,10 +146,10 @@ void CGeomOperationsManager::ReportDeletedDependents(const std::set<int>& parts,
                                                      const std::set<int>& planes,
                                                      const std::set<int>& coordinateSystems) const
 {
-    const AString text = Section(L"\nParts: ", NamesOf(m_parts, parts)) +
-                         Section(L"\nCoordinate Systems: ", NamesOf(m_coordinateSystems, coordinateSystems)) +
-                         Section(L"\nPoints: ", NamesOf(m_points, points)) +
-                         Section(L"\nPlanes: ", NamesOf(m_planes, planes));
+    const AString text = NamesSection(L"\nParts: ", NamesOf(m_parts, parts)) +
+                         NamesSection(L"\nCoordinate Systems: ", NamesOf(m_coordinateSystems, coordinateSystems)) +
+                         NamesSection(L"\nPoints: ", NamesOf(m_points, points)) +
+                         NamesSection(L"\nPlanes: ", NamesOf(m_planes, planes));
     if (!text.empty())
         PostText(0, 50, 120051, text);
 }
@@ -164,13 +164,13 @@ void CGeomOperationsManager::ReportAffectedElements(int deletedID, const std::se
     AString text;
     // The header stands even when the deleted part was the only one.
     if (!parts.empty())
-        text += AString(L"\nParts: ") + Section(L"", NamesOf(m_parts, parts, deletedID));
-    text += Section(L"\nOperand Parts: ", NamesOf(m_operandParts, operandParts));
-    text += Section(L"\nPoints: ", NamesOf(m_points, points));
-    text += Section(L"\nPlanes: ", NamesOf(m_planes, planes));
+        text += AString(L"\nParts: ") + NamesSection(L"", NamesOf(m_parts, parts, deletedID));
+    text += NamesSection(L"\nOperand Parts: ", NamesOf(m_operandParts, operandParts));
+    text += NamesSection(L"\nPoints: ", NamesOf(m_points, points));
+    text += NamesSection(L"\nPlanes: ", NamesOf(m_planes, planes));
     if (coordinateSystems.size() >= 2) {
         text += AString(L"\nCoordinate Systems: ") +
-                Section(L"", NamesOf(m_coordinateSystems, coordinateSystems, deletedID));
+                NamesSection(L"", NamesOf(m_coordinateSystems, coordinateSystems, deletedID));
         if (m_currentCS && coordinateSystems.count(m_currentCS->GetID()))
             SetCurrentCoordinateSystem(kGlobalCSID);
     }

@@ -60,7 +60,7 @@ void DiscardCloneFrom(CGeometryManager* mgr, CCloneFromOperation* from)
 }
 } // namespace
 
-CPart* CGeomOperationsManager::AddClonedPart(CCloneFromOperation* from, CPart* source, CGeometryDependencyObject* to,
+CPart* CGeomOperationsManager::AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
                                              CGeometryDependencyObject* sourceTip)
 {
     IGeometryUIManager* ui = m_geomManager->GetUIManager();

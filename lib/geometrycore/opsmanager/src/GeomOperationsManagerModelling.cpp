@@ -16,6 +16,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
 
 bool CGeomOperationsManager::AppendEvaluatedOperation(CGeometryOperation* operation, int partID,
                                                       const std::function<IBody*()>& evaluate,
@@ -112,6 +113,20 @@ bool CGeomOperationsManager::HasExtension(const AString& fileName, const AString
         name.erase(dot);
     }
     return false;
+}
+
+int CGeomOperationsManager::FileTypeFromName(const AString& fileName)
+{
+    const std::wstring name = fileName.c_str();
+    const size_t dot = name.rfind(L'.');
+    const int type = dot == std::wstring::npos ? filetype::kUnknown
+                                               : GetFileTypeFromExtension(AString(name.substr(dot).c_str()));
+    if (type != filetype::kUnknown)
+        return type;
+    for (int partType : {filetype::kPartFileA, filetype::kPartFileB})
+        if (HasExtension(fileName, GetFileExtension(partType)))
+            return partType;
+    return filetype::kUnknown;
 }
 
 bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const VariableValues* variation)

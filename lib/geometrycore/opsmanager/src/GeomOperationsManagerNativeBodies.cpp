@@ -18,6 +18,8 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/ValidationOptions.h"
+#include "geomkernel/ISolidraUtilityFunctions.h"
+#include "geometrycore/CadImportEnvironment.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/CustomGeometryOperationHelper.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
@@ -36,6 +38,9 @@
 namespace {
 constexpr int kImportGroup = 120065;
 const wchar_t* const kImportText = L"Import Native Bodies";
+// The CAD part and assembly types read through an outside reader.
+constexpr int kCadPartType = 177;
+constexpr int kCadAssemblyType = 178;
 
 // The file types the kernel reads through its file import.
 bool IsImportableType(int type)
@@ -43,24 +48,6 @@ bool IsImportableType(int type)
     static const int types[] = {19, 55, 56, 58, 88, 89, 91, 92, 79, 80, 100, 81, 82, 84, 85, 96, 97, 175, 176,
                                 99, 196, 197, 177, 178};
     return std::find(std::begin(types), std::end(types), type) != std::end(types);
-}
-
-// The type of a file from its extension; an inner extension before a version
-// suffix ("x.prt.3") names the two part-file types.
-int DetectImportFileType(const AString& path)
-{
-    const std::filesystem::path p(path.ToUtf8());
-    const AString extension = AString::FromUtf8(p.extension().string());
-    const int type = GetFileTypeFromExtension(extension);
-    if (type != filetype::kUnknown)
-        return type;
-    for (int partType : {filetype::kPartFileA, filetype::kPartFileB}) {
-        const AString inner = AString::FromUtf8(p.stem().extension().string());
-        if (extension.CompareNoCase(GetFileExtension(partType)) == 0 ||
-            inner.CompareNoCase(GetFileExtension(partType)) == 0)
-            return partType;
-    }
-    return filetype::kUnknown;
 }
 
 // A part name made of letters, digits and underscores, not starting with a digit.
@@ -93,7 +80,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
         monitor->SetMinorMessage(L"Reading file: " + file);
         monitor->SetProgress(0);
     }
-    const int type = parameters.fileType == filetype::kUnknown ? DetectImportFileType(file) : parameters.fileType;
+    const int type = parameters.fileType == filetype::kUnknown ? FileTypeFromName(file) : parameters.fileType;
     if (!IsImportableType(type)) {
         const AString extension = AString::FromUtf8(std::filesystem::path(file.ToUtf8()).extension().string());
         PostGeometryMessage(1, 75, kImportGroup, {kImportText, extension});
@@ -101,7 +88,23 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
     }
     std::vector<IBody*> bodies;
     AString unitName;
-    if (!kernel || !kernel->ImportBodiesFromFile(file.ToUtf8().c_str(), bodies, unitName)) {
+    bool read = false;
+    {
+        // Some readers find their components through the environment: it is
+        // set for this read only and put back after it.
+        CCadImportEnvironment environment;
+        ISolidraUtilityFunctions* utilities = m_geomManager->GetUtilityFunctions();
+        if (type == kCadPartType || type == kCadAssemblyType) {
+            if (!environment.PrepareCatiaImportPath(utilities ? utilities->GetCadReaderDir() : AString()))
+                return false;
+        } else if (type == filetype::kPartFileC) {
+            TAV_ASSERT_TEXT(utilities, "utilityFunctions");
+            if (utilities)
+                environment.PrepareParasolidSchemaPath(utilities->GetInstallDir());
+        }
+        read = kernel && kernel->ImportBodiesFromFile(file.ToUtf8().c_str(), bodies, unitName);
+    }
+    if (!read) {
         for (IBody* body : bodies)
             if (body)
                 body->ReleaseBody();

@@ -30,6 +30,10 @@ public:
     // The desktop's installation folder: where its programs are (by default
     // the folder of the running program).
     virtual AString GetInstallDir();
+    // The installation folder of the outside reader of the CAD part and
+    // assembly formats (file types 177 and 178); empty (the default) when no
+    // such reader is installed, and those files are then not read.
+    virtual AString GetCadReaderDir() { return AString(); }
     // Runs the program named from the installation folder followed by the
     // sub-folder, with the arguments (never through a shell; the program's
     // file name first in the vector is added here), and waits for its end.

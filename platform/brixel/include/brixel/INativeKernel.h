@@ -306,6 +306,13 @@ public:
     // the volume would change by more than the allowed percentage, nothing
     // changes and the answer is false.
     virtual bool HealBody(int level, IBody* body, const MendOptions* options) = 0;
+    // Runs the kernel's geometric and topological checker on the body and
+    // lists what it finds: each face, edge and vertex that fails a check (in
+    // the body's order, one entry per failed check), then the body itself
+    // when it fails a check of its own or of a shell, wire or solid. False,
+    // with nothing listed, for a body that is gone; an empty list is a
+    // sound body.
+    virtual bool CheckBody(IBody* body, std::vector<BodyCheckProblem>& problems) = 0;
     // Removes the faces and closes the gaps by extending the neighbours.
     virtual bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) = 0;
     // Removes a blend or chamfer that the edge bounds (its faces are removed

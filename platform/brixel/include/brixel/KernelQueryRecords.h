@@ -1,10 +1,13 @@
 #pragma once
 // Records that the kernel's queries take and give: a segment, a motion of
-// bodies, an optional out argument and a face with a flag.
+// bodies, an optional out argument, a face with a flag and a problem the
+// checker found in a body.
 #include <utility>
 #include <vector>
 
+#include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
+#include "halvane/Ids.h"
 
 class IFace;
 
@@ -51,3 +54,14 @@ private:
 
 // Faces with a flag each, as the boundary classifications fill them.
 using FaceFlagList = std::vector<std::pair<IFace*, bool>>;
+
+// One problem the kernel's checker found in a body: the kind of entity
+// (kBodyProblem, kFaceProblem, kEdgeProblem, kVertexProblem), its ID (the body's own for a
+// problem of the whole body) and the check it failed, in words.
+struct BodyCheckProblem {
+    enum EntityKind { kBodyProblem = 0, kFaceProblem = 1, kEdgeProblem = 2, kVertexProblem = 3 };
+    int entityKind = kBodyProblem;
+    id::ID entityID = id::invalidID;
+    AString check;
+};
+

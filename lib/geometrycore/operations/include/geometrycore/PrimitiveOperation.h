@@ -85,6 +85,9 @@ CTransf3D AxisFrame(const CPos3D& origin, int whichAxis);
 CVec3D AxisDirection(int whichAxis);
 // Detaches and releases a body the caller owns (null is ignored).
 void DropBody(IBody* body);
+// The same for a body whose geometry a failed kernel call may already have
+// taken: only a living body is detached.
+void DropLeftoverBody(IBody* body);
 
 class CPrimitiveOperationIdentity : public COperationIdentity {
 public:

@@ -29,6 +29,12 @@ class CSplitToParameters;
 class CDuplicateAlongLineParameters;
 class CDuplicateAroundAxisParameters;
 class CDuplicateMirrorParameters;
+class CSectionToParameters;
+class ObjectAnalysisData;
+class ObjectAnalysisParameters;
+class CBodyFromFaceToParameters;
+class CBodyFromEdgeToParameters;
+class CSweepFaceAlongNormalToParameters;
 class CSolidraIDMap;
 class COffsetParameters;
 class CSheetThickenParameters;
@@ -276,6 +282,16 @@ public:
     // Whether the file's last extension, or the one before it, is
     // `extension` (with its dot), ignoring case.
     static bool HasExtension(const AString& fileName, const AString& extension);
+    // The file type of a name: that of its last extension among the known
+    // ones; else the part-file type whose extension the name has as its last
+    // or its inner extension ("x.prt.3"); else filetype::kUnknown.
+    static int FileTypeFromName(const AString& fileName);
+    // Runs the kernel's checker on the body of the part the record names
+    // (when the options ask for the entity check) and reports what it
+    // finds: failed faces, edges and vertices in their maps, failures of the
+    // body as general errors; `hasErrors` and `resultCode` (0 sound, 1 not)
+    // tell the outcome. False for a part without a body.
+    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
@@ -411,6 +427,21 @@ public:
                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
     virtual bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
                              std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
+
+    // ---- parts derived from a part ----
+    // A sheet part of the section of the part the record names with a plane
+    // of the current coordinate system; the part keeps its body and its
+    // history gains the section-to. A plane that misses the body changes
+    // nothing and answers null.
+    CPart* Section(const CSectionToParameters& parameters);
+    // One new part per listed face (a sheet), edge (a wire) or face swept
+    // along its normal (a solid), in list order; the source part keeps its
+    // body and its history gains the To operation. An entity the part lacks
+    // makes no part (message 122 or 201). False, with message 29 and nothing
+    // changed, when the part does not exist.
+    bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts);
+    bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters);
+    bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters, std::vector<IPart*>& newParts);
 
     // ---- deletion from the end of histories ----
     // Removes the last operation of each listed top-level part with undo; a
@@ -690,6 +721,11 @@ private:
     void RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed);
     // The duplicates along a line and around an axis: one template over the
     // To, From and edit classes.
+    // The body-from-face, body-from-edge and sweep-face creators: one
+    // template over the To and From classes and the From record.
+    template <class ToOp, class FromOp, class FromParams, class ToParams>
+    bool MakePartsFromEntities(const ToParams& parameters, size_t count, std::vector<IPart*>& newParts,
+                               const wchar_t* request, int contextCode);
     template <class ToOp, class FromOp, class EditOp, class Params>
     bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
                    std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps);
@@ -697,7 +733,7 @@ private:
     // it depends on the To operation and the source's last body operation,
     // takes the source's flags with the new-parts model flag and its other
     // attributes, and keeps the name it was created with.
-    CPart* AddClonedPart(CCloneFromOperation* from, CPart* source, CGeometryDependencyObject* to,
+    CPart* AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
                          CGeometryDependencyObject* sourceTip);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;

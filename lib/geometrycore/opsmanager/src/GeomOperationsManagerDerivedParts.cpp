@@ -1,0 +1,127 @@
+// Parts derived from a part without changing it: sections, bodies from
+// faces and edges, faces swept along their normal.
+#include "brixel/IBody.h"
+#include "geomkernel/CloneParameters.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/DetachEdgesParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geometrycore/BodyFromOperations.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/SectionOperation.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+
+CPart* CGeomOperationsManager::Section(const CSectionToParameters& parameters)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    CPart* part = FindPart(parameters.GetClonedPartID(), false);
+    TAV_ASSERT_TEXT(part, "part");
+    CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(!part || tip, "lastBodyOper");
+    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate())
+        return nullptr;
+    const long toID = FetchNextUniqueID(0);
+    const long fromID = FetchNextUniqueID(0);
+    auto* to = new CSectionToOperation(toID, this, m_currentCS);
+    if (!to->TakeParametersFrom(&parameters)) {
+        delete to;
+        return nullptr;
+    }
+    to->SetParentPart(part);
+    // The section-to stands in the history while the sheet is made, so that
+    // a section that makes no sheet leaves the part as it was.
+    part->GetOperationListForEdit().push_back(to);
+    auto* from = new CSectionFromOperation(fromID, this, toID);
+    CCloneFromParameters fromParameters(m_geomManager, part->GetID());
+    fromParameters.SetWhichClone(0);
+    IBody* sheet = from->EvaluateWithParameters(&fromParameters);
+    part->GetOperationListForEdit().pop_back();
+    if (!sheet) {
+        m_geomManager->GetMainInstance()->ForgetObject(static_cast<int>(fromID));
+        delete from;
+        delete to;
+        return nullptr;
+    }
+    const bool ret = AddOperationToPart(to, part->GetID(), nullptr, m_currentCS, nullptr);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    return AddClonedPart(from, part, to, tip);
+}
+
+template <class ToOp, class FromOp, class FromParams, class ToParams>
+bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, size_t count,
+                                                   std::vector<IPart*>& newParts, const wchar_t* request,
+                                                   int contextCode)
+{
+    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    TAV_ASSERT_TEXT(m_currentCS, "cs");
+    CPart* part = FindPart(parameters.GetPartID(), false);
+    if (!part) {
+        if (IMessageManager* mm = GetDesktopMessageManager()) {
+            TarvexMessage message(1, 7, 29, contextCode);
+            message.AddArg(request);
+            message.AddArg(AString::Format(L"%d", parameters.GetPartID()));
+            mm->AddMessage(message);
+        }
+        return false;
+    }
+    CGeometryDependencyObject* tip = part->GetLastBodyOperation();
+    TAV_ASSERT_TEXT(tip, "lastBodyOper");
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IBody* body = tip && main ? main->GetCachedBody(tip->GetID()) : nullptr;
+    TAV_ASSERT_TEXT(!tip || body, "body");
+    if (!body || !CommandInfo())
+        return false;
+    const long toID = FetchNextUniqueID(0);
+    std::vector<long> fromIDs;
+    for (size_t k = 0; k < count; ++k)
+        fromIDs.push_back(FetchNextUniqueID(0));
+    auto* to = new ToOp(toID, this);
+    bool ret = to->TakeParametersFrom(&parameters);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    ret = ret && AddOperationToPart(to, part->GetID(), nullptr, nullptr, nullptr);
+    TAV_ASSERT_TEXT(ret, "ret == true");
+    if (!ret) {
+        delete to;
+        return false;
+    }
+    for (size_t k = 0; k < count; ++k) {
+        auto* from = new FromOp(fromIDs[k], this, toID);
+        FromParams fromParameters(m_geomManager, static_cast<int>(k));
+        if (!from->GetSourceBody(&fromParameters)) {
+            TAV_ASSERT_TEXT(false, "newBody");
+            main->ForgetObject(static_cast<int>(fromIDs[k]));
+            delete from;
+            continue;
+        }
+        if (CPart* newPart = AddClonedPart(from, part, to, tip))
+            newParts.push_back(newPart);
+    }
+    return true;
+}
+
+bool CGeomOperationsManager::CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters,
+                                                   std::vector<IPart*>& newParts)
+{
+    return MakePartsFromEntities<CBodyFromFaceToOperation, CBodyFromFaceFromOperation, CBodyFromFaceFromParameters>(
+        parameters, parameters.GetFacesToDetach().size(), newParts, L"Body From Face", 120040);
+}
+
+bool CGeomOperationsManager::CreateObjectFromEdges(std::vector<IPart*>& newParts,
+                                                   const CBodyFromEdgeToParameters& parameters)
+{
+    return MakePartsFromEntities<CBodyFromEdgeToOperation, CBodyFromEdgeFromOperation, CBodyFromEdgeFromParameters>(
+        parameters, parameters.GetEdges().size(), newParts, L"Body From Edge", 120088);
+}
+
+bool CGeomOperationsManager::SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters,
+                                                  std::vector<IPart*>& newParts)
+{
+    return MakePartsFromEntities<CSweepFaceAlongNormalToOperation, CSweepFaceAlongNormalFromOperation,
+                                 CSweepFaceAlongNormalFromParameters>(
+        parameters, parameters.GetFacesToDetach().size(), newParts, L"Sweep Face Along Normal", 120040);
+}
