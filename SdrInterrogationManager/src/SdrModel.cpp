@@ -1,6 +1,8 @@
 // SdrModel: construction, look-ups, body boxes, body-pair contacts, the user
 // messages of the model and the module state.
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/ParallelLayerDetector.h"
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
 
 #include <cmath>
 #include <cstring>
@@ -41,6 +43,9 @@ void SdrResetModelProcessState()
     SdrResetVerificationState();
     SdrResetClearedIntersectionCounts();
     SdrClearPendingReporters();
+    SdrResetLayerDetectionState();
+    SdrResetSimplificationState();
+    SdrResetEdgeFollowingState();
     g_dropBackground = false;
     g_currentModel = nullptr;
 }

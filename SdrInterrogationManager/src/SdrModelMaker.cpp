@@ -1,5 +1,6 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -483,6 +484,12 @@ bool SdrModelMaker::UnIssueFacet(SdrFacet* facet, SdrModel* model)
             model->mFacetMap.erase(it);
             break;
         }
+    // A removed facet leaves its facet group.
+    if (auto g = model->mFacetGroupOf.find(facet); g != model->mFacetGroupOf.end()) {
+        std::vector<SdrFacet*>& members = *g->second;
+        members.erase(std::remove(members.begin(), members.end(), facet), members.end());
+        model->mFacetGroupOf.erase(g);
+    }
     while (SdrCofacet* c = facet->FirstCofacet())
         if (!DeleteCofacet(c)) {
             TavDebug(L"SdrIM", 2, L"  Error in unissuing sdr co facet\n");

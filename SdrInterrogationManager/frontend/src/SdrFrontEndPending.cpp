@@ -1,5 +1,4 @@
-// Stages of the pipeline whose full versions come with the irregular union,
-// the repair of analysis errors and the faceting diagnostics.
+// Stages of the pipeline whose full versions come with the irregular union.
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "halvane/Diagnostics.h"
 
@@ -7,22 +6,4 @@ bool SdrInterrogationManager::DefineBodiesByIrregularUnion(const std::vector<IBo
 {
     TavDebug(L"SdrIM", 2, L"Brixel GetConformingTriangulation failed.\n");
     return false;
-}
-
-bool SdrInterrogationManager::FixModelAnalysisErrors(const std::vector<IBody*>&)
-{
-    if (!fixAnalysisErrors)
-        TavDebug(L"SdrIM", 2, L"  FixModelAnalysisErrors: flag is false. Nothing done\n");
-    return true;
-}
-
-bool SdrInterrogationManager::DumpFacetPointsOfModel(const std::vector<IBody*>& bodies)
-{
-    TavDebug(L"SdrIM", 2, L"Model Nbodies= %d\n", static_cast<int>(bodies.size()));
-    return true;
-}
-
-void SdrInterrogationManager::DumpFacetingStatistics(const std::vector<IBody*>&)
-{
-    TavDebug(L"SdrIM", 2, L"Dumping statistics about Acis faceting\n");
 }

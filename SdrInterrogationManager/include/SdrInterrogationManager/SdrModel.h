@@ -14,7 +14,9 @@
 // recently constructed one), the last successful verification, the pending
 // user-message reporters and the drop-background-body switch.
 #include <cstdio>
+#include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -23,6 +25,7 @@
 
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
+#include "SdrInterrogationManager/SdrLayerSet.h"
 #include "SdrInterrogationManager/SdrModelPipelineState.h"
 #include "SdrMesh/SdrMesh.h"
 #include "containers/simple_hash.h"
@@ -271,6 +274,12 @@ public:
     int mMarkedFaceCount = 0;
     std::set<int32_t> mIncompatibleFaces;
     std::unordered_set<SdrBase*> mLinks;
+    // Groups of model facets that share faces (the model maker joins them);
+    // each facet of a group maps to its group.
+    std::list<std::vector<SdrFacet*>> mFacetGroups;
+    std::unordered_map<const SdrFacet*, std::vector<SdrFacet*>*> mFacetGroupOf;
+    // The groups of parallel planar facets the layered-facet detection found.
+    std::vector<std::unique_ptr<SdrLayerSet>> layerSets;
 };
 
 // ---- Module state ----

@@ -145,6 +145,9 @@ bool SdrMakerOperations::ClearModel(SdrModel* model)
     model->mBodyIdMap.clear();
     model->ClearErrors(true);
     model->mFacetMap.clear();
+    model->mFacetGroups.clear();
+    model->mFacetGroupOf.clear();
+    model->layerSets.clear();
     model->mMarkedFaces.clear();
     model->mMarkedFaceCount = 0;
     model->mIncompatibleFaces.clear();

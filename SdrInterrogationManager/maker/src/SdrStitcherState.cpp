@@ -36,3 +36,10 @@ std::optional<int> SdrEnvInt(const char* name)
         return std::nullopt;
     return value;
 }
+
+bool SdrEnvPresentOnce(std::optional<bool>& cached, const char* name)
+{
+    if (!cached)
+        cached = SdrEnvPresent(name);
+    return *cached;
+}

@@ -1,5 +1,5 @@
-// Steps whose full versions come with model-mesh simplification.
+// Feature removal of a mesh between two defeature lengths: its full version
+// comes with the feature removal driver; until then nothing is removed.
 #include "SdrInterrogationManager/SdrModelMaker.h"
-#include "halvane/Diagnostics.h"
 
-bool SdrMakerOperations::ProcessModelMesh(SdrModel*) { return true; }
+bool SdrRemoveFeatures(SdrMesh*, double, double, SdrModel*) { return true; }

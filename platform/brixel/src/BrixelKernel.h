@@ -64,6 +64,29 @@ public:
                                      int bendKind, int flag, int version) override;
     IBody* CloneBody(IBody* body, int flag, int version) override;
 
+    // Local edits, stitching, wrapping, helices, connecting, lumps
+    // (BrixelKernelLocalEdits.cpp, BrixelKernelJoins.cpp).
+    bool CoverSurfaces(const std::vector<IBody*>& bodies, int version) override;
+    bool UncoverFaces(const std::vector<IFace*>& faces, int version) override;
+    bool MoveFaces(const std::vector<IFace*>& faces, bool alongNormal, double distance, const CVec3D& vector,
+                   std::vector<IBody*>& extra, int version) override;
+    bool MoveEdges(const std::vector<IEdge*>& edges, bool alongNormal, double distance, const CVec3D& vector,
+                   std::vector<IBody*>& extra, int version) override;
+    bool StitchBodies(const std::vector<IBody*>& bodies, double tolerance, StitchResult& result) override;
+    bool WrapSheet(IBody* sheet, IBody* target, int version) override;
+    IBody* MakeSpiralPath(const CPos3D& centre, const CVec3D& axis, const CPos3D& start, double radiusIncrement,
+                          double totalAngle, bool rightHand, int version) override;
+    IBody* MakeHelicalPath(const CPos3D& foot, const CVec3D& axis, const CPos3D& start, double radiusIncrement,
+                           double turns, double pitch, bool rightHand, int segmentsPerTurn, CPos3D& s1, CPos3D& s2,
+                           CPos3D& s3, CPos3D& s4, int version) override;
+    bool HelixProfileCheck(IBody* profile, const CPos3D& s1, const CPos3D& s2, int version) override;
+    bool HelixProfileAlign(IBody* swept, const CPos3D& foot, const CVec3D& normal, const CPos3D& keep,
+                           const CPos3D& end, int version) override;
+    IBody* ConnectWires(const std::vector<IBody*>& wires, WireConnectionRecord& record, int version) override;
+    bool SeparateLumps(IBody* body, std::vector<IBody*>& lumps, int version) override;
+    bool DetachFaces(const std::vector<IFace*>& faces, std::vector<IBody*>& newBodies, int version) override;
+    bool DetachEdges(const std::vector<IEdge*>& edges, std::vector<IBody*>& newBodies, int version) override;
+
     bool TransformBody(IBody* body, const CTransf3D& transform, int version) override;
     bool TransformBodyGeometry(IBody* body, const CVec3D& normal, int version) override;
     bool TransformBodyGeometry(IBody* body, const CTransf3D& transform, int version) override;

@@ -41,6 +41,7 @@
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "GeometrySimplifier.h"
+#include "LocalEdits.h"
 #include "Guard.h"
 #include "OccConvert.h"
 #include "geomkernel/CustomGeometryOperationData.h"
@@ -149,8 +150,9 @@ bool MakePlan(const CustomGeometryOperationData& data, const std::vector<IBody*>
     return false;
 }
 
-// The body without the faces: a sheet of the faces that remain.
-bool UncoverFaces(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_MapOfShape& removed)
+} // namespace
+
+bool SheetWithoutFaces(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_MapOfShape& removed)
 {
     BodyState before = body->State();
     TopoDS_Shell shell;
@@ -169,8 +171,6 @@ bool UncoverFaces(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_MapOf
     kernel.ApplyResult(body, shell, {CarrySource{&before, UnchangedImages()}});
     return true;
 }
-
-} // namespace
 
 bool CBrixelKernel::PreviewCustomGeometryOperation(std::vector<id::ID>& editedPartIDs,
                                                    std::vector<id::ID>& consumedPartIDs, int& value,
@@ -217,7 +217,7 @@ bool CBrixelKernel::RunCustomGeometryOperation(const CPos3D&, std::vector<IBody*
                     if (face && face->Body() == body)
                         removed.Add(face->Shape());
                 }
-                if (!UncoverFaces(*this, body, removed))
+                if (!SheetWithoutFaces(*this, body, removed))
                     return false;
             }
             break;

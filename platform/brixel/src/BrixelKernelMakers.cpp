@@ -42,6 +42,7 @@
 #include "BrixelKernel.h"
 #include "EquationExpression.h"
 #include "Guard.h"
+#include "LocalEdits.h"
 #include "OccConvert.h"
 
 namespace brixel {
@@ -437,9 +438,6 @@ bool CBrixelKernel::ThickenSheet(IBody* sheetIn, double thickness, bool bothSide
     });
 }
 
-namespace {
-// An offset reports the faces it made from the input faces as generated
-// from them; what it only modified comes as modified.
 ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset)
 {
     return [&offset](const TopoDS_Shape& input, TopTools_ListOfShape& images) {
@@ -459,7 +457,32 @@ ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset)
         }
     };
 }
-} // namespace
+
+bool KeepOffsetResult(int kind, TopoDS_Shape& result)
+{
+    // An inward offset beyond the body's own thickness turns it inside out:
+    // that is no offset of the body.
+    if (result.IsNull() || !BRepCheck_Analyzer(result).IsValid())
+        return false;
+    if (kind != IBody::kSolid)
+        return true;
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(result, props);
+    if (!(props.Mass() > 0))
+        return false;
+    // An offset closed shell may come back as a shell: the body stays a solid.
+    if (result.ShapeType() != TopAbs_SOLID) {
+        TopExp_Explorer shells(result, TopAbs_SHELL);
+        if (!shells.More())
+            return false;
+        BRep_Builder builder;
+        TopoDS_Solid solid;
+        builder.MakeSolid(solid);
+        builder.Add(solid, shells.Current());
+        result = solid;
+    }
+    return true;
+}
 
 bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double distance, const std::vector<IBody*>&,
                                  int)
@@ -487,27 +510,8 @@ bool CBrixelKernel::OffsetBodies(const std::vector<IBody*>& bodiesIn, double dis
             if (!offset->IsDone() || offset->Shape().IsNull())
                 return false;
             TopoDS_Shape result = offset->Shape();
-            // An inward offset beyond the body's own thickness turns it
-            // inside out: that is no offset of the body.
-            if (!BRepCheck_Analyzer(result).IsValid())
+            if (!KeepOffsetResult(body->GetKind(), result))
                 return false;
-            if (body->GetKind() == IBody::kSolid) {
-                GProp_GProps props;
-                BRepGProp::VolumeProperties(result, props);
-                if (!(props.Mass() > 0))
-                    return false;
-            }
-            // An offset closed shell may come back as a shell: the body stays a solid.
-            if (body->GetKind() == IBody::kSolid && result.ShapeType() != TopAbs_SOLID) {
-                TopExp_Explorer shells(result, TopAbs_SHELL);
-                if (!shells.More())
-                    return false;
-                BRep_Builder builder;
-                TopoDS_Solid solid;
-                builder.MakeSolid(solid);
-                builder.Add(solid, shells.Current());
-                result = solid;
-            }
             offsets.push_back(std::move(offset));
             results.push_back(result);
         }

@@ -1,11 +1,14 @@
 // The interrogation manager on the real kernel: single-body queries, the
 // relations of several bodies, the caches and the cache block.
+#include <algorithm>
 #include <list>
 
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/RectangleParameters.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/GeomInterrogationManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -338,4 +341,132 @@ TEST_F(InterrogationTest, PropertiesAreStoredWithSeventeenDigits)
     char expected[40];
     std::snprintf(expected, sizeof expected, "%.17g", volume);
     EXPECT_EQ(text.ToUtf8(), expected);
+}
+
+namespace {
+// A 10 mm box at the origin with bodies around it: a cylinder nested inside,
+// one standing on its top face, one apart; sheets on its top face, across
+// its middle (its section there) and apart.
+class CompositeQueryTest : public InterrogationTest {
+protected:
+    void SetUp() override
+    {
+        InterrogationTest::SetUp();
+        box = CreateBox(0, 0, 0, 10, 10, 10);
+        nested = Cylinder(5, 5, 2, 2, 4);
+        standing = Cylinder(5, 5, 10, 3, 5);
+        apart = Cylinder(30, 5, 0, 2, 5);
+        onTop = Sheet(2, 2, 10, 4, 4);
+        section = Sheet(0, 0, 5, 10, 10);
+        away = Sheet(30, 30, 0, 2, 2);
+        ASSERT_TRUE(box && nested && standing && apart && onTop && section && away);
+    }
+    CPart* Cylinder(double x, double y, double z, double radius, double height)
+    {
+        CPart* part = nullptr;
+        Command([&] {
+            CCylinderParameters p(mgr, mm);
+            p.SetValues(MM(x), MM(y), MM(z), MM(radius), MM(height), 2);
+            part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCylinder(p));
+            return part != nullptr;
+        });
+        return part;
+    }
+    CPart* Sheet(double x, double y, double z, double width, double height)
+    {
+        CPart* part = nullptr;
+        Command([&] {
+            CRectangleParameters p(mgr, mm);
+            p.SetValues(MM(x), MM(y), MM(z), MM(width), MM(height), 2);
+            p.SetIsCovered(true);
+            part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateRectangle(p));
+            return part != nullptr;
+        });
+        return part;
+    }
+    int FaceAt(CPart* part, double x, double y, double z) { return FaceIDAt(BodyOf(part), CPos3D(x, y, z)); }
+
+    CPart* box = nullptr;
+    CPart* nested = nullptr;
+    CPart* standing = nullptr;
+    CPart* apart = nullptr;
+    CPart* onTop = nullptr;
+    CPart* section = nullptr;
+    CPart* away = nullptr;
+};
+} // namespace
+
+// Containment, contact and overlap of the box with cylinders nested in it,
+// standing on it and apart from it.
+TEST_F(CompositeQueryTest, CylindersNestedTouchingAndApart)
+{
+    CGeomInterrogationManager& gim = Gim();
+    const int a = box->GetID();
+    struct Case {
+        const char* name;
+        CPart* other;
+        int contact;
+        bool intersect;
+        int containment;
+    };
+    const Case cases[] = {
+        {"nested", nested, INativeKernel::kBodiesOverlap, true, INativeKernel::kFirstContainsSecond},
+        {"standing on the top", standing, INativeKernel::kBodiesTouch, false, INativeKernel::kNoContainment},
+        {"apart", apart, INativeKernel::kBodiesApart, false, INativeKernel::kNoContainment},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int b = c.other->GetID();
+        EXPECT_EQ(gim.FindBodyContactRelationship(a, b), c.contact);
+        EXPECT_EQ(gim.DoBodiesIntersect(b, a), c.intersect);
+        EXPECT_EQ(gim.FindBodyContainmentRelationship(a, b), c.containment);
+    }
+    std::list<BasicID> contained;
+    EXPECT_TRUE(gim.GetContainedBodies(a, contained));
+    EXPECT_NE(std::find(contained.begin(), contained.end(), nested->GetID()), contained.end());
+    for (CPart* outside : {standing, apart})
+        EXPECT_EQ(std::find(contained.begin(), contained.end(), outside->GetID()), contained.end());
+    std::list<BasicID> contact;
+    EXPECT_TRUE(gim.GetContactBodies(standing->GetID(), contact));
+    EXPECT_EQ(contact, std::list<BasicID>{a});
+    // The standing cylinder's bottom lies on the box's top.
+    CFaceIdlist coincident;
+    EXPECT_TRUE(gim.GetCoincidentSolidObjectFaces(standing->GetID(), coincident));
+    EXPECT_EQ(coincident, CFaceIdlist{FaceAt(standing, 5, 5, 10)});
+}
+
+// Faces and sheets against the boundary of solids: on it and inside none.
+TEST_F(CompositeQueryTest, FacesAndSheetsOnTheBoundaryOfSolids)
+{
+    CGeomInterrogationManager& gim = Gim();
+    const std::vector<BasicID> boxOnly = {box->GetID()};
+    const int bottom = FaceAt(standing, 5, 5, 10), top = FaceAt(standing, 5, 5, 15);
+    const int nestedTop = FaceAt(nested, 5, 5, 6), apartTop = FaceAt(apart, 30, 5, 5);
+    ASSERT_TRUE(bottom != id::invalidID && top != id::invalidID && nestedTop != id::invalidID &&
+                apartTop != id::invalidID);
+    EXPECT_TRUE(gim.IsFaceOnBoundaryOfGivenSolids(boxOnly, bottom));
+    EXPECT_FALSE(gim.IsFaceOnBoundaryOfGivenSolids(boxOnly, top));
+    EXPECT_FALSE(gim.IsFaceOnBoundaryOfGivenSolids({}, bottom)) << "no solid given";
+
+    std::vector<std::pair<BasicID, bool>> flags = {{bottom, false}, {top, true}, {nestedTop, true}};
+    gim.AreFacesOnBoundaryOfGivenSolids(boxOnly, flags);
+    EXPECT_EQ(flags, (std::vector<std::pair<BasicID, bool>>{{bottom, true}, {top, false}, {nestedTop, false}}));
+    // Inside none of the solids: the nested cylinder's top is inside the box.
+    flags = {{nestedTop, true}, {apartTop, false}};
+    gim.ClassifyFacesAgainstGivenSolids(flags, boxOnly);
+    EXPECT_EQ(flags, (std::vector<std::pair<BasicID, bool>>{{nestedTop, false}, {apartTop, true}}));
+
+    EXPECT_TRUE(gim.IsSheetOnBoundary(onTop->GetID()));
+    EXPECT_FALSE(gim.IsSheetOnBoundary(away->GetID()));
+    EXPECT_TRUE(gim.IsFaceCoplanarWithBoundary(FaceAt(onTop, 4, 4, 10)));
+    EXPECT_FALSE(gim.IsFaceCoplanarWithBoundary(FaceAt(away, 31, 31, 0)));
+    EXPECT_FALSE(gim.IsFaceCoplanarWithBoundary(FaceAt(apart, 32, 5, 2))) << "a curved face";
+
+    EXPECT_TRUE(gim.IsSheetObjectACrosssection(section->GetID(), box->GetID()));
+    EXPECT_FALSE(gim.IsSheetObjectACrosssection(onTop->GetID(), box->GetID()));
+    CPart* overlapping = Sheet(4, 4, 10, 4, 4);
+    ASSERT_NE(overlapping, nullptr);
+    EXPECT_TRUE(gim.DoSheetsOverlap(onTop->GetID(), overlapping->GetID()));
+    EXPECT_FALSE(gim.DoSheetsOverlap(onTop->GetID(), section->GetID()));
+    EXPECT_FALSE(gim.DoSheetsOverlap(onTop->GetID(), away->GetID()));
 }

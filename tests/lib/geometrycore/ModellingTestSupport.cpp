@@ -48,3 +48,13 @@ IBody* ModellingOperationTest::PartBodyIn(CGeometryManager& manager, int partID)
 {
     return manager.GetMainInstance()->GetPartBody(partID);
 }
+
+std::string ModellingOperationTest::ModelTextWithoutIDServer(CGeometryManager& manager)
+{
+    std::string text = DesignText(manager);
+    const size_t start = text.find("IDServer {");
+    const size_t end = start == std::string::npos ? start : text.find('}', start);
+    if (end != std::string::npos)
+        text.erase(start, end - start + 1);
+    return text;
+}

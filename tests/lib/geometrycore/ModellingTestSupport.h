@@ -15,6 +15,8 @@ protected:
 
     // The design's stored text; empty when writing failed.
     static std::string DesignText(CGeometryManager& manager);
+    // The same without the ID server's state (IDs a failed command took).
+    static std::string ModelTextWithoutIDServer(CGeometryManager& manager);
     // The design written and loaded into a fresh manager (owned by the
     // fixture; null when it does not load cleanly). The fresh manager's own
     // text must equal the first one.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <set>
 
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
@@ -253,4 +254,74 @@ TEST_F(NativeBodyTest, UnitChangesScaleTheKeptBodyOnlyWhenTheSizeIsKept)
     EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume, volume * 1e-9);
     ASSERT_TRUE(Command([&] { return mgr->SetModelUnits(Units::kMeter, true); }));
     EXPECT_NEAR(BodyOf(cube)->GetVolume(), volume, volume * 1e-9);
+}
+
+// Two native boxes: the face of one is aligned onto a face of the other and
+// the box moves; lists of different lengths align nothing (message 204).
+TEST_F(NativeBodyTest, AlignedFacesMoveTheSnappedBodyAndListsMustPair)
+{
+    CPart* base = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* moving = CreateBox(20, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(base && moving);
+    ASSERT_TRUE(Command([&] {
+        Ops()->PurgeHistory({base->GetID(), moving->GetID()});
+        return true;
+    }));
+    ASSERT_TRUE(NativeOf(base) && NativeOf(moving));
+    const int right = FaceIDAt(BodyOf(base), CPos3D(10, 5, 5));
+    const int left = FaceIDAt(BodyOf(moving), CPos3D(20, 2.5, 2.5));
+    ASSERT_TRUE(right != id::invalidID && left != id::invalidID);
+
+    const IBody* kept = NativeOf(moving)->GetKeptBody();
+    EXPECT_FALSE(Command([&] { return Ops()->AlignFaces({right}, {left}, {}); }));
+    EXPECT_FALSE(Command([&] { return Ops()->AlignFaces({right, right}, {left}, {0}); }));
+    EXPECT_EQ(messages.Count(7, 204), 2);
+    EXPECT_EQ(NativeOf(moving)->GetKeptBody(), kept);
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(20, 0, 0));
+
+    ASSERT_TRUE(Command([&] { return Ops()->AlignFaces({right}, {left}, {0}); }));
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(10, 0, 0));
+    EXPECT_NEAR(BodyOf(moving)->GetVolume(), 125, 1e-9);
+    ExpectNear(BoxOf(BodyOf(base)).Min(), CPos3D(0, 0, 0));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ExpectNear(BoxOf(BodyOf(moving)).Min(), CPos3D(20, 0, 0));
+}
+
+// The hammer of the sample data's IGES files is a sheet of 45 faces: healing
+// mends it keeping its faces, defeaturing finds nothing to remove and
+// changes nothing, and the sheet is stored in its body file and read back.
+TEST_F(NativeBodyTest, ImportedIgesSheetIsHealedStoredAndReadBack)
+{
+    const char* const hammer = "/usr/share/opencascade/data/iges/hammer.iges";
+    if (!std::filesystem::exists(hammer))
+        GTEST_SKIP() << hammer << " is missing (package occt-misc)";
+    const std::vector<IPart*> parts = Import(hammer);
+    ASSERT_EQ(parts.size(), 1u);
+    auto* sheet = dynamic_cast<CPart*>(parts.front());
+    ASSERT_NE(NativeOf(sheet), nullptr);
+    ASSERT_TRUE(BodyOf(sheet)->IsSheet());
+    const double area = BodyOf(sheet)->GetArea();
+    const std::vector<int> faces = FaceIDsOf(BodyOf(sheet));
+    EXPECT_EQ(faces.size(), 45u);
+
+    // The kernel mends the sheet's faces slightly; they keep their IDs.
+    ASSERT_TRUE(Command([&] { return Ops()->HealObject(0, MendParameters(mgr, sheet->GetID())); }));
+    const double healedArea = BodyOf(sheet)->GetArea();
+    const std::vector<int> healedFaces = FaceIDsOf(BodyOf(sheet));
+    EXPECT_NEAR(healedArea, area, area * 1e-4);
+    EXPECT_EQ(std::set<int>(healedFaces.begin(), healedFaces.end()), std::set<int>(faces.begin(), faces.end()));
+    const IBody* kept = NativeOf(sheet)->GetKeptBody();
+    DefeatureParameters d(mgr, sheet->GetID());
+    d.SetFeatureTolerances(FeatureTolerances(5, 5, 5));
+    EXPECT_FALSE(Command([&] { return Ops()->Defeature(d); }));
+    EXPECT_EQ(NativeOf(sheet)->GetKeptBody(), kept);
+
+    io::ReadError status = io::kNoError;
+    CGeometryManager* read = SaveAndLoad(status);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    IBody* body = read->GetMainInstance()->GetPartBody(sheet->GetID());
+    ASSERT_NE(body, nullptr);
+    EXPECT_NEAR(body->GetArea(), healedArea, healedArea * 1e-9);
+    EXPECT_EQ(FaceIDsOf(body), healedFaces);
 }

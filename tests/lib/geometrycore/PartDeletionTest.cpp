@@ -13,6 +13,7 @@
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/PointParameters.h"
+#include "geomkernel/TransformationParameters.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeometryEntityListOperation.h"
@@ -405,4 +406,67 @@ TEST_F(GeometryCoreTest, PurgingAHistoryPurgesWhatIsBuiltOnItAndUndoRestoresIt)
     EXPECT_EQ(top->GetPartCoordinateSystemID(), csID);
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_EQ(ops->FindCoordinateSystem(csID), nullptr);
+}
+
+// A part moved in a coordinate system, then moved again: deleting the system
+// cuts the first move and everything after it from the part's history, so
+// nothing is left resting on the deleted system; the part keeps its
+// creating box. Undo gives the stored model back exactly, redo cuts again.
+TEST_F(GeometryCoreTest, DeletingACoordinateSystemCutsTheOperationsBuiltInItFromPartsThatStay)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CPart* box = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    CRelativeCSOperation* turned = CreateRelativeCS(0, 0, 0, {0, 1, 0}, {-1, 0, 0});
+    ASSERT_NE(turned, nullptr);
+    const int csID = turned->GetID();
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(csID));
+    CTranslateParameters inTurned(mgr, mm, box->GetID());
+    inTurned.SetTranslateVector(MM(5), MM(0), MM(0));
+    ASSERT_TRUE(Command([&] { return ops->Move(inTurned); }));
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID()));
+    CTranslateParameters up(mgr, mm, box->GetID());
+    up.SetTranslateVector(MM(0), MM(0), MM(3));
+    ASSERT_TRUE(Command([&] { return ops->Move(up); }));
+    ASSERT_EQ(box->GetOperationList().size(), 3u);
+    ExpectNear(BoxOf(BodyOf(box)).Min(), CPos3D(0, 5, 3));
+    const std::string before = StoredModelText(*mgr);
+
+    ASSERT_TRUE(Command([&] { return ops->DeleteCoordinateSystem(csID); }));
+    EXPECT_EQ(ops->FindCoordinateSystem(csID), nullptr);
+    ASSERT_EQ(box->GetOperationList().size(), 1u) << "the move in the deleted system and the one after it go";
+    ASSERT_NE(BodyOf(box), nullptr);
+    ExpectNear(BoxOf(BodyOf(box)).Min(), CPos3D(0, 0, 0));
+    io::ReadError status = io::kNoError;
+    CGeometryManager* reloaded = SaveAndLoad(status);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_NEAR(reloaded->GetMainInstance()->GetPartBody(box->GetID())->GetVolume(), 1000, 1e-9);
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), before);
+    ExpectNear(BoxOf(BodyOf(box)).Min(), CPos3D(0, 5, 3));
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(box->GetOperationList().size(), 1u);
+    EXPECT_EQ(ops->FindCoordinateSystem(csID), nullptr);
+}
+
+// Grouping by part takes only elements of part histories (not coordinate
+// systems, points or lists), each under its own part, in ID order.
+TEST_F(DependantsTest, OperationsAreGroupedByTheirPartInIDOrder)
+{
+    std::vector<CGeometryDependencyObject*> plateOps(plate->GetOperationList().begin(),
+                                                     plate->GetOperationList().end());
+    ASSERT_GE(plateOps.size(), 2u) << "the box and the face coordinate system's holder";
+    CGeometryDependencyObject* loneOp = lone->GetOperationList().front();
+    auto* pointDefinition = dynamic_cast<CPoint3DDefinition*>(point);
+    ASSERT_NE(pointDefinition, nullptr);
+    const std::set<CGeometryDependencyObject*> objects = {
+        plateOps.back(), loneOp, plateOps.front(), ops->FindCoordinateSystem(faceCS),
+        pointDefinition->GetReferenceOperation(), objectList};
+    std::map<int, std::vector<CGeometryDependencyObject*>> byPart;
+    ops->CollectOperationsByPart(objects, byPart);
+    const std::map<int, std::vector<CGeometryDependencyObject*>> expected = {
+        {plate->GetID(), {plateOps.front(), plateOps.back()}}, {lone->GetID(), {loneOp}}};
+    EXPECT_EQ(byPart, expected);
 }

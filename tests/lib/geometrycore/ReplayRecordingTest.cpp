@@ -12,6 +12,9 @@
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "geomkernel/CloneParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
+#include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
@@ -451,4 +454,219 @@ TEST_F(ModelRecordingTest, OperationsManagerCallsAreRecordedOncePerCall)
     io::CBlock purge(L"PurgeHistory");
     purge.AddVector(L"Parts").AddInt(first->GetID());
     EXPECT_EQ(io::BlockToText(blocks[2 + 19]), io::BlockToText(Change(purge)));
+}
+
+namespace {
+// Plays the "StateChange" records of a replay file into a manager as the
+// editor made them: each command in one undo step, each call made again from
+// its record, undo and redo through the undo steps (whose own
+// re-synchronisation bracket is made by the undo itself, so the recorded one
+// is passed over).
+class ReplayPlayer {
+public:
+    ReplayPlayer(CGeometryManager& manager, CUndoStepRecorder& undo) : m_manager(manager), m_undo(undo) {}
+
+    // Plays the records from the first "StateChange" on; the type of the
+    // first record it cannot play is kept in `failed`.
+    bool Play(const std::vector<io::CBlock>& records, std::string& failed)
+    {
+        for (const io::CBlock& record : records) {
+            if (record.Name() != AString(L"StateChange"))
+                continue;
+            if (!PlayChange(record)) {
+                failed = ChangeTypeOf(record).ToUtf8();
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static std::vector<int> IDs(const io::CBlock& body, const wchar_t* key)
+    {
+        std::vector<int> ids;
+        if (const io::CBlock_vec* list = body.FindVector(key))
+            list->GetInts(ids);
+        return ids;
+    }
+    CGeomOperationsManager* Ops() const { return m_manager.GetGeomOperationsManager(); }
+
+    bool PlayChange(const io::CBlock& change)
+    {
+        const AString type = ChangeTypeOf(change);
+        const io::CBlock* body = change.FindBlock(type);
+        bool undoable = true;
+        if (body && body->Has(L"IsUndoable"))
+            body->Find(L"IsUndoable")->Get(undoable);
+        if (type == AString(L"StartOperation")) {
+            if (!undoable)
+                return m_inResync = true;
+            m_undo.BeginStep();
+            return m_manager.StartOperation(nullptr, true);
+        }
+        if (type == AString(L"EndOperation")) {
+            if (m_inResync) {
+                m_inResync = false;
+                return true;
+            }
+            m_manager.EndOperation();
+            m_undo.EndStep();
+            return true;
+        }
+        if (type == AString(L"Undo") || type == AString(L"Redo")) {
+            const bool isUndo = type == AString(L"Undo");
+            CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(&m_manager);
+            isUndo ? recorder->RecordUndo() : recorder->RecordRedo();
+            return isUndo ? m_undo.Undo(m_manager) : m_undo.Redo(m_manager);
+        }
+        if (!body)
+            return false;
+        if (type == AString(L"Operation"))
+            return PlayOperation(*body);
+        if (type == AString(L"Delete")) {
+            bool ok = true;
+            for (int id : IDs(*body, L"Entities"))
+                ok = Ops()->DeleteEntityList(id) && ok;
+            for (int id : IDs(*body, L"Parts"))
+                ok = Ops()->DeletePart(id) && ok;
+            for (int id : IDs(*body, L"CoordinateSystems"))
+                ok = Ops()->DeleteCoordinateSystem(id) && ok;
+            for (int id : IDs(*body, L"Points"))
+                ok = Ops()->DeletePoint(id) && ok;
+            for (int id : IDs(*body, L"Planes"))
+                ok = Ops()->DeletePlane(id) && ok;
+            return ok;
+        }
+        if (type == AString(L"PurgeHistory")) {
+            Ops()->PurgeHistory(IDs(*body, L"Parts"));
+            return true;
+        }
+        if (type == AString(L"CopyParts")) {
+            m_lastCopy = io::CBlock(L"Copy");
+            CopyPartsReferences references;
+            return Ops()->CopyParts(IDs(*body, L"Parts"), m_lastCopy, references);
+        }
+        if (type == AString(L"PasteParts")) {
+            const io::CBlock* pasted = body->size() ? (*body)[0].GetIfBlock() : nullptr;
+            if (!pasted)
+                return false;
+            // An empty unnamed block stands for the block of the last copy.
+            const bool sameAsCopy = pasted->Name().empty() && pasted->size() == 0;
+            CSolidraIDMap map;
+            return Ops()->PasteParts(sameAsCopy ? m_lastCopy : *pasted, map);
+        }
+        return false;
+    }
+
+    // Reads the record the "Operation" names and makes the call again.
+    bool PlayOperation(const io::CBlock& operation)
+    {
+        AString type;
+        operation.Find(L"OperationParamType")->Get(type);
+        const int mm = Units::kMillimeter;
+        auto read = [&operation](COperationParameter& parameters) {
+            return parameters.Read(operation) == io::kNoError;
+        };
+        if (type == AString(L"BoxParameters")) {
+            CBoxParameters p(&m_manager, mm);
+            return read(p) && Ops()->CreateBox(p) != nullptr;
+        }
+        if (type == AString(L"TranslateParameters")) {
+            CTranslateParameters p(&m_manager, mm, id::invalidID);
+            return read(p) && Ops()->Move(p);
+        }
+        if (type == AString(L"DeleteOperationParameters")) {
+            CDeleteOperationParameters p(&m_manager);
+            return read(p) && Ops()->DeleteOperations(p);
+        }
+        if (type == AString(L"CloneToParameters")) {
+            int partID = id::invalidID;
+            operation.FindBlock(L"CloneToParameters")->Find(L"PartId")->Get(partID);
+            return Ops()->ClonePart(partID) != nullptr;
+        }
+        if (type == AString(L"DuplicateToAlongLineParameters")) {
+            CDuplicateAlongLineParameters p(&m_manager, id::invalidID, mm);
+            std::vector<IPart*> parts;
+            return read(p) && Ops()->DuplicateAlongLine(p, parts);
+        }
+        return false;
+    }
+
+    CGeometryManager& m_manager;
+    CUndoStepRecorder& m_undo;
+    io::CBlock m_lastCopy{L"Copy"};
+    bool m_inResync = false;
+};
+
+// The records after the header and the initial state.
+std::vector<std::string> ChangeTexts(const std::vector<io::CBlock>& records)
+{
+    std::vector<std::string> texts;
+    for (size_t i = 2; i < records.size(); ++i)
+        texts.push_back(io::BlockToText(records[i]));
+    return texts;
+}
+} // namespace
+
+// A session of creating, moving, removing an operation from the middle of a
+// history, cloning, duplicating, copying, pasting, deleting and purging, with
+// undo and redo, is recorded; played into a new design, the records build the
+// same stored model, and the second design's own recording is the same.
+TEST_F(ModelRecordingTest, ARecordedSessionPlayedIntoANewDesignBuildsTheSameModel)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CPart* first = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* second = CreateBox(20, 0, 0, 5, 5, 5);
+    ASSERT_TRUE(first && second);
+    auto move = [&](CPart* part, double x, double z) {
+        CTranslateParameters p(mgr, mm, part->GetID());
+        p.SetTranslateVector(MM(x), MM(0), MM(z));
+        return Command([&] { return ops->Move(p); });
+    };
+    ASSERT_TRUE(move(first, 0, 3));
+    ASSERT_TRUE(move(first, 1, 0));
+    CDeleteOperationParameters removal(mgr);
+    removal.AddOperation(first->GetID(), (*std::next(first->GetOperationList().begin()))->GetID());
+    ASSERT_TRUE(Command([&] { return ops->DeleteOperations(removal); }));
+    ASSERT_EQ(first->GetOperationList().size(), 2u);
+    CPart* clone = nullptr;
+    ASSERT_TRUE(Command([&] { return (clone = ops->ClonePart(second->GetID())) != nullptr; }));
+    CDuplicateAlongLineParameters along(mgr, second->GetID(), mm);
+    along.SetVector(MM(0), MM(10), MM(0));
+    along.SetNumClones(Value(3.0, Units::kNoUnits));
+    std::vector<IPart*> copies;
+    ASSERT_TRUE(Command([&] { return ops->DuplicateAlongLine(along, copies); }));
+    io::CBlock copied(L"Copy");
+    CopyPartsReferences references;
+    ASSERT_TRUE(Command([&] { return ops->CopyParts({first->GetID()}, copied, references); }));
+    CSolidraIDMap map;
+    ASSERT_TRUE(Command([&] { return ops->PasteParts(copied, map); }));
+    const int cloneID = clone->GetID();
+    ASSERT_TRUE(Command([&] { return ops->DeletePart(cloneID); }));
+    ASSERT_TRUE(Command([&] {
+        ops->PurgeHistory({second->GetID()});
+        return true;
+    }));
+    // The editor records undo and redo before it makes them.
+    auto undoStep = [&](bool isUndo) {
+        isUndo ? GetReplayRecorder(mgr)->RecordUndo() : GetReplayRecorder(mgr)->RecordRedo();
+        return isUndo ? undo->Undo(*mgr) : undo->Redo(*mgr);
+    };
+    ASSERT_TRUE(undoStep(true));
+    ASSERT_TRUE(undoStep(true));
+    ASSERT_TRUE(undoStep(false));
+    const std::string model = StoredModelText(*mgr);
+    const std::vector<io::CBlock> records = Records();
+
+    auto replayUndo = std::make_unique<CUndoStepRecorder>();
+    CGeometryManager* replayed = NewManager(*replayUndo);
+    ASSERT_NE(replayed, nullptr);
+    ReplayPlayer player(*replayed, *replayUndo);
+    std::string failed;
+    EXPECT_TRUE(player.Play(records, failed)) << failed;
+    EXPECT_EQ(StoredModelText(*replayed), model);
+    const std::vector<io::CBlock> again = ReadReplay(FindReplayRecorder(replayed)->GetFilePath());
+    EXPECT_EQ(ChangeTexts(again), ChangeTexts(records));
+    replayUndo.reset();
+    DestroyGeometryManager(replayed);
 }

@@ -193,18 +193,23 @@ AString Nested(const wchar_t* open, const wchar_t* inner, const wchar_t* close, 
     return text;
 }
 
-// Timings mean nothing under the sanitizers.
+// Timings mean nothing under the sanitizers, and there the very long texts
+// cost minutes (the sanitizer's allocator fills and copies every large
+// block): the sanitizer build checks memory on texts a tenth as long, still
+// far beyond what recursion survives; the plain build runs the full lengths.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr bool kTimed = false;
+constexpr bool kSanitized = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
-constexpr bool kTimed = false;
+constexpr bool kSanitized = true;
 #else
-constexpr bool kTimed = true;
+constexpr bool kSanitized = false;
 #endif
 #else
-constexpr bool kTimed = true;
+constexpr bool kSanitized = false;
 #endif
+constexpr bool kTimed = !kSanitized;
+constexpr int kLengthScale = kSanitized ? 10 : 1;
 
 // Processor time of this thread: other work on the machine does not count.
 double ThreadSeconds()
@@ -219,7 +224,7 @@ TEST(ExpressionTest, ChainsOfAnyLengthParseEvaluateAndFree)
     // A million terms parse in under a second. The first parse of the
     // process also pays for fresh memory pages, which costs the system far
     // more than the parser on some machines: the parser is timed after it.
-    constexpr int kMillion = 1000000;
+    constexpr int kMillion = 1000000 / kLengthScale;
     const AString sum = Chain(L"1", L"+", kMillion);
     AString error;
     ASSERT_NE(Expression::Parse(sum, 90, error), nullptr) << error.ToUtf8();
@@ -234,7 +239,7 @@ TEST(ExpressionTest, ChainsOfAnyLengthParseEvaluateAndFree)
     ExpectSafeAndExact(sum, kMillion, "1+1...");
 
     // Every left-associative operator, far beyond what recursion survives.
-    constexpr int kTerms = 100000;
+    constexpr int kTerms = 100000 / kLengthScale;
     struct Case {
         const wchar_t* op;
         double expected;
@@ -255,7 +260,7 @@ TEST(ExpressionTest, ChainsOfAnyLengthParseEvaluateAndFree)
 
 TEST(ExpressionTest, NestingOfAnyDepthParsesEvaluatesAndFrees)
 {
-    constexpr int kDepth = 100000;
+    constexpr int kDepth = 100000 / kLengthScale;
     ExpectSafeAndExact(Nested(L"(", L"1", L")", kDepth), 1, "parentheses");
     ExpectSafeAndExact(Nested(L"-", L"1", L"", kDepth), 1, "unary minus");
     ExpectSafeAndExact(Nested(L"- ", L"1", L"", kDepth + 1), -1, "unary minus, odd");

@@ -31,6 +31,8 @@
 #include "SdrInterrogationManager/SdrModel.h"
 
 class IBody;
+class IEdge;
+class IEditableEdge;
 class INativeKernel;
 class SdrGeometryAnalyzerHelper;
 
@@ -81,9 +83,45 @@ public:
     // ---- All bodies at once from the kernel's conforming triangulation ----
     bool DefineBodiesByIrregularUnion(const std::vector<IBody*>& bodies);
 
+    // ---- Model edges on body meshes ----
+    // For each body, each kernel edge: straight edges keep their kernel
+    // segments; curved ones are followed through the body mesh as a chain of
+    // mesh vertices within the edge's deviation, stored as the body's
+    // model-edge record and checked (each link a preserved mesh edge). False
+    // when a body has no edges or no model body; every body is attempted.
+    bool DefineEdgesAndVerts(const std::vector<IBody*>& bodies);
+    bool FollowModelEdgesOfBody(const std::vector<IEditableEdge*>& edges, SdrBody* modelBody,
+                                std::vector<SdrVertex*>& chain, const FaceterSettingsTable* table);
+    // The kernel's points of the edge; the largest squared deviation of a
+    // chord midpoint from the edge (at least 1e-12), 0 for a straight edge.
+    double FacetModelEdge(IEdge* edge, SdrBody* modelBody, std::vector<CPos3D>& points,
+                          const FaceterSettingsTable* table, int edgeId);
+    bool CollectChainOfEdge(const std::vector<CPos3D>& points, double maxDev, std::vector<SdrVertex*>& chain,
+                            SdrBody* modelBody);
+    // The mesh vertices on preserved edges near the segment, in order along it.
+    bool CollectMeshVerticesAlongSegment(const CPos3D& from, const CPos3D& to, double maxDev, SdrBody* modelBody,
+                                         std::vector<SdrVertex*>& out);
+    // Appends the segment's vertices to the chain, dropping the overlap with
+    // the chain's end (which must match).
+    static bool JoinSegmentVertices(std::vector<SdrVertex*> segment, std::vector<SdrVertex*>& chain);
+    // Removes runs the chain repeats right after themselves and cuts a closed
+    // chain that runs on past its start; false when a repeat does not match.
+    static bool RemoveChainLoops(std::vector<SdrVertex*>& chain);
+    // Each link of the chain must be a preserved (or facet-boundary) edge of the body mesh.
+    bool LimitedManifoldCheck(double maxDevSqr, const std::vector<SdrVertex*>& chain, SdrBody* modelBody);
+
     // ---- Diagnostics (no change to the model) ----
+    // Logs each chord midpoint of every face's triangles with its closest
+    // point on the true face.
     bool DumpFacetPointsOfModel(const std::vector<IBody*>& bodies);
+    bool DumpBodyFacetPoints(IBody* body, int index);
+    // Logs the settings of every body and face and the statistics of its facets.
     void DumpFacetingStatistics(const std::vector<IBody*>& bodies);
+    // Logs each face's kernel area against its triangles' areas, then stops
+    // with the text "Stopping here for debugging" (a debugging aid).
+    void CheckFaceAreas(const std::vector<IBody*>& bodies);
+    // Applies the identity transform to every body; false when one refuses.
+    bool RemoveBodyTransforms(const std::vector<IBody*>& bodies);
 
     // ---- Abstract model (bodies and faces, no mesh) ----
     bool DefineAbstractModel(const SdrGeometryAnalyzerHelper& source);
@@ -143,5 +181,19 @@ enum SdrProgressStage {
     kStageVerifyingModel,
 };
 void SdrPostProgressStage(SdrProgressStage stage);
+// ---- Faceting diagnostics (debug log only) ----
+class IFace;
+// Triangle areas, chord-midpoint deviations from the true face (of the
+// triangles farther than tolSqr from it) and vertex-to-edge distances of a facet.
+void SdrFacetStatistics(IFace* face, SdrFacet* facet, double tolSqr);
+// The leaves of the mesh's point octree that hold edges of its edge octree.
+void SdrDumpEdgeOctree(SdrMesh* mesh);
+void SdrPrintModelMeshEdgeOctree(SdrModel* model);
+void SdrPrintBodyMeshEdgeOctree(SdrBody* body);
+// The model mesh's dump, then every body mesh's; answers 1.
+int SdrPrintEdgeOctreeStatistics(SdrModel* model);
+
+// The edge-id counter and the cached switch of the model-edge following.
+void SdrResetEdgeFollowingState();
 // Logs an error reporter caught by an entry, before the entry throws it on.
 void SdrLogReporterThrownAgain(const void* reporter, int errorNumber, int line);

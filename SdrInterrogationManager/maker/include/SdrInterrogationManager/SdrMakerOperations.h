@@ -12,7 +12,10 @@
 // Every operation given a null model works on the current model (the model
 // constructed last). Soft failures record an error on the model and answer
 // null or false; hard failures throw a cmu_text_error (see cmu_text_error.h).
+#include <array>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -49,6 +52,9 @@ struct SdrLoopPointHashTraits {
     static bool Equal(const SdrLoopPoint* a, const SdrLoopPoint* b) { return a->point == b->point; }
 };
 using SdrLoopPointHash = simple_hash<SdrLoopPoint, SdrLoopPointHashTraits>;
+
+// The switches of model simplification read once per process, back to unread.
+void SdrResetSimplificationState();
 
 class SdrMakerOperations {
 public:
@@ -177,8 +183,34 @@ public:
     static bool SwapEdgesOfBody(SdrBody* body);
     static bool SwapEdgesOfModel(SdrModel* model);
     static bool RefineBodyMeshesForQuality(SdrModel* model);
-    // Simplification and checks of the stitched model mesh.
+    // ---- Simplification of the stitched model mesh and its checks ----
+    // Verifies, simplifies (unless skipDefeaturing), checks the change of
+    // every body and every body pair, announces the outcome on standard error
+    // and saves the error file when errors were found. False on a major
+    // change unless the model ignores resolution-length errors.
     static bool ProcessModelMesh(SdrModel* model);
+    // Feature removal of the model mesh between the two defeature lengths,
+    // with the contact state recorded before and compared after; major and
+    // minor are only ever set to true.
+    static bool DefeatureModelMesh(SdrModel* model, bool& major, bool& minor, double minDFL, double maxDFL);
+    // Per body: volume and area against those stored before; a change above
+    // 10 % records an SdrMRLTooLarge (above 25 %: major, false).
+    static bool VerifyModelCorrection(SdrModel* model, bool& major, bool& minor);
+    // The shared vertices and triangles of every body pair and each body's
+    // exclusive area: phase 1 before, phase 0 after.
+    static int CollectContactAreas(SdrModel* model, int phase);
+    // Per body pair: contact lost, gained or changed; findings record an
+    // SdrContactAreaChangeTooLarge (major ones make the result false).
+    static bool ComputeContactAreaChange(SdrModel* model, bool& major, bool& minor);
+    // Refines every model facet to the model length target (at most three
+    // times the triangles).
+    static bool RefineModelForEdgeSize(SdrModel* model);
+    // Feature removal of one body mesh, unless the body skips defeaturing.
+    static bool DefeatureBodyMesh(SdrBody* body, double a, double b);
+    static void SetErrorModuleId();
+    // Stores every body's volume and surface area; answers the smallest
+    // effective thickness 2 x volume / area over bodies with a volume (-1: none).
+    static double StoreBodyAreaSums(SdrModel* model);
 
     // ---- Small mesh operations and lookups ----
     // Inserts the model vertex on the model edge (the mesh keeps its
@@ -280,6 +312,71 @@ public:
     static double BoxClampDistance(const SdrModel* model);
     // Clamps the position into the model box.
     static void ClampToModelBox(const SdrModel* model, double& x, double& y, double& z);
+
+    // ---- Vertex moves, body-edge splits, swaps, facet groups ----
+    // Moves a body vertex, keeping its mesh's point tree and edge octree in
+    // step; false when the point tree refuses (after a refused reinsertion the
+    // vertex has its new place but is not in the tree).
+    static bool MoveBodyVertex(SdrVertex* vertex, const bsm_pos& position);
+    // The same for a vertex of the model mesh (no edge octree there).
+    static bool MoveModelVertex(SdrVertex* vertex, const bsm_pos& position, SdrModel* model);
+    // Replaces every body vertex of the global vertex by the body's vertex at
+    // the position (tol1, tol2: the squared tolerances of the replacement);
+    // newGlobalVertex receives the global vertex there. Throws when a body
+    // vertex cannot be made or the replacement fails.
+    static bool MoveGlobalVertex(SdrVertex* globalVertex, double x, double y, double z,
+                                 SdrVertex*& newGlobalVertex, double tol1, double tol2);
+    // Unissues body vertices without edges and gives every other vertex
+    // without a triangle the first triangle of its first edge.
+    static bool ReconnectOrphanBodyVertices(SdrBody* body);
+    // The triangles that replace those of the body edge when the vertex splits
+    // it: per triangle, the half at the edge's start and the half at its end
+    // (each in the triangle's own node order), with the triangle's facet.
+    // False when a new edge would pass an end of the edge, or when the start
+    // or the end never gets a half that passes the altitude check.
+    static bool DecideNewTriangleToBeCreated(SdrEdge* bodyEdge, SdrVertex* vertex,
+                                             std::vector<std::array<SdrVertex*, 3>>& triangles,
+                                             std::vector<SdrFacet*>& facets, bool& fromReconnected,
+                                             bool& toReconnected, double tolSqr, bool verbose);
+    // Issues the decided triangles (a triangle the body has already is kept
+    // as it is), unissues the edge's old triangles and swaps the new edges.
+    static bool CreateNewTriangle(SdrBody* body, SdrEdge* bodyEdge,
+                                  const std::vector<std::array<SdrVertex*, 3>>& triangles,
+                                  const std::vector<SdrFacet*>& facets, bool verbose);
+    // Whether the squared altitude on the triangle's longest side reaches tolSqr.
+    static bool AltitudeCheck(SdrVertex* a, SdrVertex* b, SdrVertex* c, double tolSqr);
+    // Whether an end of the body edge lies within the squared tolerance of the line q-v.
+    static bool NewEdgePassesEdgeEnd(SdrVertex* q, SdrVertex* v, SdrEdge* bodyEdge, double tolSqr);
+    // Makes the three edges of p, q, r swap candidates and runs the swap pass.
+    static bool SwapTriangleEdges(SdrVertex* p, SdrVertex* q, SdrVertex* r, SdrBody* body);
+    static bool RunSwapPass(SdrBody* body);
+    static bool AddSwapCandidate(SdrBody* body, SdrVertex* p, SdrVertex* q);
+    // Puts two model facets in one group (with only A: A in a group of its
+    // own); a facet joining a group brings every facet of the faces it is on.
+    static bool JoinFacetGroups(SdrFacet* facetA, SdrFacet* facetB, SdrModel* model);
+    // Body id -> volume for every body (the cached volumes dropped first with resetCache).
+    static int CollectBodyVolumes(std::map<int, double>& volumes, bool resetCache, SdrModel* model);
+
+    // ---- ASCII STL bodies ----
+    // Reads every "solid" block of an ASCII STL file into a new body of the
+    // model (ids from nextBodyId on, named after the solid or "MissingName_<line>"
+    // for an unnamed one, one face and one
+    // facet per STL facet, coplanar neighbours merged afterwards); coordinates
+    // are multiplied by scale and each body gets mrl as its resolution length.
+    // False when the file cannot be opened or a solid has no "endsolid" (the
+    // bodies read so far stay). Malformed lines are logged and skipped.
+    static bool ImportStlFileBodies(const std::string& path, double scale, double mrl, int& nextBodyId,
+                                    int& faceCounter, SdrModel* model, bool verbose);
+    // Reads the facets of one solid, up to its "endsolid", into the body.
+    static bool ImportStlBody(SdrBody* body, FILE* file, double scale, int& faceCounter, int& lineCounter,
+                              bool verbose);
+    // Widens the box by the scaled vertex coordinates of an ASCII STL file.
+    static bool GetStlFileBox(const std::string& path, double scale, bool ignored, double& xmin, double& ymin,
+                              double& zmin, double& xmax, double& ymax, double& zmax);
+    // Merges facets of the body that meet at an edge and lie in one plane
+    // (either orientation); empty facets and faces left without facets are
+    // removed.
+    static bool MergeCoplanarFacets(SdrBody* body);
 
 protected:
     SdrMakerOperations() = default;

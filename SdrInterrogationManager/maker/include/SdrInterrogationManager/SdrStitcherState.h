@@ -68,6 +68,30 @@ struct SdrStitcherState {
     std::optional<bool> keepBodyMeshes;
     std::optional<bool> setMaxSurfDevForModel;
     std::optional<bool> skipBodyMeshRepair;
+    std::optional<bool> doFixFanMesh;
+    // Switches of the repair of analysis errors and of refaceting.
+    std::optional<bool> skipIncompatibleFaceting;
+    std::optional<bool> doSelfIntersectingBody;
+    std::optional<bool> skipSelfIntersectingFace;
+    std::optional<bool> useTASRepair;
+    std::optional<bool> skipRefaceting;
+    // The face-pair stitcher's alignment ratio (AcpTolRatio, default 0.1)
+    // squared, fixed at first use.
+    std::optional<double> acpTolRatioSqr;
+    double acpTolRatio = 0.1;
+    // Switches of feature removal: SkipDefeaturing (at the first call),
+    // DefeatureThicknessRatio (its text, at the first model-mesh run; empty
+    // when unset), ExportBodyToStl (at the end of the first body-mesh run).
+    std::optional<bool> skipDefeaturing;
+    std::optional<std::string> defeatureThicknessRatio;
+    std::optional<bool> exportBodyToStl;
+    // The pinching's angle threshold in degrees and its squared cosine;
+    // NarrowTriangleAngleThreshold is read at the first classification.
+    double pinchAngleThreshold = 5.0;
+    double pinchAngleCosSqr = -1.0;
+    bool pinchThresholdRead = false;
+    // Swaps refused by the refaceting's point-on-line test.
+    int refacetSwapRejections = 0;
     // DefeatureLength: the value when positive, else -1.
     std::optional<double> defeatureLength;
     double refineMinAngle = 0.1;
@@ -81,6 +105,8 @@ void SdrResetStitcherState();
 
 // Environment switches: present (any value), or read as a number.
 bool SdrEnvPresent(const char* name);
+// A presence switch read once per process: the cached answer, read on first use.
+bool SdrEnvPresentOnce(std::optional<bool>& cached, const char* name);
 // The variable read with "%lf"; nullopt when absent or not a number.
 std::optional<double> SdrEnvDouble(const char* name);
 std::optional<int> SdrEnvInt(const char* name);

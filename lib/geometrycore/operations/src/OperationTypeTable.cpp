@@ -14,6 +14,13 @@
 #include "geometrycore/RegionOperation.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/LocalOperation.h"
+#include "geometrycore/ConnectOperation.h"
+#include "geometrycore/DetachOperations.h"
+#include "geometrycore/SeparateOperations.h"
+#include "geometrycore/FaceAndEdgeEditOperations.h"
+#include "geometrycore/HelixOperation.h"
+#include "geometrycore/StitchOperation.h"
+#include "geometrycore/WrapSheetOperation.h"
 #include "geometrycore/OffsetAndThickenOperations.h"
 #include "geometrycore/PlanarPrimitives.h"
 #include "geometrycore/ReferenceOperations.h"
@@ -227,6 +234,36 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
         return new CSheetThickenOperation(id::invalidID, oprnsMgr);
     case IGeometryOperationKinds::kCoverLines:
         return new CCoverLineOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kCoverSurfaces:
+        return new CCoverSurfaceOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kUncoverFaces:
+        return new CUncoverFacesOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kMoveFaces:
+        return new CMoveFacesOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kMoveEdges:
+        return new CMoveEdgesOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kStitch:
+        return new CStitchOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kWrapSheet:
+        return new CWrapSheetOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kHelix:
+        return new CHelixOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kSpiral:
+        return new CSpiralOperation(id::invalidID, oprnsMgr, nullptr);
+    case IGeometryOperationKinds::kConnect:
+        return new CConnectOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSeparate:
+        return new CSeparateToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kSeparateFrom:
+        return new CSeparateFromOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachFaces:
+        return new CDetachFacesToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachFacesFrom:
+        return new CDetachFacesFromOperation(id::invalidID, oprnsMgr, id::invalidID);
+    case IGeometryOperationKinds::kDetachEdges:
+        return new CDetachEdgesToOperation(id::invalidID, oprnsMgr);
+    case IGeometryOperationKinds::kDetachEdgesFrom:
+        return new CDetachEdgesFromOperation(id::invalidID, oprnsMgr, id::invalidID);
     case IGeometryOperationKinds::kPlane:
         return new CPlaneOperation(id::invalidID, oprnsMgr, nullptr, 8);
     case IGeometryOperationKinds::kPoint:

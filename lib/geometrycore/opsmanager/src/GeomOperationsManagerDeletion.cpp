@@ -1,5 +1,7 @@
 // Deleting parts, planes, points and coordinate systems with everything
 // built on them, with undo.
+#include <map>
+#include <set>
 #include <vector>
 
 #include "geomkernel/DesktopMessageManager.h"
@@ -205,6 +207,16 @@ void CGeomOperationsManager::DeleteCollectedObjects(const std::set<int>& parts, 
         DeleteCoordinateSystemWithUndo(id);
 }
 
+void CGeomOperationsManager::CollectOperationsOfRemainingParts(
+    const std::set<CGeometryDependencyObject*>& objects, const std::set<int>& parts,
+    const std::set<int>& operandParts, std::map<int, std::vector<CGeometryDependencyObject*>>& byPart) const
+{
+    CollectOperationsByPart(objects, byPart);
+    for (const std::set<int>* whole : {&parts, &operandParts})
+        for (int id : *whole)
+            byPart.erase(id);
+}
+
 bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* object, bool keepObject)
 {
     if (!object)
@@ -214,21 +226,35 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
     std::set<CGeometryDependencyObject*> visited;
     std::set<int> parts, operands, points, planes, systems;
     action.GetResults(visited, parts, operands, points, planes, systems);
+    if (keepObject) {
+        TAV_ASSERT_TEXT(!parts.count(static_cast<int>(object->GetParentPartID())),
+                        "AssertOperationPartNotInSet(pGeomDepObj,allEffectedParts)");
+        TAV_ASSERT_TEXT(visited.count(object), "itselfIter != allEffectedOprn.end()");
+        visited.erase(object);
+    }
+    // Operations of parts that stay are cut from their histories, from the
+    // first one affected to the end: nothing is left resting on what goes.
+    std::map<int, std::vector<CGeometryDependencyObject*>> cut;
+    CollectOperationsOfRemainingParts(visited, parts, operands, cut);
     // Named while they are still in their maps.
     ReportAffectedElements(object->GetID(), parts, operands, points, planes, systems);
-    if (keepObject)
-        visited.erase(object);
     DeleteCollectedObjects(parts, operands, points, planes, systems);
+    DeleteOperationsOfParts(cut);
     UpdateAllObjectsList(true);
     PurgeEmptyEntityLists();
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    if (main)
         main->ResetModelBoundingBox();
+    // A part cut back to an earlier operation takes that operation's body.
+    if (main && !cut.empty())
+        RegenerateInstance(main, true);
     return true;
 }
 
 bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
 {
     std::set<int> parts, operands, points, planes, systems;
+    std::set<CGeometryDependencyObject*> visited;
     for (const auto& [id, part] : m_operandParts) {
         if (part->GetOperationList().empty())
             continue;
@@ -238,18 +264,23 @@ bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
             continue;
         CDeleteDependentElementsAction action(1);
         DependencyObject::ExecuteAction(part->GetOperationList().front(), action);
-        std::set<CGeometryDependencyObject*> visited;
         action.GetResults(visited, parts, operands, points, planes, systems);
     }
     if (parts.empty() && operands.empty() && points.empty() && planes.empty() && systems.empty())
         return true;
+    std::map<int, std::vector<CGeometryDependencyObject*>> cut;
+    CollectOperationsOfRemainingParts(visited, parts, operands, cut);
     // One report for all of them, named while they are still in their maps.
     ReportDeletedDependents(parts, points, planes, systems);
     DeleteCollectedObjects(parts, operands, points, planes, systems);
+    DeleteOperationsOfParts(cut);
     UpdateAllObjectsList(true);
     PurgeEmptyEntityLists();
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    if (main)
         main->ResetModelBoundingBox();
+    if (main && !cut.empty())
+        RegenerateInstance(main, true);
     return true;
 }
 

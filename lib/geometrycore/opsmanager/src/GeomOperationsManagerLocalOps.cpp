@@ -1,8 +1,11 @@
-// Local operations that change a part's whole body: offset and sheet thicken.
+// Local operations that change a part's body: offset, sheet thicken, cover
+// surfaces, uncover faces, move faces and move edges.
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/FaceAndEdgeEditOperations.h"
 #include "geometrycore/OffsetAndThickenOperations.h"
 
 namespace {
@@ -10,15 +13,18 @@ namespace {
 // parent's body out of the main instance: the model is made again so that
 // the part has its body back.
 template <class Operation, class Parameters>
-bool AppendWholeBodyOperation(CGeomOperationsManager& ops, const Parameters& parameters)
+bool AppendEvaluatedLocalOperation(CGeomOperationsManager& ops, Operation* operation, const Parameters& parameters,
+                          CGeometryDependencyObject* cs = nullptr)
 {
-    auto* operation = new Operation(ops.FetchNextUniqueID(0), &ops);
     bool evaluated = false;
-    const bool appended = ops.AppendEvaluatedOperation(operation, parameters.GetPartID(), [&] {
-        IBody* body = operation->EvaluateWithParameters(&parameters);
-        evaluated = true;
-        return body;
-    });
+    const bool appended = ops.AppendEvaluatedOperation(
+        operation, parameters.GetPartID(),
+        [&] {
+            IBody* body = operation->EvaluateWithParameters(&parameters);
+            evaluated = true;
+            return body;
+        },
+        cs);
     if (!appended && evaluated)
         ops.RegenerateInstance(ops.GetGeometryManager()->GetMainInstance(), false);
     return appended;
@@ -27,10 +33,33 @@ bool AppendWholeBodyOperation(CGeomOperationsManager& ops, const Parameters& par
 
 bool CGeomOperationsManager::OffsetFaces(const COffsetParameters& parameters)
 {
-    return AppendWholeBodyOperation<COffsetOperation>(*this, parameters);
+    return AppendEvaluatedLocalOperation(*this, new COffsetOperation(FetchNextUniqueID(0), this), parameters);
 }
 
 bool CGeomOperationsManager::SheetThicken(const CSheetThickenParameters& parameters)
 {
-    return AppendWholeBodyOperation<CSheetThickenOperation>(*this, parameters);
+    return AppendEvaluatedLocalOperation(*this, new CSheetThickenOperation(FetchNextUniqueID(0), this), parameters);
+}
+
+bool CGeomOperationsManager::CoverSurfaces(const CLocalOperationParameters& parameters)
+{
+    return AppendEvaluatedLocalOperation(*this, new CCoverSurfaceOperation(FetchNextUniqueID(0), this), parameters);
+}
+
+bool CGeomOperationsManager::UncoverFaces(const CUncoverFacesParameters& parameters)
+{
+    return AppendEvaluatedLocalOperation(*this, new CUncoverFacesOperation(FetchNextUniqueID(0), this), parameters);
+}
+
+// The moves read their vector in the current coordinate system, on which they depend.
+bool CGeomOperationsManager::MoveFaces(const CMoveFacesParameters& parameters)
+{
+    return AppendEvaluatedLocalOperation(*this, new CMoveFacesOperation(FetchNextUniqueID(0), this, m_currentCS), parameters,
+                                m_currentCS);
+}
+
+bool CGeomOperationsManager::MoveEdges(const CMoveEdgesParameters& parameters)
+{
+    return AppendEvaluatedLocalOperation(*this, new CMoveEdgesOperation(FetchNextUniqueID(0), this, m_currentCS), parameters,
+                                m_currentCS);
 }

@@ -277,9 +277,14 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
                     "baseFaceIDs.size() == relativeOrientations.size()");
     TAV_ASSERT_TEXT(!baseFaceIDs.empty(), "nFaces > 0");
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    const size_t n = std::min({baseFaceIDs.size(), snappedFaceIDs.size(), relativeOrientations.size()});
-    if (!main || n == 0)
+    const size_t n = baseFaceIDs.size();
+    if (!main)
         return false;
+    // Lists of different lengths pair no face reliably: nothing is aligned.
+    if (n == 0 || snappedFaceIDs.size() != n || relativeOrientations.size() != n) {
+        PostGeometryMessage(1, 204, -1, {});
+        return false;
+    }
     struct Group {
         std::vector<int> base, snapped, orientations;
     };

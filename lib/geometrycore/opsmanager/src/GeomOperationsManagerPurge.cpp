@@ -59,6 +59,8 @@ void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs
     MapReferenceOperations(planeOf, pointOf);
     CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
     for (const DependencyObject* object : affected) {
+        if (auto* geomObj = dynamic_cast<const CGeometryDependencyObject*>(object))
+            effects.affected.insert(const_cast<CGeometryDependencyObject*>(geomObj));
         if (auto* cs = dynamic_cast<const CCoordinateSystem*>(object)) {
             if (!cs->IsGlobal())
                 effects.systems.insert(cs->GetID());
@@ -106,6 +108,30 @@ void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs
     line(L"The following planes will be deleted: ", names);
 }
 
+void CGeomOperationsManager::CollectOperationsByPart(
+    const std::set<CGeometryDependencyObject*>& objects,
+    std::map<int, std::vector<CGeometryDependencyObject*>>& byPart) const
+{
+    std::vector<CGeometryDependencyObject*> ordered;
+    for (CGeometryDependencyObject* object : objects) {
+        TAV_ASSERT_TEXT(object, "geomObj");
+        if (object)
+            ordered.push_back(object);
+    }
+    std::sort(ordered.begin(), ordered.end(),
+              [](const CGeometryDependencyObject* a, const CGeometryDependencyObject* b) {
+                  return a->GetID() < b->GetID();
+              });
+    for (CGeometryDependencyObject* object : ordered) {
+        if (!object->BelongsToPartHistory())
+            continue;
+        const IPart* part = object->GetReferencePart();
+        TAV_ASSERT_TEXT(part, "refPart");
+        if (part)
+            byPart[part->GetID()].push_back(object);
+    }
+}
+
 void CGeomOperationsManager::GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const
 {
     PurgeEffects effects;
@@ -124,6 +150,15 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
     if (!kernel)
         return;
     CCoordinateSystem* global = FindCoordinateSystem(kGlobalCSID);
+
+    // Every affected operation belongs to a part that is purged or deleted
+    // whole; any other would be cut from its part's history below.
+    std::map<int, std::vector<CGeometryDependencyObject*>> extraOperations;
+    CollectOperationsByPart(effects.affected, extraOperations);
+    for (const std::set<int>* whole : {&effects.purged, &effects.invalid, &effects.operands})
+        for (int id : *whole)
+            extraOperations.erase(id);
+    TAV_ASSERT_TEXT(extraOperations.empty(), "allExtraOpsToDeleteMap.size() == 0");
 
     // Purged parts standing in a system that goes get a new one in its place.
     std::map<int, int> replacedSystems;
@@ -194,11 +229,12 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
     for (int id : effects.invalid)
         if (FindPart(id, false))
             DeletePartRecord(id, false);
+    DeleteOperationsOfParts(extraOperations);
     for (const AString& line : effects.lines)
         PostGeometryMessage(0, 193, -1, {line});
     // The parts the purged histories had consumed serve nothing now.
     DeleteUnreferencedOperandParts();
-    if (!effects.purged.empty() || !effects.invalid.empty())
+    if (!effects.purged.empty() || !effects.invalid.empty() || !extraOperations.empty())
         UpdateAllObjectsList(true);
     UpdateRegionPart(main, true);
 }

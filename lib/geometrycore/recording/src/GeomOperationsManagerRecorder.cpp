@@ -7,9 +7,11 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CircleParameters.h"
+#include "geomkernel/CloneParameters.h"
 #include "geomkernel/ConeParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
+#include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/EllipseParameters.h"
 #include "geomkernel/EquationBasedParameters.h"
 #include "geomkernel/GeometryEntityListParameters.h"
@@ -24,6 +26,7 @@
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegionParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SphereParameters.h"
 #include "geomkernel/SplitParameters.h"
 #include "geomkernel/SweepParameters.h"
@@ -105,6 +108,11 @@ SOLIDRA_RECORDED_OPERATION(IGeometryEntityListOperation*, CreateEntityList, CGeo
 SOLIDRA_RECORDED_OPERATION(ICoordinateSystem*, CreateRelativeCS, CRelativeCSParameters)
 SOLIDRA_RECORDED_OPERATION(ICoordinateSystem*, CreateFaceCS, CFaceCSParameters)
 SOLIDRA_RECORDED_OPERATION(bool, Defeature, DefeatureParameters)
+SOLIDRA_RECORDED_OPERATION(bool, Imprint, CImprintParameters)
+SOLIDRA_RECORDED_OPERATION(bool, ImprintProjection, CProjectParameters)
+SOLIDRA_RECORDED_OPERATION(bool, OffsetFaces, COffsetParameters)
+SOLIDRA_RECORDED_OPERATION(bool, SheetThicken, CSheetThickenParameters)
+SOLIDRA_RECORDED_OPERATION(bool, DeleteOperations, CDeleteOperationParameters)
 
 #undef SOLIDRA_RECORDED_CREATION
 #undef SOLIDRA_RECORDED_OPERATION
@@ -116,6 +124,32 @@ bool CGeomOperationsManagerRecorder::ImportNativeBodies(const CNativeBodyParamet
     return RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
         [&] { return CGeomOperationsManager::ImportNativeBodies(parameters, parts, csIDs, idMap, keepBoundingBox); });
+}
+
+CPart* CGeomOperationsManagerRecorder::DuplicateMirror(const CDuplicateMirrorParameters& parameters,
+                                                       CSolidraIDMap* idMap)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
+        [&] { return CGeomOperationsManager::DuplicateMirror(parameters, idMap); });
+}
+
+bool CGeomOperationsManagerRecorder::DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters,
+                                                        std::vector<IPart*>& newParts,
+                                                        std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
+        [&] { return CGeomOperationsManager::DuplicateAlongLine(parameters, newParts, idMaps); });
+}
+
+bool CGeomOperationsManagerRecorder::DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters,
+                                                         std::vector<IPart*>& newParts,
+                                                         std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
+        [&] { return CGeomOperationsManager::DuplicateAroundAxis(parameters, newParts, idMaps); });
 }
 
 bool CGeomOperationsManagerRecorder::HealObject(int mode, const MendParameters& parameters)
@@ -163,6 +197,14 @@ bool CGeomOperationsManagerRecorder::RemoveFaces(const std::vector<int>& faceIDs
         [&] { return CGeomOperationsManager::RemoveFaces(faceIDs); });
 }
 
+CPart* CGeomOperationsManagerRecorder::ClonePart(int partID)
+{
+    const CCloneToParameters record(GetGeometryManager(), partID);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::ClonePart(partID); });
+}
+
 bool CGeomOperationsManagerRecorder::RemoveEdge(int edgeID)
 {
     const GeomCoreReplay::CRemoveEdgeParametersReplay record(GetGeometryManager(), edgeID);
@@ -185,6 +227,13 @@ bool CGeomOperationsManagerRecorder::DeleteCoordinateSystem(int csID)
     return RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordDelete({}, {}, {csID}, {}, {}); },
         [&] { return CGeomOperationsManager::DeleteCoordinateSystem(csID); });
+}
+
+bool CGeomOperationsManagerRecorder::DeleteEntityList(int listID)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordDelete({listID}, {}, {}, {}, {}); },
+        [&] { return CGeomOperationsManager::DeleteEntityList(listID); });
 }
 
 bool CGeomOperationsManagerRecorder::DeletePoint(int pointID)

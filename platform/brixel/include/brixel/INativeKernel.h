@@ -29,9 +29,12 @@
 #include "brixel/ICurve.h"
 #include "brixel/IDAssignments.h"
 #include "brixel/KernelQueryRecords.h"
+#include "brixel/WireConnectionRecord.h"
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/Ids.h"
+
+class StitchResult;
 
 class BRIXEL_INTERFACE INativeKernel {
 public:
@@ -159,6 +162,80 @@ public:
     // An independent copy with the same attributes and entity IDs and names;
     // `flag` is kept for the callers.
     virtual IBody* CloneBody(IBody* body, int flag, int version) = 0;
+
+    // ---- local edits, stitching, wrapping, helices, connecting, lumps ----
+    // Closes every open boundary loop of each sheet with a planar face; a
+    // sheet that is then closed becomes a solid. Faces, edges and vertices
+    // keep their IDs; the new faces have none. False, with every body as it
+    // was, when a body is no sheet or a loop bounds no plane.
+    virtual bool CoverSurfaces(const std::vector<IBody*>& bodies, int version) = 0;
+    // Removes the faces (all of one body) from their body, which becomes a
+    // sheet of the faces that remain, with their IDs. False, with the body
+    // unchanged, for no faces, faces of several bodies, or all of them.
+    virtual bool UncoverFaces(const std::vector<IFace*>& faces, int version) = 0;
+    // Moves faces of one body in place, the neighbouring faces extended or
+    // trimmed to meet them: along their normals (outward on a solid) by
+    // `distance` when `alongNormal`, otherwise by `vector`, of which a planar
+    // face takes the part along its normal (a curved face cannot move by a
+    // vector). Faces keep their IDs. `extra` is the kernel's own.
+    virtual bool MoveFaces(const std::vector<IFace*>& faces, bool alongNormal, double distance,
+                           const CVec3D& vector, std::vector<IBody*>& extra, int version) = 0;
+    // Moves edges of one body whose edges are all straight and faces all
+    // planar: both ends of every moved edge move by `vector`, or, with
+    // `alongNormal`, by `distance` along the edge's outward normal (in the
+    // plane of a wire or sheet; between the two faces of a solid); a vertex
+    // of several moved edges moves by the sum of their distinct moves. The
+    // faces through a moved edge must stay planar. Entities keep their IDs.
+    virtual bool MoveEdges(const std::vector<IEdge*>& edges, bool alongNormal, double distance,
+                           const CVec3D& vector, std::vector<IBody*>& extra, int version) = 0;
+    // Sews the bodies along their boundaries within the tolerance. The kernel
+    // takes the input bodies over (the caller neither detaches nor releases
+    // them, whatever the answer); on success the record's first list holds
+    // the stitched bodies (a closed shell made a solid), owned by the record
+    // until taken from it. Entities keep their IDs, the first input's first.
+    virtual bool StitchBodies(const std::vector<IBody*>& bodies, double tolerance, StitchResult& result) = 0;
+    // Lays a planar sheet onto the target (a solid or a sheet) along the
+    // sheet's normal: the sheet becomes the part of the target's surface
+    // under it (on a solid, the side facing the sheet). The target stays as
+    // it is. The sheet keeps its body attributes; its entities are new.
+    virtual bool WrapSheet(IBody* sheet, IBody* target, int version) = 0;
+    // A flat spiral wire starting at `start`, turning about the axis through
+    // `centre` (`axis`: its direction) by `totalAngle` radians, its radius
+    // growing by `radiusIncrement` per turn; right-handed about the axis
+    // when asked. Null for a zero axis or angle.
+    virtual IBody* MakeSpiralPath(const CPos3D& centre, const CVec3D& axis, const CPos3D& start,
+                                  double radiusIncrement, double totalAngle, bool rightHand, int version) = 0;
+    // A helical wire from `start` about the axis through `foot` (the foot of
+    // the perpendicular from `start`), `turns` turns rising `pitch` per turn
+    // along `axis`, the radius growing by `radiusIncrement` per turn: smooth
+    // for 0 segments per turn, otherwise a polyline of that many segments per
+    // turn, whose first segment runs from s1 to s2 and last from s3 to s4.
+    // Null for a start on the axis, or no turns.
+    virtual IBody* MakeHelicalPath(const CPos3D& foot, const CVec3D& axis, const CPos3D& start,
+                                   double radiusIncrement, double turns, double pitch, bool rightHand,
+                                   int segmentsPerTurn, CPos3D& s1, CPos3D& s2, CPos3D& s3, CPos3D& s4,
+                                   int version) = 0;
+    // Whether the profile (a planar sheet or wire) passes through s1 and is
+    // crossed by the segment from s1 to s2 (not lying along it).
+    virtual bool HelixProfileCheck(IBody* profile, const CPos3D& s1, const CPos3D& s2, int version) = 0;
+    // Cuts the swept body at the plane through `foot` normal to `normal`,
+    // keeping the side of `keep`; `end` must lie on that plane. False, with
+    // the body unchanged, when nothing would be cut away or nothing kept.
+    virtual bool HelixProfileAlign(IBody* swept, const CPos3D& foot, const CVec3D& normal, const CPos3D& keep,
+                                   const CPos3D& end, int version) = 0;
+    // A new body through the wires in order (all closed: a solid, otherwise a
+    // sheet); the wires stay the caller's. The record's maps are the kernel's.
+    virtual IBody* ConnectWires(const std::vector<IBody*>& wires, WireConnectionRecord& record, int version) = 0;
+    // One new body per lump (solids, then free shells, then free faces, in
+    // the body's order), each with the body's attributes and its entities'
+    // IDs, appended; the body stays as it was.
+    virtual bool SeparateLumps(IBody* body, std::vector<IBody*>& lumps, int version) = 0;
+    // Removes the faces (all of one body) from it, which keeps the others as
+    // a sheet, and appends one new sheet per face, in order, with the face's
+    // IDs. False, with nothing changed, for faces of several bodies.
+    virtual bool DetachFaces(const std::vector<IFace*>& faces, std::vector<IBody*>& newBodies, int version) = 0;
+    // The same for edges of a wire body: one new wire per edge.
+    virtual bool DetachEdges(const std::vector<IEdge*>& edges, std::vector<IBody*>& newBodies, int version) = 0;
 
     // ---- changes ----
     // Moves the body by the transform (any affine transform; a pure motion

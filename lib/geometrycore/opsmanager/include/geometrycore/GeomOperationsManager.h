@@ -32,6 +32,17 @@ class CDuplicateMirrorParameters;
 class CSolidraIDMap;
 class COffsetParameters;
 class CSheetThickenParameters;
+class CUncoverFacesParameters;
+class CStitchParameters;
+class CSeparateToParameters;
+class CDetachFacesToParameters;
+class CDetachEdgesToParameters;
+class CWrapSheetParameters;
+class CHelixParameters;
+class CConnectParameters;
+class CMoveFacesParameters;
+class CMoveEdgesParameters;
+class CDeleteOperationParameters;
 class CCloneFromOperation;
 class CSubtractParameters;
 class CTranslateParameters;
@@ -283,8 +294,40 @@ public:
     // Offsets every face of the part's body, or thickens its sheet into a
     // solid, as an operation appended to its history; an operation the
     // kernel cannot make is not appended and the part keeps its body.
-    bool OffsetFaces(const COffsetParameters& parameters);
-    bool SheetThicken(const CSheetThickenParameters& parameters);
+    // Local edits of the part's body appended to its history: open sheets
+    // covered, faces removed, faces or edges moved (the vector read in the
+    // current coordinate system). One that cannot be made is not appended
+    // and the part keeps its body.
+    bool CoverSurfaces(const CLocalOperationParameters& parameters);
+    bool UncoverFaces(const CUncoverFacesParameters& parameters);
+    bool MoveFaces(const CMoveFacesParameters& parameters);
+    bool MoveEdges(const CMoveEdgesParameters& parameters);
+    // Operations that join parts into the first one, whose history takes
+    // them while the other parts become operands: a stitch of the input
+    // parts, a sheet wrapped onto a target part, wires connected into one
+    // body. A helix or spiral sweeps the part's profile, its axis read in
+    // the current coordinate system. False, with the parts as they were,
+    // when no body can be made.
+    bool Stitch(const CStitchParameters& parameters);
+    bool WrapSheet(const CWrapSheetParameters& parameters);
+    bool CreateHelix(const CHelixParameters& parameters);
+    bool Connect(const CConnectParameters& parameters);
+    // New parts of pieces of the part's body, appended to `newParts`: one per
+    // further lump of a body of several (the first stays), or one per chosen
+    // face or edge (which leave the body). False, with nothing changed, when
+    // the part's body cannot be split so.
+    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
+    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
+    // Appends the evaluated To operation to the part, then makes a new part
+    // of each From operation (IDs given) that gets a body in the same context.
+    bool AppendPieceParts(CGeometryOperation* to, CPart* part, const std::vector<int>& fromIDs,
+                          const std::function<IBody*(COperationEvaluationContext&)>& evaluateTo,
+                          const std::function<CGeometryOperation*(long, size_t)>& makeFrom,
+                          const std::function<COperationParameter*(size_t)>& fromParameters,
+                          const AString& nameSuffix, std::vector<IPart*>& newParts);
+    virtual bool OffsetFaces(const COffsetParameters& parameters);
+    virtual bool SheetThicken(const CSheetThickenParameters& parameters);
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
     virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
@@ -316,10 +359,10 @@ public:
     virtual bool Unite(const CUniteParameters& parameters);
     virtual bool Subtract(const CSubtractParameters& parameters);
     virtual bool Intersect(const CIntersectParameters& parameters);
-    bool Imprint(const CImprintParameters& parameters);
+    virtual bool Imprint(const CImprintParameters& parameters);
     // The projection's direction is read in the current coordinate system,
     // which becomes the operation's reference system.
-    bool ImprintProjection(const CProjectParameters& parameters);
+    virtual bool ImprintProjection(const CProjectParameters& parameters);
     // Transforms in the current coordinate system; true when the part has its body.
     virtual bool Move(const CTranslateParameters& parameters);
     virtual bool Rotate(const CRotateParameters& parameters);
@@ -334,19 +377,19 @@ public:
     // A copy of the part linked to it: a clone-to operation is appended to
     // the part and the new part, named after it with "_", starts with a
     // clone-from operation. Null when the part or its body is missing.
-    CPart* ClonePart(int partID);
+    virtual CPart* ClonePart(int partID);
     // A mirrored copy of the part the record names as a new part, in the
     // current coordinate system; the ID map, when given, receives the part
     // name and ID pairs and the source-to-copy face, edge and vertex IDs.
-    CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr);
+    virtual CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr);
     // n-1 copies of the part the record names, placed k times the vector
     // (the angle) for copy k, in the current coordinate system: new parts
     // appended to `newParts` (with one ID map each when `idMaps` is given),
     // or with "CreateNewObjects" 0 one operation that joins the copies into
     // the part's own body. False when nothing could be appended.
-    bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
+    virtual bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
-    bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
+    virtual bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
                              std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
 
     // ---- deletion from the end of histories ----
@@ -355,6 +398,18 @@ public:
     // the removed operations had consumed return to the top level under
     // unique names. Then the model regenerates. Missing parts are skipped.
     virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
+    // Removes the listed operations (by part ID, in list order) from their
+    // parts' histories with undo; the creating operation always stays, and a
+    // split's edit takes its split along. Unknown parts and operations are
+    // skipped. Then the model regenerates. True.
+    virtual bool DeleteOperations(const CDeleteOperationParameters& parameters);
+    // Removes the operation at `index` (never 0) of the part's history with
+    // undo: its children then rest on the operation before it in the same
+    // history, and the parts it had consumed return to the top level under
+    // unique names. False for a missing operation or part or index 0.
+    bool RemoveOperationFromPart(CGeometryDependencyObject* operation, CPart* part, size_t index);
+    // The same for the operation found in its own part's history.
+    bool RemoveOperationByObject(CGeometryDependencyObject* object);
     // The tail of each part's history from its first listed operation on, with undo.
     void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
     void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
@@ -429,7 +484,7 @@ public:
     void PurgeEmptyEntityLists();
     // With undo; false for an unknown list, "AllObjects" and a list that
     // other history objects are built on.
-    bool DeleteEntityList(int listID);
+    virtual bool DeleteEntityList(int listID);
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
@@ -519,6 +574,10 @@ public:
     // 193 per line). A purged part that stood in a deleted coordinate
     // system gets a new one ("PurgedCS1" ...) at the same place.
     virtual void PurgeHistory(const std::vector<int>& partIDs);
+    // The objects that are elements of part histories, each filed under its
+    // part's ID; each part's list in ascending object ID order.
+    void CollectOperationsByPart(const std::set<CGeometryDependencyObject*>& objects,
+                                 std::map<int, std::vector<CGeometryDependencyObject*>>& byPart) const;
 
     // ---- copy and paste ----
     // Writes the parts (a single operand part, or top-level parts) and
@@ -617,6 +676,8 @@ private:
     void DeleteModel();
     struct PurgeEffects {
         std::set<int> purged, invalid, operands, points, planes, systems;
+        // Everything built on the listed parts' last body operations.
+        std::set<CGeometryDependencyObject*> affected;
         std::vector<AString> lines;
     };
     void CollectPurgeEffects(const std::vector<int>& partIDs, PurgeEffects& effects) const;
@@ -642,6 +703,11 @@ private:
     void DeleteCollectedObjects(const std::set<int>& parts, const std::set<int>& operandParts,
                                 const std::set<int>& points, const std::set<int>& planes,
                                 const std::set<int>& coordinateSystems);
+    // The operations among the objects grouped by part, without the parts
+    // that are deleted whole.
+    void CollectOperationsOfRemainingParts(const std::set<CGeometryDependencyObject*>& objects,
+                                           const std::set<int>& parts, const std::set<int>& operandParts,
+                                           std::map<int, std::vector<CGeometryDependencyObject*>>& byPart) const;
     // Removes the point (plane) from its map with undo, its name freed and
     // its operation cut off its parents, without any check.
     // Kind 0 face, 1 edge, 2 vertex.

@@ -58,6 +58,17 @@ public:
     // The healing parameters are recorded, not the mode.
     bool HealObject(int mode, const MendParameters& parameters) override;
     bool Defeature(const DefeatureParameters& parameters) override;
+    bool Imprint(const CImprintParameters& parameters) override;
+    bool ImprintProjection(const CProjectParameters& parameters) override;
+    bool OffsetFaces(const COffsetParameters& parameters) override;
+    bool SheetThicken(const CSheetThickenParameters& parameters) override;
+    bool DeleteOperations(const CDeleteOperationParameters& parameters) override;
+    // The ID map arguments are not recorded.
+    CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr) override;
+    bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
+                            std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr) override;
+    bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
+                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr) override;
 
     // ---- recorded as "Operation" of a record built from the arguments ----
     bool CoverLines(const CLocalOperationParameters& parameters) override;
@@ -66,12 +77,15 @@ public:
                     const std::vector<int>& relativeOrientations) override;
     bool RemoveFaces(const std::vector<int>& faceIDs) override;
     bool RemoveEdge(int edgeID) override;
+    // A clone-to record of the part (its "Operation" carries "PartId").
+    CPart* ClonePart(int partID) override;
 
     // ---- records of their own ----
     bool DeletePart(int partID) override;
     bool DeletePlane(int planeID) override;
     bool DeletePoint(int pointID) override;
     bool DeleteCoordinateSystem(int csID) override;
+    bool DeleteEntityList(int listID) override;
     bool DeleteLastOperation(const std::vector<int>& partIDs) override;
     void PurgeHistory(const std::vector<int>& partIDs) override;
     void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;

@@ -1,0 +1,464 @@
+// Simplification of the stitched model mesh and the checks that compare the
+// model after it with the model before: per-body volume and surface area,
+// per-pair contact areas. Findings become errors of the model (the resolution
+// length was too large); the outcome is announced on standard error.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrMakerInternal.h"
+#include "halvane/Diagnostics.h"
+#include "threadlib/cmu_error_reporter.h"
+
+using sdrmaker::ModelOr;
+
+// Feature removal of a mesh between the minimum and maximum defeature lengths.
+bool SdrRemoveFeatures(SdrMesh* mesh, double minLength, double maxLength, SdrModel* model);
+
+namespace {
+
+// Environment switches read once per process (each reader its own).
+bool EnvOnce(const char* name, int& cache)
+{
+    if (cache < 0)
+        cache = std::getenv(name) ? 1 : 0;
+    return cache == 1;
+}
+int g_ignoreContactVerify = -1;
+int g_ignoreContactArea = -1;
+int g_refineMerged = -1;
+
+// The body's current volume and surface area (its caches refreshed).
+std::pair<double, double> VolumeAndArea(SdrBody* b)
+{
+    b->mVolume = -1.0;
+    b->mSurfaceArea = -1.0;
+    const double v = b->GetVolume();
+    return {v, b->mSurfaceArea};
+}
+
+void ForEachBodyPair(const std::set<SdrBody*>& bodies, const std::function<void(SdrBody*, SdrBody*)>& fn)
+{
+    for (auto i = bodies.begin(); i != bodies.end(); ++i)
+        for (auto j = std::next(i); j != bodies.end(); ++j)
+            fn(*i, *j);
+}
+
+SdrBody* BodyOfCofacet(const SdrCofacet* c)
+{
+    if (!c->mFace) {
+        TavDebug(L"SdrIM", 2, L"  GetFace() is null?\n");
+        return nullptr;
+    }
+    if (!c->mFace->GetBody())
+        TavDebug(L"SdrIM", 2, L"  GetParent() is null?\n");
+    return c->mFace->GetBody();
+}
+
+bool IgnoresContactErrors(SdrModel* model, int& cache)
+{
+    return model->ignoreContactErrors || EnvOnce("IgnoreContactErrors", cache);
+}
+
+} // namespace
+
+void SdrResetSimplificationState()
+{
+    g_ignoreContactVerify = g_ignoreContactArea = g_refineMerged = -1;
+}
+
+void SdrMakerOperations::SetErrorModuleId() { ::SetErrorModuleId(37000); }
+
+double SdrMakerOperations::StoreBodyAreaSums(SdrModel* model)
+{
+    model = ModelOr(model);
+    double thinnest = -1.0;
+    if (!model)
+        return thinnest;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        const auto [v, a] = VolumeAndArea(b);
+        b->mStoredVolume = v;
+        b->mStoredSurfaceArea = a;
+        if (v > 0.0 && a > 0.0 && (thinnest < 0.0 || 2.0 * v / a < thinnest))
+            thinnest = 2.0 * v / a;
+    }
+    return thinnest;
+}
+
+bool SdrMakerOperations::ProcessModelMesh(SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    const int level = model->preservedEdgesOnly ? 0 : 2;
+    auto verify = [&](const wchar_t* failed, const wchar_t* cracked) {
+        if (!model->VerifyModel(true, level, false, false, false))
+            TavDebug(L"SdrIM", 2, failed);
+        if (!model->VerifyCrackedEdges())
+            TavDebug(L"SdrIM", 2, cracked);
+    };
+    if (model->MergeBodyMesh)
+        verify(L"  GMM::PMM VerifyModel FAILS Before Model Simplification\n",
+               L"  GMM::PMM Model has cracked edges before Simplification\n");
+    else
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM Model Mesh is not merged. Skip Verification\n");
+    if (model->skipDefeaturing) {
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM Skip Defeaturing Flag Set. Model not modified here\n");
+        return true;
+    }
+    const int before = model->GetMesh()->num_triangles;
+    bool major = false, minor = false;
+    bool result = DefeatureModelMesh(model, major, minor, -1.0, -1.0);
+    verify(L"  GMM::PMM VerifyModel FAILS AFTER Model Simplification\n",
+           L"  GMM::PMM Model has cracked edges AFTER Simplification\n");
+    const int after = model->GetMesh()->num_triangles;
+    TavDebug(L"SdrIM", 2, L"  GMM::PMM Removed %d Tri. %d tri left. \n", before - after, after);
+    if (!VerifyModelCorrection(model, major, minor)) {
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM MDCIO returns false. Stitching failed\n");
+        if (model->ignoreMRLTooLarge) {
+            TavDebug(L"SdrIM", 2, L"  GMM::PMM SdrMdmIgnoreMrlTooLarge Set. Ignore this error\n");
+        } else {
+            TavDebug(L"SdrIM", 2, L"  GMM::PMM SdrMdmIgnoreMrlTooLarge  NOT Set. Dont Ignore this error\n");
+            result = false;
+        }
+    }
+    ReportModelResolutionLength(major, minor);
+    if (result) {
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM retval from DMM is true. returning true\n");
+    } else if (model->ignoreMRLTooLarge) {
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM retval from DMM is false. Ignoring it.\n");
+        result = true;
+    } else {
+        TavDebug(L"SdrIM", 2, L"  GMM::PMM retval from DMM is false. Not Ignoring it.\n");
+    }
+    if (model->GetErrorCount() > 0) {
+        TavDebug(L"SdrIM", 2, L"  GMM::DMM There are %d errors to be saved\n", model->GetErrorCount());
+        model->SaveErrorFile(false);
+    }
+    if (model->pinchNarrowTriangles)
+        RaiseMeshError1002("Pinching narrow triangles in initial mesh has been disabled", ".\\SdrModelMaker", 3604);
+    if (EnvOnce("RefineMergedMesh", g_refineMerged)) {
+        TavDebug(L"SdrIM", 2, L"    ENV RefineMergedMesh set, Refining it\n");
+        RefineModelForEdgeSize(model);
+    } else {
+        TavDebug(L"SdrIM", 2, L"    ENV RefineMergedMesh NOT set, NOT Refining it\n");
+    }
+    return result;
+}
+
+bool SdrMakerOperations::DefeatureModelMesh(SdrModel* model, bool& major, bool& minor, double minDFL, double maxDFL)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    SdrPostProgressStage(kStageApplyingMRLs);
+    ComputeFacetImportance(model);
+    model->mContacts.Clear(true);
+    CollectContactAreas(model, 1);
+    const double thinnest = StoreBodyAreaSums(model);
+    if (minDFL > 0.0 && minDFL > 0.25 * thinnest) {
+        TavDebug(L"SdrIM", 2, L"  GMM::DMM MinDFL= %le > 0.25*min_eff_thickness. %le NOT OK\n", minDFL, thinnest);
+        return true;
+    }
+    TavDebug(L"SdrIM", 2, L"  GMM::DMM MinDFL= %le < 0.25*min_eff_thickness %le OK\n", minDFL, thinnest);
+    const bool result = SdrRemoveFeatures(model->GetMesh(), minDFL, maxDFL, model);
+    SdrPostProgressStage(kStageContactMap);
+    CollectContactAreas(model, 0);
+    if (ComputeContactAreaChange(model, major, minor))
+        return result;
+    if (model->ignoreMRLTooLarge) {
+        TavDebug(L"SdrIM", 2, L"  GMM::DMM CATP returns false. Ignored SdrMdmIgnoreMRLtooLargeError set\n");
+        return result;
+    }
+    TavDebug(L"SdrIM", 2, L"  GMM::DMM CATP returns false. Respected. SdrMdmIgnoreMRLToolLargeError not set.\n");
+    return false;
+}
+
+int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
+{
+    model = ModelOr(model);
+    if (!model)
+        return 1;
+    const bool before = phase == 1;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        b->mExclusiveArea[before ? 0 : 1] = 0.0;
+        b->mExclusiveTriangles[before ? 0 : 1] = 0;
+    }
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v)) {
+        std::set<SdrBody*> bodies;
+        for (SdrEdge* e : v->mEdges)
+            for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+                if (SdrFacet* f = t->GetFacet())
+                    for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+                        if (c->mFace && c->mFace->GetBody())
+                            bodies.insert(c->mFace->GetBody());
+        ForEachBodyPair(bodies, [&](SdrBody* a, SdrBody* b) { model->AddSharedVertex(a, b, v, before); });
+    }
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+        SdrFacet* f = t->GetFacet();
+        if (!f)
+            continue;
+        if (f->mImportance < 0) {
+            TavDebug(L"SdrIM", 3, L"Facet %d Not important. Skipped in common area calc\n", f->GetId());
+            continue;
+        }
+        const int n = f->CofacetCount();
+        if (n == 0) {
+            TavDebug(L"SdrIM", 2, L"  Facet %d has no connections to any faces???\n", f->GetId());
+            continue;
+        }
+        if (n == 1) {
+            if (SdrBody* b = BodyOfCofacet(f->FirstCofacet())) {
+                b->mExclusiveArea[before ? 0 : 1] += t->GetArea();
+                ++b->mExclusiveTriangles[before ? 0 : 1];
+            }
+            continue;
+        }
+        std::set<SdrBody*> bodies;
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+            if (SdrBody* b = BodyOfCofacet(c))
+                bodies.insert(b);
+        ForEachBodyPair(bodies, [&](SdrBody* a, SdrBody* b) {
+            SdrBodyPairContact* c = model->FindContact(a, b);
+            const size_t had = c ? (before ? c->trianglesBefore : c->trianglesAfter).size() : 0;
+            model->AddSharedTriangle(a, b, t, before);
+            c = model->FindContact(a, b);
+            if (c && (before ? c->trianglesBefore : c->trianglesAfter).size() > had) {
+                c->values[before ? 0 : 1] += t->GetArea();
+                ++c->counts[before ? 2 : 3];
+            }
+        });
+    }
+    return 1;
+}
+
+bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, bool& minor)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    const int level = model->preservedEdgesOnly ? 0 : 2;
+    const bool ignore = IgnoresContactErrors(model, g_ignoreContactVerify);
+    TavDebug(L"SdrIM", 2, L"  GMM::MDCIO Verifying the change to model due to model correction\n");
+    TavDebug(L"SdrIM", 2, L"  GMM::MDCIO %10s %16s %16s %16s %30s\n", "BodyId", "DeltaV ", "DeltaSA ", "DelEfctvThck",
+             "Body Name");
+    bool result = true;
+    double s1 = 0.0, s2 = 0.0, maxDV = 0.0, maxDA = 0.0;
+    SdrBody *maxVBody = nullptr, *maxABody = nullptr;
+    const double ndtol = model->GetZeroTolerance();
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
+        if (b->HasNoSurface())
+            continue;
+        const double v0 = b->mStoredVolume, a0 = b->mStoredSurfaceArea;
+        const auto [v1, a1] = VolumeAndArea(b);
+        b->mStoredVolume = v1;
+        b->mStoredSurfaceArea = a1;
+        double dv = v1 - v0, da = a1 - a0;
+        if (v0 > 0.0)
+            dv = 100.0 * dv / v0;
+        if (a0 > model->GetMinDSqr())
+            da = 100.0 * da / a0;
+        const double thick = !b->IsSheet() && a0 > 0.0 ? 2.0 * v1 / a0 - 2.0 * v0 / a0 : 0.0;
+        s1 += dv * dv * (v0 + v1) / 2.0;
+        s2 += (v0 + v1) / 2.0;
+        if (std::fabs(dv) > ndtol && std::fabs(dv) > std::fabs(maxDV)) {
+            maxDV = dv;
+            maxVBody = b;
+        }
+        if (std::fabs(da) > ndtol && std::fabs(da) > std::fabs(maxDA)) {
+            maxDA = da;
+            maxABody = b;
+        }
+        const char* row;
+        if (std::fabs(dv) > 10.0 || std::fabs(da) > 10.0) {
+            if (ignore) {
+                TavDebug(L"SdrIM", 2, L" ignore_contact_errors is true. Will ignore all contact errors.\n");
+                row = "Ignored";
+            } else {
+                if (std::fabs(dv) > 25.0 || std::fabs(da) > 25.0) {
+                    major = true;
+                    result = false;
+                    row = "Major > 0.25";
+                } else {
+                    minor = true;
+                    row = "0.25 Minor > 0.1";
+                }
+                auto* e = new SdrMRLTooLarge();
+                e->Set(b, v0, a0, a0 > 0.0 ? 2.0 * v0 / a0 : 0.0, v1, a1, a0 > 0.0 ? 2.0 * v1 / a0 : 0.0, b->GetMRL());
+                e->SetUnits(model->GetUnitName().ToUtf8());
+                model->AppendError(e);
+            }
+        } else {
+            row = "Trivial < 0.1";
+        }
+        TavDebug(L"SdrIM", 2, L"  GMM:MDCIO %10d %16.8lf %16.8lf %16.8f %30s %s\n", b->GetId(), dv, da, thick,
+                 b->GetCName(), row);
+    }
+    if (maxVBody)
+        TavDebug(L"SdrIM", 2, L"  GMM::MDCIO Max Delta Volume= %le on body id %d. ErrMeasure= %le\n", maxDV,
+                 maxVBody->GetId(), s2 != 0.0 ? std::sqrt(std::fabs(s1 / s2)) : 0.0);
+    else
+        TavDebug(L"SdrIM", 2, L"  GMM::MDCIO No detectable change in body volumes\n");
+    if (maxABody)
+        TavDebug(L"SdrIM", 2, L"  GMM::MDCIO Max Delta SurfAr= %le on body id %d\n", maxDA, maxABody->GetId());
+    else
+        TavDebug(L"SdrIM", 2, L"  GMM::MDCIO No detectable change in body surface area\n");
+    TavDebug(L"SdrIM", 2,
+             model->VerifyModel(true, level, true, false, false)
+                 ? L"  GMM::MDCIO ModelVerification Succeeds After EdgeDecimation\n"
+                 : L"  GMM::MDCIO ModelVerificationFails After EdgeDecimation\n");
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+        f->RecomputeAreaAndEdgeLength();
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrFace* face = b->FirstFace(); face; face = b->NextFace(face))
+            face->GetArea();
+    return result;
+}
+
+bool SdrMakerOperations::ComputeContactAreaChange(SdrModel* model, bool& major, bool& minor)
+{
+    model = ModelOr(model);
+    if (!model)
+        return false;
+    const bool ignore = IgnoresContactErrors(model, g_ignoreContactArea);
+    const double mind2 = model->GetMinDSqr();
+    TavDebug(L"SdrIM", 2, L"  CATP %8s %8s %8s %8s %14s %14s %14s\n", "Bdy1 Id", "Bdy2 Id", "Ntri Bef", "NTri Aft",
+             "Area Bef", "Area Aft", "Error   ");
+    bool result = true;
+    double s1 = 0.0, s2 = 0.0;
+    int visited = 0;
+    std::vector<SdrBodyPairContact*> pairs;
+    for (SdrBodyPairContact* c = model->mContacts.First(); c; c = model->mContacts.Next(c))
+        pairs.push_back(c);
+    std::sort(pairs.begin(), pairs.end(), [](const SdrBodyPairContact* a, const SdrBodyPairContact* b) {
+        return std::make_pair(a->body1->GetId(), a->body2->GetId()) < std::make_pair(b->body1->GetId(), b->body2->GetId());
+    });
+    for (SdrBodyPairContact* c : pairs) {
+        const int nb = static_cast<int>(c->trianglesBefore.size());
+        const int na = static_cast<int>(c->trianglesAfter.size());
+        if (nb == 0 && na == 0)
+            continue;
+        ++visited;
+        const double before = c->values[0], after = c->values[1];
+        const bool sheet = c->body1->IsSheet() || c->body2->IsSheet();
+        auto record = [&]() {
+            if (ignore) {
+                TavDebug(L"SdrIM", 2, L" Env Set To Ingore Contact area change errors\n");
+                return;
+            }
+            auto* e = new SdrContactAreaChangeTooLarge();
+            e->Set(c->body1, c->body2, before, after, nb, na, std::min(c->body1->GetMRL(), c->body2->GetMRL()));
+            e->SetUnits(model->GetUnitName().ToUtf8());
+            model->AppendError(e);
+            TavDebug(L"SdrIM", 2, L"  Added MRL too large error. %d %d\n", c->body1->GetId(), c->body2->GetId());
+        };
+        bool excused = false;
+        if (nb > 0 && na == 0 && !sheet) {
+            TavDebug(L"SdrIM", 2, L"  CATP [%d %d] lost contact (solid)\n", c->body1->GetId(), c->body2->GetId());
+            if (!ignore) {
+                major = true;
+                result = false;
+            }
+            record();
+        } else if (nb == 0 && na > 0 && !sheet) {
+            if (c->counts[0] > 0) {
+                TavDebug(L"SdrIM", 2, L"  CATP [%d %d] contact area gained. NVCommon bef,aft= %d %d Excused\n",
+                         c->body1->GetId(), c->body2->GetId(), c->counts[0], c->counts[1]);
+                excused = true;
+            } else {
+                if (!ignore) {
+                    major = true;
+                    result = false;
+                }
+                record();
+            }
+        }
+        if (excused)
+            continue;
+        const double d = after - before, m = (after + before) / 2.0;
+        double judged;
+        const char* text;
+        if (m > mind2) {
+            judged = d / m;
+            if (std::fabs(judged) > 0.01) {
+                if (std::fabs(judged) > 0.1) {
+                    text = "Err Fraction > 0.1 major";
+                    if (!ignore) {
+                        major = true;
+                        result = false;
+                    }
+                } else {
+                    text = "0.1 > Err Fraction > 0.01 minor";
+                    if (!ignore)
+                        minor = true;
+                }
+                record();
+            } else {
+                text = "Err Fraction < 0.01 trivial";
+            }
+        } else {
+            judged = std::fabs(d);
+            if (judged > 100.0 * mind2) {
+                if (judged > 1e4 * mind2) {
+                    text = "Area Diff too much, Major";
+                    if (!ignore) {
+                        major = true;
+                        result = false;
+                    }
+                } else {
+                    text = "Area Diff big, Minor";
+                    if (!ignore)
+                        minor = true;
+                }
+                record();
+            } else {
+                text = "Area diff trivial?";
+            }
+        }
+        s1 += judged * judged * m;
+        s2 += m;
+        TavDebug(L"SdrIM", 2, L"  CATP %8d %8d %8d %8d %14.8lf %14.8lf %14.8lf %s\n", c->body1->GetId(),
+                 c->body2->GetId(), nb, na, before, after, judged, text);
+    }
+    TavDebug(L"SdrIM", 2, L"  CATP Visited %d pairs of bodies in contact: ErrorMeasure= %le\n", visited,
+             s2 != 0.0 ? std::sqrt(std::fabs(s1 / s2)) : 0.0);
+    return result;
+}
+
+bool SdrMakerOperations::RefineModelForEdgeSize(SdrModel* model)
+{
+    model = ModelOr(model);
+    if (!model)
+        return true;
+    SdrMesh* mesh = model->GetMesh();
+    const int n = mesh->num_triangles;
+    const double target = GetModelLengthTarget(model);
+    TavDebug(L"SdrIM", 2, L"GMM::RMFES         Model Length Target = %le\n", target);
+    std::map<bsm_facet*, double> targets;
+    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+        targets[f] = target;
+    if (target > 0.0)
+        mesh->RefineFacetsForElemLength(&targets, 3 * n);
+    TavDebug(L"SdrIM", 2, L"GMM::RMFES         %d triangles added to %d, final= %d\n", mesh->num_triangles - n, n,
+             mesh->num_triangles);
+    return true;
+}
+
+bool SdrMakerOperations::DefeatureBodyMesh(SdrBody* body, double a, double b)
+{
+    if (!body)
+        return false;
+    if (body->mSkipDefeaturing) {
+        TavDebug(L"SdrIM", 2, L"GMM::DBM  Defeaturing skipped in body %s due to flag.\n", body->GetCName());
+        return true;
+    }
+    return SdrRemoveFeatures(body->GetMesh(), a, b, body->GetModel());
+}

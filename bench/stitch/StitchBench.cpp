@@ -1,0 +1,148 @@
+// The edge stitcher against CGAL on the same triangles, in the same run. The
+// design: 25 pairs of blocks on a 5 x 5 grid, in each pair a block 1 x 1 x 1
+// and a block 1 x 0.5 x 0.5 touching the middle of its +x side (50 parts, 25
+// contacts where a small face lies inside a large one, as in an assembly).
+//   Stitch: the front end facets the bodies (not timed), then the edge
+//     stitcher merges the body meshes into one conforming model mesh (timed).
+//   CgalSoup: the same body-mesh triangles as a polygon soup (not timed), then
+//     CGAL repairs the soup, orients it, makes a surface mesh of it and
+//     stitches its borders (timed).
+// CGAL's border stitching only joins coincident border edges: it does not
+// insert the small face's corners into the large face, which the stitcher
+// does; it is the nearest counterpart CGAL has.
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
+#include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
+#include <CGAL/Polygon_mesh_processing/stitch_borders.h>
+#include <CGAL/Surface_mesh.h>
+
+#include <unistd.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "SdrInterrogationManager/SdrInterrogationManager.h"
+#include "SdrInterrogationManager/SdrModel.h"
+#include "StitcherTestSupport.h"
+
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Point = K::Point_3;
+using Mesh = CGAL::Surface_mesh<Point>;
+namespace PMP = CGAL::Polygon_mesh_processing;
+
+constexpr int kPairs = 25;
+
+// The 50 bodies of the design, made once.
+struct Design {
+    stitchtest::Kernel kernel;
+    std::vector<stitchtest::BodyPtr> bodies;
+    Design()
+    {
+        for (int i = 0; i < kPairs; ++i) {
+            const double x = 4.0 * (i % 5), y = 4.0 * (i / 5);
+            const int id = 2 * i + 1;
+            bodies.push_back(kernel.Box(CPos3D(x, y, 0), CPos3D(x + 1, y + 1, 1), id, 1000 * id));
+            bodies.push_back(
+                kernel.Box(CPos3D(x + 1, y + 0.25, 0.25), CPos3D(x + 2, y + 0.75, 0.75), id + 1, 1000 * (id + 1)));
+        }
+    }
+};
+
+Design& TheDesign()
+{
+    static Design design;
+    return design;
+}
+
+// A folder of this process for the model's files.
+const std::string& WorkFolder()
+{
+    static const std::string folder = [] {
+        auto f = std::filesystem::temp_directory_path() / ("stitch_bench_" + std::to_string(getpid()));
+        std::filesystem::create_directories(f);
+        return f.string();
+    }();
+    return folder;
+}
+
+// A front end with the design's bodies faceted one by one.
+std::unique_ptr<SdrInterrogationManager> Faceted(FaceterSettingsTable& settings)
+{
+    auto im = std::make_unique<SdrInterrogationManager>();
+    im->fcc = &settings;
+    im->geom_kernel = TheDesign().kernel.get();
+    im->use_irreg_union_in_ftm = false;
+    im->GetModel()->SetWorkingFolder(WorkFolder());
+    im->DefineBodies(stitchtest::Raw(TheDesign().bodies), false);
+    return im;
+}
+
+int ModelTriangles(SdrModel* model) { return model->GetMesh()->num_triangles; }
+
+void Stitch(benchmark::State& state)
+{
+    int triangles = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FaceterSettingsTable settings;
+        auto im = Faceted(settings);
+        state.ResumeTiming();
+        if (!im->GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh()) {
+            state.SkipWithError("the stitcher failed");
+            return;
+        }
+        state.PauseTiming();
+        triangles = ModelTriangles(im->GetModel());
+        im.reset();
+        state.ResumeTiming();
+    }
+    state.counters["model_triangles"] = triangles;
+}
+
+void CgalSoup(benchmark::State& state)
+{
+    size_t faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Point> points;
+        std::vector<std::array<std::size_t, 3>> polygons;
+        {
+            FaceterSettingsTable settings;
+            auto im = Faceted(settings);
+            SdrModel* model = im->GetModel();
+            for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+                for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
+                    std::array<std::size_t, 3> p;
+                    for (int i = 0; i < 3; ++i) {
+                        const SdrVertex* v = t->GetVertex(i);
+                        p[static_cast<size_t>(i)] = points.size();
+                        points.emplace_back(v->x(), v->y(), v->z());
+                    }
+                    polygons.push_back(p);
+                }
+        }
+        state.ResumeTiming();
+        PMP::repair_polygon_soup(points, polygons);
+        PMP::orient_polygon_soup(points, polygons);
+        Mesh mesh;
+        PMP::polygon_soup_to_polygon_mesh(points, polygons, mesh);
+        PMP::stitch_borders(mesh);
+        faces = mesh.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["mesh_faces"] = static_cast<double>(faces);
+}
+
+} // namespace
+
+BENCHMARK(Stitch)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CgalSoup)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,158 @@
+#include "geometrycore/StitchOperation.h"
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
+#include "geomkernel/SweepAnnotationInfo.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/OperationEvaluationContext.h"
+#include "geometrycore/Part.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Diagnostics.h"
+#include "solidrautils/ISolidraIDMap.h"
+
+void DropOperationBody(IBody* body)
+{
+    if (body) {
+        body->DetachBody();
+        body->ReleaseBody();
+    }
+}
+
+bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector<int>& operationIDs,
+                            const char* partAssert, const char* operAssert)
+{
+    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    TAV_ASSERT_TEXT(part, partAssert);
+    CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
+    TAV_ASSERT_TEXT(!part || last, operAssert);
+    if (!last)
+        return false;
+    operationIDs.push_back(static_cast<int>(last->GetID()));
+    return true;
+}
+
+CStitchOperation::CStitchOperation(long id, CGeomOperationsManager* oprnsMgr)
+    : CGeometryOperation(kOperationKind, id, kStitch, oprnsMgr, nullptr)
+{
+}
+
+void CStitchOperation::ApplyIDMap(const ISolidraIDMap& map)
+{
+    CGeometryOperation::ApplyIDMap(map);
+    for (int& id : m_parentPartOperIDs)
+        id = map.MapOperationID(id);
+}
+
+bool CStitchOperation::ReevaluateFromPartBody(COperationEvaluationContext& context)
+{
+    // The inputs' bodies are consumed every time: a registered body is dropped.
+    CGeometryManagerInstance* instance = context.GetInstance();
+    if (instance && instance->LookupBody(static_cast<int>(GetID()))) {
+        IBody* body = instance->GetBodyChecked(static_cast<int>(GetID()));
+        TAV_ASSERT_TEXT(body, "body");
+        DropOperationBody(body);
+    }
+    return false;
+}
+
+COperationParameter* CStitchOperation::CreateParameters()
+{
+    TAV_ASSERT_TEXT(m_oprnsMgr, "mgr");
+    return new CStitchParameters(GetGeometryManager());
+}
+
+CStitchParameters* CStitchOperation::GetParameterValues() const
+{
+    auto* params = dynamic_cast<CStitchParameters*>(m_oprnParams.get());
+    TAV_ASSERT_TEXT(params, "stitchPrms");
+    return params;
+}
+
+COperationIdentity* CStitchOperation::MakeIdentity(IBody* body)
+{
+    auto* identity = new CStitchOperationIdentity(m_oprnsMgr);
+    if (body)
+        identity->ApplyAfterEvaluation(body);
+    return identity;
+}
+
+IBody* CStitchOperation::CreateSuppressedBody(COperationEvaluationContext& context)
+{
+    CGeometryManagerInstance* instance = context.GetInstance();
+    return instance && !m_parentPartOperIDs.empty() ? instance->GetBodyChecked(m_parentPartOperIDs.front())
+                                                     : nullptr;
+}
+
+IBody* CStitchOperation::EvaluateWithParameters(const COperationParameter* parameters,
+                                                COperationEvaluationContext* context)
+{
+    TAV_ASSERT_TEXT(m_parentPartOperIDs.empty(), "m_parentPartOperIDs.empty() == true");
+    TAV_ASSERT_TEXT(m_oprnsMgr, "mgr");
+    const auto* stitch = dynamic_cast<const CStitchParameters*>(parameters);
+    if (!m_oprnsMgr || !stitch)
+        return nullptr;
+    for (int partID : stitch->GetInputParts())
+        if (!AddLastBodyOperationID(m_oprnsMgr, partID, m_parentPartOperIDs, "part", "partOper"))
+            return nullptr;
+    return CGeometryOperation::EvaluateWithParameters(parameters, context);
+}
+
+IBody* CStitchOperation::MakeBody(COperationEvaluationContext& context)
+{
+    INativeKernel* kernel = context.GetNativeKernel();
+    CGeometryManagerInstance* instance = context.GetInstance();
+    TAV_ASSERT_TEXT(kernel && instance, "nativeKernel && mgrInst");
+    CStitchParameters* params = GetParameterValues();
+    if (!kernel || !instance || !params || m_parentPartOperIDs.empty())
+        return nullptr;
+    std::vector<IBody*> inputs;
+    for (int operationID : m_parentPartOperIDs) {
+        IBody* body = instance->GetBodyChecked(operationID);
+        TAV_ASSERT_TEXT(body, "body");
+        if (!body) {
+            for (IBody* taken : inputs)
+                DropOperationBody(taken);
+            return nullptr;
+        }
+        inputs.push_back(body);
+    }
+    IBody* first = inputs.front();
+    const id::ID bodyID = first->GetID();
+    const int flags = first->GetDisplayFlags();
+    int red = 0, green = 0, blue = 0;
+    first->GetColor(red, green, blue);
+    const AString name = first->GetName();
+    // The kernel takes the inputs over, whatever it answers.
+    StitchResult result;
+    if (!kernel->StitchBodies(inputs, params->GetMaxTolerance(), result))
+        return nullptr;
+    std::vector<IBody*> outputs;
+    result.GetAllBodies(outputs);
+    // The bodies are the operation's now, not the record's.
+    result.firstBodies.clear();
+    result.secondBodies.clear();
+    TAV_ASSERT_TEXT(!outputs.empty(), "!outputBodies.empty()");
+    if (outputs.empty())
+        return nullptr;
+    if (outputs.size() > 1) {
+        kernel->CombineBodies(outputs, -1);
+        for (size_t i = 1; i < outputs.size(); ++i)
+            outputs[i]->ReleaseBody();
+    }
+    IBody* stitched = outputs.front();
+    stitched->SetID(bodyID);
+    stitched->SetDisplayFlags(flags);
+    stitched->SetColor(red, green, blue);
+    stitched->SetName(name);
+    return stitched;
+}
+
+io::ReadError CStitchOperation::DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context)
+{
+    io::CReadError err = CGeometryOperation::DoDataExchange(block, reading, context);
+    err += io::DoDataExchange(block, reading, L"ParentPartOperations", m_parentPartOperIDs);
+    ClearReadStatus();
+    RecordError(err);
+    return err;
+}
