@@ -87,12 +87,19 @@ TEST_F(PieceOperationTest, SeparatedLumpsBecomePartsAndFollowEdits)
         EXPECT_EQ(AllIDsOf(body), AllIDsOf(BodyOf(part)));
     }
 
-    // Undone, the cube has both lumps again.
+    // Undone, the cube has both lumps again; redone, it is separated again.
     ASSERT_TRUE(undo->Undo(*mgr));
     ASSERT_TRUE(undo->Undo(*mgr));
     EXPECT_EQ(Ops()->FindPart(piece->GetID(), false), nullptr);
     ASSERT_NE(BodyOf(cube), nullptr);
     EXPECT_EQ(BodyOf(cube)->GetNumLumps(), 2);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    ASSERT_TRUE(undo->Redo(*mgr));
+    ASSERT_NE(BodyOf(cube), nullptr);
+    EXPECT_NEAR(BodyOf(cube)->GetVolume(), 400, 1e-6);
+    ASSERT_NE(Ops()->FindPart(piece->GetID(), false), nullptr);
+    ASSERT_NE(BodyOf(piece), nullptr);
+    EXPECT_NEAR(BodyOf(piece)->GetVolume(), 400, 1e-6);
 }
 
 TEST_F(PieceOperationTest, DetachedFacesAndEdgesBecomePartsInOrder)
@@ -126,6 +133,7 @@ TEST_F(PieceOperationTest, DetachedFacesAndEdgesBecomePartsInOrder)
     ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
         CRectangleParameters p(mgr, mm);
         p.SetValues(MM(20), MM(0), MM(0), MM(4), MM(2), 2);
+        p.SetIsCovered(false);
         return (wire = dynamic_cast<CPart*>(Ops()->CreateRectangle(p))) != nullptr;
     }));
     ASSERT_NE(wire, nullptr);
@@ -153,7 +161,7 @@ TEST_F(PieceOperationTest, DetachedFacesAndEdgesBecomePartsInOrder)
 
     CGeometryManager* copy = SaveAndLoad();
     ASSERT_NE(copy, nullptr);
-    for (IPart* p : {parts[0], parts[1], edges[0]}) {
+    for (IPart* p : {static_cast<IPart*>(cube), parts[0], parts[1], edges[0]}) {
         IBody* body = PartBodyIn(*copy, p->GetID());
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(AllIDsOf(body), AllIDsOf(BodyOf(dynamic_cast<CPart*>(p))));

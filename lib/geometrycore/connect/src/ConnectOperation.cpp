@@ -5,6 +5,8 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/WireConnectionRecord.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"

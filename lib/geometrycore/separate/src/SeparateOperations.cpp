@@ -6,6 +6,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"

@@ -4,6 +4,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/SweepAnnotationInfo.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"

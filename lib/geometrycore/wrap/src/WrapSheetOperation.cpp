@@ -5,6 +5,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/BodyEntities.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"

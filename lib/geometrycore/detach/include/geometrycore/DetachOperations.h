@@ -77,6 +77,8 @@ public:
     IBody* MakeBody(COperationEvaluationContext& context) override;
     COperationIdentity* MakeIdentity(IBody* body) override;
     IBody* CreateSuppressedBody(COperationEvaluationContext&) override { return nullptr; }
+    // Its body is handed over, never taken from a parent.
+    bool CanSuppress(int inputID) const override { return inputID == id::invalidID; }
     long GetDetachToOperationID() const { return m_detachToOperationID; }
 
     using CGeometryOperation::DoDataExchange;

@@ -67,6 +67,9 @@ public:
     IBody* MakeBody(COperationEvaluationContext& context) override;
     COperationIdentity* MakeIdentity(IBody* body) override;
     IBody* CreateSuppressedBody(COperationEvaluationContext&) override { return nullptr; }
+    // Its body is handed over, never taken from a parent: it is evaluated
+    // when its lump was handed to it.
+    bool CanSuppress(int inputID) const override { return inputID == id::invalidID; }
     int GetLumpNumber() const override;
 };
 
