@@ -68,6 +68,38 @@ public:
         return true;
     }
 
+    // Appends an entry the caller knows is not stored yet, without looking
+    // for an equal one (a table filled in bulk).
+    void InsertNew(T* entry)
+    {
+        if (!m_buckets)
+            Allocate(NextSize(kDefaultSizeHint));
+        const int b = BucketOf(entry);
+        m_buckets[b].push_back(entry);
+        ++m_count;
+        if (b < m_lowestFilled)
+            m_lowestFilled = b;
+        if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
+            Grow();
+    }
+
+    // Makes room for `count` entries in all, so that inserting up to that many
+    // grows the table at most once more; entries already stored stay.
+    void Reserve(int count)
+    {
+        if (count <= 0)
+            return;
+        const long long wanted = static_cast<long long>(count) / (2LL * (m_loadFactor > 0 ? m_loadFactor : 1)) + 1;
+        if (m_buckets && m_bucketCount >= wanted)
+            return;
+        const int size = NextSize(static_cast<int>(wanted));
+        if (!m_buckets) {
+            Allocate(size);
+            return;
+        }
+        Rehash(size);
+    }
+
     // The stored entry equal to the probe, or null.
     T* Find(const T* probe) const
     {
@@ -175,9 +207,10 @@ private:
             m_buckets[b].reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 0));
     }
 
-    void Grow()
+    void Grow() { Rehash(NextSize(2 * m_bucketCount)); }
+
+    void Rehash(int newSize)
     {
-        int newSize = NextSize(2 * m_bucketCount);
         if (newSize == m_bucketCount)
             return;
         int before = m_count;

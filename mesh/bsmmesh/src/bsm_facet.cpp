@@ -66,6 +66,25 @@ bool bsm_facet::AddElement(bsm_element* e)
     return true;
 }
 
+bool bsm_facet::TakeElement(bsm_element* e)
+{
+    if (!e || !e->facet || e->facet == this || !e->has_facet_pos)
+        return false;
+    bsm_facet* from = e->facet;
+    if (from->index_built || index_built) {
+        bsm::refptr<bsm_element> hold(e);
+        from->RemoveElement(e);
+        e->facet = this;
+        return AddElement(e);
+    }
+    for (unsigned i = 0; i < 3; ++i)
+        if (const bsm_point* p = e->GetPoint(i))
+            ExtendBox(*p);
+    elements.splice(elements.end(), from->elements, e->facet_pos);
+    e->facet = this;
+    return true;
+}
+
 bool bsm_facet::RemoveElement(bsm_element* e)
 {
     if (!e || !e->has_facet_pos)

@@ -1,11 +1,13 @@
 // bsm_initial_mesher: the driver MakeInitialMesh, the super hull, the stages
 // of InsertPoints and the stages that collect and measure the result.
+#include <array>
 #include <cmath>
 #include <deque>
 
 #include "bsm_mesher_state.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_planar_delaunay.h"
 #include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -49,7 +51,7 @@ bool bsm_initial_mesher::FindMinMax(double box[6]) const
     for (const auto& poly : m_polygons)
         for (const auto& p : poly->points)
             extend(*p);
-    for (const bsm_point& v : m_viaPoints)
+    for (const bsm_pos& v : m_viaPoints)
         extend(v);
     if (first)
         return false;
@@ -243,12 +245,18 @@ bool bsm_initial_mesher::InsertPoints(bool fixInput)
     if (m_progress.IsAborted() || !SetupPointList(list))
         return false;
     TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished SetupPointList()\n");
-    if (m_progress.IsAborted() || !PreprocessPointList())
-        return false;
-    TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished PreprocessPointList()\n");
-    m_progress.SetStage(2);
-    if (m_progress.IsAborted() || !InsertPointsInList(list))
-        return false;
+    if (CanInsertInBulk()) {
+        m_progress.SetStage(2);
+        if (m_progress.IsAborted() || !InsertPointsInBulk(list))
+            return false;
+    } else {
+        if (m_progress.IsAborted() || !PreprocessPointList())
+            return false;
+        TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished PreprocessPointList()\n");
+        m_progress.SetStage(2);
+        if (m_progress.IsAborted() || !InsertPointsInList(list))
+            return false;
+    }
     TavDebug(L"BsmMesh", 2, L"InsertPoints : Finished InsertPointsInList()\n");
     if (m_progress.IsAborted() || !SetupPedgesList())
         return false;
@@ -296,21 +304,206 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
 bool bsm_initial_mesher::PreprocessPointList()
 {
     const size_t n = m_viaPoints.size();
-    const std::vector<bsm_pos> positions(m_viaPoints.begin(), m_viaPoints.end());
+    const std::vector<bsm_pos>& positions = m_viaPoints;
     // Each point is looked for from the element of the point before it,
     // close by in this order.
     size_t done = 0;
     for (size_t i : bsm::SpatialInsertionOrder(positions)) {
-        const bsm_point& v = m_viaPoints[i];
-        bsm_element* e = m_mesh->LocateForRefinement(v, nullptr, NearElement());
-        bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, nullptr) : nullptr;
-        if (!q) {
-            TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
+        if (!InsertViaPoint(m_viaPoints[i]))
             return false;
-        }
-        m_lastInserted = q;
         m_progress.SetPercent(static_cast<int>(50 + 50 * ++done / n));
     }
+    return true;
+}
+
+bool bsm_initial_mesher::InsertViaPoint(const bsm_pos& v)
+{
+    bsm_element* e = m_mesh->LocateForRefinement(v, nullptr, NearElement());
+    bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, nullptr) : nullptr;
+    if (!q) {
+        TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
+        return false;
+    }
+    m_lastInserted = q;
+    return true;
+}
+
+bool bsm_initial_mesher::CanInsertInBulk() const
+{
+    if (!m_bulkInsertion || !m_hullFacet || m_mesh->client_swaptest_fn || m_mesh->master_slave_pairs.Count() > 0 ||
+        m_mesh->keep_true_midpts || m_mesh->element_list.size() != static_cast<size_t>(m_hullFacet->NumElements()))
+        return false;
+    for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e))
+        if (!e->IsTriangle())
+            return false;
+    return true;
+}
+
+namespace {
+
+// The super hull's triangles as the start of a flat triangulation, turned
+// counter-clockwise; `clockwise` tells how the mesh's triangles run. False
+// when they do not all run one way.
+bool StartTriangulation(bsm_facet* hull, std::vector<bsm_point*>& nodes, std::vector<bsm_pos>& positions,
+                        std::vector<bsm::PlanarDelaunay::Triangle>& triangles, bool& clockwise)
+{
+    std::vector<bsm_triangle*> start;
+    for (bsm_element* e = hull->FirstElement(); e; e = hull->NextElement(e))
+        start.push_back(static_cast<bsm_triangle*>(e));
+    auto indexOf = [&](bsm_point* p) {
+        for (size_t i = 0; i < nodes.size(); ++i)
+            if (nodes[i] == p)
+                return static_cast<int32_t>(i);
+        nodes.push_back(p);
+        positions.push_back(*p);
+        return static_cast<int32_t>(nodes.size() - 1);
+    };
+    int turns[2] = {0, 0};
+    for (bsm_triangle* t : start) {
+        const int o = bsm::Orient2dFiltered(*t->P[0], *t->P[1], *t->P[2]);
+        if (o == 0)
+            return false;
+        ++turns[o < 0 ? 1 : 0];
+        bsm::PlanarDelaunay::Triangle f{};
+        for (int k = 0; k < 3; ++k)
+            f.node[k] = indexOf(t->P[o < 0 ? (3 - k) % 3 : k]);
+        triangles.push_back(f);
+    }
+    if (turns[0] > 0 && turns[1] > 0)
+        return false;
+    clockwise = turns[1] > 0;
+    for (auto& f : triangles)
+        for (int k = 0; k < 3; ++k) {
+            f.across[k] = -1;
+            for (size_t j = 0; j < triangles.size(); ++j)
+                for (int m = 0; m < 3; ++m)
+                    if (triangles[j].node[m] == f.node[(k + 1) % 3] && triangles[j].node[(m + 1) % 3] == f.node[k])
+                        f.across[k] = static_cast<int32_t>(j);
+        }
+    return true;
+}
+
+} // namespace
+
+bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>& list)
+{
+    std::vector<bsm_point*> nodes;
+    std::vector<bsm_pos> positions;
+    std::vector<bsm::PlanarDelaunay::Triangle> start;
+    bool clockwise = false;
+    if (!StartTriangulation(m_hullFacet, nodes, positions, start, clockwise))
+        return PreprocessPointList() && InsertPointsInList(list);
+    bsm::PlanarDelaunay delaunay(positions, start);
+    const auto startCount = static_cast<int>(positions.size());
+
+    // Via points first, as one by one; each is issued (or found within MinD)
+    // and goes into the flat triangulation once.
+    m_mesh->NewVisitStamp();
+    for (bsm_point* p : nodes)
+        m_mesh->MarkVisited(p);
+    int left = 0;
+    std::vector<bsm_point*> retry;
+    std::vector<bsm::refptr<bsm_point>> issued;
+    bsm_point* last = nullptr;
+    size_t done = 0;
+    const size_t total = m_viaPoints.size() + list.size();
+    auto insert = [&](bsm_point* q) {
+        if (m_mesh->IsVisited(q))
+            return true;
+        m_mesh->MarkVisited(q);
+        if (delaunay.Insert(*q) < 0)
+            return false;
+        nodes.push_back(q);
+        last = q;
+        return true;
+    };
+    auto progress = [&]() {
+        if ((++done & 1023) == 0)
+            m_progress.SetPercent(static_cast<int>(75 * done / total));
+        return (done & 1023) != 0 || !m_progress.IsAborted();
+    };
+    delaunay.Reserve(total);
+    for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
+        const bsm_pos& v = m_viaPoints[i];
+        const size_t before = m_mesh->point_list.size();
+        bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
+        if (q && m_mesh->point_list.size() > before)
+            issued.push_back(q);
+        if (!q)
+            ++left;
+        else if (!insert(q))
+            retry.push_back(q);
+        if (!progress())
+            return false;
+    }
+    for (auto& p : list) {
+        bsm_point* q = NearestMeshPoint(*p);
+        if (!q || !IsSamePoint(*q, *p))
+            ++left;
+        else if (!insert(q))
+            retry.push_back(q);
+        if (!progress())
+            return false;
+    }
+
+    // A point refused in a thin triangle often fits once the points around
+    // it are in: it is tried again at the end.
+    for (int pass = 0; pass < 3 && !retry.empty(); ++pass) {
+        std::vector<bsm_point*> again;
+        again.swap(retry);
+        for (bsm_point* q : again) {
+            const int32_t v = delaunay.Insert(*q, pass == 2);
+            if (v < 0) {
+                retry.push_back(q);
+                continue;
+            }
+            // A sliver the flips could not remove: the flat build is given up.
+            if (pass == 2 && !delaunay.IsDelaunayAround(v))
+                ++left;
+            nodes.push_back(q);
+            last = q;
+        }
+    }
+    left += static_cast<int>(retry.size());
+    // A point the flat build leaves (on or near an edge or a node) would go
+    // in one by one among triangles made in another order, where the mesh's
+    // tolerant swap test may keep a sliver that the flat build's exact test
+    // swapped; the whole input then goes in one by one as before.
+    if (left > 0) {
+        TavDebug(L"BsmMesh", 2, L"  %d points need the mesh's own insertion; all go in one by one\n", left);
+        // The via points issued here go again, so that each is placed as the
+        // one-by-one insertion places it.
+        for (auto& q : issued)
+            m_mesh->UnissuePoint(q.get());
+        return PreprocessPointList() && InsertPointsInList(list);
+    }
+    std::vector<bsm_mesh::TriangleRecord> records;
+    records.reserve(delaunay.Triangles().size());
+    for (const auto& f : delaunay.Triangles()) {
+        bsm_mesh::TriangleRecord r{};
+        for (int k = 0; k < 3; ++k) {
+            // A clockwise mesh takes the nodes in reverse: edge k of the
+            // record is flat edge 2 - k.
+            r.nodes[k] = nodes[static_cast<size_t>(f.node[clockwise ? (3 - k) % 3 : k])];
+            r.across[k] = f.across[clockwise ? 2 - k : k];
+        }
+        records.push_back(r);
+    }
+    std::vector<std::array<bsm_point*, 3>> hull;
+    for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
+        auto* t = static_cast<bsm_triangle*>(e);
+        hull.push_back({t->P[0], t->P[1], t->P[2]});
+    }
+    while (bsm_element* e = m_hullFacet->FirstElement())
+        m_mesh->UnissueElement(e);
+    if (!m_mesh->IssueTriangulation(records, m_hullFacet)) {
+        TavDebug(L"BsmMesh", 2, L"  The flat triangulation was refused; points go in one by one\n");
+        for (const auto& h : hull)
+            m_mesh->IssueTriangle(h[0], h[1], h[2], m_hullFacet);
+        return PreprocessPointList() && InsertPointsInList(list);
+    }
+    m_lastInserted = last;
+    TavDebug(L"BsmMesh", 2, L"  %d points inserted at once\n", delaunay.NumVertices() - startCount);
     return true;
 }
 
@@ -530,10 +723,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         }
         bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
         for (bsm_element* e : flood) {
-            bsm::refptr<bsm_element> hold(e);
-            old->RemoveElement(e);
-            e->facet = f;
-            f->AddElement(e);
+            f->TakeElement(e);
             e->visit = 0;
         }
     }

@@ -295,6 +295,18 @@ bool bsm_initial_mesher::CheckInputSelfIntersections()
             if (q && (mapped.empty() || mapped.back() != q))
                 mapped.push_back(q);
         }
+        // A loop that visits no point twice (its closing point aside) is
+        // clean; only one that does is searched pair by pair for the report.
+        m_mesh->NewVisitStamp();
+        bool repeated = false;
+        for (size_t i = 0; i < mapped.size() && !repeated; ++i) {
+            if (i > 0 && i + 1 == mapped.size() && mapped[i] == mapped[0])
+                break;
+            repeated = m_mesh->IsVisited(mapped[i]);
+            m_mesh->MarkVisited(mapped[i]);
+        }
+        if (!repeated)
+            continue;
         std::vector<int> marker(mapped.size(), 0);
         int next = 0;
         bool failed = false;

@@ -47,6 +47,35 @@ bool IsSegmentTooShortForPoint(const bsm_lineseg* s, const bsm_pos& p)
 
 } // namespace
 
+bool IsPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+{
+    const double nodeLimit = std::fmax(bsm::MinDSqr, bsm::ManufTolSqr);
+    const bsm_pos* nodes[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        if ((*nodes[i] - p).LengthSquared() < nodeLimit)
+            return false;
+        if ((*nodes[(i + 1) % 3] - *nodes[i]).LengthSquared() < 2.0 * bsm::ManufTolSqr)
+            return false;
+    }
+    return PointInTriangle(&a, &b, &c, &p, false) == 1 && !IsBadInsertionLocation(p, a, b, c);
+}
+
+bool IsPlainEdgeInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
+{
+    const double nodeLimit = std::fmax(bsm::MinDSqr, bsm::ManufTolSqr);
+    for (const bsm_pos* n : {&a, &b, &c, &d})
+        if ((*n - p).LengthSquared() < nodeLimit)
+            return false;
+    const bsm_pos* ends[5][2] = {{&a, &b}, {&b, &c}, {&c, &a}, {&a, &d}, {&d, &b}};
+    for (const auto& end : ends)
+        if ((*end[1] - *end[0]).LengthSquared() < 2.0 * bsm::ManufTolSqr)
+            return false;
+    for (int k = 1; k < 5; ++k)
+        if (PointInsideSegment(*ends[k][0], *ends[k][1], p))
+            return false;
+    return PointInsideSegment(a, b, p) && !IsBadInsertionLocation(p, a, b, c) && !IsBadInsertionLocation(p, b, a, d);
+}
+
 bool bsm_mesh::CheckTriangleTooSmall(bsm_triangle* t, const bsm_pos& p) const
 {
     static const wchar_t* const edgeTexts[3] = {L"  LineSeg0 %le < 2* rfl= %le\n", L"  LineSeg1 %le < 2* rfl= %le\n",

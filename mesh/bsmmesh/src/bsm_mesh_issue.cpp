@@ -106,6 +106,118 @@ bsm_triangle* bsm_mesh::IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, 
     return t;
 }
 
+namespace {
+
+// The edge of record r's neighbour across its edge k: the one that joins the
+// same two nodes; -1 when the neighbour does not link back.
+int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r, int k)
+{
+    const bsm_mesh::TriangleRecord& a = records[r];
+    const bsm_mesh::TriangleRecord& b = records[static_cast<size_t>(a.across[k])];
+    const bsm_point* p = a.nodes[k];
+    const bsm_point* q = a.nodes[(k + 1) % 3];
+    for (int j = 0; j < 3; ++j)
+        if (b.across[j] == static_cast<int32_t>(r) && b.nodes[j] == q && b.nodes[(j + 1) % 3] == p)
+            return j;
+    return -1;
+}
+
+} // namespace
+
+bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet)
+{
+    const size_t n = records.size();
+    size_t edges = 0;
+    for (size_t r = 0; r < n; ++r) {
+        const TriangleRecord& t = records[r];
+        for (int k = 0; k < 3; ++k) {
+            if (!t.nodes[k] || t.nodes[k] == t.nodes[(k + 1) % 3])
+                return false;
+            const int32_t o = t.across[k];
+            if (o < -1 || o >= static_cast<int32_t>(n) || o == static_cast<int32_t>(r))
+                return false;
+            if (o >= 0 && MatchingEdge(records, r, k) < 0)
+                return false;
+            if (o < 0 || static_cast<size_t>(o) > r)
+                ++edges;
+        }
+        if (element_hash.Count() > 0 && FindTriangle(t.nodes[0], t.nodes[1], t.nodes[2]))
+            return false;
+    }
+    // A mesh without segments or elements holds none equal to a new one, and
+    // the records' triangles and edges differ from each other: the hashes take
+    // them without looking.
+    const bool findSegments = lineseg_hash.Count() > 0;
+    const bool checkElements = element_hash.Count() > 0;
+    element_hash.Reserve(element_hash.Count() + static_cast<int>(n));
+    lineseg_hash.Reserve(lineseg_hash.Count() + static_cast<int>(edges));
+
+    std::vector<bsm_triangle*> made(n);
+    for (size_t r = 0; r < n; ++r) {
+        const TriangleRecord& rec = records[r];
+        bsm_triangle* t = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+        t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
+        t->has_list_pos = true;
+        ++num_triangles;
+        t->id = bsm::TakeElementId();
+        ++change_count;
+        if (checkElements)
+            element_hash.Insert(t);
+        else
+            element_hash.InsertNew(t);
+        made[r] = t;
+    }
+    std::vector<bsm_lineseg*> segments;
+    segments.reserve(edges);
+    for (size_t r = 0; r < n; ++r) {
+        const TriangleRecord& rec = records[r];
+        bsm_triangle* t = made[r];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t o = rec.across[k];
+            if (o >= 0 && static_cast<size_t>(o) < r)
+                continue; // made with the neighbour
+            bsm_point* p = rec.nodes[k];
+            bsm_point* q = rec.nodes[(k + 1) % 3];
+            bsm_lineseg* s = findSegments ? FindLineSeg(p, q, false) : nullptr;
+            if (!s) {
+                s = NewLineSeg(p, q);
+                s->id = bsm::TakeLineSegId();
+                s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                s->has_list_pos = true;
+                lineseg_hash.InsertNew(s);
+                ++change_count;
+                segments.push_back(s);
+            }
+            t->SetLineSeg(static_cast<unsigned>(k), s);
+            s->AddElement(t);
+            if (o >= 0) {
+                bsm_triangle* other = made[static_cast<size_t>(o)];
+                const int j = MatchingEdge(records, r, k);
+                other->SetLineSeg(static_cast<unsigned>(j), s);
+                s->AddElement(other);
+                t->SetNeighbour(static_cast<unsigned>(k), other);
+                other->SetNeighbour(static_cast<unsigned>(j), t);
+            }
+        }
+    }
+    for (bsm_triangle* t : made) {
+        t->facet = facet;
+        if (facet)
+            facet->AddElement(t);
+        for (bsm_point* p : t->P)
+            p->elem_link = t;
+    }
+    for (bsm_lineseg* s : segments) {
+        OnIssueLineSeg(s);
+        Post(lineseg_issued, s);
+    }
+    for (bsm_triangle* t : made) {
+        OnIssueElement(t);
+        Post(triangle_issued, t);
+    }
+    return true;
+}
+
 bsm_rectangle* bsm_mesh::IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet)
 {
     bsm_point* nodes[4] = {p, q, r, s};

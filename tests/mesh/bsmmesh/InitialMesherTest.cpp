@@ -213,6 +213,86 @@ TEST(InitialMesher, ManyViaPointsAddNoPointOnTheRecoveredSides)
     ExpectSoundMesh(mesh, im, {Rect(0, 0, 1, 1)}, 1.0);
 }
 
+// The triangles of a mesh as sorted triples of sorted node positions.
+std::vector<std::vector<double>> TriangleSet(bsm_mesh& mesh)
+{
+    std::vector<std::vector<double>> set;
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        std::vector<std::pair<double, double>> nodes;
+        for (unsigned i = 0; i < 3; ++i)
+            nodes.emplace_back(e->GetPoint(i)->x(), e->GetPoint(i)->y());
+        std::sort(nodes.begin(), nodes.end());
+        std::vector<double> key;
+        for (const auto& [x, y] : nodes) {
+            key.push_back(x);
+            key.push_back(y);
+        }
+        set.push_back(key);
+    }
+    std::sort(set.begin(), set.end());
+    return set;
+}
+
+struct BulkCase {
+    const char* name;
+    std::vector<Loop> loops;
+    std::vector<bsm_pos> via;
+    double area;
+    bool generalPosition; // no four points on a circle: one Delaunay triangulation
+};
+
+// Inserting the points at once and one by one gives the same mesh where the
+// Delaunay triangulation is unique, and a sound one where it is not (grid
+// points on each other's edges and circles, which the flat build leaves to
+// the one-by-one insertion; points on one circle; pairs of close points).
+TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(0.01, 0.99);
+    std::vector<bsm_pos> random, grid, close;
+    for (int i = 0; i < 1500; ++i)
+        random.emplace_back(u(rng), u(rng), 0);
+    for (int i = 1; i < 20; ++i)
+        for (int j = 1; j < 20; ++j)
+            grid.emplace_back(i / 20.0, j / 20.0, 0);
+    for (int i = 0; i < 300; ++i) {
+        bsm_pos p(u(rng), u(rng), 0);
+        close.push_back(p);
+        close.emplace_back(p.x() + 1e-6, p.y() + 5e-7, 0); // a hundred times MinD from p
+    }
+    auto circleArea = [](double r, int n) { return n * 0.5 * r * r * std::sin(2 * M_PI / n); };
+    const std::vector<BulkCase> cases = {
+        {"random points", {Rect(0, 0, 1, 1)}, random, 1.0, true},
+        {"circle with holes", {Circle(0, 0, 10, 3000), Reversed(Circle(-4, 0, 1, 100)), Reversed(Circle(4, 1, 2, 200))},
+         {}, circleArea(10, 3000), false}, // the holes stay meshed as facets of their own
+        {"grid", {Rect(0, 0, 1, 1)}, grid, 1.0, false},
+        {"close pairs", {Rect(0, 0, 1, 1)}, close, 1.0, false},
+    };
+    for (const BulkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::vector<std::vector<double>>> sets;
+        std::vector<size_t> points;
+        for (bool bulk : {true, false}) {
+            bsm_mesh mesh(L"t", -1);
+            bsm_initial_mesher im(&mesh);
+            im.SetBulkInsertion(bulk);
+            for (const Loop& l : c.loops)
+                im.NewPolygon(l, false, true);
+            for (const bsm_pos& p : c.via)
+                im.AddViaPoint(p);
+            ASSERT_TRUE(im.MakeInitialMesh(false, true)) << (bulk ? "at once" : "one by one");
+            ExpectSoundMesh(mesh, im, c.loops, c.area);
+            sets.push_back(TriangleSet(mesh));
+            points.push_back(mesh.point_list.size());
+        }
+        EXPECT_EQ(points[0], points[1]);
+        if (c.generalPosition)
+            EXPECT_TRUE(sets[0] == sets[1]);
+        else
+            EXPECT_EQ(sets[0].size(), sets[1].size());
+    }
+}
+
 TEST(InitialMesher, TheSameInputGivesTheSameMesh)
 {
     auto run = [] {

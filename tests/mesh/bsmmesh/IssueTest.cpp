@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "MeshTestUtil.h"
+#include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
 
@@ -120,6 +122,70 @@ TEST(Issue, TrianglesShareEdgesAndUnissueKeepsTheSharedOne)
     EXPECT_EQ(d->elem_link, nullptr);
     EXPECT_EQ(mesh.FindTriangle(a, d, b), nullptr);
     EXPECT_EQ(mesh.FindTriangle(c, b, a), t1);
+}
+
+// A triangulation built apart goes in at once: shared edges become one
+// segment, neighbours are linked both ways, hooks hear of everything, an
+// edge the mesh has is reused, and a bad record leaves the mesh untouched.
+TEST(Issue, TriangulationGoesInAtOnceOrNotAtAll)
+{
+    HookMesh mesh;
+    mesh.SetBoundingBox(-1, -1, 0, 2, 2, 0);
+    auto* a = mesh.IssuePoint(0, 0, 0, true, false);
+    auto* b = mesh.IssuePoint(1, 0, 0, true, false);
+    auto* c = mesh.IssuePoint(1, 1, 0, true, false);
+    auto* d = mesh.IssuePoint(0, 1, 0, true, false);
+    auto* e = mesh.IssuePoint(2, 0.5, 0, true, false);
+    bsm_lineseg* existing = mesh.IssueLineSeg(b, e);
+    bsm_facet* facet = mesh.IssueFacet(-1, L"f", 2, -1);
+    mesh.calls.clear();
+    using R = bsm_mesh::TriangleRecord;
+    const std::vector<std::pair<const char*, std::vector<R>>> bad = {
+        {"repeated node", {{{a, b, b}, {-1, -1, -1}}}},
+        {"missing node", {{{a, nullptr, c}, {-1, -1, -1}}}},
+        {"link out of range", {{{a, b, c}, {-1, 5, -1}}}},
+        {"one-sided link", {{{a, b, c}, {-1, -1, 1}}, {{a, c, d}, {-1, -1, -1}}}},
+        {"link to itself", {{{a, b, c}, {0, -1, -1}}}},
+    };
+    for (const auto& [name, records] : bad) {
+        EXPECT_FALSE(mesh.IssueTriangulation(records, facet)) << name;
+        EXPECT_EQ(mesh.element_list.size(), 0u) << name;
+        EXPECT_EQ(mesh.lineseg_list.size(), 1u) << name;
+        EXPECT_TRUE(mesh.calls.empty()) << name;
+    }
+
+    const std::vector<R> good = {{{a, b, c}, {-1, 2, 1}}, {{a, c, d}, {0, -1, -1}}, {{b, e, c}, {-1, -1, 0}}};
+    ASSERT_TRUE(mesh.IssueTriangulation(good, facet));
+    EXPECT_EQ(mesh.num_triangles, 3);
+    EXPECT_EQ(facet->NumElements(), 3);
+    EXPECT_EQ(mesh.lineseg_list.size(), 7u);
+    EXPECT_EQ(mesh.FindLineSeg(b, e), existing);
+    bsm_element* abc = mesh.FindTriangle(a, b, c);
+    bsm_element* acd = mesh.FindTriangle(a, c, d);
+    bsm_element* bec = mesh.FindTriangle(b, e, c);
+    ASSERT_TRUE(abc && acd && bec);
+    EXPECT_EQ(mesh.FindLineSeg(a, c)->NumElements(), 2);
+    EXPECT_EQ(abc->GetNeighbour(2), acd);
+    EXPECT_EQ(acd->GetNeighbour(0), abc);
+    EXPECT_EQ(abc->GetNeighbour(1), bec);
+    EXPECT_EQ(bec->GetNeighbour(2), abc);
+    EXPECT_EQ(abc->GetLineSeg(1), bec->GetLineSeg(2));
+    for (bsm_point* p : {a, b, c, d, e})
+        EXPECT_NE(p->elem_link, nullptr);
+    // Six new segments, then three triangles.
+    EXPECT_EQ(std::count(mesh.calls.begin(), mesh.calls.end(), "+seg"), 6);
+    EXPECT_EQ(std::count(mesh.calls.begin(), mesh.calls.end(), "+tri"), 3);
+    EXPECT_EQ(mesh.calls.back(), "+tri");
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 0));
+
+    // The same triangles again: refused, nothing added.
+    EXPECT_FALSE(mesh.IssueTriangulation(good, facet));
+    EXPECT_EQ(mesh.num_triangles, 3);
+    // Unissued one by one as usual.
+    ASSERT_TRUE(mesh.UnissueElement(abc));
+    EXPECT_EQ(mesh.FindLineSeg(a, b), nullptr);
+    EXPECT_EQ(mesh.FindLineSeg(a, c)->NumElements(), 1);
+    EXPECT_EQ(mesh.FindTriangle(a, c, d), acd);
 }
 
 TEST(Issue, FacetIdsCountersMergeAndRefusal)

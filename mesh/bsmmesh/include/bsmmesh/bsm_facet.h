@@ -31,6 +31,9 @@ public:
     // The element must already name this facet as its owner.
     bool AddElement(bsm_element* e);
     bool RemoveElement(bsm_element* e);
+    // Moves an element from the facet that holds it to the end of this one,
+    // as RemoveElement there and AddElement here do, but keeps its list node.
+    bool TakeElement(bsm_element* e);
     int NumElements() const { return static_cast<int>(elements.size()); }
     bsm_element* FirstElement() const;
     bsm_element* NextElement(const bsm_element* e) const;

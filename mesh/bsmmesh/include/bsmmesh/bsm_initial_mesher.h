@@ -106,6 +106,17 @@ public:
     bool InsertPoints(bool fixInput);
     bool SetupPointList(std::vector<bsm::refptr<bsm_point>>& list);
     bool PreprocessPointList();
+    // Inserts the via points and the polygon points into the super hull in
+    // one pass: their Delaunay triangulation is built apart in flat arrays
+    // and issued into the mesh at once. When the flat build refuses a point
+    // (on or near an edge or a node within the tolerances), every point goes
+    // in one by one through PreprocessPointList and InsertPointsInList
+    // instead. Used when the mesh holds only the super hull; false when
+    // insertion fails.
+    bool InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>& list);
+    bool CanInsertInBulk() const;
+    // On by default; off, every point goes in one by one (for comparisons).
+    void SetBulkInsertion(bool on) { m_bulkInsertion = on; }
     bool SetupPedgesList();
     bool PreserveEdgesInList();
     bool CollectPolygonPointsFromMesh();
@@ -207,6 +218,8 @@ private:
     void CloseInvalidInputFile();
     void RecordInputLoops();
     bsm_point* NearestMeshPoint(const bsm_pos& p) const;
+    // Locates a via point from the last inserted one and inserts it.
+    bool InsertViaPoint(const bsm_pos& v);
     // Where the location of the next input point starts: the element of the
     // point inserted last (null before the first).
     bsm_element* NearElement() const;
@@ -224,7 +237,7 @@ private:
     double m_manufTolSqr = -1.0;
     std::vector<bsm::refptr<bsm_polygon>> m_polygons;
     bool m_meshMade = false;
-    std::vector<bsm_point> m_viaPoints;
+    std::vector<bsm_pos> m_viaPoints;
     bool m_superHull = false;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
@@ -234,6 +247,7 @@ private:
     std::deque<bsm::refptr<recovery_edge>> m_pending;
     bool m_swapOnly = false;
     bool m_checkPolygons = true;
+    bool m_bulkInsertion = true;
     bool m_excuseSelfIntersection = false;
     bool m_verboseMatching = false;
     double m_startTime = 0.0;

@@ -333,6 +333,23 @@ public:
     // id -1 asks for the next free id; an existing id returns that facet.
     bsm_facet* IssueFacet(int32_t type, const AString& facetName, int32_t object2did, int32_t facetId);
     bsm_wire_bond* IssueWireBond(const AString& wireName);
+    // Issues the triangles of a triangulation built apart, in one pass: each
+    // record names its nodes (issued points) and, per edge i (node i to node
+    // i+1), the record on the other side or -1; the records must form a
+    // triangulation (no two with the same nodes, every edge that two records
+    // share linked both ways), as a triangulation builder's output does: it
+    // is checked only for the faults named below. Every shared edge becomes one
+    // segment; an edge the mesh already has is reused. The triangles go on
+    // the facet in record order and each node links to one of them; hooks and
+    // watchers hear of every segment and then every triangle once all are in
+    // place. False, with nothing issued, for a bad record (a missing or
+    // repeated node, a link out of range or one-sided) or a triangle the mesh
+    // already has.
+    struct TriangleRecord {
+        bsm_point* nodes[3];
+        int32_t across[3];
+    };
+    bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet);
     bool UnissuePoint(bsm_point* p);
     bool UnissueLineSeg(bsm_lineseg* seg);
     bool UnissueElement(bsm_element* e);

@@ -39,6 +39,19 @@ bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p);
 // 6/7/8 at corner p1/p2/p3.
 int PointInTriangle(const bsm_pos* p1, const bsm_pos* p2, const bsm_pos* p3, const bsm_pos* pf, bool verbose = false);
 
+// The mesh inserts p into the triangle a b c as three plain triangles: p lies
+// inside it, farther than MinD and the manufacturing tolerance from its
+// nodes and farther than MinD from its edges and from the lines through a
+// node and p, and no edge is shorter than the manufacturing tolerance allows.
+bool IsPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c);
+
+// The mesh splits the segment a-b at p, between the triangles a b c and
+// b a d, into four plain triangles: p lies on the segment within MinD and on
+// no other edge of the two, farther than MinD and the manufacturing
+// tolerance from the four nodes, and no edge is shorter than the
+// manufacturing tolerance allows.
+bool IsPlainEdgeInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d);
+
 bsm_pos ProjectPointOntoPlane(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& p3, const bsm_pos& x);
 
 double TriangleArea(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r);
