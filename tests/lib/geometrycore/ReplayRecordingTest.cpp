@@ -701,6 +701,10 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         [&] { ops->SeparateBody(CSeparateToParameters(mgr, id), parts); },
         [&] { ops->DetachFaces(CDetachFacesToParameters(mgr, id), parts); },
         [&] { ops->DetachEdges(CDetachEdgesToParameters(mgr, id), parts); },
+        [&] { ops->Section(CSectionToParameters(mgr, id, 0)); },
+        [&] { ops->CreateObjectFromFaces(CBodyFromFaceToParameters(mgr, id), parts); },
+        [&] { ops->CreateObjectFromEdges(parts, CBodyFromEdgeToParameters(mgr, id)); },
+        [&] { ops->SweepFaceAlongNormal(CSweepFaceAlongNormalToParameters(mgr, id, mm), parts); },
     };
     {
         AssertCapture capture;
@@ -724,6 +728,8 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         CStitchParameters(mgr).GetBlockName(), CWrapSheetParameters(mgr).GetBlockName(),
         CHelixParameters(mgr, mm).GetBlockName(), CConnectParameters(mgr).GetBlockName(),
         CSeparateToParameters(mgr, id).GetBlockName(), CDetachFacesToParameters(mgr, id).GetBlockName(),
-        CDetachEdgesToParameters(mgr, id).GetBlockName()};
+        CDetachEdgesToParameters(mgr, id).GetBlockName(), CSectionToParameters(mgr, id, 0).GetBlockName(),
+        CBodyFromFaceToParameters(mgr, id).GetBlockName(), CBodyFromEdgeToParameters(mgr, id).GetBlockName(),
+        CSweepFaceAlongNormalToParameters(mgr, id, mm).GetBlockName()};
     EXPECT_EQ(kinds, expected);
 }

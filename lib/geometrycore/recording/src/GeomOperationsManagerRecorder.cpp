@@ -137,6 +137,17 @@ SOLIDRA_RECORDED_OPERATION(bool, Connect, CConnectParameters)
 SOLIDRA_RECORDED_SPLITTING(SeparateBody, CSeparateToParameters)
 SOLIDRA_RECORDED_SPLITTING(DetachFaces, CDetachFacesToParameters)
 SOLIDRA_RECORDED_SPLITTING(DetachEdges, CDetachEdgesToParameters)
+SOLIDRA_RECORDED_SPLITTING(CreateObjectFromFaces, CBodyFromFaceToParameters)
+SOLIDRA_RECORDED_SPLITTING(SweepFaceAlongNormal, CSweepFaceAlongNormalToParameters)
+SOLIDRA_RECORDED_OPERATION(CPart*, Section, CSectionToParameters)
+
+bool CGeomOperationsManagerRecorder::CreateObjectFromEdges(std::vector<IPart*>& newParts,
+                                                           const CBodyFromEdgeToParameters& parameters)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
+        [&] { return CGeomOperationsManager::CreateObjectFromEdges(newParts, parameters); });
+}
 
 #undef SOLIDRA_RECORDED_CREATION
 #undef SOLIDRA_RECORDED_OPERATION

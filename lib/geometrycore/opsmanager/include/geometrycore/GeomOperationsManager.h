@@ -433,15 +433,15 @@ public:
     // of the current coordinate system; the part keeps its body and its
     // history gains the section-to. A plane that misses the body changes
     // nothing and answers null.
-    CPart* Section(const CSectionToParameters& parameters);
+    virtual CPart* Section(const CSectionToParameters& parameters);
     // One new part per listed face (a sheet), edge (a wire) or face swept
     // along its normal (a solid), in list order; the source part keeps its
     // body and its history gains the To operation. An entity the part lacks
     // makes no part (message 122 or 201). False, with message 29 and nothing
     // changed, when the part does not exist.
-    bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts);
-    bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters);
-    bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts);
+    virtual bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters);
+    virtual bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters, std::vector<IPart*>& newParts);
 
     // ---- deletion from the end of histories ----
     // Removes the last operation of each listed top-level part with undo; a

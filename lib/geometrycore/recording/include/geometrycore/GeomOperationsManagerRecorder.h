@@ -73,6 +73,11 @@ public:
     bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts) override;
     bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts) override;
     bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts) override;
+    CPart* Section(const CSectionToParameters& parameters) override;
+    bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters) override;
+    bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters,
+                              std::vector<IPart*>& newParts) override;
     // The ID map arguments are not recorded.
     CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr) override;
     bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
