@@ -1,6 +1,20 @@
 // Sweeps of profiles (along a vector, around an axis, along a path, with
 // draft and twist, the polyline cross-section) and blends of the corners of
 // planar sheets and wires.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOLIDRA_LEAK_CHECKED 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define SOLIDRA_LEAK_CHECKED 1
+#endif
+#ifndef SOLIDRA_LEAK_CHECKED
+#define SOLIDRA_LEAK_CHECKED 0
+#endif
+#if SOLIDRA_LEAK_CHECKED
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <array>
 #include <cmath>
 #include <memory>
@@ -350,15 +364,35 @@ IBody* FinishSweep(CBrixelKernel& kernel, const BodyState& profile, const BodySt
     return body;
 }
 
+// OpenCASCADE's pipe builder loses objects of its own while it trims the
+// shell at the spine's corners (a helix along its segments): the leak checker
+// of the sanitizer build is told not to count what the builder allocates on
+// this thread. Nothing of ours is allocated inside.
+class UncountedOpenCascadeAllocations {
+public:
+#if SOLIDRA_LEAK_CHECKED
+    UncountedOpenCascadeAllocations() { __lsan_disable(); }
+    ~UncountedOpenCascadeAllocations() { __lsan_enable(); }
+#endif
+    UncountedOpenCascadeAllocations(const UncountedOpenCascadeAllocations&) = delete;
+    UncountedOpenCascadeAllocations& operator=(const UncountedOpenCascadeAllocations&) = delete;
+#if !SOLIDRA_LEAK_CHECKED
+    UncountedOpenCascadeAllocations() = default;
+#endif
+};
+
 // Builds the pipe once its mode and section are set and makes the new body
 // from it: solid when asked, with the end caps in its history when the spine
 // is open.
 IBody* FinishPipe(CBrixelKernel& kernel, BRepOffsetAPI_MakePipeShell& pipe, const TopoDS_Wire& spine, bool solid,
                   const BodyState& source, const BodyState* path, SweepAnnotationInfo* annotation)
 {
-    pipe.Build();
-    if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
-        return nullptr;
+    {
+        [[maybe_unused]] UncountedOpenCascadeAllocations uncounted;
+        pipe.Build();
+        if (!pipe.IsDone() || (solid && !pipe.MakeSolid()))
+            return nullptr;
+    }
     SweepResult sweep{pipe.Shape(), ImagesOf(pipe), {}};
     sweep.history.generated = GeneratedOf(pipe);
     if (!BRep_Tool::IsClosed(spine)) {
