@@ -59,7 +59,34 @@ TEST_F(Fixer, CrossingDiagonalsAreSwappedIntoOne)
     EXPECT_DOUBLE_EQ(Area(f2->GetBody()), 4.0);
     EXPECT_TRUE(log.Contains("SFPBD::CI      0: Collected 0 pepe, 0 peunpe, 0 unpepe, 1 unpeunpe Cuts 1"));
     EXPECT_TRUE(log.Contains("Swapped 1 Quads! Failed 0 unpe_unpe"));
+    EXPECT_TRUE(log.Contains("SFPBD::ACV      Collected 0 pairs of verts to align"));
     EXPECT_TRUE(f2->GetBody()->BodyMeshIsOK(false, false, 0, false));
+}
+
+// Outside the preserved mode a crossing counts only when at least three of
+// the four ends are already shared: the diagonals of two offset squares cross
+// but share no end, and are neither recorded nor counted as strict.
+TEST_F(Fixer, CrossingsNeedThreeSharedEnds)
+{
+    struct Case {
+        double offset;
+        int strict;
+    } cases[] = {{0.0, 1}, {0.5, 0}};
+    for (const Case& c : cases) {
+        SdrModel model;
+        modeltest::SetUpModel(model);
+        const double o = c.offset;
+        SdrFace* f1 = DiagonalSquare(model, 1);
+        SdrFace* f2 = AddSheet(model, 2, {{o, o, 0}, {2 + o, o, 0}, {2 + o, 2 + o, 0}, {o, 2 + o, 0}},
+                               {{0, 1, 3}, {1, 2, 3}});
+        IncompatibleFacetingFixer fixer(f1, f2, &model);
+        int strict = -1;
+        EXPECT_FALSE(fixer.SwapQuads(true, 0, strict));
+        EXPECT_EQ(strict, c.strict) << o;
+        EXPECT_EQ(IncompatibleFacetingFixer::Crossings(IncompatibleFacetingFixer::kInteriorInterior).size(),
+                  static_cast<size_t>(c.strict))
+            << o;
+    }
 }
 
 // A vertex of face2 in the middle of face1's diagonal lies on an interior
@@ -199,6 +226,12 @@ TEST_F(Fixer, DentedEdgesAreRefinedTowardsTheReference)
     IncompatibleFacetingFixer::Reference reference;
     IncompatibleFacetingFixer::CopyFacetTriangles(FacetOf(roof), reference);
     ASSERT_EQ(reference.size(), 4u);
+    // A point above the roof's apex projects into its faces; a point beyond
+    // the roof's edge onto the nearest plane of all.
+    EXPECT_NEAR(IncompatibleFacetingFixer::NearestReferencePoint(bsm_pos(1, 0.9, 0.45), reference).z(), 0.45, 1e-9);
+    const bsm_pos outside = IncompatibleFacetingFixer::NearestReferencePoint(bsm_pos(1, -1, 0), reference);
+    EXPECT_NEAR(outside.y(), -0.8, 1e-9);
+    EXPECT_NEAR(outside.z(), -0.4, 1e-9);
     SdrEdge* selected = nullptr;
     double before = -1.0;
     EXPECT_EQ(fixer.CountDentedEdges(FacetOf(flat), reference, selected, before), 1);
