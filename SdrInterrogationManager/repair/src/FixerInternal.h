@@ -23,6 +23,16 @@ struct Lists {
     IncompatibleFacetingFixer::Reference reference1, reference2, selected;
     // Flipped by every swap pass before its walk: false walks forwards.
     bool backwards = true;
+    // Empties every list but the reference lists (storage kept).
+    void EmptyWorkLists()
+    {
+        edgeRecords.clear();
+        interiorRecords.clear();
+        pairs.clear();
+        for (auto& c : crossings)
+            c.clear();
+        selected.clear();
+    }
 };
 Lists& Shared();
 

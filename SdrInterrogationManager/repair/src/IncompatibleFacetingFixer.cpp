@@ -77,14 +77,9 @@ void IncompatibleFacetingFixer::ResetWorkLists(bool release)
         l = iff::Lists();
         return;
     }
-    l.edgeRecords.clear();
-    l.interiorRecords.clear();
-    l.pairs.clear();
-    for (auto& c : l.crossings)
-        c.clear();
+    l.EmptyWorkLists();
     l.reference1.clear();
     l.reference2.clear();
-    l.selected.clear();
 }
 
 IncompatibleFacetingFixer::IncompatibleFacetingFixer(SdrFace* face1, SdrFace* face2, SdrModel* model)
@@ -95,6 +90,8 @@ IncompatibleFacetingFixer::IncompatibleFacetingFixer(SdrFace* face1, SdrFace* fa
     mBody1 = face1 ? face1->GetBody() : nullptr;
     mBody2 = face2 ? face2->GetBody() : nullptr;
 }
+
+IncompatibleFacetingFixer::~IncompatibleFacetingFixer() { iff::Shared().EmptyWorkLists(); }
 
 SdrBody* IncompatibleFacetingFixer::OwnerOf(SdrFacet* facet) const
 {

@@ -40,6 +40,8 @@ bool SharedVertexAt(SdrFace* a, SdrFace* b, const bsm_pos& p)
 class Fixer : public ::testing::Test {
 protected:
     void SetUp() override { modeltest::SetUpModel(m); }
+    // The reference lists hold vertices of the model: they go first.
+    void TearDown() override { IncompatibleFacetingFixer::ResetWorkLists(true); }
     SdrModel m;
 };
 

@@ -66,6 +66,10 @@ public:
     enum CrossingList { kBoundaryBoundary, kBoundaryInterior, kInteriorBoundary, kInteriorInterior };
 
     IncompatibleFacetingFixer(SdrFace* face1, SdrFace* face2, SdrModel* model);
+    // Empties the record, pair, crossing and selection lists (their storage
+    // kept): no list holds a vertex past the fixer's life. The reference
+    // lists stay for the next fixer.
+    ~IncompatibleFacetingFixer();
     IncompatibleFacetingFixer(const IncompatibleFacetingFixer&) = delete;
     IncompatibleFacetingFixer& operator=(const IncompatibleFacetingFixer&) = delete;
 
