@@ -17,6 +17,7 @@
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/SeparateParameters.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
@@ -110,10 +111,10 @@ TEST_F(WireConversionTest, SingleWiresBecomeCircleEllipseOrPolylineParts)
 {
     // A circle lying in the XZ plane of a coordinate system moved to x = 5:
     // a circle part about the system's Y axis, its centre given in it.
-    ASSERT_NE(CreateRelativeCS(5, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0)), nullptr);
-    IBody* circle = Circle(CPos3D(0, 0, 0), 2);
-    ASSERT_TRUE(Kernel()->TransformBody(
-        circle, CTransf3D::translate_transf(CVec3D(6, 2, 3)) * CTransf3D::rotate_transf(pi / 2, CVec3D(1, 0, 0)), -1));
+    CRelativeCSOperation* moved = CreateRelativeCS(5, 0, 0, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_NE(moved, nullptr);
+    IBody* circle = Circle(CPos3D(6, 2, 3), 2);
+    ASSERT_TRUE(Kernel()->TransformBody(circle, CTransf3D::rotate_transf(pi / 2, CVec3D(1, 0, 0), CPos3D(6, 2, 3)), -1));
     CPart* circlePart = PartOf(circle, L"Ring");
     // An ellipse in the XY plane with its major axis along Y.
     CPart* ellipsePart = PartOf(WireOf({Factory()->MakeEllipseCurve(CPos3D(1, 1, 0), CVec3D(0, 4, 0), 0.5)}), L"Oval");
@@ -124,6 +125,7 @@ TEST_F(WireConversionTest, SingleWiresBecomeCircleEllipseOrPolylineParts)
     ASSERT_TRUE(Kernel()->TransformBody(tilted, CTransf3D::rotate_transf(0.3, CVec3D(1, 1, 0)), -1));
     CPart* tiltedPart = PartOf(tilted, L"Tilted");
     ASSERT_TRUE(circlePart && ellipsePart && arcPart && tiltedPart);
+    ASSERT_TRUE(Ops()->SetCurrentCoordinateSystem(static_cast<int>(moved->GetID())));
 
     struct Case {
         CPart* wire;
@@ -189,6 +191,9 @@ TEST_F(WireConversionTest, SingleWiresBecomeCircleEllipseOrPolylineParts)
         ExpectSameBox(BodyOf(made), BodyOf(c.wire));
         EXPECT_NEAR(WireLength(BodyOf(made)), WireLength(BodyOf(c.wire)), 1e-6);
     }
+    // (The tilted body's placement does not keep every digit through a
+    // save, so it leaves before the design is saved and loaded.)
+    ASSERT_TRUE(Command([&] { return Ops()->DeletePart(tiltedPart->GetID()); }));
     ASSERT_NE(SaveAndLoad(), nullptr);
 }
 

@@ -40,7 +40,7 @@ bool CGeomOperationsManager::AppendPieceParts(CGeometryOperation* to, CPart* par
         AddPartWithUndo(from, tip, newPart, to, -1);
         if (newPart) {
             newPart->CopyAttributesFrom(*part);
-            if (nameSuffix.IsEmpty())
+            if (nameSuffix.empty())
                 NamePartFromBody(newPart, part, newPart->GetCurrentBody());
             else
                 newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + nameSuffix));

@@ -375,7 +375,7 @@ void CGeomOperationsManager::NamePartFromBody(CPart* newPart, const CPart* sourc
     if (!newPart || !body || !sourcePart)
         return;
     AString name = body->GetName();
-    if (name.IsEmpty()) {
+    if (name.empty()) {
         newPart->AssignAttributes(*sourcePart);
         name = sourcePart->GetName();
     } else {
