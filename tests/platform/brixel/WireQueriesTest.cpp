@@ -16,6 +16,19 @@ BodyPtr WireOf(INativeKernelFactory* factory, INativeKernel* kernel, const std::
         factory->ReleaseCurve(c);
     return wire;
 }
+
+// What the kernel answers about a wire as a conic.
+struct Conic {
+    CPos3D centre;
+    CVec3D major;
+    double ratio = 0, start = 0, end = 0;
+    CUnitVector3D normal;
+    int segments = -1;
+    bool Query(INativeKernel* kernel, IBody* body, int index)
+    {
+        return kernel->GetWireConicData(body, centre, major, ratio, start, end, normal, segments, index);
+    }
+};
 } // namespace
 
 TEST_F(WireQueriesTest, ClosedWireOfLineArcAndSplineIsDescribedInOrder)
@@ -49,12 +62,7 @@ TEST_F(WireQueriesTest, ClosedWireOfLineArcAndSplineIsDescribedInOrder)
     EXPECT_EQ(points.front().y(), points.back().y());
 
     // No conic; no wire of index 1; a solid has none.
-    CPos3D centre;
-    CVec3D major;
-    double ratio = 0, start = 0, end = 0;
-    CUnitVector3D normal;
-    int n = -1;
-    EXPECT_FALSE(kernel->GetWireConicData(wire.get(), centre, major, ratio, start, end, normal, n, 0));
+    EXPECT_FALSE(Conic().Query(kernel, wire.get(), 0));
     points.clear();
     EXPECT_FALSE(kernel->GetWirePolylineData(wire.get(), points, segments, closed, counts, 1));
     EXPECT_TRUE(points.empty());
@@ -79,27 +87,19 @@ TEST_F(WireQueriesTest, ConicsAreFoundAcrossTheirEdges)
         double ratio;
     };
     for (const Case& c : {Case{halves.get(), CPos3D(1, 0, 1), 2, 1}, Case{ellipse.get(), CPos3D(0, 0, 0), 3, 0.5}}) {
-        CPos3D centre;
-        CVec3D major;
-        double ratio = 0, start = 0, end = 0;
-        CUnitVector3D normal;
-        int n = -1;
-        ASSERT_TRUE(kernel->GetWireConicData(c.body, centre, major, ratio, start, end, normal, n, 0));
-        EXPECT_NEAR((centre - c.centre).Length(), 0, 1e-9);
-        EXPECT_NEAR(major.Length(), c.major, 1e-9);
-        EXPECT_NEAR(ratio, c.ratio, 1e-9);
-        EXPECT_NEAR(std::fabs(end - start), 2 * std::numbers::pi, 1e-9);
-        EXPECT_NEAR(std::fabs(normal.z()), 1, 1e-12);
-        EXPECT_EQ(n, 0);
+        Conic found;
+        ASSERT_TRUE(found.Query(kernel, c.body, 0));
+        EXPECT_NEAR((found.centre - c.centre).Length(), 0, 1e-9);
+        EXPECT_NEAR(found.major.Length(), c.major, 1e-9);
+        EXPECT_NEAR(found.ratio, c.ratio, 1e-9);
+        EXPECT_NEAR(std::fabs(found.end - found.start), 2 * std::numbers::pi, 1e-9);
+        EXPECT_NEAR(std::fabs(found.normal.z()), 1, 1e-12);
+        EXPECT_EQ(found.segments, 0);
     }
     // The ellipse's major axis is along y.
-    CPos3D centre;
-    CVec3D major;
-    double ratio = 0, start = 0, end = 0;
-    CUnitVector3D normal;
-    int n = -1;
-    ASSERT_TRUE(kernel->GetWireConicData(ellipse.get(), centre, major, ratio, start, end, normal, n, 0));
-    EXPECT_NEAR(std::fabs(major.y()), 3, 1e-9);
+    Conic found;
+    ASSERT_TRUE(found.Query(kernel, ellipse.get(), 0));
+    EXPECT_NEAR(std::fabs(found.major.y()), 3, 1e-9);
 }
 
 TEST_F(WireQueriesTest, UncoveringEverySheetFaceLeavesItsBoundary)

@@ -56,6 +56,37 @@ int WireCount(const IBody& body)
     body.GetTopologyCounts(lumps, wires, shells, faces, loops, edges, coedges, vertices);
     return wires;
 }
+// The wire part's current body and the main instance with its kernel, each
+// asserted; false when one is missing.
+struct WireInputs {
+    IBody* body = nullptr;
+    CGeometryManagerInstance* main = nullptr;
+    INativeKernel* kernel = nullptr;
+};
+
+bool GetWireInputs(CGeometryManager* mgr, IPart* wirePart, WireInputs& inputs)
+{
+    TAV_ASSERT_TEXT(wirePart, "wirePart");
+    inputs.body = wirePart ? wirePart->GetCurrentBody() : nullptr;
+    TAV_ASSERT_TEXT(!wirePart || inputs.body, "iWireBody");
+    inputs.main = mgr->GetMainInstance();
+    TAV_ASSERT_TEXT(inputs.main, "mgrInst");
+    inputs.kernel = inputs.main ? inputs.main->GetNativeKernel() : nullptr;
+    TAV_ASSERT_TEXT(!inputs.main || inputs.kernel, "nativeKernel");
+    return inputs.body && inputs.kernel;
+}
+
+// The inverse of the coordinate system's transform in the instance (asserted
+// "transf"); false when there is none or it cannot be inverted.
+bool InverseCSTransform(const CGeometryManagerInstance& main, int csID, CTransf3D& inverse)
+{
+    const CTransf3D* transform = main.FindCSTransform(csID);
+    TAV_ASSERT_TEXT(transform, "transf");
+    bool invertible = false;
+    if (transform)
+        inverse = transform->Inverse(&invertible);
+    return invertible;
+}
 } // namespace
 
 // ---- one wire ----
@@ -63,21 +94,15 @@ int WireCount(const IBody& body)
 CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAligned, int wireIndex)
 {
     notAligned = false;
-    TAV_ASSERT_TEXT(wirePart, "wirePart");
-    IBody* body = wirePart ? wirePart->GetCurrentBody() : nullptr;
-    TAV_ASSERT_TEXT(!wirePart || body, "iWireBody");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    TAV_ASSERT_TEXT(main, "mgrInst");
-    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
-    TAV_ASSERT_TEXT(!main || kernel, "nativeKernel");
-    if (!body || !kernel)
+    WireInputs in;
+    if (!GetWireInputs(m_geomManager, wirePart, in))
         return nullptr;
     CPos3D centre;
     CVec3D majorAxis;
     double ratio = 0, start = 0, end = 0;
     CUnitVector3D normal(-10, -10, -10);
     int segments = 0;
-    if (!kernel->GetWireConicData(body, centre, majorAxis, ratio, start, end, normal, segments, wireIndex))
+    if (!in.kernel->GetWireConicData(in.body, centre, majorAxis, ratio, start, end, normal, segments, wireIndex))
         return nullptr;
     if (std::fabs(std::fabs(end - start) - kFullTurn) > kConicTolerance)
         return nullptr;
@@ -94,11 +119,8 @@ CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAlig
     }
     ICoordinateSystem* cs = GetCoordinateSystem(csID);
     TAV_ASSERT_TEXT(cs, "ics");
-    const CTransf3D* transform = main->FindCSTransform(csID);
-    TAV_ASSERT_TEXT(transform, "transf");
-    bool invertible = false;
-    const CTransf3D inverse = transform ? transform->Inverse(&invertible) : CTransf3D();
-    if (!cs || !invertible)
+    CTransf3D inverse;
+    if (!cs || !InverseCSTransform(*in.main, csID, inverse))
         return nullptr;
     const CPos3D local = inverse * centre;
     const int units = m_geomManager->GetModelUnits();
@@ -132,20 +154,14 @@ CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAlig
 
 CPart* CGeomOperationsManager::ConvertWireToPolylinePart(IPart* wirePart, bool useCurrentCS, int wireIndex)
 {
-    TAV_ASSERT_TEXT(wirePart, "wirePart");
-    IBody* body = wirePart ? wirePart->GetCurrentBody() : nullptr;
-    TAV_ASSERT_TEXT(!wirePart || body, "iWireBody");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
-    TAV_ASSERT_TEXT(main, "mgrInst");
-    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
-    TAV_ASSERT_TEXT(!main || kernel, "nativeKernel");
-    if (!body || !kernel)
+    WireInputs in;
+    if (!GetWireInputs(m_geomManager, wirePart, in))
         return nullptr;
     std::vector<CPos3D> points;
     std::vector<std::pair<int, int>> segments;
     std::vector<int> counts;
     bool closed = false;
-    if (!kernel->GetWirePolylineData(body, points, segments, closed, counts, wireIndex)) {
+    if (!in.kernel->GetWirePolylineData(in.body, points, segments, closed, counts, wireIndex)) {
         PostWireMessage(127);
         return nullptr;
     }
@@ -153,11 +169,8 @@ CPart* CGeomOperationsManager::ConvertWireToPolylinePart(IPart* wirePart, bool u
     if (useCurrentCS) {
         cs = GetCurrentCoordinateSystem();
         TAV_ASSERT_TEXT(cs, "ics");
-        const CTransf3D* transform = m_currentCS ? main->FindCSTransform(m_currentCS->GetID()) : nullptr;
-        TAV_ASSERT_TEXT(transform, "transf");
-        bool invertible = false;
-        const CTransf3D inverse = transform ? transform->Inverse(&invertible) : CTransf3D();
-        if (!cs || !invertible)
+        CTransf3D inverse;
+        if (!cs || !m_currentCS || !InverseCSTransform(*in.main, m_currentCS->GetID(), inverse))
             return nullptr;
         for (CPos3D& point : points)
             point = inverse * point;
@@ -193,6 +206,17 @@ bool CGeomOperationsManager::CheckWirePart(int partID)
     return false;
 }
 
+CPart* CGeomOperationsManager::WirePartToRebuild(int partID, IBody*& body)
+{
+    if (!CheckWirePart(partID))
+        return nullptr;
+    CPart* wirePart = FindPart(partID, false);
+    TAV_ASSERT_TEXT(wirePart, "wirePart");
+    body = wirePart ? wirePart->GetCurrentBody() : nullptr;
+    TAV_ASSERT_TEXT(!wirePart || body, "iWireBody");
+    return body ? wirePart : nullptr;
+}
+
 CPart* CGeomOperationsManager::ConvertWirePiece(CPart* wirePart, bool useCurrentCS, int wireIndex)
 {
     bool notAligned = false;
@@ -207,13 +231,9 @@ CPart* CGeomOperationsManager::ConvertWirePiece(CPart* wirePart, bool useCurrent
 
 CPart* CGeomOperationsManager::RebuildWireAsCoveredSheet(int partID, bool useCurrentCS)
 {
-    if (!CheckWirePart(partID))
-        return nullptr;
-    CPart* wirePart = FindPart(partID, false);
-    TAV_ASSERT_TEXT(wirePart, "wirePart");
-    IBody* body = wirePart ? wirePart->GetCurrentBody() : nullptr;
-    TAV_ASSERT_TEXT(!wirePart || body, "iWireBody");
-    if (!body)
+    IBody* body = nullptr;
+    CPart* wirePart = WirePartToRebuild(partID, body);
+    if (!wirePart)
         return nullptr;
     const int n = WireCount(*body);
     std::vector<CPart*> newParts;
@@ -267,13 +287,9 @@ void CGeomOperationsManager::TakeOverSourceName(CPart* newPart, const AString& s
 CPart* CGeomOperationsManager::RebuildWireAsPolylines(int partID, bool deleteWire, bool useCurrentCS,
                                                       CSolidraIDMap* idMap)
 {
-    if (!CheckWirePart(partID))
-        return nullptr;
-    CPart* wirePart = FindPart(partID, false);
-    TAV_ASSERT_TEXT(wirePart, "wirePart");
-    IBody* body = wirePart ? wirePart->GetCurrentBody() : nullptr;
-    TAV_ASSERT_TEXT(!wirePart || body, "iWireBody");
-    if (!body)
+    IBody* body = nullptr;
+    CPart* wirePart = WirePartToRebuild(partID, body);
+    if (!wirePart)
         return nullptr;
     const int n = WireCount(*body);
     CUniteParameters unite(m_geomManager, m_geomManager->GetModelUnits(), false, id::invalidID);

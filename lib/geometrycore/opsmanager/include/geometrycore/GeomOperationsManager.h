@@ -780,6 +780,9 @@ private:
     // attributes, and keeps the name it was created with.
     CPart* AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
                          CGeometryDependencyObject* sourceTip);
+    // The top-level part that passes CheckWirePart, with its body; null when
+    // either is missing.
+    CPart* WirePartToRebuild(int partID, IBody*& body);
     // One wire of the wire part as a conic part, else a polyline part, with
     // the wire part's attributes but its name; null when it gives none.
     CPart* ConvertWirePiece(CPart* wirePart, bool useCurrentCS, int wireIndex);
