@@ -72,8 +72,11 @@ protected:
     // The bodies joined into one (the first) as separate pieces.
     IBody* Combined(std::vector<IBody*> bodies)
     {
-        if (bodies.size() > 1 && !Kernel()->CombineBodies(bodies, -1))
+        if (bodies.size() > 1 && !Kernel()->CombineBodies(bodies, -1)) {
+            for (IBody* body : bodies)
+                BodyPtr dropped(body);
             return nullptr;
+        }
         for (size_t i = 1; i < bodies.size(); ++i)
             bodies[i]->ReleaseBody();
         return bodies.front();
