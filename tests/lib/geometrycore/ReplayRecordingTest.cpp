@@ -705,6 +705,8 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         [&] { ops->CreateObjectFromFaces(CBodyFromFaceToParameters(mgr, id), parts); },
         [&] { ops->CreateObjectFromEdges(parts, CBodyFromEdgeToParameters(mgr, id)); },
         [&] { ops->SweepFaceAlongNormal(CSweepFaceAlongNormalToParameters(mgr, id, mm), parts); },
+        [&] { ops->ConvertWireToPolyline(id, true, false); },
+        [&] { ops->GenerateHistory(id, false, true, nullptr); },
     };
     {
         AssertCapture capture;
@@ -730,6 +732,8 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         CSeparateToParameters(mgr, id).GetBlockName(), CDetachFacesToParameters(mgr, id).GetBlockName(),
         CDetachEdgesToParameters(mgr, id).GetBlockName(), CSectionToParameters(mgr, id, 0).GetBlockName(),
         CBodyFromFaceToParameters(mgr, id).GetBlockName(), CBodyFromEdgeToParameters(mgr, id).GetBlockName(),
-        CSweepFaceAlongNormalToParameters(mgr, id, mm).GetBlockName()};
+        CSweepFaceAlongNormalToParameters(mgr, id, mm).GetBlockName(),
+        GeomCoreReplay::CConvertWireToPolylineParametersReplay(mgr).GetBlockName(),
+        GeomCoreReplay::CGenerateHistoryParametersReplay(mgr).GetBlockName()};
     EXPECT_EQ(kinds, expected);
 }

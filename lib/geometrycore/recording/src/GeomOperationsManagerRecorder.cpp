@@ -249,6 +249,25 @@ CPart* CGeomOperationsManagerRecorder::ClonePart(int partID)
         [&] { return CGeomOperationsManager::ClonePart(partID); });
 }
 
+CPart* CGeomOperationsManagerRecorder::ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS)
+{
+    const GeomCoreReplay::CConvertWireToPolylineParametersReplay record(GetGeometryManager(), partID, deleteWire,
+                                                                        useCurrentCS);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::ConvertWireToPolyline(partID, deleteWire, useCurrentCS); });
+}
+
+CPart* CGeomOperationsManagerRecorder::GenerateHistory(int partID, bool deleteSource, bool useCurrentCS,
+                                                       CSolidraIDMap* idMap)
+{
+    const GeomCoreReplay::CGenerateHistoryParametersReplay record(GetGeometryManager(), partID, deleteSource,
+                                                                  useCurrentCS);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::GenerateHistory(partID, deleteSource, useCurrentCS, idMap); });
+}
+
 bool CGeomOperationsManagerRecorder::RemoveEdge(int edgeID)
 {
     const GeomCoreReplay::CRemoveEdgeParametersReplay record(GetGeometryManager(), edgeID);

@@ -95,6 +95,9 @@ public:
     bool RemoveEdge(int edgeID) override;
     // A clone-to record of the part (its "Operation" carries "PartId").
     CPart* ClonePart(int partID) override;
+    // The part and the two flags; the ID map is not recorded.
+    CPart* ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS) override;
+    CPart* GenerateHistory(int partID, bool deleteSource, bool useCurrentCS, CSolidraIDMap* idMap) override;
 
     // ---- records of their own ----
     bool DeletePart(int partID) override;
