@@ -65,6 +65,7 @@ class CRegionParameters;
 class CBoxParameters;
 class CPartOperationsDeltaState;
 class CDependencyGraphDeltaState;
+class CReferencedOperationsDeltaState;
 class CChamferParameters;
 class CFilletParameters;
 class CAxisSweepParameters;
@@ -112,6 +113,7 @@ class ISolidraIDMap;
 class DefeatureParameters;
 class MendParameters;
 class ICoordinateSystem;
+class IGeometryManagerInstance;
 class IUndoManager;
 class Variable;
 class VariableValues;
@@ -291,7 +293,7 @@ public:
     // finds: failed faces, edges and vertices in their maps, failures of the
     // body as general errors; `hasErrors` and `resultCode` (0 sound, 1 not)
     // tell the outcome. False for a part without a body.
-    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
+    virtual bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
@@ -489,15 +491,16 @@ public:
     void NamePartFromBody(CPart* newPart, const CPart* sourcePart, const IBody* body);
 
     // ---- deletion from the end of histories ----
-    // Removes the last operation of each listed top-level part with undo; a
-    // part with its creating operation alone keeps it (message 145). The parts
-    // the removed operations had consumed return to the top level under
-    // unique names. Then the model regenerates. Missing parts are skipped.
+    // Removes the last operation of each listed top-level part with undo, as
+    // DeleteOperations removes any operation; a part with its creating
+    // operation alone keeps it (message 145). Missing parts are skipped.
     virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
     // Removes the listed operations (by part ID, in list order) from their
     // parts' histories with undo; the creating operation always stays, and a
-    // split's edit takes its split along. Unknown parts and operations are
-    // skipped. Then the model regenerates. True.
+    // split's edit takes its split along. What was built on a removed
+    // operation is built on the one before it; the parts it had consumed
+    // return to the top level under unique names. Unknown parts and
+    // operations are skipped. Then the model regenerates. True.
     virtual bool DeleteOperations(const CDeleteOperationParameters& parameters);
     // Removes the operation at `index` (never 0) of the part's history with
     // undo: its children then rest on the operation before it in the same
@@ -594,6 +597,11 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
     void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
+    // Re-evaluates all derived data of the instance, then its region part,
+    // the all-objects list and the entity lists (with undo when `withUndo`).
+    // An instance that is not one of this geometry core's asserts and
+    // nothing is done.
+    virtual void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo);
     // The region part: the part whose body ID is the kept region identity's.
     bool HasRegion() const;
     bool IsRegionPart(int partID) const;
@@ -760,10 +768,12 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
-    // Before an operation leaves the end of the part's history: what is built
-    // on it (another part's clone, say) is built on the operation before it
-    // instead, and refers to that one's ID, with undo.
-    void RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed);
+    // Before the operation at `index` of the part's history leaves it: what
+    // is built on it (the next operation, another part's clone) is built on
+    // the operation before it instead. The edge changes go into `graph`; the
+    // answer records the children's new reference (null when none moved).
+    std::unique_ptr<CReferencedOperationsDeltaState> RelinkChildrenToPreviousOperation(
+        CPart* part, CGeometryDependencyObject* removed, size_t index, CDependencyGraphDeltaState& graph);
     // The duplicates along a line and around an axis: one template over the
     // To, From and edit classes.
     // The body-from-face, body-from-edge and sweep-face creators: one

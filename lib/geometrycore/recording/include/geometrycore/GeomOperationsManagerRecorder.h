@@ -57,6 +57,8 @@ public:
                             std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox) override;
     // The healing parameters are recorded, not the mode.
     bool HealObject(int mode, const MendParameters& parameters) override;
+    // The analysis parameters are recorded, not the result holder.
+    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters) override;
     bool Defeature(const DefeatureParameters& parameters) override;
     bool Imprint(const CImprintParameters& parameters) override;
     bool ImprintProjection(const CProjectParameters& parameters) override;
@@ -108,6 +110,7 @@ public:
     bool DeleteLastOperation(const std::vector<int>& partIDs) override;
     void PurgeHistory(const std::vector<int>& partIDs) override;
     void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
+    void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo) override;
     // The block the copy produced is kept, whatever the copy answered.
     bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
     bool PasteParts(const io::CBlock& block, ISolidraIDMap& map) override;
