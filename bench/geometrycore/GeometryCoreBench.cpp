@@ -124,6 +124,31 @@ INativeKernelFactory* Factory()
     return factory;
 }
 
+// A kernel of the benchmark's own, released when it ends; none (the
+// benchmark skipped) when the kernel library does not load.
+class OwnKernel {
+public:
+    explicit OwnKernel(benchmark::State& state)
+    {
+        INativeKernelFactory* factory = Factory();
+        if (factory)
+            m_kernel = factory->CreateKernel(0);
+        else
+            state.SkipWithError("the kernel library does not load");
+    }
+    ~OwnKernel()
+    {
+        if (m_kernel)
+            m_kernel->ReleaseKernel();
+    }
+    OwnKernel(const OwnKernel&) = delete;
+    OwnKernel& operator=(const OwnKernel&) = delete;
+    INativeKernel* Get() const { return m_kernel; }
+
+private:
+    INativeKernel* m_kernel = nullptr;
+};
+
 // The design with its variable and the editor's stand-ins.
 class Design {
 public:
@@ -196,19 +221,16 @@ private:
 
 void Kernel(benchmark::State& state)
 {
-    INativeKernelFactory* factory = Factory();
-    if (!factory) {
-        state.SkipWithError("the kernel library does not load");
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
         return;
-    }
-    INativeKernel* kernel = factory->CreateKernel(0);
     {
         Blocks blocks(*kernel);
         int64_t i = 0;
         for (auto _ : state)
             blocks.Make(LengthOfIteration(i++));
     }
-    kernel->ReleaseKernel();
     state.SetItemsProcessed(state.iterations() * kParts);
 }
 
@@ -442,12 +464,10 @@ double ExpectedVolume(double width)
 
 void KernelHistory(benchmark::State& state)
 {
-    INativeKernelFactory* factory = Factory();
-    if (!factory) {
-        state.SkipWithError("the kernel library does not load");
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
         return;
-    }
-    INativeKernel* kernel = factory->CreateKernel(0);
     {
         HistoryBodies bodies(*kernel);
         int64_t i = 0;
@@ -455,7 +475,6 @@ void KernelHistory(benchmark::State& state)
             if (!bodies.Make(WidthOfIteration(i++)))
                 state.SkipWithError("the kernel could not make the history");
     }
-    kernel->ReleaseKernel();
 }
 
 void RegenerateHistory(benchmark::State& state)
@@ -486,12 +505,10 @@ double ThreadSeconds()
 
 void HistoryPairs(benchmark::State& state)
 {
-    INativeKernelFactory* factory = Factory();
-    if (!factory) {
-        state.SkipWithError("the kernel library does not load");
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
         return;
-    }
-    INativeKernel* kernel = factory->CreateKernel(0);
     {
         HistoryBodies bodies(*kernel);
         HistoryDesign design;
@@ -536,7 +553,6 @@ void HistoryPairs(benchmark::State& state)
             }
         }
     }
-    kernel->ReleaseKernel();
 }
 
 } // namespace
