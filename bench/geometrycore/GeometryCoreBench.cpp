@@ -23,7 +23,14 @@
 //   (sheet, sweep, fillet, cut, 35 copies rotated and joined), the bodies
 //   kept until the next change.
 // - RegenerateHistory: the command.
+// - HistoryPairs: both in one loop, a kernel pass and a regeneration in
+//   turn (the order swapping each iteration), each timed on the thread's CPU
+//   clock. On a shared machine the load changes within seconds; a pair taken
+//   side by side sees one load, so the median of the pairs' ratios is what
+//   the two separate benchmarks estimate, with far less noise.
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <numbers>
 #include <memory>
@@ -117,6 +124,31 @@ INativeKernelFactory* Factory()
     return factory;
 }
 
+// A kernel of the benchmark's own, released when it ends; none (the
+// benchmark skipped) when the kernel library does not load.
+class OwnKernel {
+public:
+    explicit OwnKernel(benchmark::State& state)
+    {
+        INativeKernelFactory* factory = Factory();
+        if (factory)
+            m_kernel = factory->CreateKernel(0);
+        else
+            state.SkipWithError("the kernel library does not load");
+    }
+    ~OwnKernel()
+    {
+        if (m_kernel)
+            m_kernel->ReleaseKernel();
+    }
+    OwnKernel(const OwnKernel&) = delete;
+    OwnKernel& operator=(const OwnKernel&) = delete;
+    INativeKernel* Get() const { return m_kernel; }
+
+private:
+    INativeKernel* m_kernel = nullptr;
+};
+
 // The design with its variable and the editor's stand-ins.
 class Design {
 public:
@@ -189,19 +221,16 @@ private:
 
 void Kernel(benchmark::State& state)
 {
-    INativeKernelFactory* factory = Factory();
-    if (!factory) {
-        state.SkipWithError("the kernel library does not load");
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
         return;
-    }
-    INativeKernel* kernel = factory->CreateKernel(0);
     {
         Blocks blocks(*kernel);
         int64_t i = 0;
         for (auto _ : state)
             blocks.Make(LengthOfIteration(i++));
     }
-    kernel->ReleaseKernel();
     state.SetItemsProcessed(state.iterations() * kParts);
 }
 
@@ -435,12 +464,10 @@ double ExpectedVolume(double width)
 
 void KernelHistory(benchmark::State& state)
 {
-    INativeKernelFactory* factory = Factory();
-    if (!factory) {
-        state.SkipWithError("the kernel library does not load");
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
         return;
-    }
-    INativeKernel* kernel = factory->CreateKernel(0);
     {
         HistoryBodies bodies(*kernel);
         int64_t i = 0;
@@ -448,7 +475,6 @@ void KernelHistory(benchmark::State& state)
             if (!bodies.Make(WidthOfIteration(i++)))
                 state.SkipWithError("the kernel could not make the history");
     }
-    kernel->ReleaseKernel();
 }
 
 void RegenerateHistory(benchmark::State& state)
@@ -470,10 +496,70 @@ void RegenerateHistory(benchmark::State& state)
     }
 }
 
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+void HistoryPairs(benchmark::State& state)
+{
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
+        return;
+    {
+        HistoryBodies bodies(*kernel);
+        HistoryDesign design;
+        if (!design.IsValid()) {
+            state.SkipWithError("the design could not be made");
+        } else {
+            std::vector<double> ratios;
+            double kernelSeconds = 0, coreSeconds = 0;
+            int64_t i = 0;
+            for (auto _ : state) {
+                const double width = WidthOfIteration(i);
+                const bool kernelFirst = i++ % 2 == 0;
+                double kernelTime = 0, coreTime = 0;
+                bool made = true, regenerated = true;
+                for (int turn = 0; turn < 2; ++turn) {
+                    const double start = ThreadSeconds();
+                    if ((turn == 0) == kernelFirst) {
+                        made = bodies.Make(width);
+                        kernelTime = ThreadSeconds() - start;
+                    } else {
+                        regenerated = design.Regenerate(width);
+                        coreTime = ThreadSeconds() - start;
+                    }
+                }
+                state.PauseTiming();
+                if (!made)
+                    state.SkipWithError("the kernel could not make the history");
+                if (!regenerated || std::abs(design.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
+                    state.SkipWithError("the part did not follow the variable");
+                kernelSeconds += kernelTime;
+                coreSeconds += coreTime;
+                if (kernelTime > 0)
+                    ratios.push_back(coreTime / kernelTime);
+                state.ResumeTiming();
+            }
+            if (!ratios.empty()) {
+                std::sort(ratios.begin(), ratios.end());
+                const double n = static_cast<double>(state.iterations());
+                state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
+                state.counters["core_ms"] = coreSeconds / n * 1e3;
+                state.counters["ratio"] = ratios[ratios.size() / 2];
+            }
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(Kernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Regenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(KernelHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegenerateHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(HistoryPairs)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

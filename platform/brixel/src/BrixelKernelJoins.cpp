@@ -29,11 +29,11 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
-#include <TopoDS_Solid.hxx>
 
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "Guard.h"
+#include "LocalEdits.h"
 #include "OccConvert.h"
 #include "geomkernel/SweepAnnotationInfo.h"
 
@@ -132,32 +132,9 @@ bool CBrixelKernel::StitchBodies(const std::vector<IBody*>& bodiesIn, double tol
             if (sewn.IsNull())
                 return nullptr;
             // Closed shells become solids.
-            BRep_Builder builder;
-            TopoDS_Compound pieces;
-            builder.MakeCompound(pieces);
-            int count = 0;
-            TopoDS_Shape single;
-            for (TopExp_Explorer ex(sewn, TopAbs_SHELL); ex.More(); ex.Next(), ++count) {
-                single = ex.Current();
-                if (BRep_Tool::IsClosed(single)) {
-                    TopoDS_Solid solid;
-                    builder.MakeSolid(solid);
-                    builder.Add(solid, single);
-                    GProp_GProps props;
-                    BRepGProp::VolumeProperties(solid, props);
-                    if (props.Mass() < 0)
-                        solid.Reverse();
-                    single = solid;
-                }
-                builder.Add(pieces, single);
-            }
-            for (TopExp_Explorer ex(sewn, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next(), ++count) {
-                single = ex.Current();
-                builder.Add(pieces, single);
-            }
-            if (count == 0)
+            const TopoDS_Shape shape = SolidsOfClosedShells(sewn);
+            if (shape.IsNull())
                 return nullptr;
-            const TopoDS_Shape shape = count == 1 ? single : TopoDS_Shape(pieces);
             ImageFunction images = [&sewing](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
                 try {
                     if (sewing.IsModifiedSubShape(input))

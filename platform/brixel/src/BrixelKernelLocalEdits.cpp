@@ -84,40 +84,6 @@ ImageFunction MappedImages(const TopTools_DataMapOfShapeShape& map)
     };
 }
 
-// Every closed shell of the shape as a solid of positive volume; the other
-// pieces as they are.
-TopoDS_Shape SolidsOfClosedShells(const TopoDS_Shape& shape)
-{
-    BRep_Builder builder;
-    TopoDS_Compound all;
-    builder.MakeCompound(all);
-    int pieces = 0, solids = 0;
-    TopoDS_Shape single;
-    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next(), ++pieces) {
-        TopoDS_Shape piece = ex.Current();
-        if (BRep_Tool::IsClosed(piece)) {
-            TopoDS_Solid solid;
-            builder.MakeSolid(solid);
-            builder.Add(solid, piece);
-            GProp_GProps props;
-            BRepGProp::VolumeProperties(solid, props);
-            if (props.Mass() < 0)
-                solid.Reverse();
-            piece = solid;
-            ++solids;
-        }
-        builder.Add(all, piece);
-        single = piece;
-    }
-    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next(), ++pieces) {
-        builder.Add(all, ex.Current());
-        single = ex.Current();
-    }
-    if (pieces == 0)
-        return TopoDS_Shape();
-    return pieces == 1 ? single : TopoDS_Shape(all);
-}
-
 // Outward normal of a planar face at its middle (following its orientation).
 gp_Vec FaceNormalAtMiddle(const TopoDS_Face& face)
 {
@@ -302,6 +268,38 @@ void AddVertexMove(std::map<int, std::vector<gp_Vec>>& moves, int vertex, const 
 }
 
 } // namespace
+
+TopoDS_Shape SolidsOfClosedShells(const TopoDS_Shape& shape)
+{
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    int pieces = 0, solids = 0;
+    TopoDS_Shape single;
+    for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next(), ++pieces) {
+        TopoDS_Shape piece = ex.Current();
+        if (BRep_Tool::IsClosed(piece)) {
+            TopoDS_Solid solid;
+            builder.MakeSolid(solid);
+            builder.Add(solid, piece);
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(solid, props);
+            if (props.Mass() < 0)
+                solid.Reverse();
+            piece = solid;
+            ++solids;
+        }
+        builder.Add(all, piece);
+        single = piece;
+    }
+    for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next(), ++pieces) {
+        builder.Add(all, ex.Current());
+        single = ex.Current();
+    }
+    if (pieces == 0)
+        return TopoDS_Shape();
+    return pieces == 1 ? single : TopoDS_Shape(all);
+}
 
 bool CBrixelKernel::CoverSurfaces(const std::vector<IBody*>& bodiesIn, int)
 {

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers shared by the kernel's local edits.
+// Helpers shared by the kernel's local edits and its joins.
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS_Shape.hxx>
@@ -27,5 +27,10 @@ ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset);
 // valid, and for a solid of positive volume; a solid's result that came
 // back as a shell is made a solid again.
 bool KeepOffsetResult(int kind, TopoDS_Shape& result);
+
+// Every closed shell of the shape as a solid of positive volume, the free
+// faces as they are: the one piece alone, several in a compound, a null
+// shape when there is none.
+TopoDS_Shape SolidsOfClosedShells(const TopoDS_Shape& shape);
 
 } // namespace brixel

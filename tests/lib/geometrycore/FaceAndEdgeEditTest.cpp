@@ -10,7 +10,6 @@
 #include "brixel/IBody.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
-#include "geomkernel/RectangleParameters.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceAndEdgeEditOperations.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -18,29 +17,8 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 
-namespace {
-std::set<int> IDSet(const std::vector<int>& ids)
-{
-    return std::set<int>(ids.begin(), ids.end());
-}
-} // namespace
-
-class FaceAndEdgeEditTest : public ModellingOperationTest {
+class FaceAndEdgeEditTest : public LocalEditTest {
 protected:
-    CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
-
-    // A covered 4 x 2 rectangle in the XY plane at the origin.
-    CPart* Sheet()
-    {
-        CPart* sheet = nullptr;
-        undo->RunCommand(*mgr, [&] {
-            CRectangleParameters p(mgr, mm);
-            p.SetValues(MM(0), MM(0), MM(0), MM(4), MM(2), 2);
-            p.SetIsCovered(true);
-            return (sheet = dynamic_cast<CPart*>(Ops()->CreateRectangle(p))) != nullptr;
-        });
-        return sheet;
-    }
     bool MoveFaces(CPart* part, const std::vector<int>& faces, bool alongNormal, double distance,
                    const CVec3D& vector)
     {

@@ -1,6 +1,7 @@
 // Stitch, wrap, helix and spiral, and connect as history operations on the
 // real kernel: their bodies, the parts they consume, failures that leave the
 // model as it was, suppression, undo and redo, and designs saved and loaded.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -166,8 +167,16 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
     const std::string before = ModelTextWithoutIDServer(*mgr);
     {
         AssertCapture asserts;
+        messages.ClearMessages();
         EXPECT_FALSE(wrap(solid, target)) << "a solid is no sheet";
     }
+    // The warning names the part that is no sheet and selects it.
+    const auto& posted = messages.Messages();
+    const auto warning =
+        std::find_if(posted.begin(), posted.end(), [](const auto& m) { return m.GetMessageID() == 278; });
+    ASSERT_NE(warning, posted.end());
+    EXPECT_EQ(warning->GetArg(0), solid->GetName());
+    EXPECT_EQ(warning->GetActionParam1(), AString::Format(L"%d", solid->GetID()));
     EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     EXPECT_NEAR(BodyOf(solid)->GetVolume(), 8, 1e-9);
 

@@ -6,7 +6,6 @@
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
 #include "geomkernel/LocalOperationParameters.h"
-#include "geomkernel/RectangleParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -15,29 +14,8 @@
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 
-namespace {
-std::set<int> Set(const std::vector<int>& ids)
-{
-    return std::set<int>(ids.begin(), ids.end());
-}
-} // namespace
-
-class LocalOperationTest : public ModellingOperationTest {
+class LocalOperationTest : public LocalEditTest {
 protected:
-    CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
-
-    // A covered 4 x 2 rectangle in the XY plane at the origin.
-    CPart* Sheet()
-    {
-        CPart* sheet = nullptr;
-        undo->RunCommand(*mgr, [&] {
-            CRectangleParameters p(mgr, mm);
-            p.SetValues(MM(0), MM(0), MM(0), MM(4), MM(2), 2);
-            p.SetIsCovered(true);
-            return (sheet = dynamic_cast<CPart*>(Ops()->CreateRectangle(p))) != nullptr;
-        });
-        return sheet;
-    }
     bool Offset(CPart* part, double distance)
     {
         return undo->RunCommand(*mgr, [&] {
@@ -95,7 +73,7 @@ TEST_F(LocalOperationTest, OffsetsAndThickenedSheetsHaveTheirVolumes)
         EXPECT_TRUE(IDsValidAndDistinct(body));
         // An offset keeps the faces' IDs; a thickened sheet is all new.
         if (!c.sheet) {
-            EXPECT_EQ(Set(FaceIDsOf(body)), Set(faces));
+            EXPECT_EQ(IDSet(FaceIDsOf(body)), IDSet(faces));
         } else if (c.size != 0) {
             const std::set<int> ids = AllIDsOf(body);
             EXPECT_TRUE(std::none_of(faces.begin(), faces.end(), [&](int id) { return ids.count(id) != 0; }));
@@ -117,7 +95,7 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     EXPECT_EQ(box->GetOperationList().size(), 1u);
     ASSERT_NE(BodyOf(box), nullptr);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
-    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(boxFaces));
+    EXPECT_EQ(IDSet(FaceIDsOf(BodyOf(box))), IDSet(boxFaces));
 
     ASSERT_TRUE(Offset(box, 1));
     const auto faces = FaceIDsOf(BodyOf(box));
@@ -132,8 +110,8 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     }));
     ASSERT_NE(BodyOf(box), nullptr);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 14 * 14 * 14, 1e-3);
-    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(faces));
-    EXPECT_EQ(Set(EdgeIDsOf(BodyOf(box))), Set(edges));
+    EXPECT_EQ(IDSet(FaceIDsOf(BodyOf(box))), IDSet(faces));
+    EXPECT_EQ(IDSet(EdgeIDsOf(BodyOf(box))), IDSet(edges));
     EXPECT_FALSE(mgr->IsModelCorrupted());
 
     // Suppressed, the cube comes back; undo and redo follow.
@@ -149,7 +127,7 @@ TEST_F(LocalOperationTest, EditsKeepIDsAndFailuresLeaveThePartAsItWas)
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 12 * 12 * 12, 1e-3);
-    EXPECT_EQ(Set(FaceIDsOf(BodyOf(box))), Set(faces));
+    EXPECT_EQ(IDSet(FaceIDsOf(BodyOf(box))), IDSet(faces));
 }
 
 TEST_F(LocalOperationTest, LocalOperationsSurviveSaveAndLoad)

@@ -1,6 +1,9 @@
 #include "ModellingTestSupport.h"
 
+#include "geomkernel/RectangleParameters.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/Part.h"
 #include "halvane/Block.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
@@ -57,4 +60,26 @@ std::string ModellingOperationTest::ModelTextWithoutIDServer(CGeometryManager& m
     if (end != std::string::npos)
         text.erase(start, end - start + 1);
     return text;
+}
+
+std::set<int> IDSet(const std::vector<int>& ids)
+{
+    return std::set<int>(ids.begin(), ids.end());
+}
+
+CGeomOperationsManager* LocalEditTest::Ops() const
+{
+    return mgr->GetGeomOperationsManager();
+}
+
+CPart* LocalEditTest::Sheet()
+{
+    CPart* sheet = nullptr;
+    undo->RunCommand(*mgr, [&] {
+        CRectangleParameters p(mgr, mm);
+        p.SetValues(MM(0), MM(0), MM(0), MM(4), MM(2), 2);
+        p.SetIsCovered(true);
+        return (sheet = dynamic_cast<CPart*>(Ops()->CreateRectangle(p))) != nullptr;
+    });
+    return sheet;
 }

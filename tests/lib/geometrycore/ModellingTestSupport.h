@@ -2,7 +2,9 @@
 // A fixture for the modelling operations as history operations: commands in
 // undo steps, designs written, loaded into a fresh manager and written again.
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "GeometryCoreTestSupport.h"
 
@@ -26,4 +28,16 @@ protected:
 
     std::unique_ptr<CUndoStepRecorder> loadedUndo;
     CGeometryManager* loaded = nullptr;
+};
+
+// The IDs as a set (to compare without regard to order).
+std::set<int> IDSet(const std::vector<int>& ids);
+
+// A fixture for local edits of a part's history that start from a sheet.
+class LocalEditTest : public ModellingOperationTest {
+protected:
+    CGeomOperationsManager* Ops() const;
+    // A covered 4 x 2 mm rectangle in the XY plane at the origin, made in
+    // one command; null when refused.
+    CPart* Sheet();
 };

@@ -48,9 +48,7 @@ COperationIdentity* CConnectOperation::MakeIdentity(IBody* body)
 
 IBody* CConnectOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
-    return instance && !m_skinWireOperationIDs.empty() ? instance->GetBodyChecked(m_skinWireOperationIDs.front())
-                                                        : nullptr;
+    return TakeFirstOperationBody(context, m_skinWireOperationIDs);
 }
 
 IBody* CConnectOperation::EvaluateWithParameters(const COperationParameter* parameters)
@@ -59,9 +57,8 @@ IBody* CConnectOperation::EvaluateWithParameters(const COperationParameter* para
     const auto* connect = dynamic_cast<const CConnectParameters*>(parameters);
     if (!connect)
         return nullptr;
-    for (int partID : connect->GetParts())
-        if (!AddLastBodyOperationID(m_oprnsMgr, partID, m_skinWireOperationIDs, "connPart", "connOper"))
-            return nullptr;
+    if (!AddLastBodyOperationIDs(m_oprnsMgr, connect->GetParts(), m_skinWireOperationIDs, "connPart", "connOper"))
+        return nullptr;
     return CGeometryOperation::EvaluateWithParameters(parameters);
 }
 
@@ -86,17 +83,7 @@ IBody* CConnectOperation::ConnectBodies(COperationEvaluationContext& context, Wi
         return nullptr;
     VariableValuesContext values(context.EvaluationValues());
     std::vector<IBody*> inputs;
-    for (int operationID : m_skinWireOperationIDs) {
-        IBody* body = instance->GetBodyChecked(operationID);
-        TAV_ASSERT_TEXT(body, "body");
-        if (!body) {
-            for (IBody* taken : inputs)
-                DropOperationBody(taken);
-            return nullptr;
-        }
-        inputs.push_back(body);
-    }
-    if (inputs.empty())
+    if (!TakeOperationBodies(*instance, m_skinWireOperationIDs, inputs) || inputs.empty())
         return nullptr;
     const id::ID firstID = inputs.front()->GetID();
     IBody* result = kernel->ConnectWires(inputs, record, params->GetKernelVersion());

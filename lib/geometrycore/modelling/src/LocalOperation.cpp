@@ -3,7 +3,6 @@
 #include "brixel/IBody.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
-#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -12,7 +11,6 @@
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
-#include "halvane/Message.h"
 
 CLocalOperation::CLocalOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
                                  CCoordinateSystem* referenceCS)
@@ -100,18 +98,6 @@ IBody* CCoverLineOperation::MakeBody(COperationEvaluationContext& context)
     if (kernel->CoverWire(body, version))
         return body;
     // A wire that cannot be covered stays: a warning, not a failure.
-    if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(1, 7, 277, -1, 6);
-        CGeometryDependencyObject* parent =
-            m_oprnsMgr ? m_oprnsMgr->FindDependencyObject(static_cast<int>(m_parentOperationID)) : nullptr;
-        IPart* part = parent ? parent->GetReferencePart() : nullptr;
-        message.AddArg(part ? part->GetName() : AString());
-        if (part) {
-            message.SetHasAction(true);
-            message.SetMessageElementType(2);
-            message.SetActionParam1(AString::Format(L"%d", part->GetID()));
-        }
-        mm->AddMessage(message);
-    }
+    PostPartWarning(277, m_parentOperationID);
     return body;
 }

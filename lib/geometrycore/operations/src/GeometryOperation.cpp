@@ -49,6 +49,24 @@ CGeometryOperation::CGeometryOperation(int dependencyKind, long id, int operatio
 
 CGeometryOperation::~CGeometryOperation() = default;
 
+void CGeometryOperation::PostPartWarning(int messageID, long operationID) const
+{
+    IMessageManager* mm = GetDesktopMessageManager();
+    if (!mm)
+        return;
+    CGeometryDependencyObject* operation =
+        m_oprnsMgr ? m_oprnsMgr->FindDependencyObject(static_cast<int>(operationID)) : nullptr;
+    IPart* part = operation ? operation->GetReferencePart() : nullptr;
+    TarvexMessage message(1, 7, messageID, -1, 6);
+    message.AddArg(part ? part->GetName() : AString());
+    if (part) {
+        message.SetHasAction(true);
+        message.SetMessageElementType(2);
+        message.SetActionParam1(AString::Format(L"%d", part->GetID()));
+    }
+    mm->AddMessage(message);
+}
+
 bool CGeometryOperation::ValidateState()
 {
     TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");

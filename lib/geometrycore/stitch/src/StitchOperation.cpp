@@ -33,6 +33,38 @@ bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector
     return true;
 }
 
+bool AddLastBodyOperationIDs(CGeomOperationsManager* ops, const std::vector<int>& partIDs,
+                             std::vector<int>& operationIDs, const char* partAssert, const char* operAssert)
+{
+    for (int partID : partIDs)
+        if (!AddLastBodyOperationID(ops, partID, operationIDs, partAssert, operAssert))
+            return false;
+    return true;
+}
+
+bool TakeOperationBodies(CGeometryManagerInstance& instance, const std::vector<int>& operationIDs,
+                         std::vector<IBody*>& bodies)
+{
+    for (int operationID : operationIDs) {
+        IBody* body = instance.GetBodyChecked(operationID);
+        TAV_ASSERT_TEXT(body, "body");
+        if (!body) {
+            for (IBody* taken : bodies)
+                DropOperationBody(taken);
+            bodies.clear();
+            return false;
+        }
+        bodies.push_back(body);
+    }
+    return true;
+}
+
+IBody* TakeFirstOperationBody(COperationEvaluationContext& context, const std::vector<int>& operationIDs)
+{
+    CGeometryManagerInstance* instance = context.GetInstance();
+    return instance && !operationIDs.empty() ? instance->GetBodyChecked(operationIDs.front()) : nullptr;
+}
+
 CStitchOperation::CStitchOperation(long id, CGeomOperationsManager* oprnsMgr)
     : CGeometryOperation(kOperationKind, id, kStitch, oprnsMgr, nullptr)
 {
@@ -80,9 +112,7 @@ COperationIdentity* CStitchOperation::MakeIdentity(IBody* body)
 
 IBody* CStitchOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
-    return instance && !m_parentPartOperIDs.empty() ? instance->GetBodyChecked(m_parentPartOperIDs.front())
-                                                     : nullptr;
+    return TakeFirstOperationBody(context, m_parentPartOperIDs);
 }
 
 IBody* CStitchOperation::EvaluateWithParameters(const COperationParameter* parameters,
@@ -93,9 +123,8 @@ IBody* CStitchOperation::EvaluateWithParameters(const COperationParameter* param
     const auto* stitch = dynamic_cast<const CStitchParameters*>(parameters);
     if (!m_oprnsMgr || !stitch)
         return nullptr;
-    for (int partID : stitch->GetInputParts())
-        if (!AddLastBodyOperationID(m_oprnsMgr, partID, m_parentPartOperIDs, "part", "partOper"))
-            return nullptr;
+    if (!AddLastBodyOperationIDs(m_oprnsMgr, stitch->GetInputParts(), m_parentPartOperIDs, "part", "partOper"))
+        return nullptr;
     return CGeometryOperation::EvaluateWithParameters(parameters, context);
 }
 
@@ -108,16 +137,8 @@ IBody* CStitchOperation::MakeBody(COperationEvaluationContext& context)
     if (!kernel || !instance || !params || m_parentPartOperIDs.empty())
         return nullptr;
     std::vector<IBody*> inputs;
-    for (int operationID : m_parentPartOperIDs) {
-        IBody* body = instance->GetBodyChecked(operationID);
-        TAV_ASSERT_TEXT(body, "body");
-        if (!body) {
-            for (IBody* taken : inputs)
-                DropOperationBody(taken);
-            return nullptr;
-        }
-        inputs.push_back(body);
-    }
+    if (!TakeOperationBodies(*instance, m_parentPartOperIDs, inputs))
+        return nullptr;
     IBody* first = inputs.front();
     const id::ID bodyID = first->GetID();
     const int flags = first->GetDisplayFlags();

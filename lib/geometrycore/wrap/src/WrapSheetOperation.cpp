@@ -2,7 +2,6 @@
 
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
-#include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/BodyEntities.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
@@ -11,7 +10,6 @@
 #include "geometrycore/StitchOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
-#include "halvane/Message.h"
 #include "solidrautils/ISolidraIDMap.h"
 
 CWrapSheetOperation::CWrapSheetOperation(long id, CGeomOperationsManager* oprnsMgr)
@@ -89,19 +87,7 @@ IBody* CWrapSheetOperation::MakeBody(COperationEvaluationContext& context)
     if (sheet->GetKind() != IBody::kSheet || (targetKind != IBody::kSolid && targetKind != IBody::kSheet)) {
         DropOperationBody(sheet);
         DropOperationBody(target);
-        if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(1, 7, 278, -1, 6);
-            CGeometryDependencyObject* sheetOperation =
-                m_oprnsMgr ? m_oprnsMgr->FindDependencyObject(static_cast<int>(m_sheetBodyOperID)) : nullptr;
-            IPart* part = sheetOperation ? sheetOperation->GetReferencePart() : nullptr;
-            message.AddArg(part ? part->GetName() : AString());
-            if (part) {
-                message.SetHasAction(true);
-                message.SetMessageElementType(2);
-                message.SetActionParam1(AString::Format(L"%d", part->GetID()));
-            }
-            mm->AddMessage(message);
-        }
+        PostPartWarning(278, m_sheetBodyOperID);
         return nullptr;
     }
     const bool wrapped = kernel->WrapSheet(sheet, target, params->GetKernelVersion());

@@ -75,6 +75,11 @@ public:
     io::ReadError DoDataExchange(io::CBlock& block, bool reading, CDataExchangeContext& context) override;
 
 protected:
+    // Posts warning messageID naming the part that the history element
+    // operationID belongs to (an empty name when there is none), with the
+    // action that selects that part.
+    void PostPartWarning(int messageID, long operationID) const;
+
     std::unique_ptr<COperationIdentity> m_operationIdentity;
     bool m_isSuppressed = false;
 };

@@ -13,6 +13,9 @@
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/StitchOperationIdentity.h"
 
+class CGeometryManagerInstance;
+class COperationEvaluationContext;
+
 class IStitchOperation : public virtual IGeometryOperation {
 public:
     virtual CStitchParameters* GetParameterValues() const = 0;
@@ -48,3 +51,15 @@ void DropOperationBody(IBody* body);
 // operation; its ID goes to `operationIDs`.
 bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector<int>& operationIDs,
                             const char* partAssert, const char* operAssert);
+// AddLastBodyOperationID for each of `partIDs` in turn; false at the first
+// part without one.
+bool AddLastBodyOperationIDs(CGeomOperationsManager* ops, const std::vector<int>& partIDs,
+                             std::vector<int>& operationIDs, const char* partAssert, const char* operAssert);
+// Takes the bodies of the operations `operationIDs` out of the instance, in
+// order, into `bodies`. When one is missing, those already taken are dropped,
+// `bodies` is left empty and the answer is false.
+bool TakeOperationBodies(CGeometryManagerInstance& instance, const std::vector<int>& operationIDs,
+                         std::vector<IBody*>& bodies);
+// The body of the first of `operationIDs` taken out of the context's
+// instance (a suppressed operation's pass-through); null without one.
+IBody* TakeFirstOperationBody(COperationEvaluationContext& context, const std::vector<int>& operationIDs);
