@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <set>
+#include <span>
 #include <vector>
 
 namespace {
@@ -252,6 +254,82 @@ TEST(Octree, FindWithinToleranceAndInsertAtTheFoundLeaf)
             EXPECT_EQ(t.Parent(g), c);
         }
     }
+}
+
+// The leaf that holds a position, found by a plain walk from the root.
+Tree::Node* LeafByWalk(const Tree& t, double x, double y, double z)
+{
+    Tree::Node* n = t.Root();
+    while (!n->IsLeaf())
+        n = n->GetChild(n->ChildIndexOf(x, y, z));
+    return n;
+}
+
+// Searches start from a table of grid cells once the tree is large; the
+// table must follow every later change of the tree: splits below its entries,
+// removals that empty leaves, moves, and a new tree in place of an old one.
+TEST(Octree, SearchesStayRightAfterTheTreeChangesUnderItsCellTable)
+{
+    std::mt19937 rng(77);
+    std::uniform_real_distribution<double> u(0.0, 16.0);
+    auto tree = std::make_unique<Tree>(Pos, 0, 0, 0, 16, 16, 16, 1e-6, false);
+    std::vector<P> pts(4000);
+    for (auto& p : pts) {
+        p = {u(rng), u(rng), u(rng)};
+        ASSERT_TRUE(Insert(*tree, &p));
+    }
+    // Every position, stored or not, reaches the leaf a root walk reaches, and
+    // every stored item is found where it is.
+    auto check = [&](Tree& t, std::span<const P> stored, std::span<const P> gone) {
+        for (int k = 0; k < 300; ++k) {
+            double x = u(rng), y = u(rng), z = u(rng);
+            ASSERT_EQ(t.LeafAt(x, y, z), LeafByWalk(t, x, y, z));
+        }
+        for (const P& p : stored) {
+            P** f = t.FindWithin(p.x, p.y, p.z, 1e-9);
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(*f, &p);
+        }
+        for (const P& p : gone)
+            ASSERT_EQ(t.FindWithin(p.x, p.y, p.z, 1e-9), nullptr);
+    };
+    check(*tree, pts, {});
+    const int nodesBefore = tree->NodeCount();
+
+    // A dense cluster inside one cell of the table: the leaves there split
+    // many levels below the nodes the table holds.
+    std::uniform_real_distribution<double> c(5.01, 5.02);
+    std::vector<P> cluster(3000);
+    for (auto& p : cluster) {
+        p = {c(rng), c(rng), c(rng)};
+        ASSERT_TRUE(Insert(*tree, &p));
+    }
+    EXPECT_GT(tree->NodeCount(), nodesBefore);
+    check(*tree, pts, {});
+    check(*tree, cluster, {});
+
+    // Removals empty the cluster's leaves (nothing merges); then moves: the
+    // first half of the points goes elsewhere and comes back in.
+    for (auto& p : cluster) {
+        P* pp = &p;
+        ASSERT_TRUE(tree->RemoveItem(&pp));
+    }
+    check(*tree, pts, cluster);
+    for (size_t i = 0; i < pts.size() / 2; ++i) {
+        P* pp = &pts[i];
+        ASSERT_TRUE(tree->RemoveItem(&pp));
+        pts[i] = {16.0 - pts[i].x, pts[i].z, pts[i].y};
+        ASSERT_TRUE(tree->Insert(&pp));
+    }
+    check(*tree, pts, {});
+
+    // A new, smaller tree in the old one's place (what clearing a mesh does):
+    // it starts with no table of its own, then grows one.
+    tree = std::make_unique<Tree>(Pos, 0, 0, 0, 16, 16, 16, 1e-6, false);
+    check(*tree, {}, pts);
+    for (size_t i = 0; i < 1000; ++i)
+        ASSERT_TRUE(Insert(*tree, &pts[i]));
+    check(*tree, std::span<const P>(pts).first(1000), std::span<const P>(pts).subspan(1000));
 }
 
 } // namespace

@@ -16,6 +16,10 @@
 // follows its count (3, N, then doubling); nodes and blocks come from arenas
 // of the tree and are released with it. Nodes have no virtual functions.
 //
+// Once the tree has many nodes, a search for a position starts from a table
+// of regular grid cells over the root instead of the root (see Jump); the
+// table belongs to the tree and stays right through every later change.
+//
 // Two safeguards keep the tree finite and the search complete:
 // - splitting stops at kMaxDepth levels, or where a cell can no longer be
 //   halved in floating point; such a deepest leaf keeps every further item;
@@ -274,11 +278,12 @@ public:
     Node* FindLeafFromRoot(T* item) const { return FindLeaf(item, m_root); }
 
     // The leaf whose cell holds the position, or null outside the root.
+    // Starts from the cell table when there is one (see Jump).
     Node* LeafAt(double x, double y, double z) const
     {
         if (!m_root->Contains(x, y, z))
             return nullptr;
-        return Descend(m_root, x, y, z);
+        return Descend(m_table.empty() ? m_root : Jump(x, y, z), x, y, z);
     }
 
     bool HasItem(T* item, MatchFn match = nullptr) const
@@ -400,6 +405,60 @@ private:
         const double* box = nullptr;
     };
 
+    // ---- Cell table ----
+    // A regular grid of 2^L cells a side over the root box; an entry holds a
+    // node at depth <= L whose cell held a position of that grid cell (null
+    // until a search first reads it). The tree frees no node while it lives:
+    // a split keeps the node and gives it children, a removal empties a leaf
+    // but merges nothing, and the nodes go only with the tree (which owns the
+    // table). So an entry is always a node of this tree, and whatever the
+    // tree did since it was stored, the node still covers its cell: a read
+    // checks that it holds the position (floating-point cell edges of the
+    // grid and of the tree may differ by a rounding), descends from it and
+    // stores the deeper node it reaches at depth <= L.
+    static constexpr int kTableNodesPerEntry = 1; // nodes per entry when the table grows
+    static constexpr int kMaxTableLevel = 7;
+
+    // A node at depth <= the table level that holds the position (which the
+    // root holds): the entry of its grid cell, refreshed.
+    Node* Jump(double x, double y, double z) const
+    {
+        const int side = 1 << m_tableLevel;
+        auto cell = [side](double v, double lo, double scale) {
+            double t = (v - lo) * scale;
+            return !(t > 0.0) ? 0 : (t >= side - 1 ? side - 1 : static_cast<int>(t));
+        };
+        const std::size_t index = (static_cast<std::size_t>(cell(z, m_root->zmin, m_tableScale[2])) << (2 * m_tableLevel)) |
+                                  (static_cast<std::size_t>(cell(y, m_root->ymin, m_tableScale[1])) << m_tableLevel) |
+                                  static_cast<std::size_t>(cell(x, m_root->xmin, m_tableScale[0]));
+        Node*& entry = m_table[index];
+        Node* node = entry && entry->Contains(x, y, z) ? entry : m_root;
+        while (node->m_interior && node->depth < m_tableLevel)
+            node = node->m_children + node->ChildIndexOf(x, y, z);
+        entry = node;
+        return node;
+    }
+
+    // Sizes the table to the tree after a split: the deepest level whose grid
+    // has at most one entry per kTableNodesPerEntry nodes (none below level
+    // 2). A new level starts empty.
+    void GrowTable()
+    {
+        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) * kTableNodesPerEntry; };
+        int level = m_tableLevel;
+        while (level < kMaxTableLevel && wanted(level + 1) <= static_cast<std::size_t>(m_nodeCount))
+            ++level;
+        m_tableGrowAt = level < kMaxTableLevel ? wanted(level + 1) : std::numeric_limits<std::size_t>::max();
+        if (level == m_tableLevel || level < 2)
+            return;
+        m_tableLevel = level;
+        m_table.assign(std::size_t(1) << (3 * level), nullptr);
+        const double side = static_cast<double>(1 << level);
+        m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
+        m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
+        m_tableScale[2] = side / (m_root->zmax - m_root->zmin);
+    }
+
     // Block capacities: 3, then N, then powers of two (overflow leaves), so
     // that a filling leaf moves its items at most twice.
     static int Capacity(int count)
@@ -452,8 +511,12 @@ private:
         CodeFilter filter{};
         const uint8_t* codes = nullptr;
         if (s.box && leaf->count > 0) {
-            filter = FilterFor(leaf, s.box);
             codes = CodesOf(leaf->m_items, leaf->count);
+            // The codes and the items may lie on two cache lines: ask for
+            // both before reading either.
+            __builtin_prefetch(leaf->m_items);
+            __builtin_prefetch(codes);
+            filter = FilterFor(leaf, s.box);
         }
         for (int i = 0; i < leaf->count; ++i) {
             if (codes && !filter.Passes(codes[i]))
@@ -546,6 +609,8 @@ private:
             new (kids + i) Node(x0, y0, z0, x1, y1, z1, i, leaf->depth + 1);
         }
         m_nodeCount += 8;
+        if (static_cast<std::size_t>(m_nodeCount) >= m_tableGrowAt)
+            GrowTable();
         leaf->m_children = kids;
         leaf->m_interior = true;
         leaf->count = 8;
@@ -682,6 +747,11 @@ private:
     std::byte* m_tailEnd = nullptr;
     std::vector<void*> m_free; // free item blocks by size class
     std::size_t m_arenaBytes = 0;
+    // The cell table (empty while the tree is small) and what sizes it.
+    mutable std::vector<Node*> m_table;
+    int m_tableLevel = 0;
+    double m_tableScale[3] = {0, 0, 0};
+    std::size_t m_tableGrowAt = 0;
 };
 
 // Walk over the items whose positions lie in the half-open box

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -80,6 +81,65 @@ TEST(Issue, PointsAreReusedWithinMinDUnlessForced)
     bsm_point* forced = mesh.IssuePoint(0.5, 0.5, 0.5, true, true);
     EXPECT_NE(forced, p);
     EXPECT_EQ(mesh.point_list.size(), 2u);
+}
+
+// Reuse keeps answering the stored point while the point tree changes under
+// it: growth that splits its cells, points unissued and moved, the box
+// widened (a new tree), the mesh cleared and filled again.
+TEST(Issue, ReuseFollowsEveryChangeOfThePointTree)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    std::vector<bsm_point*> pts;
+    for (int i = 0; i < 6000; ++i)
+        pts.push_back(mesh.IssuePoint(u(rng), u(rng), u(rng), true, false));
+    auto reissued = [&](const bsm_point* p) { return mesh.IssuePoint(p->x(), p->y(), p->z(), true, false); };
+    for (bsm_point* p : pts)
+        ASSERT_EQ(reissued(p), p);
+
+    // Unissue every third point (its coordinates kept by a copy) and move
+    // every third-plus-one to the mirror position.
+    std::vector<bsm_pos> gone;
+    std::vector<bsm_point*> kept;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        bsm_point* p = pts[i];
+        if (i % 3 == 0) {
+            gone.push_back(p->Position());
+            ASSERT_TRUE(mesh.UnissuePoint(p));
+            continue;
+        }
+        if (i % 3 == 1) {
+            ASSERT_TRUE(mesh.MovePoint(p, 1.0 - p->x(), p->y(), 1.0 - p->z(), true));
+        }
+        kept.push_back(p);
+    }
+    for (bsm_point* p : kept)
+        ASSERT_EQ(reissued(p), p);
+    const size_t count = mesh.point_list.size();
+    for (const bsm_pos& g : gone) {
+        bsm_point* q = mesh.IssuePoint(g.x(), g.y(), g.z(), true, false);
+        ASSERT_TRUE(std::find(kept.begin(), kept.end(), q) == kept.end());
+    }
+    EXPECT_EQ(mesh.point_list.size(), count + gone.size());
+
+    // A wider box builds a new tree from the points.
+    mesh.ExpandBoundingBox(-1, -1, -1, 2, 2, 2, false);
+    for (bsm_point* p : kept)
+        ASSERT_EQ(reissued(p), p);
+
+    // Cleared (the points stay listed, the tree goes) and filled again: the
+    // old points are no longer found.
+    const size_t before = mesh.point_list.size();
+    mesh.Clear();
+    mesh.SetBoundingBox(0, 0, 0, 1, 1, 1);
+    std::vector<bsm_point*> fresh;
+    for (const bsm_pos& g : gone)
+        fresh.push_back(mesh.IssuePoint(g.x(), g.y(), g.z(), true, false));
+    for (bsm_point* p : fresh)
+        ASSERT_EQ(reissued(p), p);
+    EXPECT_EQ(mesh.point_list.size(), before + gone.size());
 }
 
 TEST(Issue, TrianglesShareEdgesAndUnissueKeepsTheSharedOne)
