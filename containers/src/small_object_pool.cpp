@@ -170,6 +170,11 @@ void* Allocate(std::size_t size)
     (void)&t_retirer; // make sure the thread hands its blocks back when it ends
     if (FreeBlock* b = cache.free[c]) {
         cache.free[c] = b->next;
+        // The free list runs through the blocks themselves: the next one is
+        // fetched now, so that a run of allocations does not wait on memory
+        // at every step.
+        if (b->next)
+            __builtin_prefetch(b->next, 1);
         return b;
     }
     std::size_t bytes = BlockSize(c);

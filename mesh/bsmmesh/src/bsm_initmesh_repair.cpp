@@ -213,31 +213,22 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
             }
         }
     }
-    // The nodes and segments of the removed elements: a node that loses its
-    // element link takes an element that remains on one of those segments
-    // (around a node of the planar triangulation the elements are joined
-    // edge to edge).
-    std::vector<bsm_point*> nodes;
+    // The segments of the removed elements: a node that loses its element
+    // link takes an element that remains on one of them (around a node of
+    // the planar triangulation the elements are joined edge to edge).
     std::vector<bsm::refptr<bsm_lineseg>> sides;
-    for (auto& e : flood) {
-        for (int i = 0; i < e->NumPoints(); ++i)
-            nodes.push_back(e->GetPoint(static_cast<unsigned>(i)));
+    for (auto& e : flood)
         for (int k = 0; k < e->NumLineSegs(); ++k)
             if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k)))
                 sides.emplace_back(s);
-    }
     for (auto& e : flood)
         m_mesh->UnissueElement(e.get());
     flood.clear();
-    for (bsm_point* p : nodes) {
-        if (p->elem_link)
-            continue;
-        for (const auto& s : sides)
-            if ((s->From == p || s->To == p) && s->NumElements() > 0) {
-                p->elem_link = s->FirstElement();
-                break;
-            }
-    }
+    for (const auto& s : sides)
+        if (bsm_element* e = s->FirstElement())
+            for (bsm_point* p : {s->From, s->To})
+                if (!p->elem_link)
+                    p->elem_link = e;
     sides.clear();
     std::vector<bsm_point*> lonely;
     bool onlyCorners = true;
