@@ -13,6 +13,7 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -122,23 +123,35 @@ void Run(benchmark::State& state, Mesher mesher, const std::vector<Loop>& loops,
     state.counters["extra_points"] = static_cast<double>(made.extraPoints);
 }
 
-// Both sides once each on the same input, timed in the same run; the ratio
-// of their times is the figure the README reports.
+// Both sides once each on the same input per iteration, timed in the same
+// run. The first iteration of a fresh process also pays for memory the
+// process has never touched (its pages are cleared by the system on first
+// use; the mesher, which runs first and holds far more, pays the most):
+// `first_ratio` is that iteration's ratio; `ratio`, `mesher_ms` and `cgal_ms`
+// are the medians over all iterations, the figure the README reports.
 void Versus(benchmark::State& state, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
 {
-    double mesherMs = 0, cgalMs = 0;
+    std::vector<double> mesherMs, cgalMs;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(MeshWithMesher(loops, points));
         auto t1 = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(MeshWithCgal(loops, points));
         auto t2 = std::chrono::steady_clock::now();
-        mesherMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
-        cgalMs = std::chrono::duration<double, std::milli>(t2 - t1).count();
+        mesherMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cgalMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
     }
-    state.counters["mesher_ms"] = mesherMs;
-    state.counters["cgal_ms"] = cgalMs;
-    state.counters["ratio"] = cgalMs > 0 ? mesherMs / cgalMs : 0;
+    if (mesherMs.empty())
+        return;
+    state.counters["first_ratio"] = cgalMs.front() > 0 ? mesherMs.front() / cgalMs.front() : 0;
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    const double m = median(mesherMs), c = median(cgalMs);
+    state.counters["mesher_ms"] = m;
+    state.counters["cgal_ms"] = c;
+    state.counters["ratio"] = c > 0 ? m / c : 0;
 }
 
 void MesherRandomPoints(benchmark::State& state)
@@ -159,9 +172,9 @@ void VersusPolygonWithHoles(benchmark::State& state) { Versus(state, PolygonWith
 
 BENCHMARK(MesherRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CgalRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(VersusRandomPoints)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusRandomPoints)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(MesherPolygonWithHoles)->Unit(benchmark::kMillisecond);
 BENCHMARK(CgalPolygonWithHoles)->Unit(benchmark::kMillisecond);
-BENCHMARK(VersusPolygonWithHoles)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(VersusPolygonWithHoles)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SANITIZE_ADDRESS__)
 #define POOL_PASS_THROUGH 1
 #elif defined(__has_feature)
@@ -27,7 +29,13 @@ bool IsPooled(const void*) noexcept { return false; }
 
 namespace {
 
-constexpr std::size_t kSlabSize = std::size_t(1) << 20;
+// A slab is one huge page of the processor (2 MiB), aligned to it, so that a
+// class that keeps growing can be backed by huge pages (see NewSlab).
+constexpr int kSlabShift = 21;
+constexpr std::size_t kSlabSize = std::size_t(1) << kSlabShift;
+// A class takes huge pages from its third slab on: a small mesh keeps to
+// ordinary pages, a large one pays one page fault per slab instead of 512.
+constexpr int kSlabsBeforeHugePages = 2;
 constexpr std::size_t kGrain = 8;
 constexpr int kClasses = static_cast<int>(kMaxPooledSize / kGrain);
 // The header at the start of a slab; blocks follow it.
@@ -47,7 +55,7 @@ std::size_t BlockSize(int sizeClass) { return static_cast<std::size_t>(sizeClass
 constexpr std::size_t kRegistrySize = std::size_t(1) << 16; // 64 GiB of slabs
 std::atomic<std::uintptr_t> g_registry[kRegistrySize];
 
-std::size_t Slot(std::uintptr_t base) { return static_cast<std::size_t>((base >> 20) * 0x9E3779B97F4A7C15ull >> 48); }
+std::size_t Slot(std::uintptr_t base) { return static_cast<std::size_t>((base >> kSlabShift) * 0x9E3779B97F4A7C15ull >> 48); }
 
 bool Register(std::uintptr_t base)
 {
@@ -89,6 +97,7 @@ struct Cache {
     FreeBlock* free[kClasses];
     char* tail[kClasses];
     char* tailEnd[kClasses];
+    int slabs[kClasses]; // slabs the thread has taken for each class
     bool retired; // the thread is ending: go through the shared lists
 };
 thread_local Cache t_cache{};
@@ -113,11 +122,18 @@ struct Retirer {
 };
 thread_local Retirer t_retirer;
 
-void* NewSlab(int sizeClass)
+void* NewSlab(int sizeClass, bool hugePages)
 {
     void* slab = std::aligned_alloc(kSlabSize, kSlabSize);
     if (!slab)
         throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    // Only a hint: without huge pages the slab works as before.
+    if (hugePages)
+        (void)madvise(slab, kSlabSize, MADV_HUGEPAGE);
+#else
+    (void)hugePages;
+#endif
     if (!Register(reinterpret_cast<std::uintptr_t>(slab))) {
         std::free(slab);
         throw std::bad_alloc();
@@ -154,6 +170,11 @@ void* Allocate(std::size_t size)
     (void)&t_retirer; // make sure the thread hands its blocks back when it ends
     if (FreeBlock* b = cache.free[c]) {
         cache.free[c] = b->next;
+        // The free list runs through the blocks themselves: the next one is
+        // fetched now, so that a run of allocations does not wait on memory
+        // at every step.
+        if (b->next)
+            __builtin_prefetch(b->next, 1);
         return b;
     }
     std::size_t bytes = BlockSize(c);
@@ -168,7 +189,7 @@ void* Allocate(std::size_t size)
                 return b;
             }
         }
-        char* slab = static_cast<char*>(NewSlab(c));
+        char* slab = static_cast<char*>(NewSlab(c, ++cache.slabs[c] > kSlabsBeforeHugePages));
         cache.tail[c] = slab + kHeaderSize;
         cache.tailEnd[c] = slab + kSlabSize;
     }

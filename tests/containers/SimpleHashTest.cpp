@@ -53,6 +53,49 @@ TEST(SimpleHash, GrowsOnThe41337thInsertionAndFindsEveryEntry)
     EXPECT_EQ(seen.size(), 41337u);
 }
 
+// Filling in bulk gives the table that inserting one by one into a table
+// sized for all gives: the same buckets and the same order in each (so the
+// same iteration), into an empty table and into one holding entries already;
+// a batch larger than the table's buckets makes it grow first.
+TEST(SimpleHash, InsertNewManyMatchesInsertingOneByOne)
+{
+    const int total = 30000;
+    std::vector<Item> items(total);
+    for (int i = 0; i < total; ++i)
+        items[i] = {(i * 7919) % 20011 - 10000 + (i % 3 == 0 ? INT_MIN / 2 : 0), i};
+    for (int before : {0, 1000}) {
+        ItemHash one, bulk;
+        for (ItemHash* h : {&one, &bulk}) {
+            h->Reserve(before);
+            for (int i = 0; i < before; ++i)
+                h->InsertNew(&items[i]);
+        }
+        one.Reserve(total);
+        std::vector<Item*> batch;
+        std::vector<int32_t> keys;
+        for (int i = before; i < total; ++i) {
+            one.InsertNew(&items[i]);
+            batch.push_back(&items[i]);
+            keys.push_back(ItemTraits::Key(&items[i]));
+        }
+        bulk.InsertNewMany(batch.data(), keys.data(), batch.size());
+        ASSERT_EQ(bulk.Count(), total);
+        ASSERT_EQ(bulk.BucketCount(), one.BucketCount());
+        for (int i = 0; i < total; ++i)
+            ASSERT_EQ(bulk.Find(&items[i]), &items[i]) << i;
+        std::vector<const Item*> inBulk, inOrder;
+        for (Item* e = bulk.First(); e; e = bulk.Next(e))
+            inBulk.push_back(e);
+        for (Item* e = one.First(); e; e = one.Next(e))
+            inOrder.push_back(e);
+        EXPECT_EQ(inBulk, inOrder) << before;
+    }
+    ItemHash empty;
+    empty.InsertNewMany(nullptr, nullptr, 0);
+    EXPECT_EQ(empty.Count(), 0);
+    EXPECT_EQ(empty.First(), nullptr);
+}
+
 TEST(SimpleHash, SetSemanticsRemoveAndIteration)
 {
     Item a{5, 1}, a2{5, 1}, b{5, 2}, c{-5, 3}, d{INT_MIN, 4};

@@ -10,6 +10,7 @@
 //   static bool Equal(const T* stored, const T* probe);
 // The bucket of an entry is |key| modulo the bucket count, with the absolute
 // value taken in unsigned 32-bit arithmetic so that INT32_MIN is well defined.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -79,6 +80,47 @@ public:
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
+        if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
+            Grow();
+    }
+
+    // Appends entries the caller knows are not stored yet and that differ from
+    // each other, as InsertNew one after the other would (same buckets, same
+    // order within each), but bucket by bucket: keys[i] is
+    // Traits::Key(entries[i]), worked out by the caller while the entry was at
+    // hand, and each bucket is visited once.
+    void InsertNewMany(T* const* entries, const int32_t* keys, size_t n)
+    {
+        if (n == 0)
+            return;
+        Reserve(m_count + static_cast<int>(n));
+        if (!m_buckets)
+            Allocate(NextSize(kDefaultSizeHint));
+        const auto buckets = static_cast<uint32_t>(m_bucketCount);
+        std::vector<uint32_t> bucketOf(n);
+        std::vector<size_t> start(static_cast<size_t>(buckets) + 1, 0);
+        for (size_t i = 0; i < n; ++i) {
+            bucketOf[i] = simple_hash_detail::AbsKey(keys[i]) % buckets;
+            ++start[bucketOf[i] + 1];
+        }
+        for (uint32_t b = 0; b < buckets; ++b)
+            start[b + 1] += start[b];
+        std::vector<T*> sorted(n);
+        {
+            std::vector<size_t> fill(start.begin(), start.end() - 1);
+            for (size_t i = 0; i < n; ++i)
+                sorted[fill[bucketOf[i]]++] = entries[i];
+        }
+        for (uint32_t b = 0; b < buckets; ++b) {
+            if (start[b] == start[b + 1])
+                continue;
+            std::vector<T*>& bucket = m_buckets[b];
+            bucket.insert(bucket.end(), sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
+                          sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]));
+            if (static_cast<int>(b) < m_lowestFilled)
+                m_lowestFilled = static_cast<int>(b);
+        }
+        m_count += static_cast<int>(n);
         if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
             Grow();
     }

@@ -3,7 +3,7 @@
 // segments, elements, list nodes) without a heap header per object.
 //
 // Blocks of one size class (multiples of 8 bytes up to kMaxPooledSize) are cut
-// from 1 MiB slabs that hold that class only; a slab starts with a small
+// from 2 MiB slabs that hold that class only; a slab starts with a small
 // header naming its class, and every slab is entered in a process-wide
 // registry, so that a block can be given back without knowing its size
 // (DeallocateUnsized). Larger requests go to the global operator new.

@@ -701,13 +701,14 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
     if (m_mesh->facet_list.empty())
         return true;
     bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
-    for (bsm_element* e = old->FirstElement(); e; e = old->NextElement(e))
-        e->visit = 0;
+    // The floods mark with the mesh's visit stamp; an element once moved
+    // belongs to another facet and is not entered again.
+    m_mesh->NewVisitStamp();
     const int limit = old->NumElements() + 10;
     for (int round = 0; round < limit && old->NumElements() > 0; ++round) {
         bsm_element* seed = old->FirstElement();
         std::vector<bsm_element*> flood{seed};
-        seed->visit = 1;
+        m_mesh->MarkVisited(seed);
         for (size_t i = 0; i < flood.size(); ++i) {
             bsm_element* e = flood[i];
             for (int k = 0; k < e->NumLineSegs(); ++k) {
@@ -715,17 +716,27 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                 if (!s || s->IsPreservedOrFacetBoundary())
                     continue;
                 bsm_element* o = s->OtherElement(e);
-                if (o && !o->visit && o->facet == old.get()) {
-                    o->visit = 1;
+                if (o && !m_mesh->IsVisited(o) && o->facet == old.get()) {
+                    m_mesh->MarkVisited(o);
                     flood.push_back(o);
                 }
             }
         }
         bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
-        for (bsm_element* e : flood) {
-            f->TakeElement(e);
-            e->visit = 0;
+        if (flood.size() == static_cast<size_t>(old->NumElements()) && !old->IsIndexBuilt() && !f->IsIndexBuilt()) {
+            // The region is all that is left: the elements change facets in
+            // one move and keep their order.
+            for (bsm_element* e : flood) {
+                for (unsigned i = 0; i < 3; ++i)
+                    if (const bsm_point* p = e->GetPoint(i))
+                        f->ExtendBox(*p);
+                e->facet = f;
+            }
+            f->elements.splice(f->elements.end(), old->elements);
+            break;
         }
+        for (bsm_element* e : flood)
+            f->TakeElement(e);
     }
     if (old->NumElements() > 0)
         return false;

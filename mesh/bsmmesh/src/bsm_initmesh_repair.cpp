@@ -173,8 +173,6 @@ bool bsm_initial_mesher::InsertMeshPointsOnPolygonEdge(bsm_point* from, bsm_poin
 
 bool bsm_initial_mesher::RemoveSuperHull(bool force)
 {
-    for (bsm_element* e = m_mesh->FirstElement(); e; e = m_mesh->NextElement(e))
-        e->visit = 0;
     if (!m_superHull && !force) {
         TavDebug(L"BsmMesh", 1, L"Why remove super hull that was not added by init_mesh?\n");
         return false;
@@ -197,8 +195,11 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
         return false;
     }
+    // The flood marks with the mesh's visit stamp: only the elements it
+    // reaches are touched, not the whole mesh.
+    m_mesh->NewVisitStamp();
     std::vector<bsm::refptr<bsm_element>> flood{seed};
-    seed->visit = 1;
+    m_mesh->MarkVisited(seed);
     for (size_t i = 0; i < flood.size(); ++i) {
         bsm_element* e = flood[i].get();
         for (int k = 0; k < e->NumLineSegs(); ++k) {
@@ -206,26 +207,41 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
             if (!s || s->IsPreservedOrFacetBoundary())
                 continue;
             bsm_element* o = s->OtherElement(e);
-            if (o && !o->visit) {
-                o->visit = 1;
+            if (o && !m_mesh->IsVisited(o)) {
+                m_mesh->MarkVisited(o);
                 flood.emplace_back(o);
             }
         }
     }
-    for (auto& e : flood) {
-        e->visit = 0;
+    // The segments of the removed elements: a node that loses its element
+    // link takes an element that remains on one of them (around a node of
+    // the planar triangulation the elements are joined edge to edge).
+    std::vector<bsm::refptr<bsm_lineseg>> sides;
+    for (auto& e : flood)
+        for (int k = 0; k < e->NumLineSegs(); ++k)
+            if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k)))
+                sides.emplace_back(s);
+    for (auto& e : flood)
         m_mesh->UnissueElement(e.get());
-    }
-    for (bsm_element* e = m_mesh->FirstElement(); e; e = m_mesh->NextElement(e))
-        for (int i = 0; i < e->NumPoints(); ++i)
-            e->GetPoint(static_cast<unsigned>(i))->elem_link = e;
+    flood.clear();
+    for (const auto& s : sides)
+        if (bsm_element* e = s->FirstElement())
+            for (bsm_point* p : {s->From, s->To})
+                if (!p->elem_link)
+                    p->elem_link = e;
+    sides.clear();
     std::vector<bsm_point*> lonely;
+    bool onlyCorners = true;
     for (bsm_point* p = m_mesh->FirstPoint(); p; p = m_mesh->NextPoint(p))
-        if (!p->elem_link)
+        if (!p->elem_link) {
             lonely.push_back(p);
-    if (!lonely.empty()) {
-        // The segments of a lonely point go with it (bare input segments);
-        // one pass over the segments serves every lonely point.
+            if (std::find(std::begin(m_corners), std::end(m_corners), p) == std::end(m_corners))
+                onlyCorners = false;
+        }
+    // A hull corner has segments only through the hull's elements, which
+    // left with them; any other lonely point may keep bare input segments,
+    // which go with it (one pass over the segments serves every such point).
+    if (!onlyCorners) {
         for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s;) {
             bsm_lineseg* next = m_mesh->NextLineSeg(s);
             if (s->NumElements() == 0 && (!s->From->elem_link || !s->To->elem_link))
@@ -306,6 +322,17 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         if (!seed) {
             m_mesh->AddError(1300, AString::Format(L"Polygon %d encloses no element of the mesh.\n", poly->Serial()));
             ok = false;
+            continue;
+        }
+        // With one facet in the mesh, the flood could only find the seed's.
+        if (seed->facet && m_mesh->facet_list.size() == 1 && m_mesh->facet_list.front().get() == seed->facet) {
+            poly->facets.push_back(seed->facet);
+            seed->facet->mark = 1;
+            if (std::find(seed->facet->polygons.begin(), seed->facet->polygons.end(), poly.get()) ==
+                seed->facet->polygons.end())
+                seed->facet->polygons.push_back(poly.get());
+            poly->facets_linked = true;
+            m_mesh->NewVisitStamp();
             continue;
         }
         std::vector<bsm_element*> flood{seed};

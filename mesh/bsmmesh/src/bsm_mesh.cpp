@@ -118,27 +118,32 @@ bsm_mesh::~bsm_mesh()
 
 void bsm_mesh::Clear()
 {
+    // Nothing that outlives this call may point into the released entities.
+    // Each element is unlinked and released in one visit (it leaves its
+    // facet there too), so that a large mesh is walked once per kind.
+    element_hash.Clear(false);
+    while (!element_list.empty()) {
+        bsm_element* e = element_list.front().get();
+        for (int i = 0; i < e->NumLineSegs(); ++i)
+            e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+        e->has_list_pos = false;
+        if (bsm_facet* f = e->facet; f && e->has_facet_pos)
+            f->RemoveElement(e);
+        element_list.pop_front();
+    }
+    element_cursor = element_list.end();
     for (auto& f : facet_list)
         f->has_mesh_pos = false;
     facet_hash.Clear(false);
     facet_list.clear();
     master_slave_pairs.Clear(true);
-
-    // Nothing that outlives this call may point into the released entities.
-    for (auto& e : element_list) {
-        for (int i = 0; i < e->NumLineSegs(); ++i)
-            e->SetLineSeg(static_cast<unsigned>(i), nullptr);
-        e->has_list_pos = false;
-    }
-    element_list.clear();
-    element_cursor = element_list.end();
-    element_hash.Clear(false);
-    for (auto& s : lineseg_list) {
+    lineseg_hash.Clear(false);
+    while (!lineseg_list.empty()) {
+        bsm_lineseg* s = lineseg_list.front().get();
         s->elements.clear();
         s->has_list_pos = false;
+        lineseg_list.pop_front();
     }
-    lineseg_list.clear();
-    lineseg_hash.Clear(false);
     true_midpt_map.clear();
     wire_bond_list.clear();
     ClearSwapCandidates();

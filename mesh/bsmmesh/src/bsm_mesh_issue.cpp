@@ -127,6 +127,9 @@ int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r,
 bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet)
 {
     const size_t n = records.size();
+    // match[3r + k]: the edge of record r's neighbour across edge k that
+    // joins the same two nodes (found once, while checking the records).
+    std::vector<int8_t> match(3 * n, -1);
     size_t edges = 0;
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& t = records[r];
@@ -136,8 +139,12 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             const int32_t o = t.across[k];
             if (o < -1 || o >= static_cast<int32_t>(n) || o == static_cast<int32_t>(r))
                 return false;
-            if (o >= 0 && MatchingEdge(records, r, k) < 0)
-                return false;
+            if (o >= 0) {
+                const int j = MatchingEdge(records, r, k);
+                if (j < 0)
+                    return false;
+                match[3 * r + static_cast<size_t>(k)] = static_cast<int8_t>(j);
+            }
             if (o < 0 || static_cast<size_t>(o) > r)
                 ++edges;
         }
@@ -146,7 +153,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     }
     // A mesh without segments or elements holds none equal to a new one, and
     // the records' triangles and edges differ from each other: the hashes take
-    // them without looking.
+    // them without looking, bucket by bucket once all are made.
     const bool findSegments = lineseg_hash.Count() > 0;
     const bool checkElements = element_hash.Count() > 0;
     element_hash.Reserve(element_hash.Count() + static_cast<int>(n));
@@ -155,7 +162,21 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     std::vector<bsm_triangle*> made(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
-        bsm_triangle* t = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+        made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+    }
+    std::vector<int32_t> elementKeys;
+    elementKeys.reserve(checkElements ? 0 : n);
+    std::vector<bsm_lineseg*> segments;
+    std::vector<int32_t> segmentKeys;
+    segments.reserve(edges);
+    segmentKeys.reserve(findSegments ? 0 : edges);
+    // segmentOf[3r + k]: the segment of record r's edge k, made with the
+    // record before it across that edge. Each triangle is completed while it
+    // is at hand: its segments, neighbours, facet and nodes in one visit.
+    std::vector<bsm_lineseg*> segmentOf(3 * n, nullptr);
+    for (size_t r = 0; r < n; ++r) {
+        const TriangleRecord& rec = records[r];
+        bsm_triangle* t = made[r];
         t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
         t->has_list_pos = true;
         ++num_triangles;
@@ -164,49 +185,50 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         if (checkElements)
             element_hash.Insert(t);
         else
-            element_hash.InsertNew(t);
-        made[r] = t;
-    }
-    std::vector<bsm_lineseg*> segments;
-    segments.reserve(edges);
-    for (size_t r = 0; r < n; ++r) {
-        const TriangleRecord& rec = records[r];
-        bsm_triangle* t = made[r];
+            elementKeys.push_back(bsm_element_hash_traits::Key(t));
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
-            if (o >= 0 && static_cast<size_t>(o) < r)
-                continue; // made with the neighbour
-            bsm_point* p = rec.nodes[k];
-            bsm_point* q = rec.nodes[(k + 1) % 3];
-            bsm_lineseg* s = findSegments ? FindLineSeg(p, q, false) : nullptr;
+            bsm_lineseg* s = segmentOf[3 * r + static_cast<size_t>(k)];
             if (!s) {
-                s = NewLineSeg(p, q);
-                s->id = bsm::TakeLineSegId();
-                s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
-                s->has_list_pos = true;
-                lineseg_hash.InsertNew(s);
-                ++change_count;
-                segments.push_back(s);
+                bsm_point* p = rec.nodes[k];
+                bsm_point* q = rec.nodes[(k + 1) % 3];
+                s = findSegments ? FindLineSeg(p, q, false) : nullptr;
+                if (!s) {
+                    s = NewLineSeg(p, q);
+                    s->id = bsm::TakeLineSegId();
+                    s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                    s->has_list_pos = true;
+                    ++change_count;
+                    segments.push_back(s);
+                    // A mesh that had segments looks each edge up: a segment
+                    // made here is found at once.
+                    if (findSegments)
+                        lineseg_hash.InsertNew(s);
+                    else
+                        segmentKeys.push_back(bsm_lineseg_hash_traits::Key(s));
+                }
+                s->AddElement(t);
+                if (o >= 0) {
+                    s->AddElement(made[static_cast<size_t>(o)]);
+                    segmentOf[3 * static_cast<size_t>(o) + static_cast<size_t>(match[3 * r + static_cast<size_t>(k)])] = s;
+                }
             }
             t->SetLineSeg(static_cast<unsigned>(k), s);
-            s->AddElement(t);
-            if (o >= 0) {
-                bsm_triangle* other = made[static_cast<size_t>(o)];
-                const int j = MatchingEdge(records, r, k);
-                other->SetLineSeg(static_cast<unsigned>(j), s);
-                s->AddElement(other);
-                t->SetNeighbour(static_cast<unsigned>(k), other);
-                other->SetNeighbour(static_cast<unsigned>(j), t);
-            }
+            if (o >= 0)
+                t->SetNeighbour(static_cast<unsigned>(k), made[static_cast<size_t>(o)]);
         }
-    }
-    for (bsm_triangle* t : made) {
         t->facet = facet;
         if (facet)
             facet->AddElement(t);
         for (bsm_point* p : t->P)
             p->elem_link = t;
     }
+    if (!checkElements) {
+        const std::vector<bsm_element*> elements(made.begin(), made.end());
+        element_hash.InsertNewMany(elements.data(), elementKeys.data(), n);
+    }
+    if (!findSegments)
+        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segments.size());
     for (bsm_lineseg* s : segments) {
         OnIssueLineSeg(s);
         Post(lineseg_issued, s);

@@ -78,16 +78,18 @@ public:
     bsm_vec normal{0.0, 0.0, 0.0};
     double area = -1.0;
     bsm_facet* facet = nullptr;
+    // The small members sit together, so that a mesh of many elements takes
+    // less memory.
     int32_t kind;
     uint8_t visit = 0;
-    bsm_element_list::iterator list_pos{};
     bool has_list_pos = false;
-    // Positions in the owning facet's element list and element index.
-    bsm_element_list::iterator facet_pos{};
     bool has_facet_pos = false;
-    bsm_element_index::iterator index_pos{};
     bool has_index_pos = false;
     int32_t spare[2] = {0, 0};
+    bsm_element_list::iterator list_pos{};
+    // Positions in the owning facet's element list and element index.
+    bsm_element_list::iterator facet_pos{};
+    bsm_element_index::iterator index_pos{};
 };
 
 // Elements by their nodes: key = HashValue, equal by the same-nodes test.

@@ -87,8 +87,8 @@ public:
     uint8_t preserved_a = 0;
     // The second preserved flag, also called locked.
     uint8_t preserved_b = 0;
-    bsm_lineseg_list::iterator list_pos{};
     bool has_list_pos = false;
+    bsm_lineseg_list::iterator list_pos{};
 };
 
 // True when b is strictly shorter than a.
