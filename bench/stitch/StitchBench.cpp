@@ -7,12 +7,17 @@
 //   CgalSoup: the same body-mesh triangles as a polygon soup (not timed), then
 //     CGAL repairs the soup, orients it, makes a surface mesh of it and
 //     stitches its borders (timed).
+//   CgalCorefine: each body's triangles as a CGAL surface mesh (not timed),
+//     then CGAL refines each touching pair of meshes along their contact so
+//     that they conform (timed): the part of the stitcher's work that cuts
+//     the body meshes at their contacts, told which pairs touch.
 // CGAL's border stitching only joins coincident border edges: it does not
 // insert the small face's corners into the large face, which the stitcher
-// does; it is the nearest counterpart CGAL has.
+// does; corefinement does that, pair by pair.
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Polygon_mesh_processing/orient_polygon_soup.h>
 #include <CGAL/Polygon_mesh_processing/polygon_soup_to_polygon_mesh.h>
 #include <CGAL/Polygon_mesh_processing/repair_polygon_soup.h>
@@ -106,6 +111,37 @@ void Stitch(benchmark::State& state)
     state.counters["model_triangles"] = triangles;
 }
 
+// The triangles of each body mesh as a polygon soup (three points per triangle).
+struct Soup {
+    std::vector<Point> points;
+    std::vector<std::array<std::size_t, 3>> polygons;
+    void Add(SdrBody* b)
+    {
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
+            std::array<std::size_t, 3> p;
+            for (int i = 0; i < 3; ++i) {
+                const SdrVertex* v = t->GetVertex(i);
+                p[static_cast<size_t>(i)] = points.size();
+                points.emplace_back(v->x(), v->y(), v->z());
+            }
+            polygons.push_back(p);
+        }
+    }
+};
+
+// The bodies' soups in body id order, from a fresh faceting of the design.
+std::vector<Soup> BodySoups()
+{
+    FaceterSettingsTable settings;
+    auto im = Faceted(settings);
+    SdrModel* model = im->GetModel();
+    std::vector<Soup> soups(static_cast<size_t>(2 * kPairs));
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        if (b->GetId() >= 1 && b->GetId() <= 2 * kPairs)
+            soups[static_cast<size_t>(b->GetId() - 1)].Add(b);
+    return soups;
+}
+
 void CgalSoup(benchmark::State& state)
 {
     size_t faces = 0;
@@ -113,20 +149,11 @@ void CgalSoup(benchmark::State& state)
         state.PauseTiming();
         std::vector<Point> points;
         std::vector<std::array<std::size_t, 3>> polygons;
-        {
-            FaceterSettingsTable settings;
-            auto im = Faceted(settings);
-            SdrModel* model = im->GetModel();
-            for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-                for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
-                    std::array<std::size_t, 3> p;
-                    for (int i = 0; i < 3; ++i) {
-                        const SdrVertex* v = t->GetVertex(i);
-                        p[static_cast<size_t>(i)] = points.size();
-                        points.emplace_back(v->x(), v->y(), v->z());
-                    }
-                    polygons.push_back(p);
-                }
+        for (Soup& soup : BodySoups()) {
+            const size_t base = points.size();
+            points.insert(points.end(), soup.points.begin(), soup.points.end());
+            for (auto p : soup.polygons)
+                polygons.push_back({p[0] + base, p[1] + base, p[2] + base});
         }
         state.ResumeTiming();
         PMP::repair_polygon_soup(points, polygons);
@@ -140,9 +167,34 @@ void CgalSoup(benchmark::State& state)
     state.counters["mesh_faces"] = static_cast<double>(faces);
 }
 
+void CgalCorefine(benchmark::State& state)
+{
+    size_t faces = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<Mesh> meshes;
+        for (Soup& soup : BodySoups()) {
+            PMP::repair_polygon_soup(soup.points, soup.polygons);
+            PMP::orient_polygon_soup(soup.points, soup.polygons);
+            meshes.emplace_back();
+            PMP::polygon_soup_to_polygon_mesh(soup.points, soup.polygons, meshes.back());
+        }
+        state.ResumeTiming();
+        // Bodies 2i + 1 and 2i + 2 (meshes 2i and 2i + 1) are the blocks of pair i.
+        for (size_t i = 0; i + 1 < meshes.size(); i += 2)
+            PMP::corefine(meshes[i], meshes[i + 1]);
+        faces = 0;
+        for (const Mesh& m : meshes)
+            faces += m.number_of_faces();
+        benchmark::DoNotOptimize(faces);
+    }
+    state.counters["mesh_faces"] = static_cast<double>(faces);
+}
+
 } // namespace
 
 BENCHMARK(Stitch)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(CgalSoup)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(CgalCorefine)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

@@ -60,7 +60,7 @@ public:
         for (T* stored : bucket)
             if (Traits::Equal(stored, entry))
                 return false;
-        bucket.push_back(entry);
+        Append(bucket, entry);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -76,7 +76,7 @@ public:
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
         const int b = BucketOf(entry);
-        m_buckets[b].push_back(entry);
+        Append(m_buckets[b], entry);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -240,13 +240,20 @@ public:
     }
 
 private:
+    // Buckets get their room when first filled: most buckets of a table
+    // sized for thousands of entries stay empty in a small mesh.
     void Allocate(int size)
     {
         m_buckets = std::make_unique<std::vector<T*>[]>(static_cast<size_t>(size));
         m_bucketCount = size;
         m_lowestFilled = size;
-        for (int b = 0; b < size; ++b)
-            m_buckets[b].reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 0));
+    }
+
+    void Append(std::vector<T*>& bucket, T* entry)
+    {
+        if (bucket.capacity() == 0)
+            bucket.reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 1));
+        bucket.push_back(entry);
     }
 
     void Grow() { Rehash(NextSize(2 * m_bucketCount)); }

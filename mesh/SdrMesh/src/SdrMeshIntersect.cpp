@@ -1,5 +1,6 @@
 // SdrMesh: the intersection collectors (vertices on triangles, edges through
 // triangles, crossing edges), each confined by the edge octree.
+#include <algorithm>
 #include <cmath>
 #include "SdrMesh/SdrWork.h"
 
@@ -31,6 +32,35 @@ double PadFor(double base, double catchSqr)
 {
     return catchSqr > base * base ? std::sqrt(catchSqr) : base;
 }
+
+// The box around the query's own padded box within which a vertex or an
+// edge can give a record: the padded box grown by the larger of the padding,
+// the tolerance and the catch distance, twice the reach of every test. The
+// octree hands out every edge of a leaf that meets the query box, most of
+// them far from it.
+struct Reach {
+    double lo[3], hi[3];
+    Reach(const CBox3D& padded, double pad, double tolSqr, double catchSqr)
+    {
+        pad = std::max({pad, std::sqrt(std::max(tolSqr, 0.0)), std::sqrt(std::max(catchSqr, 0.0))});
+        const CPos3D& a = padded.Min();
+        const CPos3D& b = padded.Max();
+        lo[0] = a.x() - pad, lo[1] = a.y() - pad, lo[2] = a.z() - pad;
+        hi[0] = b.x() + pad, hi[1] = b.y() + pad, hi[2] = b.z() + pad;
+    }
+    bool Holds(const bsm_pos& p) const
+    {
+        return p.x() >= lo[0] && p.x() <= hi[0] && p.y() >= lo[1] && p.y() <= hi[1] && p.z() >= lo[2] &&
+               p.z() <= hi[2];
+    }
+    // The segment's box meets the reach.
+    bool Meets(const bsm_pos& p, const bsm_pos& q) const
+    {
+        return std::max(p.x(), q.x()) >= lo[0] && std::min(p.x(), q.x()) <= hi[0] &&
+               std::max(p.y(), q.y()) >= lo[1] && std::min(p.y(), q.y()) <= hi[1] &&
+               std::max(p.z(), q.z()) >= lo[2] && std::min(p.z(), q.z()) <= hi[2];
+    }
+};
 
 } // namespace
 
@@ -187,7 +217,9 @@ int SdrMesh::CollectTriangleIntersections(SdrVertex* t0, SdrVertex* t1, SdrVerte
         tei.Push(record);
         return 1;
     }
-    CBox3D box = PaddedBox({t0, t1, t2}, PadFor(1000.0 * bsm::MinD, catchSqr));
+    const double pad = PadFor(1000.0 * bsm::MinD, catchSqr);
+    CBox3D box = PaddedBox({t0, t1, t2}, pad);
+    const Reach reach(box, pad, tolSqr, catchSqr);
     if (trace) {
         TavDebug(L"SdrIM", 2, L"  GMsh::CPATE Tri [%d %d %d]\n", SdrPointId(t0), SdrPointId(t1), SdrPointId(t2));
         TavDebug(L"SdrIM", 2, L"  GMsh::CPATE Box [%.12lf %.12lf %.12lf] [%.12lf %.12lf %.12lf]\n", box.Min().x(),
@@ -200,17 +232,20 @@ int SdrMesh::CollectTriangleIntersections(SdrVertex* t0, SdrVertex* t1, SdrVerte
         SdrVertex* to = e->GetToVertex();
         if (from && !SdrIsVisited(from)) {
             SdrSetVisited(from);
-            CollectPointInElement(from, t0, t1, t2, pie, tolSqr, catchSqr);
+            if (reach.Holds(*from))
+                CollectPointInElement(from, t0, t1, t2, pie, tolSqr, catchSqr);
         } else if (trace) {
             TavDebug(L"SdrIM", 2, L"      GMsh::CPATE From already visited\n");
         }
         if (to && !SdrIsVisited(to)) {
             SdrSetVisited(to);
-            CollectPointInElement(to, t0, t1, t2, pie, tolSqr, catchSqr);
+            if (reach.Holds(*to))
+                CollectPointInElement(to, t0, t1, t2, pie, tolSqr, catchSqr);
         } else if (trace) {
             TavDebug(L"SdrIM", 2, L"      GMsh::CPATE TO() already visited\n");
         }
-        CollectTriangleEdgeIntersections(e, t0, t1, t2, tei, tolSqr, catchSqr, trace);
+        if (trace || !from || !to || reach.Meets(*from, *to))
+            CollectTriangleEdgeIntersections(e, t0, t1, t2, tei, tolSqr, catchSqr, trace);
     });
     return 1;
 }
@@ -295,11 +330,16 @@ bool SdrMesh::EdgeEdgeIntersectionDetails(SdrEdge* edge, SdrVertex* v1, SdrVerte
 int SdrMesh::CollectSegmentEdgeIntersections(SdrVertex* v1, SdrVertex* v2, SdrStack<SdrEeiRecord>& eei, double tolSqr,
                                              double catchSqr, bool trace)
 {
-    CBox3D box = PaddedBox({v1, v2}, PadFor(10.0 * bsm::MinD, catchSqr));
+    const double pad = PadFor(10.0 * bsm::MinD, catchSqr);
+    CBox3D box = PaddedBox({v1, v2}, pad);
+    const Reach reach(box, pad, tolSqr, catchSqr);
     if (trace)
         TavDebug(L"SdrIM", 2, L"  GMsh::CEEs Box [%.12lf %.12lf %.12lf] [%.12lf %.12lf %.12lf]\n", box.Min().x(),
                  box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z());
-    ForEachEdgeInBox(box, [&](SdrEdge* e) { EdgeEdgeIntersectionDetails(e, v1, v2, eei, tolSqr, catchSqr); });
+    ForEachEdgeInBox(box, [&](SdrEdge* e) {
+        if (g_trace || !e->From || !e->To || reach.Meets(*e->From, *e->To))
+            EdgeEdgeIntersectionDetails(e, v1, v2, eei, tolSqr, catchSqr);
+    });
     return 1;
 }
 

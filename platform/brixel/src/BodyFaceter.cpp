@@ -38,6 +38,13 @@ double FacetingDeflection(const TopoDS_Shape& shape, double surfaceTolerance)
     return std::max(diagonal * 2e-3, kModelingTolerance);
 }
 
+double FacetingAngle(double normalTolerance)
+{
+    const double angle =
+        (normalTolerance > 0 && std::isfinite(normalTolerance) ? normalTolerance : 15.0) * M_PI / 180.0;
+    return std::clamp(angle, 0.5 * M_PI / 180.0, 0.5 * M_PI);
+}
+
 namespace {
 
 // One node of the mesh being built, before the factory makes it.
@@ -281,8 +288,7 @@ bool Faceter::Run(double surfaceTolerance, double normalTolerance)
 {
     const TopoDS_Shape& shape = m_body.Shape();
     const double deflection = FacetingDeflection(shape, surfaceTolerance);
-    double angle = (normalTolerance > 0 && std::isfinite(normalTolerance) ? normalTolerance : 15.0) * M_PI / 180.0;
-    angle = std::clamp(angle, 0.5 * M_PI / 180.0, 0.5 * M_PI);
+    const double angle = FacetingAngle(normalTolerance);
     if (m_topology.Count(kFaceKind) > 0) {
         BRepMesh_IncrementalMesh mesher(shape, deflection, Standard_False, angle, Standard_False);
         if (!mesher.IsDone())

@@ -16,5 +16,8 @@ bool FacetBody(const CBrixelBody& body, CBasicBodyMeshFactory& factory, CBasicBo
 // The linear deflection used for a shape: the surface tolerance when it is
 // positive, else a small share of the shape's size.
 double FacetingDeflection(const TopoDS_Shape& shape, double surfaceTolerance);
+// The angular deflection in radians for a normal tolerance in degrees (15
+// degrees when unset), kept between half a degree and a right angle.
+double FacetingAngle(double normalTolerance);
 
 } // namespace brixel

@@ -72,6 +72,8 @@ public:
                    std::vector<IBody*>& extra, int version) override;
     bool MoveEdges(const std::vector<IEdge*>& edges, bool alongNormal, double distance, const CVec3D& vector,
                    std::vector<IBody*>& extra, int version) override;
+    bool GetConformingTriangulation(const std::vector<IBody*>& bodies, double surfaceTolerance,
+                                    double normalTolerance, int firstKey, ConformingTriangulation& result) override;
     bool StitchBodies(const std::vector<IBody*>& bodies, double tolerance, StitchResult& result) override;
     bool WrapSheet(IBody* sheet, IBody* target, int version) override;
     IBody* MakeSpiralPath(const CPos3D& centre, const CVec3D& axis, const CPos3D& start, double radiusIncrement,

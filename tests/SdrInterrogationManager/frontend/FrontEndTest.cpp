@@ -36,7 +36,7 @@ int SharedGlobalVertices(SdrModel* model)
 
 using FrontEnd = stitchtest::FrontEndTest;
 
-TEST_F(FrontEnd, TouchingBoxesAreFacetedAndLinkedThroughTheModelMesh)
+TEST_F(FrontEnd, TouchingBoxesAreMeshedTogetherAndLinkedThroughTheModelMesh)
 {
     std::vector<BodyPtr> bodies;
     bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
@@ -44,8 +44,11 @@ TEST_F(FrontEnd, TouchingBoxesAreFacetedAndLinkedThroughTheModelMesh)
     LogCapture log;
     ASSERT_TRUE(im.DefineBodies(Raw(bodies), false));
     SdrModel* model = im.GetModel();
-    EXPECT_EQ(model->stitchMode, 1);
-    EXPECT_TRUE(log.Contains("Irreg union failed. Do body by body faceting"));
+    EXPECT_EQ(model->stitchMode, 0);
+    EXPECT_TRUE(log.Contains("Irreg union succeeded"));
+    EXPECT_TRUE(log.Contains("SdrIM::MIBTRRB             2 bodies irreg unioned. 0 bodies skipped"));
+    EXPECT_EQ(model->unionBodyCount, 2);
+    EXPECT_EQ(model->facetedBodyCount, 0);
     ASSERT_EQ(model->NumBodies(), 2);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         EXPECT_EQ(b->NumFaces(), 6);
@@ -59,6 +62,57 @@ TEST_F(FrontEnd, TouchingBoxesAreFacetedAndLinkedThroughTheModelMesh)
     // MinD follows the box: 1e-9 of its size.
     EXPECT_NEAR(model->GetMinD(), 2e-9, 1e-15);
     EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
+}
+
+// Bodies the kernel leaves out of the union (here a wire) are faceted one by
+// one afterwards when the model ignores union errors; otherwise the pipeline
+// fails; with no kernel at all it fails hard.
+TEST_F(FrontEnd, BodiesLeftOutOfTheUnion)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+    bodies.push_back(kernel.Box(CPos3D(1, 0, 0), CPos3D(2, 1, 1), 2, 200));
+    BodyPtr wire(kernel->MakeRectangle(2, 1, -1));
+    stitchtest::StampIds(wire.get(), 7, 700);
+    std::vector<IBody*> raw = Raw(bodies);
+    raw.push_back(wire.get());
+    {
+        LogCapture log;
+        ASSERT_TRUE(im.DefineBodies(raw, false));
+        EXPECT_TRUE(log.Contains("   1 bodies failed in irreg union (or had errors in mesh). Error ignored"));
+        EXPECT_EQ(log.Count("Body 7 skipped in irreg union. Facet it"), 1);
+        EXPECT_EQ(im.GetModel()->stitchMode, 0);
+        EXPECT_EQ(im.GetModel()->unionBodyCount, 2);
+        EXPECT_EQ(im.GetModel()->facetedBodyCount, 1);
+    }
+    {
+        // Only the wire: the union meshes no body at all.
+        SdrInterrogationManager wireOnly;
+        wireOnly.fcc = &settings;
+        wireOnly.geom_kernel = kernel.get();
+        ASSERT_TRUE(wireOnly.DefineBodies({wire.get()}, false));
+        EXPECT_EQ(wireOnly.GetModel()->unionBodyCount, 0);
+        EXPECT_EQ(wireOnly.GetModel()->facetedBodyCount, 1);
+        EXPECT_EQ(wireOnly.bodiesToFacet, std::vector<IBody*>{wire.get()});
+    }
+    {
+        SdrInterrogationManager strict;
+        strict.fcc = &settings;
+        strict.geom_kernel = kernel.get();
+        strict.GetModel()->ignoreIrregUnionErrors = false;
+        LogCapture log;
+        EXPECT_FALSE(strict.DefineBodies(raw, false));
+        EXPECT_TRUE(log.Contains("   1 bodies failed in irreg union (or had errors in mesh). Error NOT ignored"));
+        EXPECT_TRUE(log.Contains("  cant ignore irreg union error"));
+    }
+    {
+        SdrInterrogationManager noKernel;
+        noKernel.fcc = &settings;
+        LogCapture log;
+        EXPECT_FALSE(noKernel.DefineBodies(Raw(bodies), false));
+        EXPECT_TRUE(log.Contains("Geom Kernel is NULL?? how come?"));
+        EXPECT_TRUE(log.Contains(" The caught string is: geom_kernel Kernel pointer is null???"));
+    }
 }
 
 TEST_F(FrontEnd, FailuresAndFilters)
@@ -79,6 +133,7 @@ TEST_F(FrontEnd, FailuresAndFilters)
     {
         SdrInterrogationManager other;
         other.fcc = &settings;
+        other.use_irreg_union_in_ftm = false;
         BodyPtr noId = kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 300);
         noId->SetID(id::invalidID);
         LogCapture log;
@@ -110,6 +165,7 @@ TEST_F(FrontEnd, WireBodiesAndAnEmptyBodyList)
     // With wire bodies meshed, the edges follow the kernel's edges.
     SdrInterrogationManager meshing;
     meshing.fcc = &settings;
+    meshing.geom_kernel = kernel.get();
     meshing.ignoreWireBodies = false;
     EXPECT_TRUE(meshing.DefineBodies({wire.get()}, false));
     SdrBody* body = meshing.GetModel()->FindBody(7);
@@ -142,6 +198,7 @@ TEST_F(FrontEnd, SecondOrderFacetingKeepsCurvedMidpoints)
     // Flat faceting gives straight edges.
     SdrInterrogationManager flat;
     flat.fcc = &settings;
+    flat.geom_kernel = kernel.get();
     flat.secondOrderFaceting = false;
     ASSERT_TRUE(flat.DefineBodies(Raw(bodies), false));
     SdrBody* flatSphere = flat.GetModel()->FindBody(1);

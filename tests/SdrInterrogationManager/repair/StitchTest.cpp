@@ -1,10 +1,12 @@
 // The edge stitcher on designs made on the real kernel: bodies faceted one by
-// one by the front end become one conforming model mesh.
+// one, or meshed all at once, by the front end become one conforming model
+// mesh.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <set>
+#include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -86,13 +88,64 @@ protected:
     }
 };
 
-TEST_F(Stitch, TouchingBoxesShareTheirCommonFaceOnce)
+// The designs meshed both ways: faceted one by one (the stitcher cuts the
+// contacts), or all at once through the kernel's conforming triangulation
+// (the body meshes share their contacts before stitching).
+class StitchDesign : public Stitch, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Stitch::SetUp();
+        im.use_irreg_union_in_ftm = GetParam();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Meshing, StitchDesign, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "AllAtOnce" : "OneByOne";
+                         });
+
+// The body triangles of the body lying in the plane x = c.
+std::vector<SdrTriangle*> TrianglesInPlaneX(SdrBody* body, double c)
+{
+    std::vector<SdrTriangle*> out;
+    for (SdrTriangle* t = body->FirstTriangle(); t; t = body->NextTriangle(t))
+        if (std::abs(t->GetVertex(0)->x() - c) < 1e-9 && std::abs(t->GetVertex(1)->x() - c) < 1e-9 &&
+            std::abs(t->GetVertex(2)->x() - c) < 1e-9)
+            out.push_back(t);
+    return out;
+}
+
+TEST_P(StitchDesign, TouchingBoxesShareTheirCommonFaceOnce)
 {
     std::vector<BodyPtr> bodies;
     bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
     bodies.push_back(kernel.Box(CPos3D(1, 0.25, 0.25), CPos3D(2, 0.75, 0.75), 2, 200));
-    ASSERT_TRUE(Run(bodies));
+    ASSERT_TRUE(im.DefineBodies(Raw(bodies), false));
     SdrModel* model = im.GetModel();
+    EXPECT_EQ(model->stitchMode, GetParam() ? 0 : 1);
+    if (GetParam()) {
+        // Meshed together, each triangle of the small box's contact face has
+        // a twin in the big box's mesh on the same model vertices, and the
+        // big box's side is meshed around the contact.
+        auto globals = [](SdrTriangle* t) {
+            std::set<SdrVertex*> g;
+            for (int i = 0; i < 3; ++i)
+                g.insert(t->GetVertex(i)->mLink ? t->GetVertex(i)->mLink->mTarget : nullptr);
+            return g;
+        };
+        std::set<std::set<SdrVertex*>> bigSide;
+        for (SdrTriangle* t : TrianglesInPlaneX(model->FindBody(1), 1.0))
+            bigSide.insert(globals(t));
+        const std::vector<SdrTriangle*> contact = TrianglesInPlaneX(model->FindBody(2), 1.0);
+        EXPECT_GE(contact.size(), 2u);
+        for (SdrTriangle* t : contact)
+            EXPECT_TRUE(bigSide.count(globals(t)));
+        EXPECT_GT(TrianglesInPlaneX(model->FindBody(1), 1.0).size(), contact.size() + 2);
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+            EXPECT_TRUE(b->BodyMeshIsOK(false, true, 0, false));
+    }
+    ASSERT_TRUE(model->MergeBodyMeshesAndCreateTheGlobalMesh());
     EXPECT_TRUE(model->stitching_is_done);
     EXPECT_EQ(Intersections(model), 0);
     EXPECT_TRUE(model->VerifyModel(true, 0, false, false, false));
@@ -114,7 +167,7 @@ TEST_F(Stitch, TouchingBoxesShareTheirCommonFaceOnce)
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), 0.25, 1e-9);
 }
 
-TEST_F(Stitch, ABoxWithACylinderThroughIt)
+TEST_P(StitchDesign, ABoxWithACylinderThroughIt)
 {
     std::vector<BodyPtr> bodies;
     bodies.push_back(kernel.Box(CPos3D(-1, -1, -1), CPos3D(1, 1, 1), 1, 100));
@@ -129,7 +182,7 @@ TEST_F(Stitch, ABoxWithACylinderThroughIt)
     EXPECT_NEAR(BodyVolumeInModel(model, model->FindBody(2)), cylinder, 0.02 * cylinder);
 }
 
-TEST_F(Stitch, ASphereOnAPlate)
+TEST_P(StitchDesign, ASphereOnAPlate)
 {
     std::vector<BodyPtr> bodies;
     bodies.push_back(kernel.Box(CPos3D(-2, -2, -0.2), CPos3D(2, 2, 0), 1, 100));

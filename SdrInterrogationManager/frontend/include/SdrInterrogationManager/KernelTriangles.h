@@ -7,6 +7,7 @@
 // FacetKernelBody facets one kernel body into a list: flat triangles (mode 0)
 // or second-order ones (mode 4, whose edge midpoints are the chord midpoints
 // moved onto the face). FaceList owns kernel face handles and gives them back.
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 class IBody;
 class IEditableFace;
+class INativeKernel;
 struct FaceterSettings;
 
 class CTriangle {
@@ -66,6 +68,21 @@ inline constexpr int kSecondOrderFaceting = 4;
 // unset values let the kernel choose) and appends its triangles. False when
 // the kernel cannot facet it.
 bool FacetKernelBody(const IBody* body, int mode, const FaceterSettings& settings, TriangleList& triangles);
+
+// One conforming triangulation of all the bodies by the kernel (the limits of
+// the settings as in FacetKernelBody): each triangle's face id is a key into
+// `facesOfKey`, which lists the ids of the faces the triangle lies on (an id
+// negated where the corner order runs against that face's outward side);
+// keys start above `highFaceId`. The bodies the kernel left out go into
+// `skipped`. Second-order triangles get the chord midpoints of their edges
+// moved onto the first face of their key. False when the kernel fails (the
+// lists are then empty).
+bool ConformingKernelTriangles(INativeKernel& kernel, const std::vector<IBody*>& bodies, int mode,
+                               const FaceterSettings& settings, int highFaceId, TriangleList& triangles,
+                               std::map<int, std::vector<int>>& facesOfKey, std::vector<IBody*>& skipped);
+
+// The same triangle with its corner order reversed (the edge midpoints follow).
+std::unique_ptr<CTriangle> ReversedTriangle(const CTriangle& t);
 
 // Kernel face handles owned by the list; each is given back on destruction.
 class FaceList {

@@ -81,7 +81,18 @@ public:
     bool LogHighIds(const std::vector<IBody*>& bodies, int& highBodyId, int& highFaceId);
 
     // ---- All bodies at once from the kernel's conforming triangulation ----
+    // The kernel triangulates all bodies together; each triangle enters the
+    // mesh of every body whose face it lies on (reversed for a face on its
+    // far side), bodies the kernel left out or whose mesh fails its check
+    // join bodiesToFacet. False when the kernel fails, or when bodies were
+    // left out and the model does not ignore irregular-union errors.
     bool DefineBodiesByIrregularUnion(const std::vector<IBody*>& bodies);
+    bool MeshIrregularBodies(const TriangleList& triangles);
+    // Not available: answers false, and the caller meshes without refinement.
+    bool RefineTempIrregularBodyMesh(const TriangleList& triangles);
+    // Turns every body not in bodiesToFacet outward by its volume sign (sheets
+    // stay); answers how many bodies that were, when asked to count.
+    int OrientIrregularBodies(bool count);
 
     // ---- Model edges on body meshes ----
     // For each body, each kernel edge: straight edges keep their kernel

@@ -13,12 +13,24 @@
 // (0 at load) and the visit-mark counter (0 at load).
 #include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "halvane/Ids.h"
 
 class SdrBase;
 class SdrEntityList;
+
+// The object as the derived class T (const or not), or null when it is none:
+// dynamic_cast, with a quick answer when the object is exactly a T (a walk
+// through a class with two bases is slow, and the mesh walks cast often).
+template <class T, class B>
+T* SdrDownCast(B* p)
+{
+    if (p && typeid(*p) == typeid(T))
+        return static_cast<T*>(p);
+    return dynamic_cast<T*>(p);
+}
 
 // Base of whatever owns an SdrMesh (a body, or the model mesh itself).
 class SdrMeshOwner {

@@ -63,4 +63,4 @@ public:
     SdrLink<SdrEdge>* mLink = nullptr;
 };
 
-inline SdrEdge* SdrAsEdge(bsm_lineseg* s) { return dynamic_cast<SdrEdge*>(s); }
+inline SdrEdge* SdrAsEdge(bsm_lineseg* s) { return SdrDownCast<SdrEdge>(s); }

@@ -17,6 +17,7 @@
 // the whole library: one operation at a time in a process).
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "SdrMesh/SdrBase.h"
@@ -223,7 +224,10 @@ public:
     void ForEachEdgeInBox(const CBox3D& box, Fn fn)
     {
         SdrNewVisitMark();
-        std::vector<SdrPointNode*> leaves;
+        // The leaf list reuses the mesh's buffer; a walk started inside fn
+        // finds the buffer taken and makes its own.
+        std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
+        leaves.clear();
         CollectLeaves(box, leaves);
         for (SdrPointNode* leaf : leaves) {
             SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, false, false);
@@ -237,9 +241,11 @@ public:
                 fn(e);
             }
         }
+        mLeafBuffer = std::move(leaves);
     }
 
 private:
+    std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges();
     void RestackAfterPointFiled(bsm_point* p);
     std::unique_ptr<cmu_event_watcher> mMoveWatcher;

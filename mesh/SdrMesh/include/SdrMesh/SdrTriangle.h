@@ -46,7 +46,7 @@ public:
     double mMinAltitude = -1.0;
 };
 
-inline SdrTriangle* SdrAsTriangle(bsm_element* e) { return dynamic_cast<SdrTriangle*>(e); }
+inline SdrTriangle* SdrAsTriangle(bsm_element* e) { return SdrDownCast<SdrTriangle>(e); }
 
 // Twice the smallest altitude of the triangle p, q, r.
 double SdrTriangleTwiceMinAltitude(const bsm_pos& p, const bsm_pos& q, const bsm_pos& r);

@@ -44,5 +44,5 @@ public:
 };
 
 // The point as a vertex, or null when it is none.
-inline SdrVertex* SdrAsVertex(bsm_point* p) { return dynamic_cast<SdrVertex*>(p); }
-inline const SdrVertex* SdrAsVertex(const bsm_point* p) { return dynamic_cast<const SdrVertex*>(p); }
+inline SdrVertex* SdrAsVertex(bsm_point* p) { return SdrDownCast<SdrVertex>(p); }
+inline const SdrVertex* SdrAsVertex(const bsm_point* p) { return SdrDownCast<const SdrVertex>(p); }

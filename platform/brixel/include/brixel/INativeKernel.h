@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "brixel/BlendRecord.h"
+#include "brixel/ConformingTriangulation.h"
 #include "brixel/BrixelApi.h"
 #include "brixel/IBody.h"
 #include "brixel/ICurve.h"
@@ -560,6 +561,18 @@ public:
     virtual int RestoreBodiesFromFile(const io::CBlock& block, std::vector<IBody*>& bodies,
                                       std::map<id::ID, IBody*>& bodiesByID, std::vector<id::ID>& bodyIDs,
                                       AString& unitName, double& unitsPerMeter) = 0;
+
+    // ---- meshing ----
+    // One conforming triangulation of all the bodies together (see
+    // ConformingTriangulation): `surfaceTolerance` is the largest distance
+    // between a triangle and its surface (0: chosen from the bodies' size),
+    // `normalTolerance` the largest angle in degrees between neighbouring
+    // triangle normals (0: the kernel's choice); keys start at `firstKey`.
+    // The bodies are not changed. False, with an empty result, when the
+    // bodies cannot be split against each other or triangulated.
+    virtual bool GetConformingTriangulation(const std::vector<IBody*>& bodies, double surfaceTolerance,
+                                            double normalTolerance, int firstKey,
+                                            ConformingTriangulation& result) = 0;
 
     // Gives the kernel object back. Bodies made by it stay usable.
     virtual void ReleaseKernel() = 0;
