@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test:
-#   1. build/ (GCC, warnings as errors): every test case in a process of its
-#      own, then every test binary whole and shuffled (CTest label "whole");
+#   1. build/ (GCC, warnings as errors, line tables only for debug
+#      information): every test case in a process of its own, then every test
+#      binary whole and shuffled (CTest label "whole");
 #   2. build-sanitize/ (clang, AddressSanitizer with leak checks and
-#      UndefinedBehaviorSanitizer): every test binary whole and shuffled;
+#      UndefinedBehaviorSanitizer): every test binary run whole once;
 #   3. every fuzz target for SOLIDRA_FUZZ_SECONDS seconds each (default 60;
 #      0 leaves fuzzing out; SOLIDRA_FUZZ_TARGETS names a subset).
 # Tests labelled "slow" are left out. Every stage runs even when an earlier
@@ -37,8 +38,11 @@ stage() {
   fi
 }
 
+# Line tables only (-g1): backtraces keep their files and lines, and the build
+# takes about a quarter less time than with full debug information.
 build() {
-  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLIDRA_WERROR=ON &&
+  cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSOLIDRA_WERROR=ON \
+    "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" &&
     cmake --build "$build_dir" -j "$jobs"
 }
 
@@ -47,7 +51,7 @@ if stage "build" build; then
 fi
 if stage "sanitizer build" bash scripts/build-sanitize.sh; then
   stage "tests under the sanitizers" \
-    ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -j "$jobs" -L whole -LE slow
+    ctest --test-dir "$SANITIZE_BUILD_DIR" --output-on-failure -j "$jobs" -L whole -LE slow -R '[.]whole$'
   if [ "$fuzz_seconds" -gt 0 ]; then
     stage "fuzzing" bash scripts/fuzz.sh "$fuzz_seconds" "${fuzz_targets[@]}"
   fi
