@@ -49,7 +49,7 @@ bool SdrSetDefeatureLengthByThickness(SdrModel* model, const char* ratioText)
     return true;
 }
 
-int SdrSetFeatureLengthOfBody(SdrBody* body, double minLength, double maxLength)
+double SdrBodyDefeatureLength(SdrBody* body)
 {
     const int id = body->GetId();
     double length = body->GetMRL();
@@ -77,6 +77,13 @@ int SdrSetFeatureLengthOfBody(SdrBody* body, double minLength, double maxLength)
                      kDefaultThicknessRatio, length);
         }
     }
+    return length;
+}
+
+int SdrSetFeatureLengthOfBody(SdrBody* body, double minLength, double maxLength)
+{
+    const int id = body->GetId();
+    double length = SdrBodyDefeatureLength(body);
     if (length < 0.0 || length < minLength) {
         TavDebug(L"SdrIM", 2, L"  SFFOB Body %d dfl= %le Overridden by %lf\n", id, length, minLength);
         length = minLength;

@@ -49,6 +49,28 @@ WorkLists& Lists()
 }
 
 SdrVertex* G(SdrVertex* v) { return stitch::GlobalOf(v); }
+
+// The pass loop of the stitcher's steps: each pass collects its records
+// (collect answers how many) and applies them. True as soon as a pass finds
+// nothing; false when a pass leaves the model unchanged (after unchanged has
+// been told); after the last pass, exhausted.
+template <class Collect, class Apply, class Unchanged>
+bool RunPasses(const SdrModel* model, bool exhausted, Collect collect, Apply apply, Unchanged unchanged)
+{
+    for (int pass = 0; pass < kSubPasses; ++pass) {
+        const int before = model->GetChangeCount();
+        if (collect(pass) == 0)
+            return true;
+        apply();
+        if (model->GetChangeCount() == before) {
+            unchanged(pass);
+            return false;
+        }
+    }
+    return exhausted;
+}
+
+void NoReport(int) {}
 SdrVertex* V(const bsm::refptr<bsm_point>& p) { return SdrAsVertex(p.get()); }
 SdrBody* BodyOf(const SdrBase* e) { return SdrGetOwnerBody(e); }
 
@@ -515,8 +537,7 @@ bool FacePairStitcher::BreakEdgesContainingPoints(bool preservedOnly)
 {
     WorkLists& w = Lists();
     std::vector<EdgeRecord> records;
-    for (int pass = 0; pass < kSubPasses; ++pass) {
-        const int before = mModel->GetChangeCount();
+    auto collect = [&](int pass) {
         CollectUnsharedPoints();
         CollectEdgeLists(preservedOnly);
         records.clear();
@@ -533,12 +554,14 @@ bool FacePairStitcher::BreakEdgesContainingPoints(bool preservedOnly)
         scan(w.e2, w.u1);
         scan(w.e1, w.u2);
         if (preservedOnly)
-            TavDebug(L"SdrIM", 2, L"    TAS::BECP Pass %d Found %d PE with BPT\n", pass, static_cast<int>(records.size()));
+            TavDebug(L"SdrIM", 2, L"    TAS::BECP Pass %d Found %d PE with BPT\n", pass,
+                     static_cast<int>(records.size()));
         else
             TavDebug(L"SdrIM", 2, L"    TAS::BECP Pass %d Found %d UpE with BPT\n", pass,
                      static_cast<int>(records.size()));
-        if (records.empty())
-            return true;
+        return records.size();
+    };
+    auto apply = [&] {
         for (const EdgeRecord& r : records) {
             SdrBody* body = BodyOf(V(r.from));
             SdrEdge* e = body ? body->FindEdge(r.from.get(), r.to.get()) : nullptr;
@@ -550,10 +573,8 @@ bool FacePairStitcher::BreakEdgesContainingPoints(bool preservedOnly)
                                                                       false))
                 TavDebug(L"SdrIM", 2, L"      Failed to insert\n");
         }
-        if (mModel->GetChangeCount() == before)
-            return false;
-    }
-    return false;
+    };
+    return RunPasses(mModel, false, collect, apply, NoReport);
 }
 
 bool FacePairStitcher::PointProjectsOntoTriangle(SdrVertex* point, SdrVertex* a, SdrVertex* b, SdrVertex* c) const
@@ -600,8 +621,7 @@ bool FacePairStitcher::BreakTrianglesContainingPoints()
 {
     WorkLists& w = Lists();
     std::vector<TriangleRecord> records;
-    for (int pass = 0; pass < kSubPasses; ++pass) {
-        const int before = mModel->GetChangeCount();
+    auto collect = [&](int pass) {
         records.clear();
         auto scan = [&](SdrFace* face, bool firstList) {
             CollectUnsharedPoints();
@@ -624,8 +644,9 @@ bool FacePairStitcher::BreakTrianglesContainingPoints()
         scan(mFace1, false);
         TavDebug(L"SdrIM", 2, L"    TAS::BTCP Pass %d Found %d tri containing bpts\n", pass,
                  static_cast<int>(records.size()));
-        if (records.empty())
-            return true;
+        return records.size();
+    };
+    auto apply = [&] {
         for (const TriangleRecord& r : records) {
             SdrBody* body = BodyOf(V(r.a));
             SdrTriangle* t = body ? body->FindTriangle(r.a.get(), r.b.get(), r.c.get()) : nullptr;
@@ -636,10 +657,8 @@ bool FacePairStitcher::BreakTrianglesContainingPoints()
             if (!bv || !SdrModelMaker::InsertBodyVertex(t, body, G(bv), bv))
                 TavDebug(L"SdrIM", 2, L"      Faileded.\n");
         }
-        if (mModel->GetChangeCount() == before)
-            return false;
-    }
-    return true;
+    };
+    return RunPasses(mModel, true, collect, apply, NoReport);
 }
 
 bool FacePairStitcher::InsertPointIntoEdge(SdrEdge* edge, const bsm_pos& point)
@@ -721,20 +740,15 @@ bool FacePairStitcher::InsertEdgeIntersections(bool preservedOnly, const std::ve
 bool FacePairStitcher::ResolveIntersectingEdges(bool preservedOnly)
 {
     std::vector<CrossingRecord> records;
-    for (int pass = 0; pass < kSubPasses; ++pass) {
-        const int before = mModel->GetChangeCount();
+    auto collect = [&](int pass) {
         CollectEdgeIntersections(preservedOnly, records);
         if (preservedOnly)
             TavDebug(L"SdrIM", 2, L"    TAS::RIE pass %d Found %d PEEI\n", pass, static_cast<int>(records.size()));
         else
             TavDebug(L"SdrIM", 2, L"    TAS::RIE pass %d Found %d UEEI\n", pass, static_cast<int>(records.size()));
-        if (records.empty())
-            return true;
-        InsertEdgeIntersections(preservedOnly, records);
-        if (mModel->GetChangeCount() == before)
-            return false;
-    }
-    return false;
+        return records.size();
+    };
+    return RunPasses(mModel, false, collect, [&] { InsertEdgeIntersections(preservedOnly, records); }, NoReport);
 }
 
 bool FacePairStitcher::ResolveEdgesContainingThirdPoints()
@@ -742,8 +756,7 @@ bool FacePairStitcher::ResolveEdgesContainingThirdPoints()
     WorkLists& w = Lists();
     std::vector<EdgeRecord> records;
     const double s2 = stitch::StitchSqr(mModel);
-    for (int pass = 0; pass < kSubPasses; ++pass) {
-        const int before = mModel->GetChangeCount();
+    auto collect = [&](int pass) {
         CollectUnsharedPoints();
         CollectEdgeLists(false);
         records.clear();
@@ -760,8 +773,9 @@ bool FacePairStitcher::ResolveEdgesContainingThirdPoints()
         scan(w.e1, std::max(s2, mDevSq1));
         scan(w.e2, std::max(s2, mDevSq2));
         TavDebug(L"SdrIM", 2, L"  TAS::RECTP pass %d nectp= %d\n", pass, static_cast<int>(records.size()));
-        if (records.empty())
-            return true;
+        return records.size();
+    };
+    auto apply = [&] {
         for (const EdgeRecord& r : records) {
             SdrVertex* from = V(r.from);
             SdrVertex* to = V(r.to);
@@ -782,12 +796,9 @@ bool FacePairStitcher::ResolveEdgesContainingThirdPoints()
                 break;
             }
         }
-        if (mModel->GetChangeCount() == before) {
-            TavDebug(L"SdrIM", 2, L"  TAS::RECTP pass %d No change. \n", pass);
-            return false;
-        }
-    }
-    return true;
+    };
+    auto unchanged = [](int pass) { TavDebug(L"SdrIM", 2, L"  TAS::RECTP pass %d No change. \n", pass); };
+    return RunPasses(mModel, true, collect, apply, unchanged);
 }
 
 // ---------------------------------------------------------------------------
@@ -882,20 +893,17 @@ bool FacePairStitcher::SwapFoldedEdges()
 
 bool FacePairStitcher::StitchOverlappingFaceEdges()
 {
-    for (int pass = 0; pass < kSubPasses; ++pass) {
+    int n = 0;
+    auto collect = [&](int pass) {
         CollectFoldedEdges();
-        const int n = FoldedEdgeCount();
+        n = FoldedEdgeCount();
         TavDebug(L"SdrIM", 2, L"      TAS::SOFE pass %d NFE= %d\n", pass, n);
-        if (n == 0)
-            return true;
-        const int before = mModel->GetChangeCount();
-        SwapFoldedEdges();
-        if (mModel->GetChangeCount() == before) {
-            TavDebug(L"SdrIM", 2, L"      TAS::SOFE No mesh change break. pass %d NFE= %d\n", pass, n);
-            return false;
-        }
-    }
-    return false;
+        return n;
+    };
+    auto unchanged = [&](int pass) {
+        TavDebug(L"SdrIM", 2, L"      TAS::SOFE No mesh change break. pass %d NFE= %d\n", pass, n);
+    };
+    return RunPasses(mModel, false, collect, [&] { SwapFoldedEdges(); }, unchanged);
 }
 
 bool PerformSpecialSwap(SdrEdge* e, SdrVertex* p1, SdrVertex* p2, SdrVertex* q1, SdrVertex* q2, int sense,

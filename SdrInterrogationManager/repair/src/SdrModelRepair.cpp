@@ -3,6 +3,7 @@
 #include <string>
 
 #include "SdrInterrogationManager/FacePairStitcher.h"
+#include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrBody.h"
 #include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -87,22 +88,26 @@ bool SdrModelRepair::FixBodiesWithIncompatibleFaceting(SdrInterrogationManager& 
                  SdrIdOf(f1->GetBody()), f2->GetId(), SdrIdOf(f2->GetBody()), f1->CofacetCount(), f2->CofacetCount());
         LogTimingMarker("FBWIF  CpuMarker");
         const int before = model->GetChangeCount();
-        // Both routes stitch the pair with the face-pair stitcher; without
-        // UseTASRepair the bodies were refaceted first.
-        FacePairStitcher stitcher(f1, f2, model);
-        if (!stitcher.TransformAndStitch()) {
-            if (tas)
+        if (tas) {
+            FacePairStitcher stitcher(f1, f2, model);
+            if (!stitcher.TransformAndStitch()) {
                 TavDebug(L"SdrIM", 2, L"  Failed to Transform and stitch F %d of B %d with F %d of B %d\n",
                          f1->GetId(), SdrIdOf(f1->GetBody()), f2->GetId(), SdrIdOf(f2->GetBody()));
-            else
+                result = false;
+            }
+        } else {
+            IncompatibleFacetingFixer fixer(f1, f2, model);
+            if (!fixer.FixIncompatibleFaces()) {
                 TavDebug(L"SdrIM", 2, L"  Failed Stitch Face Pair By Delanay F %d of B %d with F %d of B %d\n",
                          f1->GetId(), SdrIdOf(f1->GetBody()), f2->GetId(), SdrIdOf(f2->GetBody()));
-            result = false;
+                result = false;
+            }
         }
         if (model->GetChangeCount() != before)
             ++model->repairedFacePairCount;
     }
     FacePairStitcher::EmptyWorkLists();
+    IncompatibleFacetingFixer::ResetWorkLists(false);
     return result;
 }
 

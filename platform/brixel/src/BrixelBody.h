@@ -90,6 +90,7 @@ public:
     int GetNumFaces() const override { return Topology().Count(kFaceKind); }
     int GetNumEdges() const override { return Topology().Count(kEdgeKind); }
     int GetNumVertices() const override { return Topology().Count(kVertexKind); }
+    bool FailsWireCheck() const override;
     bool HasEntityNames() const override;
     void CountBareEntities(int& faces, int& edges, int& vertices) const override;
     void GetEntityIDs(IBody::EntityKind kind, std::vector<id::ID>& ids,

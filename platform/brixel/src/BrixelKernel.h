@@ -108,6 +108,11 @@ public:
     bool FilletVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) override;
     bool ChamferVertices(const std::vector<IVertex*>& vertices, const BlendRecord& blend, int version) override;
     bool HealBody(int level, IBody* body, const MendOptions* options) override;
+    bool GetWireConicData(IBody* body, CPos3D& centre, CVec3D& majorAxis, double& radiusRatio,
+                          double& startParameter, double& endParameter, CUnitVector3D& normal, int& numSegments,
+                          int wireIndex) override;
+    bool GetWirePolylineData(IBody* body, std::vector<CPos3D>& points, std::vector<std::pair<int, int>>& segments,
+                             bool& closed, std::vector<int>& counts, int wireIndex) override;
     bool CheckBody(IBody* body, std::vector<BodyCheckProblem>& problems) override;
     bool RemoveFaces(IBody* body, const std::vector<IFace*>& faces) override;
     bool RemoveEdge(IBody* body, IEdge* edge) override;

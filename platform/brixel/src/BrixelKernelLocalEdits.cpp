@@ -354,6 +354,8 @@ bool CBrixelKernel::UncoverFaces(const std::vector<IFace*>& faces, int)
         TopTools_MapOfShape removed;
         for (const TopoDS_Shape& s : shapes)
             removed.Add(s);
+        if (body->GetKind() == IBody::kSheet && removed.Extent() == body->Topology().Count(kFaceKind))
+            return SheetBoundaryWires(*this, body);
         return SheetWithoutFaces(*this, body, removed);
     });
 }

@@ -15,6 +15,10 @@ class CBrixelKernel;
 // IDs. False, with the body unchanged, when no face would remain.
 bool SheetWithoutFaces(CBrixelKernel& kernel, CBrixelBody* body, const TopTools_MapOfShape& removed);
 
+// The sheet replaced by the wires of its boundary (every face uncovered).
+// False, with the body unchanged, when it has none.
+bool SheetBoundaryWires(CBrixelKernel& kernel, CBrixelBody* body);
+
 // An offset reports the faces it made from the input faces as generated
 // from them; what it only modified comes as modified.
 ImageFunction OffsetImages(BRepOffsetAPI_MakeOffsetShape& offset);

@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "SdrInterrogationManager/SdrStlReader.h"
 
@@ -48,9 +51,13 @@ Figures MeshioFigures(const std::string& path)
         "a, b, c = p[t[:,0]], p[t[:,1]], p[t[:,2]]\n"
         "cr = np.cross(b - a, c - a)\n"
         "print(len(t), 0.5 * np.linalg.norm(cr, axis=1).sum(), np.einsum('ij,ij->i', a, np.cross(b, c)).sum() / 6)\n";
-    std::ofstream(fs::temp_directory_path() / "sdr_figures.py") << script;
-    std::istringstream in(RunCommand(std::string(kPython) + " " + (fs::temp_directory_path() / "sdr_figures.py").string() +
-                              " '" + path + "' 2>/dev/null"));
+    // One script file per process: test cases run as parallel processes and
+    // must not rewrite a script another one is reading.
+    const fs::path file = fs::temp_directory_path() / ("sdr_figures_" + std::to_string(getpid()) + ".py");
+    std::ofstream(file) << script;
+    std::istringstream in(RunCommand(std::string(kPython) + " " + file.string() + " '" + path + "' 2>/dev/null"));
+    std::error_code ignored;
+    fs::remove(file, ignored);
     Figures f;
     in >> f.triangles >> f.area >> f.volume;
     return f;

@@ -13,6 +13,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrModelRepair.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
+#include "SheetFixture.h"
 #include "StitcherTestSupport.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -23,48 +24,11 @@ using stitchtest::BodyPtr;
 using stitchtest::LogCapture;
 using stitchtest::Raw;
 
-struct P {
-    double x, y, z;
-};
-
-// A body with one face whose facet holds the triangles over the points.
-SdrFace* AddSheet(SdrModel& model, int bodyId, const std::vector<P>& pts, const std::vector<std::array<int, 3>>& tris)
-{
-    SdrBody* body = SdrModelMaker::CreateBody(bodyId, true, &model);
-    SdrFace* face = SdrModelMaker::CreateFace(bodyId * 10, body);
-    SdrFacet* facet = SdrModelMaker::CreateBodyFacet(body, -1);
-    SdrModelMaker::CreateCofacet(face, facet, 0);
-    std::vector<SdrVertex*> v;
-    for (const P& p : pts)
-        v.push_back(SdrModelMaker::GetBodyVertex(p.x, p.y, p.z, body));
-    for (const auto& t : tris)
-        EXPECT_NE(SdrModelMaker::IssueBodyTriangle(v[t[0]], v[t[1]], v[t[2]], facet, body), nullptr);
-    return face;
-}
-
-// The triangles of a body as sets of model-vertex ids.
-std::set<std::set<int>> ModelTriangles(SdrBody* body)
-{
-    std::set<std::set<int>> out;
-    for (SdrTriangle* t = body->FirstTriangle(); t; t = body->NextTriangle(t))
-        out.insert({SdrModelMaker::GetGlobalVertexId(t->GetVertex(0)), SdrModelMaker::GetGlobalVertexId(t->GetVertex(1)),
-                    SdrModelMaker::GetGlobalVertexId(t->GetVertex(2))});
-    return out;
-}
-
-double Area(SdrBody* body)
-{
-    double a = 0.0;
-    for (SdrTriangle* t = body->FirstTriangle(); t; t = body->NextTriangle(t))
-        a += 0.5 * (*t->GetVertex(1) - *t->GetVertex(0)).Cross(*t->GetVertex(2) - *t->GetVertex(0)).Length();
-    return a;
-}
-
-// The square 0..2 x 0..2 in z = 0 split by the diagonal (0,0)-(2,2).
-SdrFace* DiagonalSquare(SdrModel& m, int id)
-{
-    return AddSheet(m, id, {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, {{0, 1, 2}, {0, 2, 3}});
-}
+using sheettest::AddSheet;
+using sheettest::Area;
+using sheettest::DiagonalSquare;
+using sheettest::ModelTriangles;
+using sheettest::P;
 
 // Two coplanar faces of different bodies over the same square, one split by
 // the other diagonal: the crossing diagonals are swapped into one.
@@ -372,8 +336,9 @@ TEST_F(ModelRepair, RefacetingOfKernelBodies)
 // The pipeline on the real kernel: two cylinders of one radius whose axes lie
 // 0.0005 apart overlap over half their height, so their curved side faces
 // are faceted incompatibly; the analysis records the pairs, the repair
-// refacets both bodies and stitches each pair, the model verifies without
-// errors afterwards and the bodies keep their volumes.
+// refacets both bodies and stitches each pair with the incompatible-faceting
+// fixer, the model verifies without errors afterwards and the bodies keep
+// their volumes.
 TEST_F(ModelRepair, CoincidentCylindersAreRepairedInThePipeline)
 {
     std::vector<BodyPtr> bodies;
@@ -384,12 +349,16 @@ TEST_F(ModelRepair, CoincidentCylindersAreRepairedInThePipeline)
     ASSERT_TRUE(im.DefineBodies(Raw(bodies), true));
     EXPECT_TRUE(log.Contains(":FBWIF F "));
     EXPECT_TRUE(log.Contains("RIFB  Refacet Incompatibly Faceted Bodies"));
+    // The pairs are stitched by the incompatible-faceting fixer, none failing.
+    EXPECT_TRUE(log.Contains("SFPBD::FIF  Faces"));
+    EXPECT_FALSE(log.Contains("Failed Stitch Face Pair By Delanay"));
     EXPECT_TRUE(log.Contains("Model Has No Errors after fixing Model Repair"));
     for (int id : {1, 2}) {
         SdrBody* b = M().FindBody(id);
         ASSERT_NE(b, nullptr);
         b->mVolume = -1;
-        EXPECT_NEAR(b->GetVolume(), 2 * M_PI, 0.05 * 2 * M_PI) << id;
+        // Within the faceting's own error (a 48-gon holds 0.3 % less).
+        EXPECT_NEAR(b->GetVolume(), 2 * M_PI, 0.01 * 2 * M_PI) << id;
         EXPECT_TRUE(b->BodyMeshIsOK(false, false, 0, false)) << id;
     }
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "brixel/INativeKernelFactory.h"
 #include "halvane/Diagnostics.h"
@@ -16,6 +17,7 @@ namespace {
 void ResetAll()
 {
     SdrResetStitcherState();
+    IncompatibleFacetingFixer::ResetWorkLists(true);
     TavSetDebugStream(nullptr);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/RectangleParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/BooleanOperation.h"
@@ -343,9 +344,12 @@ TEST_F(BooleanAndTransformTest, KeepingTheOriginalsConsumesClonesThatFollowTheTo
 }
 
 // The kept tool's history ends with the operation its clone copies; when
-// that is deleted the clone copies what comes before it, so the hole stays,
-// follows the tool and the design stores, loads and undoes exactly.
-TEST_F(BooleanAndTransformTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLinked)
+// that is deleted (as the last operation, or named by its ID) the clone
+// copies what comes before it, so the hole stays, follows the tool and the
+// design stores, loads and undoes exactly.
+class KeptToolDeletionTest : public BooleanAndTransformTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(KeptToolDeletionTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLinked)
 {
     CPart* plate = CreateBox(0, 0, 0, 40, 40, 4);
     CPart* pin = CreateBox(10, 10, -1, 6, 6, 6);
@@ -356,7 +360,11 @@ TEST_F(BooleanAndTransformTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLi
     ASSERT_EQ(pin->GetOperationList().size(), 2u);
     const std::string kept = ModelText();
 
-    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({pin->GetID()}); }));
+    CDeleteOperationParameters named(mgr);
+    named.AddOperation(pin->GetID(), pin->GetOperationList().back()->GetID());
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        return GetParam() ? Ops()->DeleteLastOperation({pin->GetID()}) : Ops()->DeleteOperations(named);
+    }));
     EXPECT_EQ(pin->GetOperationList().size(), 1u);
     ASSERT_NE(BodyOf(plate), nullptr);
     EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
@@ -376,6 +384,7 @@ TEST_F(BooleanAndTransformTest, DeletingTheKeptToolsLastOperationKeepsItsCloneLi
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_EQ(Text(), edited);
 }
+INSTANTIATE_TEST_SUITE_P(LastOrNamed, KeptToolDeletionTest, ::testing::Bool());
 
 // A relative coordinate system turned by 90 degrees about Z at (100, 0, 0).
 class TransformTest : public BooleanAndTransformTest {

@@ -3,9 +3,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <set>
 
 #include "GeometryCoreTestSupport.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
+#include "geometrycore/GeomCoreReplayUtils.h"
+#include "geometrycore/PropertyCommandInfo.h"
 #include "geometrycore/GeomInterrogationManagerRecorder.h"
 #include "geometrycore/GeomOperationsManagerRecorder.h"
 #include "geomkernel/ReferencedDatasetMap.h"
@@ -13,6 +17,11 @@
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "geomkernel/CloneParameters.h"
+#include "geomkernel/HealingParameters.h"
+#include "geomkernel/ObjectAnalysisData.h"
+#include "geometrycore/BoxOperation.h"
+#include "geometrycore/GeometryOperation.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/HelixParameters.h"
 #include "geomkernel/SeparateParameters.h"
@@ -29,6 +38,7 @@
 #include "halvane/Files.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
+#include "halvane/Variables.h"
 
 namespace {
 
@@ -221,6 +231,43 @@ TEST_F(ModelRecordingTest, ManagerCallsAreRecordedInOrder)
         EXPECT_EQ(io::BlockToText(blocks[2 + i]), io::BlockToText(expected[i])) << i;
 }
 
+// New variable values from a command that edited a variable are recorded
+// with their regeneration flag; a repair of a corrupted model is recorded
+// without a body.
+TEST_F(ModelRecordingTest, ValuesFromACommandAndARepairAreRecorded)
+{
+    Variable h{L"h", MM(3)};
+    VariableNameSpace names;
+    names.AddVariable(&h);
+    VariableValues three;
+    three.SetValue(&h, MM(3));
+    mgr->SetMainInstanceVariableValues(three);
+    ASSERT_NE(CreateBox(0, 0, 0, 10, 10, 10), nullptr);
+    const size_t before = Records().size();
+
+    VariableValues four;
+    four.SetValue(&h, MM(4));
+    ASSERT_TRUE(Command([&] {
+        auto info = std::make_unique<PropertyCommandInfo>();
+        info->AddProperty(L"h", PropertyCommandInfo::kVariableValueEdited);
+        undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+        return mgr->SetInstanceValuesFromCommandInfo(four);
+    }));
+    mgr->SetModelCorrupted();
+    ASSERT_TRUE(Command([&] { return mgr->RepairModel(); }));
+
+    io::CBlock values(L"SetInstanceValues");
+    values.Add(L"IsRegenerate", true);
+    values.AddBlock(GeomCoreReplayUtils::VariableValuesBlock(four, L"InstanceValues"));
+    const std::vector<io::CBlock> expected = {Bodyless(L"StartOperation"), Change(values),
+                                              Bodyless(L"EndOperation"),   Bodyless(L"StartOperation"),
+                                              Bodyless(L"RepairModel"),    Bodyless(L"EndOperation")};
+    const std::vector<io::CBlock> records = Records();
+    ASSERT_EQ(records.size(), before + expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(io::BlockToText(records[before + i]), io::BlockToText(expected[i])) << i;
+}
+
 TEST_F(ModelRecordingTest, EachManagerHasItsOwnFileAndRecorder)
 {
     CUndoStepRecorder secondUndo;
@@ -252,7 +299,9 @@ TEST_F(ModelRecordingTest, DesignFileAndAFileThatCannotBeOpened)
     EXPECT_EQ(file.parent_path().filename().string(), "GCReplays");
     EXPECT_TRUE(std::filesystem::exists(file));
 
-    // A replay folder that is a file: nothing is recorded, the call runs.
+    // A replay folder that is a file: nothing is recorded, the record answers
+    // failure, the user is told once with the file's name, and the call runs.
+    EXPECT_EQ(messages.Count(7, 157), 0);
     CTestUtilityFunctions blocked(AString::FromUtf8(file.string()));
     CUndoStepRecorder secondUndo;
     CGeometryManager* second = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
@@ -261,7 +310,14 @@ TEST_F(ModelRecordingTest, DesignFileAndAFileThatCannotBeOpened)
     second->SetInstanceValues(VariableValues());
     EXPECT_TRUE(second->StartOperation(nullptr, true));
     EXPECT_TRUE(second->EndOperation());
-    EXPECT_FALSE(FindReplayRecorder(second)->IsOpen());
+    CGeomCoreReplayRecorderInstance* recorder = FindReplayRecorder(second);
+    EXPECT_FALSE(recorder->IsOpen());
+    EXPECT_FALSE(recorder->RecordUndo());
+    ASSERT_EQ(messages.Count(7, 157), 1);
+    const TarvexMessage* message = messages.Find(7, 157);
+    EXPECT_EQ(message->GetSeverity(), int(kMessageError));
+    EXPECT_NE(message->GetArg(0).find(recorder->GetFilePath()), AString::npos);
+    EXPECT_NE(message->GetArg(0).find(L"cannot be opened"), AString::npos);
     DestroyGeometryManager(second);
 }
 
@@ -434,6 +490,15 @@ TEST_F(ModelRecordingTest, OperationsManagerCallsAreRecordedOncePerCall)
         ops->PurgeHistory({first->GetID()});
         return true;
     }));
+    ASSERT_TRUE(Command([&] {
+        ops->UpdateAllDerivedData(mgr->GetMainInstance(), false);
+        return true;
+    }));
+    ObjectAnalysisParameters analysis(mgr, first->GetID());
+    ASSERT_TRUE(Command([&] {
+        ObjectAnalysisData data;
+        return ops->AnalyzeObject(data, analysis);
+    }));
 
     const std::vector<io::CBlock> blocks = Records();
     std::vector<std::string> types;
@@ -443,7 +508,8 @@ TEST_F(ModelRecordingTest, OperationsManagerCallsAreRecordedOncePerCall)
         "StartOperation", "Operation",      "EndOperation", "StartOperation", "Operation",    "EndOperation",
         "StartOperation", "CopyParts",      "EndOperation", "StartOperation", "PasteParts",   "EndOperation",
         "StartOperation", "PasteParts",     "EndOperation", "StartOperation", "Delete",       "EndOperation",
-        "StartOperation", "PurgeHistory",   "EndOperation"};
+        "StartOperation", "PurgeHistory",   "EndOperation", "StartOperation", "UpdateAllDerivedData",
+        "EndOperation",   "StartOperation", "Operation",    "EndOperation"};
     ASSERT_EQ(types, expected);
 
     io::CBlock copy(L"CopyParts");
@@ -461,6 +527,16 @@ TEST_F(ModelRecordingTest, OperationsManagerCallsAreRecordedOncePerCall)
     io::CBlock purge(L"PurgeHistory");
     purge.AddVector(L"Parts").AddInt(first->GetID());
     EXPECT_EQ(io::BlockToText(blocks[2 + 19]), io::BlockToText(Change(purge)));
+    io::CBlock regeneration(L"UpdateAllDerivedData");
+    regeneration.Add(L"IsMainInstance", true);
+    regeneration.Add(L"IsUndoable", false);
+    EXPECT_EQ(io::BlockToText(blocks[2 + 22]), io::BlockToText(Change(regeneration)));
+    // The analysis parameters are recorded as an operation of their own record.
+    io::CBlock check(L"Operation");
+    check.Add(L"OperationParamType", analysis.GetBlockName());
+    check.Add(L"Version", 0);
+    ASSERT_TRUE(analysis.Write(check));
+    EXPECT_EQ(io::BlockToText(blocks[2 + 25]), io::BlockToText(Change(check)));
 }
 
 namespace {
@@ -553,6 +629,18 @@ private:
             CopyPartsReferences references;
             return Ops()->CopyParts(IDs(*body, L"Parts"), m_lastCopy, references);
         }
+        if (type == AString(L"OperationEdit"))
+            return PlayOperationEdit(*body);
+        if (type == AString(L"PartAttributes"))
+            return PlayPartAttributes(*body);
+        if (type == AString(L"UpdateAllDerivedData")) {
+            bool isMain = false;
+            body->Find(L"IsMainInstance")->Get(isMain);
+            if (!isMain)
+                return false;
+            Ops()->UpdateAllDerivedData(m_manager.GetMainInstance(), undoable);
+            return true;
+        }
         if (type == AString(L"PasteParts")) {
             const io::CBlock* pasted = body->size() ? (*body)[0].GetIfBlock() : nullptr;
             if (!pasted)
@@ -562,6 +650,54 @@ private:
             CSolidraIDMap map;
             return Ops()->PasteParts(sameAsCopy ? m_lastCopy : *pasted, map);
         }
+        return false;
+    }
+
+    // An edit: the suppression or the reference coordinate system when the
+    // record changed them, else the parameter values read from the record.
+    bool PlayOperationEdit(const io::CBlock& edit)
+    {
+        int id = id::invalidID, csID = id::invalidID;
+        bool suppressed = false, update = true;
+        edit.Find(L"OperationId")->Get(id);
+        edit.Find(L"RefCSId")->Get(csID);
+        edit.Find(L"IsSuppressed")->Get(suppressed);
+        edit.Find(L"UpdateDerivedData")->Get(update);
+        CGeometryDependencyObject* object = Ops()->FindDependencyObject(id);
+        if (!object || !object->GetParameterRecord())
+            return false;
+        auto* operation = dynamic_cast<CGeometryOperation*>(object);
+        if (operation && operation->IsSuppressed() != suppressed)
+            return operation->SetSuppressed(suppressed, update);
+        const ICoordinateSystem* cs = object->GetReferenceCoordinateSystemConst();
+        if (cs && cs->GetID() != csID)
+            return object->SetReferenceCoordinateSystem(Ops()->GetCoordinateSystem(csID), update);
+        std::unique_ptr<COperationParameter> parameters(
+            dynamic_cast<COperationParameter*>(object->GetParameterRecord()->CreateCopy()));
+        return parameters && parameters->Read(edit) == io::kNoError && object->ReplaceParameters(*parameters);
+    }
+
+    bool PlayPartAttributes(const io::CBlock& attributes)
+    {
+        int partID = id::invalidID;
+        attributes.Find(L"PartId")->Get(partID);
+        CPart* part = Ops()->FindPart(partID, false);
+        if (!part)
+            part = Ops()->FindPart(partID, true);
+        if (!part)
+            return false;
+        AString text;
+        int number = 0;
+        if (const io::CBlock_item* name = attributes.Find(L"Name"))
+            return name->Get(text) == io::kNoError && (part->SetName(text), true);
+        if (const io::CBlock_item* color = attributes.Find(L"Color"))
+            return color->Get(number) == io::kNoError && (part->SetColorValue(number), true);
+        if (const io::CBlock_vec* rgb = attributes.FindVector(L"RGBColor")) {
+            std::vector<int> c;
+            return rgb->GetInts(c) && c.size() == 3 && part->SetColor(c[0], c[1], c[2]);
+        }
+        if (const io::CBlock_item* material = attributes.Find(L"MaterialName"))
+            return material->Get(text) == io::kNoError && (part->SetMaterialName(text), true);
         return false;
     }
 
@@ -585,6 +721,11 @@ private:
         if (type == AString(L"DeleteOperationParameters")) {
             CDeleteOperationParameters p(&m_manager);
             return read(p) && Ops()->DeleteOperations(p);
+        }
+        if (type == AString(L"ObjectAnalysisParameters")) {
+            ObjectAnalysisParameters p(&m_manager, id::invalidID);
+            ObjectAnalysisData data;
+            return read(p) && Ops()->AnalyzeObject(data, p);
         }
         if (type == AString(L"CloneToParameters")) {
             int partID = id::invalidID;
@@ -632,6 +773,30 @@ TEST_F(ModelRecordingTest, ARecordedSessionPlayedIntoANewDesignBuildsTheSameMode
     };
     ASSERT_TRUE(move(first, 0, 3));
     ASSERT_TRUE(move(first, 1, 0));
+    // The first box grows and turns blue; the second takes another name.
+    auto* box = dynamic_cast<CBoxOperation*>(first->GetOperationList().front());
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(Command([&] { return box->SetParameterValues(MM(0), MM(0), MM(0), MM(12), MM(10), MM(10)); }));
+    ASSERT_TRUE(Command([&] { return first->SetColor(0, 0, 255); }));
+    ASSERT_TRUE(Command([&] {
+        second->SetName(L"Small");
+        return true;
+    }));
+    // The second move is suppressed, then shown again.
+    auto* lastMove = dynamic_cast<CGeometryOperation*>(first->GetOperationList().back());
+    ASSERT_NE(lastMove, nullptr);
+    ASSERT_TRUE(Command([&] { return lastMove->SetSuppressed(true, true); }));
+    ASSERT_TRUE(Command([&] { return lastMove->SetSuppressed(false, true); }));
+    // A check of the first box and a regeneration of everything change
+    // nothing but are recorded.
+    ASSERT_TRUE(Command([&] {
+        ObjectAnalysisData data;
+        return ops->AnalyzeObject(data, ObjectAnalysisParameters(mgr, first->GetID()));
+    }));
+    ASSERT_TRUE(Command([&] {
+        ops->UpdateAllDerivedData(mgr->GetMainInstance(), true);
+        return true;
+    }));
     CDeleteOperationParameters removal(mgr);
     removal.AddOperation(first->GetID(), (*std::next(first->GetOperationList().begin()))->GetID());
     ASSERT_TRUE(Command([&] { return ops->DeleteOperations(removal); }));
@@ -648,6 +813,13 @@ TEST_F(ModelRecordingTest, ARecordedSessionPlayedIntoANewDesignBuildsTheSameMode
     ASSERT_TRUE(Command([&] { return ops->CopyParts({first->GetID()}, copied, references); }));
     CSolidraIDMap map;
     ASSERT_TRUE(Command([&] { return ops->PasteParts(copied, map); }));
+    // The pasted part records its attribute changes too.
+    CPart* pasted = ops->FindPart(map.MapPartID(first->GetID()));
+    ASSERT_NE(pasted, nullptr);
+    ASSERT_TRUE(Command([&] {
+        pasted->SetMaterialName(L"copper");
+        return true;
+    }));
     const int cloneID = clone->GetID();
     ASSERT_TRUE(Command([&] { return ops->DeletePart(cloneID); }));
     ASSERT_TRUE(Command([&] {
@@ -664,6 +836,12 @@ TEST_F(ModelRecordingTest, ARecordedSessionPlayedIntoANewDesignBuildsTheSameMode
     ASSERT_TRUE(undoStep(false));
     const std::string model = StoredModelText(*mgr);
     const std::vector<io::CBlock> records = Records();
+    // Each kind of call made above left its own record.
+    std::set<std::string> kinds;
+    for (const io::CBlock& record : records)
+        kinds.insert(ChangeTypeOf(record).ToUtf8());
+    for (const char* kind : {"OperationEdit", "PartAttributes", "UpdateAllDerivedData", "Undo", "Redo"})
+        EXPECT_EQ(kinds.count(kind), 1u) << kind;
 
     auto replayUndo = std::make_unique<CUndoStepRecorder>();
     CGeometryManager* replayed = NewManager(*replayUndo);
@@ -705,6 +883,8 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         [&] { ops->CreateObjectFromFaces(CBodyFromFaceToParameters(mgr, id), parts); },
         [&] { ops->CreateObjectFromEdges(parts, CBodyFromEdgeToParameters(mgr, id)); },
         [&] { ops->SweepFaceAlongNormal(CSweepFaceAlongNormalToParameters(mgr, id, mm), parts); },
+        [&] { ops->ConvertWireToPolyline(id, true, false); },
+        [&] { ops->GenerateHistory(id, false, true, nullptr); },
     };
     {
         AssertCapture capture;
@@ -730,6 +910,8 @@ TEST_F(ModelRecordingTest, ModellingCallsRecordTheirParameterRecords)
         CSeparateToParameters(mgr, id).GetBlockName(), CDetachFacesToParameters(mgr, id).GetBlockName(),
         CDetachEdgesToParameters(mgr, id).GetBlockName(), CSectionToParameters(mgr, id, 0).GetBlockName(),
         CBodyFromFaceToParameters(mgr, id).GetBlockName(), CBodyFromEdgeToParameters(mgr, id).GetBlockName(),
-        CSweepFaceAlongNormalToParameters(mgr, id, mm).GetBlockName()};
+        CSweepFaceAlongNormalToParameters(mgr, id, mm).GetBlockName(),
+        GeomCoreReplay::CConvertWireToPolylineParametersReplay(mgr).GetBlockName(),
+        GeomCoreReplay::CGenerateHistoryParametersReplay(mgr).GetBlockName()};
     EXPECT_EQ(kinds, expected);
 }

@@ -20,6 +20,11 @@ double SdrGetDefeatureLength(SdrModel* model);
 // stored as it is and replaced by 0.4 when the lengths are set. Always true.
 bool SdrSetDefeatureLengthByThickness(SdrModel* model, const char* ratioText);
 
+// The body's own defeature length: its model resolution length, or in
+// thickness mode that ratio (0.4 when not positive) times the body's
+// thickness; -1 when there is none (no length set, or no thickness known).
+double SdrBodyDefeatureLength(SdrBody* body);
+
 // Sets the defeature length of every facet of the body's faces: a facet keeps
 // the smallest length of the bodies that use it, then minLength and maxLength
 // (when positive) bound it, the maximum applied last. A sheet body marks its

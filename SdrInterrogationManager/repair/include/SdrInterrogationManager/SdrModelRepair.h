@@ -3,7 +3,8 @@
 // fixed order (SdrInterrogationManager::FixModelAnalysisErrors drives it):
 // 1. incompatibly faceted face pairs of different bodies: their bodies are
 //    refaceted with a tighter aspect ratio on the offending faces (unless
-//    UseTASRepair is set), then each pair is stitched;
+//    UseTASRepair is set), then each pair is stitched by the incompatible-
+//    faceting fixer (by the face-pair stitcher with UseTASRepair);
 // 2. self-intersecting bodies (only with DoSelfIntersectingBody);
 // 3. self-intersecting faces (unless SkipSelfIntersectingFace).
 // Records are not removed from the error list; a failed record makes the

@@ -786,6 +786,18 @@ void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instan
     GenerateAllDerivedData(context);
 }
 
+void CGeomOperationsManager::UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo)
+{
+    auto* mgrInst = dynamic_cast<CGeometryManagerInstance*>(instance);
+    TAV_ASSERT_TEXT(mgrInst, "mgrInst");
+    if (!mgrInst)
+        return;
+    RegenerateInstance(mgrInst, withUndo);
+    UpdateRegionPart(mgrInst, withUndo);
+    UpdateAllObjectsList(withUndo);
+    PurgeEmptyEntityLists();
+}
+
 void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext& context)
 {
     TavProfileScope profile(L"CGeomOperationsManager::GenerateAllDerivedData");

@@ -1,6 +1,6 @@
 // Deleting from the end of part histories with undo: the tail of a history
 // from a position on, a whole history before it is replaced, and the last
-// operation of parts (returning the parts it consumed to the top level).
+// operation of parts (removed as any operation is, see the operation removal).
 // Also the ID server moved past IDs kept from a paste.
 #include <algorithm>
 #include <iterator>
@@ -9,6 +9,7 @@
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
@@ -16,6 +17,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/ReferencedOperationsDeltaState.h"
@@ -177,26 +179,27 @@ void CGeomOperationsManager::EnsureUniqueRestoredPartNames(const std::vector<CPa
     }
 }
 
-void CGeomOperationsManager::RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed)
+std::unique_ptr<CReferencedOperationsDeltaState> CGeomOperationsManager::RelinkChildrenToPreviousOperation(
+    CPart* part, CGeometryDependencyObject* removed, size_t index, CDependencyGraphDeltaState& graph)
 {
+    // The previous operation is the removed one's parent among this part's
+    // geometry operations ...
     CGeometryDependencyObject* previous = nullptr;
     for (DependencyObject* parent : removed->GetParents()) {
-        auto* op = dynamic_cast<CGeometryDependencyObject*>(parent);
-        TAV_ASSERT_TEXT(op, "parentObj");
-        if (op && op->BelongsToPartHistory() && op->GetParentPartID() == part->GetID()) {
+        auto* op = dynamic_cast<CGeometryOperation*>(parent);
+        if (op && op->GetParentPartID() == part->GetID()) {
             previous = op;
             break;
         }
     }
-    // An operation appended without parent links (a clone-to operation)
-    // follows the one before it in the history.
+    // ... or, for an operation appended without parent links (a clone-to
+    // operation), the one before it in the history.
     const auto& history = part->GetOperationList();
-    if (!previous && history.size() > 1 && history.back() == removed)
-        previous = *std::prev(history.end(), 2);
+    if (!previous && index > 0 && index < history.size())
+        previous = *std::next(history.begin(), static_cast<std::ptrdiff_t>(index - 1));
     const DependencyObject::ObjectList children = removed->GetChildren();
     if (!previous || children.empty())
-        return;
-    auto graph = std::make_unique<CDependencyGraphDeltaState>();
+        return nullptr;
     auto references =
         std::make_unique<CReferencedOperationsDeltaState>(removed->GetID(), previous->GetID(), false);
     for (DependencyObject* child : children) {
@@ -204,26 +207,21 @@ void CGeomOperationsManager::RelinkChildrenToPreviousOperation(CPart* part, CGeo
         TAV_ASSERT_TEXT(element, "childObj");
         if (!element)
             continue;
-        graph->AddEdge(element, removed, false);
+        graph.AddEdge(element, removed, false);
         if (!element->HasParent(previous))
-            graph->AddEdge(element, previous, true);
+            graph.AddEdge(element, previous, true);
         references->AddReferringElement(element);
     }
-    graph->Apply();
-    references->Apply();
-    IUndoManager* undo = UndoManager();
-    if (undo) {
-        undo->AddDeltaState(std::move(graph));
-        undo->AddDeltaState(std::move(references));
-    }
+    return references;
 }
 
 bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    CGeometryTarvexCommandInfo* info = CommandInfo();
-    IUndoManager* undo = UndoManager();
-    std::vector<CPart*> restored;
+    // The last operation of each part is removed as any other operation is:
+    // what was built on it moves to the one before, the parts it consumed
+    // return to the top level.
+    CDeleteOperationParameters parameters(m_geomManager);
     for (int partID : std::set<int>(partIDs.begin(), partIDs.end())) {
         CPart* part = FindPart(partID, false);
         TAV_ASSERT_TEXT(part, "part");
@@ -234,45 +232,9 @@ bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs
             PostHistoryDeletionMessage(1, 145, -1, nullptr);
             continue;
         }
-        CGeometryDependencyObject* last = history.back();
-        // The parts whose operations the removed one consumed return to the
-        // top level (the last operation of a part has no later one to re-link).
-        std::vector<CPart*> consumed;
-        for (DependencyObject* parent : last->GetParents()) {
-            auto* op = dynamic_cast<CGeometryDependencyObject*>(parent);
-            if (!op || !op->BelongsToPartHistory())
-                continue;
-            CPart* owner = FindPart(static_cast<int>(op->GetParentPartID()), true);
-            if (owner && owner != part && std::find(consumed.begin(), consumed.end(), owner) == consumed.end())
-                consumed.push_back(owner);
-        }
-        m_geomManager->NotifyPartChanged(4, part);
-        if (info)
-            info->AddInfoSubType(16);
-        RelinkChildrenToPreviousOperation(part, last);
-        DeletePartOperationsFromIndex(part, false, history.size() - 1);
-        if (consumed.empty())
-            continue;
-        auto mapDelta = std::make_unique<CPartMapDeltaState>(m_parts, false, false, &m_operandParts);
-        for (CPart* p : consumed) {
-            if (info) {
-                info->AddNewElement(p->GetID());
-                if (p->IsModel())
-                    info->AddInfoType(1);
-            }
-            mapDelta->RecordItem(p->GetID(), p, true);
-        }
-        mapDelta->Apply();
-        for (CPart* p : consumed)
-            m_geomManager->NotifyPartChanged(16, p);
-        if (undo)
-            undo->AddDeltaState(std::move(mapDelta));
-        restored.insert(restored.end(), consumed.begin(), consumed.end());
+        parameters.AddOperation(partID, history.back()->GetID());
     }
-    EnsureUniqueRestoredPartNames(restored);
-    RegenerateInstance(m_geomManager->GetMainInstance(), true);
-    UpdateAllObjectsList(true);
-    return true;
+    return DeleteOperations(parameters);
 }
 
 // ---- IDs kept from a paste ----

@@ -134,37 +134,21 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
     // The operation leaves its parents; the one before it in this part's
     // history takes its children.
     auto graph = std::make_unique<CDependencyGraphDeltaState>();
-    CGeometryDependencyObject* previous = nullptr;
     std::vector<CPart*> consumed;
     const auto parents = operation->GetParents();
     for (auto it = parents.rbegin(); it != parents.rend(); ++it) {
         auto* parent = dynamic_cast<CGeometryDependencyObject*>(*it);
         TAV_ASSERT_TEXT(parent, "parentObj");
         graph->AddEdge(operation, *it, false);
-        if (!parent || !dynamic_cast<CGeometryOperation*>(parent))
+        if (!parent || !dynamic_cast<CGeometryOperation*>(parent) || parent->GetParentPartID() == part->GetID())
             continue;
-        if (parent->GetParentPartID() == part->GetID())
-            previous = parent;
-        else if (CPart* other = FindPart(static_cast<int>(parent->GetParentPartID()), true);
-                 other && std::find(consumed.begin(), consumed.end(), other) == consumed.end())
+        if (CPart* other = FindPart(static_cast<int>(parent->GetParentPartID()), true);
+            other && std::find(consumed.begin(), consumed.end(), other) == consumed.end())
             consumed.insert(consumed.begin(), other);
     }
-    std::unique_ptr<CReferencedOperationsDeltaState> references;
     const std::vector<CGeometryDependencyObject*> descendants = Descendants(operation);
-    if (previous) {
-        references = std::make_unique<CReferencedOperationsDeltaState>(static_cast<int>(operation->GetID()),
-                                                                       static_cast<int>(previous->GetID()), false);
-        const auto children = operation->GetChildren();
-        for (DependencyObject* node : children) {
-            auto* child = dynamic_cast<CGeometryDependencyObject*>(node);
-            TAV_ASSERT_TEXT(child, "childObj");
-            if (!child)
-                continue;
-            graph->AddEdge(child, operation, false);
-            graph->AddEdge(child, previous, true);
-            references->AddReferringElement(child);
-        }
-    }
+    std::unique_ptr<CReferencedOperationsDeltaState> references =
+        RelinkChildrenToPreviousOperation(part, operation, index, *graph);
     for (CGeometryDependencyObject* descendant : descendants) {
         if (main)
             main->ForgetObject(descendant->GetID());

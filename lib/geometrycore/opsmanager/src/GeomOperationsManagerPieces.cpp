@@ -40,7 +40,10 @@ bool CGeomOperationsManager::AppendPieceParts(CGeometryOperation* to, CPart* par
         AddPartWithUndo(from, tip, newPart, to, -1);
         if (newPart) {
             newPart->CopyAttributesFrom(*part);
-            newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + nameSuffix));
+            if (nameSuffix.empty())
+                NamePartFromBody(newPart, part, newPart->GetCurrentBody());
+            else
+                newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + nameSuffix));
             newParts.push_back(newPart);
         }
     }
@@ -64,7 +67,7 @@ bool CGeomOperationsManager::SeparateBody(const CSeparateToParameters& parameter
     return AppendPieceParts(
         to, part, fromIDs, [&](COperationEvaluationContext& context) { return to->GetBaseBody(&parameters, &context); },
         [&](long id, size_t) { return new CSeparateFromOperation(id, this); },
-        [&](size_t k) { return new CSeparateFromParameters(m_geomManager, static_cast<int>(k)); }, L"_Separate",
+        [&](size_t k) { return new CSeparateFromParameters(m_geomManager, static_cast<int>(k)); }, AString(),
         newParts);
 }
 

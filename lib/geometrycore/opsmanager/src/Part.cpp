@@ -8,10 +8,12 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/PartRecorder.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
@@ -513,7 +515,9 @@ bool CPart::WriteOperations(io::CBlock& block, bool onlyListed, const std::set<l
 CPart* CPart::ReadPartFromBlock(CGeomOperationsManager* oprnsMgr, const io::CBlock& block, io::CReadError& error,
                                 CDataExchangeContext& context)
 {
-    auto* part = new CPart(oprnsMgr);
+    // While recording, parts read from a design or a paste record their
+    // attribute changes as new parts do.
+    auto* part = GetReplayRecordingLevel() != 0 ? new CPartRecorder(oprnsMgr) : new CPart(oprnsMgr);
     io::CBlock copy = block;
     copy.ResetFound();
     const io::ReadError status = part->DoDataExchange(copy, true, false, {}, context);

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "geomkernel/CircleParameters.h"
+#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/CloneParameters.h"
 #include "geomkernel/EllipseParameters.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
@@ -23,6 +24,7 @@
 #include "geometrycore/GeometryOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
 #include "halvane/StreamioBlockObject.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Variables.h"
@@ -222,14 +224,32 @@ bool CGeomCoreReplayRecorderInstance::OpenReplayFile()
     auto stream = std::make_unique<io::CToken_ostream>(file, 0x220);
     m_path = AString::FromUtf8(file.generic_string());
     if (!stream->IsOpen() || stream->fail()) {
-        TavDebug(L"GeometryCore", 0, L"Replay recording: the file \"%ls\" cannot be opened; nothing is recorded.\n",
-                 m_path.c_str());
+        ReportUnopenedFile(m_path);
         return false;
     }
+    m_openFailureReported = false;
     stream->Format(true);
     stream->SetPrecision(15);
     m_stream = std::move(stream);
     return true;
+}
+
+void CGeomCoreReplayRecorderInstance::ReportUnopenedFile(const AString& path)
+{
+    const AString text = AString::Format(
+        L"The replay file \"%ls\" cannot be opened: geometry calls are not recorded.", path.c_str());
+    TavDebug(L"GeometryCore", 0, L"%ls\n", text.c_str());
+    // Every record tries to open the file again: the user is told once,
+    // until a file opens.
+    if (m_openFailureReported)
+        return;
+    m_openFailureReported = true;
+    // Message 157 of catalog 7 shows its one argument as its text.
+    if (IMessageManager* messages = GetDesktopMessageManager()) {
+        TarvexMessage message(kMessageError, 7, 157, -1, 6);
+        message.AddArg(text);
+        messages->AddMessage(message);
+    }
 }
 
 void CGeomCoreReplayRecorderInstance::WriteTopLevel(const io::CBlock& block)

@@ -39,6 +39,8 @@
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geomkernel/ObjectAnalysisData.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "halvane/TokenStream.h"
 
@@ -195,6 +197,13 @@ bool CGeomOperationsManagerRecorder::HealObject(int mode, const MendParameters& 
         [&] { return CGeomOperationsManager::HealObject(mode, parameters); });
 }
 
+bool CGeomOperationsManagerRecorder::AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters)
+{
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(parameters); },
+        [&] { return CGeomOperationsManager::AnalyzeObject(data, parameters); });
+}
+
 // ---- records built from the arguments ----
 
 bool CGeomOperationsManagerRecorder::CoverLines(const CLocalOperationParameters& parameters)
@@ -247,6 +256,25 @@ CPart* CGeomOperationsManagerRecorder::ClonePart(int partID)
     return RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
         [&] { return CGeomOperationsManager::ClonePart(partID); });
+}
+
+CPart* CGeomOperationsManagerRecorder::ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS)
+{
+    const GeomCoreReplay::CConvertWireToPolylineParametersReplay record(GetGeometryManager(), partID, deleteWire,
+                                                                        useCurrentCS);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::ConvertWireToPolyline(partID, deleteWire, useCurrentCS); });
+}
+
+CPart* CGeomOperationsManagerRecorder::GenerateHistory(int partID, bool deleteSource, bool useCurrentCS,
+                                                       CSolidraIDMap* idMap)
+{
+    const GeomCoreReplay::CGenerateHistoryParametersReplay record(GetGeometryManager(), partID, deleteSource,
+                                                                  useCurrentCS);
+    return RecordThenRun(
+        GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
+        [&] { return CGeomOperationsManager::GenerateHistory(partID, deleteSource, useCurrentCS, idMap); });
 }
 
 bool CGeomOperationsManagerRecorder::RemoveEdge(int edgeID)
@@ -313,6 +341,17 @@ void CGeomOperationsManagerRecorder::OperationEdit(CGeometryDependencyObject* ed
     RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperationEdit(edited, regenerate); },
         [&] { CGeomOperationsManager::OperationEdit(edited, regenerate); });
+}
+
+void CGeomOperationsManagerRecorder::UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo)
+{
+    // The recorder names the instance by whether it is the main one.
+    RecordThenRun(
+        GetGeometryManager(),
+        [&](auto& recorder) {
+            recorder.RecordUpdateAllDerivedData(dynamic_cast<CGeometryManagerInstance*>(instance), withUndo);
+        },
+        [&] { CGeomOperationsManager::UpdateAllDerivedData(instance, withUndo); });
 }
 
 bool CGeomOperationsManagerRecorder::CopyParts(const std::vector<int>& partIDs, io::CBlock& block,

@@ -52,6 +52,23 @@ bool CGeometryManagerRecorder::SetInstanceValues(const VariableValues& variation
     return CGeometryManager::SetInstanceValues(variation);
 }
 
+bool CGeometryManagerRecorder::SetInstanceValuesFromCommandInfo(const VariableValues& variation)
+{
+    CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(this);
+    bool designVariables = false, projectVariables = false;
+    recorder->RecordSetInstanceValues(variation, IsRegenerationNeeded(designVariables, projectVariables));
+    CReplaySuspension suspended(recorder);
+    return CGeometryManager::SetInstanceValuesFromCommandInfo(variation);
+}
+
+bool CGeometryManagerRecorder::RepairModel()
+{
+    CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(this);
+    recorder->RecordRepairModel();
+    CReplaySuspension suspended(recorder);
+    return CGeometryManager::RepairModel();
+}
+
 io::ReadError CGeometryManagerRecorder::LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
                                                          CDataExchangeContext& context)
 {

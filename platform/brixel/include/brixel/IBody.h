@@ -83,6 +83,11 @@ public:
     virtual int GetNumVertices() const = 0;
     // Whether any face, edge or vertex carries a kernel name.
     virtual bool HasEntityNames() const = 0;
+    // For a wire body: true when its wires are not simple chains (three or
+    // more edges meet at a vertex, or a wire's edges do not follow each
+    // other), so that they cannot be rebuilt one by one. False for other
+    // bodies.
+    virtual bool FailsWireCheck() const = 0;
     // The number of faces, edges and vertices that carry neither an ID nor a
     // kernel name. Both answer what a walk over the handles above would find,
     // without making the handles.

@@ -170,8 +170,10 @@ public:
     // was, when a body is no sheet or a loop bounds no plane.
     virtual bool CoverSurfaces(const std::vector<IBody*>& bodies, int version) = 0;
     // Removes the faces (all of one body) from their body, which becomes a
-    // sheet of the faces that remain, with their IDs. False, with the body
-    // unchanged, for no faces, faces of several bodies, or all of them.
+    // sheet of the faces that remain, with their IDs. Removing every face of
+    // a sheet leaves the wires of its boundary (a single face: its outer
+    // loop, then its holes). False, with the body unchanged, for no faces,
+    // faces of several bodies, or every face of a solid.
     virtual bool UncoverFaces(const std::vector<IFace*>& faces, int version) = 0;
     // Moves faces of one body in place, the neighbouring faces extended or
     // trimmed to meet them: along their normals (outward on a solid) by
@@ -236,6 +238,28 @@ public:
     virtual bool DetachFaces(const std::vector<IFace*>& faces, std::vector<IBody*>& newBodies, int version) = 0;
     // The same for edges of a wire body: one new wire per edge.
     virtual bool DetachEdges(const std::vector<IEdge*>& edges, std::vector<IBody*>& newBodies, int version) = 0;
+
+    // ---- wires ----
+    // The wire of that index (the body's free wires counted from 0 in the
+    // order of the topology counts) when all its edges lie on one circle or
+    // ellipse: its centre, the vector from the centre to the curve along the
+    // major axis (its length the major radius), minor / major radius, the
+    // parameter range the wire covers (2 pi for a full closed conic), the
+    // normal of its plane and the number of segments to show it with (0:
+    // smooth). False, with the outputs untouched, for any other wire.
+    virtual bool GetWireConicData(IBody* body, CPos3D& centre, CVec3D& majorAxis, double& radiusRatio,
+                                  double& startParameter, double& endParameter, CUnitVector3D& normal,
+                                  int& numSegments, int wireIndex) = 0;
+    // The wire of that index as a polyline: its points in order, and one
+    // (kind, first point) pair per segment: 0 a line to the next point, 1 an
+    // arc through the next two points, 2 a spline through the points up to
+    // the next segment's first point (or the last point). A closed wire
+    // repeats its first point at the end. `counts` receives 0 per segment
+    // (each segment smooth). False, with the lists empty, when the wire's
+    // edges do not follow each other.
+    virtual bool GetWirePolylineData(IBody* body, std::vector<CPos3D>& points,
+                                     std::vector<std::pair<int, int>>& segments, bool& closed,
+                                     std::vector<int>& counts, int wireIndex) = 0;
 
     // ---- changes ----
     // Moves the body by the transform (any affine transform; a pure motion

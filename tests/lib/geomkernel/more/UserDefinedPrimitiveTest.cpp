@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include "TestSupport.h"
@@ -188,24 +189,41 @@ TEST(UserDefinedPrimitiveTest, NamesOutsideTheLibraryFolderAreRefused)
     EXPECT_FALSE(plugins.manager->GetLibraryDirectory(4, folder));
 }
 
-TEST(UserDefinedPrimitiveTest, PluginsMixingInterfaceVersionsAreRefused)
+// A plug-in mixing the interface versions, and one lacking entry points, is
+// refused with a message naming the fault, and its library is released.
+TEST(UserDefinedPrimitiveTest, PluginsMixingInterfaceVersionsOrLackingEntryPointsAreRefused)
 {
-    TestUtilities folders;
-    folders.Install(UDP_MIXED, "Mixed");
-    ScopedPluginManager plugins(&folders);
-    TestGeometryManager manager;
-    manager.udpManager = plugins.manager;
-    ScopedMessages messages;
-    EXPECT_FALSE(plugins.manager->IsUDPLoadable(0, L"Mixed"));
-    ASSERT_EQ(messages->Count(7, 157), 1);
-    EXPECT_NE(messages->Messages()[0].GetArg(0).find(L"either signature one or two"), AString::npos);
+    const struct {
+        const char* file;
+        const wchar_t* fault;
+    } cases[] = {{UDP_MIXED, L"either signature one or two"},
+                 {UDP_INCOMPLETE, L"Missing function is: AreParameterValuesValid"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        TestUtilities folders;
+        folders.Install(c.file, "Refused");
+        ScopedPluginManager plugins(&folders);
+        TestGeometryManager manager;
+        manager.udpManager = plugins.manager;
+        ScopedMessages messages;
+        EXPECT_FALSE(plugins.manager->IsUDPLoadable(0, L"Refused"));
+        ASSERT_EQ(messages->Count(7, 157), 1);
+        EXPECT_NE(messages->Messages()[0].GetArg(0).find(c.fault), AString::npos);
+        EXPECT_EQ(plugins.manager->GetLoadedCount(), 0u);
+        // The library is no longer in the process.
+        const fs::path installed = folders.root / "syslib" / "UserDefinedPrimitives" / "Refused.dll";
+        void* still = dlopen(installed.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        EXPECT_EQ(still, nullptr);
+        if (still)
+            dlclose(still);
 
-    CUserDefinedPrimitiveParameters record(&manager);
-    EXPECT_FALSE(record.SetLibrary(0, L"Mixed"));
-    EXPECT_FALSE(record.IsValidDLL());
-    AssertCapture capture;
-    EXPECT_FALSE(record.Validate());
-    EXPECT_FALSE(record.CreatePrimitive(nullptr, nullptr));
+        CUserDefinedPrimitiveParameters record(&manager);
+        EXPECT_FALSE(record.SetLibrary(0, L"Refused"));
+        EXPECT_FALSE(record.IsValidDLL());
+        AssertCapture capture;
+        EXPECT_FALSE(record.Validate());
+        EXPECT_FALSE(record.CreatePrimitive(nullptr, nullptr));
+    }
 }
 
 TEST(UserDefinedPrimitiveTest, StoredPairCountsThatDifferFromTheDefinitionStayInBounds)

@@ -1,5 +1,6 @@
 // A plug-in that mixes the two interface versions: the version-1
 // definition function with the version-2 validity and creation functions.
+// Built with UDP_INCOMPLETE it has no validity and no creation function.
 #include "geomkernel/UserDefinedPrimitiveInterface.h"
 
 namespace {
@@ -24,6 +25,7 @@ UDP_EXPORT int GetPrimitiveParametersDefinition(UDPPrimParamDefinition** definit
     *definition = g_definition;
     return 1;
 }
+#ifndef UDP_INCOMPLETE
 UDP_EXPORT int AreParameterValuesValid2(char** error, UDPParam* values)
 {
     return 1;
@@ -32,4 +34,5 @@ UDP_EXPORT int CreatePrimitive2(void* callbacks, void* context, UDPParam* values
 {
     return 1;
 }
+#endif
 }

@@ -147,7 +147,7 @@ public:
     bool SetMainInstanceVariableValues(const VariableValues& variation);
     // After a command that edited design variables: re-evaluates the main
     // instance for the edited variables (or from scratch) with the variation.
-    bool SetInstanceValuesFromCommandInfo(const VariableValues& variation);
+    virtual bool SetInstanceValuesFromCommandInfo(const VariableValues& variation);
     // Whether the variation gives some model part another body than the main
     // instance has (a temporary copy is evaluated when it has no instance).
     bool UpdateInstanceVariables(const VariableValues& variation);
@@ -244,7 +244,7 @@ public:
     // Whether two model parts may share what they share (messages 8, 184).
     bool IsIntersectionValid(const IPart* part1, const IPart* part2, CGeomInterrogationManager* im);
     // Re-evaluates a model marked corrupted from scratch, recording every part.
-    bool RepairModel();
+    virtual bool RepairModel();
 
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
@@ -377,6 +377,9 @@ public:
     bool SetModelUnits(int newUnit, bool scaleModel) override;
     bool SetCurrentCoordSystem(int id) override;
     bool SetInstanceValues(const VariableValues& variation) override;
+    // Recorded with whether the command edited variables that need a regeneration.
+    bool SetInstanceValuesFromCommandInfo(const VariableValues& variation) override;
+    bool RepairModel() override;
     io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
                                    CDataExchangeContext& context) override;
     io::ReadError LoadGeometryCoreDefault(const io::CBlock& parent, const VariableValues& variation) override;

@@ -65,6 +65,7 @@ class CRegionParameters;
 class CBoxParameters;
 class CPartOperationsDeltaState;
 class CDependencyGraphDeltaState;
+class CReferencedOperationsDeltaState;
 class CChamferParameters;
 class CFilletParameters;
 class CAxisSweepParameters;
@@ -112,6 +113,7 @@ class ISolidraIDMap;
 class DefeatureParameters;
 class MendParameters;
 class ICoordinateSystem;
+class IGeometryManagerInstance;
 class IUndoManager;
 class Variable;
 class VariableValues;
@@ -291,7 +293,7 @@ public:
     // finds: failed faces, edges and vertices in their maps, failures of the
     // body as general errors; `hasErrors` and `resultCode` (0 sound, 1 not)
     // tell the outcome. False for a part without a body.
-    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
+    virtual bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
@@ -351,7 +353,9 @@ public:
     virtual bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
     virtual bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
     // Appends the evaluated To operation to the part, then makes a new part
-    // of each From operation (IDs given) that gets a body in the same context.
+    // of each From operation (IDs given) that gets a body in the same context,
+    // named from the part's name and the suffix made unique, or without a
+    // suffix from its body (NamePartFromBody).
     bool AppendPieceParts(CGeometryOperation* to, CPart* part, const std::vector<int>& fromIDs,
                           const std::function<IBody*(COperationEvaluationContext&)>& evaluateTo,
                           const std::function<CGeometryOperation*(long, size_t)>& makeFrom,
@@ -443,16 +447,60 @@ public:
     virtual bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters);
     virtual bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters, std::vector<IPart*>& newParts);
 
+    // ---- wire parts rebuilt as primitives ----
+    // Whether the top-level part is a wire part whose wires can be rebuilt
+    // one by one: false without a message for no part, with message 128 for
+    // a part without a wire body and with message 72 (naming the part) for
+    // wires that are no simple chains.
+    bool CheckWirePart(int partID);
+    // The wire of that index of the part's body (its free wires counted from
+    // 0) as a circle or ellipse part in the working coordinate system. Null
+    // with `notAligned` false when the wire is no full closed conic; null
+    // with `notAligned` true (message 230) when its plane, or an ellipse's
+    // major axis, does not follow an axis of the working coordinate system.
+    CPart* ConvertWireToConic(IPart* wirePart, bool& notAligned, int wireIndex);
+    // The wire as a polyline part in the global coordinate system, or with
+    // the flag in the working one. Null (message 127) when the kernel cannot
+    // describe the wire or the record cannot be built from it.
+    CPart* ConvertWireToPolylinePart(IPart* wirePart, bool useCurrentCS, int wireIndex);
+    // Each wire of the wire part as a circle or ellipse part, else a polyline
+    // part, with the wire part's attributes but its name, covered; the part
+    // of the largest face is answered, the others subtracted from it. Null
+    // when the part fails CheckWirePart or a wire gives no part (the parts
+    // made for the wires before it stay).
+    CPart* RebuildWireAsCoveredSheet(int partID, bool useCurrentCS);
+    // Each wire as above, not covered, united into the first one, which
+    // takes the wire part's attributes and, when it is free, its name (after
+    // the wire part was deleted with `deleteWire`). The ID map receives the
+    // wire's edge and vertex IDs matched on the new body.
+    CPart* RebuildWireAsPolylines(int partID, bool deleteWire, bool useCurrentCS, CSolidraIDMap* idMap);
+    // RebuildWireAsPolylines without an ID map.
+    virtual CPart* ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS);
+    // A part with a history of primitives that rebuild the part's body: a
+    // wire part through RebuildWireAsPolylines; a sheet of one planar face
+    // through its boundary wires rebuilt and covered (the source keeps its
+    // sheet). The new part takes the source's attributes; with
+    // `deleteSource` the source is deleted and its name passes on. The ID
+    // map receives old -> new face, edge and vertex IDs. Any other body:
+    // message 41, null and nothing changed.
+    virtual CPart* GenerateHistory(int partID, bool deleteSource, bool useCurrentCS, CSolidraIDMap* idMap);
+    // Names a part made from a body of the source part: a body without a
+    // name gives the source's attributes and name, a named body its colour,
+    // display flags and name; a name in use (or invalid) is made unique from
+    // the name followed by "_".
+    void NamePartFromBody(CPart* newPart, const CPart* sourcePart, const IBody* body);
+
     // ---- deletion from the end of histories ----
-    // Removes the last operation of each listed top-level part with undo; a
-    // part with its creating operation alone keeps it (message 145). The parts
-    // the removed operations had consumed return to the top level under
-    // unique names. Then the model regenerates. Missing parts are skipped.
+    // Removes the last operation of each listed top-level part with undo, as
+    // DeleteOperations removes any operation; a part with its creating
+    // operation alone keeps it (message 145). Missing parts are skipped.
     virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
     // Removes the listed operations (by part ID, in list order) from their
     // parts' histories with undo; the creating operation always stays, and a
-    // split's edit takes its split along. Unknown parts and operations are
-    // skipped. Then the model regenerates. True.
+    // split's edit takes its split along. What was built on a removed
+    // operation is built on the one before it; the parts it had consumed
+    // return to the top level under unique names. Unknown parts and
+    // operations are skipped. Then the model regenerates. True.
     virtual bool DeleteOperations(const CDeleteOperationParameters& parameters);
     // Removes the operation at `index` (never 0) of the part's history with
     // undo: its children then rest on the operation before it in the same
@@ -551,6 +599,11 @@ public:
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
     void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
+    // Re-evaluates all derived data of the instance, then its region part,
+    // the all-objects list and the entity lists (with undo when `withUndo`).
+    // An instance that is not one of this geometry core's asserts and
+    // nothing is done.
+    virtual void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo);
     // The region part: the part whose body ID is the kept region identity's.
     bool HasRegion() const;
     bool IsRegionPart(int partID) const;
@@ -717,10 +770,12 @@ private:
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
-    // Before an operation leaves the end of the part's history: what is built
-    // on it (another part's clone, say) is built on the operation before it
-    // instead, and refers to that one's ID, with undo.
-    void RelinkChildrenToPreviousOperation(CPart* part, CGeometryDependencyObject* removed);
+    // Before the operation at `index` of the part's history leaves it: what
+    // is built on it (the next operation, another part's clone) is built on
+    // the operation before it instead. The edge changes go into `graph`; the
+    // answer records the children's new reference (null when none moved).
+    std::unique_ptr<CReferencedOperationsDeltaState> RelinkChildrenToPreviousOperation(
+        CPart* part, CGeometryDependencyObject* removed, size_t index, CDependencyGraphDeltaState& graph);
     // The duplicates along a line and around an axis: one template over the
     // To, From and edit classes.
     // The body-from-face, body-from-edge and sweep-face creators: one
@@ -737,6 +792,14 @@ private:
     // attributes, and keeps the name it was created with.
     CPart* AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
                          CGeometryDependencyObject* sourceTip);
+    // The top-level part that passes CheckWirePart, with its body; null when
+    // either is missing.
+    CPart* WirePartToRebuild(int partID, IBody*& body);
+    // One wire of the wire part as a conic part, else a polyline part, with
+    // the wire part's attributes but its name; null when it gives none.
+    CPart* ConvertWirePiece(CPart* wirePart, bool useCurrentCS, int wireIndex);
+    // The new part takes the source's name when no part has it.
+    void TakeOverSourceName(CPart* newPart, const AString& sourceName);
     CGeometryTarvexCommandInfo* CommandInfo() const;
     IUndoManager* UndoManager() const;
     bool WriteDependencyInformation(const CGeometryDependencyObject* object, io::CBlock& block) const;

@@ -12,7 +12,9 @@
 // "MngrInitialState" (the variable values and the "GeometryCore" block at the
 // start) and one "StateChange" block per recorded call, each complete on disk
 // once written. Recording is suspended (counted) while a recorded call runs,
-// so the calls it makes leave no records of their own.
+// so the calls it makes leave no records of their own. A replay file that
+// cannot be opened is reported to the user through the desktop's message
+// manager (once, until a file opens); its records answer false.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -172,6 +174,8 @@ public:
 private:
     bool EnsureStarted(bool start);
     bool OpenReplayFile();
+    // Tells the user (once until a file opens) that the file cannot be opened.
+    void ReportUnopenedFile(const AString& path);
     bool WriteReplayHeader();
     bool WriteInitialState();
     bool WriteInitialStateFromBlock(const io::CBlock& core, const VariableValues* values,
@@ -187,6 +191,9 @@ private:
     int16_t m_suspendCount = 0;
     int16_t m_sameCommandCount = 0;
     AString m_path;
+    // Whether the user was told that the replay file cannot be opened; set
+    // at the first failure, cleared when a file opens.
+    bool m_openFailureReported = false;
 };
 
 // The recording level (0, 1 or 2; any other non-zero value records as 1 does).

@@ -57,6 +57,8 @@ public:
                             std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox) override;
     // The healing parameters are recorded, not the mode.
     bool HealObject(int mode, const MendParameters& parameters) override;
+    // The analysis parameters are recorded, not the result holder.
+    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters) override;
     bool Defeature(const DefeatureParameters& parameters) override;
     bool Imprint(const CImprintParameters& parameters) override;
     bool ImprintProjection(const CProjectParameters& parameters) override;
@@ -95,6 +97,9 @@ public:
     bool RemoveEdge(int edgeID) override;
     // A clone-to record of the part (its "Operation" carries "PartId").
     CPart* ClonePart(int partID) override;
+    // The part and the two flags; the ID map is not recorded.
+    CPart* ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS) override;
+    CPart* GenerateHistory(int partID, bool deleteSource, bool useCurrentCS, CSolidraIDMap* idMap) override;
 
     // ---- records of their own ----
     bool DeletePart(int partID) override;
@@ -105,6 +110,7 @@ public:
     bool DeleteLastOperation(const std::vector<int>& partIDs) override;
     void PurgeHistory(const std::vector<int>& partIDs) override;
     void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
+    void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo) override;
     // The block the copy produced is kept, whatever the copy answered.
     bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
     bool PasteParts(const io::CBlock& block, ISolidraIDMap& map) override;
