@@ -6,6 +6,7 @@
 // vertices of the shape. Degenerated edges (the poles of a sphere) are left
 // out: they have no extent and nothing to name.
 #include <memory>
+#include <mutex>
 
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -36,11 +37,13 @@ public:
 
     // 0 empty, 1 wire, 2 sheet, 3 solid.
     int Kind() const { return m_kind; }
-    int Lumps() const { return m_lumps; }
-    int Wires() const { return m_wires; }
-    int Shells() const { return m_shells; }
-    int Loops() const { return m_loops; }
-    int Coedges() const { return m_coedges; }
+    // The counts below are taken on the first question (most bodies are
+    // never asked); safe from several threads at once.
+    int Lumps() const { return Counts().lumps; }
+    int Wires() const { return Counts().wires; }
+    int Shells() const { return Counts().shells; }
+    int Loops() const { return Counts().loops; }
+    int Coedges() const { return Counts().coedges; }
     // A number no other topology of the process had: a new shape gets a new
     // one, so it tells states of a body apart.
     unsigned long long Serial() const { return m_serial; }
@@ -49,12 +52,18 @@ private:
     unsigned long long m_serial;
     TopoDS_Shape m_shape;
     TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
+    struct TopologyCounts {
+        int lumps = 0;
+        int wires = 0;
+        int shells = 0;
+        int loops = 0;
+        int coedges = 0;
+    };
+    const TopologyCounts& Counts() const;
+
     int m_kind = 0;
-    int m_lumps = 0;
-    int m_wires = 0;
-    int m_shells = 0;
-    int m_loops = 0;
-    int m_coedges = 0;
+    mutable std::once_flag m_countsTaken;
+    mutable TopologyCounts m_counts;
 };
 
 using TopologyPtr = std::shared_ptr<const BodyTopology>;

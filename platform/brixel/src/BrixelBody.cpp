@@ -1,5 +1,7 @@
 #include "BrixelBody.h"
 
+#include <algorithm>
+
 #include <BRepBndLib.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -272,6 +274,34 @@ void CBrixelBody::CountBareEntities(int& faces, int& edges, int& vertices) const
     faces = bare[kFaceKind];
     edges = bare[kEdgeKind];
     vertices = bare[kVertexKind];
+}
+
+void CBrixelBody::GetEntityIDs(IBody::EntityKind kind, std::vector<id::ID>& ids,
+                               std::vector<std::pair<int, AString>>& names) const
+{
+    ids.clear();
+    names.clear();
+    if (kind < kFaces || kind > kVertices)
+        return;
+    const int count = Topology().Count(kind);
+    ids.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        ids.push_back(EntityID(kind, i));
+    for (const auto& [index, name] : m_state.entities[kind].names)
+        if (index >= 0 && index < count)
+            names.emplace_back(index, name);
+}
+
+void CBrixelBody::SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>& ids)
+{
+    if (kind < kFaces || kind > kVertices)
+        return;
+    auto& mine = m_state.entities[kind].ids;
+    const size_t count = std::min(mine.size(), ids.size());
+    if (std::equal(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin()))
+        return;
+    TouchHome();
+    std::copy(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin());
 }
 
 namespace {

@@ -93,6 +93,9 @@ public:
     bool FailsWireCheck() const override;
     bool HasEntityNames() const override;
     void CountBareEntities(int& faces, int& edges, int& vertices) const override;
+    void GetEntityIDs(IBody::EntityKind kind, std::vector<id::ID>& ids,
+                      std::vector<std::pair<int, AString>>& names) const override;
+    void SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>& ids) override;
     bool GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const override;
     double GetVolume() const override;
     double GetArea() const override;

@@ -36,7 +36,12 @@ int KernelJournal::End(bool discard)
     Step step;
     step.changes.swap(m_open.changes);
     m_openIndex.clear();
+    // A command that touched many bodies is likely followed by another:
+    // the next list starts at this one's size instead of growing through
+    // copies of every recorded state.
+    m_open.changes.reserve(step.changes.size());
     std::vector<Change> kept;
+    kept.reserve(step.changes.size());
     for (Change& c : step.changes) {
         c.after = c.body->State();
         if (!discard && !c.before.SameAs(c.after)) {

@@ -3,13 +3,16 @@
 // to the same stored text, storage round trips and damaged stored counts.
 #include "GeometryCoreTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <set>
 
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -20,6 +23,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationTypeTable.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/PropertyCommandInfo.h"
 #include "geometrycore/TransformOperation.h"
 #include "halvane/Block.h"
 #include "halvane/TokenStream.h"
@@ -747,6 +751,81 @@ TEST_F(BooleanAndTransformTest, ANewVariableValueRegeneratesOnlyWhatUsesIt)
     EXPECT_NEAR(BodyOf(plate)->GetVolume(), (40 * 40 - 36) * 6, 1e-6);
     EXPECT_EQ(FaceIDsOf(BodyOf(plate)), faces);
     EXPECT_EQ(BodyOf(other), otherBody);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+}
+
+// Several users of one variable edited in one go, one of them (the pin)
+// built into another (the plate): every part that uses it is regenerated
+// and recorded as edited, the part that does not use it is left alone, no
+// object keeps an edit mark, and undo and redo bring each value back.
+TEST_F(BooleanAndTransformTest, AVariableWithSeveralUsersRegeneratesEachOnce)
+{
+    Variable h{L"h", Value(L"4mm", 90)};
+    VariableNameSpace space;
+    space.AddVariables({&h});
+    auto valuesOf = [&](const wchar_t* text) {
+        VariableValues values;
+        values.SetValue(&h, Value(text, kMM));
+        return values;
+    };
+    ui.m_values = valuesOf(L"4mm");
+    mgr->SetMainInstanceVariableValues(ui.m_values);
+    auto box = [&](double x, double sx, double z) {
+        CPart* part = nullptr;
+        undo->RunCommand(*mgr, [&] {
+            CBoxParameters p(mgr, kMM);
+            p.SetValues(MM(x), MM(0), MM(z), MM(sx), MM(sx), Value(L"h", kMM));
+            part = dynamic_cast<CPart*>(Ops()->CreateBox(p));
+            return part != nullptr;
+        });
+        return part;
+    };
+    CPart* plate = box(0, 40, 0);
+    CPart* pin = box(10, 6, -1); // a pocket 1 mm short of the top
+    CPart* other = CreateBox(60, 0, 0, 5, 5, 5);
+    CPart* tall = box(80, 5, 0);
+    ASSERT_TRUE(plate && pin && other && tall);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, plate, {pin}));
+    const IBody* otherBody = BodyOf(other);
+
+    auto edit = [&](const wchar_t* text) {
+        ui.m_values = valuesOf(text);
+        std::vector<int> edited;
+        EXPECT_TRUE(undo->RunCommand(*mgr, [&] {
+            auto info = std::make_unique<PropertyCommandInfo>();
+            info->AddProperty(L"h", PropertyCommandInfo::kVariableValueEdited);
+            undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+            const bool done = mgr->SetInstanceValuesFromCommandInfo(ui.m_values);
+            edited = mgr->GetStateChangeInfo()->GetEditedElements();
+            return done;
+        }));
+        std::sort(edited.begin(), edited.end());
+        return edited;
+    };
+    auto expectHeight = [&](double height) {
+        EXPECT_NEAR(BodyOf(plate)->GetVolume(), 40 * 40 * height - 36 * (height - 1), 1e-6);
+        EXPECT_NEAR(BodyOf(tall)->GetVolume(), 25 * height, 1e-6);
+    };
+    std::vector<int> expected{plate->GetID(), tall->GetID()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(edit(L"6mm"), expected);
+    expectHeight(6);
+    EXPECT_EQ(BodyOf(other), otherBody);
+    for (const auto& [id, part] : Ops()->GetPartMap())
+        for (CGeometryDependencyObject* op : part->GetOperationList())
+            EXPECT_EQ(op->GetFlags() & 0x300L, 0) << "operation " << op->GetID();
+    // A second edit finds the marks cleared and regenerates the same parts.
+    EXPECT_EQ(edit(L"3mm"), expected);
+    expectHeight(3);
+    ui.m_values = valuesOf(L"6mm");
+    ASSERT_TRUE(undo->Undo(*mgr));
+    expectHeight(6);
+    ui.m_values = valuesOf(L"4mm");
+    ASSERT_TRUE(undo->Undo(*mgr));
+    expectHeight(4);
+    ui.m_values = valuesOf(L"6mm");
+    ASSERT_TRUE(undo->Redo(*mgr));
+    expectHeight(6);
     EXPECT_FALSE(mgr->IsModelCorrupted());
 }
 

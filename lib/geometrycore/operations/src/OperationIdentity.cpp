@@ -199,26 +199,27 @@ void COperationIdentity::ApplyNamesAndIDs(IBody* body)
 }
 
 namespace {
-template <class Handle>
-void StampEntities(std::vector<Handle>& entities, const COperationIdentity::NameMap& map, long start, int count)
+// An entity with a kernel name gets the ID its name has in the map; then
+// each entity still without an ID gets the next of start, start + 1, ...
+void StampEntities(IBody* body, IBody::EntityKind kind, const COperationIdentity::NameMap& map, long start,
+                   int count)
 {
-    size_t named = 0;
-    AString name;
-    for (auto& e : entities) {
-        if (!e->GetName(name))
-            continue;
+    std::vector<id::ID> ids;
+    std::vector<std::pair<int, AString>> names;
+    body->GetEntityIDs(kind, ids, names);
+    for (const auto& [position, name] : names) {
         auto it = map.find(name);
         const long id = it == map.end() ? id::invalidID : it->second;
         TAV_ASSERT_TEXT(id != -1, "id != -1");
-        e->SetID(static_cast<id::ID>(id));
-        ++named;
+        ids[static_cast<size_t>(position)] = static_cast<id::ID>(id);
     }
-    TAV_ASSERT_TEXT(named == map.size(), "numNamedIDsAssigned == map.size()");
+    TAV_ASSERT_TEXT(names.size() == map.size(), "numNamedIDsAssigned == map.size()");
     int k = 0;
-    for (auto& e : entities)
-        if (e->GetID() == id::invalidID)
-            e->SetID(static_cast<id::ID>(start + k++));
+    for (id::ID& id : ids)
+        if (id == id::invalidID)
+            id = static_cast<id::ID>(start + k++);
     TAV_ASSERT_TEXT(k == std::max(count, 0), "numFaceIDsAssigned == GetNumOfUnnamedFaces()");
+    body->SetEntityIDs(kind, ids);
 }
 } // namespace
 
@@ -230,23 +231,17 @@ void COperationIdentity::StampBodyID(IBody* body) const
 
 void COperationIdentity::StampFaceIDs(IBody* body) const
 {
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    StampEntities(faces, m_faceNameToIDMap, m_startUnnamedFaceID, m_numOfUnnamedFaces);
+    StampEntities(body, IBody::kFaces, m_faceNameToIDMap, m_startUnnamedFaceID, m_numOfUnnamedFaces);
 }
 
 void COperationIdentity::StampEdgeIDs(IBody* body) const
 {
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
-    StampEntities(edges, m_edgeNameToIDMap, m_startUnnamedEdgeID, m_numOfUnnamedEdges);
+    StampEntities(body, IBody::kEdges, m_edgeNameToIDMap, m_startUnnamedEdgeID, m_numOfUnnamedEdges);
 }
 
 void COperationIdentity::StampVertexIDs(IBody* body) const
 {
-    std::vector<VertexHandle> vertices;
-    body->GetVertexHandles(vertices);
-    StampEntities(vertices, m_vertexNameToIDMap, m_startUnnamedVertexID, m_numOfUnnamedVertices);
+    StampEntities(body, IBody::kVertices, m_vertexNameToIDMap, m_startUnnamedVertexID, m_numOfUnnamedVertices);
 }
 
 void COperationIdentity::ClearNames(IBody* body)

@@ -28,6 +28,41 @@
 #include "halvane/Variables.h"
 #include "solidrautils/ISolidraIDMap.h"
 
+#include <unordered_map>
+#include <unordered_set>
+
+// A run of edits, one after the other, with no change to the parts or their
+// histories in between. An edit flags the objects it reaches, notes the parts
+// whose last body operation it flagged and then clears the flags of every
+// reference object. Only an edit sets those flags, so once the first edit of
+// the run has cleared them everywhere, what a later edit finds flagged is
+// what it reached itself: the run answers that from the nodes it reached,
+// instead of walking every part once per edit.
+struct CGeomOperationsManager::EditRun {
+    bool cleared = false; // the first edit of the run has cleared every flag
+    std::unordered_set<const CGeometryDependencyObject*> references;
+    // The parts of the model by their last body operation.
+    std::unordered_map<const CGeometryDependencyObject*, std::pair<int, CPart*>> partsByLastOperation;
+};
+
+namespace {
+// Runs the edit action and keeps the nodes it reached.
+class ReachedNodes : public DependencyAction {
+public:
+    explicit ReachedNodes(DependencyAction& action) : m_action(action) {}
+    bool Execute(DependencyObject* node) override
+    {
+        m_nodes.push_back(node);
+        return m_action.Execute(node);
+    }
+    const std::vector<DependencyObject*>& Nodes() const { return m_nodes; }
+
+private:
+    DependencyAction& m_action;
+    std::vector<DependencyObject*> m_nodes;
+};
+} // namespace
+
 CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_geomManager(manager)
 {
     m_nameServer.SetCharsToAllow(false, true, true, true);
@@ -554,23 +589,57 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
     TAV_ASSERT_TEXT(info, "cmdInfo");
     if (info)
         info->AddInfoSubType(4);
-    CGeomObjectEditedAction action(1);
+    CGeomObjectEditedAction edit(1);
+    ReachedNodes action(edit);
     DependencyObject::ExecuteAction(edited, action);
+    auto notify = [&](int id, CPart* part) {
+        m_geomManager->NotifyPartChanged(4, part);
+        if (info) {
+            if (!info->IsEditedElement(id))
+                info->AddEditedElement(id);
+            info->AddInfoType(part->IsModel() ? 1 : 2);
+        }
+    };
+    if (m_editRun && m_editRun->cleared) {
+        // Only the reached nodes carry flags (see EditRun); the parts are
+        // notified in the order of their IDs, as the walk over them would.
+        std::vector<std::pair<int, CPart*>> parts;
+        for (DependencyObject* node : action.Nodes()) {
+            auto* object = dynamic_cast<CGeometryDependencyObject*>(node);
+            if (!object || !(object->GetFlags() & kGeometryFlagEdited))
+                continue;
+            auto found = m_editRun->partsByLastOperation.find(object);
+            if (found != m_editRun->partsByLastOperation.end())
+                parts.push_back(found->second);
+        }
+        std::sort(parts.begin(), parts.end());
+        parts.erase(std::unique(parts.begin(), parts.end()), parts.end());
+        for (const auto& [id, part] : parts)
+            notify(id, part);
+        for (DependencyObject* node : action.Nodes()) {
+            auto* object = dynamic_cast<CGeometryDependencyObject*>(node);
+            if (object && m_editRun->references.count(object))
+                object->SetFlags(object->GetFlags() & ~0x300L);
+        }
+        FinishOperationEdit(regenerate);
+        return;
+    }
     for (const auto& [id, part] : m_parts) {
         CGeometryDependencyObject* last = part->GetLastBodyOperation();
-        if (last && (last->GetFlags() & kGeometryFlagEdited)) {
-            m_geomManager->NotifyPartChanged(4, part);
-            if (info) {
-                if (!info->IsEditedElement(id))
-                    info->AddEditedElement(id);
-                info->AddInfoType(part->IsModel() ? 1 : 2);
-            }
-        }
+        if (last && (last->GetFlags() & kGeometryFlagEdited))
+            notify(id, part);
     }
     std::vector<CGeometryDependencyObject*> objects;
     CollectReferenceObjects(objects);
     for (CGeometryDependencyObject* object : objects)
         object->SetFlags(object->GetFlags() & ~0x300L);
+    if (m_editRun)
+        m_editRun->cleared = true;
+    FinishOperationEdit(regenerate);
+}
+
+void CGeomOperationsManager::FinishOperationEdit(bool regenerate)
+{
     if (regenerate) {
         RegenerateInstance(m_geomManager->GetMainInstance(), true);
         UpdateAllObjectsList(true);
@@ -672,7 +741,18 @@ void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstanc
             MarkPartsUsingChangedVariables(names, CommandInfo());
         }
         // The edit marks each user and its dependants, drops their results
-        // and records the parts it touched.
+        // and records the parts it touched. The edits run one after the
+        // other on an unchanged model: they share one index of it.
+        auto run = std::make_unique<EditRun>();
+        run->references.insert(objects.begin(), objects.end());
+        for (const auto& [id, part] : m_parts)
+            if (CGeometryDependencyObject* last = part->GetLastBodyOperation())
+                run->partsByLastOperation.emplace(last, std::make_pair(id, part));
+        m_editRun = std::move(run);
+        struct EndRun {
+            std::unique_ptr<EditRun>& run;
+            ~EndRun() { run.reset(); }
+        } endRun{m_editRun};
         for (CGeometryDependencyObject* user : users)
             OperationEdit(user, false);
     } else {

@@ -13,6 +13,7 @@
 // The faces, edges and vertices of a body come in one fixed order per body
 // (the same after save and restore): the lists below, the topology counts
 // and the faceting all follow it.
+#include <utility>
 #include <vector>
 
 #include "brixel/BrixelApi.h"
@@ -91,6 +92,15 @@ public:
     // kernel name. Both answer what a walk over the handles above would find,
     // without making the handles.
     virtual void CountBareEntities(int& faces, int& edges, int& vertices) const = 0;
+    // The entities of one kind at once, without making handles: their IDs
+    // in the body's order (invalid where an entity has none) and the
+    // positions and kernel names of those that carry a name, in the order
+    // of the positions. SetEntityIDs gives them the IDs in that order, as
+    // SetID on each handle would (one ID per entity).
+    enum EntityKind { kFaces = 0, kEdges = 1, kVertices = 2 };
+    virtual void GetEntityIDs(EntityKind kind, std::vector<id::ID>& ids,
+                              std::vector<std::pair<int, AString>>& names) const = 0;
+    virtual void SetEntityIDs(EntityKind kind, const std::vector<id::ID>& ids) = 0;
 
     // ---- geometry ----
     // Axis-aligned box around the body; `exact` asks for the tight box
@@ -153,6 +163,8 @@ inline int IBody::GetFaceHandles(std::vector<FaceHandle>& faces) const
 {
     std::vector<IEditableFace*> raw;
     GetFaces(raw);
+    if (faces.empty())
+        faces.reserve(raw.size());
     for (IEditableFace* f : raw)
         faces.emplace_back(f);
     return static_cast<int>(raw.size());
@@ -162,6 +174,8 @@ inline int IBody::GetEdgeHandles(std::vector<EdgeHandle>& edges) const
 {
     std::vector<IEditableEdge*> raw;
     GetEdges(raw);
+    if (edges.empty())
+        edges.reserve(raw.size());
     for (IEditableEdge* e : raw)
         edges.emplace_back(e);
     return static_cast<int>(raw.size());
@@ -171,6 +185,8 @@ inline int IBody::GetVertexHandles(std::vector<VertexHandle>& vertices) const
 {
     std::vector<IEditableVertex*> raw;
     GetVertices(raw);
+    if (vertices.empty())
+        vertices.reserve(raw.size());
     for (IEditableVertex* v : raw)
         vertices.emplace_back(v);
     return static_cast<int>(raw.size());

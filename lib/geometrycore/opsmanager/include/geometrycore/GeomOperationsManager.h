@@ -593,6 +593,8 @@ public:
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
     virtual void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
+    // The end of an edit: with the flag, the main instance is evaluated again.
+    void FinishOperationEdit(bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
     bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
@@ -906,4 +908,8 @@ private:
     // that a damaged design hides from the graph ends there.
     std::set<int> m_coordinateSystemsInEvaluation;
     mutable CTarvexCachedNameServer m_nameServer;
+    // While a run of edits is under way (see RegenerateForVariableValues):
+    // what each edit would otherwise collect again from every part.
+    struct EditRun;
+    std::unique_ptr<EditRun> m_editRun;
 };
