@@ -155,6 +155,11 @@ void ReadBlockFile()
     bsm_mesh mesh(L"x", -1);
     if (mesh.ReadMshFile(Base(), L"mesh") != 0)
         return;
+    // The reader finds its block among text it cannot parse; the writer, which
+    // replaces the block inside the file, refuses such a file rather than drop
+    // what it cannot read. The round trip is checked on a file of its own.
+    std::error_code ignored;
+    fs::remove(Folder() / "x.msh", ignored);
     fuzz::Require(mesh.WriteMshFile(Base(), L"mesh", false, 1, false), "a block file that was read writes again");
     bsm::ResetProcessState();
     bsm_mesh again(L"x", -1);
