@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "halvane/Diagnostics.h"
@@ -521,17 +523,26 @@ bool SdrModel::ReadErrorFile(FILE* file)
                 TavDebug(L"SdrIM", 2, L"    no body?\n");
                 break;
             }
+            // A record keeps the vertices that read; one left with none is
+            // refused like a count of none, so what is saved reads back.
+            std::vector<std::pair<int, CPos3D>> vertices;
+            for (int i = 0; i < n && nextLine(); ++i) {
+                int c = 0;
+                double x, y, z;
+                if (std::sscanf(rec, "%d %le %le %le", &c, &x, &y, &z) == 4)
+                    vertices.emplace_back(c, CPos3D(x, y, z));
+            }
+            if (vertices.empty()) {
+                TavDebug(L"SdrIM", 2, L"    no vertices?\n");
+                break;
+            }
             auto* r = new SdrNonManifoldVerticesOn2DBody;
             r->SetBody(body);
             AppendError(r);
             if (warning)
                 r->MarkAsWarning();
-            for (int i = 0; i < n && nextLine(); ++i) {
-                int c = 0;
-                double x, y, z;
-                if (std::sscanf(rec, "%d %le %le %le", &c, &x, &y, &z) == 4)
-                    r->AddVertex(c, CPos3D(x, y, z));
-            }
+            for (const auto& [c, p] : vertices)
+                r->AddVertex(c, p);
             break;
         }
         case 15: {
