@@ -10,6 +10,7 @@
 //   model's bodies do, and the earlier set is released.
 // - Regenerate: the command above. Regenerate over Kernel is what the core
 //   costs against the kernel's own time (1.3: the core adds 30%).
+// - Pairs: both in one process and one loop, as HistoryPairs below.
 // The editor keeps a bounded undo history of kUndoSteps commands. Each of
 // the two releases all it made before the other runs.
 //
@@ -503,62 +504,102 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Times `kernelPass` and `regenerate` alternately in one loop (the order
+// swapping each iteration), each on the thread's CPU clock, and reports the
+// mean times and the median of the pairs' ratios. Both take the iteration's
+// index and answer whether they did their work; `check` (untimed) answers
+// whether the regeneration's result is right.
+template <class KernelPass, class Regeneration, class Check>
+void RunPairs(benchmark::State& state, KernelPass&& kernelPass, Regeneration&& regenerate, Check&& check)
+{
+    std::vector<double> ratios;
+    double kernelSeconds = 0, coreSeconds = 0;
+    int64_t i = 0;
+    for (auto _ : state) {
+        const int64_t iteration = i++;
+        const bool kernelFirst = iteration % 2 == 0;
+        double kernelTime = 0, coreTime = 0;
+        bool made = true, regenerated = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const double start = ThreadSeconds();
+            if ((turn == 0) == kernelFirst) {
+                made = kernelPass(iteration);
+                kernelTime = ThreadSeconds() - start;
+            } else {
+                regenerated = regenerate(iteration);
+                coreTime = ThreadSeconds() - start;
+            }
+        }
+        state.PauseTiming();
+        if (!made)
+            state.SkipWithError("the kernel pass failed");
+        if (!regenerated || !check(iteration))
+            state.SkipWithError("the regeneration did not follow the variable");
+        kernelSeconds += kernelTime;
+        coreSeconds += coreTime;
+        if (kernelTime > 0)
+            ratios.push_back(coreTime / kernelTime);
+        state.ResumeTiming();
+    }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const double n = static_cast<double>(state.iterations());
+        state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
+        state.counters["core_ms"] = coreSeconds / n * 1e3;
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+    }
+}
+
+// Kernel and Regenerate side by side in one process.
+void Pairs(benchmark::State& state)
+{
+    OwnKernel own(state);
+    INativeKernel* kernel = own.Get();
+    if (!kernel)
+        return;
+    Blocks blocks(*kernel);
+    Design design;
+    if (!design.IsValid()) {
+        state.SkipWithError("the design could not be made");
+        return;
+    }
+    RunPairs(
+        state,
+        [&](int64_t i) {
+            blocks.Make(LengthOfIteration(i));
+            return true;
+        },
+        [&](int64_t i) { return design.Regenerate(LengthOfIteration(i)); },
+        [&](int64_t i) { return design.LastPartHasLength(LengthOfIteration(i)); });
+}
+
+// KernelHistory and RegenerateHistory side by side in one process.
 void HistoryPairs(benchmark::State& state)
 {
     OwnKernel own(state);
     INativeKernel* kernel = own.Get();
     if (!kernel)
         return;
-    {
-        HistoryBodies bodies(*kernel);
-        HistoryDesign design;
-        if (!design.IsValid()) {
-            state.SkipWithError("the design could not be made");
-        } else {
-            std::vector<double> ratios;
-            double kernelSeconds = 0, coreSeconds = 0;
-            int64_t i = 0;
-            for (auto _ : state) {
-                const double width = WidthOfIteration(i);
-                const bool kernelFirst = i++ % 2 == 0;
-                double kernelTime = 0, coreTime = 0;
-                bool made = true, regenerated = true;
-                for (int turn = 0; turn < 2; ++turn) {
-                    const double start = ThreadSeconds();
-                    if ((turn == 0) == kernelFirst) {
-                        made = bodies.Make(width);
-                        kernelTime = ThreadSeconds() - start;
-                    } else {
-                        regenerated = design.Regenerate(width);
-                        coreTime = ThreadSeconds() - start;
-                    }
-                }
-                state.PauseTiming();
-                if (!made)
-                    state.SkipWithError("the kernel could not make the history");
-                if (!regenerated || std::abs(design.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
-                    state.SkipWithError("the part did not follow the variable");
-                kernelSeconds += kernelTime;
-                coreSeconds += coreTime;
-                if (kernelTime > 0)
-                    ratios.push_back(coreTime / kernelTime);
-                state.ResumeTiming();
-            }
-            if (!ratios.empty()) {
-                std::sort(ratios.begin(), ratios.end());
-                const double n = static_cast<double>(state.iterations());
-                state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
-                state.counters["core_ms"] = coreSeconds / n * 1e3;
-                state.counters["ratio"] = ratios[ratios.size() / 2];
-            }
-        }
+    HistoryBodies bodies(*kernel);
+    HistoryDesign design;
+    if (!design.IsValid()) {
+        state.SkipWithError("the design could not be made");
+        return;
     }
+    RunPairs(
+        state, [&](int64_t i) { return bodies.Make(WidthOfIteration(i)); },
+        [&](int64_t i) { return design.Regenerate(WidthOfIteration(i)); },
+        [&](int64_t i) {
+            const double expected = ExpectedVolume(WidthOfIteration(i));
+            return std::abs(design.Volume() - expected) <= 1e-3 * expected;
+        });
 }
 
 } // namespace
 
 BENCHMARK(Kernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Regenerate)->Unit(benchmark::kMillisecond);
+BENCHMARK(Pairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(KernelHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegenerateHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(HistoryPairs)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,7 @@
 #include <TopoDS_Wire.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
 
 namespace brixel {
@@ -71,39 +72,59 @@ BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_serial(g_nextSerial++)
         m_kind = 0;
 }
 
+namespace {
+// The occurrences of `find` under `shape`, as TopExp_Explorer(shape, find,
+// avoid) meets them, walking the shape's tree without composing locations
+// (a count needs none) and without the explorer's heap stack. `accept`
+// decides for each occurrence found whether it counts.
+template <class Accept>
+int CountOccurrences(const TopoDS_Shape& shape, TopAbs_ShapeEnum find, TopAbs_ShapeEnum avoid, Accept&& accept)
+{
+    const TopAbs_ShapeEnum type = shape.ShapeType();
+    if (type == find)
+        return accept(shape) ? 1 : 0;
+    if (type > find || type == avoid)
+        return 0;
+    int count = 0;
+    for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
+        count += CountOccurrences(it.Value(), find, avoid, accept);
+    return count;
+}
+
+int CountOccurrences(const TopoDS_Shape& shape, TopAbs_ShapeEnum find, TopAbs_ShapeEnum avoid = TopAbs_SHAPE)
+{
+    return CountOccurrences(shape, find, avoid, [](const TopoDS_Shape&) { return true; });
+}
+
+bool IsRealEdge(const TopoDS_Shape& edge)
+{
+    return !BRep_Tool::Degenerated(TopoDS::Edge(edge));
+}
+} // namespace
+
 const BodyTopology::TopologyCounts& BodyTopology::Counts() const
 {
     std::call_once(m_countsTaken, [this] {
         if (m_shape.IsNull())
             return;
         const TopoDS_Shape& shape = m_shape;
-        int solids = 0;
-        for (TopExp_Explorer ex(shape, TopAbs_SOLID); ex.More(); ex.Next())
-            ++solids;
-        int freeShells = 0, allShells = 0, freeFaces = 0;
-        for (TopExp_Explorer ex(shape, TopAbs_SHELL, TopAbs_SOLID); ex.More(); ex.Next())
-            ++freeShells;
-        for (TopExp_Explorer ex(shape, TopAbs_SHELL); ex.More(); ex.Next())
-            ++allShells;
-        for (TopExp_Explorer ex(shape, TopAbs_FACE, TopAbs_SHELL); ex.More(); ex.Next())
-            ++freeFaces;
-        int freeWires = 0, freeEdges = 0, freeCoedges = 0;
-        for (TopExp_Explorer ex(shape, TopAbs_WIRE, TopAbs_FACE); ex.More(); ex.Next())
-            ++freeWires;
-        for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_WIRE); ex.More(); ex.Next())
-            ++freeEdges;
-        for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_FACE); ex.More(); ex.Next())
-            if (!BRep_Tool::Degenerated(TopoDS::Edge(ex.Current())))
-                ++freeCoedges;
+        const int solids = CountOccurrences(shape, TopAbs_SOLID);
+        const int freeShells = CountOccurrences(shape, TopAbs_SHELL, TopAbs_SOLID);
+        const int allShells = CountOccurrences(shape, TopAbs_SHELL);
+        const int freeFaces = CountOccurrences(shape, TopAbs_FACE, TopAbs_SHELL);
+        const int freeWires = CountOccurrences(shape, TopAbs_WIRE, TopAbs_FACE);
+        const int freeEdges = CountOccurrences(shape, TopAbs_EDGE, TopAbs_WIRE);
+        const int freeCoedges = CountOccurrences(shape, TopAbs_EDGE, TopAbs_FACE, IsRealEdge);
 
         int loops = 0, faceCoedges = 0;
         for (int i = 1; i <= m_entities[kFaceKind].Extent(); ++i) {
             const TopoDS_Shape& f = m_entities[kFaceKind](i);
-            for (TopExp_Explorer w(f, TopAbs_WIRE); w.More(); w.Next()) {
+            // The face's wires are its loops; their real edges its coedges.
+            for (TopoDS_Iterator w(f, false, false); w.More(); w.Next()) {
+                if (w.Value().ShapeType() != TopAbs_WIRE)
+                    continue;
                 ++loops;
-                for (TopExp_Explorer e(w.Current(), TopAbs_EDGE); e.More(); e.Next())
-                    if (!BRep_Tool::Degenerated(TopoDS::Edge(e.Current())))
-                        ++faceCoedges;
+                faceCoedges += CountOccurrences(w.Value(), TopAbs_EDGE, TopAbs_SHAPE, IsRealEdge);
             }
         }
         m_counts.lumps = solids + freeShells + freeFaces;

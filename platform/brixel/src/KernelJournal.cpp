@@ -21,6 +21,13 @@ void KernelJournal::ReleaseStep(Step& step)
     step.changes.clear();
 }
 
+void KernelJournal::Recycle(std::vector<Change>& changes)
+{
+    changes.clear();
+    if (changes.capacity() > m_spare.capacity())
+        m_spare.swap(changes);
+}
+
 void KernelJournal::Begin()
 {
     ++m_depth;
@@ -33,16 +40,17 @@ int KernelJournal::End(bool discard)
     if (--m_depth > 0)
         return 0;
 
-    Step step;
-    step.changes.swap(m_open.changes);
+    std::vector<Change> changes;
+    changes.swap(m_open.changes);
     m_openIndex.clear();
-    // A command that touched many bodies is likely followed by another:
-    // the next list starts at this one's size instead of growing through
-    // copies of every recorded state.
-    m_open.changes.reserve(step.changes.size());
-    std::vector<Change> kept;
-    kept.reserve(step.changes.size());
-    for (Change& c : step.changes) {
+    // A command that touched many bodies is likely followed by another: the
+    // next list starts with the capacity of a list let go earlier, or at this
+    // one's size, instead of growing through copies of every recorded state.
+    m_open.changes.swap(m_spare);
+    m_open.changes.reserve(changes.size());
+    std::vector<char> keep(changes.size(), 0);
+    for (size_t i = 0; i < changes.size(); ++i) {
+        Change& c = changes[i];
         c.after = c.body->State();
         if (!discard && !c.before.SameAs(c.after)) {
             // A kept state holds no entity tables: they are made again from
@@ -50,20 +58,35 @@ int KernelJournal::End(bool discard)
             // not hold (and fill the heap with) a table for every step.
             c.before.topology.reset();
             c.after.topology.reset();
-            kept.push_back(std::move(c));
-            c.body = nullptr;
+            keep[i] = 1;
         }
     }
-    ReleaseStep(step);
-    if (kept.empty())
+    // The kept changes move to the front of the list, which becomes the
+    // step: no second list of every state.
+    size_t kept = 0;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (!keep[i]) {
+            changes[i].body->ReleaseRef();
+            changes[i].body = nullptr;
+        } else if (kept++ != i) {
+            changes[kept - 1] = std::move(changes[i]);
+            changes[i].body = nullptr;
+        }
+    }
+    changes.resize(kept);
+    if (kept == 0) {
+        Recycle(changes);
         return 0;
+    }
 
     // A new step ends the redo branch.
-    for (size_t i = m_cursor; i < m_steps.size(); ++i)
+    for (size_t i = m_cursor; i < m_steps.size(); ++i) {
         ReleaseStep(m_steps[i]);
+        Recycle(m_steps[i].changes);
+    }
     m_steps.resize(m_cursor);
     Step done;
-    done.changes = std::move(kept);
+    done.changes = std::move(changes);
     done.number = ++m_lastNumber;
     m_steps.push_back(std::move(done));
     m_cursor = m_steps.size();
@@ -101,13 +124,17 @@ void KernelJournal::Forget(long long number)
         return;
     const size_t index = static_cast<size_t>(it - m_steps.begin());
     if (index < m_cursor) {
-        for (size_t i = 0; i <= index; ++i)
+        for (size_t i = 0; i <= index; ++i) {
             ReleaseStep(m_steps[i]);
+            Recycle(m_steps[i].changes);
+        }
         m_steps.erase(m_steps.begin(), it + 1);
         m_cursor -= index + 1;
     } else {
-        for (size_t i = index; i < m_steps.size(); ++i)
+        for (size_t i = index; i < m_steps.size(); ++i) {
             ReleaseStep(m_steps[i]);
+            Recycle(m_steps[i].changes);
+        }
         m_steps.resize(index);
     }
 }

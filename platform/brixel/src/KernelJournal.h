@@ -61,6 +61,12 @@ private:
         long long number = 0;
     };
     static void ReleaseStep(Step& step);
+    // Empties the list and keeps its storage for the next open step when it
+    // is the largest let go: a model whose commands each touch many bodies
+    // reuses one list's storage instead of making and freeing a large block
+    // per command (which also has the allocator sort all its small freed
+    // blocks each time).
+    void Recycle(std::vector<Change>& changes);
     // A new change of the open step for the body, holding a reference on it;
     // null when no bracket is open or the step records the body already.
     Change* OpenChange(CBrixelBody* body);
@@ -69,6 +75,7 @@ private:
     Step m_open;
     std::map<CBrixelBody*, size_t> m_openIndex;
     std::vector<Step> m_steps;
+    std::vector<Change> m_spare; // empty; storage for the next open step
     size_t m_cursor = 0; // steps [0, cursor) can be undone, [cursor, end) redone
     long long m_lastNumber = 0; // steps are numbered in the order they are kept
 };

@@ -89,6 +89,53 @@ TEST_F(BodyMakerTest, FlatBlockIsASheetAndPlanarShapesAreWires)
     EXPECT_TRUE(vertexOnX) << "the polygon has a vertex on +x";
 }
 
+TEST_F(BodyMakerTest, TopologyCountsOfCurvedMovedAndJoinedBodies)
+{
+    // A sphere's poles are degenerated edges (no edge, no coedge); its seam
+    // is one edge used twice by the face's loop. A cylinder's side uses its
+    // seam twice as well. A moved body counts as before; a hole adds an
+    // inner loop on each face it passes; joined bodies count each lump,
+    // shell and free wire.
+    BodyPtr sphere(kernel->MakeSphere(1, -1));
+    BodyPtr cylinder(kernel->MakeCylinder(2, 1, -1));
+    BodyPtr moved(kernel->MakeBlock(1, 1, 1, -1));
+    ASSERT_TRUE(sphere && cylinder && moved);
+    ASSERT_TRUE(kernel->TransformBody(
+        moved.get(), CTransf3D::rotate_transf(0.3, CVec3D(0, 0, 1)) * CTransf3D::translate_transf(CVec3D(5, 0, 0)), -1));
+    IBody* plate = kernel->MakeBlock(4, 4, 1, -1);
+    IBody* drill = kernel->MakeCylinder(3, 0.5, -1);
+    ASSERT_TRUE(plate && drill);
+    IBody* holed = kernel->SubtractBodies(drill, plate, nullptr, nullptr, -1);
+    ASSERT_EQ(holed, plate);
+    BodyPtr holedPlate(holed);
+    drill->ReleaseBody();
+    IBody* joined = kernel->MakeBlock(1, 1, 1, -1);
+    IBody* sheet = kernel->MakeBlock(2, 2, 0, -1);
+    IBody* wire = kernel->MakeRectangle(1, 1, -1);
+    ASSERT_TRUE(joined && sheet && wire);
+    ASSERT_TRUE(kernel->CombineBodies({joined, sheet, wire}, -1));
+    BodyPtr combination(joined);
+    sheet->ReleaseBody();
+    wire->ReleaseBody();
+
+    // lumps, wires, shells, faces, loops, edges, coedges, vertices
+    struct Case {
+        const char* name;
+        const IBody* body;
+        std::vector<int> counts;
+    } cases[] = {
+        {"sphere", sphere.get(), {1, 0, 1, 1, 1, 1, 2, 2}},
+        {"cylinder", cylinder.get(), {1, 0, 1, 3, 3, 3, 6, 2}},
+        {"moved block", moved.get(), {1, 0, 1, 6, 6, 12, 24, 8}},
+        {"plate with a hole", holedPlate.get(), {1, 0, 1, 7, 9, 15, 30, 10}},
+        {"block, sheet and wire joined", combination.get(), {2, 1, 2, 7, 7, 20, 32, 16}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TopologyCounts(c.body), c.counts);
+    }
+}
+
 TEST_F(BodyMakerTest, FacetedPrismHasASideFacingPlusX)
 {
     BodyPtr prism(kernel->MakeRegularPolyhedron(2, 1, 6, -1));

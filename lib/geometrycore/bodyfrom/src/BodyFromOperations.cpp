@@ -50,18 +50,8 @@ auto* FindByID(const List& handles, int id)
 // ---- To operations ----
 
 CBodyFromFaceToOperation::CBodyFromFaceToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType)
-    : CPlaceHolderPartOperation(kOperationKind, id, operationType, oprnsMgr, nullptr)
+    : CBodyFromEntityToOperation(id, oprnsMgr, operationType, "bodyFromFaceToPrms")
 {
-}
-
-COperationParameter* CBodyFromFaceToOperation::CreateParameters()
-{
-    return new CBodyFromFaceToParameters(GetGeometryManager(), id::invalidID);
-}
-
-CBodyFromFaceToParameters* CBodyFromFaceToOperation::GetParameterValues() const
-{
-    return GetParametersAs<CBodyFromFaceToParameters>("bodyFromFaceToPrms");
 }
 
 CSweepFaceAlongNormalToOperation::CSweepFaceAlongNormalToOperation(long id, CGeomOperationsManager* oprnsMgr)
@@ -80,18 +70,8 @@ CSweepFaceAlongNormalToParameters* CSweepFaceAlongNormalToOperation::GetSweepPar
 }
 
 CBodyFromEdgeToOperation::CBodyFromEdgeToOperation(long id, CGeomOperationsManager* oprnsMgr)
-    : CPlaceHolderPartOperation(kOperationKind, id, IGeometryOperationKinds::kBodyFromEdge, oprnsMgr, nullptr)
+    : CBodyFromEntityToOperation(id, oprnsMgr, IGeometryOperationKinds::kBodyFromEdge, "bodyFromEdgeToPrms")
 {
-}
-
-COperationParameter* CBodyFromEdgeToOperation::CreateParameters()
-{
-    return new CBodyFromEdgeToParameters(GetGeometryManager(), id::invalidID);
-}
-
-CBodyFromEdgeToParameters* CBodyFromEdgeToOperation::GetParameterValues() const
-{
-    return GetParametersAs<CBodyFromEdgeToParameters>("bodyFromEdgeToPrms");
 }
 
 // ---- the From side ----

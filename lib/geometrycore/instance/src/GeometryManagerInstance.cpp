@@ -76,15 +76,13 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
     }
     m_bodies.clear();
     m_polylines.clear();
-    for (auto& [id, f] : m_faceIndex)
-        f.handle->Release();
-    for (auto& [id, e] : m_edgeIndex)
-        e.handle->Release();
-    for (auto& [id, v] : m_vertexIndex)
-        v.handle->Release();
-    m_faceIndex.clear();
-    m_edgeIndex.clear();
-    m_vertexIndex.clear();
+    auto release = [](int, const auto& entry) { entry.handle->Release(); };
+    m_faceIndex.ForEach(release);
+    m_edgeIndex.ForEach(release);
+    m_vertexIndex.ForEach(release);
+    m_faceIndex.Clear();
+    m_edgeIndex.Clear();
+    m_vertexIndex.Clear();
     m_indexedIDs.clear();
     m_csTransforms.clear();
     m_planes.clear();
@@ -298,12 +296,10 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
     auto copy = std::make_unique<CGeometryManagerInstance>(m_mainMgr, m_values, isMain);
     // The bodies whose entities the index refers to.
     std::set<const IBody*> indexed;
-    for (const auto& [id, entry] : m_faceIndex)
-        indexed.insert(entry.owner);
-    for (const auto& [id, entry] : m_edgeIndex)
-        indexed.insert(entry.owner);
-    for (const auto& [id, entry] : m_vertexIndex)
-        indexed.insert(entry.owner);
+    auto collect = [&indexed](int, const auto& entry) { indexed.insert(entry.owner); };
+    m_faceIndex.ForEach(collect);
+    m_edgeIndex.ForEach(collect);
+    m_vertexIndex.ForEach(collect);
     for (const auto& [operationID, body] : m_bodies) {
         IEditableBody* newBody = body ? body->Copy() : nullptr;
         TAV_ASSERT_TEXT(!body || newBody, "newBody");
@@ -347,13 +343,11 @@ void CGeometryManagerInstance::IndexBody(IBody* body)
             const int id = e->GetID();
             indexed.push_back(id);
             TAV_ASSERT_TEXT(id != id::invalidID, "entityID != id::invalidID");
-            auto it = map.find(id);
-            TAV_ASSERT_TEXT(it == map.end(), "iter == entityMap.end()");
-            if (it != map.end()) {
-                it->second.handle->Release();
-                it->second = {e, body};
-            } else {
-                map[id] = {e, body};
+            auto [entry, added] = map.Insert(id, {e, body});
+            TAV_ASSERT_TEXT(added, "iter == entityMap.end()");
+            if (!added) {
+                entry->handle->Release();
+                *entry = {e, body};
             }
         }
     };
@@ -377,10 +371,10 @@ void CGeometryManagerInstance::UnindexBody(IBody* body)
         return;
     auto unindex = [body](auto& map, const std::vector<int>& ids) {
         for (int id : ids) {
-            auto it = map.find(id);
-            if (it != map.end() && it->second.owner == body) {
-                it->second.handle->Release();
-                map.erase(it);
+            auto* entry = map.Find(id);
+            if (entry && entry->owner == body) {
+                entry->handle->Release();
+                map.Erase(id);
             }
         }
     };
@@ -428,38 +422,38 @@ IEditableVertex* CGeometryManagerInstance::FindVertexInBody(int vertexID, const 
 
 IEditableFace* CGeometryManagerInstance::FindFace(int faceID) const
 {
-    auto it = m_faceIndex.find(faceID);
-    return it == m_faceIndex.end() ? nullptr : it->second.handle->Clone();
+    const auto* entry = m_faceIndex.Find(faceID);
+    return entry ? entry->handle->Clone() : nullptr;
 }
 
 IEditableEdge* CGeometryManagerInstance::FindEdge(int edgeID) const
 {
-    auto it = m_edgeIndex.find(edgeID);
-    return it == m_edgeIndex.end() ? nullptr : it->second.handle->Clone();
+    const auto* entry = m_edgeIndex.Find(edgeID);
+    return entry ? entry->handle->Clone() : nullptr;
 }
 
 IEditableVertex* CGeometryManagerInstance::FindVertex(int vertexID) const
 {
-    auto it = m_vertexIndex.find(vertexID);
-    return it == m_vertexIndex.end() ? nullptr : it->second.handle->Clone();
+    const auto* entry = m_vertexIndex.Find(vertexID);
+    return entry ? entry->handle->Clone() : nullptr;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfFace(int faceID) const
 {
-    auto it = m_faceIndex.find(faceID);
-    return it == m_faceIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+    const auto* entry = m_faceIndex.Find(faceID);
+    return entry ? entry->handle->GetBodyID() : id::invalidID;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfEdge(int edgeID) const
 {
-    auto it = m_edgeIndex.find(edgeID);
-    return it == m_edgeIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+    const auto* entry = m_edgeIndex.Find(edgeID);
+    return entry ? entry->handle->GetBodyID() : id::invalidID;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfVertex(int vertexID) const
 {
-    auto it = m_vertexIndex.find(vertexID);
-    return it == m_vertexIndex.end() ? id::invalidID : it->second.handle->GetBodyID();
+    const auto* entry = m_vertexIndex.Find(vertexID);
+    return entry ? entry->handle->GetBodyID() : id::invalidID;
 }
 
 // ---- transforms ----

@@ -253,6 +253,13 @@ void CGeomOperationsManager::GetCoordinateSystemIDs(std::vector<int>& ids) const
 
 void CGeomOperationsManager::CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const
 {
+    // Sized once: the list of a large model would otherwise grow through
+    // many reallocations of an ever larger block.
+    size_t count = objects.size() + m_planes.size() + m_points.size() + m_coordinateSystems.size();
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [pid, part] : *map)
+            count += part->GetOperationList().size();
+    objects.reserve(count);
     for (const auto* map : {&m_parts, &m_operandParts})
         for (const auto& [pid, part] : *map)
             for (CGeometryDependencyObject* op : part->GetOperationList())

@@ -21,16 +21,35 @@
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
 
-class CBodyFromFaceToOperation : public CPlaceHolderPartOperation {
+// What the To operations share: the list of entities (their parameters, of
+// class Parameters, stored under the assertion name given) and its
+// replacement with undo.
+template <class Parameters>
+class CBodyFromEntityToOperation : public CPlaceHolderPartOperation {
+public:
+    bool HasReferenceCS() const override { return false; }
+    COperationParameter* CreateParameters() override { return new Parameters(GetGeometryManager(), id::invalidID); }
+    Parameters* GetParameterValues() const { return GetParametersAs<Parameters>(m_parametersName); }
+    // Replaces the list with undo; every part of the pair follows.
+    bool SetParameterValues(const Parameters& parameters) { return ReplaceParameters(parameters); }
+
+protected:
+    CBodyFromEntityToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType,
+                               const char* parametersName)
+        : CPlaceHolderPartOperation(kOperationKind, id, operationType, oprnsMgr, nullptr),
+          m_parametersName(parametersName)
+    {
+    }
+
+private:
+    const char* m_parametersName;
+};
+
+class CBodyFromFaceToOperation : public CBodyFromEntityToOperation<CBodyFromFaceToParameters> {
 public:
     CBodyFromFaceToOperation(long id, CGeomOperationsManager* oprnsMgr,
                              int operationType = IGeometryOperationKinds::kBodyFromFace);
-    bool HasReferenceCS() const override { return false; }
-    COperationParameter* CreateParameters() override;
     AString GetBlockName() const override { return L"BodyFromFaceToOperation"; }
-    CBodyFromFaceToParameters* GetParameterValues() const;
-    // Replaces the list with undo; every part of the pair follows.
-    bool SetParameterValues(const CBodyFromFaceToParameters& parameters) { return ReplaceParameters(parameters); }
 };
 
 class CSweepFaceAlongNormalToOperation : public CBodyFromFaceToOperation {
@@ -41,14 +60,10 @@ public:
     CSweepFaceAlongNormalToParameters* GetSweepParameterValues() const;
 };
 
-class CBodyFromEdgeToOperation : public CPlaceHolderPartOperation {
+class CBodyFromEdgeToOperation : public CBodyFromEntityToOperation<CBodyFromEdgeToParameters> {
 public:
     CBodyFromEdgeToOperation(long id, CGeomOperationsManager* oprnsMgr);
-    bool HasReferenceCS() const override { return false; }
-    COperationParameter* CreateParameters() override;
     AString GetBlockName() const override { return L"BodyFromEdgeToOperation"; }
-    CBodyFromEdgeToParameters* GetParameterValues() const;
-    bool SetParameterValues(const CBodyFromEdgeToParameters& parameters) { return ReplaceParameters(parameters); }
 };
 
 // What the three From operations share: the To operation, the copy of the

@@ -11,6 +11,7 @@
 
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/InterfaceQueriable.h"
+#include "geometrycore/EntityIDTable.h"
 #include "geometrycore/SharedKernel.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
@@ -180,13 +181,13 @@ private:
     // for (a body whose state an undo took away no longer lists its entities).
     template <class T>
     struct IndexEntry {
-        T* handle;
-        const IBody* owner;
+        T* handle = nullptr;
+        const IBody* owner = nullptr;
     };
     // Looked up by ID only, never walked in order.
-    std::unordered_map<int, IndexEntry<IEditableFace>> m_faceIndex;
-    std::unordered_map<int, IndexEntry<IEditableEdge>> m_edgeIndex;
-    std::unordered_map<int, IndexEntry<IEditableVertex>> m_vertexIndex;
+    EntityIDTable<IndexEntry<IEditableFace>> m_faceIndex;
+    EntityIDTable<IndexEntry<IEditableEdge>> m_edgeIndex;
+    EntityIDTable<IndexEntry<IEditableVertex>> m_vertexIndex;
     // The IDs each body was indexed under, so that a body leaves the index
     // without a walk over every other body's entries.
     struct IndexedIDs {
