@@ -10,6 +10,7 @@
 #include "bsmmesh/bsm_planar_delaunay.h"
 #include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_timing.h"
 
@@ -423,6 +424,8 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return (done & 1023) != 0 || !m_progress.IsAborted();
     };
     delaunay.Reserve(total);
+    // The via points and their list nodes lie in chunks of their own.
+    pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
     for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
         const bsm_pos& v = m_viaPoints[i];
         const size_t before = m_mesh->point_list.size();

@@ -6,6 +6,7 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 
 bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
@@ -159,6 +160,11 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     element_hash.Reserve(element_hash.Count() + static_cast<int>(n));
     lineseg_hash.Reserve(lineseg_hash.Count() + static_cast<int>(edges));
 
+    // The triangles, segments and their list nodes are made one after
+    // another in chunks of their own: the triangulation lies in one run of
+    // memory, written in order.
+    constexpr size_t kListNode = 3 * sizeof(void*);
+    pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
     std::vector<bsm_triangle*> made(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
