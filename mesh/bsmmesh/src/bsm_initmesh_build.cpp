@@ -1,5 +1,6 @@
 // bsm_initial_mesher: the driver MakeInitialMesh, the super hull, the stages
 // of InsertPoints and the stages that collect and measure the result.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -480,17 +481,33 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             m_mesh->UnissuePoint(q.get());
         return PreprocessPointList() && InsertPointsInList(list);
     }
-    std::vector<bsm_mesh::TriangleRecord> records;
-    records.reserve(delaunay.Triangles().size());
-    for (const auto& f : delaunay.Triangles()) {
-        bsm_mesh::TriangleRecord r{};
+    // The records go in the order of their first node in insertion order
+    // (close points follow each other there), so that triangles side by side
+    // lie side by side in the records and in the memory of the mesh's
+    // elements, which every later pass over the mesh walks.
+    const auto& flat = delaunay.Triangles();
+    std::vector<uint32_t> slot(nodes.size() + 1, 0);
+    auto firstNode = [](const bsm::PlanarDelaunay::Triangle& f) {
+        return static_cast<size_t>(std::min({f.node[0], f.node[1], f.node[2]}));
+    };
+    for (const auto& f : flat)
+        ++slot[firstNode(f) + 1];
+    for (size_t i = 1; i < slot.size(); ++i)
+        slot[i] += slot[i - 1];
+    std::vector<int32_t> position(flat.size());
+    for (size_t t = 0; t < flat.size(); ++t)
+        position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
+    std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    for (size_t t = 0; t < flat.size(); ++t) {
+        const auto& f = flat[t];
+        bsm_mesh::TriangleRecord& r = records[static_cast<size_t>(position[t])];
         for (int k = 0; k < 3; ++k) {
             // A clockwise mesh takes the nodes in reverse: edge k of the
             // record is flat edge 2 - k.
             r.nodes[k] = nodes[static_cast<size_t>(f.node[clockwise ? (3 - k) % 3 : k])];
-            r.across[k] = f.across[clockwise ? 2 - k : k];
+            const int32_t o = f.across[clockwise ? 2 - k : k];
+            r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
         }
-        records.push_back(r);
     }
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
@@ -712,14 +729,17 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         bsm_element* seed = old->FirstElement();
         std::vector<bsm_element*> flood{seed};
         m_mesh->MarkVisited(seed);
+        // Every element of the flood lies on the old facet: a segment to an
+        // element there is no facet boundary, so only its preserved flags
+        // are read, and only for an element not yet reached.
         for (size_t i = 0; i < flood.size(); ++i) {
             bsm_element* e = flood[i];
-            for (int k = 0; k < e->NumLineSegs(); ++k) {
-                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
-                if (!s || s->IsPreservedOrFacetBoundary())
-                    continue;
-                bsm_element* o = s->OtherElement(e);
-                if (o && !m_mesh->IsVisited(o) && o->facet == old.get()) {
+            const int edges = e->IsTriangle() ? 3 : e->NumLineSegs();
+            for (int k = 0; k < edges; ++k) {
+                bsm_lineseg* s = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->E[k]
+                                                 : e->GetLineSeg(static_cast<unsigned>(k));
+                bsm_element* o = s ? s->OtherElement(e) : nullptr;
+                if (o && !m_mesh->IsVisited(o) && o->facet == old.get() && !s->IsPreserved()) {
                     m_mesh->MarkVisited(o);
                     flood.push_back(o);
                 }
