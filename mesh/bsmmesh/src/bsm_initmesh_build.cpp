@@ -481,14 +481,24 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             m_mesh->UnissuePoint(q.get());
         return PreprocessPointList() && InsertPointsInList(list);
     }
-    // The records go in the order of their first node in insertion order
-    // (close points follow each other there), so that triangles side by side
-    // lie side by side in the records and in the memory of the mesh's
-    // elements, which every later pass over the mesh walks.
+    // The records go in the order of their first node along a Hilbert curve
+    // over the nodes, so that triangles side by side lie side by side in the
+    // records and in the memory of the mesh's elements, which every later
+    // pass over the mesh walks.
     const auto& flat = delaunay.Triangles();
+    std::vector<uint32_t> rank(nodes.size());
+    {
+        std::vector<bsm_pos> at(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            at[i] = *nodes[i];
+        const std::vector<size_t> along = bsm::SpatialOrder(at);
+        for (size_t i = 0; i < along.size(); ++i)
+            rank[along[i]] = static_cast<uint32_t>(i);
+    }
     std::vector<uint32_t> slot(nodes.size() + 1, 0);
-    auto firstNode = [](const bsm::PlanarDelaunay::Triangle& f) {
-        return static_cast<size_t>(std::min({f.node[0], f.node[1], f.node[2]}));
+    auto firstNode = [&rank](const bsm::PlanarDelaunay::Triangle& f) {
+        return static_cast<size_t>(std::min({rank[static_cast<size_t>(f.node[0])], rank[static_cast<size_t>(f.node[1])],
+                                             rank[static_cast<size_t>(f.node[2])]}));
     };
     for (const auto& f : flat)
         ++slot[firstNode(f) + 1];
