@@ -25,7 +25,7 @@ void Deallocate(void* block, std::size_t) noexcept { ::operator delete(block); }
 void DeallocateUnsized(void* block) noexcept { ::operator delete(block); }
 bool IsPooled(const void*) noexcept { return false; }
 BulkScope::BulkScope(std::size_t) : m_active(false) {}
-BulkScope::~BulkScope() = default;
+BulkScope::~BulkScope() { (void)m_active; }
 std::size_t BulkChunksInUse() noexcept { return 0; }
 std::size_t BulkChunksFree() noexcept { return 0; }
 
