@@ -425,20 +425,24 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return (done & 1023) != 0 || !m_progress.IsAborted();
     };
     delaunay.Reserve(total);
-    // The via points and their list nodes lie in chunks of their own.
-    pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
-    for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
-        const bsm_pos& v = m_viaPoints[i];
-        const size_t before = m_mesh->point_list.size();
-        bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
-        if (q && m_mesh->point_list.size() > before)
-            issued.push_back(q);
-        if (!q)
-            ++left;
-        else if (!insert(q))
-            retry.push_back(q);
-        if (!progress())
-            return false;
+    {
+        // The via points and their list nodes lie in chunks of their own
+        // (only they: the one-by-one insertion, should it follow, frees as
+        // it goes and reuses the pool's free blocks).
+        pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
+        for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
+            const bsm_pos& v = m_viaPoints[i];
+            const size_t before = m_mesh->point_list.size();
+            bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
+            if (q && m_mesh->point_list.size() > before)
+                issued.push_back(q);
+            if (!q)
+                ++left;
+            else if (!insert(q))
+                retry.push_back(q);
+            if (!progress())
+                return false;
+        }
     }
     for (auto& p : list) {
         bsm_point* q = NearestMeshPoint(*p);
