@@ -24,6 +24,10 @@ void* Allocate(std::size_t size) { return ::operator new(size); }
 void Deallocate(void* block, std::size_t) noexcept { ::operator delete(block); }
 void DeallocateUnsized(void* block) noexcept { ::operator delete(block); }
 bool IsPooled(const void*) noexcept { return false; }
+BulkScope::BulkScope(std::size_t) : m_active(false) {}
+BulkScope::~BulkScope() { (void)m_active; }
+std::size_t BulkChunksInUse() noexcept { return 0; }
+std::size_t BulkChunksFree() noexcept { return 0; }
 
 #else
 
@@ -38,11 +42,19 @@ constexpr std::size_t kSlabSize = std::size_t(1) << kSlabShift;
 constexpr int kSlabsBeforeHugePages = 2;
 constexpr std::size_t kGrain = 8;
 constexpr int kClasses = static_cast<int>(kMaxPooledSize / kGrain);
-// The header at the start of a slab; blocks follow it.
+// The header at the start of a slab; blocks follow it. A chunk of the bulk
+// scopes (class kBulkClass) also counts its blocks still handed out.
+constexpr int kBulkClass = -1;
 struct SlabHeader {
     int sizeClass;
+    std::atomic<std::int64_t> live{0};
+    SlabHeader* nextFree = nullptr; // in the list of free bulk chunks
 };
 constexpr std::size_t kHeaderSize = 64;
+static_assert(sizeof(SlabHeader) <= kHeaderSize);
+// While a bulk chunk is open its count holds this bias on top of the blocks
+// given back, so that it cannot reach zero before the chunk is closed.
+constexpr std::int64_t kOpenBias = std::int64_t(1) << 40;
 
 struct FreeBlock {
     FreeBlock* next;
@@ -99,6 +111,13 @@ struct Cache {
     char* tailEnd[kClasses];
     int slabs[kClasses]; // slabs the thread has taken for each class
     bool retired; // the thread is ending: go through the shared lists
+    // The bulk scopes open on the thread and their open chunk: its tail, its
+    // end and the blocks handed out from it.
+    int bulkDepth;
+    SlabHeader* bulkChunk;
+    char* bulkTail;
+    char* bulkEnd;
+    std::int64_t bulkHanded;
 };
 thread_local Cache t_cache{};
 
@@ -130,8 +149,88 @@ void* NewSlab(int sizeClass, bool hugePages)
         page_memory::Free(slab);
         throw std::bad_alloc();
     }
-    static_cast<SlabHeader*>(slab)->sizeClass = sizeClass;
+    new (slab) SlabHeader{sizeClass};
     return slab;
+}
+
+// Bulk chunks whose blocks have all been given back, ready for the next
+// scope (linked through their headers), and the count of closed chunks that
+// still hold blocks.
+struct BulkChunks {
+    std::mutex lock;
+    SlabHeader* free = nullptr;
+    std::size_t freeCount = 0;
+    std::atomic<std::size_t> inUse{0};
+};
+BulkChunks& SharedBulkChunks()
+{
+    static BulkChunks* chunks = new BulkChunks; // never destroyed, like the slabs
+    return *chunks;
+}
+
+void RecycleBulkChunk(SlabHeader* chunk) noexcept
+{
+    BulkChunks& b = SharedBulkChunks();
+    std::lock_guard<std::mutex> guard(b.lock);
+    chunk->nextFree = b.free;
+    b.free = chunk;
+    ++b.freeCount;
+}
+
+void CloseBulkChunk(Cache& cache) noexcept
+{
+    SlabHeader* chunk = cache.bulkChunk;
+    if (!chunk)
+        return;
+    const std::int64_t delta = cache.bulkHanded - kOpenBias;
+    cache.bulkChunk = nullptr;
+    cache.bulkTail = cache.bulkEnd = nullptr;
+    cache.bulkHanded = 0;
+    if (chunk->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0)
+        RecycleBulkChunk(chunk);
+    else
+        SharedBulkChunks().inUse.fetch_add(1, std::memory_order_relaxed);
+}
+
+void OpenBulkChunk(Cache& cache)
+{
+    SlabHeader* chunk = nullptr;
+    {
+        BulkChunks& b = SharedBulkChunks();
+        std::lock_guard<std::mutex> guard(b.lock);
+        if ((chunk = b.free) != nullptr) {
+            b.free = chunk->nextFree;
+            --b.freeCount;
+        }
+    }
+    if (!chunk)
+        chunk = static_cast<SlabHeader*>(NewSlab(kBulkClass, true));
+    chunk->nextFree = nullptr;
+    chunk->live.store(kOpenBias, std::memory_order_relaxed);
+    cache.bulkChunk = chunk;
+    cache.bulkTail = reinterpret_cast<char*>(chunk) + kHeaderSize;
+    cache.bulkEnd = reinterpret_cast<char*>(chunk) + kSlabSize;
+    cache.bulkHanded = 0;
+}
+
+void* AllocateBulk(Cache& cache, std::size_t bytes)
+{
+    if (!cache.bulkChunk || bytes > static_cast<std::size_t>(cache.bulkEnd - cache.bulkTail)) {
+        CloseBulkChunk(cache);
+        OpenBulkChunk(cache);
+    }
+    void* block = cache.bulkTail;
+    cache.bulkTail += bytes;
+    ++cache.bulkHanded;
+    return block;
+}
+
+void DeallocateBulk(SlabHeader* chunk) noexcept
+{
+    if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        SharedBulkChunks().inUse.fetch_sub(1, std::memory_order_relaxed);
+        RecycleBulkChunk(chunk);
+    }
 }
 
 void* AllocateShared(int sizeClass)
@@ -160,6 +259,8 @@ void* Allocate(std::size_t size)
     if (cache.retired)
         return AllocateShared(c);
     (void)&t_retirer; // make sure the thread hands its blocks back when it ends
+    if (cache.bulkDepth > 0)
+        return AllocateBulk(cache, BlockSize(c));
     if (FreeBlock* b = cache.free[c]) {
         cache.free[c] = b->next;
         // The free list runs through the blocks themselves: the next one is
@@ -205,6 +306,11 @@ void Deallocate(void* block, std::size_t size) noexcept
         ::operator delete(block);
         return;
     }
+    auto* header = reinterpret_cast<SlabHeader*>(reinterpret_cast<std::uintptr_t>(block) & ~(kSlabSize - 1));
+    if (header->sizeClass == kBulkClass) {
+        DeallocateBulk(header);
+        return;
+    }
     int c = ClassOf(size == 0 ? 1 : size);
     auto* b = static_cast<FreeBlock*>(block);
     Cache& cache = t_cache;
@@ -228,8 +334,39 @@ void DeallocateUnsized(void* block) noexcept
         ::operator delete(block);
         return;
     }
-    int c = reinterpret_cast<const SlabHeader*>(base)->sizeClass;
-    Deallocate(block, BlockSize(c));
+    auto* header = reinterpret_cast<SlabHeader*>(base);
+    if (header->sizeClass == kBulkClass) {
+        DeallocateBulk(header);
+        return;
+    }
+    Deallocate(block, BlockSize(header->sizeClass));
+}
+
+BulkScope::BulkScope(std::size_t expectedBytes) : m_active(false)
+{
+    Cache& cache = t_cache;
+    if (cache.retired || (cache.bulkDepth == 0 && expectedBytes < kSlabSize / 2))
+        return;
+    m_active = true;
+    ++cache.bulkDepth;
+}
+
+BulkScope::~BulkScope()
+{
+    if (!m_active)
+        return;
+    Cache& cache = t_cache;
+    if (--cache.bulkDepth == 0)
+        CloseBulkChunk(cache);
+}
+
+std::size_t BulkChunksInUse() noexcept { return SharedBulkChunks().inUse.load(std::memory_order_relaxed); }
+
+std::size_t BulkChunksFree() noexcept
+{
+    BulkChunks& b = SharedBulkChunks();
+    std::lock_guard<std::mutex> guard(b.lock);
+    return b.freeCount;
 }
 
 #endif

@@ -41,6 +41,77 @@ TEST(SmallObjectPool, BlocksAreDistinctReusedAndFreedAcrossThreads)
     EXPECT_FALSE(pool::IsPooled(&onStack));
 }
 
+// A bulk scope hands out blocks of mixed sizes one after another; blocks
+// given back while the scope is open do not free its chunk; once the scope is
+// closed and every block is back (from any thread, sized or not), the chunks
+// go back whole and the next scope takes them again. A scope expecting little
+// takes no chunk.
+TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
+{
+    {
+        void* probe = pool::Allocate(8);
+        const bool pooled = pool::IsPooled(probe);
+        pool::Deallocate(probe, 8);
+        if (!pooled)
+            GTEST_SKIP() << "the pool hands requests to the heap in this build";
+    }
+    const size_t inUse = pool::BulkChunksInUse();
+    const size_t sizes[] = {200, 24, 88, 24, 8, 256};
+    std::vector<std::pair<char*, size_t>> blocks;
+    {
+        pool::BulkScope scope(size_t(3) << 20);
+        int breaks = 0; // a block that does not follow the one before: a new chunk
+        for (int i = 0; i < 30000; ++i) { // 3 MB: two chunks
+            const size_t size = sizes[i % 6];
+            auto* b = static_cast<char*>(pool::Allocate(size));
+            std::memset(b, 0x5A, size);
+            if (!blocks.empty() && blocks.back().first + blocks.back().second != b)
+                ++breaks;
+            blocks.emplace_back(b, size);
+        }
+        EXPECT_LE(breaks, 2);
+        // Freed while the scope is open: the chunk stays.
+        pool::Deallocate(blocks[0].first, blocks[0].second);
+        pool::Deallocate(blocks[1].first, blocks[1].second);
+        auto* next = static_cast<char*>(pool::Allocate(40));
+        EXPECT_EQ(next, blocks.back().first + blocks.back().second);
+        blocks.emplace_back(next, 40);
+        blocks.erase(blocks.begin(), blocks.begin() + 2);
+        {
+            pool::BulkScope inner(1); // joins the open scope
+            auto* joined = static_cast<char*>(pool::Allocate(16));
+            EXPECT_EQ(joined, next + 40);
+            blocks.emplace_back(joined, 16);
+        }
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse + 2);
+    std::thread other([&blocks] {
+        for (size_t i = 0; i < blocks.size(); ++i)
+            if (i % 2 == 0)
+                pool::DeallocateUnsized(blocks[i].first);
+            else
+                pool::Deallocate(blocks[i].first, blocks[i].second);
+    });
+    other.join();
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+    const size_t freeChunks = pool::BulkChunksFree();
+    EXPECT_GE(freeChunks, 2u);
+    {
+        pool::BulkScope again(size_t(1) << 20);
+        void* b = pool::Allocate(100);
+        EXPECT_EQ(pool::BulkChunksFree(), freeChunks - 1);
+        pool::Deallocate(b, 100);
+    }
+    EXPECT_EQ(pool::BulkChunksFree(), freeChunks);
+    {
+        pool::BulkScope small(1000);
+        void* b = pool::Allocate(100);
+        EXPECT_EQ(pool::BulkChunksFree(), freeChunks);
+        pool::Deallocate(b, 100);
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+}
+
 TEST(SmallVector, InsideThenOnTheHeapKeepingTheOrder)
 {
     small_vector<int*, 2> v;

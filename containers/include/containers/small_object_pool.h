@@ -32,6 +32,33 @@ void DeallocateUnsized(void* block) noexcept;
 // True when the block lies in a slab of the pool.
 bool IsPooled(const void* block) noexcept;
 
+// Bulk allocation. While a BulkScope is alive on a thread, that thread's
+// pooled requests are cut one after another from chunks of their own (2 MiB,
+// blocks of every size side by side in the order they were asked for)
+// instead of from the free lists, whose blocks lie scattered after a large
+// structure was freed: a structure built in one pass then lies in one
+// contiguous run, and building it writes memory in order. A block of a chunk
+// is given back as any other (Deallocate, DeallocateUnsized); its memory is
+// not handed out again on its own: the chunk goes back whole, for the next
+// bulk scope, once all its blocks are given back. A scope expecting fewer
+// bytes than half a chunk does nothing (a small structure would hold a whole
+// chunk); a scope opened inside an active one joins it. Built with
+// AddressSanitizer a scope does nothing.
+class BulkScope {
+public:
+    explicit BulkScope(std::size_t expectedBytes);
+    ~BulkScope();
+    BulkScope(const BulkScope&) = delete;
+    BulkScope& operator=(const BulkScope&) = delete;
+
+private:
+    bool m_active;
+};
+// Chunks of finished bulk scopes still holding blocks, and chunks free for
+// the next scope (for tests).
+std::size_t BulkChunksInUse() noexcept;
+std::size_t BulkChunksFree() noexcept;
+
 // Allocator for the standard containers: single objects from the pool,
 // arrays from the global operator new.
 template <class T>

@@ -1,5 +1,6 @@
 // bsm_initial_mesher: the driver MakeInitialMesh, the super hull, the stages
 // of InsertPoints and the stages that collect and measure the result.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <deque>
@@ -10,6 +11,7 @@
 #include "bsmmesh/bsm_planar_delaunay.h"
 #include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_timing.h"
 
@@ -423,18 +425,24 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return (done & 1023) != 0 || !m_progress.IsAborted();
     };
     delaunay.Reserve(total);
-    for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
-        const bsm_pos& v = m_viaPoints[i];
-        const size_t before = m_mesh->point_list.size();
-        bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
-        if (q && m_mesh->point_list.size() > before)
-            issued.push_back(q);
-        if (!q)
-            ++left;
-        else if (!insert(q))
-            retry.push_back(q);
-        if (!progress())
-            return false;
+    {
+        // The via points and their list nodes lie in chunks of their own
+        // (only they: the one-by-one insertion, should it follow, frees as
+        // it goes and reuses the pool's free blocks).
+        pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
+        for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
+            const bsm_pos& v = m_viaPoints[i];
+            const size_t before = m_mesh->point_list.size();
+            bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
+            if (q && m_mesh->point_list.size() > before)
+                issued.push_back(q);
+            if (!q)
+                ++left;
+            else if (!insert(q))
+                retry.push_back(q);
+            if (!progress())
+                return false;
+        }
     }
     for (auto& p : list) {
         bsm_point* q = NearestMeshPoint(*p);
@@ -477,17 +485,43 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             m_mesh->UnissuePoint(q.get());
         return PreprocessPointList() && InsertPointsInList(list);
     }
-    std::vector<bsm_mesh::TriangleRecord> records;
-    records.reserve(delaunay.Triangles().size());
-    for (const auto& f : delaunay.Triangles()) {
-        bsm_mesh::TriangleRecord r{};
+    // The records go in the order of their first node along a Hilbert curve
+    // over the nodes, so that triangles side by side lie side by side in the
+    // records and in the memory of the mesh's elements, which every later
+    // pass over the mesh walks.
+    const auto& flat = delaunay.Triangles();
+    std::vector<uint32_t> rank(nodes.size());
+    {
+        std::vector<bsm_pos> at(nodes.size());
+        for (size_t i = 0; i < nodes.size(); ++i)
+            at[i] = *nodes[i];
+        const std::vector<size_t> along = bsm::SpatialOrder(at);
+        for (size_t i = 0; i < along.size(); ++i)
+            rank[along[i]] = static_cast<uint32_t>(i);
+    }
+    std::vector<uint32_t> slot(nodes.size() + 1, 0);
+    auto firstNode = [&rank](const bsm::PlanarDelaunay::Triangle& f) {
+        return static_cast<size_t>(std::min({rank[static_cast<size_t>(f.node[0])], rank[static_cast<size_t>(f.node[1])],
+                                             rank[static_cast<size_t>(f.node[2])]}));
+    };
+    for (const auto& f : flat)
+        ++slot[firstNode(f) + 1];
+    for (size_t i = 1; i < slot.size(); ++i)
+        slot[i] += slot[i - 1];
+    std::vector<int32_t> position(flat.size());
+    for (size_t t = 0; t < flat.size(); ++t)
+        position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
+    std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    for (size_t t = 0; t < flat.size(); ++t) {
+        const auto& f = flat[t];
+        bsm_mesh::TriangleRecord& r = records[static_cast<size_t>(position[t])];
         for (int k = 0; k < 3; ++k) {
             // A clockwise mesh takes the nodes in reverse: edge k of the
             // record is flat edge 2 - k.
             r.nodes[k] = nodes[static_cast<size_t>(f.node[clockwise ? (3 - k) % 3 : k])];
-            r.across[k] = f.across[clockwise ? 2 - k : k];
+            const int32_t o = f.across[clockwise ? 2 - k : k];
+            r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
         }
-        records.push_back(r);
     }
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
@@ -709,14 +743,17 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         bsm_element* seed = old->FirstElement();
         std::vector<bsm_element*> flood{seed};
         m_mesh->MarkVisited(seed);
+        // Every element of the flood lies on the old facet: a segment to an
+        // element there is no facet boundary, so only its preserved flags
+        // are read, and only for an element not yet reached.
         for (size_t i = 0; i < flood.size(); ++i) {
             bsm_element* e = flood[i];
-            for (int k = 0; k < e->NumLineSegs(); ++k) {
-                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
-                if (!s || s->IsPreservedOrFacetBoundary())
-                    continue;
-                bsm_element* o = s->OtherElement(e);
-                if (o && !m_mesh->IsVisited(o) && o->facet == old.get()) {
+            const int edges = e->IsTriangle() ? 3 : e->NumLineSegs();
+            for (int k = 0; k < edges; ++k) {
+                bsm_lineseg* s = e->IsTriangle() ? static_cast<bsm_triangle*>(e)->E[k]
+                                                 : e->GetLineSeg(static_cast<unsigned>(k));
+                bsm_element* o = s ? s->OtherElement(e) : nullptr;
+                if (o && !m_mesh->IsVisited(o) && o->facet == old.get() && !s->IsPreserved()) {
                     m_mesh->MarkVisited(o);
                     flood.push_back(o);
                 }

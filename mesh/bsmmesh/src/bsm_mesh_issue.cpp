@@ -6,6 +6,7 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 
 bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool forceNew)
@@ -128,7 +129,9 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
 {
     const size_t n = records.size();
     // match[3r + k]: the edge of record r's neighbour across edge k that
-    // joins the same two nodes (found once, while checking the records).
+    // joins the same two nodes, found once per pair of records from the
+    // first of the two (which sets both sides): the second only checks that
+    // its side was set.
     std::vector<int8_t> match(3 * n, -1);
     size_t edges = 0;
     for (size_t r = 0; r < n; ++r) {
@@ -139,11 +142,14 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             const int32_t o = t.across[k];
             if (o < -1 || o >= static_cast<int32_t>(n) || o == static_cast<int32_t>(r))
                 return false;
-            if (o >= 0) {
+            if (static_cast<size_t>(o) > r && o >= 0) {
                 const int j = MatchingEdge(records, r, k);
                 if (j < 0)
                     return false;
                 match[3 * r + static_cast<size_t>(k)] = static_cast<int8_t>(j);
+                match[3 * static_cast<size_t>(o) + static_cast<size_t>(j)] = static_cast<int8_t>(k);
+            } else if (o >= 0 && match[3 * r + static_cast<size_t>(k)] < 0) {
+                return false;
             }
             if (o < 0 || static_cast<size_t>(o) > r)
                 ++edges;
@@ -159,6 +165,11 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     element_hash.Reserve(element_hash.Count() + static_cast<int>(n));
     lineseg_hash.Reserve(lineseg_hash.Count() + static_cast<int>(edges));
 
+    // The triangles, segments and their list nodes are made one after
+    // another in chunks of their own: the triangulation lies in one run of
+    // memory, written in order.
+    constexpr size_t kListNode = 3 * sizeof(void*);
+    pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
     std::vector<bsm_triangle*> made(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];

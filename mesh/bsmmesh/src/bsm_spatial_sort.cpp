@@ -30,14 +30,13 @@ uint64_t HilbertIndex(uint32_t x, uint32_t y)
     return d;
 }
 
-} // namespace
-
-std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions)
+// Each position's Hilbert index over the positions' box, with its index.
+std::vector<std::pair<uint64_t, size_t>> HilbertKeys(const std::vector<bsm_pos>& positions)
 {
     const size_t n = positions.size();
-    std::vector<size_t> order(n);
+    std::vector<std::pair<uint64_t, size_t>> keyed(n);
     if (n == 0)
-        return order;
+        return keyed;
     double lo[2] = {positions[0].x(), positions[0].y()}, hi[2] = {lo[0], lo[1]};
     for (const bsm_pos& p : positions)
         for (int k = 0; k < 2; ++k) {
@@ -46,7 +45,6 @@ std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& posit
         }
     const double span = std::fmax(hi[0] - lo[0], hi[1] - lo[1]);
     const double scale = span > 0.0 ? 65535.0 / span : 0.0;
-    std::vector<std::pair<uint64_t, size_t>> keyed(n);
     for (size_t i = 0; i < n; ++i) {
         auto cell = [&](int k) {
             const double c = (positions[i][k] - lo[k]) * scale;
@@ -54,6 +52,28 @@ std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& posit
         };
         keyed[i] = {HilbertIndex(cell(0), cell(1)), i};
     }
+    return keyed;
+}
+
+} // namespace
+
+std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
+{
+    std::vector<std::pair<uint64_t, size_t>> keyed = HilbertKeys(positions);
+    std::sort(keyed.begin(), keyed.end());
+    std::vector<size_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    return order;
+}
+
+std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions)
+{
+    const size_t n = positions.size();
+    std::vector<size_t> order(n);
+    if (n == 0)
+        return order;
+    std::vector<std::pair<uint64_t, size_t>> keyed = HilbertKeys(positions);
     // Rounds: [0, n/2^k) ... [n/4, n/2), [n/2, n), each along the curve. The
     // input order decides which point falls in which round; callers give
     // points in an order without spatial pattern (random or shuffled).

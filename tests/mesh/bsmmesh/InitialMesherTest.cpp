@@ -15,6 +15,7 @@
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 #include "MesherSupport.h"
 
 namespace {
@@ -326,6 +327,30 @@ TEST(InitialMesher, EmptyAndDegenerateInputAreRefusedWithoutACrash)
             EXPECT_GT(e->GetArea(), 0.0);
         std::filesystem::remove(im.InvalidInputFileName());
     }
+}
+
+
+// A mesh built at once lies in memory chunks of its own (the pool's bulk
+// scopes), which all go back when the mesh goes: nothing of the build is
+// left holding one.
+TEST(InitialMesher, AMeshBuiltAtOnceGivesItsMemoryBackWhole)
+{
+    const size_t before = pool::BulkChunksInUse();
+    {
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<double> u(0.01, 0.99);
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        im.NewPolygon(Rect(0, 0, 1, 1), false, true);
+        for (int i = 0; i < 20000; ++i)
+            im.AddViaPoint(bsm_pos(u(rng), u(rng), 0));
+        ASSERT_TRUE(im.MakeInitialMesh(false, true));
+        EXPECT_EQ(mesh.element_list.size(), 40002u);
+        if (pool::IsPooled(mesh.FirstElement())) {
+            EXPECT_GT(pool::BulkChunksInUse(), before);
+        }
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), before);
 }
 
 } // namespace

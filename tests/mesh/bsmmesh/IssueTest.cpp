@@ -205,6 +205,8 @@ TEST(Issue, TriangulationGoesInAtOnceOrNotAtAll)
         {"missing node", {{{a, nullptr, c}, {-1, -1, -1}}}},
         {"link out of range", {{{a, b, c}, {-1, 5, -1}}}},
         {"one-sided link", {{{a, b, c}, {-1, -1, 1}}, {{a, c, d}, {-1, -1, -1}}}},
+        {"one-sided link back", {{{a, b, c}, {-1, -1, -1}}, {{a, c, d}, {0, -1, -1}}}},
+        {"link back on another edge", {{{a, b, c}, {-1, -1, 1}}, {{a, c, d}, {-1, 0, -1}}}},
         {"link to itself", {{{a, b, c}, {0, -1, -1}}}},
     };
     for (const auto& [name, records] : bad) {

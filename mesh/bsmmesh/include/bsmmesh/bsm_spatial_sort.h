@@ -17,5 +17,8 @@ namespace bsm {
 
 // The indices 0 .. positions.size() - 1 in insertion order.
 std::vector<size_t> SpatialInsertionOrder(const std::vector<bsm_pos>& positions);
+// The indices in one run along the Hilbert curve (equal cells keep their
+// input order): an order in which things close in the plane are close.
+std::vector<size_t> SpatialOrder(const std::vector<bsm_pos>& positions);
 
 } // namespace bsm
