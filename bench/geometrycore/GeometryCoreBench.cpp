@@ -23,18 +23,25 @@
 //   (sheet, sweep, fillet, cut, 35 copies rotated and joined), the bodies
 //   kept until the next change.
 // - RegenerateHistory: the command.
-// - HistoryPairs: both in one loop, a kernel pass and a regeneration in
-//   turn (the order swapping each iteration), each timed on the thread's CPU
-//   clock. On a shared machine the load changes within seconds; a pair taken
-//   side by side sees one load, so the median of the pairs' ratios is what
-//   the two separate benchmarks estimate, with far less noise.
+// - HistoryPairs: the two side by side, each in a child process of its own
+//   (its own heap and state, as in its own benchmark); the parent asks them
+//   in turn for one iteration each (the order swapping each iteration), each
+//   timed on the child's thread CPU clock. On a shared machine the load
+//   changes within seconds; a pair taken side by side sees one load, so the
+//   median of the pairs' ratios is what the two separate benchmarks
+//   estimate, with far less noise. Both sides check the part's volume after
+//   each iteration, outside the timing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <numbers>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -323,6 +330,8 @@ public:
             bodies[i]->ReleaseBody();
         return joined;
     }
+    // The volume of the joined body; 0 without one.
+    double Volume() const { return m_body ? m_body->GetVolume() : 0; }
 
 private:
     static void Drop(IBody* body)
@@ -347,13 +356,13 @@ private:
 // The design: one part whose profile width is the variable "w".
 class HistoryDesign {
 public:
-    HistoryDesign() : m_width(L"w", MM(4))
+    explicit HistoryDesign(size_t undoSteps = kUndoSteps) : m_width(L"w", MM(4))
     {
         m_names.AddVariable(&m_width);
         m_manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
         if (!m_manager)
             return;
-        m_undo->SetStepLimit(kUndoSteps);
+        m_undo->SetStepLimit(undoSteps);
         m_manager->Initialize(m_undo.get(), mm, id::invalidID, &m_ui, &m_utilities);
         m_ui.m_values = Values(4);
         m_manager->SetInstanceValues(VariableValues());
@@ -471,9 +480,17 @@ void KernelHistory(benchmark::State& state)
     {
         HistoryBodies bodies(*kernel);
         int64_t i = 0;
-        for (auto _ : state)
-            if (!bodies.Make(WidthOfIteration(i++)))
+        for (auto _ : state) {
+            const double width = WidthOfIteration(i++);
+            if (!bodies.Make(width))
                 state.SkipWithError("the kernel could not make the history");
+            // The same check as the regeneration's, outside the timing, so
+            // both processes do the same work between iterations.
+            state.PauseTiming();
+            if (std::abs(bodies.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
+                state.SkipWithError("the kernel's body has not the expected volume");
+            state.ResumeTiming();
+        }
     }
 }
 
@@ -503,55 +520,179 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// One side of a pair, run in a process of its own: Run does iteration i (the
+// timed work) and answers whether it succeeded.
+class PairSide {
+public:
+    virtual ~PairSide() = default;
+    virtual bool Run(int64_t i) = 0;
+    // Whether the part of iteration i has its volume; not timed.
+    virtual double Volume() const = 0;
+};
+
+// What a side's process answers after an iteration.
+struct PairReply {
+    double seconds = 0;
+    bool ok = false;
+};
+
+// A child process that builds one side and runs its iterations when asked,
+// timing each on its own thread's CPU clock. Each side keeps its own heap and
+// process state, as in a benchmark of its own, while the parent asks the two
+// in turn, so both are timed side by side under the same load.
+class SideProcess {
+public:
+    explicit SideProcess(const std::function<std::unique_ptr<PairSide>()>& make)
+    {
+        int toChild[2], toParent[2];
+        if (pipe(toChild) != 0)
+            return;
+        if (pipe(toParent) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            return;
+        }
+        std::fflush(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(toChild[1]);
+            close(toParent[0]);
+            Serve(make, toChild[0], toParent[1]);
+            _exit(0);
+        }
+        close(toChild[0]);
+        close(toParent[1]);
+        m_request = toChild[1];
+        m_reply = toParent[0];
+        if (m_pid < 0) {
+            close(m_request);
+            close(m_reply);
+            m_request = m_reply = -1;
+        }
+    }
+    ~SideProcess()
+    {
+        if (m_request >= 0) {
+            const int64_t stop = -1;
+            [[maybe_unused]] const auto written = write(m_request, &stop, sizeof stop);
+            close(m_request);
+            close(m_reply);
+        }
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    SideProcess(const SideProcess&) = delete;
+    SideProcess& operator=(const SideProcess&) = delete;
+
+    // Iteration i in the child; not ok when the child failed or is gone.
+    PairReply Run(int64_t i)
+    {
+        PairReply reply;
+        if (m_request < 0 || write(m_request, &i, sizeof i) != sizeof i ||
+            read(m_reply, &reply, sizeof reply) != sizeof reply)
+            return {};
+        return reply;
+    }
+
+private:
+    static void Serve(const std::function<std::unique_ptr<PairSide>()>& make, int request, int reply)
+    {
+        std::unique_ptr<PairSide> side = make();
+        int64_t i = 0;
+        while (read(request, &i, sizeof i) == sizeof i && i >= 0) {
+            PairReply answer;
+            if (side) {
+                const double start = ThreadSeconds();
+                answer.ok = side->Run(i);
+                answer.seconds = ThreadSeconds() - start;
+                const double expected = ExpectedVolume(WidthOfIteration(i));
+                answer.ok = answer.ok && std::abs(side->Volume() - expected) <= 1e-3 * expected;
+            }
+            if (write(reply, &answer, sizeof answer) != sizeof answer)
+                break;
+        }
+        side.reset();
+        close(request);
+        close(reply);
+    }
+
+    pid_t m_pid = -1;
+    int m_request = -1;
+    int m_reply = -1;
+};
+
+class KernelSide : public PairSide {
+public:
+    bool Run(int64_t i) override { return m_bodies && m_bodies->Make(WidthOfIteration(i)); }
+    double Volume() const override { return m_bodies ? m_bodies->Volume() : 0; }
+
+    static std::unique_ptr<PairSide> Make()
+    {
+        auto side = std::make_unique<KernelSide>();
+        INativeKernelFactory* factory = Factory();
+        side->m_kernel = factory ? factory->CreateKernel(0) : nullptr;
+        if (side->m_kernel)
+            side->m_bodies = std::make_unique<HistoryBodies>(*side->m_kernel);
+        return side;
+    }
+    ~KernelSide() override
+    {
+        m_bodies.reset();
+        if (m_kernel)
+            m_kernel->ReleaseKernel();
+    }
+
+private:
+    INativeKernel* m_kernel = nullptr;
+    std::unique_ptr<HistoryBodies> m_bodies;
+};
+
+class CoreSide : public PairSide {
+public:
+    explicit CoreSide(size_t undo) : m_design(undo) {}
+    bool Run(int64_t i) override { return m_design.IsValid() && m_design.Regenerate(WidthOfIteration(i)); }
+    double Volume() const override { return m_design.Volume(); }
+
+private:
+    HistoryDesign m_design;
+};
+
 void HistoryPairs(benchmark::State& state)
 {
-    OwnKernel own(state);
-    INativeKernel* kernel = own.Get();
-    if (!kernel)
-        return;
+    std::vector<double> ratios;
+    double kernelSeconds = 0, coreSeconds = 0;
     {
-        HistoryBodies bodies(*kernel);
-        HistoryDesign design;
-        if (!design.IsValid()) {
-            state.SkipWithError("the design could not be made");
-        } else {
-            std::vector<double> ratios;
-            double kernelSeconds = 0, coreSeconds = 0;
-            int64_t i = 0;
-            for (auto _ : state) {
-                const double width = WidthOfIteration(i);
-                const bool kernelFirst = i++ % 2 == 0;
-                double kernelTime = 0, coreTime = 0;
-                bool made = true, regenerated = true;
-                for (int turn = 0; turn < 2; ++turn) {
-                    const double start = ThreadSeconds();
-                    if ((turn == 0) == kernelFirst) {
-                        made = bodies.Make(width);
-                        kernelTime = ThreadSeconds() - start;
-                    } else {
-                        regenerated = design.Regenerate(width);
-                        coreTime = ThreadSeconds() - start;
-                    }
-                }
-                state.PauseTiming();
-                if (!made)
-                    state.SkipWithError("the kernel could not make the history");
-                if (!regenerated || std::abs(design.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
-                    state.SkipWithError("the part did not follow the variable");
-                kernelSeconds += kernelTime;
-                coreSeconds += coreTime;
-                if (kernelTime > 0)
-                    ratios.push_back(coreTime / kernelTime);
-                state.ResumeTiming();
+        SideProcess kernel(&KernelSide::Make);
+        const size_t undo = static_cast<size_t>(state.range(0));
+        SideProcess core([undo] { return std::unique_ptr<PairSide>(std::make_unique<CoreSide>(undo)); });
+        int64_t i = 0;
+        for (auto _ : state) {
+            const bool kernelFirst = i % 2 == 0;
+            PairReply k, c;
+            if (kernelFirst) {
+                k = kernel.Run(i);
+                c = core.Run(i);
+            } else {
+                c = core.Run(i);
+                k = kernel.Run(i);
             }
-            if (!ratios.empty()) {
-                std::sort(ratios.begin(), ratios.end());
-                const double n = static_cast<double>(state.iterations());
-                state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
-                state.counters["core_ms"] = coreSeconds / n * 1e3;
-                state.counters["ratio"] = ratios[ratios.size() / 2];
+            ++i;
+            if (!k.ok || !c.ok) {
+                state.SkipWithError(!k.ok ? "the kernel could not make the history"
+                                          : "the part did not follow the variable");
+                break;
             }
+            kernelSeconds += k.seconds;
+            coreSeconds += c.seconds;
+            ratios.push_back(c.seconds / k.seconds);
         }
+    }
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const double n = static_cast<double>(ratios.size());
+        state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
+        state.counters["core_ms"] = coreSeconds / n * 1e3;
+        state.counters["ratio"] = ratios[ratios.size() / 2];
     }
 }
 
@@ -561,5 +702,7 @@ BENCHMARK(Kernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Regenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(KernelHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegenerateHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryPairs)->Unit(benchmark::kMillisecond);
+// The argument is the editor's undo history: 20 steps as above, and 1 to show
+// what keeping the earlier generations costs.
+BENCHMARK(HistoryPairs)->Arg(kUndoSteps)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
