@@ -10,7 +10,9 @@
 //   model's bodies do, and the earlier set is released.
 // - Regenerate: the command above. Regenerate over Kernel is what the core
 //   costs against the kernel's own time (1.3: the core adds 30%).
-// - Pairs: both in one process and one loop, as HistoryPairs below.
+// - Pairs: both in one process and one loop, taking turns on which goes
+//   first, each timed on the thread CPU clock; reports the median of the
+//   pairs' ratios.
 // The editor keeps a bounded undo history of kUndoSteps commands. Each of
 // the two releases all it made before the other runs.
 //
@@ -24,18 +26,25 @@
 //   (sheet, sweep, fillet, cut, 35 copies rotated and joined), the bodies
 //   kept until the next change.
 // - RegenerateHistory: the command.
-// - HistoryPairs: both in one loop, a kernel pass and a regeneration in
-//   turn (the order swapping each iteration), each timed on the thread's CPU
-//   clock. On a shared machine the load changes within seconds; a pair taken
-//   side by side sees one load, so the median of the pairs' ratios is what
-//   the two separate benchmarks estimate, with far less noise.
+// - HistoryPairs: the two side by side, each in a child process of its own
+//   (its own heap and state, as in its own benchmark); the parent asks them
+//   in turn for one iteration each (the order swapping each iteration), each
+//   timed on the child's thread CPU clock. On a shared machine the load
+//   changes within seconds; a pair taken side by side sees one load, so the
+//   median of the pairs' ratios is what the two separate benchmarks
+//   estimate, with far less noise. Both sides check the part's volume after
+//   each iteration, outside the timing.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <numbers>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -324,6 +333,8 @@ public:
             bodies[i]->ReleaseBody();
         return joined;
     }
+    // The volume of the joined body; 0 without one.
+    double Volume() const { return m_body ? m_body->GetVolume() : 0; }
 
 private:
     static void Drop(IBody* body)
@@ -348,13 +359,13 @@ private:
 // The design: one part whose profile width is the variable "w".
 class HistoryDesign {
 public:
-    HistoryDesign() : m_width(L"w", MM(4))
+    explicit HistoryDesign(size_t undoSteps = kUndoSteps) : m_width(L"w", MM(4))
     {
         m_names.AddVariable(&m_width);
         m_manager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
         if (!m_manager)
             return;
-        m_undo->SetStepLimit(kUndoSteps);
+        m_undo->SetStepLimit(undoSteps);
         m_manager->Initialize(m_undo.get(), mm, id::invalidID, &m_ui, &m_utilities);
         m_ui.m_values = Values(4);
         m_manager->SetInstanceValues(VariableValues());
@@ -472,9 +483,17 @@ void KernelHistory(benchmark::State& state)
     {
         HistoryBodies bodies(*kernel);
         int64_t i = 0;
-        for (auto _ : state)
-            if (!bodies.Make(WidthOfIteration(i++)))
+        for (auto _ : state) {
+            const double width = WidthOfIteration(i++);
+            if (!bodies.Make(width))
                 state.SkipWithError("the kernel could not make the history");
+            // The same check as the regeneration's, outside the timing, so
+            // both processes do the same work between iterations.
+            state.PauseTiming();
+            if (std::abs(bodies.Volume() - ExpectedVolume(width)) > 1e-3 * ExpectedVolume(width))
+                state.SkipWithError("the kernel's body has not the expected volume");
+            state.ResumeTiming();
+        }
     }
 }
 
@@ -573,26 +592,180 @@ void Pairs(benchmark::State& state)
         [&](int64_t i) { return design.LastPartHasLength(LengthOfIteration(i)); });
 }
 
-// KernelHistory and RegenerateHistory side by side in one process.
+// One side of a pair, run in a process of its own: Run does iteration i (the
+// timed work) and answers whether it succeeded.
+class PairSide {
+public:
+    virtual ~PairSide() = default;
+    virtual bool Run(int64_t i) = 0;
+    // Whether the part of iteration i has its volume; not timed.
+    virtual double Volume() const = 0;
+};
+
+// What a side's process answers after an iteration.
+struct PairReply {
+    double seconds = 0;
+    bool ok = false;
+};
+
+// A child process that builds one side and runs its iterations when asked,
+// timing each on its own thread's CPU clock. Each side keeps its own heap and
+// process state, as in a benchmark of its own, while the parent asks the two
+// in turn, so both are timed side by side under the same load.
+class SideProcess {
+public:
+    explicit SideProcess(const std::function<std::unique_ptr<PairSide>()>& make)
+    {
+        int toChild[2], toParent[2];
+        if (pipe(toChild) != 0)
+            return;
+        if (pipe(toParent) != 0) {
+            close(toChild[0]);
+            close(toChild[1]);
+            return;
+        }
+        std::fflush(nullptr);
+        m_pid = fork();
+        if (m_pid == 0) {
+            close(toChild[1]);
+            close(toParent[0]);
+            Serve(make, toChild[0], toParent[1]);
+            _exit(0);
+        }
+        close(toChild[0]);
+        close(toParent[1]);
+        m_request = toChild[1];
+        m_reply = toParent[0];
+        if (m_pid < 0) {
+            close(m_request);
+            close(m_reply);
+            m_request = m_reply = -1;
+        }
+    }
+    ~SideProcess()
+    {
+        if (m_request >= 0) {
+            const int64_t stop = -1;
+            [[maybe_unused]] const auto written = write(m_request, &stop, sizeof stop);
+            close(m_request);
+            close(m_reply);
+        }
+        if (m_pid > 0)
+            waitpid(m_pid, nullptr, 0);
+    }
+    SideProcess(const SideProcess&) = delete;
+    SideProcess& operator=(const SideProcess&) = delete;
+
+    // Iteration i in the child; not ok when the child failed or is gone.
+    PairReply Run(int64_t i)
+    {
+        PairReply reply;
+        if (m_request < 0 || write(m_request, &i, sizeof i) != sizeof i ||
+            read(m_reply, &reply, sizeof reply) != sizeof reply)
+            return {};
+        return reply;
+    }
+
+private:
+    static void Serve(const std::function<std::unique_ptr<PairSide>()>& make, int request, int reply)
+    {
+        std::unique_ptr<PairSide> side = make();
+        int64_t i = 0;
+        while (read(request, &i, sizeof i) == sizeof i && i >= 0) {
+            PairReply answer;
+            if (side) {
+                const double start = ThreadSeconds();
+                answer.ok = side->Run(i);
+                answer.seconds = ThreadSeconds() - start;
+                const double expected = ExpectedVolume(WidthOfIteration(i));
+                answer.ok = answer.ok && std::abs(side->Volume() - expected) <= 1e-3 * expected;
+            }
+            if (write(reply, &answer, sizeof answer) != sizeof answer)
+                break;
+        }
+        side.reset();
+        close(request);
+        close(reply);
+    }
+
+    pid_t m_pid = -1;
+    int m_request = -1;
+    int m_reply = -1;
+};
+
+class KernelSide : public PairSide {
+public:
+    bool Run(int64_t i) override { return m_bodies && m_bodies->Make(WidthOfIteration(i)); }
+    double Volume() const override { return m_bodies ? m_bodies->Volume() : 0; }
+
+    static std::unique_ptr<PairSide> Make()
+    {
+        auto side = std::make_unique<KernelSide>();
+        INativeKernelFactory* factory = Factory();
+        side->m_kernel = factory ? factory->CreateKernel(0) : nullptr;
+        if (side->m_kernel)
+            side->m_bodies = std::make_unique<HistoryBodies>(*side->m_kernel);
+        return side;
+    }
+    ~KernelSide() override
+    {
+        m_bodies.reset();
+        if (m_kernel)
+            m_kernel->ReleaseKernel();
+    }
+
+private:
+    INativeKernel* m_kernel = nullptr;
+    std::unique_ptr<HistoryBodies> m_bodies;
+};
+
+class CoreSide : public PairSide {
+public:
+    explicit CoreSide(size_t undo) : m_design(undo) {}
+    bool Run(int64_t i) override { return m_design.IsValid() && m_design.Regenerate(WidthOfIteration(i)); }
+    double Volume() const override { return m_design.Volume(); }
+
+private:
+    HistoryDesign m_design;
+};
+
 void HistoryPairs(benchmark::State& state)
 {
-    OwnKernel own(state);
-    INativeKernel* kernel = own.Get();
-    if (!kernel)
-        return;
-    HistoryBodies bodies(*kernel);
-    HistoryDesign design;
-    if (!design.IsValid()) {
-        state.SkipWithError("the design could not be made");
-        return;
+    std::vector<double> ratios;
+    double kernelSeconds = 0, coreSeconds = 0;
+    {
+        SideProcess kernel(&KernelSide::Make);
+        const size_t undo = static_cast<size_t>(state.range(0));
+        SideProcess core([undo] { return std::unique_ptr<PairSide>(std::make_unique<CoreSide>(undo)); });
+        int64_t i = 0;
+        for (auto _ : state) {
+            const bool kernelFirst = i % 2 == 0;
+            PairReply k, c;
+            if (kernelFirst) {
+                k = kernel.Run(i);
+                c = core.Run(i);
+            } else {
+                c = core.Run(i);
+                k = kernel.Run(i);
+            }
+            ++i;
+            if (!k.ok || !c.ok) {
+                state.SkipWithError(!k.ok ? "the kernel could not make the history"
+                                          : "the part did not follow the variable");
+                break;
+            }
+            kernelSeconds += k.seconds;
+            coreSeconds += c.seconds;
+            ratios.push_back(c.seconds / k.seconds);
+        }
     }
-    RunPairs(
-        state, [&](int64_t i) { return bodies.Make(WidthOfIteration(i)); },
-        [&](int64_t i) { return design.Regenerate(WidthOfIteration(i)); },
-        [&](int64_t i) {
-            const double expected = ExpectedVolume(WidthOfIteration(i));
-            return std::abs(design.Volume() - expected) <= 1e-3 * expected;
-        });
+    if (!ratios.empty()) {
+        std::sort(ratios.begin(), ratios.end());
+        const double n = static_cast<double>(ratios.size());
+        state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
+        state.counters["core_ms"] = coreSeconds / n * 1e3;
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+    }
 }
 
 } // namespace
@@ -602,5 +775,7 @@ BENCHMARK(Regenerate)->Unit(benchmark::kMillisecond);
 BENCHMARK(Pairs)->Unit(benchmark::kMillisecond);
 BENCHMARK(KernelHistory)->Unit(benchmark::kMillisecond);
 BENCHMARK(RegenerateHistory)->Unit(benchmark::kMillisecond);
-BENCHMARK(HistoryPairs)->Unit(benchmark::kMillisecond);
+// The argument is the editor's undo history: 20 steps as above, and 1 to show
+// what keeping the earlier generations costs.
+BENCHMARK(HistoryPairs)->Arg(kUndoSteps)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
