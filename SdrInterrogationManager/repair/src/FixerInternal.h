@@ -68,6 +68,27 @@ inline bsm_vec UnitNormalOf(SdrTriangle* t)
     return len > 0.0 ? n / len : n;
 }
 
+// Walks the triangle's edges in node order (edge i runs from corner i to
+// corner i + 1) and calls visit(i, foot, from, to) for each edge on which the
+// point's foot falls inside the edge and at least the squared distance s2
+// from both of its ends; stops at, and answers true for, the first call that
+// answers true.
+template <class Visit>
+bool VisitEdgeFeetInside(SdrTriangle* t, const bsm_pos& point, double s2, Visit&& visit)
+{
+    for (int i = 0; i < 3; ++i) {
+        SdrVertex* from = t->GetVertex(i);
+        SdrVertex* to = t->GetVertex((i + 1) % 3);
+        double mu = 0.0, dsqr = 0.0;
+        const bsm_pos foot = stitch::Foot(*from, *to, point, mu, dsqr);
+        if (mu < 0.0 || mu > 1.0 || SqDist(foot, *from) < s2 || SqDist(foot, *to) < s2)
+            continue;
+        if (visit(i, foot, from, to))
+            return true;
+    }
+    return false;
+}
+
 // Whether the position lies strictly inside the triangle's circumsphere.
 inline bool InSphere(SdrMesh* mesh, SdrTriangle* t, const bsm_pos& p)
 {

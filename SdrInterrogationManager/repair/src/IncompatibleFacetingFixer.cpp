@@ -452,16 +452,11 @@ bool IncompatibleFacetingFixer::TriangleContainsPoint(SdrTriangle* t, const bsm_
     SdrEdge* snap = nullptr;
     bsm_pos snapAt;
     double snapDist = 0.0;
-    for (int i = 0; i < 3; ++i) {
-        SdrVertex* from = t->GetVertex(i);
-        SdrVertex* to = t->GetVertex((i + 1) % 3);
-        double mu = 0.0, dsqr = 0.0;
-        const bsm_pos foot = stitch::Foot(*from, *to, point, mu, dsqr);
-        if (mu < 0.0 || mu > 1.0 || iff::SqDist(foot, *from) < s2 || iff::SqDist(foot, *to) < s2)
-            continue;
+    const bool hit = iff::VisitEdgeFeetInside(t, point, s2, [&](int i, const bsm_pos& foot, SdrVertex* from,
+                                                                   SdrVertex* to) {
         SdrEdge* edge = SdrAsEdge(t->GetLineSeg(static_cast<unsigned>(i)));
         if (!edge)
-            continue;
+            return false;
         const bsm_vec e = point - foot;
         const double len2 = e.LengthSquared();
         if (len2 < s2 || iff::CosSqr(e, n) > cos2) {
@@ -475,13 +470,16 @@ bool IncompatibleFacetingFixer::TriangleContainsPoint(SdrTriangle* t, const bsm_
             if (snap) {
                 TavDebug(L"SdrIM", 2, L"SFPBD::TCP Overriding an Edge Snap!!!!\n");
                 if (len2 >= snapDist)
-                    continue;
+                    return false;
             }
             snap = edge;
             snapAt = foot;
             snapDist = len2;
         }
-    }
+        return false;
+    });
+    if (hit)
+        return true;
     if (snap) {
         found = {t, snap, snapAt};
         return true;

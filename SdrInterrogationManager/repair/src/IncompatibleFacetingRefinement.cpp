@@ -391,17 +391,14 @@ SdrEdge* IncompatibleFacetingFixer::EdgeAbovePoint(const bsm_pos& point, SdrTria
 {
     const double s2 = stitch::StitchSqr(mModel);
     const bsm_vec n = iff::UnitNormalOf(t);
-    for (int i = 0; i < 3; ++i) {
-        SdrVertex* from = t->GetVertex(i);
-        SdrVertex* to = t->GetVertex((i + 1) % 3);
-        double mu = 0.0, dsqr = 0.0;
-        const bsm_pos foot = stitch::Foot(*from, *to, point, mu, dsqr);
-        if (mu < 0.0 || mu > 1.0 || iff::SqDist(foot, *from) < s2 || iff::SqDist(foot, *to) < s2)
-            continue;
-        if (std::abs((point - foot).Dot(n)) <= mTol1)
-            return SdrAsEdge(t->GetLineSeg(static_cast<unsigned>(i)));
-    }
-    return nullptr;
+    SdrEdge* above = nullptr;
+    iff::VisitEdgeFeetInside(t, point, s2, [&](int i, const bsm_pos& foot, SdrVertex*, SdrVertex*) {
+        if (std::abs((point - foot).Dot(n)) > mTol1)
+            return false;
+        above = SdrAsEdge(t->GetLineSeg(static_cast<unsigned>(i)));
+        return true;
+    });
+    return above;
 }
 
 bool IncompatibleFacetingFixer::PointOnFacet(const bsm_pos& position, SdrFacet* facet, bool& onBoundaryEdge,

@@ -275,9 +275,11 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     const double m2 = MindSqr(model);
     std::vector<SdrVertex*> near;
     std::set<std::pair<SdrEdge*, SdrVertex*>> seen;
-    // A copy: breaking is not done here, but the list is the listener's.
-    const auto changed = SdrStitcher().changedEdges;
-    for (const auto& [p, q] : changed) {
+    // The listener's list, read in place: nothing here changes the mesh, and
+    // entries a listener might add meanwhile are left for the next collection.
+    const auto& changed = SdrStitcher().changedEdges;
+    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
+        const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
             continue;
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
@@ -375,8 +377,9 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
     int inside = 0, onEdge = 0, small = 0;
     std::vector<SdrVertex*> near;
     std::set<std::pair<SdrTriangle*, SdrVertex*>> seen;
-    const auto changed = SdrStitcher().changedTriangles;
-    for (const SdrChangedTriangle& c : changed) {
+    const auto& changed = SdrStitcher().changedTriangles;
+    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
+        const SdrChangedTriangle& c = changed[i];
         if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
             continue;
         SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};

@@ -265,8 +265,9 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     edgeEdge.Empty();
     const double m2 = MindSqr(model), s2 = StitchSqr(model);
     SdrMesh* mesh = model->GetMesh();
-    const auto changed = SdrStitcher().changedEdges;
-    for (const auto& [p, q] : changed) {
+    const auto& changed = SdrStitcher().changedEdges;
+    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
+        const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
             continue;
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());

@@ -34,14 +34,18 @@ bool ProtectLongInteriorEdges()
     return *g_remover.protectLong;
 }
 
-// The distinct triangles at the vertex's edges.
+// The distinct triangles at the vertex's edges, in the order of its edges and
+// of their elements. The elements are read in place: the measures call this for
+// every candidate collapse, and a list per edge was most of their cost.
 std::vector<SdrTriangle*> TrianglesAround(SdrVertex* v)
 {
     std::vector<SdrTriangle*> out;
+    out.reserve(2 * v->mEdges.size());
     for (SdrEdge* e : v->mEdges)
-        for (SdrTriangle* t : SdrTrianglesOn(e))
-            if (std::find(out.begin(), out.end(), t) == out.end())
-                out.push_back(t);
+        for (bsm_element* x : e->elements)
+            if (SdrTriangle* t = SdrAsTriangle(x))
+                if (std::find(out.begin(), out.end(), t) == out.end())
+                    out.push_back(t);
     return out;
 }
 
@@ -304,8 +308,9 @@ double SdrFeatureRemover::EdgeDefeatureLength(SdrEdge* edge, double& halfDeviati
 {
     double h = -1.0, m = 0.0;
     bool first = true;
-    for (SdrTriangle* t : SdrTrianglesOn(edge)) {
-        SdrFacet* f = t->GetFacet();
+    for (bsm_element* x : edge->elements) {
+        SdrTriangle* t = SdrAsTriangle(x);
+        SdrFacet* f = t ? t->GetFacet() : nullptr;
         if (!f)
             continue;
         h = std::max(h, 0.5 * f->GetMaxDeviation());
@@ -338,7 +343,10 @@ double SdrFeatureRemover::VertexDefeatureLength(SdrVertex* v) const
 
 bool SdrFeatureRemover::EdgeTouchesSheetFacet(SdrEdge* edge, bool trace) const
 {
-    for (SdrTriangle* t : SdrTrianglesOn(edge)) {
+    for (bsm_element* x : edge->elements) {
+        SdrTriangle* t = SdrAsTriangle(x);
+        if (!t)
+            continue;
         SdrFacet* f = t->GetFacet();
         if (trace && f)
             TavDebug(L"SdrIM", 2, L"  GFR::SOE Facet %d flag= %d Tri [%d %d %d]\n", f->id, f->mSheetBody ? 1 : 0,

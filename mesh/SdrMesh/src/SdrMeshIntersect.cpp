@@ -226,6 +226,11 @@ int SdrMesh::CollectTriangleIntersections(SdrVertex* t0, SdrVertex* t1, SdrVerte
                  box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z());
     }
     ForEachEdgeInBox(box, [&](SdrEdge* e) {
+        // An edge whose box misses the reach holds neither an end nor a
+        // crossing that can give a record: it is passed over before its ends
+        // are looked at.
+        if (!trace && e->From && e->To && !reach.Meets(*e->From, *e->To))
+            return;
         if (trace)
             TavDebug(L"SdrIM", 2, L"    GMsh::CPATE edid= %d [%d %d]\n", e->GetId(), SdrPointId(e->From), SdrPointId(e->To));
         SdrVertex* from = e->GetFromVertex();

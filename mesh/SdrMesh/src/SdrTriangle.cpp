@@ -67,7 +67,7 @@ int SdrTriangle::CompareNodeOrder(const bsm_point* p, const bsm_point* q, const 
     return 2;
 }
 
-SdrFacet* SdrTriangle::GetFacet() const { return facet ? dynamic_cast<SdrFacet*>(facet) : nullptr; }
+SdrFacet* SdrTriangle::GetFacet() const { return SdrDownCast<SdrFacet>(facet); }
 
 void SdrTriangle::SetFacet(SdrFacet* f) { facet = f; }
 
