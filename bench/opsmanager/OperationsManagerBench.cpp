@@ -11,7 +11,22 @@
 // records of the faces and edges that keep their IDs; every entity carries an
 // ID, as in the model, so the kernel carries the same IDs along.
 // The ratio Manager/Kernel is what the geometry core adds to the kernel's time.
+//
+// BuildPairs and RegeneratePairs run both sides in one loop, one after the
+// other (the order swapping each iteration), each timed on the thread's CPU
+// clock: a pair sees one load of a shared machine, so the median of the
+// pairs' ratios is far steadier than the ratio of two separate runs. Their
+// counters: kernel_ms and manager_ms (medians), ratio (median of the
+// pairs), own_ms_per_hole (median of (manager - kernel) / N: what the
+// geometry core adds per hole, one box and one subtract operation).
+//
+// The timed work of each side is a function of its own (KernelPlate,
+// Model::Build, Model::SetThickness), never inlined, so that a profiler can
+// count it alone (valgrind --tool=callgrind --toggle-collect=...).
+#include <algorithm>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -96,7 +111,7 @@ IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx,
     return body;
 }
 
-IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
+[[gnu::noinline]] IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
 {
     int next = 1;
     IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next);
@@ -116,15 +131,22 @@ IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
     return plate;
 }
 
-void KernelRun(benchmark::State& state, bool regenerate)
+// A kernel of the benchmark's own; null (the benchmark skipped) when the
+// kernel library does not load.
+INativeKernel* CreateKernel(benchmark::State& state)
 {
     INativeKernelFactory* factory = Factory();
-    if (!factory) {
+    if (!factory)
         state.SkipWithError("the kernel library does not load");
+    return factory ? factory->CreateKernel(0) : nullptr;
+}
+
+void KernelRun(benchmark::State& state, bool regenerate)
+{
+    INativeKernel* kernel = CreateKernel(state);
+    if (!kernel)
         return;
-    }
     const int holes = static_cast<int>(state.range(0));
-    INativeKernel* kernel = factory->CreateKernel(0);
     for (auto _ : state) {
         // The regeneration baseline makes the same calls again with the new thickness.
         IBody* plate = KernelPlate(*kernel, holes, regenerate ? 5 : 4);
@@ -164,7 +186,7 @@ struct Model {
         });
         return part;
     }
-    bool Build(int holes)
+    [[gnu::noinline]] bool Build(int holes)
     {
         plate = Box(-160, -160, 0, 320, 320, 4);
         if (!plate)
@@ -180,7 +202,7 @@ struct Model {
         }
         return true;
     }
-    bool SetThickness(double thickness)
+    [[gnu::noinline]] bool SetThickness(double thickness)
     {
         auto* box = dynamic_cast<CBoxOperation*>(plate->GetOperationList().front());
         return undo->RunCommand(*manager, [&] {
@@ -236,10 +258,127 @@ void KernelRegenerate(benchmark::State& state)
 {
     KernelRun(state, true);
 }
+
+// ---- both sides in one loop ----
+
+double ThreadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// One side of a pair: its untimed preparation, the timed work (false when
+// it failed) and its untimed clean-up.
+struct Side {
+    virtual ~Side() = default;
+    virtual void Prepare() {}
+    virtual bool Run() = 0;
+    virtual void Finish() {}
+};
+
+struct KernelSide : Side {
+    KernelSide(INativeKernel& k, int n, double t) : kernel(k), holes(n), thickness(t) {}
+    bool Run() override
+    {
+        plate = KernelPlate(kernel, holes, thickness);
+        return plate != nullptr;
+    }
+    void Finish() override
+    {
+        if (plate)
+            Drop(plate);
+        plate = nullptr;
+    }
+    INativeKernel& kernel;
+    int holes;
+    double thickness;
+    IBody* plate = nullptr;
+};
+
+struct ManagerSide : Side {
+    ManagerSide(int n, bool r) : holes(n), regenerate(r) {}
+    void Prepare() override
+    {
+        model = std::make_unique<Model>();
+        prepared = model->manager && (!regenerate || model->Build(holes));
+    }
+    bool Run() override { return prepared && (regenerate ? model->SetThickness(5) : model->Build(holes)); }
+    void Finish() override { model.reset(); }
+    int holes;
+    bool regenerate;
+    bool prepared = false;
+    std::unique_ptr<Model> model;
+};
+
+void Pairs(benchmark::State& state, bool regenerate)
+{
+    INativeKernel* kernel = CreateKernel(state);
+    if (!kernel)
+        return;
+    const int holes = static_cast<int>(state.range(0));
+    KernelSide kernelSide(*kernel, holes, regenerate ? 5 : 4);
+    ManagerSide managerSide(holes, regenerate);
+    std::vector<double> kernelMs, managerMs, ratios, ownPerHole;
+    int64_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool kernelFirst = i++ % 2 == 0;
+        double seconds[2] = {0, 0};
+        bool ok = true;
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool kernelTurn = (turn == 0) == kernelFirst;
+            Side& side = kernelTurn ? static_cast<Side&>(kernelSide) : static_cast<Side&>(managerSide);
+            side.Prepare();
+            state.ResumeTiming();
+            const double start = ThreadSeconds();
+            ok = side.Run() && ok;
+            seconds[kernelTurn ? 0 : 1] = ThreadSeconds() - start;
+            state.PauseTiming();
+            side.Finish();
+        }
+        if (!ok)
+            state.SkipWithError("a side failed");
+        kernelMs.push_back(seconds[0] * 1e3);
+        managerMs.push_back(seconds[1] * 1e3);
+        if (seconds[0] > 0)
+            ratios.push_back(seconds[1] / seconds[0]);
+        ownPerHole.push_back((seconds[1] - seconds[0]) * 1e3 / holes);
+        state.ResumeTiming();
+    }
+    kernel->ReleaseKernel();
+    state.counters["kernel_ms"] = Median(kernelMs);
+    state.counters["manager_ms"] = Median(managerMs);
+    state.counters["ratio"] = Median(ratios);
+    state.counters["own_ms_per_hole"] = Median(ownPerHole);
+}
+
+void BuildPairs(benchmark::State& state)
+{
+    Pairs(state, false);
+}
+
+void RegeneratePairs(benchmark::State& state)
+{
+    Pairs(state, true);
+}
 } // namespace
 
 BENCHMARK(KernelBuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ManagerBuild)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(KernelRegenerate)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(ManagerRegenerate)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(1);
+// Five pairs of 50 and 100 holes, three of 200 (a 200-hole pair takes
+// minutes on a loaded machine).
+BENCHMARK(BuildPairs)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BuildPairs)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RegeneratePairs)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(RegeneratePairs)->Arg(200)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -1,5 +1,6 @@
 #include "BodyTopology.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -8,6 +9,7 @@
 #include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -37,7 +39,22 @@ TopAbs_ShapeEnum ShapeTypeOf(int entityKind)
 
 namespace {
 std::atomic<unsigned long long> g_nextSerial{1};
+
+// Pairs (owner, member) grouped by owner into lists, members in the order given.
+void FillLists(int owners, const std::vector<std::pair<int, int>>& pairs, std::vector<int>& start,
+               std::vector<int>& positions)
+{
+    start.assign(static_cast<size_t>(owners) + 1, 0);
+    for (const auto& [owner, member] : pairs)
+        ++start[static_cast<size_t>(owner) + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    positions.resize(pairs.size());
+    std::vector<int> next(start.begin(), start.end() - 1);
+    for (const auto& [owner, member] : pairs)
+        positions[static_cast<size_t>(next[static_cast<size_t>(owner)]++)] = member;
 }
+} // namespace
 
 BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_serial(g_nextSerial++), m_shape(shape)
 {
@@ -134,6 +151,41 @@ const BodyTopology::TopologyCounts& BodyTopology::Counts() const
         m_counts.coedges = faceCoedges + freeCoedges;
     });
     return m_counts;
+}
+
+const BodyTopology::Adjacencies& BodyTopology::Adjacency() const
+{
+    std::call_once(m_adjacencyTaken, [this] {
+        // (edge, face) for each face in order, each edge of a face once (a
+        // seam is met twice); (vertex, edge) for the ends of each edge in order.
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(static_cast<size_t>(2 * Count(kEdgeKind)));
+        std::vector<int> seen;
+        for (int f = 0; f < Count(kFaceKind); ++f) {
+            seen.clear();
+            for (TopExp_Explorer e(Entity(kFaceKind, f), TopAbs_EDGE); e.More(); e.Next()) {
+                const int edge = IndexOf(kEdgeKind, e.Current());
+                if (edge >= 0 && std::find(seen.begin(), seen.end(), edge) == seen.end()) {
+                    seen.push_back(edge);
+                    pairs.emplace_back(edge, f);
+                }
+            }
+        }
+        FillLists(Count(kEdgeKind), pairs, m_adjacency.facesOfEdge.start, m_adjacency.facesOfEdge.positions);
+        pairs.clear();
+        for (int e = 0; e < Count(kEdgeKind); ++e) {
+            TopoDS_Vertex v1, v2;
+            TopExp::Vertices(TopoDS::Edge(Entity(kEdgeKind, e)), v1, v2);
+            const int first = IndexOf(kVertexKind, v1);
+            const int last = IndexOf(kVertexKind, v2);
+            if (first >= 0)
+                pairs.emplace_back(first, e);
+            if (last >= 0 && last != first)
+                pairs.emplace_back(last, e);
+        }
+        FillLists(Count(kVertexKind), pairs, m_adjacency.edgesOfVertex.start, m_adjacency.edgesOfVertex.positions);
+    });
+    return m_adjacency;
 }
 
 } // namespace brixel

@@ -7,6 +7,8 @@
 // out: they have no extent and nothing to name.
 #include <memory>
 #include <mutex>
+#include <span>
+#include <vector>
 
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -44,6 +46,12 @@ public:
     int Shells() const { return Counts().shells; }
     int Loops() const { return Counts().loops; }
     int Coedges() const { return Counts().coedges; }
+    // Positions of the faces that bound the edge, and of the edges that end
+    // at the vertex, ascending, each once; empty for a position out of range.
+    // Both lists are made for all entities on the first question (a body's
+    // naming asks for many), so a question costs no walk over the body.
+    std::span<const int> FacesOfEdge(int edgeIndex) const { return Adjacency().facesOfEdge.Of(edgeIndex); }
+    std::span<const int> EdgesOfVertex(int vertexIndex) const { return Adjacency().edgesOfVertex.Of(vertexIndex); }
     // A number no other topology of the process had: a new shape gets a new
     // one, so it tells states of a body apart.
     unsigned long long Serial() const { return m_serial; }
@@ -61,9 +69,30 @@ private:
     };
     const TopologyCounts& Counts() const;
 
+    // Lists of positions for every entity of one kind, one after the other.
+    struct PositionLists {
+        std::vector<int> start; // count + 1 entries
+        std::vector<int> positions;
+        std::span<const int> Of(int index) const
+        {
+            if (index < 0 || index + 1 >= static_cast<int>(start.size()))
+                return {};
+            return std::span<const int>(positions).subspan(static_cast<size_t>(start[static_cast<size_t>(index)]),
+                                                           static_cast<size_t>(start[static_cast<size_t>(index) + 1] -
+                                                                               start[static_cast<size_t>(index)]));
+        }
+    };
+    struct Adjacencies {
+        PositionLists facesOfEdge;
+        PositionLists edgesOfVertex;
+    };
+    const Adjacencies& Adjacency() const;
+
     int m_kind = 0;
     mutable std::once_flag m_countsTaken;
     mutable TopologyCounts m_counts;
+    mutable std::once_flag m_adjacencyTaken;
+    mutable Adjacencies m_adjacency;
 };
 
 using TopologyPtr = std::shared_ptr<const BodyTopology>;

@@ -492,14 +492,9 @@ int CBrixelEdge::GetFaces(std::vector<IEditableFace*>& faces) const
     return Query(L"IEdge::GetFaces", 0, [&] {
         const BodyTopology& t = m_body->Topology();
         int n = 0;
-        for (int i = 0; i < t.Count(kFaceKind); ++i) {
-            for (TopExp_Explorer e(t.Entity(kFaceKind, i), TopAbs_EDGE); e.More(); e.Next()) {
-                if (e.Current().IsSame(Shape())) {
-                    faces.push_back(new CBrixelFace(m_body, t.Entity(kFaceKind, i)));
-                    ++n;
-                    break;
-                }
-            }
+        for (int i : t.FacesOfEdge(Index())) {
+            faces.push_back(new CBrixelFace(m_body, t.Entity(kFaceKind, i)));
+            ++n;
         }
         return n;
     });
@@ -571,13 +566,9 @@ int CBrixelVertex::GetEdges(std::vector<IEditableEdge*>& edges) const
     return Query(L"IVertex::GetEdges", 0, [&] {
         const BodyTopology& t = m_body->Topology();
         int n = 0;
-        for (int i = 0; i < t.Count(kEdgeKind); ++i) {
-            TopoDS_Vertex v1, v2;
-            TopExp::Vertices(TopoDS::Edge(t.Entity(kEdgeKind, i)), v1, v2);
-            if ((!v1.IsNull() && v1.IsSame(Shape())) || (!v2.IsNull() && v2.IsSame(Shape()))) {
-                edges.push_back(new CBrixelEdge(m_body, t.Entity(kEdgeKind, i)));
-                ++n;
-            }
+        for (int i : t.EdgesOfVertex(Index())) {
+            edges.push_back(new CBrixelEdge(m_body, t.Entity(kEdgeKind, i)));
+            ++n;
         }
         return n;
     });

@@ -644,3 +644,108 @@ TEST_F(EntityIdentityTest, FacesOverlapOnlyOnASharedRegion)
     ASSERT_TRUE(s1 && s2);
     EXPECT_TRUE(kernel->DoFaceOverlaping(s1.get(), s2.get(), 1e-6));
 }
+
+namespace {
+// The faces of each edge and the edges of each vertex as the boundaries
+// say: a face's edges and an edge's ends, by ID, in the body's order.
+struct Incidence {
+    std::map<id::ID, std::vector<id::ID>> facesOfEdge, edgesOfVertex;
+};
+
+template <class Entity>
+std::vector<id::ID> TakeIDs(std::vector<Entity*>& entities)
+{
+    std::vector<id::ID> ids;
+    for (Entity* e : entities) {
+        ids.push_back(e->GetID());
+        e->Release();
+    }
+    entities.clear();
+    return ids;
+}
+
+Incidence FromBoundaries(const IBody* body)
+{
+    Incidence in;
+    const BodyHandles h(body);
+    for (const auto& e : h.edges)
+        in.facesOfEdge[e->GetID()];
+    for (const auto& v : h.vertices)
+        in.edgesOfVertex[v->GetID()];
+    for (const auto& f : h.faces) {
+        std::vector<IEditableEdge*> edges;
+        f->GetEdges(edges);
+        for (id::ID e : TakeIDs(edges))
+            in.facesOfEdge[e].push_back(f->GetID());
+    }
+    for (const auto& e : h.edges) {
+        std::vector<IEditableVertex*> ends;
+        e->GetVertices(ends);
+        for (id::ID v : TakeIDs(ends))
+            in.edgesOfVertex[v].push_back(e->GetID());
+    }
+    return in;
+}
+
+Incidence FromQueries(const IBody* body)
+{
+    Incidence in;
+    const BodyHandles h(body);
+    for (const auto& e : h.edges) {
+        std::vector<IEditableFace*> faces;
+        e->GetFaces(faces);
+        in.facesOfEdge[e->GetID()] = TakeIDs(faces);
+    }
+    for (const auto& v : h.vertices) {
+        std::vector<IEditableEdge*> edges;
+        v->GetEdges(edges);
+        in.edgesOfVertex[v->GetID()] = TakeIDs(edges);
+    }
+    return in;
+}
+} // namespace
+
+// An edge answers the faces it bounds and a vertex the edges that end at it,
+// each once: a seam bounds its face twice, a sphere's poles have no edge, a
+// plate with a hole has faces with several loops, and the plate answers
+// again after the hole is undone and redone.
+TEST_F(EntityIdentityTest, EdgesKnowTheirFacesAndVerticesTheirEdges)
+{
+    auto same = [](const IBody* body, const char* what) {
+        SCOPED_TRACE(what);
+        const Incidence expected = FromBoundaries(body), got = FromQueries(body);
+        EXPECT_EQ(got.facesOfEdge, expected.facesOfEdge);
+        EXPECT_EQ(got.edgesOfVertex, expected.edgesOfVertex);
+        size_t faceUses = 0;
+        for (const auto& [edge, faces] : got.facesOfEdge)
+            faceUses += faces.size();
+        return faceUses;
+    };
+    BodyPtr cylinder(kernel->MakeCylinder(3, 1, -1));
+    StampIDs(cylinder.get(), 100);
+    EXPECT_EQ(same(cylinder.get(), "cylinder"), 5u) << "two rims on two faces each, the seam on one";
+    BodyPtr sphere(kernel->MakeSphere(2, -1));
+    StampIDs(sphere.get(), 200);
+    same(sphere.get(), "sphere");
+
+    BodyPtr plate(kernel->MakeBlock(10, 10, 2, -1));
+    StampIDs(plate.get(), 300);
+    EXPECT_EQ(same(plate.get(), "box"), 24u);
+    const BodyHandles before(plate.get());
+    kernel->BeginKernelOperation();
+    IBody* pin = kernel->MakeBlock(2, 2, 4, -1);
+    ASSERT_EQ(kernel->SubtractBodies(pin, plate.get(), nullptr, nullptr, -1), plate.get());
+    pin->ReleaseBody();
+    StampIDs(plate.get(), 400);
+    ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    EXPECT_EQ(same(plate.get(), "plate with a hole"), 48u);
+    // A handle made on the box follows the body: a vertical edge of the
+    // box still bounds two faces.
+    std::vector<IEditableFace*> faces;
+    EXPECT_EQ(before.edges.front()->GetFaces(faces), 2);
+    TakeIDs(faces);
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(same(plate.get(), "undone"), 24u);
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(same(plate.get(), "redone"), 48u);
+}
