@@ -322,6 +322,42 @@ TEST_F(IrregularRefinement, ACylinderIsRefinedAndKeepsItsCurvedMidpoints)
     EXPECT_NEAR(cylinder->GetVolume(), 6.0 * M_PI, 0.05 * 6.0 * M_PI);
 }
 
+// The kernel's list with a triangle collapsed to a point left out, and with
+// a triangle repeated refused with a thrown text.
+TEST_F(IrregularRefinement, ADegenerateKernelTriangleIsLeftOutAndARepeatedOneRefused)
+{
+    std::vector<BodyPtr> bodies;
+    bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(2, 1, 1), 1, 100));
+    ASSERT_TRUE(im.DefineAbstractModel(Raw(bodies)));
+    TriangleList triangles;
+    std::vector<IBody*> skipped;
+    ASSERT_TRUE(ConformingKernelTriangles(*kernel.get(), Raw(bodies), kSecondOrderFaceting, FaceterSettings(), 105,
+                                          triangles, im.GetModel()->mBodyIdMap, skipped));
+    const int key = triangles.front()->GetFaceId();
+    const CPos3D corner = triangles.front()->GetCorner(0), mids[3] = {corner, corner, corner};
+    triangles.push_back(std::make_unique<CSOTriangle>(key, corner, corner, corner, mids));
+    {
+        LogCapture log;
+        EXPECT_TRUE(im.RefineTempIrregularBodyMesh(triangles));
+        EXPECT_EQ(log.Count("  Zero length edges on tri? ["), 1);
+        SdrBody* box = im.GetModel()->FindBody(1);
+        EXPECT_TRUE(box->BodyMeshIsOK(false, true, 0, false));
+        box->mVolume = -1.0;
+        EXPECT_NEAR(box->GetVolume(), 2.0, 1e-9);
+    }
+    SdrInterrogationManager again;
+    again.fcc = &settings;
+    ASSERT_TRUE(again.DefineAbstractModel(Raw(bodies)));
+    again.GetModel()->mBodyIdMap = im.GetModel()->mBodyIdMap;
+    triangles.push_back(ReversedTriangle(*triangles.front()));
+    try {
+        again.RefineTempIrregularBodyMesh(triangles);
+        ADD_FAILURE() << "a repeated triangle was accepted";
+    } catch (const cmu_text_error& e) {
+        EXPECT_NE(std::string(e.what()).find("tri cannot preexist"), std::string::npos);
+    }
+}
+
 // A refinement pass by hand: a needle strip and a sliver too thin to break,
 // each in a temporary mesh of its own (flat triangles).
 class RefinementPieces : public stitchtest::FrontEndTest {
