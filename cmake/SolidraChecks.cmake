@@ -4,7 +4,7 @@
 option(SOLIDRA_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(SOLIDRA_FUZZ "Build the fuzz targets under fuzz/ (needs clang and its libFuzzer runtime)" OFF)
 option(SOLIDRA_UNITY_BUILD "Compile the sources of each target in batches (unity build)" ON)
-set(SOLIDRA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of the unity build")
+set(SOLIDRA_UNITY_BATCH_SIZE 32 CACHE STRING "Sources per batch of the unity build")
 option(SOLIDRA_PRECOMPILED_HEADERS "Precompile the test framework's headers for the test binaries" ON)
 
 # The unity build batches the sources of every target made after this point.
@@ -46,9 +46,12 @@ if(SOLIDRA_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "SOLIDRA_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
   endif()
-  # Coverage for the fuzzer everywhere, so that it finds its way into the
-  # libraries it calls.
-  add_compile_options(-fsanitize=fuzzer-no-link)
+  # Coverage for the fuzzer in every library and in the fuzz targets, so that
+  # it finds its way into the code it calls; the test binaries, examples and
+  # test plug-ins go without, which keeps the sanitizer build shorter.
+  set(SOLIDRA_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
+else()
+  set(SOLIDRA_FUZZ_COVERAGE "")
 endif()
 
 # solidra_fuzzer(NAME SOURCE library...)
@@ -61,7 +64,7 @@ function(solidra_fuzzer name source)
     endif()
   endforeach()
   add_executable(${name} ${source})
-  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
+  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS} ${SOLIDRA_FUZZ_COVERAGE})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE fuzz_support ${ARGN})
   if(TARGET Brixel)

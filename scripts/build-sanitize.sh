@@ -14,7 +14,7 @@ cmake -S . -B "$build_dir" -G Ninja \
   -DCMAKE_BUILD_TYPE=Sanitize \
   -DCMAKE_C_FLAGS_SANITIZE="-O1 -gline-tables-only" \
   -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -gline-tables-only" \
-  -DSOLIDRA_SANITIZE=ON -DSOLIDRA_FUZZ=ON -DSOLIDRA_BUILD_BENCH=OFF -DSOLIDRA_WERROR=ON
+  -DSOLIDRA_SANITIZE=ON -DSOLIDRA_FUZZ=ON -DSOLIDRA_BUILD_BENCH=OFF -DSOLIDRA_BUILD_EXAMPLES=OFF -DSOLIDRA_WERROR=ON
 if [ $# -gt 0 ]; then
   cmake --build "$build_dir" -j "$jobs" --target "$@"
 else

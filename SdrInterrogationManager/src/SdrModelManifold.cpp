@@ -12,7 +12,7 @@
 
 namespace {
 
-const wchar_t* kTag = L"SdrIM";
+const wchar_t* kManifoldTag = L"SdrIM";
 
 SdrVertex* VertexOf(const std::map<int, SdrVertex*>& points, int number)
 {
@@ -23,9 +23,9 @@ SdrVertex* VertexOf(const std::map<int, SdrVertex*>& points, int number)
 void LogPoint(const char* what, int number, const SdrVertex* v)
 {
     if (v)
-        TavDebug(kTag, 2, L"   %s %d [%.8le %.8le %.8le]\n", what, number, v->x(), v->y(), v->z());
+        TavDebug(kManifoldTag, 2, L"   %s %d [%.8le %.8le %.8le]\n", what, number, v->x(), v->y(), v->z());
     else
-        TavDebug(kTag, 2, L"   %s %d\n", what, number);
+        TavDebug(kManifoldTag, 2, L"   %s %d\n", what, number);
 }
 
 } // namespace
@@ -36,7 +36,7 @@ bool SdrModel::CheckManifoldChains(SdrBody* body, const std::vector<SdrModelEdge
     const int bodyId = body ? body->GetId() : -1;
     const std::string name = body ? body->GetName() : std::string();
     if (edges.empty()) {
-        TavDebug(kTag, 2, L"Body %d %s has zero edges!\n", bodyId, name.c_str());
+        TavDebug(kManifoldTag, 2, L"Body %d %s has zero edges!\n", bodyId, name.c_str());
         return false;
     }
     std::map<int, int> hits; // point number -> ends of segments there, ascending
@@ -58,7 +58,7 @@ bool SdrModel::CheckManifoldChains(SdrBody* body, const std::vector<SdrModelEdge
         if (count == 2)
             continue;
         if (count >= 3) {
-            TavDebug(kTag, 2, L"Non-manifold body %d %s. Vertex %d has %d hits.\n", bodyId, name.c_str(), number,
+            TavDebug(kManifoldTag, 2, L"Non-manifold body %d %s. Vertex %d has %d hits.\n", bodyId, name.c_str(), number,
                      count);
             AddNonManifoldVertices(body, VertexOf(points, number), count, nullptr, -1, nullptr, -1);
             ok = false;
@@ -69,7 +69,7 @@ bool SdrModel::CheckManifoldChains(SdrBody* body, const std::vector<SdrModelEdge
         } else if (endOf(last, number) && free2 < 0) {
             free2 = number;
         } else {
-            TavDebug(kTag, 2, L"Non-manifold body %d %s. More than 2 vertices have only 1 hit.\n", bodyId,
+            TavDebug(kManifoldTag, 2, L"Non-manifold body %d %s. More than 2 vertices have only 1 hit.\n", bodyId,
                      name.c_str());
             AddNonManifoldVertices(body, VertexOf(points, free1), free1 < 0 ? -1 : 1, VertexOf(points, free2),
                                    free2 < 0 ? -1 : 1, VertexOf(points, number), 1);
@@ -78,7 +78,7 @@ bool SdrModel::CheckManifoldChains(SdrBody* body, const std::vector<SdrModelEdge
         }
     }
     if (ok && (free1 < 0) != (free2 < 0)) {
-        TavDebug(kTag, 2, L"Non-manifold body %d %s. Open on only one side?\n", bodyId, name.c_str());
+        TavDebug(kManifoldTag, 2, L"Non-manifold body %d %s. Open on only one side?\n", bodyId, name.c_str());
         AddNonManifoldVertices(body, VertexOf(points, free1), free1 < 0 ? -1 : 1, VertexOf(points, free2),
                                free2 < 0 ? -1 : 1, nullptr, -1);
         ok = false;

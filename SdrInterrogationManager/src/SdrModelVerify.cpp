@@ -51,7 +51,7 @@ void Summary(int verbosity, const wchar_t* text)
 
 int Id(const bsm_point* p) { return p ? p->id : -1; }
 
-double ModelMinDSqr(const SdrModel* m) { return m->GetMinD() > 0.0 ? m->GetMinDSqr() : bsm::MinDSqr; }
+double MinDSqrOf(const SdrModel* m) { return m->GetMinD() > 0.0 ? m->GetMinDSqr() : bsm::MinDSqr; }
 double ModelStitchMinD(const SdrModel* m) { return m->GetStitchMinD() > 0.0 ? m->GetStitchMinD() : bsm::MinD; }
 double ModelStitchMinDSqr(const SdrModel* m)
 {
@@ -193,7 +193,7 @@ void ReportBodyMeshErrors(bsm_mesh* mesh, int kind, bsm_element* element, bsm_li
             return;
         }
         double start = model ? ModelStitchMinDSqr(model) : bsm::MinDSqr;
-        double floor = model ? ModelMinDSqr(model) : bsm::MinDSqr;
+        double floor = model ? MinDSqrOf(model) : bsm::MinDSqr;
         double t = std::min(SdrEdgeToleranceSquared(a, true, start, floor), SdrEdgeToleranceSquared(b, true, start, floor));
         if (SdrEdgesAreApart(a, b, t, false))
             return;
@@ -436,7 +436,7 @@ bool SdrModel::CheckVertexLinks(bool skipDistances, bool skipConnections)
 {
     bool ok = true;
     const double tolSqr = ModelStitchMinDSqr(this);
-    const double mindSqr = ModelMinDSqr(this);
+    const double mindSqr = MinDSqrOf(this);
     for (SdrVertex* gv = mMesh->FirstVertex(); gv; gv = mMesh->NextVertex(gv)) {
         SdrLink<SdrVertex>* link = gv->mLink;
         if (!link) {

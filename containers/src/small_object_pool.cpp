@@ -1,12 +1,12 @@
 #include "containers/small_object_pool.h"
 
+#include "containers/page_memory.h"
+
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <mutex>
 #include <new>
 
-#include <sys/mman.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define POOL_PASS_THROUGH 1
@@ -124,18 +124,10 @@ thread_local Retirer t_retirer;
 
 void* NewSlab(int sizeClass, bool hugePages)
 {
-    void* slab = std::aligned_alloc(kSlabSize, kSlabSize);
-    if (!slab)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    // Only a hint: without huge pages the slab works as before.
-    if (hugePages)
-        (void)madvise(slab, kSlabSize, MADV_HUGEPAGE);
-#else
-    (void)hugePages;
-#endif
+    static_assert(kSlabSize == page_memory::kHugePageSize);
+    void* slab = page_memory::Allocate(kSlabSize, kSlabSize, hugePages);
     if (!Register(reinterpret_cast<std::uintptr_t>(slab))) {
-        std::free(slab);
+        page_memory::Free(slab);
         throw std::bad_alloc();
     }
     static_cast<SlabHeader*>(slab)->sizeClass = sizeClass;

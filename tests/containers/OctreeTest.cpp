@@ -332,4 +332,37 @@ TEST(Octree, SearchesStayRightAfterTheTreeChangesUnderItsCellTable)
     check(*tree, std::span<const P>(pts).first(1000), std::span<const P>(pts).subspan(1000));
 }
 
+// A tree large enough that its arenas grow to huge-page chunks and its cell
+// table fills a huge page: splits that push items straight into the children
+// keep every item where a walk from the root finds it, and searches through
+// the large table agree with that walk.
+TEST(Octree, LargeTreeKeepsEveryItemFindable)
+{
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> u(0.0, 1.0);
+    Tree t(Pos, 0, 0, 0, 1, 1, 1, 1e-9, false);
+    std::vector<P> pts(450000);
+    for (auto& p : pts) {
+        p = {u(rng), u(rng), u(rng)};
+        Tree::Node* leaf = nullptr;
+        P* pp = &p;
+        ASSERT_EQ(t.FindWithin(p.x, p.y, p.z, 1e-9, &leaf), nullptr);
+        ASSERT_TRUE(t.InsertAt(&pp, leaf));
+    }
+    EXPECT_EQ(t.ItemCount(), static_cast<int>(pts.size()));
+    EXPECT_GT(t.MemoryBytes(), std::size_t(8) << 20);
+    for (size_t i = 0; i < pts.size(); i += 7) {
+        const P& p = pts[i];
+        Tree::Node* leaf = LeafByWalk(t, p.x, p.y, p.z);
+        ASSERT_EQ(t.LeafAt(p.x, p.y, p.z), leaf);
+        bool held = false;
+        for (int k = 0; k < leaf->count && !held; ++k)
+            held = *leaf->GetItem(k) == &p;
+        ASSERT_TRUE(held) << "item " << i << " is not in the leaf of its position";
+        P** found = t.FindWithin(p.x, p.y, p.z, 1e-9);
+        ASSERT_NE(found, nullptr);
+        ASSERT_EQ(*found, &p);
+    }
+}
+
 } // namespace

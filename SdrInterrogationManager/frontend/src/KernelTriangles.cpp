@@ -12,7 +12,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/BasicBodyMesh.h"
 
-FaceList::~FaceList()
+OwnedKernelFaces::~OwnedKernelFaces()
 {
     for (IEditableFace* f : faces)
         if (f)
@@ -70,7 +70,7 @@ bool FacetKernelBody(const IBody* body, int mode, const FaceterSettings& setting
     if (!body->Facet(&factory, &mesh, Limit(settings.SD), Limit(settings.ND)))
         return false;
     std::map<int, IEditableFace*> faces;
-    FaceList owned;
+    OwnedKernelFaces owned;
     if (mode == kSecondOrderFaceting) {
         body->GetFaces(owned.faces);
         for (IEditableFace* f : owned.faces)
@@ -103,7 +103,7 @@ bool ConformingKernelTriangles(INativeKernel& kernel, const std::vector<IBody*>&
     if (!kernel.GetConformingTriangulation(bodies, Limit(settings.SD), Limit(settings.ND), highFaceId + 1, result))
         return false;
     std::map<int, IEditableFace*> faces;
-    FaceList owned;
+    OwnedKernelFaces owned;
     if (mode == kSecondOrderFaceting) {
         for (IBody* body : bodies) {
             const size_t before = owned.faces.size();

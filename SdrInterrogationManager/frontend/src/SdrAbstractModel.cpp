@@ -23,7 +23,7 @@ bool SdrInterrogationManager::DefineAbstractModel(const std::vector<IBody*>& bod
                     return false;
                 modelBody->SetName(body->GetName().ToUtf8());
             }
-            FaceList faces;
+            OwnedKernelFaces faces;
             body->GetFaces(faces.faces);
             for (IEditableFace* f : faces.faces)
                 if (!modelBody->FindFace(f->GetID()))

@@ -30,7 +30,7 @@ bool SdrInterrogationManager::SdrIssueFaces(SdrModel* target, const std::vector<
         modelBody->SetName(SdrKernelBodyName(body));
         const int kind = body->GetKind();
         modelBody->SetNoSurface(kind != IBody::kSolid && kind != IBody::kSheet);
-        FaceList faces;
+        OwnedKernelFaces faces;
         body->GetFaces(faces.faces);
         for (IEditableFace* f : faces.faces) {
             SdrFace* face = SdrModelMaker::CreateFace(f->GetID(), modelBody);
@@ -240,7 +240,7 @@ bool SdrInterrogationManager::VerifyBodyMeshes(const std::vector<IBody*>& bodies
     return true;
 }
 
-bool SdrInterrogationManager::BuildFaceList(const std::vector<IBody*>& bodies, FaceList& faces)
+bool SdrInterrogationManager::BuildFaceList(const std::vector<IBody*>& bodies, OwnedKernelFaces& faces)
 {
     TavDebug(L"SdrIM", 2, L"  BFL. %d bodies\n", static_cast<int>(bodies.size()));
     SdrStitcherState& state = SdrStitcher();
@@ -272,7 +272,7 @@ bool SdrInterrogationManager::LogHighIds(const std::vector<IBody*>& bodies, int&
     highFaceId = 0;
     for (IBody* body : bodies) {
         highBodyId = std::max(highBodyId, static_cast<int>(body->GetID()));
-        FaceList faces;
+        OwnedKernelFaces faces;
         body->GetFaces(faces.faces);
         for (IEditableFace* f : faces.faces) {
             const int faceId = f->GetID();

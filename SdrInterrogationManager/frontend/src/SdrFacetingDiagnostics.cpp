@@ -60,7 +60,7 @@ bool SdrInterrogationManager::DumpFacetPointsOfModel(const std::vector<IBody*>& 
 
 bool SdrInterrogationManager::DumpBodyFacetPoints(IBody* body, int index)
 {
-    FaceList faces;
+    OwnedKernelFaces faces;
     if (body->GetFaces(faces.faces) < 0) {
         TavDebug(L"SdrIM", 2, L"Error getting faces from the body\n");
         faces.faces.clear();
@@ -152,7 +152,7 @@ void SdrInterrogationManager::DumpFacetingStatistics(const std::vector<IBody*>& 
     TavDebug(L"SdrIM", 2, L"Model Level Faceter Settings: AR= %lf, SD= %lf, ND= %lf\n", AR, SD, ND);
     int serial = 0;
     for (IBody* body : bodies) {
-        FaceList faces;
+        OwnedKernelFaces faces;
         if (!body || body->GetFaces(faces.faces) < 0) {
             TavDebug(L"SdrIM", 2, L"Error getting faces from the body\n");
             continue;
@@ -221,7 +221,7 @@ int SdrPrintEdgeOctreeStatistics(SdrModel* model)
 void SdrInterrogationManager::CheckFaceAreas(const std::vector<IBody*>& bodies)
 {
     for (IBody* body : bodies) {
-        FaceList faces;
+        OwnedKernelFaces faces;
         if (!body || body->GetFaces(faces.faces) < 0)
             continue;
         for (IEditableFace* kf : faces.faces) {

@@ -76,7 +76,7 @@ void SdrInterrogationManager::MergeModelLevelSettingsIntoFaceLevelSettings(const
     if (top.AR <= 0 && top.ND <= 0 && top.SD <= 0)
         return;
     for (IBody* body : bodies) {
-        FaceList faces;
+        OwnedKernelFaces faces;
         body->GetFaces(faces.faces);
         for (IEditableFace* f : faces.faces) {
             if (f->GetID() == id::invalidID)

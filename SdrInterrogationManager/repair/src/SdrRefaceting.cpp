@@ -32,7 +32,7 @@ bool Quad(SdrEdge* e, SdrTriangle*& t1, SdrTriangle*& t2, SdrVertex*& q1, SdrVer
     return q1 && q2;
 }
 
-bsm_vec UnitNormal(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+bsm_vec TriangleUnitNormal(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
 {
     const bsm_vec n = (b - a).Cross(c - a);
     const double len = n.Length();
@@ -197,8 +197,8 @@ bool SdrModelRepair::CanSwapBodyEdge(SdrEdge* edge, double tolSqr)
     if (body && (body->FindTriangle(q1, q2, p1) || body->FindTriangle(q1, q2, p2)))
         return false;
     const int s = t1->EdgeSense(edge);
-    const bsm_vec n1 = UnitNormal(s ? *p1 : *p2, *q1, *q2);
-    const bsm_vec n2 = UnitNormal(*q2, *q1, s ? *p2 : *p1);
+    const bsm_vec n1 = TriangleUnitNormal(s ? *p1 : *p2, *q1, *q2);
+    const bsm_vec n2 = TriangleUnitNormal(*q2, *q1, s ? *p2 : *p1);
     return n1.Dot(n2) >= kCos45;
 }
 

@@ -37,6 +37,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "containers/page_memory.h"
 #include "halvane/Diagnostics.h"
 
 template <class T, int N>
@@ -283,7 +284,7 @@ public:
     {
         if (!m_root->Contains(x, y, z))
             return nullptr;
-        return Descend(m_table.empty() ? m_root : Jump(x, y, z), x, y, z);
+        return Descend(m_table ? Jump(x, y, z) : m_root, x, y, z);
     }
 
     bool HasItem(T* item, MatchFn match = nullptr) const
@@ -416,7 +417,10 @@ private:
     // checks that it holds the position (floating-point cell edges of the
     // grid and of the tree may differ by a rounding), descends from it and
     // stores the deeper node it reaches at depth <= L.
-    static constexpr int kTableNodesPerEntry = 1; // nodes per entry when the table grows
+    // Entries per node when the table grows: two, so that the table reaches
+    // the depth of most leaves (a random filling leaves most of its items one
+    // level below the deepest level of one entry per node).
+    static constexpr int kTableEntriesPerNode = 2;
     static constexpr int kMaxTableLevel = 7;
 
     // A node at depth <= the table level that holds the position (which the
@@ -440,19 +444,26 @@ private:
     }
 
     // Sizes the table to the tree after a split: the deepest level whose grid
-    // has at most one entry per kTableNodesPerEntry nodes (none below level
-    // 2). A new level starts empty.
+    // has at most kTableEntriesPerNode entries per node (none below level 2).
+    // A new level starts empty.
     void GrowTable()
     {
-        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) * kTableNodesPerEntry; };
+        auto wanted = [](int level) { return (std::size_t(1) << (3 * level)) / kTableEntriesPerNode; };
         int level = m_tableLevel;
         while (level < kMaxTableLevel && wanted(level + 1) <= static_cast<std::size_t>(m_nodeCount))
             ++level;
         m_tableGrowAt = level < kMaxTableLevel ? wanted(level + 1) : std::numeric_limits<std::size_t>::max();
         if (level == m_tableLevel || level < 2)
             return;
+        // The table of a large tree fills huge pages, as its nodes do.
+        const std::size_t entries = std::size_t(1) << (3 * level);
+        const std::size_t bytes = entries * sizeof(Node*);
+        const bool huge = bytes >= page_memory::kHugePageSize;
+        page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
+        m_table = reinterpret_cast<Node**>(table.get());
+        std::fill_n(m_table, entries, nullptr);
+        m_tableMemory = std::move(table);
         m_tableLevel = level;
-        m_table.assign(std::size_t(1) << (3 * level), nullptr);
         const double side = static_cast<double>(1 << level);
         m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
         m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
@@ -595,11 +606,19 @@ private:
 
     // Turns the full leaf into an interior node; its items and the new one go
     // into the eight new children (the old ones in entry order, the new last).
+    // The items were checked against each other for the minimum distance when
+    // they entered the leaf, so they go straight into their children.
     void Split(Node* leaf, const T& item)
     {
         T held[N + 1];
         std::copy(leaf->m_items, leaf->m_items + N, held);
         held[N] = item;
+        // The items' positions are read now, all at once, so that the reads
+        // of items that are not in the cache overlap.
+        double at[N + 1][3];
+        bool known[N + 1];
+        for (int i = 0; i <= N; ++i)
+            known[i] = m_position(&held[i], at[i][0], at[i][1], at[i][2]);
         FreeBlock(leaf->m_items, leaf->count);
         leaf->m_items = nullptr;
         auto* kids = static_cast<Node*>(Allocate(8 * sizeof(Node), 64));
@@ -614,8 +633,15 @@ private:
         leaf->m_children = kids;
         leaf->m_interior = true;
         leaf->count = 8;
-        for (int i = 0; i <= N; ++i)
-            InsertInNode(&held[i], leaf);
+        for (int i = 0; i <= N; ++i) {
+            if (!known[i])
+                continue; // an empty slot has no place in the tree
+            Node* child = kids + leaf->ChildIndexOf(at[i][0], at[i][1], at[i][2]);
+            if (child->count < N || child->depth >= kMaxDepth || !child->CanSplit())
+                Append(child, held[i], child->SubCell(at[i][0], at[i][1], at[i][2]));
+            else
+                Split(child, held[i]);
+        }
     }
 
     void Append(Node* leaf, const T& item, uint8_t code)
@@ -707,22 +733,27 @@ private:
         m_free[k] = block;
     }
 
-    // `align` is 8 or 64.
+    // `align` is 8 or 64. Chunks double from 64 KiB to one huge page
+    // (2 MiB, aligned and hinted for huge pages): a small tree stays small, a
+    // large one pays one page fault per 2 MiB of nodes and items.
     void* Allocate(std::size_t bytes, std::size_t align = 8)
     {
         bytes = Round8(bytes);
-        constexpr std::size_t kChunk = 64 * 1024;
-        if (bytes > kChunk / 4) {
-            m_chunks.emplace_back(new std::byte[bytes + align]);
-            m_arenaBytes += bytes + align;
-            return AlignUp(m_chunks.back().get(), align);
+        constexpr std::size_t kFirstChunk = 64 * 1024;
+        if (bytes > kFirstChunk / 4) {
+            m_chunks.emplace_back(static_cast<std::byte*>(page_memory::Allocate(bytes, 64, false)));
+            m_arenaBytes += bytes;
+            return m_chunks.back().get();
         }
         std::byte* p = m_tail ? AlignUp(m_tail, align) : nullptr;
         if (!p || p > m_tailEnd || bytes > static_cast<std::size_t>(m_tailEnd - p)) {
-            m_chunks.emplace_back(new std::byte[kChunk]);
-            m_arenaBytes += kChunk;
+            const std::size_t chunk = std::min(kFirstChunk << std::min(m_chunkSizeSteps, 5), page_memory::kHugePageSize);
+            const bool huge = chunk == page_memory::kHugePageSize;
+            m_chunks.emplace_back(static_cast<std::byte*>(page_memory::Allocate(chunk, huge ? chunk : 64, huge)));
+            ++m_chunkSizeSteps;
+            m_arenaBytes += chunk;
             m_tail = m_chunks.back().get();
-            m_tailEnd = m_tail + kChunk;
+            m_tailEnd = m_tail + chunk;
             p = AlignUp(m_tail, align);
         }
         m_tail = p + bytes;
@@ -742,13 +773,15 @@ private:
     Node* m_root = nullptr;
     int m_itemCount = 0;
     int m_nodeCount = 1;
-    std::vector<std::unique_ptr<std::byte[]>> m_chunks;
+    std::vector<page_memory::Block> m_chunks;
+    int m_chunkSizeSteps = 0;
     std::byte* m_tail = nullptr;
     std::byte* m_tailEnd = nullptr;
     std::vector<void*> m_free; // free item blocks by size class
     std::size_t m_arenaBytes = 0;
     // The cell table (empty while the tree is small) and what sizes it.
-    mutable std::vector<Node*> m_table;
+    page_memory::Block m_tableMemory;
+    Node** m_table = nullptr; // in m_tableMemory; searches refresh entries
     int m_tableLevel = 0;
     double m_tableScale[3] = {0, 0, 0};
     std::size_t m_tableGrowAt = 0;

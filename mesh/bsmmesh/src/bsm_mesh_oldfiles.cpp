@@ -20,11 +20,11 @@ namespace {
 // issue facets without end.
 constexpr long long kMaxFacetRange = 1000000;
 
-std::string Narrow(const AString& s) { return s.ToUtf8(); }
+std::string Utf8Of(const AString& s) { return s.ToUtf8(); }
 
 void LogUnits(const bsm_mesh& mesh, const wchar_t* siFormat, const wchar_t* userFormat)
 {
-    std::string unit = Narrow(mesh.unit_conv_name);
+    std::string unit = Utf8Of(mesh.unit_conv_name);
     TavDebug(L"", 1, mesh.in_si_units ? siFormat : userFormat, unit.c_str(), mesh.unit_conv_ratio);
 }
 

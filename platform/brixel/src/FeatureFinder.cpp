@@ -131,7 +131,7 @@ bool SameAxis(const gp_Ax1& a, const gp_Ax1& b)
     return a.IsCoaxial(b, 1e-6, 1e-6) || a.Reversed().IsCoaxial(b, 1e-6, 1e-6);
 }
 
-double AreaOf(const TopoDS_Shape& face)
+double FaceArea(const TopoDS_Shape& face)
 {
     GProp_GProps props;
     BRepGProp::SurfaceProperties(face, props);
@@ -347,7 +347,7 @@ std::vector<FeatureGroup> FindSmallFaces(const TopoDS_Shape& shape, double maxAr
     TopTools_IndexedMapOfShape faces;
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     for (int i = 1; i <= faces.Extent(); ++i) {
-        if (AreaOf(faces(i)) <= maxArea) {
+        if (FaceArea(faces(i)) <= maxArea) {
             FeatureGroup group;
             group.Append(faces(i));
             out.push_back(group);
@@ -365,7 +365,7 @@ std::vector<FeatureGroup> FindSliverFaces(const TopoDS_Shape& shape, double maxW
     TopExp::MapShapes(shape, TopAbs_FACE, faces);
     for (int i = 1; i <= faces.Extent(); ++i) {
         const TopoDS_Face& face = TopoDS::Face(faces(i));
-        const double area = AreaOf(face), perimeter = PerimeterOf(face);
+        const double area = FaceArea(face), perimeter = PerimeterOf(face);
         // The rectangle with the same area and perimeter: width + length = P/2, width * length = A.
         const double half = perimeter / 2;
         const double width = (half - std::sqrt(std::max(0.0, half * half - 4 * area))) / 2;

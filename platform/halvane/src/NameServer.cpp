@@ -15,7 +15,7 @@ wchar_t Fold(wchar_t c)
     return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
 }
 
-bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+bool IsDecimalDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
 bool IsAsciiLetter(wchar_t c) { return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z'); }
 } // namespace
 
@@ -23,13 +23,13 @@ int TarvexNameServerCompare::Compare(const AString& a, const AString& b)
 {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (IsDigit(a[i]) && IsDigit(b[j])) {
+        if (IsDecimalDigit(a[i]) && IsDecimalDigit(b[j])) {
             // Compare the digit runs by value, then the shorter run first, so
             // that only names equal up to case are equivalent.
             size_t ie = i, je = j;
-            while (ie < a.size() && IsDigit(a[ie]))
+            while (ie < a.size() && IsDecimalDigit(a[ie]))
                 ++ie;
-            while (je < b.size() && IsDigit(b[je]))
+            while (je < b.size() && IsDecimalDigit(b[je]))
                 ++je;
             size_t ia = i, jb = j;
             while (ia + 1 < ie && a[ia] == L'0')
@@ -77,7 +77,7 @@ bool TarvexNameServer::IsCharAllowed(wchar_t c, bool first) const
         return false;
     if (IsAsciiLetter(c))
         return true;
-    if (IsDigit(c))
+    if (IsDecimalDigit(c))
         return m_allowDigits && (!first || m_allowLeadingDigit);
     if (c == L'_')
         return m_allowUnderscore;
@@ -119,7 +119,7 @@ bool TarvexNameServer::IsNameValid(const AString& name, AString& reason) const
         const wchar_t c = name[i];
         if (IsCharAllowed(c, i == 0))
             continue;
-        if (i == 0 && IsDigit(c) && m_allowDigits)
+        if (i == 0 && IsDecimalDigit(c) && m_allowDigits)
             reason = L"The name may not begin with a digit.";
         else if (i == 0 && c == L' ' && m_allowSpaces)
             reason = L"The name may not begin with a blank.";
@@ -154,9 +154,9 @@ AString TarvexNameServer::CorrectInvalidName(const AString& name) const
         return name;
     AString out;
     for (wchar_t c : name) {
-        if (IsCharAllowed(c, out.empty()) || (IsDigit(c) && m_allowDigits && !out.empty()))
+        if (IsCharAllowed(c, out.empty()) || (IsDecimalDigit(c) && m_allowDigits && !out.empty()))
             out += c;
-        else if (IsDigit(c) && m_allowDigits && out.empty())
+        else if (IsDecimalDigit(c) && m_allowDigits && out.empty())
             out += AString(m_allowUnderscore ? L"_" : L"N") + AString(1, c);
         else if (m_allowUnderscore)
             out += L'_';
@@ -188,7 +188,7 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
     AString stem = corrected;
     long long start = 1;
     size_t d = stem.size();
-    while (d > 0 && IsDigit(stem[d - 1]))
+    while (d > 0 && IsDecimalDigit(stem[d - 1]))
         --d;
     const size_t runLength = stem.size() - d;
     if (runLength > 0 && runLength <= 9 && stem[d] != L'0' && (d > 0 || m_allowLeadingDigit)) {
@@ -217,7 +217,7 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         std::unordered_set<long long> taken;
         for (const AString& u : used) {
             size_t e = u.size();
-            while (e > 0 && IsDigit(u[e - 1]))
+            while (e > 0 && IsDecimalDigit(u[e - 1]))
                 --e;
             const size_t run = u.size() - e;
             if (run == 0 || run > 18 || u[e] == L'0')

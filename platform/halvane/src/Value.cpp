@@ -40,7 +40,7 @@ AString Quote(const AString& text)
     return out;
 }
 
-bool HasRealUnit(int units)
+bool CarriesRealUnit(int units)
 {
     return units != Units::kNoUnits && units != ExprQuantity::kDerivedUnits;
 }
@@ -381,7 +381,7 @@ bool Value::SetValueText(const AString& rawText, int units, AString& error)
         ExprQuantity q;
         AString ignored;
         if (expression->Evaluate(q, ignored)) {
-            if (!q.isText && HasRealUnit(q.units))
+            if (!q.isText && CarriesRealUnit(q.units))
                 inferred = q.units;
         } else {
             inferred = expression->GetTrailingUnits();

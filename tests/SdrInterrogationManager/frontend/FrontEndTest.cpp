@@ -255,7 +255,7 @@ TEST_F(FrontEnd, FacetingSettingsAndEdgeProtection)
     settings.modelLevel = FaceterSettings{10, 20, 0.01, id::invalidID};
     int curvedId = -1, planarId = -1;
     {
-        FaceList faces;
+        OwnedKernelFaces faces;
         bodies[0]->GetFaces(faces.faces);
         for (IEditableFace* f : faces.faces)
             (f->IsPlanar() ? planarId : curvedId) = f->GetID();

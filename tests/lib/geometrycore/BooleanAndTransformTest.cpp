@@ -34,7 +34,7 @@
 namespace {
 constexpr int kMM = Units::kMillimeter;
 
-CBoxOperation* BoxOf(CPart* part)
+CBoxOperation* BoxOperationOf(CPart* part)
 {
     return dynamic_cast<CBoxOperation*>(part->GetOperationList().front());
 }
@@ -109,7 +109,7 @@ protected:
     bool SetBox(CPart* part, double x, double y, double z, double sx, double sy, double sz)
     {
         return undo->RunCommand(*mgr, [&] {
-            return BoxOf(part)->SetParameterValues(MM(x), MM(y), MM(z), MM(sx), MM(sy), MM(sz));
+            return BoxOperationOf(part)->SetParameterValues(MM(x), MM(y), MM(z), MM(sx), MM(sy), MM(sz));
         });
     }
 };
@@ -664,8 +664,8 @@ TEST_F(BooleanAndTransformTest, CraftedDesignsLoadWhatTheyCanAndNeverCrash)
             t.replace(at, from.size(), to);
         return t;
     };
-    const std::string pinOp = std::to_string(BoxOf(pin)->GetID());
-    const std::string plateOp = std::to_string(BoxOf(plate)->GetID());
+    const std::string pinOp = std::to_string(BoxOperationOf(pin)->GetID());
+    const std::string plateOp = std::to_string(BoxOperationOf(plate)->GetID());
     struct Case {
         const char* what;
         std::string text;
@@ -872,7 +872,7 @@ TEST_F(TransformTest, ALoopThroughAReferenceSystemEndsInsteadOfRecursing)
     }));
     ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, plate, {inCS}));
     const std::string text = Text();
-    const std::string box = std::to_string(BoxOf(inCS)->GetID());
+    const std::string box = std::to_string(BoxOperationOf(inCS)->GetID());
     const std::string cs = std::to_string(turned);
     const std::string unite = std::to_string(plate->GetOperationList().back()->GetID());
     const std::string boxRecord = "NumParents = 1\n\t\t\t\tDependencyObject(\"GeometryBodyOperation\", " + box + "L)";

@@ -20,7 +20,7 @@
 #include "halvane/Diagnostics.h"
 
 namespace {
-bool Disjoint(const std::set<int>& a, const std::set<int>& b)
+bool AreDisjoint(const std::set<int>& a, const std::set<int>& b)
 {
     for (int id : a)
         if (b.count(id) != 0)
@@ -77,7 +77,7 @@ public:
             ASSERT_NE(body, nullptr);
             EXPECT_TRUE(IDsValidAndDistinct(body));
             const std::set<int> ids = AllIDsOf(body);
-            EXPECT_TRUE(Disjoint(ids, seen));
+            EXPECT_TRUE(AreDisjoint(ids, seen));
             seen.insert(ids.begin(), ids.end());
             EXPECT_TRUE(names.insert(part->GetName().ToUtf8()).second) << part->GetName().ToUtf8();
         }

@@ -14,7 +14,7 @@
 #include "halvane/Units.h"
 
 namespace {
-std::filesystem::path TestFile(const std::string& name)
+std::filesystem::path ExportFile(const std::string& name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     auto dir = std::filesystem::temp_directory_path() / "geometrycore_export" / info->name();
@@ -54,7 +54,7 @@ TEST_F(ExportTest, BodiesAreWrittenInEachFormatAndReadBackWithTheirVolume)
     for (const Case& c : {Case{"model.step", 1e-3}, Case{"model.IGS", 1e-3}, Case{"model.stl", 1e-2},
                           Case{"model.bodies", 1e-6}}) {
         SCOPED_TRACE(c.file);
-        const auto file = TestFile(c.file);
+        const auto file = ExportFile(c.file);
         ASSERT_TRUE(mgr->GetGeomOperationsManager()->ExportNativeBodies(AString(file.wstring()), nullptr));
         std::vector<IBody*> read;
         AString unit;
@@ -67,7 +67,7 @@ TEST_F(ExportTest, BodiesAreWrittenInEachFormatAndReadBackWithTheirVolume)
 
 TEST_F(ExportTest, NothingWrittenIsAFailure)
 {
-    const auto file = TestFile("empty.step");
+    const auto file = ExportFile("empty.step");
     EXPECT_FALSE(mgr->GetGeomOperationsManager()->ExportNativeBodies(AString(file.wstring()), nullptr));
     EXPECT_FALSE(std::filesystem::exists(file));
 }

@@ -22,7 +22,7 @@ using sdrtest::GridMesh;
 
 constexpr int kSide = 6;
 
-SdrTriangle* TriangleAt(SdrMesh& mesh, const bsm_pos& p)
+SdrTriangle* FindTriangleAt(SdrMesh& mesh, const bsm_pos& p)
 {
     for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t))
         if (t->ContainsPoint(p))
@@ -88,7 +88,7 @@ public:
             for (SdrVertex* v = m.mesh.FirstVertex(); v; v = m.mesh.NextVertex(v))
                 if (v->SqrDistanceTo(p) < 1e-4)
                     return false;
-            return m.mesh.DelaunayInsertInTriangle(p, nullptr, TriangleAt(m.mesh, p), false, false);
+            return m.mesh.DelaunayInsertInTriangle(p, nullptr, FindTriangleAt(m.mesh, p), false, false);
         }
         case 1: {
             what = "edge point insertion";

@@ -28,7 +28,7 @@ std::vector<bsm_pos> Positions(const bsm_polygon& p)
     return out;
 }
 
-double TotalArea(bsm_mesh& mesh)
+double MeshArea(bsm_mesh& mesh)
 {
     double area = 0;
     for (auto& e : mesh.element_list)
@@ -120,7 +120,7 @@ TEST(UtilMeshOnMesh, OverlapAndInsertionOfSourcePoints)
         const size_t before = target.element_list.size();
         EXPECT_TRUE(util.InsertPointsOfMeshIntoMesh(target, source, p)) << c.name;
         EXPECT_EQ(target.element_list.size() - before, static_cast<size_t>(c.newElements)) << c.name;
-        EXPECT_NEAR(TotalArea(target), 4.0, 1e-9) << c.name;
+        EXPECT_NEAR(MeshArea(target), 4.0, 1e-9) << c.name;
         const bsm_pos q(c.source.x() + p.x(), c.source.y() + p.y(), c.source.z() + p.z());
         EXPECT_EQ(target.HasPointNearXYZ(q.x(), q.y(), q.z()), q.x() <= 2.0) << c.name;
     }
@@ -206,7 +206,7 @@ TEST(UtilSweep, PrismsStripsAndTurningPaths)
         EXPECT_EQ(mesh.element_list.size(), 12u);
         EXPECT_EQ(mesh.facet_list.size(), 6u);
         EXPECT_TRUE(Closed(mesh));
-        EXPECT_NEAR(TotalArea(mesh), 10.0, 1e-9);
+        EXPECT_NEAR(MeshArea(mesh), 10.0, 1e-9);
         EXPECT_NEAR(end.GetPoint(2)->z(), 2.0, 1e-12);
     }
     {
@@ -220,7 +220,7 @@ TEST(UtilSweep, PrismsStripsAndTurningPaths)
         EXPECT_EQ(mesh.element_list.size(), 4u);
         EXPECT_EQ(mesh.facet_list.size(), 2u);
         EXPECT_NEAR(end.GetPoint(0)->y(), 2.0, 1e-12);
-        EXPECT_NEAR(TotalArea(mesh), 4.0, 1e-9);
+        EXPECT_NEAR(MeshArea(mesh), 4.0, 1e-9);
         // A path that turns back fails at that vertex.
         EXPECT_FALSE(util.SweepPolygonAlongPath(mesh, *Polygon({{0, 0, 0}, {0, 0, 1}}),
                                                 *Polygon({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}}), end, false, false));
@@ -265,7 +265,7 @@ TEST(UtilSweep, CapsOfPlanarPolygons)
         if (!c.ok)
             continue;
         EXPECT_EQ(mesh.element_list.size(), c.triangles) << c.name;
-        EXPECT_NEAR(TotalArea(mesh), c.area, 1e-9) << c.name;
+        EXPECT_NEAR(MeshArea(mesh), c.area, 1e-9) << c.name;
         EXPECT_FALSE(util.HasMissingPolygonEdge(mesh, *Polygon(c.polygon))) << c.name;
     }
 }
@@ -311,7 +311,7 @@ TEST(UtilImprint, PolygonsBecomeChainsOfMeshSegments)
         bsm_polygon out;
         ASSERT_TRUE(util.ImprintPolygon(mesh, *poly, out, 0, true, c.closed, 0)) << c.name;
         EXPECT_GE(mesh.point_list.size() - before, c.newPoints) << c.name;
-        EXPECT_NEAR(TotalArea(mesh), 16.0, 1e-9) << c.name;
+        EXPECT_NEAR(MeshArea(mesh), 16.0, 1e-9) << c.name;
         EXPECT_TRUE(mesh.VerifyMesh(false, 0, false)) << c.name;
         // The mesh points along the polygon, joined by mesh segments.
         ASSERT_GE(out.NumPoints(), poly->NumPoints()) << c.name;
@@ -377,7 +377,7 @@ TEST(UtilImprint, BoundaryEdgesOfOneMeshIntoAFlatTarget)
         sourceTriangle(source, {{1.5, 1.5, 0}, {4.2, 1.7, 0}, {2.1, 4.4, 0}});
         bsm_util util;
         ASSERT_TRUE(util.ImprintBoundaryEdgesOfMesh(target, shift, source, false, 1e-6));
-        EXPECT_NEAR(TotalArea(target), 16.0, 1e-9);
+        EXPECT_NEAR(MeshArea(target), 16.0, 1e-9);
         EXPECT_TRUE(target.VerifyMesh(false, 0, false));
         const std::vector<bsm_pos> imprinted = {{0.5, 0.5, 0}, {3.2, 0.7, 0}, {1.1, 3.4, 0}, {0.5, 0.5, 0}};
         bsm_polygon along;

@@ -6,7 +6,7 @@
 //
 // FacetKernelBody facets one kernel body into a list: flat triangles (mode 0)
 // or second-order ones (mode 4, whose edge midpoints are the chord midpoints
-// moved onto the face). FaceList owns kernel face handles and gives them back.
+// moved onto the face). OwnedKernelFaces owns kernel face handles and gives them back.
 #include <map>
 #include <memory>
 #include <vector>
@@ -85,11 +85,11 @@ bool ConformingKernelTriangles(INativeKernel& kernel, const std::vector<IBody*>&
 std::unique_ptr<CTriangle> ReversedTriangle(const CTriangle& t);
 
 // Kernel face handles owned by the list; each is given back on destruction.
-class FaceList {
+class OwnedKernelFaces {
 public:
-    FaceList() = default;
-    FaceList(const FaceList&) = delete;
-    FaceList& operator=(const FaceList&) = delete;
-    ~FaceList();
+    OwnedKernelFaces() = default;
+    OwnedKernelFaces(const OwnedKernelFaces&) = delete;
+    OwnedKernelFaces& operator=(const OwnedKernelFaces&) = delete;
+    ~OwnedKernelFaces();
     std::vector<IEditableFace*> faces;
 };

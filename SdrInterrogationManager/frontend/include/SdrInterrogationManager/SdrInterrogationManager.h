@@ -78,7 +78,7 @@ public:
                            const CPos3D* midpoints);
     bool SdrIssueFace(SdrModel* target, const std::vector<SdrFacetDescription>& descriptions);
     bool VerifyBodyMeshes(const std::vector<IBody*>& bodies);
-    bool BuildFaceList(const std::vector<IBody*>& bodies, FaceList& faces);
+    bool BuildFaceList(const std::vector<IBody*>& bodies, OwnedKernelFaces& faces);
     bool LogHighIds(const std::vector<IBody*>& bodies, int& highBodyId, int& highFaceId);
 
     // ---- All bodies at once from the kernel's conforming triangulation ----

@@ -1,0 +1,30 @@
+#pragma once
+// Page memory: large blocks for the arenas of the mesh containers (the
+// small-object pool's slabs, the octree's node and item arenas).
+//
+// A block of kHugePageSize bytes is aligned to that size, so that with the
+// huge-page hint the system can back it with one huge page of the processor:
+// a container that fills many such blocks pays one page fault per 2 MiB
+// instead of one per 4 KiB. The hint is only a hint: without huge pages
+// (switched off, or none free) the block works as ordinary memory.
+#include <cstddef>
+#include <memory>
+
+namespace page_memory {
+
+inline constexpr std::size_t kHugePageSize = std::size_t(1) << 21;
+
+// `bytes` (not zero) of memory aligned to `align` (a power of two, at least
+// 16). With `hugePages` the whole block is hinted for huge pages (an aligned
+// block of a multiple of kHugePageSize is backed wholly). Never null (throws
+// std::bad_alloc).
+void* Allocate(std::size_t bytes, std::size_t align, bool hugePages);
+// Gives back a block from Allocate (null is ignored).
+void Free(void* block) noexcept;
+
+struct Deleter {
+    void operator()(void* block) const noexcept { Free(block); }
+};
+using Block = std::unique_ptr<std::byte[], Deleter>;
+
+} // namespace page_memory
