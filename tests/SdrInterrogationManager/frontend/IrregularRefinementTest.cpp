@@ -128,7 +128,7 @@ protected:
         front.refineIrregularBodyMesh = refine;
         settings.modelLevel.AR = ar;
         for (const BodyPtr& b : bodies) {
-            FaceList faces;
+            OwnedKernelFaces faces;
             b->GetFaces(faces.faces);
             for (IEditableFace* f : faces.faces)
                 settings.entities[f->GetID()] = FaceterSettings{ar, -1, -1, f->GetID()};
