@@ -97,6 +97,22 @@ bool SdrInterrogationManager::CollectBodyTriangles(SdrBody* modelBody, IBody*, c
 
 bool SdrInterrogationManager::CollectTriangle(const CTriangle& t, int faceId)
 {
+    const CPos3D corners[3] = {t.GetCorner(0), t.GetCorner(1), t.GetCorner(2)};
+    if (FacetingMode() == kSecondOrderFaceting) {
+        const auto* so = dynamic_cast<const CSOTriangle*>(&t);
+        if (!so)
+            return true;
+        const CPos3D mids[3] = {so->GetSecondOrderMidPtOfEdge(0), so->GetSecondOrderMidPtOfEdge(1),
+                                so->GetSecondOrderMidPtOfEdge(2)};
+        return CollectCorners(corners, mids, faceId);
+    }
+    if (!dynamic_cast<const CFlatTriangle*>(&t))
+        return true;
+    return CollectCorners(corners, nullptr, faceId);
+}
+
+bool SdrInterrogationManager::CollectCorners(const CPos3D (&corners)[3], const CPos3D* midpoints, int faceId)
+{
     SdrFace* face = model->FindFace(faceId);
     if (!face)
         ThrowMeshTextAt("Faces must be available now.", __LINE__, "SdrInterrogationManager");
@@ -105,8 +121,7 @@ bool SdrInterrogationManager::CollectTriangle(const CTriangle& t, int faceId)
         ThrowMeshTextAt("body cant be null here", __LINE__, "SdrInterrogationManager");
     SdrVertex* v[3];
     for (int i = 0; i < 3; ++i) {
-        const CPos3D p = t.GetCorner(i);
-        v[i] = SdrModelMaker::GetBodyVertex(p.x(), p.y(), p.z(), body, false);
+        v[i] = SdrModelMaker::GetBodyVertex(corners[i].x(), corners[i].y(), corners[i].z(), body, false);
         if (!v[i])
             return false;
     }
@@ -123,24 +138,11 @@ bool SdrInterrogationManager::CollectTriangle(const CTriangle& t, int faceId)
         }
         return true;
     }
-    if (FacetingMode() == kSecondOrderFaceting) {
-        const auto* so = dynamic_cast<const CSOTriangle*>(&t);
-        if (!so)
-            return true;
-        const CPos3D mids[3] = {so->GetSecondOrderMidPtOfEdge(0), so->GetSecondOrderMidPtOfEdge(1),
-                                so->GetSecondOrderMidPtOfEdge(2)};
-        if (!IssueFaceTriangle(v[0], v[1], v[2], face, body, mids)) {
-            TavDebug(L"SdrIM", 2, L"      Error createing new SO tri [%d %d %d] on body %d\n", v[0]->id, v[1]->id,
-                     v[2]->id, body->GetId());
-            return false;
-        }
-        return true;
-    }
-    if (!dynamic_cast<const CFlatTriangle*>(&t))
-        return true;
-    if (!IssueFaceTriangle(v[0], v[1], v[2], face, body, nullptr)) {
-        TavDebug(L"SdrIM", 2, L"      Error createing new FLAT tri [%d %d %d] on body %d\n", v[0]->id, v[1]->id,
-                 v[2]->id, body->GetId());
+    if (!IssueFaceTriangle(v[0], v[1], v[2], face, body, midpoints)) {
+        TavDebug(L"SdrIM", 2,
+                 midpoints ? L"      Error createing new SO tri [%d %d %d] on body %d\n"
+                           : L"      Error createing new FLAT tri [%d %d %d] on body %d\n",
+                 v[0]->id, v[1]->id, v[2]->id, body->GetId());
         return false;
     }
     return true;

@@ -104,7 +104,7 @@ bool SdrInterrogationManager::MeshIrregularBodies(const TriangleList& triangles)
         for (int faceId : ids->second) {
             // A face on the far side of the triangle takes it with its corners reversed.
             if (faceId < 0)
-                CollectTriangle(*ReversedTriangle(*t), std::abs(faceId));
+                CollectTriangle(*ReversedTriangle(*t), SdrUnsignedFaceId(faceId));
             else
                 CollectTriangle(*t, faceId);
         }
@@ -138,10 +138,3 @@ int SdrInterrogationManager::OrientIrregularBodies(bool count)
     return unioned;
 }
 
-bool SdrInterrogationManager::RefineTempIrregularBodyMesh(const TriangleList&)
-{
-    // The refinement of the union's triangles in a temporary mesh is not
-    // available: the caller meshes the bodies with the kernel's triangles.
-    TavDebug(L"SdrIM", 2, L"CTIRBFM:: refinement of the irregular body mesh is not available\n");
-    return false;
-}

@@ -64,27 +64,31 @@ bool Triangulate(const std::vector<CBrixelBody*>& bodies, double surfaceToleranc
         parts.push_back(std::move(part));
     }
 
+    // The general fuse wants two arguments at least; a body alone has nothing
+    // to be split against and is meshed as it stands.
+    const bool alone = parts.size() == 1;
     BOPAlgo_Builder fuse;
-    for (const Participant& part : parts)
-        fuse.AddArgument(part.copy);
-    fuse.SetRunParallel(Standard_False);
-    fuse.Perform();
-    if (fuse.HasErrors())
-        return false;
-    const TopoDS_Shape& split = fuse.Shape();
+    if (!alone) {
+        for (const Participant& part : parts)
+            fuse.AddArgument(part.copy);
+        fuse.SetRunParallel(Standard_False);
+        fuse.Perform();
+        if (fuse.HasErrors())
+            return false;
+    }
+    const TopoDS_Shape& split = alone ? parts.front().copy : fuse.Shape();
 
     TopTools_IndexedMapOfShape pieces;
     TopExp::MapShapes(split, TopAbs_FACE, pieces);
     for (const Participant& part : parts) {
         for (const auto& [face, id] : part.faces) {
             TopTools_ListOfShape images;
-            if (fuse.IsDeleted(face))
+            if (!alone && fuse.IsDeleted(face))
                 continue;
-            const TopTools_ListOfShape& modified = fuse.Modified(face);
-            if (modified.IsEmpty())
+            if (alone || fuse.Modified(face).IsEmpty())
                 images.Append(face);
             else
-                images = modified;
+                images = fuse.Modified(face);
             for (const TopoDS_Shape& image : images) {
                 const int index = pieces.FindIndex(image);
                 if (index == 0 || image.ShapeType() != TopAbs_FACE)

@@ -18,59 +18,13 @@ namespace {
 
 using meshtest::ScopedEnv;
 using stitchtest::BodyPtr;
+using stitchtest::BodyVolumeInModel;
+using stitchtest::EveryBodyClosed;
+using stitchtest::Intersections;
 using stitchtest::Kernel;
 using stitchtest::LogCapture;
 using stitchtest::Raw;
 using stitchtest::Scratch;
-
-// The intersections left in the model mesh: vertices in triangles, crossing
-// edges, edges through triangles (with MinD).
-int Intersections(SdrModel* model)
-{
-    SdrStack<SdrPieRecord> pie;
-    SdrStack<SdrEeiRecord> eei;
-    SdrStack<SdrTeiRecord> tei;
-    return model->GetMesh()->CountIntersections(pie, eei, tei, model->GetMinDSqr(), model->GetMinDSqr());
-}
-
-// The volume enclosed by the model triangles that the body's faces use.
-double BodyVolumeInModel(SdrModel* model, SdrBody* body)
-{
-    double v = 0.0;
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
-        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
-            if (!c->mFace || c->mFace->GetBody() != body)
-                continue;
-            const double sign = c->mSense == 0 ? 1.0 : -1.0;
-            for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
-                const bsm_pos& a = *t->GetVertex(0);
-                const bsm_pos& b = *t->GetVertex(1);
-                const bsm_pos& d = *t->GetVertex(2);
-                v += sign * (a.x() * (b.y() * d.z() - b.z() * d.y()) - a.y() * (b.x() * d.z() - b.z() * d.x()) +
-                             a.z() * (b.x() * d.y() - b.y() * d.x())) /
-                     6.0;
-            }
-        }
-    return v;
-}
-
-// Every model edge is used by the triangles of each body in pairs: each
-// body's surface is closed in the model mesh.
-bool EveryBodyClosed(SdrModel* model)
-{
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
-        std::map<SdrBody*, int> uses;
-        for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
-            for (SdrCofacet* c = t->GetFacet()->FirstCofacet(); c; c = t->GetFacet()->NextCofacet(c))
-                ++uses[c->mFace->GetBody()];
-        for (auto [body, n] : uses)
-            if (n != 2)
-                return false;
-    }
-    return true;
-}
 
 class Stitch : public stitchtest::FrontEndTest {
 protected:
@@ -128,19 +82,13 @@ TEST_P(StitchDesign, TouchingBoxesShareTheirCommonFaceOnce)
         // Meshed together, each triangle of the small box's contact face has
         // a twin in the big box's mesh on the same model vertices, and the
         // big box's side is meshed around the contact.
-        auto globals = [](SdrTriangle* t) {
-            std::set<SdrVertex*> g;
-            for (int i = 0; i < 3; ++i)
-                g.insert(t->GetVertex(i)->mLink ? t->GetVertex(i)->mLink->mTarget : nullptr);
-            return g;
-        };
         std::set<std::set<SdrVertex*>> bigSide;
         for (SdrTriangle* t : TrianglesInPlaneX(model->FindBody(1), 1.0))
-            bigSide.insert(globals(t));
+            bigSide.insert(stitchtest::ModelVerticesOf(t));
         const std::vector<SdrTriangle*> contact = TrianglesInPlaneX(model->FindBody(2), 1.0);
         EXPECT_GE(contact.size(), 2u);
         for (SdrTriangle* t : contact)
-            EXPECT_TRUE(bigSide.count(globals(t)));
+            EXPECT_TRUE(bigSide.count(stitchtest::ModelVerticesOf(t)));
         EXPECT_GT(TrianglesInPlaneX(model->FindBody(1), 1.0).size(), contact.size() + 2);
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
             EXPECT_TRUE(b->BodyMeshIsOK(false, true, 0, false));

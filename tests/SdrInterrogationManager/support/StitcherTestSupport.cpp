@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -128,6 +129,58 @@ std::vector<IBody*> Raw(const std::vector<BodyPtr>& bodies)
     for (const auto& b : bodies)
         raw.push_back(b.get());
     return raw;
+}
+
+int Intersections(SdrModel* model)
+{
+    SdrStack<SdrPieRecord> pie;
+    SdrStack<SdrEeiRecord> eei;
+    SdrStack<SdrTeiRecord> tei;
+    return model->GetMesh()->CountIntersections(pie, eei, tei, model->GetMinDSqr(), model->GetMinDSqr());
+}
+
+double BodyVolumeInModel(SdrModel* model, SdrBody* body)
+{
+    double v = 0.0;
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
+        for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c)) {
+            if (!c->mFace || c->mFace->GetBody() != body)
+                continue;
+            const double sign = c->mSense == 0 ? 1.0 : -1.0;
+            for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
+                const bsm_pos& a = *t->GetVertex(0);
+                const bsm_pos& b = *t->GetVertex(1);
+                const bsm_pos& d = *t->GetVertex(2);
+                v += sign * (a.x() * (b.y() * d.z() - b.z() * d.y()) - a.y() * (b.x() * d.z() - b.z() * d.x()) +
+                             a.z() * (b.x() * d.y() - b.y() * d.x())) /
+                     6.0;
+            }
+        }
+    return v;
+}
+
+std::set<SdrVertex*> ModelVerticesOf(SdrTriangle* t)
+{
+    std::set<SdrVertex*> g;
+    for (int i = 0; i < 3; ++i)
+        g.insert(t->GetVertex(i)->mLink ? t->GetVertex(i)->mLink->mTarget : nullptr);
+    return g;
+}
+
+bool EveryBodyClosed(SdrModel* model)
+{
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        std::map<SdrBody*, int> uses;
+        for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+            for (SdrCofacet* c = t->GetFacet()->FirstCofacet(); c; c = t->GetFacet()->NextCofacet(c))
+                ++uses[c->mFace->GetBody()];
+        for (auto [body, n] : uses)
+            if (n != 2)
+                return false;
+    }
+    return true;
 }
 
 } // namespace stitchtest

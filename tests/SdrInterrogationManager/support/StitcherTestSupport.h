@@ -6,6 +6,7 @@
 // - Kernel: the kernel library loaded by name, a kernel object per test, and
 //   bodies with consecutive ids.
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,17 @@ inline void StampIds(IBody* body, int bodyId, int firstId)
     body->SetID(bodyId);
 }
 std::vector<IBody*> Raw(const std::vector<BodyPtr>& bodies);
+
+// The intersections left in the model mesh: vertices in triangles, crossing
+// edges, edges through triangles (with MinD).
+int Intersections(SdrModel* model);
+// The volume enclosed by the model triangles that the body's faces use.
+double BodyVolumeInModel(SdrModel* model, SdrBody* body);
+// The model vertices a body triangle's vertices are linked to.
+std::set<SdrVertex*> ModelVerticesOf(SdrTriangle* t);
+// Every model edge is used by the triangles of each body in pairs: each
+// body's surface is closed in the model mesh.
+bool EveryBodyClosed(SdrModel* model);
 
 // A front end on a kernel with an empty settings table, its model working in
 // the test's scratch folder.

@@ -330,4 +330,12 @@ TEST_F(BodyFacetTest, ConformingTriangulationOfCrossingBodies)
     ConformingTriangulation none;
     EXPECT_TRUE(kernel->GetConformingTriangulation({}, 0, 0, 1, none));
     EXPECT_TRUE(none.triangles.empty());
+
+    // A body alone has nothing to be cut against: its own faces, closed.
+    ConformingTriangulation alone;
+    ASSERT_TRUE(kernel->GetConformingTriangulation({rod.get()}, 0.005, 10, 1, alone));
+    const auto aloneTriangles = BodyTriangles(alone, FaceIDSet(rod.get()));
+    EXPECT_EQ(alone.faceIdsOfKey.size(), 3u);
+    EXPECT_TRUE(ClosedAndOriented(aloneTriangles));
+    EXPECT_NEAR(EnclosedVolume(aloneTriangles), kPi * 0.25 * 3, 0.02);
 }

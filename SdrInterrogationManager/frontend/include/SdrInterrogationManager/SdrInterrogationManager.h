@@ -23,6 +23,7 @@
 // settings table are borrowed; the model is owned.
 #include <array>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,50 @@ public:
     // left out and the model does not ignore irregular-union errors.
     bool DefineBodiesByIrregularUnion(const std::vector<IBody*>& bodies);
     bool MeshIrregularBodies(const TriangleList& triangles);
-    // Not available: answers false, and the caller meshes without refinement.
+    // The union's triangles improved before they reach the body meshes: all
+    // of them go into one temporary mesh (one facet per key, so that a facet
+    // is a piece of surface bounded by face edges and body contacts); its
+    // free edges are swapped for quality, slivers below 1 degree are broken
+    // (leaving the background body's facet alone), then each facet is refined
+    // until its triangles meet the smallest aspect-ratio limit of its faces;
+    // the result is distributed to the body meshes as MeshIrregularBodies
+    // does. Refinement only splits triangles and swaps the diagonals of
+    // planar pairs, so the surface stays the same and every shared triangle
+    // stays shared. False when a triangle cannot be issued into the mesh or
+    // distributed; a triangle repeated in the kernel's list throws the text
+    // "tri cannot preexist".
     bool RefineTempIrregularBodyMesh(const TriangleList& triangles);
+    // One kernel triangle into the temporary mesh on the facet of its key.
+    // False (nothing issued) for a triangle with two corners on one point or
+    // one the mesh refuses; a triangle of the other faceting mode is skipped.
+    bool IssueTriangleIntoTempMesh(const CTriangle& triangle, int key, SdrMesh* tempMesh);
+    // Every triangle of the temporary mesh into the body mesh of each face of
+    // its facet's key (reversed for a face stored negated), then the bodies
+    // turned outward; false at the first triangle that fails.
+    bool SetBodyTriangleNodeOrder(SdrMesh* tempMesh);
+    // The mesh triangle (its stored edge midpoints in second-order mode) into
+    // the body mesh of the face; a negated face id takes it reversed. A
+    // triangle with an edge shorter than MinD is left out (true).
+    bool CollectMeshTriangle(SdrTriangle* triangle, int faceId);
+    // Refines every facet whose target aspect ratio is positive. Answers 1.
+    int RefineFacetsForAspectRatio(SdrMesh* tempMesh, const FaceterSettingsTable* table, SdrModel* target);
+    // The smallest aspect ratio >= 0 set for a face of the key; -1 when none.
+    double TargetAspectRatio(int key, const FaceterSettingsTable* table, SdrModel* target) const;
+    // Breaks the bad triangles of the facet (CollectBadAspectRatioTriangles
+    // with the smallest angle atan(1 / (2 x target)), at most 15 degrees) in
+    // passes until none is left, a pass changes nothing, 5000 passes ran or
+    // the mesh holds more triangles than the size limit (0 or less: the
+    // AspectRatioSizeLimit of the mesh as it is).
+    bool RefineFacetForAspectRatio(SdrMesh* tempMesh, SdrFacet* facet, double targetAR, bool verbose,
+                                   int sizeLimit = -1);
+    // Appends a copy of each triangle of the facet whose smallest angle is
+    // below the limit (cos2Limit its squared cosine) and that refinement may
+    // break: not framed by fixed edges (preserved, not shared by exactly two
+    // triangles, or between facets) on its longest and middle edge or on its
+    // longest and shortest edge, and with an altitude on its longest edge
+    // above altitudeFactor x the surface-mesh MinD (taken at the first call).
+    bool CollectBadAspectRatioTriangles(SdrFacet* facet, std::vector<std::unique_ptr<bsm_triangle>>& out,
+                                        double cos2Limit, double altitudeFactor, bool verbose);
     // Turns every body not in bodiesToFacet outward by its volume sign (sheets
     // stay); answers how many bodies that were, when asked to count.
     int OrientIrregularBodies(bool count);
@@ -167,6 +210,9 @@ public:
     double protectND = -1.0;
 
 private:
+    // A triangle by its corners (with the midpoints of the edges opposite
+    // each corner, or none) into the body mesh of the face.
+    bool CollectCorners(const CPos3D (&corners)[3], const CPos3D* midpoints, int faceId);
     int FacetingMode() const { return secondOrderFaceting ? kSecondOrderFaceting : kFlatFaceting; }
 };
 
@@ -203,6 +249,13 @@ void SdrPrintModelMeshEdgeOctree(SdrModel* model);
 void SdrPrintBodyMeshEdgeOctree(SdrBody* body);
 // The model mesh's dump, then every body mesh's; answers 1.
 int SdrPrintEdgeOctreeStatistics(SdrModel* model);
+
+// The most triangles the aspect-ratio refinement lets a mesh of that many
+// triangles grow to: 50 times as many, at least 20000.
+int AspectRatioSizeLimit(int triangles);
+// The absolute value of a signed face id of the model's id map; the id that
+// has none (the lowest int) throws the text "regfid < 0".
+int SdrUnsignedFaceId(int faceId);
 
 // The edge-id counter and the cached switch of the model-edge following.
 void SdrResetEdgeFollowingState();

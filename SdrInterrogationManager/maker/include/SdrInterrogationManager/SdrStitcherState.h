@@ -53,8 +53,10 @@ struct SdrStitcherState {
     int irregularUnionMark = 0;
     // Calls of the body-mesh listing ("CC" in its log line).
     int printBodyMeshesCalls = 0;
-    // Altitude threshold of the aspect-ratio refinement, fixed at first use.
+    // Altitude threshold of the aspect-ratio refinement, fixed at first use,
+    // and the calls of its bad-triangle collection ("CBART" log lines).
     double aspectRatioAltitudeThreshold = -1.0;
+    int badAspectRatioCollections = 0;
     // The global edges (their ends, held) and the body triangles that the
     // stitcher's listeners recorded since a step last emptied the lists.
     std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>> changedEdges;
