@@ -2,6 +2,7 @@
 // master/slave segment pairs and the true-midpoint map in step.
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -213,6 +214,15 @@ master_slave_pair* bsm_mesh::FindMasterSlavePair(const bsm_point* a, const bsm_p
     return master_slave_pairs.Find(&probe);
 }
 
+bool bsm_mesh::AddMasterSlavePair(const bsm_lineseg& first, const bsm_lineseg& second, int kind)
+{
+    auto pair = std::make_unique<master_slave_pair>(&first, &second, kind);
+    if (!master_slave_pairs.Insert(pair.get()))
+        return false;
+    pair.release();
+    return true;
+}
+
 namespace {
 // The fraction of a along m (x when m spans more than MinD in x, else y), put on r.
 bsm_pos ProportionalImage(const bsm_pos& a, const bsm_lineseg* m, const bsm_lineseg* r)
@@ -285,10 +295,10 @@ bsm_point* bsm_mesh::InsertPointOnLineSeg(const bsm_pos& p, bsm_lineseg* seg, bo
     delete pair;
     delete reverse;
     bsm_lineseg p1a(p1, a), q1b(q1, b), ap2(a, p2), bq2(b, q2);
-    master_slave_pairs.Insert(new master_slave_pair(&p1a, &q1b, 2));
-    master_slave_pairs.Insert(new master_slave_pair(&q1b, &p1a, 2));
-    master_slave_pairs.Insert(new master_slave_pair(&ap2, &bq2, 2));
-    master_slave_pairs.Insert(new master_slave_pair(&bq2, &ap2, 2));
+    AddMasterSlavePair(p1a, q1b, 2);
+    AddMasterSlavePair(q1b, p1a, 2);
+    AddMasterSlavePair(ap2, bq2, 2);
+    AddMasterSlavePair(bq2, ap2, 2);
     return a;
 }
 

@@ -181,8 +181,8 @@ bool InsertMatchingPoints(bsm_mesh* mesh, const bsm_lineseg& master, const bsm_l
     }
     for (size_t k = 1; k < onMaster.size(); ++k) {
         bsm_lineseg m(onMaster[k - 1], onMaster[k]), r(onSlave[k - 1], onSlave[k]);
-        mesh->master_slave_pairs.Insert(new master_slave_pair(&m, &r, 0));
-        mesh->master_slave_pairs.Insert(new master_slave_pair(&r, &m, 1));
+        mesh->AddMasterSlavePair(m, r, 0);
+        mesh->AddMasterSlavePair(r, m, 1);
     }
     return true;
 }

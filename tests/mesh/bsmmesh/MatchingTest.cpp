@@ -97,6 +97,24 @@ TEST_F(Matching, AMatchThatCannotBeMadeIsAnError)
     EXPECT_EQ(mesh->error_list.back()->code, 1143);
 }
 
+TEST_F(Matching, APairJoiningPointsAlreadyPairedIsKeptOnce)
+{
+    // A slave that is its master reversed: each piece's reverse pair joins
+    // the same points as the pair itself, so it is refused and nothing of it
+    // is kept (the leak checker sees any record left behind).
+    mesh->ApplyMatchingBoundaryFile(1.0, Base("B_DATA MasterSlavePairs 1\n"
+                                              "B_MSTSLV B_MASTER 7 0 0 2 0 x B_SLAVE 7 2 0 0 0 y z\n"));
+    mesh->master_slave_pairs.Clear(true);
+    bsm_lineseg forward(PointAt(*mesh, {0, 0, 0}), PointAt(*mesh, {1, 0, 0}));
+    bsm_lineseg backward(PointAt(*mesh, {1, 0, 0}), PointAt(*mesh, {0, 0, 0}));
+    EXPECT_TRUE(mesh->AddMasterSlavePair(forward, backward, 0));
+    EXPECT_FALSE(mesh->AddMasterSlavePair(backward, forward, 1));
+    EXPECT_EQ(mesh->master_slave_pairs.Count(), 1);
+    master_slave_pair* pair = mesh->FindMasterSlavePair(PointAt(*mesh, {1, 0, 0}), PointAt(*mesh, {0, 0, 0}));
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(pair->kind, 0);
+}
+
 TEST_F(Matching, SegmentsAlongYUseTheYFraction)
 {
     // The left side of the first cell against the right side of the second.

@@ -523,6 +523,10 @@ public:
     // ---- Master/slave segment pairs ----
     // The pair whose first segment joins a and b, or null.
     master_slave_pair* FindMasterSlavePair(const bsm_point* a, const bsm_point* b) const;
+    // Keeps a new pair of copies of first and second; answers false, keeping
+    // nothing, when a pair whose first segment joins the same points is kept
+    // already.
+    bool AddMasterSlavePair(const bsm_lineseg& first, const bsm_lineseg& second, int kind);
     bool HasMatchingPoint(const bsm_pos& a, const bsm_lineseg* m, bsm_pos& image, const bsm_lineseg* r,
                           bool proportionalCheck);
     // ---- Refinement points ----
