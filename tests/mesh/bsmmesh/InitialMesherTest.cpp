@@ -28,6 +28,7 @@ struct Case {
     const char* name;
     std::vector<Loop> loops;
     double area; // of the meshed region
+    size_t facets; // regions the polygons' edges cut the mesh into
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -104,19 +105,51 @@ std::vector<Case> Cases()
     double combArea = 15 * 1 + 8 * 1 * 4;
     Loop sliver = {{0, 0, 0}, {100, 0, 0}, {100, 1e-3, 0}};
     return {
-        {"Square", {Rect(0, 0, 1, 1)}, 1.0},
-        {"Clockwise square", {Reversed(Rect(0, 0, 1, 1))}, 1.0},
-        {"L shape", {lshape}, 3.0},
-        {"Comb", {comb}, combArea},
+        {"Square", {Rect(0, 0, 1, 1)}, 1.0, 1},
+        {"Clockwise square", {Reversed(Rect(0, 0, 1, 1))}, 1.0, 1},
+        {"L shape", {lshape}, 3.0, 1},
+        {"Comb", {comb}, combArea, 1},
         // A hole stays meshed as a facet of its own.
-        {"Octagon with a hole", {Circle(0, 0, 1, 8), Reversed(Circle(0, 0, 0.3, 6))}, 2 * std::sqrt(2.0)},
-        {"Two squares apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, 2.0},
-        {"Squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, 2.0},
-        {"Squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, 2.0},
-        {"Square inside a square", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16.0},
-        {"Sliver", {sliver}, 0.05},
-        {"Circle of 2000 points", {Circle(5, -3, 2, 2000)}, 2000 * 0.5 * 4 * std::sin(2 * M_PI / 2000)},
+        {"Octagon with a hole", {Circle(0, 0, 1, 8), Reversed(Circle(0, 0, 0.3, 6))}, 2 * std::sqrt(2.0), 2},
+        {"Two squares apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, 2.0, 2},
+        {"Squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, 2.0, 2},
+        {"Squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, 2.0, 2},
+        {"Square inside a square", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16.0, 2},
+        {"Sliver", {sliver}, 0.05, 1},
+        {"Circle of 2000 points", {Circle(5, -3, 2, 2000)}, 2000 * 0.5 * 4 * std::sin(2 * M_PI / 2000), 1},
     };
+}
+
+// Each facet is one region: its elements joined through edges that are not
+// preserved, all within its box; every element lies on a facet.
+void ExpectFacetsAreRegions(bsm_mesh& mesh, size_t facets)
+{
+    EXPECT_EQ(mesh.facet_list.size(), facets);
+    size_t elements = 0;
+    for (const auto& f : mesh.facet_list) {
+        ASSERT_GT(f->NumElements(), 0);
+        elements += static_cast<size_t>(f->NumElements());
+        mesh.NewVisitStamp();
+        std::vector<bsm_element*> flood{f->FirstElement()};
+        mesh.MarkVisited(flood[0]);
+        for (size_t i = 0; i < flood.size(); ++i)
+            for (int k = 0; k < flood[i]->NumLineSegs(); ++k) {
+                bsm_lineseg* s = flood[i]->GetLineSeg(static_cast<unsigned>(k));
+                bsm_element* o = s ? s->OtherElement(flood[i]) : nullptr;
+                if (o && !s->IsPreserved() && !mesh.IsVisited(o)) {
+                    EXPECT_EQ(o->facet, f.get()) << "a free edge between two facets";
+                    mesh.MarkVisited(o);
+                    flood.push_back(o);
+                }
+            }
+        EXPECT_EQ(flood.size(), static_cast<size_t>(f->NumElements())) << "facet " << f->id << " is not one region";
+        for (const auto& e : f->elements) {
+            EXPECT_EQ(e->facet, f.get());
+            for (int k = 0; k < e->NumPoints(); ++k)
+                EXPECT_TRUE(f->BoxContains(*e->GetPoint(static_cast<unsigned>(k))));
+        }
+    }
+    EXPECT_EQ(elements, mesh.element_list.size());
 }
 
 class InitialMesherCases : public testing::TestWithParam<Case> {};
@@ -130,8 +163,8 @@ TEST_P(InitialMesherCases, MeshesThePolygonsSoundly)
         ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
     ASSERT_TRUE(im.MakeInitialMesh(false, true));
     EXPECT_TRUE(im.IsMeshMade());
-    EXPECT_GE(mesh.facet_list.size(), 1u);
     ExpectSoundMesh(mesh, im, c.loops, c.area);
+    ExpectFacetsAreRegions(mesh, c.facets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polygons, InitialMesherCases, testing::ValuesIn(Cases()),
@@ -240,6 +273,7 @@ struct BulkCase {
     std::vector<bsm_pos> via;
     double area;
     bool generalPosition; // no four points on a circle: one Delaunay triangulation
+    size_t facets;
 };
 
 // Inserting the points at once and one by one gives the same mesh where the
@@ -263,11 +297,11 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
     }
     auto circleArea = [](double r, int n) { return n * 0.5 * r * r * std::sin(2 * M_PI / n); };
     const std::vector<BulkCase> cases = {
-        {"random points", {Rect(0, 0, 1, 1)}, random, 1.0, true},
+        {"random points", {Rect(0, 0, 1, 1)}, random, 1.0, true, 1},
         {"circle with holes", {Circle(0, 0, 10, 3000), Reversed(Circle(-4, 0, 1, 100)), Reversed(Circle(4, 1, 2, 200))},
-         {}, circleArea(10, 3000), false}, // the holes stay meshed as facets of their own
-        {"grid", {Rect(0, 0, 1, 1)}, grid, 1.0, false},
-        {"close pairs", {Rect(0, 0, 1, 1)}, close, 1.0, false},
+         {}, circleArea(10, 3000), false, 3}, // the holes stay meshed as facets of their own
+        {"grid", {Rect(0, 0, 1, 1)}, grid, 1.0, false, 1},
+        {"close pairs", {Rect(0, 0, 1, 1)}, close, 1.0, false, 1},
     };
     for (const BulkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +317,7 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
                 im.AddViaPoint(p);
             ASSERT_TRUE(im.MakeInitialMesh(false, true)) << (bulk ? "at once" : "one by one");
             ExpectSoundMesh(mesh, im, c.loops, c.area);
+            ExpectFacetsAreRegions(mesh, c.facets);
             sets.push_back(TriangleSet(mesh));
             points.push_back(mesh.point_list.size());
         }
