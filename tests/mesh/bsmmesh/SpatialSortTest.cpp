@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bsmmesh/bsm_spatial_sort.h"
@@ -29,7 +30,9 @@ TEST(SpatialSort, OrderFollowsAContinuousCurveOverTheBox)
     std::vector<size_t> order = bsm::SpatialOrder(grid);
     ASSERT_EQ(order.size(), grid.size());
     order.erase(std::find(order.begin(), order.end(), grid.size() - 1));
-    auto cell = [&](size_t i) { return std::pair<int, int>(grid[i].x() / 1024, grid[i].y() / 1024); };
+    auto cell = [&](size_t i) {
+        return std::make_pair(static_cast<int>(grid[i].x() / 1024), static_cast<int>(grid[i].y() / 1024));
+    };
     EXPECT_EQ(cell(order.front()), std::make_pair(0, 0));
     EXPECT_EQ(cell(order.back()), std::make_pair(63, 0));
     for (size_t k = 1; k < order.size(); ++k) {
