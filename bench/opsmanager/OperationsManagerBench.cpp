@@ -19,8 +19,9 @@
 // the ratio of two separate runs, and neither side works in memory the
 // other left behind. Their
 // counters: kernel_ms and manager_ms (medians), ratio (median of the
-// pairs), own_ms_per_hole (median of (manager - kernel) / N: what the
-// geometry core adds per hole, one box and one subtract operation).
+// pairs; ratio_min and ratio_max their spread), own_ms_per_hole (median
+// of (manager - kernel) / N: what the geometry core adds per hole, one box
+// and one subtract operation).
 //
 // The timed work of each side is a function of its own (KernelPlate,
 // Model::Build, Model::SetThickness), never inlined, so that a profiler can
@@ -387,6 +388,10 @@ void Pairs(benchmark::State& state, bool regenerate)
     state.counters["kernel_ms"] = Median(kernelMs);
     state.counters["manager_ms"] = Median(managerMs);
     state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["own_ms_per_hole"] = Median(ownPerHole);
 }
 
