@@ -325,13 +325,24 @@ bool bsm_initial_mesher::PreprocessPointList()
 bool bsm_initial_mesher::InsertViaPoint(const bsm_pos& v)
 {
     bsm_element* e = m_mesh->LocateForRefinement(v, nullptr, NearElement());
-    bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, nullptr) : nullptr;
-    if (!q) {
-        TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
-        return false;
+    std::vector<bsm_element*> refused;
+    bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, &refused) : nullptr;
+    if (q) {
+        m_lastInserted = q;
+        return true;
     }
-    m_lastInserted = q;
-    return true;
+    // A via point a few MinD from a point already in can lie where splitting
+    // its triangle or edge would leave a node within MinD of a new edge (a
+    // sliver the insertion refuses). Like a polygon point, it then waits with
+    // the triangles in its way and is tried again once they are broken (the
+    // deferred passes after the polygon points).
+    if (!refused.empty()) {
+        bsm::refptr<bsm_point> later(new bsm_point(v));
+        if (DeferPointWithTriangles(later.get(), refused))
+            return true;
+    }
+    TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
+    return false;
 }
 
 bool bsm_initial_mesher::CanInsertInBulk() const
@@ -469,8 +480,10 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 retry.push_back(q);
                 continue;
             }
-            // A sliver the flips could not remove: the flat build is given up.
-            if (pass == 2 && !delaunay.IsDelaunayAround(v))
+            // A sliver the flips could not remove, or one they kept because
+            // it is Delaunay (a node within MinD of an edge of the next
+            // triangle, which the mesh refuses): the flat build is given up.
+            if (pass == 2 && (!delaunay.IsDelaunayAround(v) || !delaunay.IsFreeOfSliversAround(v)))
                 ++left;
             nodes.push_back(q);
             last = q;

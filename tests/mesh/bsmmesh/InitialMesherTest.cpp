@@ -14,6 +14,7 @@
 
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_object_pool.h"
 #include "MesherSupport.h"
@@ -41,6 +42,19 @@ double InCircle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_
                  (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
     double scale = std::pow(std::max({std::hypot(adx, ady), std::hypot(bdx, bdy), std::hypot(cdx, cdy)}), 4);
     return scale > 0 ? det / scale : 0.0;
+}
+
+// The smallest angle of the triangle a b c in the x-y plane, in radians.
+double SmallestAngle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+{
+    const bsm_pos* p[3] = {&a, &b, &c};
+    double smallest = M_PI;
+    for (int i = 0; i < 3; ++i) {
+        const bsm_pos &o = *p[i], &u = *p[(i + 1) % 3], &v = *p[(i + 2) % 3];
+        double ux = u.x() - o.x(), uy = u.y() - o.y(), vx = v.x() - o.x(), vy = v.y() - o.y();
+        smallest = std::min(smallest, std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy));
+    }
+    return smallest;
 }
 
 void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<Loop>& loops, double area)
@@ -72,7 +86,11 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
         }
 
     // Constrained Delaunay: no free edge has a neighbour's far corner inside
-    // the circle of the triangle on its other side.
+    // the circle of the triangle on its other side. The mesh swaps by the
+    // smallest angle, compared as squared cosines within the zero tolerance,
+    // which cannot order angles below about 1e-6 radians (a pair of points a
+    // few MinD apart makes them): quads with such an angle either way are
+    // not judged.
     for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s)) {
         if (s->IsPreservedOrFacetBoundary() || s->NumElements() != 2)
             continue;
@@ -81,6 +99,10 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
         if (!t->IsTriangle() || !u->IsTriangle())
             continue;
         const bsm_point* far = u->GetPoint(static_cast<unsigned>(3 - u->IndexOfPoint(s->From) - u->IndexOfPoint(s->To)));
+        const bsm_point* near = t->GetPoint(static_cast<unsigned>(3 - t->IndexOfPoint(s->From) - t->IndexOfPoint(s->To)));
+        if (std::min({SmallestAngle(*s->From, *s->To, *near), SmallestAngle(*s->From, *s->To, *far),
+                      SmallestAngle(*near, *far, *s->From), SmallestAngle(*near, *far, *s->To)}) < 1e-6)
+            continue;
         const bsm_point *a = t->GetPoint(0), *b = t->GetPoint(1), *c = t->GetPoint(2);
         double inside = meshtest::SignedArea2(t) > 0 ? InCircle(*a, *b, *c, *far) : InCircle(*a, *c, *b, *far);
         EXPECT_LT(inside, 1e-9) << "edge " << s->From->id << "-" << s->To->id << " is not locally Delaunay";
@@ -386,6 +408,96 @@ TEST(InitialMesher, AMeshBuiltAtOnceGivesItsMemoryBackWhole)
         }
     }
     EXPECT_EQ(pool::BulkChunksInUse(), before);
+}
+
+// Two via points a few MinD apart in a unit square (MinD is 2e-8 there: the
+// super hull is 2 wide), in many directions and places, at once and one by
+// one. Both become mesh points and the mesh is sound. Between points that
+// close a triangle on their edge is only sound when its third corner lies
+// well to the side (no point within MinD of another edge); where no square
+// corner does so on one side, recovering the square's sides must add points,
+// on those sides only; elsewhere no point is added.
+TEST(InitialMesher, ViaPointsAFewMinDApartBothGoIn)
+{
+    const double minD = 2e-8;
+    const Loop square = Rect(0, 0, 1, 1);
+    for (double k : {1.5, 2.0, 3.0, 5.0, 10.0})
+        for (int trial = 0; trial < 40; ++trial) {
+            std::mt19937 rng(static_cast<unsigned>(trial));
+            std::uniform_real_distribution<double> u(0.01, 0.99), turn(0, 2 * M_PI);
+            const double angle = turn(rng);
+            const bsm_pos a(u(rng), u(rng), 0);
+            const bsm_pos b(a.x() + k * minD * std::cos(angle), a.y() + k * minD * std::sin(angle), 0);
+            int sides[2] = {0, 0};
+            for (const bsm_pos& y : square) {
+                const double cross = (b.x() - a.x()) * (y.y() - a.y()) - (b.y() - a.y()) * (y.x() - a.x());
+                if (!PointInsideSegment(y, a, b) && !PointInsideSegment(y, b, a))
+                    ++sides[cross > 0 ? 0 : 1];
+            }
+            const bool roomOnBothSides = sides[0] > 0 && sides[1] > 0;
+            for (bool bulk : {true, false}) {
+                SCOPED_TRACE(testing::Message() << k << " MinD apart, trial " << trial << ", "
+                                                << (bulk ? "at once" : "one by one"));
+                bsm_mesh mesh(L"t", -1);
+                bsm_initial_mesher im(&mesh);
+                im.SetBulkInsertion(bulk);
+                im.NewPolygon(square, false, true);
+                im.AddViaPoint(a);
+                im.AddViaPoint(b);
+                ASSERT_TRUE(im.MakeInitialMesh(false, true));
+                ASSERT_EQ(bsm::MinD, minD);
+                bsm_point* pa = meshtest::PointAt(mesh, a);
+                bsm_point* pb = meshtest::PointAt(mesh, b);
+                EXPECT_TRUE(pa && pb && pa != pb);
+                ExpectSoundMesh(mesh, im, {square}, 1.0);
+                if (roomOnBothSides) {
+                    EXPECT_EQ(mesh.point_list.size(), 6u);
+                }
+                for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p)) {
+                    if (p != pa && p != pb) {
+                        EXPECT_TRUE(p->x() == 0 || p->x() == 1 || p->y() == 0 || p->y() == 1)
+                            << "point added inside at " << p->x() << " " << p->y();
+                    }
+                }
+            }
+        }
+}
+
+// Random via points with close pairs (1.5 to 10 MinD apart) in shapes with a
+// hole: every via point is a vertex of a sound mesh, both ways.
+TEST(InitialMesher, RandomViaPointsWithClosePairsGiveSoundMeshes)
+{
+    std::mt19937 rng(2026);
+    const std::vector<Loop> loops = {Rect(0, 0, 1, 1), Reversed(Rect(0.4, 0.4, 0.6, 0.6))};
+    std::uniform_real_distribution<double> u(0.01, 0.99), turn(0, 2 * M_PI), apart(1.5, 10);
+    for (int set = 0; set < 300; ++set) {
+        std::vector<bsm_pos> via;
+        while (via.size() < 16) {
+            bsm_pos p(u(rng), u(rng), 0);
+            if (p.x() > 0.39 && p.x() < 0.61 && p.y() > 0.39 && p.y() < 0.61)
+                continue; // not in the hole or on its sides
+            via.push_back(p);
+            if (via.size() % 4 == 0) {
+                const double d = apart(rng) * 2e-8, angle = turn(rng);
+                via.emplace_back(p.x() + d * std::cos(angle), p.y() + d * std::sin(angle), 0);
+            }
+        }
+        for (bool bulk : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "set " << set << (bulk ? ", at once" : ", one by one"));
+            bsm_mesh mesh(L"t", -1);
+            bsm_initial_mesher im(&mesh);
+            im.SetBulkInsertion(bulk);
+            for (const Loop& l : loops)
+                im.NewPolygon(l, false, true);
+            for (const bsm_pos& p : via)
+                im.AddViaPoint(p);
+            ASSERT_TRUE(im.MakeInitialMesh(false, true));
+            EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+            EXPECT_NEAR(meshtest::Area(mesh), 1.0, 1e-9);
+            for (const bsm_pos& p : via)
+                EXPECT_NE(meshtest::PointAt(mesh, p), nullptr);
+        }
+    }
 }
 
 } // namespace
