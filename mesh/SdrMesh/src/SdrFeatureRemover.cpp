@@ -35,12 +35,13 @@ bool ProtectLongInteriorEdges()
 }
 
 // The distinct triangles at the vertex's edges, in the order of its edges and
-// of their elements. The elements are read in place: the measures call this for
-// every candidate collapse, and a list per edge was most of their cost.
-std::vector<SdrTriangle*> TrianglesAround(SdrVertex* v)
+// of their elements. The elements are read in place and the list is one
+// buffer reused by every call (valid until the next one): the measures call
+// this for every candidate collapse.
+const std::vector<SdrTriangle*>& TrianglesAround(SdrVertex* v)
 {
-    std::vector<SdrTriangle*> out;
-    out.reserve(2 * v->mEdges.size());
+    static thread_local std::vector<SdrTriangle*> out;
+    out.clear();
     for (SdrEdge* e : v->mEdges)
         for (bsm_element* x : e->elements)
             if (SdrTriangle* t = SdrAsTriangle(x))
