@@ -17,6 +17,60 @@ double ScreenPad(double base, double catchSqr) { return catchSqr > base * base ?
 // An edge filed in more cells than this is looked at by every search instead.
 constexpr long long kMaxCellsPerEdge = 64;
 
+// The triangle-segment test of the collector cannot record a segment that
+// lies wholly beyond one side of the triangle: past the plane through that
+// side upright on the triangle, farther than twice the point tolerance (so no
+// corner of the triangle lies on the segment and no end of it on a side, and
+// the point where it meets the plane is not near the triangle), and outside by
+// the test's own measure at both ends (so the meeting point, between them, is
+// outside too). A segment the test would take as lying in the plane is left to
+// it. The measures are worked out as the test works them out, with margins.
+struct TriangleSides {
+    bsm_pos p[3];
+    bsm_vec n, side[3];
+    double area2 = 0.0, length[3] = {0, 0, 0}, nLength = 0.0;
+    TriangleSides(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) : p{a, b, c}
+    {
+        n = (b - a).Cross(c - a);
+        area2 = n.Dot(n);
+        nLength = std::sqrt(area2);
+        for (int k = 0; k < 3; ++k) {
+            side[k] = p[(k + 1) % 3] - p[k];
+            length[k] = std::sqrt(side[k].Dot(side[k]));
+        }
+    }
+    bool SegmentIsBeyondASide(const bsm_pos& from, const bsm_pos& to) const
+    {
+        if (!(area2 > bsm::MinDSqr * bsm::MinDSqr))
+            return false;
+        const bsm_vec d = to - from;
+        const double dd = d.Dot(d);
+        if (!(dd > 0.0) || !(std::fabs(d.Dot(n) / dd) > bsm::MinD * (1.0 + 1e-6)))
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            if (!(length[k] > 0.0))
+                continue;
+            const double scale = 1e-12 * (std::fabs(from.x()) + std::fabs(from.y()) + std::fabs(from.z()) +
+                                          std::fabs(to.x()) + std::fabs(to.y()) + std::fabs(to.z()) +
+                                          std::fabs(p[k].x()) + std::fabs(p[k].y()) + std::fabs(p[k].z()));
+            const double clear = 2.0 * bsm::MinD + scale;
+            const double outside = 2.0 * bsm::zerotol + 1e-12;
+            bool beyond = true;
+            for (const bsm_pos* x : {&from, &to}) {
+                const double dot = n.Dot(side[k].Cross(*x - p[k])) / area2;
+                const double wall = dot * nLength / length[k];
+                if (!(dot < -outside && wall < -clear)) {
+                    beyond = false;
+                    break;
+                }
+            }
+            if (beyond)
+                return true;
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr)
@@ -25,6 +79,8 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
+    mEdges.reserve(static_cast<size_t>(2 * std::max(mesh.num_triangles, 8)));
+    mBoxes.reserve(mEdges.capacity());
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
         if (!e->From || !e->To)
             return;
@@ -188,6 +244,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
+    const TriangleSides sides(*t0, *t1, *t2);
     auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
     bool found = false;
     SdrNewVisitMark();
@@ -216,6 +273,8 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         // An edge at a corner of the triangle meets it at that corner, which
         // the collector passes over.
         if (sharedCannotRecord && (own(ends[0]) || own(ends[1])))
+            return false;
+        if (sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
             return false;
         mTei.Empty();
         mMesh.CollectTriangleEdgeIntersections(e, t0, t1, t2, mTei, mTolSqr, mCatchSqr, false);
