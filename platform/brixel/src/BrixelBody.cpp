@@ -304,6 +304,11 @@ void CBrixelBody::SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>
     std::copy(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin());
 }
 
+IEntityAnchor* CBrixelBody::AnchorEntities() const
+{
+    return new CBrixelEntityAnchor(const_cast<CBrixelBody*>(this), m_state.lineage, m_state.topology);
+}
+
 namespace {
 // New entity objects for every entity of the kind, appended in topology order.
 // An empty list is sized once (a list that gathers several bodies keeps

@@ -96,6 +96,7 @@ public:
     void GetEntityIDs(IBody::EntityKind kind, std::vector<id::ID>& ids,
                       std::vector<std::pair<int, AString>>& names) const override;
     void SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>& ids) override;
+    IEntityAnchor* AnchorEntities() const override;
     bool GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const override;
     double GetVolume() const override;
     double GetArea() const override;
