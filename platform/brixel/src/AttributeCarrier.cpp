@@ -99,7 +99,7 @@ CarryResult CarryAttributes(const std::vector<CarrySource>& sources, const BodyT
                         continue;
                     origins.emplace_back(static_cast<int>(s), i);
                     if (target.ids[static_cast<size_t>(j)] == id::invalidID && id != id::invalidID)
-                        target.ids[static_cast<size_t>(j)] = id;
+                        target.ids.Set(static_cast<size_t>(j), id);
                     if (name != attrs.names.end() && target.names.count(j) == 0)
                         target.names[j] = name->second;
                 }

@@ -187,13 +187,14 @@ bool ReadBody(Reader& in, int version, BodyState& body)
     for (int k = 0; k < kNumEntityKinds; ++k) {
         if (static_cast<size_t>(counts[k]) > in.Remaining() / 2 + 1)
             return in.Fail("more IDs than data");
-        body.entities[k].ids.resize(static_cast<size_t>(counts[k]));
-        for (int i = 0; i < counts[k]; ++i) {
+        std::vector<id::ID> ids(static_cast<size_t>(counts[k]));
+        for (id::ID& id : ids) {
             int v = 0;
             if (!in.Int(v))
                 return false;
-            body.entities[k].ids[static_cast<size_t>(i)] = v;
+            id = v;
         }
+        body.entities[k].ids.Assign(std::move(ids));
     }
     int names = 0;
     if (!in.Expect("names") || !in.Int(names, 0, static_cast<int>(std::min<size_t>(in.Remaining(), 100000000))))

@@ -121,7 +121,7 @@ bool IsRealEdge(const TopoDS_Shape& edge)
 
 const BodyTopology::TopologyCounts& BodyTopology::Counts() const
 {
-    std::call_once(m_countsTaken, [this] {
+    m_countsTaken([this] {
         if (m_shape.IsNull())
             return;
         const TopoDS_Shape& shape = m_shape;
@@ -155,7 +155,7 @@ const BodyTopology::TopologyCounts& BodyTopology::Counts() const
 
 const BodyTopology::Adjacencies& BodyTopology::Adjacency() const
 {
-    std::call_once(m_adjacencyTaken, [this] {
+    m_adjacencyTaken([this] {
         // (edge, face) for each face in order, each edge of a face once (a
         // seam is met twice); (vertex, edge) for the ends of each edge in order.
         std::vector<std::pair<int, int>> pairs;

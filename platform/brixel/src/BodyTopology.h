@@ -5,9 +5,11 @@
 // Order: the order in which TopExp::MapShapes meets the faces, edges and
 // vertices of the shape. Degenerated edges (the poles of a sphere) are left
 // out: they have no extent and nothing to name.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <TopAbs_ShapeEnum.hxx>
@@ -21,6 +23,29 @@ inline constexpr int kNumEntityKinds = 3;
 TopAbs_ShapeEnum ShapeTypeOf(int entityKind);
 // The length of the diagonal of the shape's bounding box; 0 for an empty shape.
 double ShapeDiagonal(const TopoDS_Shape& shape);
+
+// Runs a computation once for several threads, as std::call_once does, but
+// without a system call once it has run (the C library's once flag wakes
+// possible waiters through the operating system each time one is set, and
+// every new shape sets its own).
+class RunOnce {
+public:
+    template <class F>
+    void operator()(F&& f)
+    {
+        if (m_done.load(std::memory_order_acquire))
+            return;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_done.load(std::memory_order_relaxed))
+            return;
+        std::forward<F>(f)();
+        m_done.store(true, std::memory_order_release);
+    }
+
+private:
+    std::atomic<bool> m_done{false};
+    std::mutex m_mutex;
+};
 
 class BodyTopology {
 public:
@@ -89,9 +114,9 @@ private:
     const Adjacencies& Adjacency() const;
 
     int m_kind = 0;
-    mutable std::once_flag m_countsTaken;
+    mutable RunOnce m_countsTaken;
     mutable TopologyCounts m_counts;
-    mutable std::once_flag m_adjacencyTaken;
+    mutable RunOnce m_adjacencyTaken;
     mutable Adjacencies m_adjacency;
 };
 

@@ -34,13 +34,18 @@ CBrixelBody* CBrixelBody::Create(const JournalPtr& home, const TopoDS_Shape& sha
     state.topology = MakeTopology(shape);
     for (int k = 0; k < kNumEntityKinds; ++k)
         state.entities[k].Reset(state.topology->Count(k));
-    return Create(home, state);
+    return Create(home, std::move(state));
 }
 
 CBrixelBody* CBrixelBody::Create(const JournalPtr& home, const BodyState& state)
 {
+    return Create(home, BodyState(state));
+}
+
+CBrixelBody* CBrixelBody::Create(const JournalPtr& home, BodyState&& state)
+{
     CBrixelBody* body = new CBrixelBody();
-    body->m_state = state;
+    body->m_state = std::move(state);
     body->m_state.alive = true;
     body->m_state.lineage = std::make_shared<EntityLineage>();
     if (!body->m_state.topology)
@@ -86,10 +91,14 @@ void CBrixelBody::TouchHome()
         home->Record(this);
 }
 
-void CBrixelBody::NextLineage(EntitySuccessors* successors)
+void CBrixelBody::NextLineage(EntitySuccessors* successors, bool sameOrder)
 {
     LineagePtr next = std::make_shared<EntityLineage>();
-    if (successors) {
+    m_state.lineage->sameOrder = sameOrder;
+    if (sameOrder) {
+        m_state.lineage->successors = {};
+        m_state.lineage->known = true;
+    } else if (successors) {
         m_state.lineage->successors = std::move(*successors);
         m_state.lineage->known = true;
     } else {
@@ -110,6 +119,14 @@ void CBrixelBody::SetShape(const TopoDS_Shape& shape, TopologyPtr topology,
         m_state.entities[k] = attributes[k];
         m_state.entities[k].ids.resize(static_cast<size_t>(m_state.topology->Count(k)), id::invalidID);
     }
+    m_state.alive = true;
+}
+
+void CBrixelBody::SetShapeSameOrder(const TopoDS_Shape& shape, TopologyPtr topology)
+{
+    NextLineage(nullptr, true);
+    m_state.shape = shape;
+    m_state.topology = std::move(topology);
     m_state.alive = true;
 }
 
@@ -137,7 +154,7 @@ void CBrixelBody::SetEntityID(int kind, int index, id::ID id)
     if (index < 0 || static_cast<size_t>(index) >= ids.size() || ids[static_cast<size_t>(index)] == id)
         return;
     TouchHome();
-    m_state.entities[kind].ids[static_cast<size_t>(index)] = id;
+    m_state.entities[kind].ids.Set(static_cast<size_t>(index), id);
 }
 
 bool CBrixelBody::EntityName(int kind, int index, AString& name) const
@@ -296,12 +313,18 @@ void CBrixelBody::SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>
 {
     if (kind < kFaces || kind > kVertices)
         return;
-    auto& mine = m_state.entities[kind].ids;
+    EntityIDList& mine = m_state.entities[kind].ids;
     const size_t count = std::min(mine.size(), ids.size());
     if (std::equal(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin()))
         return;
     TouchHome();
-    std::copy(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(count), mine.begin());
+    for (size_t i = 0; i < count; ++i)
+        mine.Set(i, ids[i]);
+}
+
+IEntityAnchor* CBrixelBody::AnchorEntities() const
+{
+    return new CBrixelEntityAnchor(const_cast<CBrixelBody*>(this), m_state.lineage, m_state.topology);
 }
 
 namespace {

@@ -22,6 +22,7 @@ public:
     static CBrixelBody* Create(const JournalPtr& home, const TopoDS_Shape& shape);
     // A new body with the given content.
     static CBrixelBody* Create(const JournalPtr& home, const BodyState& state);
+    static CBrixelBody* Create(const JournalPtr& home, BodyState&& state);
 
     // The kernel's body behind an interface pointer; null when it is none.
     static CBrixelBody* From(IBody* body) { return dynamic_cast<CBrixelBody*>(body); }
@@ -59,6 +60,10 @@ public:
     // find their entities by shape). Call Touch first.
     void SetShape(const TopoDS_Shape& shape, TopologyPtr topology, const EntityAttributes attributes[kNumEntityKinds],
                   EntitySuccessors* successors);
+    // Replaces the shape by one with the same entities in the same order (the
+    // shape moved): the entity attributes stay, handles keep their positions.
+    // `topology` is the new shape's. Call Touch first.
+    void SetShapeSameOrder(const TopoDS_Shape& shape, TopologyPtr topology);
     // Marks the body detached (empty). Call Touch first.
     void Kill();
 
@@ -99,6 +104,7 @@ public:
     void GetEntityIDs(IBody::EntityKind kind, std::vector<id::ID>& ids,
                       std::vector<std::pair<int, AString>>& names) const override;
     void SetEntityIDs(IBody::EntityKind kind, const std::vector<id::ID>& ids) override;
+    IEntityAnchor* AnchorEntities() const override;
     bool GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const override;
     double GetVolume() const override;
     double GetArea() const override;
@@ -115,7 +121,8 @@ private:
     ~CBrixelBody() override = default;
     void TouchHome();
     // Links the current state to a new one, which becomes current.
-    void NextLineage(EntitySuccessors* successors);
+    // `sameOrder`: every entity stays at its position (no successors needed).
+    void NextLineage(EntitySuccessors* successors, bool sameOrder = false);
 
     int m_refs = 1;
     BodyState m_state;

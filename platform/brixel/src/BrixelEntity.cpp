@@ -574,4 +574,40 @@ int CBrixelVertex::GetEdges(std::vector<IEditableEdge*>& edges) const
     });
 }
 
+// ---- anchors -----------------------------------------------------------------
+
+CBrixelEntityAnchor::CBrixelEntityAnchor(CBrixelBody* body, LineagePtr lineage, TopologyPtr topology)
+    : m_body(body), m_lineage(std::move(lineage)), m_topology(std::move(topology))
+{
+    m_body->AddRef();
+}
+
+CBrixelEntityAnchor::~CBrixelEntityAnchor()
+{
+    m_body->ReleaseRef();
+}
+
+template <class Entity>
+Entity* CBrixelEntityAnchor::Make(int kind, int position) const
+{
+    if (!m_topology || position < 0 || position >= m_topology->Count(kind))
+        return nullptr;
+    return new Entity(m_body, m_lineage, m_topology->Entity(kind, position), position);
+}
+
+IEditableFace* CBrixelEntityAnchor::MakeFace(int position) const
+{
+    return Make<CBrixelFace>(kFaceKind, position);
+}
+
+IEditableEdge* CBrixelEntityAnchor::MakeEdge(int position) const
+{
+    return Make<CBrixelEdge>(kEdgeKind, position);
+}
+
+IEditableVertex* CBrixelEntityAnchor::MakeVertex(int position) const
+{
+    return Make<CBrixelVertex>(kVertexKind, position);
+}
+
 } // namespace brixel

@@ -28,7 +28,14 @@ public:
     // The entity at a position the caller took from the body's current
     // topology (`shape` is the entity there): no search for it.
     CBrixelEntity(CBrixelBody* body, const TopoDS_Shape& shape, int index)
-        : m_body(body), m_anchor(body->Lineage()), m_anchorShape(shape), m_anchorIndex(index), m_seen(m_anchor),
+        : CBrixelEntity(body, body->Lineage(), shape, index)
+    {
+    }
+    // The entity at a position of an earlier state of the body (`anchor`,
+    // its link in the body's lineage; `shape` the entity there): the handle
+    // follows the body from that state as one made then would.
+    CBrixelEntity(CBrixelBody* body, const LineagePtr& anchor, const TopoDS_Shape& shape, int index)
+        : m_body(body), m_anchor(anchor), m_anchorShape(shape), m_anchorIndex(index), m_seen(m_anchor),
           m_index(index), m_current(index >= 0 ? shape : TopoDS_Shape())
     {
         m_body->AddRef();
@@ -173,6 +180,30 @@ public:
     double GetTolerance() const override;
     bool IsAtPoint(const CPos3D& point) const override;
     int GetEdges(std::vector<IEditableEdge*>& edges) const override;
+};
+
+// An anchor on one state of a body (see IEntityAnchor): the body, the
+// state's link in the body's lineage and the state's entities.
+class CBrixelEntityAnchor final : public IEntityAnchor {
+public:
+    CBrixelEntityAnchor(CBrixelBody* body, LineagePtr lineage, TopologyPtr topology);
+    CBrixelEntityAnchor(const CBrixelEntityAnchor&) = delete;
+    CBrixelEntityAnchor& operator=(const CBrixelEntityAnchor&) = delete;
+
+    IEditableFace* MakeFace(int position) const override;
+    IEditableEdge* MakeEdge(int position) const override;
+    IEditableVertex* MakeVertex(int position) const override;
+    id::ID GetBodyID() const override { return m_body->GetID(); }
+    void Release() override { delete this; }
+
+private:
+    ~CBrixelEntityAnchor();
+    template <class Entity>
+    Entity* Make(int kind, int position) const;
+
+    CBrixelBody* m_body;
+    LineagePtr m_lineage;
+    TopologyPtr m_topology; // null for a state without entities
 };
 
 // The modelling tolerance of every kernel object.

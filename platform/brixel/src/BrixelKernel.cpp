@@ -120,17 +120,9 @@ void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
                                  }}});
         return;
     }
-    EntityAttributes attributes[kNumEntityKinds];
-    EntitySuccessors successors; // every entity is where it was in the order
-    for (int k = 0; k < kNumEntityKinds; ++k) {
-        attributes[k] = before.entities[k];
-        auto& next = successors[static_cast<size_t>(k)];
-        next.resize(static_cast<size_t>(topology->Count(k)));
-        for (size_t i = 0; i < next.size(); ++i)
-            next[i] = static_cast<int>(i);
-    }
+    // Every entity is where it was in the order, with its attributes.
     Touch(body);
-    body->SetShape(moved, topology, attributes, &successors);
+    body->SetShapeSameOrder(moved, std::move(topology));
 }
 
 // ---- queries -----------------------------------------------------------------

@@ -15,7 +15,7 @@ bool FollowLineage(const EntityLineage* from, int kind, int index, const EntityL
     while (link && link != to) {
         if (!link->known || !link->next)
             return false;
-        if (index >= 0) {
+        if (index >= 0 && !link->sameOrder) {
             const std::vector<int>& successors = link->successors[static_cast<size_t>(kind)];
             index = static_cast<size_t>(index) < successors.size() ? successors[static_cast<size_t>(index)] : -1;
         }

@@ -32,7 +32,8 @@ struct EntityLineage {
 
     std::shared_ptr<EntityLineage> next; // null while this is the body's latest state
     bool known = false;                  // whether `successors` tells what became of the entities
-    EntitySuccessors successors;
+    bool sameOrder = false;              // known: every entity stayed at its position (a motion)
+    EntitySuccessors successors;         // known and not in the same order
 };
 
 using LineagePtr = std::shared_ptr<EntityLineage>;

@@ -1,6 +1,7 @@
 #include "KernelJournal.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "BrixelBody.h"
 
@@ -42,7 +43,7 @@ int KernelJournal::End(bool discard)
 
     std::vector<Change> changes;
     changes.swap(m_open.changes);
-    m_openIndex.clear();
+    m_openBodies.Clear();
     // A command that touched many bodies is likely followed by another: the
     // next list starts with the capacity of a list let go earlier, or at this
     // one's size, instead of growing through copies of every recorded state.
@@ -143,13 +144,47 @@ KernelJournal::Change* KernelJournal::OpenChange(CBrixelBody* body)
 {
     if (m_depth == 0 || body == nullptr)
         return nullptr;
-    if (m_openIndex.count(body))
+    if (!m_openBodies.Insert(body))
         return nullptr;
     body->AddRef();
-    m_openIndex[body] = m_open.changes.size();
     Change& c = m_open.changes.emplace_back();
     c.body = body;
     return &c;
+}
+
+bool KernelJournal::BodySet::Insert(const CBrixelBody* body)
+{
+    if ((m_count + 1) * 2 > m_slots.size())
+        Grow();
+    const size_t mask = m_slots.size() - 1;
+    // The address mixed (its low bits are alignment, its high bits alike).
+    uint64_t hash = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(body)) >> 4) * 0x9E3779B97F4A7C15ull;
+    hash ^= hash >> 32;
+    size_t i = static_cast<size_t>(hash) & mask;
+    for (; m_slots[i]; i = (i + 1) & mask)
+        if (m_slots[i] == body)
+            return false;
+    m_slots[i] = body;
+    ++m_count;
+    return true;
+}
+
+void KernelJournal::BodySet::Grow()
+{
+    std::vector<const CBrixelBody*> old(std::max<size_t>(64, m_slots.size() * 2), nullptr);
+    old.swap(m_slots);
+    m_count = 0;
+    for (const CBrixelBody* body : old)
+        if (body)
+            Insert(body);
+}
+
+void KernelJournal::BodySet::Clear()
+{
+    if (m_count == 0)
+        return;
+    std::fill(m_slots.begin(), m_slots.end(), nullptr);
+    m_count = 0;
 }
 
 void KernelJournal::Record(CBrixelBody* body)

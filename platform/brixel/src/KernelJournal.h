@@ -10,7 +10,6 @@
 // their shapes and attributes but not their entity tables, which the body
 // makes again when a state comes back: the cost of a step does not grow with
 // the number of steps kept.
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -71,9 +70,24 @@ private:
     // null when no bracket is open or the step records the body already.
     Change* OpenChange(CBrixelBody* body);
 
+    // The bodies the open step records: pointers in one array (open
+    // addressing), emptied at the end of each step but kept, instead of a
+    // heap node per body and step.
+    class BodySet {
+    public:
+        // True when the body was not in the set (it is now).
+        bool Insert(const CBrixelBody* body);
+        void Clear();
+
+    private:
+        void Grow();
+        std::vector<const CBrixelBody*> m_slots; // a power of two in size, or empty
+        size_t m_count = 0;
+    };
+
     int m_depth = 0;
     Step m_open;
-    std::map<CBrixelBody*, size_t> m_openIndex;
+    BodySet m_openBodies;
     std::vector<Step> m_steps;
     std::vector<Change> m_spare; // empty; storage for the next open step
     size_t m_cursor = 0; // steps [0, cursor) can be undone, [cursor, end) redone

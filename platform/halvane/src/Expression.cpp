@@ -1413,6 +1413,7 @@ std::shared_ptr<const Expression> Expression::Parse(const AString& text, int def
     expression->m_root = std::move(root);
     expression->m_defaultUnits = defaultUnits;
     expression->m_units = parser.TakeUnits();
+    expression->m_labels = expression->CollectLabels();
     return expression;
 }
 
@@ -1491,7 +1492,7 @@ bool Expression::IsText(AString& string) const
     return true;
 }
 
-std::vector<AString> Expression::GetLabels() const
+std::vector<AString> Expression::CollectLabels() const
 {
     // Depth first, left to right, with a stack of its own.
     std::vector<AString> labels;

@@ -1,5 +1,6 @@
 #include "halvane/Value.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -296,9 +297,22 @@ AString Value::StringValue() const
     return m_impl->kind == Impl::kString ? m_impl->text : AString();
 }
 
+namespace {
+// Whether a name of an expression refers to a variable: "PI" is the
+// constant unless a variable of that name is in scope.
+bool NamesVariable(const AString& name)
+{
+    Variable* variable = nullptr;
+    return !name.EqualsNoCase(L"PI") || VariableScope::Resolve(name, variable);
+}
+} // namespace
+
 bool Value::IsConstant() const
 {
-    return m_impl->kind != Impl::kExpression || GetReferencedVariables().empty();
+    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+        return true;
+    const std::vector<AString>& names = m_impl->expression->GetLabels();
+    return std::none_of(names.begin(), names.end(), NamesVariable);
 }
 
 std::shared_ptr<const Expression> Value::GetExpression() const
@@ -431,24 +445,19 @@ std::vector<AString> Value::GetReferencedVariables() const
     std::vector<AString> names;
     if (m_impl->kind != Impl::kExpression || !m_impl->expression)
         return names;
-    for (const AString& name : m_impl->expression->GetLabels()) {
-        if (name.EqualsNoCase(L"PI")) {
-            Variable* variable = nullptr;
-            Value value;
-            if (!VariableScope::Resolve(name, variable, value))
-                continue; // the constant, not a variable
-        }
-        names.push_back(name);
-    }
+    for (const AString& name : m_impl->expression->GetLabels())
+        if (NamesVariable(name))
+            names.push_back(name);
     return names;
 }
 
 void Value::GetReferencedVariables(std::vector<Variable*>& variables) const
 {
-    for (const AString& name : GetReferencedVariables()) {
+    if (m_impl->kind != Impl::kExpression || !m_impl->expression)
+        return;
+    for (const AString& name : m_impl->expression->GetLabels()) {
         Variable* variable = nullptr;
-        Value value;
-        if (VariableScope::Resolve(name, variable, value) && variable)
+        if (VariableScope::Resolve(name, variable) && variable)
             variables.push_back(variable);
     }
 }

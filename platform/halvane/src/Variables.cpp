@@ -443,14 +443,17 @@ Value CurrentValueOf(const Variable* variable)
 }
 } // namespace
 
-bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& value)
+namespace {
+// The search of VariableScope::Resolve; the value only when asked for.
+bool ResolveName(const AString& name, Variable*& variable, Value* value)
 {
     const auto& contexts = ValueContextsInForce();
     for (auto it = contexts.rbegin(); it != contexts.rend(); ++it) {
         Variable* found = nullptr;
         if (const Value* v = (*it)->GetValues().FindValue(name, &found)) {
             variable = found;
-            value = *v;
+            if (value)
+                *value = *v;
             return true;
         }
     }
@@ -459,7 +462,8 @@ bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& val
     for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
         if (Variable* found = (*it)->FindLocal(name)) {
             variable = found;
-            value = CurrentValueOf(found);
+            if (value)
+                *value = CurrentValueOf(found);
             return true;
         }
         intrinsicAllowed = intrinsicAllowed || (*it)->SearchesIntrinsicVariables();
@@ -467,11 +471,23 @@ bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& val
     if (intrinsicAllowed) {
         if (Variable* intrinsic = Value::GetIntrinsicVariable(name)) {
             variable = intrinsic;
-            value = CurrentValueOf(intrinsic);
+            if (value)
+                *value = CurrentValueOf(intrinsic);
             return true;
         }
     }
     return false;
+}
+} // namespace
+
+bool VariableScope::Resolve(const AString& name, Variable*& variable, Value& value)
+{
+    return ResolveName(name, variable, &value);
+}
+
+bool VariableScope::Resolve(const AString& name, Variable*& variable)
+{
+    return ResolveName(name, variable, nullptr);
 }
 
 bool VariableScope::IsInForce()

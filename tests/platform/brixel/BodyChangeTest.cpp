@@ -2,6 +2,8 @@
 // it now: modified geometry after a change, "none" once the entity is gone,
 // the old geometry again after undo. A boolean that fails leaves both bodies.
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "KernelTestSupport.h"
 
@@ -51,6 +53,20 @@ FaceAnswer Answer(const FaceHandle& f)
             static_cast<int>(edges.size())};
 }
 
+// Cuts the upper half (z > 0) away from the box from -5 to 5 in one kernel
+// operation; true when the box changed.
+bool CutUpperHalf(INativeKernel& kernel, IBody* box)
+{
+    kernel.BeginKernelOperation();
+    IBody* block = kernel.MakeBlock(12, 12, 6, -1);
+    const bool moved = kernel.TransformBody(block, CTransf3D::translate_transf(CVec3D(0, 0, 3)), -1);
+    const bool cut = moved && kernel.SubtractBodies(block, box, nullptr, nullptr, -1) == box;
+    if (!cut)
+        block->DetachBody();
+    block->ReleaseBody();
+    return kernel.EndKernelOperation(false) == 1 && cut;
+}
+
 } // namespace
 
 using BodyChangeTest = KernelTest;
@@ -70,12 +86,7 @@ TEST_F(BodyChangeTest, HandlesAnswerTheirEntityAsItIsNow)
     ASSERT_TRUE(top && side && bottom && upper && vertical && high && low);
     const id::ID sideID = side->GetID();
 
-    kernel->BeginKernelOperation();
-    IBody* block = kernel->MakeBlock(12, 12, 6, -1);
-    ASSERT_TRUE(kernel->TransformBody(block, CTransf3D::translate_transf(CVec3D(0, 0, 3)), -1));
-    ASSERT_EQ(kernel->SubtractBodies(block, box.get(), nullptr, nullptr, -1), box.get());
-    block->ReleaseBody();
-    ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+    ASSERT_TRUE(CutUpperHalf(*kernel, box.get()));
 
     struct Expected {
         const char* name;
@@ -132,6 +143,86 @@ TEST_F(BodyChangeTest, HandlesAnswerTheirEntityAsItIsNow)
     EXPECT_TRUE(side->IsSame(copy.get()));
     EXPECT_TRUE(side->IsSame(fresh.get()));
     EXPECT_FALSE(top->IsSame(top.get())) << "a face that is gone is no face";
+}
+
+// An anchor stands in for handles on every entity of the state it was taken
+// in: a handle made from it later answers what a handle taken then answers,
+// through a change that cuts away and modifies entities, its undo, its redo
+// and a motion.
+TEST_F(BodyChangeTest, HandlesFromAnAnchorAnswerAsHandlesTakenThen)
+{
+    BodyPtr box(kernel->MakeBlock(10, 10, 10, -1));
+    StampIDs(box.get(), 1);
+    const BodyHandles then(box.get());
+    struct AnchorReleaser {
+        void operator()(IEntityAnchor* a) const { a->Release(); }
+    };
+    const std::unique_ptr<IEntityAnchor, AnchorReleaser> anchor(box->AnchorEntities());
+    ASSERT_TRUE(anchor);
+    EXPECT_EQ(anchor->GetBodyID(), 1);
+    EXPECT_FALSE(FaceHandle(anchor->MakeFace(-1)));
+    EXPECT_FALSE(FaceHandle(anchor->MakeFace(6)));
+    EXPECT_FALSE(EdgeHandle(anchor->MakeEdge(12)));
+    EXPECT_FALSE(VertexHandle(anchor->MakeVertex(8)));
+
+    auto compare = [&](const char* when) -> std::vector<int> {
+        SCOPED_TRACE(when);
+        int faces = 0, edges = 0, vertices = 0;
+        for (size_t i = 0; i < then.faces.size(); ++i) {
+            const FaceHandle made(anchor->MakeFace(static_cast<int>(i)));
+            if (!made)
+                return {};
+            const FaceAnswer a = Answer(made), b = Answer(then.faces[i]);
+            EXPECT_EQ(a.exists, b.exists) << "face " << i;
+            EXPECT_EQ(made->GetID(), then.faces[i]->GetID()) << "face " << i;
+            EXPECT_NEAR(a.area, b.area, 1e-9) << "face " << i;
+            EXPECT_NEAR(a.lowZ, b.lowZ, 1e-9) << "face " << i;
+            EXPECT_EQ(a.edges, b.edges) << "face " << i;
+            EXPECT_EQ(made->IsSame(then.faces[i].get()), b.exists) << "face " << i;
+            faces += b.exists;
+        }
+        for (size_t i = 0; i < then.edges.size(); ++i) {
+            const EdgeHandle made(anchor->MakeEdge(static_cast<int>(i)));
+            if (!made)
+                return {};
+            EXPECT_EQ(made->GetID(), then.edges[i]->GetID()) << "edge " << i;
+            EXPECT_NEAR(made->GetLength(), then.edges[i]->GetLength(), 1e-9) << "edge " << i;
+            edges += then.edges[i]->GetID() != id::invalidID;
+        }
+        for (size_t i = 0; i < then.vertices.size(); ++i) {
+            const VertexHandle made(anchor->MakeVertex(static_cast<int>(i)));
+            if (!made)
+                return {};
+            EXPECT_EQ(made->GetID(), then.vertices[i]->GetID()) << "vertex " << i;
+            if (then.vertices[i]->GetID() != id::invalidID) {
+                ++vertices;
+                EXPECT_LT(made->GetPosition().DistanceTo(then.vertices[i]->GetPosition()), 1e-9) << "vertex " << i;
+            }
+        }
+        return std::vector<int>{faces, edges, vertices};
+    };
+    EXPECT_EQ(compare("unchanged"), (std::vector<int>{6, 12, 8}));
+
+    // The upper half cut away: the top face, its four edges and four
+    // vertices go; the sides are halved.
+    ASSERT_TRUE(CutUpperHalf(*kernel, box.get()));
+    EXPECT_EQ(compare("after the cut"), (std::vector<int>{5, 8, 4}));
+    ASSERT_TRUE(kernel->UndoKernelState());
+    EXPECT_EQ(compare("after undo"), (std::vector<int>{6, 12, 8}));
+    ASSERT_TRUE(kernel->RedoKernelState());
+    EXPECT_EQ(compare("after redo"), (std::vector<int>{5, 8, 4}));
+    ASSERT_TRUE(kernel->TransformBody(box.get(), CTransf3D::translate_transf(CVec3D(0, 0, 20)), -1));
+    EXPECT_EQ(compare("after a motion"), (std::vector<int>{5, 8, 4}));
+
+    // The anchor keeps its body object: once the owner lets the body go, its
+    // handles answer "none" but still name the body.
+    box->DetachBody();
+    box.release()->ReleaseBody();
+    const FaceHandle late(anchor->MakeFace(0));
+    ASSERT_TRUE(late);
+    EXPECT_EQ(late->GetID(), id::invalidID);
+    EXPECT_EQ(late->GetBodyID(), 1);
+    EXPECT_EQ(anchor->GetBodyID(), 1);
 }
 
 TEST_F(BodyChangeTest, FailedBooleansLeaveBlankAndTool)

@@ -87,6 +87,14 @@ TEST_F(EntityIdentityTest, IDsAndNamesSurviveCopiesAndTransforms)
         EXPECT_GT(result->GetVolume(), 0.0);
         if (owned) {
             EXPECT_NEAR(result->GetVolume(), volume, 1e-9);
+            // New IDs on the new body, one by one and all at once, leave the
+            // original's as they were.
+            StampIDs(result, 5000);
+            result->SetEntityIDs(IBody::kEdges, std::vector<id::ID>(edges.size(), 7));
+            EXPECT_EQ(EdgeIDs(result), std::vector<id::ID>(edges.size(), 7));
+            EXPECT_EQ(FaceIDs(body.get()), faces);
+            EXPECT_EQ(EdgeIDs(body.get()), edges);
+            EXPECT_EQ(VertexIDs(body.get()), vertices);
         }
     }
 }

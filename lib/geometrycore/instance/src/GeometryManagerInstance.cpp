@@ -76,13 +76,12 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
     }
     m_bodies.clear();
     m_polylines.clear();
-    auto release = [](int, const auto& entry) { entry.handle->Release(); };
-    m_faceIndex.ForEach(release);
-    m_edgeIndex.ForEach(release);
-    m_vertexIndex.ForEach(release);
     m_faceIndex.Clear();
     m_edgeIndex.Clear();
     m_vertexIndex.Clear();
+    for (auto& [body, indexed] : m_indexedIDs)
+        for (IEntityAnchor* anchor : indexed.anchors)
+            anchor->Release();
     m_indexedIDs.clear();
     m_csTransforms.clear();
     m_planes.clear();
@@ -333,33 +332,32 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
 
 void CGeometryManagerInstance::IndexBody(IBody* body)
 {
-    IndexedIDs& ids = m_indexedIDs[body];
-    auto index = [body](auto& map, auto& list, std::vector<int>& indexed) {
-        if (indexed.empty())
-            indexed.reserve(list.size());
-        for (auto* e : list) {
-            if (!e)
-                continue;
-            const int id = e->GetID();
-            indexed.push_back(id);
+    IEntityAnchor* anchor = body->AnchorEntities();
+    if (!anchor)
+        return;
+    IndexedIDs& indexed = m_indexedIDs[body];
+    indexed.anchors.push_back(anchor);
+    std::vector<id::ID> ids;
+    std::vector<std::pair<int, AString>> names;
+    auto index = [&](IBody::EntityKind kind, auto& map, std::vector<id::ID>& list) {
+        body->GetEntityIDs(kind, ids, names);
+        for (size_t position = 0; position < ids.size(); ++position) {
+            const id::ID id = ids[position];
             TAV_ASSERT_TEXT(id != id::invalidID, "entityID != id::invalidID");
-            auto [entry, added] = map.Insert(id, {e, body});
+            const IndexEntry entry{anchor, body, static_cast<int>(position)};
+            auto [found, added] = map.Insert(id, entry);
             TAV_ASSERT_TEXT(added, "iter == entityMap.end()");
-            if (!added) {
-                entry->handle->Release();
-                *entry = {e, body};
-            }
+            if (!added)
+                *found = entry;
         }
+        if (list.empty())
+            list.swap(ids);
+        else
+            list.insert(list.end(), ids.begin(), ids.end());
     };
-    std::vector<IEditableFace*> faces;
-    body->GetFaces(faces);
-    index(m_faceIndex, faces, ids.faces);
-    std::vector<IEditableEdge*> edges;
-    body->GetEdges(edges);
-    index(m_edgeIndex, edges, ids.edges);
-    std::vector<IEditableVertex*> vertices;
-    body->GetVertices(vertices);
-    index(m_vertexIndex, vertices, ids.vertices);
+    index(IBody::kFaces, m_faceIndex, indexed.faces);
+    index(IBody::kEdges, m_edgeIndex, indexed.edges);
+    index(IBody::kVertices, m_vertexIndex, indexed.vertices);
 }
 
 void CGeometryManagerInstance::UnindexBody(IBody* body)
@@ -369,18 +367,18 @@ void CGeometryManagerInstance::UnindexBody(IBody* body)
     auto found = m_indexedIDs.find(body);
     if (found == m_indexedIDs.end())
         return;
-    auto unindex = [body](auto& map, const std::vector<int>& ids) {
-        for (int id : ids) {
-            auto* entry = map.Find(id);
-            if (entry && entry->owner == body) {
-                entry->handle->Release();
+    auto unindex = [body](auto& map, const std::vector<id::ID>& ids) {
+        for (id::ID id : ids) {
+            const IndexEntry* entry = map.Find(id);
+            if (entry && entry->owner == body)
                 map.Erase(id);
-            }
         }
     };
     unindex(m_faceIndex, found->second.faces);
     unindex(m_edgeIndex, found->second.edges);
     unindex(m_vertexIndex, found->second.vertices);
+    for (IEntityAnchor* anchor : found->second.anchors)
+        anchor->Release();
     m_indexedIDs.erase(found);
 }
 
@@ -422,38 +420,38 @@ IEditableVertex* CGeometryManagerInstance::FindVertexInBody(int vertexID, const 
 
 IEditableFace* CGeometryManagerInstance::FindFace(int faceID) const
 {
-    const auto* entry = m_faceIndex.Find(faceID);
-    return entry ? entry->handle->Clone() : nullptr;
+    const IndexEntry* entry = m_faceIndex.Find(faceID);
+    return entry ? entry->anchor->MakeFace(entry->position) : nullptr;
 }
 
 IEditableEdge* CGeometryManagerInstance::FindEdge(int edgeID) const
 {
-    const auto* entry = m_edgeIndex.Find(edgeID);
-    return entry ? entry->handle->Clone() : nullptr;
+    const IndexEntry* entry = m_edgeIndex.Find(edgeID);
+    return entry ? entry->anchor->MakeEdge(entry->position) : nullptr;
 }
 
 IEditableVertex* CGeometryManagerInstance::FindVertex(int vertexID) const
 {
-    const auto* entry = m_vertexIndex.Find(vertexID);
-    return entry ? entry->handle->Clone() : nullptr;
+    const IndexEntry* entry = m_vertexIndex.Find(vertexID);
+    return entry ? entry->anchor->MakeVertex(entry->position) : nullptr;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfFace(int faceID) const
 {
-    const auto* entry = m_faceIndex.Find(faceID);
-    return entry ? entry->handle->GetBodyID() : id::invalidID;
+    const IndexEntry* entry = m_faceIndex.Find(faceID);
+    return entry ? entry->anchor->GetBodyID() : id::invalidID;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfEdge(int edgeID) const
 {
-    const auto* entry = m_edgeIndex.Find(edgeID);
-    return entry ? entry->handle->GetBodyID() : id::invalidID;
+    const IndexEntry* entry = m_edgeIndex.Find(edgeID);
+    return entry ? entry->anchor->GetBodyID() : id::invalidID;
 }
 
 int CGeometryManagerInstance::GetBodyIDOfVertex(int vertexID) const
 {
-    const auto* entry = m_vertexIndex.Find(vertexID);
-    return entry ? entry->handle->GetBodyID() : id::invalidID;
+    const IndexEntry* entry = m_vertexIndex.Find(vertexID);
+    return entry ? entry->anchor->GetBodyID() : id::invalidID;
 }
 
 // ---- transforms ----

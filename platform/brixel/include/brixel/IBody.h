@@ -26,6 +26,31 @@
 
 class IEditableBody;
 
+// A body's faces, edges and vertices as they are at one moment, by their
+// positions then: a handle made from an anchor later answers what a handle
+// taken at that moment would answer now (the entity as the body has it now,
+// "none" once the body no longer has it). One anchor stands for all
+// entities of the state, so a caller that keeps entities by position holds
+// one object per body instead of one handle per entity. The anchor keeps
+// its body object alive; its holder gives it up with Release.
+class BRIXEL_INTERFACE IEntityAnchor {
+public:
+    // New handles on the entity at the position; null for a position the
+    // state did not have. The caller releases the handle.
+    virtual IEditableFace* MakeFace(int position) const = 0;
+    virtual IEditableEdge* MakeEdge(int position) const = 0;
+    virtual IEditableVertex* MakeVertex(int position) const = 0;
+    // ID of the body (the part's ID), as a handle's GetBodyID answers.
+    virtual id::ID GetBodyID() const = 0;
+    virtual void Release() = 0;
+
+protected:
+    IEntityAnchor() = default;
+    ~IEntityAnchor() = default;
+    IEntityAnchor(const IEntityAnchor&) = default;
+    IEntityAnchor& operator=(const IEntityAnchor&) = default;
+};
+
 class BRIXEL_INTERFACE IBody {
 public:
     // Body kinds (GetKind).
@@ -112,6 +137,9 @@ public:
     virtual void GetEntityIDs(EntityKind kind, std::vector<id::ID>& ids,
                               std::vector<std::pair<int, AString>>& names) const = 0;
     virtual void SetEntityIDs(EntityKind kind, const std::vector<id::ID>& ids) = 0;
+    // An anchor on the entities as they are now (see IEntityAnchor); the
+    // positions are those of the lists above and of GetEntityIDs.
+    virtual IEntityAnchor* AnchorEntities() const = 0;
 
     // ---- geometry ----
     // Axis-aligned box around the body; `exact` asks for the tight box

@@ -263,8 +263,9 @@ public:
     bool IsPlainNumber(double& number, int& explicitUnits) const;
     // True when the expression is just a quoted text.
     bool IsText(AString& string) const;
-    // The names used, in order of first use, without duplicates.
-    std::vector<AString> GetLabels() const;
+    // The names used, in order of first use, without duplicates (listed
+    // once, when the text is parsed).
+    const std::vector<AString>& GetLabels() const { return m_labels; }
 
     // Evaluates in the scope in force (current value sets, name spaces).
     // False with an error text on any failure: unknown variable or function,
@@ -284,6 +285,8 @@ private:
     std::unique_ptr<ExprNode> m_root;
     int m_defaultUnits = 90;
     std::vector<UnitSpan> m_units; // in text order
+    std::vector<AString> m_labels;
+    std::vector<AString> CollectLabels() const;
 };
 
 // Evaluation of a name in the scope in force, with the detection of circular

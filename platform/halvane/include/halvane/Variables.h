@@ -175,6 +175,8 @@ public:
     // intrinsic variables _t, _u, _v (when no name space is in force or one
     // that searches them is). False when the name is no variable.
     static bool Resolve(const AString& name, Variable*& variable, Value& value);
+    // The same without the value.
+    static bool Resolve(const AString& name, Variable*& variable);
     // True while a value set or a name space is in force.
     static bool IsInForce();
 };

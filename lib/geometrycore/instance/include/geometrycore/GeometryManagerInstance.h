@@ -24,6 +24,7 @@ class CPolylinelist;
 class COperationEvaluationContext;
 class INativeKernel;
 class IEdge;
+class IEntityAnchor;
 
 class CGeometryManagerInstance : public IGeometryManagerInstance, public IInterfaceQueriable {
 public:
@@ -177,21 +178,27 @@ private:
 
     std::map<int, IBody*> m_bodies;
     std::map<int, std::unique_ptr<CPolylinelist>> m_polylines;
-    // Index entries: the instance's own handle and the body it was indexed
-    // for (a body whose state an undo took away no longer lists its entities).
-    template <class T>
+    // Index entries: the entity's position in the body's state when it was
+    // indexed, the anchor on that state (from which a handle is made when
+    // asked: a handle answers the entity as the body has it now, so a body
+    // whose state an undo took away no longer lists it) and the body it was
+    // indexed for. No handle per entity is made or kept.
     struct IndexEntry {
-        T* handle = nullptr;
+        const IEntityAnchor* anchor = nullptr;
         const IBody* owner = nullptr;
+        int position = -1;
     };
     // Looked up by ID only, never walked in order.
-    EntityIDTable<IndexEntry<IEditableFace>> m_faceIndex;
-    EntityIDTable<IndexEntry<IEditableEdge>> m_edgeIndex;
-    EntityIDTable<IndexEntry<IEditableVertex>> m_vertexIndex;
-    // The IDs each body was indexed under, so that a body leaves the index
-    // without a walk over every other body's entries.
+    EntityIDTable<IndexEntry> m_faceIndex;
+    EntityIDTable<IndexEntry> m_edgeIndex;
+    EntityIDTable<IndexEntry> m_vertexIndex;
+    // Per indexed body, the IDs it was indexed under (so that it leaves the
+    // index without a walk over every other body's entries) and the anchors
+    // its entries refer to (one per indexing of the body), released when it
+    // leaves.
     struct IndexedIDs {
-        std::vector<int> faces, edges, vertices;
+        std::vector<id::ID> faces, edges, vertices;
+        std::vector<IEntityAnchor*> anchors;
     };
     std::unordered_map<const IBody*, IndexedIDs> m_indexedIDs;
     std::map<int, std::unique_ptr<CTransf3D>> m_csTransforms;
