@@ -318,6 +318,21 @@ int ListEntities(CBrixelBody* body, const BodyTopology& t, EntityKind kind, std:
         out.push_back(new Entity(body, t.Entity(kind, i), i));
     return count;
 }
+
+// The same for the entities of the kind that carry no ID: the IDs are read
+// by position, and only those entities get an object.
+template <class Entity, class Interface>
+int ListEntitiesWithoutID(CBrixelBody* body, const BodyTopology& t, EntityKind kind, std::vector<Interface*>& out)
+{
+    const int count = t.Count(kind);
+    int listed = 0;
+    for (int i = 0; i < count; ++i)
+        if (body->EntityID(kind, i) == id::invalidID) {
+            out.push_back(new Entity(body, t.Entity(kind, i), i));
+            ++listed;
+        }
+    return listed;
+}
 } // namespace
 
 int CBrixelBody::GetFaces(std::vector<IEditableFace*>& faces) const
@@ -333,6 +348,21 @@ int CBrixelBody::GetEdges(std::vector<IEditableEdge*>& edges) const
 int CBrixelBody::GetVertices(std::vector<IEditableVertex*>& vertices) const
 {
     return ListEntities<CBrixelVertex>(const_cast<CBrixelBody*>(this), Topology(), kVertexKind, vertices);
+}
+
+int CBrixelBody::GetFacesWithoutID(std::vector<IEditableFace*>& faces) const
+{
+    return ListEntitiesWithoutID<CBrixelFace>(const_cast<CBrixelBody*>(this), Topology(), kFaceKind, faces);
+}
+
+int CBrixelBody::GetEdgesWithoutID(std::vector<IEditableEdge*>& edges) const
+{
+    return ListEntitiesWithoutID<CBrixelEdge>(const_cast<CBrixelBody*>(this), Topology(), kEdgeKind, edges);
+}
+
+int CBrixelBody::GetVerticesWithoutID(std::vector<IEditableVertex*>& vertices) const
+{
+    return ListEntitiesWithoutID<CBrixelVertex>(const_cast<CBrixelBody*>(this), Topology(), kVertexKind, vertices);
 }
 
 bool CBrixelBody::GetBoundingBox(CPos3D& low, CPos3D& high, bool exact) const

@@ -86,6 +86,9 @@ public:
     int GetFaces(std::vector<IEditableFace*>& faces) const override;
     int GetEdges(std::vector<IEditableEdge*>& edges) const override;
     int GetVertices(std::vector<IEditableVertex*>& vertices) const override;
+    int GetFacesWithoutID(std::vector<IEditableFace*>& faces) const override;
+    int GetEdgesWithoutID(std::vector<IEditableEdge*>& edges) const override;
+    int GetVerticesWithoutID(std::vector<IEditableVertex*>& vertices) const override;
     unsigned long long GetStateStamp() const override { return m_state.alive ? Topology().Serial() : 0; }
     int GetNumFaces() const override { return Topology().Count(kFaceKind); }
     int GetNumEdges() const override { return Topology().Count(kEdgeKind); }

@@ -15,6 +15,7 @@
 #include "geomkernel/GeometryFunctions.h"
 #include "geomkernel/OperationKind.h"
 #include "geometrycore/BlendOperationIdentity.h"
+#include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
@@ -303,4 +304,37 @@ TEST_F(BlendAndSplitIdentitiesTest, ASectionBodyMustComeWithoutIDs)
     for (const char* text :
          {"face->GetID() == id::invalidID", "edge->GetID() == id::invalidID", "vertex->GetID() == id::invalidID"})
         EXPECT_TRUE(asserts.Contains(text)) << text;
+}
+
+// An ID that several entities of a kind carry is cleared on all of them (a
+// third use too); IDs used once stay; vertices only when asked for; a second
+// pass changes nothing.
+TEST_F(BlendAndSplitIdentitiesTest, RepeatedEntityIDsAreClearedOnEveryEntityThatCarriesThem)
+{
+    BodyPtr body(PartBody(main->GetNativeKernel()));
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    std::vector<VertexHandle> vertices;
+    body->GetFaceHandles(faces);
+    body->GetEdgeHandles(edges);
+    body->GetVertexHandles(vertices);
+    faces[3]->SetID(faces[1]->GetID());
+    faces[5]->SetID(faces[1]->GetID());
+    edges[0]->SetID(edges[7]->GetID());
+    vertices[2]->SetID(vertices[4]->GetID());
+    const std::vector<int> faceIDs = FaceIDsOf(body.get()), edgeIDs = EdgeIDsOf(body.get());
+    const std::vector<int> vertexIDs = VertexIDsOf(body.get());
+    auto expectCleared = [](const std::vector<int>& now, const std::vector<int>& was, std::set<size_t> cleared) {
+        ASSERT_EQ(now.size(), was.size());
+        for (size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now[i], cleared.count(i) ? id::invalidID : was[i]) << "position " << i;
+    };
+
+    EXPECT_TRUE(Geom3dAlgorithms::ClearDuplicateEntityIDs(body.get(), false));
+    expectCleared(FaceIDsOf(body.get()), faceIDs, {1, 3, 5});
+    expectCleared(EdgeIDsOf(body.get()), edgeIDs, {0, 7});
+    expectCleared(VertexIDsOf(body.get()), vertexIDs, {});
+    EXPECT_TRUE(Geom3dAlgorithms::ClearDuplicateEntityIDs(body.get(), true));
+    expectCleared(VertexIDsOf(body.get()), vertexIDs, {2, 4});
+    EXPECT_FALSE(Geom3dAlgorithms::ClearDuplicateEntityIDs(body.get(), true));
 }

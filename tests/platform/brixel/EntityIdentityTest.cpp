@@ -749,3 +749,58 @@ TEST_F(EntityIdentityTest, EdgesKnowTheirFacesAndVerticesTheirEdges)
     ASSERT_TRUE(kernel->RedoKernelState());
     EXPECT_EQ(same(plate.get(), "redone"), 48u);
 }
+
+namespace {
+// Clears the ID of every second entity of a full list, then checks that the
+// list of entities without ID holds exactly those, in the body's order: the
+// IDs given through it land on those positions and nowhere else.
+template <class Entity>
+void CheckListWithoutID(IBody* body, int (IBody::*all)(std::vector<Entity*>&) const,
+                        int (IBody::*withoutID)(std::vector<Entity*>&) const, bool clearEverySecond)
+{
+    std::vector<Entity*> full;
+    (body->*all)(full);
+    ASSERT_FALSE(full.empty());
+    for (size_t i = 0; i < full.size(); ++i)
+        if (clearEverySecond && i % 2 == 1)
+            full[i]->SetID(id::invalidID);
+    std::vector<id::ID> before;
+    for (Entity* e : full)
+        before.push_back(e->GetID());
+
+    std::vector<Entity*> bare;
+    const int listed = (body->*withoutID)(bare);
+    EXPECT_EQ(listed, static_cast<int>(bare.size()));
+    EXPECT_EQ(bare.size(), static_cast<size_t>(std::count(before.begin(), before.end(), id::invalidID)));
+    id::ID next = 9000;
+    for (Entity* e : bare)
+        e->SetID(next++);
+
+    next = 9000;
+    for (size_t i = 0; i < full.size(); ++i)
+        EXPECT_EQ(full[i]->GetID(), before[i] == id::invalidID ? next++ : before[i]) << "position " << i;
+    for (Entity* e : full)
+        e->Release();
+    for (Entity* e : bare)
+        e->Release();
+}
+} // namespace
+
+// The lists of entities without ID are the full lists without the entities
+// that carry one, in the same order: on a plate with a hole (faces of
+// several loops) with every second entity unnumbered, and on a body whose
+// entities all carry an ID (empty lists).
+TEST_F(EntityIdentityTest, EntitiesWithoutIDAreListedInTheBodysOrder)
+{
+    BodyPtr plate(kernel->MakeBlock(10, 10, 2, -1));
+    IBody* pin = kernel->MakeBlock(2, 2, 4, -1);
+    ASSERT_EQ(kernel->SubtractBodies(pin, plate.get(), nullptr, nullptr, -1), plate.get());
+    pin->ReleaseBody();
+    for (bool clear : {true, false}) {
+        SCOPED_TRACE(clear ? "every second entity without ID" : "every entity with an ID");
+        StampIDs(plate.get(), 300);
+        CheckListWithoutID<IEditableFace>(plate.get(), &IBody::GetFaces, &IBody::GetFacesWithoutID, clear);
+        CheckListWithoutID<IEditableEdge>(plate.get(), &IBody::GetEdges, &IBody::GetEdgesWithoutID, clear);
+        CheckListWithoutID<IEditableVertex>(plate.get(), &IBody::GetVertices, &IBody::GetVerticesWithoutID, clear);
+    }
+}

@@ -261,22 +261,28 @@ bool BuildIDMapForEquivalentBodies(const IBody* oldBody, const IBody* newBody, C
 }
 
 namespace {
-template <class Handle>
-bool ClearRepeated(std::vector<Handle>& handles)
+// Clears every ID that more than one entity of the kind carries, on all of
+// them; the IDs are read and written at once, without a handle per entity.
+bool ClearRepeatedIDs(IBody* body, IBody::EntityKind kind)
 {
-    std::map<int, size_t> first;
+    std::vector<id::ID> ids;
+    std::vector<std::pair<int, AString>> names;
+    body->GetEntityIDs(kind, ids, names);
+    std::map<id::ID, size_t> first;
     bool changed = false;
-    for (size_t i = 0; i < handles.size(); ++i) {
-        const int id = handles[i]->GetID();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        const id::ID id = ids[i];
         if (id == id::invalidID)
             continue;
         auto [it, inserted] = first.emplace(id, i);
         if (!inserted) {
-            handles[it->second]->SetID(id::invalidID);
-            handles[i]->SetID(id::invalidID);
+            ids[it->second] = id::invalidID;
+            ids[i] = id::invalidID;
             changed = true;
         }
     }
+    if (changed)
+        body->SetEntityIDs(kind, ids);
     return changed;
 }
 } // namespace
@@ -285,17 +291,10 @@ bool ClearDuplicateEntityIDs(IBody* body, bool vertices)
 {
     if (!body)
         return false;
-    std::vector<FaceHandle> faces;
-    std::vector<EdgeHandle> edges;
-    body->GetFaceHandles(faces);
-    body->GetEdgeHandles(edges);
-    bool changed = ClearRepeated(faces);
-    changed = ClearRepeated(edges) || changed;
-    if (vertices) {
-        std::vector<VertexHandle> vs;
-        body->GetVertexHandles(vs);
-        changed = ClearRepeated(vs) || changed;
-    }
+    bool changed = ClearRepeatedIDs(body, IBody::kFaces);
+    changed = ClearRepeatedIDs(body, IBody::kEdges) || changed;
+    if (vertices)
+        changed = ClearRepeatedIDs(body, IBody::kVertices) || changed;
     return changed;
 }
 

@@ -212,40 +212,34 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
         tool->DetachBody();
         return true;
     }
-    std::set<int> toolIDs;
-    auto collect = [&toolIDs](auto& handles) {
-        for (auto& h : handles)
-            toolIDs.insert(h->GetID());
-    };
-    std::vector<FaceHandle> tf;
-    std::vector<EdgeHandle> te;
-    std::vector<VertexHandle> tv;
-    tool->GetFaceHandles(tf);
-    tool->GetEdgeHandles(te);
-    tool->GetVertexHandles(tv);
-    collect(tf);
-    collect(te);
-    collect(tv);
+    // The IDs the tool carries; nothing of the result keeps one of them. The
+    // IDs are read and written by kind at once, without a handle per entity
+    // of the (possibly large) result.
+    std::set<id::ID> toolIDs;
+    std::vector<id::ID> ids;
+    std::vector<std::pair<int, AString>> names;
+    constexpr IBody::EntityKind kinds[] = {IBody::kFaces, IBody::kEdges, IBody::kVertices};
+    for (IBody::EntityKind kind : kinds) {
+        tool->GetEntityIDs(kind, ids, names);
+        toolIDs.insert(ids.begin(), ids.end());
+    }
+    toolIDs.erase(id::invalidID);
     blank->Refresh();
     if (!kernel->SubtractBodies(tool, blank, &faces, &edges, KernelVersion())) {
         TAV_ASSERT_TEXT(false, "0");
         return false;
     }
-    // Nothing of the result keeps an ID that the tool carried.
-    auto clear = [&toolIDs](auto& handles) {
-        for (auto& h : handles)
-            if (toolIDs.count(h->GetID()))
-                h->SetID(id::invalidID);
-    };
-    std::vector<FaceHandle> rf;
-    std::vector<EdgeHandle> re;
-    std::vector<VertexHandle> rv;
-    blank->GetFaceHandles(rf);
-    blank->GetEdgeHandles(re);
-    blank->GetVertexHandles(rv);
-    clear(rf);
-    clear(re);
-    clear(rv);
+    for (IBody::EntityKind kind : kinds) {
+        blank->GetEntityIDs(kind, ids, names);
+        bool cleared = false;
+        for (id::ID& id : ids)
+            if (toolIDs.count(id)) {
+                id = id::invalidID;
+                cleared = true;
+            }
+        if (cleared)
+            blank->SetEntityIDs(kind, ids);
+    }
     blank->Refresh();
     return true;
 }

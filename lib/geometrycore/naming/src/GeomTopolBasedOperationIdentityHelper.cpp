@@ -28,41 +28,27 @@ using Helper = GeomTopolBasedOperationIdentityHelper;
 // Legacy serial number -> the current serial numbers that matched it.
 using SerialMatches = std::map<int, std::set<int>>;
 
-// The entities of a body's list that carry no ID, in the body's order.
-template <class Handle>
-std::vector<Handle> NewEntities(std::vector<Handle> all)
-{
-    std::vector<Handle> fresh;
-    for (auto& h : all)
-        if (h && h->GetID() == id::invalidID)
-            fresh.push_back(h);
-    return fresh;
-}
-
+// The entities of the body that carry no ID, in the body's order (only those
+// get a handle: an operation names what it made, not the whole body).
 std::vector<FaceHandle> NewFaces(const IBody& body)
 {
     std::vector<FaceHandle> faces;
-    body.GetFaceHandles(faces);
-    return NewEntities(std::move(faces));
+    body.GetFaceHandlesWithoutID(faces);
+    return faces;
 }
 
-// The body's edges without ID; an empty entry of the kernel's list is passed over.
 std::vector<EdgeHandle> NewEdges(const IBody& body)
 {
     std::vector<EdgeHandle> edges;
-    body.GetEdgeHandles(edges);
-    for (const auto& e : edges)
-        TAV_ASSERT_TEXT(e, "edge");
-    return NewEntities(std::move(edges));
+    body.GetEdgeHandlesWithoutID(edges);
+    return edges;
 }
 
 std::vector<VertexHandle> NewVertices(const IBody& body)
 {
     std::vector<VertexHandle> vertices;
-    body.GetVertexHandles(vertices);
-    for (const auto& v : vertices)
-        TAV_ASSERT_TEXT(v, "vertex");
-    return NewEntities(std::move(vertices));
+    body.GetVertexHandlesWithoutID(vertices);
+    return vertices;
 }
 
 double ModelingTolerance(const INativeKernel* kernel)

@@ -78,6 +78,17 @@ public:
     int GetFaceHandles(std::vector<FaceHandle>& faces) const;
     int GetEdgeHandles(std::vector<EdgeHandle>& edges) const;
     int GetVertexHandles(std::vector<VertexHandle>& vertices) const;
+    // New handles on the faces, edges and vertices that carry no ID, in the
+    // body's order: the lists above without the entities that have an ID,
+    // made without a handle on those (a body whose operation changed a few
+    // entities answers in time with its size, not in handles). Answers the
+    // number appended.
+    virtual int GetFacesWithoutID(std::vector<IEditableFace*>& faces) const = 0;
+    virtual int GetEdgesWithoutID(std::vector<IEditableEdge*>& edges) const = 0;
+    virtual int GetVerticesWithoutID(std::vector<IEditableVertex*>& vertices) const = 0;
+    int GetFaceHandlesWithoutID(std::vector<FaceHandle>& faces) const;
+    int GetEdgeHandlesWithoutID(std::vector<EdgeHandle>& edges) const;
+    int GetVertexHandlesWithoutID(std::vector<VertexHandle>& vertices) const;
     virtual int GetNumFaces() const = 0;
     virtual int GetNumEdges() const = 0;
     virtual int GetNumVertices() const = 0;
@@ -159,35 +170,57 @@ inline int IBody::GetNumLumps() const
     return lumps;
 }
 
+namespace brixel_detail {
+// Appends the raw handles as owning handles; answers how many.
+template <class Handle, class Raw>
+int AppendOwned(std::vector<Handle>& out, const std::vector<Raw*>& raw)
+{
+    if (out.empty())
+        out.reserve(raw.size());
+    for (Raw* r : raw)
+        out.emplace_back(r);
+    return static_cast<int>(raw.size());
+}
+} // namespace brixel_detail
+
 inline int IBody::GetFaceHandles(std::vector<FaceHandle>& faces) const
 {
     std::vector<IEditableFace*> raw;
     GetFaces(raw);
-    if (faces.empty())
-        faces.reserve(raw.size());
-    for (IEditableFace* f : raw)
-        faces.emplace_back(f);
-    return static_cast<int>(raw.size());
+    return brixel_detail::AppendOwned(faces, raw);
 }
 
 inline int IBody::GetEdgeHandles(std::vector<EdgeHandle>& edges) const
 {
     std::vector<IEditableEdge*> raw;
     GetEdges(raw);
-    if (edges.empty())
-        edges.reserve(raw.size());
-    for (IEditableEdge* e : raw)
-        edges.emplace_back(e);
-    return static_cast<int>(raw.size());
+    return brixel_detail::AppendOwned(edges, raw);
 }
 
 inline int IBody::GetVertexHandles(std::vector<VertexHandle>& vertices) const
 {
     std::vector<IEditableVertex*> raw;
     GetVertices(raw);
-    if (vertices.empty())
-        vertices.reserve(raw.size());
-    for (IEditableVertex* v : raw)
-        vertices.emplace_back(v);
-    return static_cast<int>(raw.size());
+    return brixel_detail::AppendOwned(vertices, raw);
+}
+
+inline int IBody::GetFaceHandlesWithoutID(std::vector<FaceHandle>& faces) const
+{
+    std::vector<IEditableFace*> raw;
+    GetFacesWithoutID(raw);
+    return brixel_detail::AppendOwned(faces, raw);
+}
+
+inline int IBody::GetEdgeHandlesWithoutID(std::vector<EdgeHandle>& edges) const
+{
+    std::vector<IEditableEdge*> raw;
+    GetEdgesWithoutID(raw);
+    return brixel_detail::AppendOwned(edges, raw);
+}
+
+inline int IBody::GetVertexHandlesWithoutID(std::vector<VertexHandle>& vertices) const
+{
+    std::vector<IEditableVertex*> raw;
+    GetVerticesWithoutID(raw);
+    return brixel_detail::AppendOwned(vertices, raw);
 }
