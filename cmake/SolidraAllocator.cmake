@@ -2,8 +2,9 @@
 #
 # SOLIDRA_ALLOCATOR chooses what serves malloc, calloc and operator new in the
 # executables (benchmarks, tests, example and analyzer programs):
-#   system    glibc's allocator (the default)
 #   mimalloc  Debian's libmimalloc-dev, 2 MiB pages where the system allows
+#             (the default: the geometry core gains most from it)
+#   system    glibc's allocator
 #   jemalloc  Debian's libjemalloc-dev, transparent huge pages for its arenas
 # The shared library Solidra never replaces malloc: a host program keeps its
 # own allocator unless it links one itself. Sanitizer builds keep the system
@@ -12,7 +13,7 @@
 # solidra_use_allocator(target) links the chosen allocator into an
 # executable, together with a small object that applies its settings and
 # answers which allocator serves the process (see ProcessAllocator.h).
-set(SOLIDRA_ALLOCATOR "system" CACHE STRING "Allocator linked into the executables: system, mimalloc or jemalloc")
+set(SOLIDRA_ALLOCATOR "mimalloc" CACHE STRING "Allocator linked into the executables: mimalloc, jemalloc or system")
 set_property(CACHE SOLIDRA_ALLOCATOR PROPERTY STRINGS system mimalloc jemalloc)
 
 set(solidra_allocator ${SOLIDRA_ALLOCATOR})
