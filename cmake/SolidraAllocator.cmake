@@ -56,7 +56,7 @@ if(NOT solidra_allocator STREQUAL "system" AND NOT solidra_allocator_library)
 endif()
 
 add_library(solidra_allocator STATIC ${CMAKE_CURRENT_LIST_DIR}/allocator/ProcessAllocator.cpp)
-target_include_directories(solidra_allocator INTERFACE $<BUILD_INTERFACE:${CMAKE_CURRENT_LIST_DIR}/allocator>)
+
 target_compile_options(solidra_allocator PRIVATE ${SOLIDRA_WARNINGS})
 if(NOT solidra_allocator STREQUAL "system")
   string(TOUPPER ${solidra_allocator} name)
