@@ -75,9 +75,14 @@ bool SdrModel::VerifyCrackedEdges()
         }
         return ok;
     }
+    std::vector<SdrTriangle*> around;
+    std::vector<SdrBody*> bodies;
     for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e)) {
-        std::vector<SdrTriangle*> around = SdrTrianglesOn(e);
-        std::vector<SdrBody*> bodies;
+        around.clear();
+        for (bsm_element* x : e->elements)
+            if (SdrTriangle* t = SdrAsTriangle(x))
+                around.push_back(t);
+        bodies.clear();
         for (SdrTriangle* t : around)
             if (SdrFacet* f = t->GetFacet())
                 for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))

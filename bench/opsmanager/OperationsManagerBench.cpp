@@ -13,20 +13,28 @@
 // The ratio Manager/Kernel is what the geometry core adds to the kernel's time.
 //
 // BuildPairs and RegeneratePairs run both sides in one loop, one after the
-// other (the order swapping each iteration), each timed on the thread's CPU
-// clock: a pair sees one load of a shared machine, so the median of the
-// pairs' ratios is far steadier than the ratio of two separate runs. Their
+// other (the order swapping each iteration), each in a fresh child process
+// of its own and timed on its thread's CPU clock: a pair sees one load of a
+// shared machine, so the median of the pairs' ratios is far steadier than
+// the ratio of two separate runs, and neither side works in memory the
+// other left behind. Their
 // counters: kernel_ms and manager_ms (medians), ratio (median of the
-// pairs), own_ms_per_hole (median of (manager - kernel) / N: what the
-// geometry core adds per hole, one box and one subtract operation).
+// pairs; ratio_min and ratio_max their spread), own_ms_per_hole (median
+// of (manager - kernel) / N: what the geometry core adds per hole, one box
+// and one subtract operation).
 //
 // The timed work of each side is a function of its own (KernelPlate,
 // Model::Build, Model::SetThickness), never inlined, so that a profiler can
 // count it alone (valgrind --tool=callgrind --toggle-collect=...).
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <benchmark/benchmark.h>
 
@@ -275,13 +283,12 @@ double Median(std::vector<double> v)
     return n == 0 ? 0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// One side of a pair: its untimed preparation, the timed work (false when
-// it failed) and its untimed clean-up.
+// One side of a pair: its untimed preparation and the timed work (false
+// when it failed).
 struct Side {
     virtual ~Side() = default;
     virtual void Prepare() {}
     virtual bool Run() = 0;
-    virtual void Finish() {}
 };
 
 struct KernelSide : Side {
@@ -290,12 +297,6 @@ struct KernelSide : Side {
     {
         plate = KernelPlate(kernel, holes, thickness);
         return plate != nullptr;
-    }
-    void Finish() override
-    {
-        if (plate)
-            Drop(plate);
-        plate = nullptr;
     }
     INativeKernel& kernel;
     int holes;
@@ -311,52 +312,86 @@ struct ManagerSide : Side {
         prepared = model->manager && (!regenerate || model->Build(holes));
     }
     bool Run() override { return prepared && (regenerate ? model->SetThickness(5) : model->Build(holes)); }
-    void Finish() override { model.reset(); }
     int holes;
     bool regenerate;
     bool prepared = false;
     std::unique_ptr<Model> model;
 };
 
+// Runs one side in a child process of its own (a fork of this process,
+// which holds no model or kernel work): its preparation, the timed work on
+// the child's thread CPU clock, and nothing after (the child exits). Answers
+// the seconds, or a negative number when the side failed or the child could
+// not be made. Each side thus works in a fresh heap, as in a run of its own,
+// rather than in memory the other side has just given back.
+double RunInChild(const std::function<std::unique_ptr<Side>()>& make)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        double seconds = -1;
+        // The side is left to the child's exit: tearing down a large model
+        // would only lengthen the run.
+        if (Side* side = make().release()) {
+            side->Prepare();
+            const double start = ThreadSeconds();
+            const bool ok = side->Run();
+            seconds = ok ? ThreadSeconds() - start : -1;
+        }
+        [[maybe_unused]] const auto written = write(fds[1], &seconds, sizeof seconds);
+        _exit(0);
+    }
+    close(fds[1]);
+    double seconds = -1;
+    if (pid < 0 || read(fds[0], &seconds, sizeof seconds) != sizeof seconds)
+        seconds = -1;
+    close(fds[0]);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return seconds;
+}
+
 void Pairs(benchmark::State& state, bool regenerate)
 {
-    INativeKernel* kernel = CreateKernel(state);
-    if (!kernel)
+    if (!Factory()) {
+        state.SkipWithError("the kernel library does not load");
         return;
+    }
     const int holes = static_cast<int>(state.range(0));
-    KernelSide kernelSide(*kernel, holes, regenerate ? 5 : 4);
-    ManagerSide managerSide(holes, regenerate);
+    auto kernelSide = [&]() -> std::unique_ptr<Side> {
+        INativeKernel* kernel = Factory()->CreateKernel(0);
+        return kernel ? std::make_unique<KernelSide>(*kernel, holes, regenerate ? 5 : 4) : nullptr;
+    };
+    auto managerSide = [&]() -> std::unique_ptr<Side> { return std::make_unique<ManagerSide>(holes, regenerate); };
     std::vector<double> kernelMs, managerMs, ratios, ownPerHole;
     int64_t i = 0;
     for (auto _ : state) {
-        state.PauseTiming();
         const bool kernelFirst = i++ % 2 == 0;
         double seconds[2] = {0, 0};
-        bool ok = true;
         for (int turn = 0; turn < 2; ++turn) {
             const bool kernelTurn = (turn == 0) == kernelFirst;
-            Side& side = kernelTurn ? static_cast<Side&>(kernelSide) : static_cast<Side&>(managerSide);
-            side.Prepare();
-            state.ResumeTiming();
-            const double start = ThreadSeconds();
-            ok = side.Run() && ok;
-            seconds[kernelTurn ? 0 : 1] = ThreadSeconds() - start;
-            state.PauseTiming();
-            side.Finish();
+            seconds[kernelTurn ? 0 : 1] = kernelTurn ? RunInChild(kernelSide) : RunInChild(managerSide);
         }
-        if (!ok)
+        if (seconds[0] <= 0 || seconds[1] < 0) {
             state.SkipWithError("a side failed");
+            break;
+        }
         kernelMs.push_back(seconds[0] * 1e3);
         managerMs.push_back(seconds[1] * 1e3);
-        if (seconds[0] > 0)
-            ratios.push_back(seconds[1] / seconds[0]);
+        ratios.push_back(seconds[1] / seconds[0]);
         ownPerHole.push_back((seconds[1] - seconds[0]) * 1e3 / holes);
-        state.ResumeTiming();
     }
-    kernel->ReleaseKernel();
     state.counters["kernel_ms"] = Median(kernelMs);
     state.counters["manager_ms"] = Median(managerMs);
     state.counters["ratio"] = Median(ratios);
+    if (!ratios.empty()) {
+        state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+        state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+    }
     state.counters["own_ms_per_hole"] = Median(ownPerHole);
 }
 

@@ -5,9 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <functional>
+#include <vector>
 #include <map>
-#include <set>
 #include <utility>
 
 #include "SdrInterrogationManager/DefeatureMesh.h"
@@ -41,8 +40,13 @@ std::pair<double, double> VolumeAndArea(SdrBody* b)
     return {v, b->mSurfaceArea};
 }
 
-void ForEachBodyPair(const std::set<SdrBody*>& bodies, const std::function<void(SdrBody*, SdrBody*)>& fn)
+// Calls fn for each pair of distinct bodies of the list, in ascending
+// address order (the list is sorted and its repeats dropped in place).
+template <class Fn>
+void ForEachBodyPair(std::vector<SdrBody*>& bodies, Fn&& fn)
 {
+    std::sort(bodies.begin(), bodies.end());
+    bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     for (auto i = bodies.begin(); i != bodies.end(); ++i)
         for (auto j = std::next(i); j != bodies.end(); ++j)
             fn(*i, *j);
@@ -189,14 +193,15 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
         b->mExclusiveTriangles[before ? 0 : 1] = 0;
     }
     SdrMesh* mesh = model->GetMesh();
+    std::vector<SdrBody*> bodies;
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v)) {
-        std::set<SdrBody*> bodies;
+        bodies.clear();
         for (SdrEdge* e : v->mEdges)
             for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
                 if (SdrFacet* f = t->GetFacet())
                     for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
                         if (c->mFace && c->mFace->GetBody())
-                            bodies.insert(c->mFace->GetBody());
+                            bodies.push_back(c->mFace->GetBody());
         ForEachBodyPair(bodies, [&](SdrBody* a, SdrBody* b) { model->AddSharedVertex(a, b, v, before); });
     }
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
@@ -219,10 +224,10 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
             }
             continue;
         }
-        std::set<SdrBody*> bodies;
+        bodies.clear();
         for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
             if (SdrBody* b = BodyOfCofacet(c))
-                bodies.insert(b);
+                bodies.push_back(b);
         ForEachBodyPair(bodies, [&](SdrBody* a, SdrBody* b) {
             SdrBodyPairContact* c = model->FindContact(a, b);
             const size_t had = c ? (before ? c->trianglesBefore : c->trianglesAfter).size() : 0;

@@ -182,6 +182,11 @@ bool SdrClearBodyMeshes(SdrModel* model)
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         SdrMesh* mesh = b->GetMesh();
         mesh->ClearCallbacks();
+        // The body mesh is emptied whole: its edge octree goes first, so that
+        // no edge is taken out of the octree one by one as it is unissued.
+        mesh->ClearIntersectionData();
+        const bool keepOctree = mesh->mKeepEdgeOctree;
+        mesh->mKeepEdgeOctree = false;
         // Every body entity leaves its link first: the links outlive the body meshes.
         for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
             if (t->mLink) {
@@ -213,7 +218,7 @@ bool SdrClearBodyMeshes(SdrModel* model)
                 facets.push_back(f);
         for (SdrFacet* f : facets)
             SdrModelMaker::UnIssueBodyFacet(f, b);
-        mesh->ClearIntersectionData();
+        mesh->mKeepEdgeOctree = keepOctree;
     }
     SdrMesh* mesh = model->GetMesh();
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))

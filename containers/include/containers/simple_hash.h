@@ -221,7 +221,9 @@ public:
     {
         if (!m_buckets)
             return;
-        for (int b = 0; b < m_bucketCount; ++b) {
+        // Buckets below the lowest one filled hold nothing, and an empty table
+        // has nothing to clear: a large table emptied often stays cheap.
+        for (int b = m_count > 0 ? m_lowestFilled : m_bucketCount; b < m_bucketCount; ++b) {
             if (deleteItems)
                 for (T* e : m_buckets[b])
                     delete e;

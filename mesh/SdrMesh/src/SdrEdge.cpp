@@ -23,7 +23,7 @@ SdrVertex* SdrEdge::GetToVertex() const { return SdrAsVertex(To); }
 SdrTriangle* SdrEdge::FirstTriangle() const
 {
     bsm_element* e = FirstElement();
-    return e ? dynamic_cast<SdrTriangle*>(e) : nullptr;
+    return SdrDownCast<SdrTriangle>(e);
 }
 
 SdrTriangle* SdrEdge::NextTriangle(const SdrTriangle* current) const
@@ -31,7 +31,7 @@ SdrTriangle* SdrEdge::NextTriangle(const SdrTriangle* current) const
     if (!current)
         return nullptr;
     bsm_element* e = NextElement(current);
-    return e ? dynamic_cast<SdrTriangle*>(e) : nullptr;
+    return SdrDownCast<SdrTriangle>(e);
 }
 
 SdrCoedge* SdrEdge::FirstCoedge() const { return mCoedges.FirstAs<SdrCoedge>(); }

@@ -20,13 +20,13 @@ SdrFacet::~SdrFacet()
 SdrTriangle* SdrFacet::FirstTriangle() const
 {
     bsm_element* e = FirstElement();
-    return e ? dynamic_cast<SdrTriangle*>(e) : nullptr;
+    return SdrDownCast<SdrTriangle>(e);
 }
 
 SdrTriangle* SdrFacet::NextTriangle(const SdrTriangle* current) const
 {
     bsm_element* e = current ? NextElement(current) : nullptr;
-    return e ? dynamic_cast<SdrTriangle*>(e) : nullptr;
+    return SdrDownCast<SdrTriangle>(e);
 }
 
 SdrCofacet* SdrFacet::FirstCofacet() const { return mCofacets.FirstAs<SdrCofacet>(); }

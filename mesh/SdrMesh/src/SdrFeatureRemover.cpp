@@ -35,12 +35,13 @@ bool ProtectLongInteriorEdges()
 }
 
 // The distinct triangles at the vertex's edges, in the order of its edges and
-// of their elements. The elements are read in place: the measures call this for
-// every candidate collapse, and a list per edge was most of their cost.
-std::vector<SdrTriangle*> TrianglesAround(SdrVertex* v)
+// of their elements. The elements are read in place and the list is one
+// buffer reused by every call (valid until the next one): the measures call
+// this for every candidate collapse.
+const std::vector<SdrTriangle*>& TrianglesAround(SdrVertex* v)
 {
-    std::vector<SdrTriangle*> out;
-    out.reserve(2 * v->mEdges.size());
+    static thread_local std::vector<SdrTriangle*> out;
+    out.clear();
     for (SdrEdge* e : v->mEdges)
         for (bsm_element* x : e->elements)
             if (SdrTriangle* t = SdrAsTriangle(x))
@@ -328,16 +329,23 @@ double SdrFeatureRemover::EdgeDefeatureLength(SdrEdge* edge, double& halfDeviati
 
 double SdrFeatureRemover::VertexDefeatureLength(SdrVertex* v) const
 {
+    // The smallest over the triangles around the vertex: a triangle met at two
+    // of its edges counts once or twice alike, so the edges' elements are read
+    // in place.
     double smallest = -1.0;
     bool any = false;
-    for (SdrTriangle* t : TrianglesAround(v)) {
-        SdrFacet* f = t->GetFacet();
-        double l = f ? f->mDefeatureLength : -1.0;
-        if (l < 0.0)
-            return -1.0;
-        smallest = any ? std::min(smallest, l) : l;
-        any = true;
-    }
+    for (SdrEdge* e : v->mEdges)
+        for (bsm_element* x : e->elements) {
+            SdrTriangle* t = SdrAsTriangle(x);
+            if (!t)
+                continue;
+            SdrFacet* f = t->GetFacet();
+            double l = f ? f->mDefeatureLength : -1.0;
+            if (l < 0.0)
+                return -1.0;
+            smallest = any ? std::min(smallest, l) : l;
+            any = true;
+        }
     return any ? smallest : -1.0;
 }
 

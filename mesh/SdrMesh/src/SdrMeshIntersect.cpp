@@ -8,6 +8,7 @@
 #include "SdrMesh/SdrDelaunayInserter.h"
 #include "SdrMesh/SdrEdgePointInserter.h"
 #include "SdrMesh/SdrFeatureRemover.h"
+#include "SdrMesh/SdrIntersectionScreen.h"
 #include "SdrMesh/SdrVertexReplacer.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_process_state.h"
@@ -365,8 +366,21 @@ int SdrMesh::CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiReco
     pie.Empty();
     eei.Empty();
     tei.Empty();
-    CollectAllTriangleIntersections(pie, tei, tolSqr, catchSqr);
-    CollectEdgeEdgeIntersections(eei, tolSqr, catchSqr, false);
+    // The screen passes over the triangles and edges that cannot give a
+    // record; the collectors run on the rest as they would on all.
+    SdrIntersectionScreen screen(*this, tolSqr, catchSqr);
+    for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t)) {
+        SdrVertex* t0 = t->GetVertex(0);
+        SdrVertex* t1 = t->GetVertex(1);
+        SdrVertex* t2 = t->GetVertex(2);
+        if (screen.TriangleMayIntersect(t0, t1, t2))
+            CollectTriangleIntersections(t0, t1, t2, pie, tei, tolSqr, catchSqr, false);
+    }
+    for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e)) {
+        g_trace = false;
+        if (screen.EdgeMayIntersect(e))
+            CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), eei, tolSqr, catchSqr, false);
+    }
     return pie.Count() + eei.Count() + tei.Count();
 }
 

@@ -211,11 +211,15 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     m_mesh->command_recorded = true;
     if (!InsertPoints(true))
         return finish(false);
+    m_outsideRemoved = false;
     if (m_superHull && !RemoveSuperHull(false))
         return finish(false);
+    m_outsideRemoved = m_superHull;
     m_progress.SetStage(5);
     m_progress.SetPercent(50);
-    if (m_progress.IsAborted() || !SplitFacetByPreservedEdges())
+    const bool split = !m_progress.IsAborted() && SplitFacetByPreservedEdges();
+    m_outsideRemoved = false;
+    if (!split)
         return finish(false);
     m_progress.SetPercent(60);
     if (m_progress.IsAborted() || !LinkPolygonsToFacets())
@@ -321,13 +325,24 @@ bool bsm_initial_mesher::PreprocessPointList()
 bool bsm_initial_mesher::InsertViaPoint(const bsm_pos& v)
 {
     bsm_element* e = m_mesh->LocateForRefinement(v, nullptr, NearElement());
-    bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, nullptr) : nullptr;
-    if (!q) {
-        TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
-        return false;
+    std::vector<bsm_element*> refused;
+    bsm_point* q = e ? m_mesh->InsertPoint(v, e, true, &refused) : nullptr;
+    if (q) {
+        m_lastInserted = q;
+        return true;
     }
-    m_lastInserted = q;
-    return true;
+    // A via point a few MinD from a point already in can lie where splitting
+    // its triangle or edge would leave a node within MinD of a new edge (a
+    // sliver the insertion refuses). Like a polygon point, it then waits with
+    // the triangles in its way and is tried again once they are broken (the
+    // deferred passes after the polygon points).
+    if (!refused.empty()) {
+        bsm::refptr<bsm_point> later(new bsm_point(v));
+        if (DeferPointWithTriangles(later.get(), refused))
+            return true;
+    }
+    TavDebug(L"BsmMesh", 2, L"Error issuing via point !\n");
+    return false;
 }
 
 bool bsm_initial_mesher::CanInsertInBulk() const
@@ -465,8 +480,10 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 retry.push_back(q);
                 continue;
             }
-            // A sliver the flips could not remove: the flat build is given up.
-            if (pass == 2 && !delaunay.IsDelaunayAround(v))
+            // A sliver the flips could not remove, or one they kept because
+            // it is Delaunay (a node within MinD of an edge of the next
+            // triangle, which the mesh refuses): the flat build is given up.
+            if (pass == 2 && (!delaunay.IsDelaunayAround(v) || !delaunay.IsFreeOfSliversAround(v)))
                 ++left;
             nodes.push_back(q);
             last = q;
@@ -730,11 +747,56 @@ bool bsm_initial_mesher::CalculateVectorAreaAndPerimeter()
     return true;
 }
 
+// A facet whose flood would reach every element in one region, shown without
+// the flood (which reaches every element in an order far from their order in
+// memory): the mesh has this facet alone; the outside of the polygons has
+// just been removed from the super hull's corners; there is one polygon,
+// closed, with distinct mesh points, each of its sides a preserved segment
+// with one element; and no other segment with elements is preserved. The
+// region is then the inside of that simple polygon: a triangle outside it
+// would have been reached by the removal unless preserved segments other
+// than the polygon's enclosed it, and the inside is crossed by none.
+bool bsm_initial_mesher::IsOneRegionInsideOnePolygon(const bsm_facet* facet) const
+{
+    if (!m_outsideRemoved || m_mesh->facet_list.size() != 1 || m_polygons.size() != 1 || !m_polygons[0]->IsClosed())
+        return false;
+    const std::vector<bsm_point*>& corners = m_polygons[0]->mesh_points;
+    if (corners.size() < 3)
+        return false;
+    m_mesh->NewVisitStamp();
+    for (size_t i = 0; i < corners.size(); ++i) {
+        bsm_point* p = corners[i];
+        if (!p || m_mesh->IsVisited(p))
+            return false;
+        m_mesh->MarkVisited(p);
+        const bsm_lineseg* s = m_mesh->FindLineSeg(p, corners[(i + 1) % corners.size()], false);
+        if (!s || !s->IsPreserved() || s->NumElements() != 1 || s->FirstElement()->facet != facet)
+            return false;
+    }
+    size_t preserved = 0;
+    for (const auto& s : m_mesh->lineseg_list)
+        if (s->IsPreserved() && s->NumElements() > 0 && ++preserved > corners.size())
+            return false;
+    return preserved == corners.size();
+}
+
 bool bsm_initial_mesher::SplitFacetByPreservedEdges()
 {
     if (m_mesh->facet_list.empty())
         return true;
     bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
+    if (!old->IsIndexBuilt() && IsOneRegionInsideOnePolygon(old.get())) {
+        // The elements change facets in one move and keep their order.
+        bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
+        for (const auto& e : old->elements) {
+            for (int i = 0; i < e->NumPoints(); ++i)
+                if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
+                    f->ExtendBox(*p);
+            e->facet = f;
+        }
+        f->elements.splice(f->elements.end(), old->elements);
+        return RetireSplitFacet(old.get());
+    }
     // The floods mark with the mesh's visit stamp; an element once moved
     // belongs to another facet and is not entered again.
     m_mesh->NewVisitStamp();
@@ -777,11 +839,16 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
     }
     if (old->NumElements() > 0)
         return false;
+    return RetireSplitFacet(old.get());
+}
+
+bool bsm_initial_mesher::RetireSplitFacet(bsm_facet* old)
+{
     for (auto& poly : m_polygons)
-        poly->facets.erase(std::remove(poly->facets.begin(), poly->facets.end(), old.get()), poly->facets.end());
-    m_mesh->UnissueFacet(old->id);
-    if (m_hullFacet == old.get())
+        poly->facets.erase(std::remove(poly->facets.begin(), poly->facets.end(), old), poly->facets.end());
+    if (m_hullFacet == old)
         m_hullFacet = nullptr;
+    m_mesh->UnissueFacet(old->id);
     return true;
 }
 

@@ -17,9 +17,6 @@
 
 namespace {
 
-
-
-
 // V lies strictly inside the segment a-b (within MinD, parameter inside).
 bool StrictlyInside(const bsm_pos& a, const bsm_pos& b, const bsm_pos& v)
 {
@@ -489,14 +486,19 @@ bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg,
     // Collect the triangles around the cut and the edges it breaks.
     std::vector<bsm_point*> work{seg->From, seg->To};
     std::vector<bsm_lineseg*> examined, broken;
+    // The fan walk around a point (GetConnectedElemList) uses and clears the
+    // elements' visit flags itself, so the triangles already taken are told
+    // apart by a membership test instead: a flag left set would cut the next
+    // fan short, and a cleared one would take a triangle twice.
     std::vector<bsm::refptr<bsm_element>> cut;
+    std::vector<bsm_element*> taken;
     for (size_t w = 0; w < work.size(); ++w) {
         std::vector<bsm_element*> around;
         GetConnectedElemList(around, work[w]);
         for (bsm_element* e : around) {
-            if (e->visit)
+            if (std::find(taken.begin(), taken.end(), e) != taken.end())
                 continue;
-            e->visit = 1;
+            taken.push_back(e);
             cut.emplace_back(e);
             for (int i = 0; i < e->NumLineSegs(); ++i) {
                 bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
@@ -512,8 +514,6 @@ bsm_point* bsm_mesh::InsertMultipleEdgePoint(const bsm_pos& p, bsm_lineseg* seg,
             }
         }
     }
-    for (auto& e : cut)
-        e->visit = 0;
     // Classify: replacement triangles for the cut ones.
     std::vector<Temporary> temporaries;
     std::vector<bsm_element*> removed;

@@ -48,7 +48,21 @@ bsm_point_tree* bsm_mesh::CreatePointTree(double xmin, double ymin, double zmin,
                                           double tolerance)
 {
     const double t = tolerance;
-    return new bsm_point_tree(PointPosition, xmin - t, ymin - t, zmin - t, xmax + t, ymax + t, zmax + t, t, false);
+    double lo[3] = {xmin - t, ymin - t, zmin - t}, hi[3] = {xmax + t, ymax + t, zmax + t};
+    const double largest = std::fmax(hi[0] - lo[0], std::fmax(hi[1] - lo[1], hi[2] - lo[2]));
+    // A box flat along an axis (points in one plane, within the tolerance)
+    // reaches as far along it as along its widest axis, with the plane at a
+    // third of that depth. Centred, the plane would lie on every split of
+    // that axis, and the tolerance box of every point would cross into the
+    // empty cells beyond it: no reuse search for a point could keep to its
+    // leaf. At a third, no split comes near the plane.
+    for (int k = 0; k < 3; ++k)
+        if (hi[k] - lo[k] <= 4.0 * t && largest > 4.0 * t) {
+            const double c = (lo[k] + hi[k]) / 2.0;
+            lo[k] = c - largest / 3.0;
+            hi[k] = c + 2.0 * largest / 3.0;
+        }
+    return new bsm_point_tree(PointPosition, lo[0], lo[1], lo[2], hi[0], hi[1], hi[2], t, false);
 }
 
 void bsm_mesh::SetPointTreeFilter(bool on)

@@ -414,15 +414,17 @@ bool bsm_mesh::UnissueElement(bsm_element* e)
         node->elem_link = other;
     }
 
-    std::vector<bsm_lineseg*> edges;
-    for (int i = 0; i < e->NumLineSegs(); ++i)
+    // A triangle or a rectangle: at most four edges, kept without a heap list.
+    bsm_lineseg* edges[4];
+    int edgeCount = 0;
+    for (int i = 0; i < e->NumLineSegs() && edgeCount < 4; ++i)
         if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i))) {
             s->RemoveElement(e);
-            edges.push_back(s);
+            edges[edgeCount++] = s;
         }
-    for (bsm_lineseg* s : edges)
-        if (s->NumElements() == 0)
-            UnissueLineSeg(s);
+    for (int i = 0; i < edgeCount; ++i)
+        if (edges[i]->NumElements() == 0)
+            UnissueLineSeg(edges[i]);
     for (int i = 0; i < e->NumLineSegs(); ++i)
         e->SetLineSeg(static_cast<unsigned>(i), nullptr);
 

@@ -186,6 +186,20 @@ bool PlanarDelaunay::IsDelaunayAround(int32_t v) const
     return true;
 }
 
+bool PlanarDelaunay::IsFreeOfSliversAround(int32_t v) const
+{
+    for (const Triangle& t : m_triangles) {
+        if (t.node[0] != v && t.node[1] != v && t.node[2] != v)
+            continue;
+        for (int k = 0; k < 3; ++k)
+            if (PointInsideSegment(m_points[static_cast<size_t>(t.node[(k + 1) % 3])],
+                                   m_points[static_cast<size_t>(t.node[(k + 2) % 3])],
+                                   m_points[static_cast<size_t>(t.node[k])]))
+                return false;
+    }
+    return true;
+}
+
 int32_t PlanarDelaunay::SplitEdge(int32_t t, int e, const bsm_pos& p)
 {
     const Triangle old = m_triangles[static_cast<size_t>(t)];

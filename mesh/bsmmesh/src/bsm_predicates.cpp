@@ -11,6 +11,15 @@
 
 bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
 {
+    // Most points lie far from the line: seen in the x-y plane, where no
+    // distance is longer than in space, clearly more than twice MinD from it
+    // (the rounding of the cross product taken off), they lie farther than
+    // MinD from it in space, and the division below is not needed.
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
+    const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
+    if (cross > 0.0 && cross * cross > 4.0 * bsm::MinDSqr * (dx * dx + dy * dy))
+        return false;
     bsm_vec d = b - a;
     double mu = (p - a).Dot(d) / d.Dot(d);
     bsm_pos foot = a + d * mu;

@@ -7,34 +7,61 @@
 
 namespace {
 
-// The distance along the Hilbert curve of order 16 of the cell (x, y),
-// 0 <= x, y < 65536.
-uint64_t HilbertIndex(uint32_t x, uint32_t y)
+// Spreads the low 16 bits of v to the even bits of the result.
+uint32_t SpreadBits(uint32_t v)
 {
-    uint64_t d = 0;
-    for (uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const uint32_t rx = (x & s) ? 1u : 0u;
-        const uint32_t ry = (y & s) ? 1u : 0u;
-        d += static_cast<uint64_t>(s) * s * ((3u * rx) ^ ry);
-        // Rotate the quadrant so that the curve inside it runs the right way.
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            }
-            std::swap(x, y);
-        }
-        x &= s - 1;
-        y &= s - 1;
-    }
-    return d;
+    v &= 0xFFFFu;
+    v = (v | (v << 8)) & 0x00FF00FFu;
+    v = (v | (v << 4)) & 0x0F0F0F0Fu;
+    v = (v | (v << 2)) & 0x33333333u;
+    v = (v | (v << 1)) & 0x55555555u;
+    return v;
 }
 
-// Each position's Hilbert index over the positions' box, with its index.
-std::vector<std::pair<uint64_t, size_t>> HilbertKeys(const std::vector<bsm_pos>& positions)
+// The distance along the Hilbert curve of order 16 of the cell (x, y),
+// 0 <= x, y < 65536, the curve starting at (0, 0) and ending at (65535, 0).
+// Without a loop over the 16 levels: each level's quadrant turn (a swap of x
+// and y, a flip of both, both or neither) is one of four states that
+// compose like a group, so the turn in force at every level is a prefix
+// scan over the levels' own turns, done on all 16 bits at once with shifts
+// of 1, 2, 4 and 8 (A, B: the composed turns; C, D: their effect on a cell's
+// digit pair).
+uint32_t HilbertIndex(uint32_t x, uint32_t y)
+{
+    uint32_t A, B, C, D;
+    {
+        const uint32_t a = x ^ y;
+        const uint32_t b = 0xFFFFu ^ a;
+        const uint32_t c = 0xFFFFu ^ (x | y);
+        const uint32_t d = x & (y ^ 0xFFFFu);
+        A = a | (b >> 1);
+        B = (a >> 1) ^ a;
+        C = ((c >> 1) ^ (b & (d >> 1))) ^ c;
+        D = ((a & (c >> 1)) ^ (d >> 1)) ^ d;
+    }
+    for (uint32_t shift = 2; shift <= 8; shift <<= 1) {
+        const uint32_t a = A, b = B, c = C, d = D;
+        if (shift < 8) {
+            A = (a & (a >> shift)) ^ (b & (b >> shift));
+            B = (a & (b >> shift)) ^ (b & ((a ^ b) >> shift));
+        }
+        C ^= (a & (c >> shift)) ^ (b & (d >> shift));
+        D ^= (b & (c >> shift)) ^ ((a ^ b) & (d >> shift));
+    }
+    const uint32_t a = C ^ (C >> 1);
+    const uint32_t b = D ^ (D >> 1);
+    const uint32_t low = x ^ y;
+    const uint32_t high = b | (0xFFFFu ^ (low | a));
+    return (SpreadBits(high) << 1) | SpreadBits(low);
+}
+
+// Each position's Hilbert index over the positions' box in the high 32 bits,
+// its index in the low 32 bits: sorted, the keys give the order along the
+// curve, equal cells in input order.
+std::vector<uint64_t> HilbertKeys(const std::vector<bsm_pos>& positions)
 {
     const size_t n = positions.size();
-    std::vector<std::pair<uint64_t, size_t>> keyed(n);
+    std::vector<uint64_t> keyed(n);
     if (n == 0)
         return keyed;
     double lo[2] = {positions[0].x(), positions[0].y()}, hi[2] = {lo[0], lo[1]};
@@ -50,40 +77,39 @@ std::vector<std::pair<uint64_t, size_t>> HilbertKeys(const std::vector<bsm_pos>&
             const double c = (positions[i][k] - lo[k]) * scale;
             return static_cast<uint32_t>(std::clamp(c, 0.0, 65535.0));
         };
-        keyed[i] = {HilbertIndex(cell(0), cell(1)), i};
+        keyed[i] = static_cast<uint64_t>(HilbertIndex(cell(0), cell(1))) << 32 | static_cast<uint64_t>(i);
     }
     return keyed;
+}
+
+std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
+{
+    std::vector<size_t> order(keyed.size());
+    for (size_t i = 0; i < keyed.size(); ++i)
+        order[i] = static_cast<size_t>(keyed[i] & 0xFFFFFFFFu);
+    return order;
 }
 
 } // namespace
 
 std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
 {
-    std::vector<std::pair<uint64_t, size_t>> keyed = HilbertKeys(positions);
+    std::vector<uint64_t> keyed = HilbertKeys(positions);
     std::sort(keyed.begin(), keyed.end());
-    std::vector<size_t> order(keyed.size());
-    for (size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].second;
-    return order;
+    return IndicesOf(keyed);
 }
 
 std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions)
 {
-    const size_t n = positions.size();
-    std::vector<size_t> order(n);
-    if (n == 0)
-        return order;
-    std::vector<std::pair<uint64_t, size_t>> keyed = HilbertKeys(positions);
+    std::vector<uint64_t> keyed = HilbertKeys(positions);
     // Rounds: [0, n/2^k) ... [n/4, n/2), [n/2, n), each along the curve. The
     // input order decides which point falls in which round; callers give
     // points in an order without spatial pattern (random or shuffled).
-    size_t end = n;
+    size_t end = keyed.size();
     while (end > 0) {
         const size_t begin = end > 64 ? end / 2 : 0;
         std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
         end = begin;
     }
-    for (size_t i = 0; i < n; ++i)
-        order[i] = keyed[i].second;
-    return order;
+    return IndicesOf(keyed);
 }

@@ -14,6 +14,7 @@
 
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_object_pool.h"
 #include "MesherSupport.h"
@@ -28,6 +29,7 @@ struct Case {
     const char* name;
     std::vector<Loop> loops;
     double area; // of the meshed region
+    size_t facets; // regions the polygons' edges cut the mesh into
     friend void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -40,6 +42,19 @@ double InCircle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_
                  (cdx * cdx + cdy * cdy) * (adx * bdy - bdx * ady);
     double scale = std::pow(std::max({std::hypot(adx, ady), std::hypot(bdx, bdy), std::hypot(cdx, cdy)}), 4);
     return scale > 0 ? det / scale : 0.0;
+}
+
+// The smallest angle of the triangle a b c in the x-y plane, in radians.
+double SmallestAngle(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+{
+    const bsm_pos* p[3] = {&a, &b, &c};
+    double smallest = M_PI;
+    for (int i = 0; i < 3; ++i) {
+        const bsm_pos &o = *p[i], &u = *p[(i + 1) % 3], &v = *p[(i + 2) % 3];
+        double ux = u.x() - o.x(), uy = u.y() - o.y(), vx = v.x() - o.x(), vy = v.y() - o.y();
+        smallest = std::min(smallest, std::atan2(std::fabs(ux * vy - uy * vx), ux * vx + uy * vy));
+    }
+    return smallest;
 }
 
 void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<Loop>& loops, double area)
@@ -71,7 +86,11 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
         }
 
     // Constrained Delaunay: no free edge has a neighbour's far corner inside
-    // the circle of the triangle on its other side.
+    // the circle of the triangle on its other side. The mesh swaps by the
+    // smallest angle, compared as squared cosines within the zero tolerance,
+    // which cannot order angles below about 1e-6 radians (a pair of points a
+    // few MinD apart makes them): quads with such an angle either way are
+    // not judged.
     for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s)) {
         if (s->IsPreservedOrFacetBoundary() || s->NumElements() != 2)
             continue;
@@ -80,6 +99,10 @@ void ExpectSoundMesh(bsm_mesh& mesh, bsm_initial_mesher& im, const std::vector<L
         if (!t->IsTriangle() || !u->IsTriangle())
             continue;
         const bsm_point* far = u->GetPoint(static_cast<unsigned>(3 - u->IndexOfPoint(s->From) - u->IndexOfPoint(s->To)));
+        const bsm_point* near = t->GetPoint(static_cast<unsigned>(3 - t->IndexOfPoint(s->From) - t->IndexOfPoint(s->To)));
+        if (std::min({SmallestAngle(*s->From, *s->To, *near), SmallestAngle(*s->From, *s->To, *far),
+                      SmallestAngle(*near, *far, *s->From), SmallestAngle(*near, *far, *s->To)}) < 1e-6)
+            continue;
         const bsm_point *a = t->GetPoint(0), *b = t->GetPoint(1), *c = t->GetPoint(2);
         double inside = meshtest::SignedArea2(t) > 0 ? InCircle(*a, *b, *c, *far) : InCircle(*a, *c, *b, *far);
         EXPECT_LT(inside, 1e-9) << "edge " << s->From->id << "-" << s->To->id << " is not locally Delaunay";
@@ -104,19 +127,51 @@ std::vector<Case> Cases()
     double combArea = 15 * 1 + 8 * 1 * 4;
     Loop sliver = {{0, 0, 0}, {100, 0, 0}, {100, 1e-3, 0}};
     return {
-        {"Square", {Rect(0, 0, 1, 1)}, 1.0},
-        {"Clockwise square", {Reversed(Rect(0, 0, 1, 1))}, 1.0},
-        {"L shape", {lshape}, 3.0},
-        {"Comb", {comb}, combArea},
+        {"Square", {Rect(0, 0, 1, 1)}, 1.0, 1},
+        {"Clockwise square", {Reversed(Rect(0, 0, 1, 1))}, 1.0, 1},
+        {"L shape", {lshape}, 3.0, 1},
+        {"Comb", {comb}, combArea, 1},
         // A hole stays meshed as a facet of its own.
-        {"Octagon with a hole", {Circle(0, 0, 1, 8), Reversed(Circle(0, 0, 0.3, 6))}, 2 * std::sqrt(2.0)},
-        {"Two squares apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, 2.0},
-        {"Squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, 2.0},
-        {"Squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, 2.0},
-        {"Square inside a square", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16.0},
-        {"Sliver", {sliver}, 0.05},
-        {"Circle of 2000 points", {Circle(5, -3, 2, 2000)}, 2000 * 0.5 * 4 * std::sin(2 * M_PI / 2000)},
+        {"Octagon with a hole", {Circle(0, 0, 1, 8), Reversed(Circle(0, 0, 0.3, 6))}, 2 * std::sqrt(2.0), 2},
+        {"Two squares apart", {Rect(0, 0, 1, 1), Rect(3, 0, 4, 1)}, 2.0, 2},
+        {"Squares sharing an edge", {Rect(0, 0, 1, 1), Rect(1, 0, 2, 1)}, 2.0, 2},
+        {"Squares sharing a corner", {Rect(0, 0, 1, 1), Rect(1, 1, 2, 2)}, 2.0, 2},
+        {"Square inside a square", {Rect(0, 0, 4, 4), Rect(1, 1, 2, 2)}, 16.0, 2},
+        {"Sliver", {sliver}, 0.05, 1},
+        {"Circle of 2000 points", {Circle(5, -3, 2, 2000)}, 2000 * 0.5 * 4 * std::sin(2 * M_PI / 2000), 1},
     };
+}
+
+// Each facet is one region: its elements joined through edges that are not
+// preserved, all within its box; every element lies on a facet.
+void ExpectFacetsAreRegions(bsm_mesh& mesh, size_t facets)
+{
+    EXPECT_EQ(mesh.facet_list.size(), facets);
+    size_t elements = 0;
+    for (const auto& f : mesh.facet_list) {
+        ASSERT_GT(f->NumElements(), 0);
+        elements += static_cast<size_t>(f->NumElements());
+        mesh.NewVisitStamp();
+        std::vector<bsm_element*> flood{f->FirstElement()};
+        mesh.MarkVisited(flood[0]);
+        for (size_t i = 0; i < flood.size(); ++i)
+            for (int k = 0; k < flood[i]->NumLineSegs(); ++k) {
+                bsm_lineseg* s = flood[i]->GetLineSeg(static_cast<unsigned>(k));
+                bsm_element* o = s ? s->OtherElement(flood[i]) : nullptr;
+                if (o && !s->IsPreserved() && !mesh.IsVisited(o)) {
+                    EXPECT_EQ(o->facet, f.get()) << "a free edge between two facets";
+                    mesh.MarkVisited(o);
+                    flood.push_back(o);
+                }
+            }
+        EXPECT_EQ(flood.size(), static_cast<size_t>(f->NumElements())) << "facet " << f->id << " is not one region";
+        for (const auto& e : f->elements) {
+            EXPECT_EQ(e->facet, f.get());
+            for (int k = 0; k < e->NumPoints(); ++k)
+                EXPECT_TRUE(f->BoxContains(*e->GetPoint(static_cast<unsigned>(k))));
+        }
+    }
+    EXPECT_EQ(elements, mesh.element_list.size());
 }
 
 class InitialMesherCases : public testing::TestWithParam<Case> {};
@@ -130,8 +185,8 @@ TEST_P(InitialMesherCases, MeshesThePolygonsSoundly)
         ASSERT_NE(im.NewPolygon(l, false, true), nullptr);
     ASSERT_TRUE(im.MakeInitialMesh(false, true));
     EXPECT_TRUE(im.IsMeshMade());
-    EXPECT_GE(mesh.facet_list.size(), 1u);
     ExpectSoundMesh(mesh, im, c.loops, c.area);
+    ExpectFacetsAreRegions(mesh, c.facets);
 }
 
 INSTANTIATE_TEST_SUITE_P(Polygons, InitialMesherCases, testing::ValuesIn(Cases()),
@@ -240,6 +295,7 @@ struct BulkCase {
     std::vector<bsm_pos> via;
     double area;
     bool generalPosition; // no four points on a circle: one Delaunay triangulation
+    size_t facets;
 };
 
 // Inserting the points at once and one by one gives the same mesh where the
@@ -263,11 +319,11 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
     }
     auto circleArea = [](double r, int n) { return n * 0.5 * r * r * std::sin(2 * M_PI / n); };
     const std::vector<BulkCase> cases = {
-        {"random points", {Rect(0, 0, 1, 1)}, random, 1.0, true},
+        {"random points", {Rect(0, 0, 1, 1)}, random, 1.0, true, 1},
         {"circle with holes", {Circle(0, 0, 10, 3000), Reversed(Circle(-4, 0, 1, 100)), Reversed(Circle(4, 1, 2, 200))},
-         {}, circleArea(10, 3000), false}, // the holes stay meshed as facets of their own
-        {"grid", {Rect(0, 0, 1, 1)}, grid, 1.0, false},
-        {"close pairs", {Rect(0, 0, 1, 1)}, close, 1.0, false},
+         {}, circleArea(10, 3000), false, 3}, // the holes stay meshed as facets of their own
+        {"grid", {Rect(0, 0, 1, 1)}, grid, 1.0, false, 1},
+        {"close pairs", {Rect(0, 0, 1, 1)}, close, 1.0, false, 1},
     };
     for (const BulkCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -283,6 +339,7 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
                 im.AddViaPoint(p);
             ASSERT_TRUE(im.MakeInitialMesh(false, true)) << (bulk ? "at once" : "one by one");
             ExpectSoundMesh(mesh, im, c.loops, c.area);
+            ExpectFacetsAreRegions(mesh, c.facets);
             sets.push_back(TriangleSet(mesh));
             points.push_back(mesh.point_list.size());
         }
@@ -351,6 +408,96 @@ TEST(InitialMesher, AMeshBuiltAtOnceGivesItsMemoryBackWhole)
         }
     }
     EXPECT_EQ(pool::BulkChunksInUse(), before);
+}
+
+// Two via points a few MinD apart in a unit square (MinD is 2e-8 there: the
+// super hull is 2 wide), in many directions and places, at once and one by
+// one. Both become mesh points and the mesh is sound. Between points that
+// close a triangle on their edge is only sound when its third corner lies
+// well to the side (no point within MinD of another edge); where no square
+// corner does so on one side, recovering the square's sides must add points,
+// on those sides only; elsewhere no point is added.
+TEST(InitialMesher, ViaPointsAFewMinDApartBothGoIn)
+{
+    const double minD = 2e-8;
+    const Loop square = Rect(0, 0, 1, 1);
+    for (double k : {1.5, 2.0, 3.0, 5.0, 10.0})
+        for (int trial = 0; trial < 40; ++trial) {
+            std::mt19937 rng(static_cast<unsigned>(trial));
+            std::uniform_real_distribution<double> u(0.01, 0.99), turn(0, 2 * M_PI);
+            const double angle = turn(rng);
+            const bsm_pos a(u(rng), u(rng), 0);
+            const bsm_pos b(a.x() + k * minD * std::cos(angle), a.y() + k * minD * std::sin(angle), 0);
+            int sides[2] = {0, 0};
+            for (const bsm_pos& y : square) {
+                const double cross = (b.x() - a.x()) * (y.y() - a.y()) - (b.y() - a.y()) * (y.x() - a.x());
+                if (!PointInsideSegment(y, a, b) && !PointInsideSegment(y, b, a))
+                    ++sides[cross > 0 ? 0 : 1];
+            }
+            const bool roomOnBothSides = sides[0] > 0 && sides[1] > 0;
+            for (bool bulk : {true, false}) {
+                SCOPED_TRACE(testing::Message() << k << " MinD apart, trial " << trial << ", "
+                                                << (bulk ? "at once" : "one by one"));
+                bsm_mesh mesh(L"t", -1);
+                bsm_initial_mesher im(&mesh);
+                im.SetBulkInsertion(bulk);
+                im.NewPolygon(square, false, true);
+                im.AddViaPoint(a);
+                im.AddViaPoint(b);
+                ASSERT_TRUE(im.MakeInitialMesh(false, true));
+                ASSERT_EQ(bsm::MinD, minD);
+                bsm_point* pa = meshtest::PointAt(mesh, a);
+                bsm_point* pb = meshtest::PointAt(mesh, b);
+                EXPECT_TRUE(pa && pb && pa != pb);
+                ExpectSoundMesh(mesh, im, {square}, 1.0);
+                if (roomOnBothSides) {
+                    EXPECT_EQ(mesh.point_list.size(), 6u);
+                }
+                for (bsm_point* p = mesh.FirstPoint(); p; p = mesh.NextPoint(p)) {
+                    if (p != pa && p != pb) {
+                        EXPECT_TRUE(p->x() == 0 || p->x() == 1 || p->y() == 0 || p->y() == 1)
+                            << "point added inside at " << p->x() << " " << p->y();
+                    }
+                }
+            }
+        }
+}
+
+// Random via points with close pairs (1.5 to 10 MinD apart) in shapes with a
+// hole: every via point is a vertex of a sound mesh, both ways.
+TEST(InitialMesher, RandomViaPointsWithClosePairsGiveSoundMeshes)
+{
+    std::mt19937 rng(2026);
+    const std::vector<Loop> loops = {Rect(0, 0, 1, 1), Reversed(Rect(0.4, 0.4, 0.6, 0.6))};
+    std::uniform_real_distribution<double> u(0.01, 0.99), turn(0, 2 * M_PI), apart(1.5, 10);
+    for (int set = 0; set < 300; ++set) {
+        std::vector<bsm_pos> via;
+        while (via.size() < 16) {
+            bsm_pos p(u(rng), u(rng), 0);
+            if (p.x() > 0.39 && p.x() < 0.61 && p.y() > 0.39 && p.y() < 0.61)
+                continue; // not in the hole or on its sides
+            via.push_back(p);
+            if (via.size() % 4 == 0) {
+                const double d = apart(rng) * 2e-8, angle = turn(rng);
+                via.emplace_back(p.x() + d * std::cos(angle), p.y() + d * std::sin(angle), 0);
+            }
+        }
+        for (bool bulk : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "set " << set << (bulk ? ", at once" : ", one by one"));
+            bsm_mesh mesh(L"t", -1);
+            bsm_initial_mesher im(&mesh);
+            im.SetBulkInsertion(bulk);
+            for (const Loop& l : loops)
+                im.NewPolygon(l, false, true);
+            for (const bsm_pos& p : via)
+                im.AddViaPoint(p);
+            ASSERT_TRUE(im.MakeInitialMesh(false, true));
+            EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+            EXPECT_NEAR(meshtest::Area(mesh), 1.0, 1e-9);
+            for (const bsm_pos& p : via)
+                EXPECT_NE(meshtest::PointAt(mesh, p), nullptr);
+        }
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "MeshTestUtil.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -53,6 +55,35 @@ TEST(Predicates, SegmentContainmentIsStrict)
     bsm_pos foot = s.ProjectPoint(bsm_point(0.25, 3, 0), mu);
     EXPECT_DOUBLE_EQ(mu, 0.25);
     EXPECT_EQ(foot, bsm_pos(0.25, 0, 0));
+}
+
+// Within MinD of a segment, its parameter strictly inside: segments in the
+// plane, across it and straight up it, points offset from a point of the
+// segment along a direction square to it, by multiples of MinD (offsets out
+// of the plane are longer in space than seen from above).
+TEST(Predicates, PointInsideSegmentMeasuresTheDistanceInSpace)
+{
+    struct Case {
+        const char* name;
+        bsm_pos a, b;
+        bsm_vec across; // unit, square to b - a
+    };
+    const double r = std::sqrt(0.5);
+    const Case segments[] = {
+        {"along x", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}},
+        {"diagonal, offset out of the plane", {0, 0, 0}, {1, 1, 0}, {0, 0, 1}},
+        {"diagonal, offset in the plane", {2, 3, 0}, {3, 4, 0}, {r, -r, 0}},
+        {"rising, offset partly out of the plane", {0, 0, 0}, {1, 0, 1}, {-r, 0, r}},
+        {"straight up", {5, 5, 0}, {5, 5, 1}, {1, 0, 0}},
+    };
+    for (const Case& c : segments)
+        for (double along : {-0.1, 0.3, 1.1})
+            for (double k : {0.0, 0.5, 0.99, 1.01, 1.5, 2.5, 1e3}) {
+                const bsm_pos on = c.a + (c.b - c.a) * along;
+                const bsm_pos p = on + c.across * (k * bsm::MinD);
+                const bool inside = k < 1.0 && along > 0.0 && along < 1.0;
+                EXPECT_EQ(PointInsideSegment(c.a, c.b, p), inside) << c.name << " at " << along << ", " << k << " MinD";
+            }
 }
 
 TEST(Predicates, SegmentIntersectionCodes)

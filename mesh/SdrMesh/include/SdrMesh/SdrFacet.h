@@ -96,4 +96,4 @@ public:
     int32_t mImportance = 0;
 };
 
-inline SdrFacet* SdrAsFacet(bsm_facet* f) { return dynamic_cast<SdrFacet*>(f); }
+inline SdrFacet* SdrAsFacet(bsm_facet* f) { return SdrDownCast<SdrFacet>(f); }

@@ -226,6 +226,10 @@ private:
     bool WalkChainOfSegments(bsm_point* pa, bsm_point* pb, const std::vector<bsm_point*>& candidates,
                              bool farthestFirst, std::vector<bsm_point*>& out);
     int32_t NextRecoveryEdgeId();
+    // True when the facet is provably one region of the split: see the source.
+    bool IsOneRegionInsideOnePolygon(const bsm_facet* facet) const;
+    // Drops the emptied facet from the polygons and the mesh.
+    bool RetireSplitFacet(bsm_facet* old);
 
     std::vector<bsm::refptr<bsm_point>> m_deferred;
     std::vector<bsm::refptr<bsm_element>> m_tough;
@@ -239,6 +243,10 @@ private:
     bool m_meshMade = false;
     std::vector<bsm_pos> m_viaPoints;
     bool m_superHull = false;
+    // Set while the elements outside the polygons have just been removed
+    // from the super hull's corners (the split into facets may then rely on
+    // it).
+    bool m_outsideRemoved = false;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
     bsm::refptr<bsm_point> m_lastInserted;

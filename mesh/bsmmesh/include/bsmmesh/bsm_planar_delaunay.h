@@ -56,6 +56,11 @@ public:
     // across the edge opposite v (a flip the mesh's tolerances held back
     // leaves one that does).
     bool IsDelaunayAround(int32_t v) const;
+    // No triangle at vertex v has a node within MinD of the edge opposite it
+    // (strictly between the edge's ends): a sliver that a point taken as a
+    // last try can leave, which the mesh would see as a node on an edge of
+    // the triangle next to it.
+    bool IsFreeOfSliversAround(int32_t v) const;
 
     int32_t NumVertices() const { return static_cast<int32_t>(m_points.size()); }
     const std::vector<Triangle>& Triangles() const { return m_triangles; }

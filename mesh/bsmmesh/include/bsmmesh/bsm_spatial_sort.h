@@ -7,7 +7,7 @@
 // Inserted in this order, a point is found by walking from the point before
 // it in a few steps, and the mesh grows without reaching all over memory.
 // The order depends only on the positions and their order in the input, so
-// it is repeatable.
+// it is repeatable. Positions are numbered in 32 bits (fewer than 2^32).
 #include <cstddef>
 #include <vector>
 

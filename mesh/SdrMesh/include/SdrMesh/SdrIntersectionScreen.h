@@ -1,0 +1,71 @@
+// A screen for the whole-mesh intersection count: it answers, for one
+// triangle or one edge of the mesh at a time, whether the intersection
+// collectors could find anything for it, so that the count runs them only
+// where they may. Its edges come from a uniform grid of the mesh's edge boxes
+// built once, sized by the number of edges, rather than from the octree
+// leaves that a collector's search walks.
+//
+// Contract: when the screen answers false for a triangle (or an edge), the
+// collector run on it with the same tolerances records nothing. The screen
+// runs the collectors' own tests on every vertex and edge within the
+// collectors' reach, except those that cannot record (an edge or vertex the
+// element shares, while the tolerance is positive), so a true answer means a
+// test recorded something, or the element is a zero-area triangle, or the
+// screen cannot tell (an edge without ends, a coordinate that is not finite).
+// The collectors then run on that element as before, in the same order, so
+// what is recorded and its order are those of a count without the screen.
+// The mesh must not change while the screen is in use.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "SdrMesh/SdrIntersection.h"
+#include "SdrMesh/SdrStack.h"
+
+class SdrMesh;
+class SdrEdge;
+class SdrVertex;
+
+class SdrIntersectionScreen {
+public:
+    SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr);
+
+    // False when the screen could not be built (it then answers true).
+    bool Usable() const { return mUsable; }
+    bool TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, SdrVertex* t2);
+    bool EdgeMayIntersect(SdrEdge* edge);
+
+private:
+    struct Box {
+        double lo[3], hi[3];
+    };
+    // Calls fn(edge index) once for every edge whose grid cells meet the box.
+    template <class Fn>
+    void ForEachEdgeNear(const Box& box, Fn&& fn);
+    bool Meets(int edge, const Box& box) const;
+    static bool Holds(const Box& box, const SdrVertex* v);
+    // The collectors' reach around the points' box: padded by pad, then by
+    // the larger of pad and the tolerances, and a little more.
+    Box ReachOf(std::initializer_list<const SdrVertex*> points, double pad) const;
+    bool CellRange(const Box& box, int lo[3], int hi[3]) const;
+
+    SdrMesh& mMesh;
+    double mTolSqr, mCatchSqr;
+    bool mUsable = false;
+    std::vector<SdrEdge*> mEdges;
+    std::vector<Box> mBoxes;
+    std::vector<std::uint32_t> mStamp;
+    std::uint32_t mCurrentStamp = 0;
+    double mOrigin[3] = {0, 0, 0};
+    double mCell = 1.0;
+    int mDims[3] = {1, 1, 1};
+    std::vector<int> mCellStart;
+    std::vector<int> mCellEdges;
+    // Edges spanning too many cells to file: every search looks at them.
+    std::vector<int> mLarge;
+    SdrStack<SdrPieRecord> mPie;
+    SdrStack<SdrTeiRecord> mTei;
+    SdrStack<SdrEeiRecord> mEei;
+};

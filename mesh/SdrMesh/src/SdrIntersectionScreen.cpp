@@ -1,0 +1,311 @@
+#include "SdrMesh/SdrIntersectionScreen.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "SdrMesh/SdrEdge.h"
+#include "SdrMesh/SdrMesh.h"
+#include "SdrMesh/SdrTriangle.h"
+#include "SdrMesh/SdrVertex.h"
+#include "bsmmesh/bsm_tolerance.h"
+
+namespace {
+
+// The collectors' padding: the base, or the catch distance when larger.
+double ScreenPad(double base, double catchSqr) { return catchSqr > base * base ? std::sqrt(catchSqr) : base; }
+
+// An edge filed in more cells than this is looked at by every search instead.
+constexpr long long kMaxCellsPerEdge = 64;
+
+// The triangle-segment test of the collector cannot record a segment that
+// lies wholly beyond one side of the triangle: past the plane through that
+// side upright on the triangle, farther than twice the point tolerance (so no
+// corner of the triangle lies on the segment and no end of it on a side, and
+// the point where it meets the plane is not near the triangle), and outside by
+// the test's own measure at both ends (so the meeting point, between them, is
+// outside too). A segment the test would take as lying in the plane is left to
+// it. The measures are worked out as the test works them out, with margins.
+struct TriangleSides {
+    bsm_pos p[3];
+    bsm_vec n, side[3];
+    double area2 = 0.0, length[3] = {0, 0, 0}, nLength = 0.0;
+    TriangleSides(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) : p{a, b, c}
+    {
+        n = (b - a).Cross(c - a);
+        area2 = n.Dot(n);
+        nLength = std::sqrt(area2);
+        for (int k = 0; k < 3; ++k) {
+            side[k] = p[(k + 1) % 3] - p[k];
+            length[k] = std::sqrt(side[k].Dot(side[k]));
+        }
+    }
+    bool SegmentIsBeyondASide(const bsm_pos& from, const bsm_pos& to) const
+    {
+        if (!(area2 > bsm::MinDSqr * bsm::MinDSqr))
+            return false;
+        const bsm_vec d = to - from;
+        const double dd = d.Dot(d);
+        if (!(dd > 0.0) || !(std::fabs(d.Dot(n) / dd) > bsm::MinD * (1.0 + 1e-6)))
+            return false;
+        for (int k = 0; k < 3; ++k) {
+            if (!(length[k] > 0.0))
+                continue;
+            const double scale = 1e-12 * (std::fabs(from.x()) + std::fabs(from.y()) + std::fabs(from.z()) +
+                                          std::fabs(to.x()) + std::fabs(to.y()) + std::fabs(to.z()) +
+                                          std::fabs(p[k].x()) + std::fabs(p[k].y()) + std::fabs(p[k].z()));
+            const double clear = 2.0 * bsm::MinD + scale;
+            const double outside = 2.0 * bsm::zerotol + 1e-12;
+            bool beyond = true;
+            for (const bsm_pos* x : {&from, &to}) {
+                const double dot = n.Dot(side[k].Cross(*x - p[k])) / area2;
+                const double wall = dot * nLength / length[k];
+                if (!(dot < -outside && wall < -clear)) {
+                    beyond = false;
+                    break;
+                }
+            }
+            if (beyond)
+                return true;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr)
+    : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr)
+{
+    if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
+        return;
+    double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
+    mEdges.reserve(static_cast<size_t>(2 * std::max(mesh.num_triangles, 8)));
+    mBoxes.reserve(mEdges.capacity());
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
+        if (!e->From || !e->To)
+            return;
+        Box b;
+        for (int k = 0; k < 3; ++k) {
+            const double p = (*e->From)[k], q = (*e->To)[k];
+            if (!std::isfinite(p) || !std::isfinite(q))
+                return;
+            b.lo[k] = std::min(p, q);
+            b.hi[k] = std::max(p, q);
+            lengths += b.hi[k] - b.lo[k];
+            lo[k] = mBoxes.empty() ? b.lo[k] : std::min(lo[k], b.lo[k]);
+            hi[k] = mBoxes.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
+        }
+        mEdges.push_back(e);
+        mBoxes.push_back(b);
+    }
+    const auto n = static_cast<double>(mEdges.size());
+    mStamp.assign(mEdges.size(), 0);
+    mUsable = true;
+    if (mEdges.empty())
+        return;
+    // Cells of about the volume per edge, and not smaller than an edge's
+    // mean extent along an axis, so that an edge meets few cells.
+    const double mean = std::max(lengths / (3.0 * n), 1e-300);
+    double volume = 1.0;
+    for (int k = 0; k < 3; ++k)
+        volume *= std::max(hi[k] - lo[k], mean);
+    mCell = std::max(std::cbrt(volume / n), mean);
+    for (;;) {
+        long long cells = 1;
+        for (int k = 0; k < 3; ++k) {
+            mOrigin[k] = lo[k];
+            mDims[k] = static_cast<int>(std::min((hi[k] - lo[k]) / mCell, 4096.0)) + 1;
+            cells *= mDims[k];
+        }
+        if (cells <= 4 * static_cast<long long>(n) + 64)
+            break;
+        mCell *= 1.5;
+    }
+    const int cells = mDims[0] * mDims[1] * mDims[2];
+    mCellStart.assign(static_cast<size_t>(cells) + 1, 0);
+    std::vector<char> large(mEdges.size(), 0);
+    auto forEachCell = [&](int i, auto&& fn) {
+        int a[3], b[3];
+        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
+        for (int x = a[0]; x <= b[0]; ++x)
+            for (int y = a[1]; y <= b[1]; ++y)
+                for (int z = a[2]; z <= b[2]; ++z)
+                    fn((x * mDims[1] + y) * mDims[2] + z);
+    };
+    for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
+        int a[3], b[3];
+        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
+        const long long span =
+            static_cast<long long>(b[0] - a[0] + 1) * (b[1] - a[1] + 1) * static_cast<long long>(b[2] - a[2] + 1);
+        if (span > kMaxCellsPerEdge) {
+            large[static_cast<size_t>(i)] = 1;
+            mLarge.push_back(i);
+            continue;
+        }
+        forEachCell(i, [&](int c) { ++mCellStart[static_cast<size_t>(c) + 1]; });
+    }
+    for (int c = 0; c < cells; ++c)
+        mCellStart[static_cast<size_t>(c) + 1] += mCellStart[static_cast<size_t>(c)];
+    mCellEdges.resize(static_cast<size_t>(mCellStart[static_cast<size_t>(cells)]));
+    std::vector<int> fill(mCellStart.begin(), mCellStart.end() - 1);
+    for (int i = 0; i < static_cast<int>(mEdges.size()); ++i)
+        if (!large[static_cast<size_t>(i)])
+            forEachCell(i, [&](int c) { mCellEdges[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
+}
+
+bool SdrIntersectionScreen::CellRange(const Box& box, int lo[3], int hi[3]) const
+{
+    for (int k = 0; k < 3; ++k) {
+        const double a = (box.lo[k] - mOrigin[k]) / mCell, b = (box.hi[k] - mOrigin[k]) / mCell;
+        if (!(b >= 0.0) || !(a < mDims[k]))
+            return false;
+        lo[k] = a <= 0.0 ? 0 : static_cast<int>(std::min(a, mDims[k] - 1.0));
+        hi[k] = static_cast<int>(std::min(b, mDims[k] - 1.0));
+    }
+    return true;
+}
+
+template <class Fn>
+void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
+{
+    if (++mCurrentStamp == 0) {
+        std::fill(mStamp.begin(), mStamp.end(), 0);
+        mCurrentStamp = 1;
+    }
+    auto visit = [&](int i) {
+        std::uint32_t& s = mStamp[static_cast<size_t>(i)];
+        if (s == mCurrentStamp)
+            return false;
+        s = mCurrentStamp;
+        return fn(i);
+    };
+    for (int i : mLarge)
+        if (visit(i))
+            return;
+    int a[3], b[3];
+    if (mCellStart.empty() || !CellRange(box, a, b))
+        return;
+    for (int x = a[0]; x <= b[0]; ++x)
+        for (int y = a[1]; y <= b[1]; ++y)
+            for (int z = a[2]; z <= b[2]; ++z) {
+                const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
+                for (int j = mCellStart[c]; j < mCellStart[c + 1]; ++j)
+                    if (visit(mCellEdges[static_cast<size_t>(j)]))
+                        return;
+            }
+}
+
+bool SdrIntersectionScreen::Meets(int edge, const Box& box) const
+{
+    const Box& e = mBoxes[static_cast<size_t>(edge)];
+    for (int k = 0; k < 3; ++k)
+        if (e.hi[k] < box.lo[k] || e.lo[k] > box.hi[k])
+            return false;
+    return true;
+}
+
+bool SdrIntersectionScreen::Holds(const Box& box, const SdrVertex* v)
+{
+    for (int k = 0; k < 3; ++k)
+        if ((*v)[k] < box.lo[k] || (*v)[k] > box.hi[k])
+            return false;
+    return true;
+}
+
+SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(std::initializer_list<const SdrVertex*> points,
+                                                          double pad) const
+{
+    const double reach = std::max({pad, std::sqrt(std::max(mTolSqr, 0.0)), std::sqrt(std::max(mCatchSqr, 0.0))});
+    // A margin over the collectors' own reach keeps rounding on the safe side.
+    const double grow = (pad + reach) * (1.0 + 1e-9);
+    Box b;
+    const SdrVertex* first = *points.begin();
+    for (int k = 0; k < 3; ++k)
+        b.lo[k] = b.hi[k] = (*first)[k];
+    for (const SdrVertex* p : points)
+        for (int k = 0; k < 3; ++k) {
+            b.lo[k] = std::min(b.lo[k], (*p)[k]);
+            b.hi[k] = std::max(b.hi[k], (*p)[k]);
+        }
+    for (int k = 0; k < 3; ++k) {
+        const double slack = grow + 1e-12 * std::max(std::fabs(b.lo[k]), std::fabs(b.hi[k]));
+        b.lo[k] -= slack;
+        b.hi[k] += slack;
+    }
+    return b;
+}
+
+bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, SdrVertex* t2)
+{
+    if (!mUsable || !t0 || !t1 || !t2 || SdrIsZeroAreaTriangle(*t0, *t1, *t2))
+        return true;
+    const Box reach = ReachOf({t0, t1, t2}, ScreenPad(1000.0 * bsm::MinD, mCatchSqr));
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
+            return true;
+    const bool sharedCannotRecord = mTolSqr > 0.0;
+    const TriangleSides sides(*t0, *t1, *t2);
+    auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
+    bool found = false;
+    SdrNewVisitMark();
+    ForEachEdgeNear(reach, [&](int i) {
+        if (!Meets(i, reach))
+            return false;
+        SdrEdge* e = mEdges[static_cast<size_t>(i)];
+        SdrVertex* ends[2] = {e->GetFromVertex(), e->GetToVertex()};
+        for (SdrVertex* v : ends) {
+            if (!v) {
+                found = true;
+                return true;
+            }
+            if (SdrIsVisited(v))
+                continue;
+            SdrSetVisited(v);
+            if (own(v) || !Holds(reach, v))
+                continue;
+            mPie.Empty();
+            mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
+            if (mPie.Count() > 0) {
+                found = true;
+                return true;
+            }
+        }
+        // An edge at a corner of the triangle meets it at that corner, which
+        // the collector passes over.
+        if (sharedCannotRecord && (own(ends[0]) || own(ends[1])))
+            return false;
+        if (sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
+            return false;
+        mTei.Empty();
+        mMesh.CollectTriangleEdgeIntersections(e, t0, t1, t2, mTei, mTolSqr, mCatchSqr, false);
+        found = mTei.Count() > 0;
+        return found;
+    });
+    return found;
+}
+
+bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
+{
+    SdrVertex* v1 = edge ? edge->GetFromVertex() : nullptr;
+    SdrVertex* v2 = edge ? edge->GetToVertex() : nullptr;
+    if (!mUsable || !v1 || !v2)
+        return true;
+    const Box reach = ReachOf({v1, v2}, ScreenPad(10.0 * bsm::MinD, mCatchSqr));
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
+            return true;
+    const bool sharedCannotRecord = mTolSqr > 0.0;
+    bool found = false;
+    ForEachEdgeNear(reach, [&](int i) {
+        if (!Meets(i, reach))
+            return false;
+        SdrEdge* e = mEdges[static_cast<size_t>(i)];
+        if (sharedCannotRecord && (e->From == v1 || e->From == v2 || e->To == v1 || e->To == v2))
+            return false;
+        mEei.Empty();
+        mMesh.EdgeEdgeIntersectionDetails(e, v1, v2, mEei, mTolSqr, mCatchSqr);
+        found = mEei.Count() > 0;
+        return found;
+    });
+    return found;
+}

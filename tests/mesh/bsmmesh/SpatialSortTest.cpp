@@ -1,0 +1,72 @@
+// The orders the initial mesher inserts and stores its points in: a
+// continuous curve over the points' box, and rounds of doubling size.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numeric>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "bsmmesh/bsm_spatial_sort.h"
+
+namespace {
+
+// A 64 x 64 grid on the cells of the curve's coarser levels: in the order
+// every grid point is a step from the one before, from one corner of the
+// box to the next.
+TEST(SpatialSort, OrderFollowsAContinuousCurveOverTheBox)
+{
+    std::vector<bsm_pos> grid;
+    std::mt19937 rng(3);
+    std::vector<int> cells(64 * 64);
+    std::iota(cells.begin(), cells.end(), 0);
+    std::shuffle(cells.begin(), cells.end(), rng);
+    for (int c : cells)
+        grid.emplace_back((c % 64) * 1024.0, (c / 64) * 1024.0, 0);
+    grid.emplace_back(65535.0, 65535.0, 0); // makes the box 65536 cells wide
+    std::vector<size_t> order = bsm::SpatialOrder(grid);
+    ASSERT_EQ(order.size(), grid.size());
+    order.erase(std::find(order.begin(), order.end(), grid.size() - 1));
+    auto cell = [&](size_t i) {
+        return std::make_pair(static_cast<int>(grid[i].x() / 1024), static_cast<int>(grid[i].y() / 1024));
+    };
+    EXPECT_EQ(cell(order.front()), std::make_pair(0, 0));
+    EXPECT_EQ(cell(order.back()), std::make_pair(63, 0));
+    for (size_t k = 1; k < order.size(); ++k) {
+        const auto [x0, y0] = cell(order[k - 1]);
+        const auto [x1, y1] = cell(order[k]);
+        ASSERT_EQ(std::abs(x1 - x0) + std::abs(y1 - y0), 1) << "step " << k;
+    }
+}
+
+// The insertion order takes every point once; its last round is the second
+// half of the input, along the curve.
+TEST(SpatialSort, InsertionOrderEndsWithTheSecondHalfAlongTheCurve)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-3.0, 7.0);
+    std::vector<bsm_pos> points;
+    for (int i = 0; i < 1000; ++i)
+        points.emplace_back(u(rng), u(rng), 0);
+    const std::vector<size_t> order = bsm::SpatialInsertionOrder(points);
+    std::vector<size_t> sorted = order;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<size_t> all(points.size());
+    std::iota(all.begin(), all.end(), size_t(0));
+    ASSERT_EQ(sorted, all);
+
+    // The round's points, each close to the one before.
+    std::vector<size_t> round(order.begin() + 500, order.end());
+    std::vector<size_t> roundSorted = round;
+    std::sort(roundSorted.begin(), roundSorted.end());
+    EXPECT_EQ(roundSorted, std::vector<size_t>(all.begin() + 500, all.end()));
+    double step = 0;
+    for (size_t k = 1; k < round.size(); ++k)
+        step += std::hypot(points[round[k]].x() - points[round[k - 1]].x(), points[round[k]].y() - points[round[k - 1]].y());
+    EXPECT_LT(step / 499, 1.0) << "a round along the curve moves in small steps (random order: about 5)";
+}
+
+} // namespace
