@@ -17,6 +17,8 @@ if(SOLIDRA_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND SOLIDRA_WARNINGS -Wno-subobject-linkage)
 endif()
 
+include(SolidraAllocator)
+
 # Components that make up the module Solidra; each one registers itself here.
 set_property(GLOBAL PROPERTY SOLIDRA_MODULE_PARTS "")
 
@@ -75,6 +77,7 @@ function(solidra_test name)
   add_executable(${name} ${T_SOURCES})
   target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  solidra_use_allocator(${name})
   if(SOLIDRA_PRECOMPILED_HEADERS)
     solidra_test_precompiled_headers(${name})
   endif()

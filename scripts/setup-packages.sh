@@ -12,6 +12,8 @@ packages=(
   # Outside readers of the mesh library's STL output (tests) and CGAL
   # (baseline of the mesh benchmarks only).
   admesh python3-meshio libcgal-dev
+  # General-purpose allocators the executables can link (SOLIDRA_ALLOCATOR).
+  libmimalloc-dev libjemalloc-dev
 )
 
 missing=()
