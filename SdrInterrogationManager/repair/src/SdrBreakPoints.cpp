@@ -2,11 +2,13 @@
 // edges are broken in every body) and inside body triangles (the vertices are
 // inserted), with the predicates these steps use.
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "halvane/Diagnostics.h"
@@ -25,6 +27,31 @@ bool VertexSharesBodyWithEdge(SdrEdge* edge, SdrVertex* v)
         if (b->GetOwner() == edge->GetOwner())
             return true;
     return false;
+}
+
+// A vertex grid costs about as much as the octree searches of a tenth of the
+// vertices: a collection uses one when it searches at least half as many
+// edges as there are vertices.
+bool VertexGridPaysOff(size_t searches, SdrMesh* mesh)
+{
+    return SdrStitcher().screenedSearches && searches >= 16 && searches * 2 >= mesh->point_list.size();
+}
+
+// Whether the search of the edge's box can find a vertex on the edge: a
+// vertex other than its ends and linked to a body vertex, whose foot on the
+// edge lies within it and within the tolerance (the first test of
+// GlobalEdgeContainsPoint, without its log lines).
+bool MayHoldVertex(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, double tolSqr)
+{
+    const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
+    const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
+    return grid.AnyNear(lo, hi, [&](SdrVertex* v) {
+        if (v == e->From || v == e->To || IsOrphan(v))
+            return false;
+        double mu = 0, d2 = 0;
+        Foot(*e->From, *e->To, *v, mu, d2);
+        return d2 <= tolSqr && mu >= 0.0 && mu <= 1.0;
+    });
 }
 
 int g_breakEdgeCalls = 0;
@@ -278,6 +305,12 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // The listener's list, read in place: nothing here changes the mesh, and
     // entries a listener might add meanwhile are left for the next collection.
     const auto& changed = SdrStitcher().changedEdges;
+    // Nearly every edge holds no vertex but its ends: a grid of the vertices
+    // finds those edges, and only the others search the octree, so what is
+    // found and its order stay those of searching every edge.
+    std::optional<StitchVertexGrid> grid;
+    if (VertexGridPaysOff(changed.size(), model->GetMesh()))
+        grid.emplace(*model->GetMesh());
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
@@ -285,7 +318,10 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
         if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)))
             continue;
-        VerticesInBox(model->GetMesh(), BoxOf({e->From, e->To}, pad), near);
+        const CBox3D box = BoxOf({e->From, e->To}, pad);
+        if (grid && !MayHoldVertex(*grid, box, e, m2))
+            continue;
+        VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* v : near) {
             if (v == e->From || v == e->To || IsOrphan(v))
                 continue;

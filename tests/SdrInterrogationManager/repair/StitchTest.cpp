@@ -3,6 +3,7 @@
 // mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <map>
@@ -190,15 +191,16 @@ std::string StitchedModelText(SdrModel* model)
     return out.str();
 }
 
-// The collections of crossing edges and of edges through triangles screen
-// their searches and search only where something may be found. A design
-// stitched with the screens gives the model mesh of a stitching that searches
-// everywhere, triangle for triangle in the same order: on curved designs the
-// order in which intersections are found and mended shapes the result.
+// The collections of crossing edges, of edges through triangles and of
+// vertices on edges screen their searches and search only where something
+// may be found. A design stitched with the screens gives the model mesh of a
+// stitching that searches everywhere, triangle for triangle in the same
+// order: on curved designs the order in which intersections are found and
+// mended shapes the result.
 TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
 {
-    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes };
-    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes}) {
+    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes };
+    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes}) {
         SCOPED_TRACE(testing::Message() << "design " << design);
         std::string text[2];
         for (int screened = 0; screened < 2; ++screened) {
@@ -214,9 +216,13 @@ TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
             } else if (design == kSphereOnPlate) {
                 bodies.push_back(kernel.Box(CPos3D(-2, -2, -0.2), CPos3D(2, 2, 0), 1, 100));
                 bodies.push_back(kernel.Sphere(CPos3D(0, 0, 0.9), 1.0, 2, 200));
-            } else {
+            } else if (design == kCrossingBoxes) {
                 bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
                 bodies.push_back(kernel.Box(CPos3D(0.5, 0.5, 0.5), CPos3D(1.5, 1.5, 1.5), 2, 200));
+            } else {
+                // Side by side, half a block apart: corners of each on edges of the other.
+                bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+                bodies.push_back(kernel.Box(CPos3D(1, 0.5, 0), CPos3D(2, 1.5, 1), 2, 200));
             }
             SdrInterrogationManager front;
             front.fcc = &settings;
@@ -227,7 +233,7 @@ TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
             EXPECT_TRUE(front.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
             text[screened] = StitchedModelText(front.GetModel());
         }
-        EXPECT_GT(text[1].size(), 1000u);
+        EXPECT_GT(std::count(text[1].begin(), text[1].end(), '\n'), 20);
         EXPECT_EQ(text[0], text[1]);
     }
 }
