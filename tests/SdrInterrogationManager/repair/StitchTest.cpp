@@ -199,8 +199,8 @@ std::string StitchedModelText(SdrModel* model)
 // mended shapes the result.
 TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
 {
-    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes };
-    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes}) {
+    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes };
+    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes}) {
         SCOPED_TRACE(testing::Message() << "design " << design);
         std::string text[2];
         for (int screened = 0; screened < 2; ++screened) {
@@ -220,9 +220,12 @@ TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
                 bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
                 bodies.push_back(kernel.Box(CPos3D(0.5, 0.5, 0.5), CPos3D(1.5, 1.5, 1.5), 2, 200));
             } else {
-                // Side by side, half a block apart: corners of each on edges of the other.
+                // Side by side, half a block apart: corners of each on edges
+                // of the other, or (nearly) off them by less than the
+                // stitching distance and more than the smallest distance.
+                const double off = design == kSteppedBoxes ? 0.0 : 5e-8;
                 bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
-                bodies.push_back(kernel.Box(CPos3D(1, 0.5, 0), CPos3D(2, 1.5, 1), 2, 200));
+                bodies.push_back(kernel.Box(CPos3D(1 + off, 0.5, off), CPos3D(2, 1.5, 1 + off), 2, 200));
             }
             SdrInterrogationManager front;
             front.fcc = &settings;
