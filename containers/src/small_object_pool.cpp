@@ -82,13 +82,22 @@ bool Register(std::uintptr_t base)
     return false;
 }
 
+// The last two slabs this thread found registered: blocks freed one after
+// another mostly lie in the same few slabs, and a slab once registered stays.
+thread_local std::uintptr_t t_lastRegistered[2] = {0, 0};
+
 bool Registered(std::uintptr_t base)
 {
+    if (base == t_lastRegistered[0] || base == t_lastRegistered[1])
+        return true;
     std::size_t i = Slot(base);
     for (std::size_t n = 0; n < kRegistrySize; ++n, i = (i + 1) & (kRegistrySize - 1)) {
         std::uintptr_t v = g_registry[i].load(std::memory_order_acquire);
-        if (v == base)
+        if (v == base) {
+            t_lastRegistered[1] = t_lastRegistered[0];
+            t_lastRegistered[0] = base;
             return true;
+        }
         if (v == 0)
             return false;
     }

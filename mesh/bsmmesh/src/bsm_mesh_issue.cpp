@@ -134,7 +134,14 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // its side was set.
     std::vector<int8_t> match(3 * n, -1);
     size_t edges = 0;
+    constexpr size_t kAhead = 8;
     for (size_t r = 0; r < n; ++r) {
+        // The neighbours of a record a few places ahead are fetched while
+        // this one is checked (a neighbour lies anywhere in the records).
+        if (r + kAhead < n)
+            for (int32_t o : records[r + kAhead].across)
+                if (o >= 0 && static_cast<size_t>(o) < n)
+                    __builtin_prefetch(&records[static_cast<size_t>(o)]);
         const TriangleRecord& t = records[r];
         for (int k = 0; k < 3; ++k) {
             if (!t.nodes[k] || t.nodes[k] == t.nodes[(k + 1) % 3])
@@ -185,7 +192,6 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
     // records' triangles are not issued yet: only this pass sees them).
-    constexpr size_t kAhead = 8;
     for (size_t r = 0; r < n; ++r) {
         // The nodes and the neighbours of a record a few places ahead are
         // fetched while this one is completed: they lie elsewhere in memory.
