@@ -60,6 +60,8 @@ struct FreeBlock {
     FreeBlock* next;
 };
 
+constexpr unsigned kPendingChunks = 4;
+
 int ClassOf(std::size_t size) { return static_cast<int>((size + kGrain - 1) / kGrain) - 1; }
 std::size_t BlockSize(int sizeClass) { return static_cast<std::size_t>(sizeClass + 1) * kGrain; }
 
@@ -80,13 +82,22 @@ bool Register(std::uintptr_t base)
     return false;
 }
 
+// The last two slabs this thread found registered: blocks freed one after
+// another mostly lie in the same few slabs, and a slab once registered stays.
+thread_local std::uintptr_t t_lastRegistered[2] = {0, 0};
+
 bool Registered(std::uintptr_t base)
 {
+    if (base == t_lastRegistered[0] || base == t_lastRegistered[1])
+        return true;
     std::size_t i = Slot(base);
     for (std::size_t n = 0; n < kRegistrySize; ++n, i = (i + 1) & (kRegistrySize - 1)) {
         std::uintptr_t v = g_registry[i].load(std::memory_order_acquire);
-        if (v == base)
+        if (v == base) {
+            t_lastRegistered[1] = t_lastRegistered[0];
+            t_lastRegistered[0] = base;
             return true;
+        }
         if (v == 0)
             return false;
     }
@@ -118,13 +129,23 @@ struct Cache {
     char* bulkTail;
     char* bulkEnd;
     std::int64_t bulkHanded;
+    // Blocks of a few bulk chunks given back by the thread and not yet taken
+    // off the chunks' counts: a large structure is freed in about the order
+    // it was built (its kinds of blocks from a few runs of chunks side by
+    // side), so that one atomic update serves a run of blocks.
+    SlabHeader* pendingChunk[kPendingChunks];
+    std::int64_t pendingFreed[kPendingChunks];
+    unsigned pendingNext; // the slot to reuse next
 };
 thread_local Cache t_cache{};
+
+void FlushPendingBulk(Cache& cache) noexcept;
 
 // Hands the thread's free blocks to the shared lists when the thread ends.
 struct Retirer {
     ~Retirer()
     {
+        FlushPendingBulk(t_cache);
         Shared& s = SharedState();
         std::lock_guard<std::mutex> guard(s.lock);
         for (int c = 0; c < kClasses; ++c) {
@@ -182,6 +203,8 @@ void CloseBulkChunk(Cache& cache) noexcept
     SlabHeader* chunk = cache.bulkChunk;
     if (!chunk)
         return;
+    // Blocks of the chunk this thread gave back count before the close.
+    FlushPendingBulk(cache);
     const std::int64_t delta = cache.bulkHanded - kOpenBias;
     cache.bulkChunk = nullptr;
     cache.bulkTail = cache.bulkEnd = nullptr;
@@ -225,12 +248,55 @@ void* AllocateBulk(Cache& cache, std::size_t bytes)
     return block;
 }
 
-void DeallocateBulk(SlabHeader* chunk) noexcept
+// Takes blocks given back off a chunk's count; the chunk goes back whole
+// when that was the last of them.
+void ReleaseBulkBlocks(SlabHeader* chunk, std::int64_t blocks) noexcept
 {
-    if (chunk->live.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    if (chunk->live.fetch_sub(blocks, std::memory_order_acq_rel) == blocks) {
         SharedBulkChunks().inUse.fetch_sub(1, std::memory_order_relaxed);
         RecycleBulkChunk(chunk);
     }
+}
+
+void FlushPendingSlot(Cache& cache, unsigned i) noexcept
+{
+    SlabHeader* chunk = cache.pendingChunk[i];
+    if (!chunk)
+        return;
+    const std::int64_t blocks = cache.pendingFreed[i];
+    cache.pendingChunk[i] = nullptr;
+    cache.pendingFreed[i] = 0;
+    ReleaseBulkBlocks(chunk, blocks);
+}
+
+void FlushPendingBulk(Cache& cache) noexcept
+{
+    for (unsigned i = 0; i < kPendingChunks; ++i)
+        FlushPendingSlot(cache, i);
+}
+
+void DeallocateBulk(SlabHeader* chunk) noexcept
+{
+    Cache& cache = t_cache;
+    if (cache.retired) {
+        ReleaseBulkBlocks(chunk, 1);
+        return;
+    }
+    (void)&t_retirer; // the thread's pending blocks are taken off when it ends
+    unsigned i = 0;
+    while (i < kPendingChunks && cache.pendingChunk[i] != chunk)
+        ++i;
+    if (i == kPendingChunks) {
+        i = cache.pendingNext;
+        cache.pendingNext = (i + 1) % kPendingChunks;
+        FlushPendingSlot(cache, i);
+        cache.pendingChunk[i] = chunk;
+    }
+    // When the thread holds every block still counted (the chunk's last ones
+    // come back), the chunk goes back at once rather than when its slot is
+    // next reused. The plain read costs no atomic update.
+    if (++cache.pendingFreed[i] == chunk->live.load(std::memory_order_relaxed))
+        FlushPendingSlot(cache, i);
 }
 
 void* AllocateShared(int sizeClass)
@@ -345,6 +411,8 @@ void DeallocateUnsized(void* block) noexcept
 BulkScope::BulkScope(std::size_t expectedBytes) : m_active(false)
 {
     Cache& cache = t_cache;
+    // Chunks this thread has emptied are free for the scope.
+    FlushPendingBulk(cache);
     if (cache.retired || (cache.bulkDepth == 0 && expectedBytes < kSlabSize / 2))
         return;
     m_active = true;
@@ -360,10 +428,15 @@ BulkScope::~BulkScope()
         CloseBulkChunk(cache);
 }
 
-std::size_t BulkChunksInUse() noexcept { return SharedBulkChunks().inUse.load(std::memory_order_relaxed); }
+std::size_t BulkChunksInUse() noexcept
+{
+    FlushPendingBulk(t_cache);
+    return SharedBulkChunks().inUse.load(std::memory_order_relaxed);
+}
 
 std::size_t BulkChunksFree() noexcept
 {
+    FlushPendingBulk(t_cache);
     BulkChunks& b = SharedBulkChunks();
     std::lock_guard<std::mutex> guard(b.lock);
     return b.freeCount;

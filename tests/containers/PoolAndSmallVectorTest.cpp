@@ -10,6 +10,15 @@
 
 namespace {
 
+// False in a build whose pool hands every request to the heap (sanitizers).
+bool PoolServesBlocks()
+{
+    void* probe = pool::Allocate(8);
+    const bool pooled = pool::IsPooled(probe);
+    pool::Deallocate(probe, 8);
+    return pooled;
+}
+
 // Blocks of every size class are distinct, writable and reused once freed;
 // blocks may be freed by another thread than the one that made them.
 TEST(SmallObjectPool, BlocksAreDistinctReusedAndFreedAcrossThreads)
@@ -48,13 +57,8 @@ TEST(SmallObjectPool, BlocksAreDistinctReusedAndFreedAcrossThreads)
 // takes no chunk.
 TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
 {
-    {
-        void* probe = pool::Allocate(8);
-        const bool pooled = pool::IsPooled(probe);
-        pool::Deallocate(probe, 8);
-        if (!pooled)
-            GTEST_SKIP() << "the pool hands requests to the heap in this build";
-    }
+    if (!PoolServesBlocks())
+        GTEST_SKIP() << "the pool hands requests to the heap in this build";
     const size_t inUse = pool::BulkChunksInUse();
     const size_t sizes[] = {200, 24, 88, 24, 8, 256};
     std::vector<std::pair<char*, size_t>> blocks;
@@ -110,6 +114,47 @@ TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
         pool::Deallocate(b, 100);
     }
     EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+}
+
+// Blocks given back are taken off their chunk's count in runs: a chunk
+// still goes back whole once its last block is back, whether one thread
+// gives back blocks of many chunks in turn (more chunks than it keeps runs
+// for) or two threads share the blocks of each chunk and end.
+TEST(SmallObjectPool, BulkChunksGoBackWholeWhenFreedInTurnOrByTwoThreads)
+{
+    if (!PoolServesBlocks())
+        GTEST_SKIP() << "the pool hands requests to the heap in this build";
+    const size_t inUse = pool::BulkChunksInUse();
+    auto fill = [] {
+        std::vector<void*> blocks;
+        pool::BulkScope scope(size_t(14) << 20);
+        for (int i = 0; i < 7 * 16000; ++i) // 7 chunks of 128-byte blocks
+            blocks.push_back(pool::Allocate(128));
+        return blocks;
+    };
+    {
+        std::vector<void*> blocks = fill();
+        EXPECT_GE(pool::BulkChunksInUse(), inUse + 7);
+        // One block of each chunk in turn: the runs change at every block.
+        const size_t perChunk = blocks.size() / 7;
+        for (size_t i = 0; i < perChunk; ++i)
+            for (size_t c = 0; c < 7; ++c)
+                pool::Deallocate(blocks[c * perChunk + i], 128);
+        for (size_t i = 7 * perChunk; i < blocks.size(); ++i)
+            pool::DeallocateUnsized(blocks[i]);
+        EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+    }
+    {
+        std::vector<void*> blocks = fill();
+        auto giveBack = [&blocks](size_t parity) {
+            for (size_t i = parity; i < blocks.size(); i += 2)
+                pool::DeallocateUnsized(blocks[i]);
+        };
+        std::thread even(giveBack, 0), odd(giveBack, 1);
+        even.join();
+        odd.join();
+        EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+    }
 }
 
 TEST(SmallVector, InsideThenOnTheHeapKeepingTheOrder)

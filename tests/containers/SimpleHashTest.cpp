@@ -96,6 +96,27 @@ TEST(SimpleHash, InsertNewManyMatchesInsertingOneByOne)
     EXPECT_EQ(empty.First(), nullptr);
 }
 
+// The bucket index of a bulk fill, worked out without a division, is the
+// remainder for every 32-bit value, at the ends of the range and for the
+// divisors the table sizes take (1, primes, the largest prime, 2^32 - 1).
+TEST(SimpleHash, FastModuloIsTheRemainder)
+{
+    const uint32_t divisors[] = {1u, 2u, 3u, 7u, 5003u, 20011u, 65521u, 2147483647u, 4294967291u, 4294967295u};
+    std::vector<uint32_t> values = {0u, 1u, 2u, 65535u, 65536u, 2147483647u, 2147483648u, 4294967294u, 4294967295u};
+    uint32_t x = 12345u;
+    for (int i = 0; i < 2000; ++i) {
+        x = x * 1664525u + 1013904223u;
+        values.push_back(x);
+    }
+    for (uint32_t d : divisors) {
+        const simple_hash_detail::FastModulo mod(d);
+        for (uint32_t a : values)
+            ASSERT_EQ(mod(a), a % d) << a << " mod " << d;
+        EXPECT_EQ(mod(d - 1), d - 1);
+        EXPECT_EQ(mod(d), 0u);
+    }
+}
+
 TEST(SimpleHash, SetSemanticsRemoveAndIteration)
 {
     Item a{5, 1}, a2{5, 1}, b{5, 2}, c{-5, 3}, d{INT_MIN, 4};

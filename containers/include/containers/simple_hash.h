@@ -24,6 +24,21 @@ inline uint32_t AbsKey(int32_t key)
 {
     return key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
 }
+// a % d for any 32-bit a and a fixed d > 0, by two multiplications instead
+// of a division (the remainder from the fraction a / d held in 64 bits).
+class FastModulo {
+public:
+    explicit FastModulo(uint32_t d) : m_d(d), m_m(~uint64_t(0) / d + 1) {}
+    uint32_t operator()(uint32_t a) const
+    {
+        const uint64_t fraction = m_m * a;
+        return static_cast<uint32_t>((static_cast<unsigned __int128>(fraction) * m_d) >> 64);
+    }
+
+private:
+    uint32_t m_d;
+    uint64_t m_m;
+};
 } // namespace simple_hash_detail
 
 template <class T, class Traits>
@@ -86,9 +101,9 @@ public:
 
     // Appends entries the caller knows are not stored yet and that differ from
     // each other, as InsertNew one after the other would (same buckets, same
-    // order within each), but bucket by bucket: keys[i] is
+    // order within each), but with each bucket grown once: keys[i] is
     // Traits::Key(entries[i]), worked out by the caller while the entry was at
-    // hand, and each bucket is visited once.
+    // hand. The only scratch memory is a count per bucket.
     void InsertNewMany(T* const* entries, const int32_t* keys, size_t n)
     {
         if (n == 0)
@@ -96,30 +111,20 @@ public:
         Reserve(m_count + static_cast<int>(n));
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
-        const auto buckets = static_cast<uint32_t>(m_bucketCount);
-        std::vector<uint32_t> bucketOf(n);
-        std::vector<size_t> start(static_cast<size_t>(buckets) + 1, 0);
-        for (size_t i = 0; i < n; ++i) {
-            bucketOf[i] = simple_hash_detail::AbsKey(keys[i]) % buckets;
-            ++start[bucketOf[i] + 1];
-        }
-        for (uint32_t b = 0; b < buckets; ++b)
-            start[b + 1] += start[b];
-        std::vector<T*> sorted(n);
-        {
-            std::vector<size_t> fill(start.begin(), start.end() - 1);
-            for (size_t i = 0; i < n; ++i)
-                sorted[fill[bucketOf[i]]++] = entries[i];
-        }
-        for (uint32_t b = 0; b < buckets; ++b) {
-            if (start[b] == start[b + 1])
+        const simple_hash_detail::FastModulo bucketOf(static_cast<uint32_t>(m_bucketCount));
+        std::vector<uint32_t> added(static_cast<size_t>(m_bucketCount), 0);
+        for (size_t i = 0; i < n; ++i)
+            ++added[bucketOf(simple_hash_detail::AbsKey(keys[i]))];
+        for (int b = 0; b < m_bucketCount; ++b) {
+            if (added[static_cast<size_t>(b)] == 0)
                 continue;
             std::vector<T*>& bucket = m_buckets[b];
-            bucket.insert(bucket.end(), sorted.begin() + static_cast<std::ptrdiff_t>(start[b]),
-                          sorted.begin() + static_cast<std::ptrdiff_t>(start[b + 1]));
-            if (static_cast<int>(b) < m_lowestFilled)
-                m_lowestFilled = static_cast<int>(b);
+            bucket.reserve(bucket.size() + added[static_cast<size_t>(b)]);
+            if (b < m_lowestFilled)
+                m_lowestFilled = b;
         }
+        for (size_t i = 0; i < n; ++i)
+            m_buckets[bucketOf(simple_hash_detail::AbsKey(keys[i]))].push_back(entries[i]);
         m_count += static_cast<int>(n);
         if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
             Grow();

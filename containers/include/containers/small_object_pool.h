@@ -40,7 +40,11 @@ bool IsPooled(const void* block) noexcept;
 // contiguous run, and building it writes memory in order. A block of a chunk
 // is given back as any other (Deallocate, DeallocateUnsized); its memory is
 // not handed out again on its own: the chunk goes back whole, for the next
-// bulk scope, once all its blocks are given back. A scope expecting fewer
+// bulk scope, once all its blocks are given back. (A thread counts the
+// blocks it gives back off their chunks in runs: a chunk whose last blocks
+// several threads gave back goes back when the last of those threads
+// settles its count, on moving on to other chunks, opening a scope, asking
+// for the counts below or ending.) A scope expecting fewer
 // bytes than half a chunk does nothing (a small structure would hold a whole
 // chunk); a scope opened inside an active one joins it. Built with
 // AddressSanitizer a scope does nothing.

@@ -786,9 +786,22 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         return true;
     bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
     if (!old->IsIndexBuilt() && IsOneRegionInsideOnePolygon(old.get())) {
-        // The elements change facets in one move and keep their order.
+        // The elements change facets in one move and keep their order. The
+        // elements lie in memory in list order, their points elsewhere: the
+        // points of an element a few places ahead are fetched while this one
+        // grows the box.
         bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
+        constexpr int kAhead = 8;
+        auto ahead = old->elements.begin();
+        for (int i = 0; i < kAhead && ahead != old->elements.end(); ++i)
+            ++ahead;
         for (const auto& e : old->elements) {
+            if (ahead != old->elements.end()) {
+                if ((*ahead)->IsTriangle())
+                    for (const bsm_point* p : static_cast<const bsm_triangle*>(ahead->get())->P)
+                        __builtin_prefetch(p);
+                ++ahead;
+            }
             for (int i = 0; i < e->NumPoints(); ++i)
                 if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
                     f->ExtendBox(*p);

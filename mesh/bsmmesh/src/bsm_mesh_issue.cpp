@@ -134,7 +134,14 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // its side was set.
     std::vector<int8_t> match(3 * n, -1);
     size_t edges = 0;
+    constexpr size_t kAhead = 8;
     for (size_t r = 0; r < n; ++r) {
+        // The neighbours of a record a few places ahead are fetched while
+        // this one is checked (a neighbour lies anywhere in the records).
+        if (r + kAhead < n)
+            for (int32_t o : records[r + kAhead].across)
+                if (o >= 0 && static_cast<size_t>(o) < n)
+                    __builtin_prefetch(&records[static_cast<size_t>(o)]);
         const TriangleRecord& t = records[r];
         for (int k = 0; k < 3; ++k) {
             if (!t.nodes[k] || t.nodes[k] == t.nodes[(k + 1) % 3])
@@ -170,7 +177,7 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // memory, written in order.
     constexpr size_t kListNode = 3 * sizeof(void*);
     pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
-    std::vector<bsm_triangle*> made(n);
+    std::vector<bsm_element*> made(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
         made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
@@ -181,13 +188,23 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     std::vector<int32_t> segmentKeys;
     segments.reserve(edges);
     segmentKeys.reserve(findSegments ? 0 : edges);
-    // segmentOf[3r + k]: the segment of record r's edge k, made with the
-    // record before it across that edge. Each triangle is completed while it
-    // is at hand: its segments, neighbours, facet and nodes in one visit.
-    std::vector<bsm_lineseg*> segmentOf(3 * n, nullptr);
+    // Each triangle is completed while it is at hand: its segments,
+    // neighbours, facet and nodes in one visit. A segment made with the
+    // record before it across an edge is already in that edge's slot (the
+    // records' triangles are not issued yet: only this pass sees them).
     for (size_t r = 0; r < n; ++r) {
+        // The nodes and the neighbours of a record a few places ahead are
+        // fetched while this one is completed: they lie elsewhere in memory.
+        if (r + kAhead < n) {
+            const TriangleRecord& next = records[r + kAhead];
+            for (int k = 0; k < 3; ++k) {
+                __builtin_prefetch(next.nodes[k], 1);
+                if (next.across[k] >= 0)
+                    __builtin_prefetch(made[static_cast<size_t>(next.across[k])], 1);
+            }
+        }
         const TriangleRecord& rec = records[r];
-        bsm_triangle* t = made[r];
+        auto* t = static_cast<bsm_triangle*>(made[r]);
         t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
         t->has_list_pos = true;
         ++num_triangles;
@@ -199,11 +216,11 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             elementKeys.push_back(bsm_element_hash_traits::Key(t));
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
-            bsm_lineseg* s = segmentOf[3 * r + static_cast<size_t>(k)];
-            if (!s) {
+            bsm_element* other = o >= 0 ? made[static_cast<size_t>(o)] : nullptr;
+            if (o < 0 || static_cast<size_t>(o) > r) {
                 bsm_point* p = rec.nodes[k];
                 bsm_point* q = rec.nodes[(k + 1) % 3];
-                s = findSegments ? FindLineSeg(p, q, false) : nullptr;
+                bsm_lineseg* s = findSegments ? FindLineSeg(p, q, false) : nullptr;
                 if (!s) {
                     s = NewLineSeg(p, q);
                     s->id = bsm::TakeLineSegId();
@@ -219,14 +236,14 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                         segmentKeys.push_back(bsm_lineseg_hash_traits::Key(s));
                 }
                 s->AddElement(t);
-                if (o >= 0) {
-                    s->AddElement(made[static_cast<size_t>(o)]);
-                    segmentOf[3 * static_cast<size_t>(o) + static_cast<size_t>(match[3 * r + static_cast<size_t>(k)])] = s;
+                t->SetLineSeg(static_cast<unsigned>(k), s);
+                if (other) {
+                    s->AddElement(other);
+                    other->SetLineSeg(static_cast<unsigned>(match[3 * r + static_cast<size_t>(k)]), s);
                 }
             }
-            t->SetLineSeg(static_cast<unsigned>(k), s);
-            if (o >= 0)
-                t->SetNeighbour(static_cast<unsigned>(k), made[static_cast<size_t>(o)]);
+            if (other)
+                t->SetNeighbour(static_cast<unsigned>(k), other);
         }
         t->facet = facet;
         if (facet)
@@ -234,17 +251,16 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         for (bsm_point* p : t->P)
             p->elem_link = t;
     }
-    if (!checkElements) {
-        const std::vector<bsm_element*> elements(made.begin(), made.end());
-        element_hash.InsertNewMany(elements.data(), elementKeys.data(), n);
-    }
+    if (!checkElements)
+        element_hash.InsertNewMany(made.data(), elementKeys.data(), n);
     if (!findSegments)
         lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segments.size());
     for (bsm_lineseg* s : segments) {
         OnIssueLineSeg(s);
         Post(lineseg_issued, s);
     }
-    for (bsm_triangle* t : made) {
+    for (bsm_element* e : made) {
+        auto* t = static_cast<bsm_triangle*>(e);
         OnIssueElement(t);
         Post(triangle_issued, t);
     }
