@@ -8,19 +8,32 @@
 // Each side reports its triangles and the points it made beyond the input's;
 // the Versus benchmarks time both sides on the same input and report the
 // ratio of their times.
+// The Stage benchmarks time, in thread CPU time, the stages of the random
+// points' build that insert the via points, each alone on the same 100,000
+// points: their insertion order (StageInsertionOrder), issuing them into a
+// mesh with its point octree in that order (StageIssueViaPoints), and their
+// flat Delaunay triangulation from the super hull's two triangles
+// (StageFlatDelaunay), beside CGAL's plain Delaunay triangulation of the same
+// points (StageCgalDelaunay).
 #include <benchmark/benchmark.h>
 
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_mesh.h"
+#include "bsmmesh/bsm_planar_delaunay.h"
+#include "bsmmesh/bsm_spatial_sort.h"
+#include "bsmmesh/bsm_tolerance.h"
+#include "containers/small_object_pool.h"
 
 namespace {
 
@@ -170,6 +183,94 @@ void MesherPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithMesher
 void CgalPolygonWithHoles(benchmark::State& state) { Run(state, MeshWithCgal, PolygonWithHoles(), {}); }
 void VersusPolygonWithHoles(benchmark::State& state) { Versus(state, PolygonWithHoles(), {}); }
 
+// The super hull the mesher makes around the unit square: the square's box
+// scaled by 2 about its centre.
+constexpr double kHullLow = -0.5, kHullHigh = 1.5;
+
+void StageInsertionOrder(benchmark::State& state)
+{
+    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
+    std::vector<size_t> along;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(bsm::SpatialInsertionOrder(points, &along));
+}
+
+void StageIssueViaPoints(benchmark::State& state)
+{
+    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
+    std::vector<bsm_pos> ordered;
+    std::vector<size_t> along;
+    for (size_t i : bsm::SpatialInsertionOrder(points, &along))
+        ordered.push_back(points[i]);
+    std::vector<bsm_point*> issued;
+    std::vector<bool> made;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto mesh = std::make_unique<bsm_mesh>(L"bench", -1);
+        mesh->SetBoundingBox(kHullLow, kHullLow, 0, kHullHigh, kHullHigh, 0);
+        for (double x : {kHullLow, kHullHigh})
+            for (double y : {kHullLow, kHullHigh})
+                mesh->IssuePoint(x, y, 0, true, false);
+        state.ResumeTiming();
+        {
+            pool::BulkScope bulk(points.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
+            mesh->IssuePoints(ordered, issued, made, &along);
+        }
+        state.PauseTiming();
+        benchmark::DoNotOptimize(mesh->point_list.size());
+        mesh.reset();
+        state.ResumeTiming();
+    }
+}
+
+void StageFlatDelaunay(benchmark::State& state)
+{
+    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
+    const std::vector<size_t> order = bsm::SpatialInsertionOrder(points);
+    const std::vector<bsm_pos> corners{{kHullLow, kHullLow, 0}, {kHullHigh, kHullLow, 0}, {kHullHigh, kHullHigh, 0},
+                                       {kHullLow, kHullHigh, 0}};
+    const std::vector<bsm::PlanarDelaunay::Triangle> start{{{0, 1, 2}, {-1, -1, 1}}, {{0, 2, 3}, {0, -1, -1}}};
+    // The mesher's tolerances while it builds: MinD from its box, the
+    // insertion tolerance at MinD.
+    bsm::RecalculateMinD(kHullLow, kHullLow, 0, kHullHigh, kHullHigh, 0);
+    const double savedRatio = bsm::ManufTolRatio;
+    bsm::ManufTolRatio = 1.0;
+    bsm::UpdateManufTol();
+    size_t triangles = 0, refused = 0;
+    for (auto _ : state) {
+        bsm::PlanarDelaunay delaunay(corners, start);
+        delaunay.Reserve(points.size());
+        refused = 0;
+        for (size_t i : order)
+            if (delaunay.Insert(points[i]) < 0)
+                ++refused;
+        triangles = delaunay.Triangles().size();
+    }
+    bsm::ManufTolRatio = savedRatio;
+    bsm::UpdateManufTol();
+    state.counters["triangles"] = static_cast<double>(triangles);
+    state.counters["refused"] = static_cast<double>(refused);
+}
+
+void StageCgalDelaunay(benchmark::State& state)
+{
+    const std::vector<bsm_pos> points = RandomPoints(static_cast<int>(state.range(0)));
+    std::vector<CDT::Point> input;
+    for (const bsm_pos& p : points)
+        input.emplace_back(p.x(), p.y());
+    size_t triangles = 0;
+    for (auto _ : state) {
+        CGAL::Delaunay_triangulation_2<Kernel> dt;
+        dt.insert(input.begin(), input.end());
+        triangles = dt.number_of_faces();
+    }
+    state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+BENCHMARK(StageInsertionOrder)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StageIssueViaPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StageFlatDelaunay)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(StageCgalDelaunay)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(MesherRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CgalRandomPoints)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(VersusRandomPoints)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);

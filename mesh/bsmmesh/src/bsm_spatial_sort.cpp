@@ -99,17 +99,31 @@ std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
     return IndicesOf(keyed);
 }
 
-std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions)
+std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions, std::vector<size_t>* along)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
     // Rounds: [0, n/2^k) ... [n/4, n/2), [n/2, n), each along the curve. The
     // input order decides which point falls in which round; callers give
     // points in an order without spatial pattern (random or shuffled).
+    std::vector<size_t> starts;
     size_t end = keyed.size();
     while (end > 0) {
         const size_t begin = end > 64 ? end / 2 : 0;
         std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
+        starts.push_back(begin);
         end = begin;
     }
-    return IndicesOf(keyed);
+    std::vector<size_t> order = IndicesOf(keyed);
+    if (along) {
+        // Each round is a run along the curve; with every key's index turned
+        // into its place in the insertion order (which keeps each run
+        // sorted), merging the runs gives the one run along the curve.
+        for (size_t i = 0; i < keyed.size(); ++i)
+            keyed[i] = (keyed[i] & ~uint64_t(0xFFFFFFFFu)) | static_cast<uint64_t>(i);
+        for (size_t r = starts.size(); r-- > 1;)
+            std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 1]),
+                               r > 1 ? keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 2]) : keyed.end());
+        *along = IndicesOf(keyed);
+    }
+    return order;
 }

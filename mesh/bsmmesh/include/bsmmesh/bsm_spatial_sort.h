@@ -15,8 +15,11 @@
 
 namespace bsm {
 
-// The indices 0 .. positions.size() - 1 in insertion order.
-std::vector<size_t> SpatialInsertionOrder(const std::vector<bsm_pos>& positions);
+// The indices 0 .. positions.size() - 1 in insertion order. `along`, when
+// given, receives the insertion order's places 0 .. size - 1 in one run
+// along the curve: SpatialOrder of the positions taken in insertion order,
+// merged from the rounds instead of sorted again.
+std::vector<size_t> SpatialInsertionOrder(const std::vector<bsm_pos>& positions, std::vector<size_t>* along = nullptr);
 // The indices in one run along the Hilbert curve (equal cells keep their
 // input order): an order in which things close in the plane are close.
 std::vector<size_t> SpatialOrder(const std::vector<bsm_pos>& positions);
