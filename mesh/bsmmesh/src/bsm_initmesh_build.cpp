@@ -440,6 +440,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return (done & 1023) != 0 || !m_progress.IsAborted();
     };
     delaunay.Reserve(total);
+    nodes.reserve(nodes.size() + total);
     {
         std::vector<bsm_pos> ordered;
         ordered.reserve(m_viaPoints.size());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,40 @@ std::vector<uint64_t> HilbertKeys(const std::vector<bsm_pos>& positions)
     return keyed;
 }
 
+// Sorts keys made by HilbertKeys whose indices ascend in [first, last) (as
+// HilbertKeys makes them): a stable sort by the Hilbert index alone, three
+// passes of 11 bits, gives the order std::sort gives.
+void SortKeys(std::vector<uint64_t>::iterator first, std::vector<uint64_t>::iterator last)
+{
+    const size_t n = static_cast<size_t>(last - first);
+    if (n < 1024) {
+        std::sort(first, last);
+        return;
+    }
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<uint64_t> other(n);
+    uint64_t* from = &*first;
+    uint64_t* to = other.data();
+    std::vector<size_t> count(kBuckets);
+    for (int shift = 32; shift < 64; shift += kBits) {
+        std::fill(count.begin(), count.end(), size_t(0));
+        for (size_t i = 0; i < n; ++i)
+            ++count[(from[i] >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    // Three passes: the sorted keys lie in `other`.
+    std::copy(other.begin(), other.end(), first);
+}
+
 std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
 {
     std::vector<size_t> order(keyed.size());
@@ -95,7 +130,7 @@ std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
 std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
-    std::sort(keyed.begin(), keyed.end());
+    SortKeys(keyed.begin(), keyed.end());
     return IndicesOf(keyed);
 }
 
@@ -109,7 +144,7 @@ std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& posit
     size_t end = keyed.size();
     while (end > 0) {
         const size_t begin = end > 64 ? end / 2 : 0;
-        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
+        SortKeys(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
         starts.push_back(begin);
         end = begin;
     }
