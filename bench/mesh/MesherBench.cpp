@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -141,18 +142,33 @@ void Run(benchmark::State& state, Mesher mesher, const std::vector<Loop>& loops,
 // process has never touched (its pages are cleared by the system on first
 // use; the mesher, which runs first and holds far more, pays the most):
 // `first_ratio` is that iteration's ratio; `ratio`, `mesher_ms` and `cgal_ms`
-// are the medians over all iterations, the figure the README reports.
+// are the medians over all iterations, the figure the README reports;
+// `cpu_ratio`, `mesher_cpu_ms` and `cgal_cpu_ms` the same in thread CPU time.
+// Thread CPU time in milliseconds: under a load that takes turns on the
+// processors it counts only this thread's turns, where wall time counts all.
+double ThreadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 void Versus(benchmark::State& state, const std::vector<Loop>& loops, const std::vector<bsm_pos>& points)
 {
-    std::vector<double> mesherMs, cgalMs;
+    std::vector<double> mesherMs, cgalMs, mesherCpuMs, cgalCpuMs;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        const double c0 = ThreadCpuMs();
         benchmark::DoNotOptimize(MeshWithMesher(loops, points));
         auto t1 = std::chrono::steady_clock::now();
+        const double c1 = ThreadCpuMs();
         benchmark::DoNotOptimize(MeshWithCgal(loops, points));
         auto t2 = std::chrono::steady_clock::now();
+        const double c2 = ThreadCpuMs();
         mesherMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
         cgalMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        mesherCpuMs.push_back(c1 - c0);
+        cgalCpuMs.push_back(c2 - c1);
     }
     if (mesherMs.empty())
         return;
@@ -165,6 +181,11 @@ void Versus(benchmark::State& state, const std::vector<Loop>& loops, const std::
     state.counters["mesher_ms"] = m;
     state.counters["cgal_ms"] = c;
     state.counters["ratio"] = c > 0 ? m / c : 0;
+    // The same from thread CPU time.
+    const double mc = median(mesherCpuMs), cc = median(cgalCpuMs);
+    state.counters["mesher_cpu_ms"] = mc;
+    state.counters["cgal_cpu_ms"] = cc;
+    state.counters["cpu_ratio"] = cc > 0 ? mc / cc : 0;
 }
 
 void MesherRandomPoints(benchmark::State& state)
