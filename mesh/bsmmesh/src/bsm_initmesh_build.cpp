@@ -310,7 +310,7 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
 bool bsm_initial_mesher::PreprocessPointList()
 {
     const size_t n = m_viaPoints.size();
-    const std::vector<bsm_pos>& positions = m_viaPoints;
+    const auto& positions = m_viaPoints;
     // Each point is looked for from the element of the point before it,
     // close by in this order.
     size_t done = 0;
@@ -442,7 +442,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     delaunay.Reserve(total);
     nodes.reserve(nodes.size() + total);
     {
-        std::vector<bsm_pos> ordered;
+        std::vector<bsm_pos, page_memory::HugePageAllocator<bsm_pos>> ordered;
         ordered.reserve(m_viaPoints.size());
         std::vector<size_t> along;
         for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints, &along))

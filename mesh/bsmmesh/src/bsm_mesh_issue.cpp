@@ -40,7 +40,7 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
     return p;
 }
 
-void bsm_mesh::IssuePoints(const std::vector<bsm_pos>& positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
+void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
                            const std::vector<size_t>* along)
 {
     const size_t n = positions.size();

@@ -59,7 +59,7 @@ uint32_t HilbertIndex(uint32_t x, uint32_t y)
 // Each position's Hilbert index over the positions' box in the high 32 bits,
 // its index in the low 32 bits: sorted, the keys give the order along the
 // curve, equal cells in input order.
-std::vector<uint64_t> HilbertKeys(const std::vector<bsm_pos>& positions)
+std::vector<uint64_t> HilbertKeys(std::span<const bsm_pos> positions)
 {
     const size_t n = positions.size();
     std::vector<uint64_t> keyed(n);
@@ -127,14 +127,14 @@ std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
 
 } // namespace
 
-std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
+std::vector<size_t> bsm::SpatialOrder(std::span<const bsm_pos> positions)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
     SortKeys(keyed.begin(), keyed.end());
     return IndicesOf(keyed);
 }
 
-std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions, std::vector<size_t>* along)
+std::vector<size_t> bsm::SpatialInsertionOrder(std::span<const bsm_pos> positions, std::vector<size_t>* along)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
     // Rounds: [0, n/2^k) ... [n/4, n/2), [n/2, n), each along the curve. The

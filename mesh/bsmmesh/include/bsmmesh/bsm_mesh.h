@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -337,7 +338,7 @@ public:
     // a position within MinD of another one or of a point already in the
     // mesh (or outside the octree) sends them all through IssuePoint.
     // `along` is the positions' SpatialOrder when the caller has it.
-    void IssuePoints(const std::vector<bsm_pos>& positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
+    void IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
                      const std::vector<size_t>* along = nullptr);
     bsm_lineseg* IssueLineSeg(bsm_point* p, bsm_point* q);
     bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
