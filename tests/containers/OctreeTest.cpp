@@ -201,6 +201,46 @@ TEST(Octree, BoxWalkSeesOnlyItemsInTheHalfOpenBox)
     EXPECT_TRUE(t.BoxIterator(empty).Done());
 }
 
+// A search started from a nearby node (the leaf of the search before, which
+// may have split since, or a node whose cell misses the position) finds what
+// a search from the root finds; insertion after a search that found nothing
+// leaves out the leaf's distance check only where that search covered it.
+TEST(Octree, SearchFromANearbyNodeAndInsertionAfterTheSearch)
+{
+    Tree t(Pos, 0, 0, 0, 8, 8, 8, 1e-3, false);
+    Tree plain(Pos, 0, 0, 0, 8, 8, 8, 1e-3, false);
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(0.0, 8.0);
+    std::vector<P> pts(3000);
+    Tree::Node* near = nullptr;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        // Every tenth position repeats one before it, within the tolerance.
+        pts[i] = i % 10 == 9 ? P{pts[i - 5].x + 4e-4, pts[i - 5].y, pts[i - 5].z} : P{u(rng), u(rng), u(rng)};
+        P* pp = &pts[i];
+        Tree::Node* leaf = nullptr;
+        Tree::Node* plainLeaf = nullptr;
+        P** found = t.FindWithin(pp->x, pp->y, pp->z, 1e-3, &leaf, near);
+        P** plainFound = plain.FindWithin(pp->x, pp->y, pp->z, 1e-3, &plainLeaf);
+        ASSERT_EQ(found ? *found : nullptr, plainFound ? *plainFound : nullptr) << i;
+        ASSERT_EQ(found != nullptr, i % 10 == 9) << i;
+        if (!found) {
+            ASSERT_TRUE(t.InsertFound(&pp, leaf, 1e-3));
+            ASSERT_TRUE(plain.InsertAt(&pp, plainLeaf));
+        }
+        near = leaf;
+    }
+    EXPECT_EQ(t.ItemCount(), plain.ItemCount());
+    EXPECT_EQ(t.NodeCount(), plain.NodeCount());
+    // A search with a smaller tolerance than the tree's minimum distance
+    // covers less: the insertion still refuses an item too close.
+    P close{pts[0].x + 5e-4, pts[0].y, pts[0].z};
+    P* pc = &close;
+    Tree::Node* leaf = nullptr;
+    ASSERT_EQ(t.FindWithin(close.x, close.y, close.z, 1e-4, &leaf), nullptr);
+    EXPECT_FALSE(t.InsertFound(&pc, leaf, 1e-4));
+    EXPECT_EQ(t.ItemCount(), plain.ItemCount());
+}
+
 // The search within a tolerance finds the nearest item strictly closer than
 // the tolerance, also across a cell face, and hands back the leaf of the
 // position so that the insertion that follows starts there.

@@ -129,9 +129,11 @@ public:
         return static_cast<uint8_t>(SubIndex(x, xmin, xmax) | SubIndex(y, ymin, ymax) << 2 |
                                     SubIndex(z, zmin, zmax) << 4);
     }
-    static int SubIndex(double v, double lo, double hi)
+    static int SubIndex(double v, double lo, double hi) { return SubIndexScaled(v, lo, 4.0 / (hi - lo)); }
+    // The same with the scale 4 / (hi - lo) computed once for several values.
+    static int SubIndexScaled(double v, double lo, double scale)
     {
-        double t = (v - lo) * (4.0 / (hi - lo));
+        double t = (v - lo) * scale;
         return t < 1.0 ? 0 : (t < 2.0 ? 1 : (t < 3.0 ? 2 : 3));
     }
 
@@ -232,6 +234,22 @@ public:
         return true;
     }
 
+    // Inserts an item for whose position FindWithin has just returned null,
+    // with a tolerance at least the tree's minimum distance, into the leaf
+    // that search gave: no item of the tree lies within the minimum distance,
+    // so the leaf's own check is left out (it is made as in InsertAt when
+    // the tolerance is smaller or a skip filter hid items from the search).
+    bool InsertFound(T* item, Node* leaf, double searchedTolerance)
+    {
+        double x, y, z;
+        if (m_skip || searchedTolerance * searchedTolerance < m_minDistanceSqr || !leaf || !leaf->IsLeaf() ||
+            !m_position(item, x, y, z) || !leaf->Contains(x, y, z))
+            return InsertAt(item, leaf);
+        Place(item, leaf, x, y, z);
+        ++m_itemCount;
+        return true;
+    }
+
     // Inserts below the given node; refuses an item closer than the minimum
     // distance to an item of its leaf.
     bool InsertInNode(T* item, Node* node)
@@ -323,7 +341,10 @@ public:
     // `tolerance`, or null. Only the cells that meet the box of half-width
     // `tolerance` around the position are read: usually the position's own
     // leaf, which `leafOut` receives (null outside the root) for InsertAt.
-    T* FindWithin(double x, double y, double z, double tolerance, Node** leafOut = nullptr)
+    // `near`, when given, is a node of this tree near the position (the
+    // leaf of the search before, say): a position in its cell is found from
+    // it instead of from the cell table or the root.
+    T* FindWithin(double x, double y, double z, double tolerance, Node** leafOut = nullptr, Node* near = nullptr)
     {
         Search s;
         s.x = x;
@@ -331,7 +352,7 @@ public:
         s.z = z;
         s.bestSqr = tolerance * tolerance;
         s.stopSqr = -1.0;
-        Node* leaf = LeafAt(x, y, z);
+        Node* leaf = near && near->Contains(x, y, z) ? Descend(near, x, y, z) : LeafAt(x, y, z);
         if (leafOut)
             *leafOut = leaf;
         const double box[6] = {x - tolerance, y - tolerance, z - tolerance, x + tolerance, y + tolerance, z + tolerance};
@@ -502,8 +523,9 @@ private:
         CodeFilter f;
         const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin}, hi[3] = {leaf->xmax, leaf->ymax, leaf->zmax};
         for (int k = 0; k < 3; ++k) {
-            f.lo[k] = static_cast<uint8_t>(Node::SubIndex(b[k], lo[k], hi[k]));
-            f.hi[k] = static_cast<uint8_t>(Node::SubIndex(b[k + 3], lo[k], hi[k]));
+            const double scale = 4.0 / (hi[k] - lo[k]);
+            f.lo[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k], lo[k], scale));
+            f.hi[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k + 3], lo[k], scale));
         }
         return f;
     }
@@ -596,12 +618,17 @@ private:
             if (dx * dx + dy * dy + dz * dz < m_minDistanceSqr)
                 return false;
         }
-        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit()) {
-            Append(leaf, *item, leaf->SubCell(x, y, z));
-            return true;
-        }
-        Split(leaf, *item);
+        Place(item, leaf, x, y, z);
         return true;
+    }
+
+    // Puts the item into the leaf, splitting it when full.
+    void Place(T* item, Node* leaf, double x, double y, double z)
+    {
+        if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit())
+            Append(leaf, *item, leaf->SubCell(x, y, z));
+        else
+            Split(leaf, *item);
     }
 
     // Turns the full leaf into an interior node; its items and the new one go

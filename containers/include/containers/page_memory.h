@@ -9,6 +9,7 @@
 // (switched off, or none free) the block works as ordinary memory.
 #include <cstddef>
 #include <memory>
+#include <new>
 
 namespace page_memory {
 
@@ -26,5 +27,40 @@ struct Deleter {
     void operator()(void* block) const noexcept { Free(block); }
 };
 using Block = std::unique_ptr<std::byte[], Deleter>;
+
+// Allocator for the standard containers: an array of at least
+// kLargeArrayBytes lies in whole huge pages of its own (one page fault per
+// 2 MiB when first written), a smaller one comes from the global operator new.
+inline constexpr std::size_t kLargeArrayBytes = std::size_t(1) << 20;
+template <class T>
+class HugePageAllocator {
+public:
+    using value_type = T;
+    HugePageAllocator() noexcept = default;
+    template <class U>
+    HugePageAllocator(const HugePageAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        const std::size_t bytes = n * sizeof(T);
+        if (bytes < kLargeArrayBytes)
+            return static_cast<T*>(::operator new(bytes));
+        const std::size_t whole = (bytes + kHugePageSize - 1) & ~(kHugePageSize - 1);
+        return static_cast<T*>(Allocate(whole, kHugePageSize, true));
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (n * sizeof(T) < kLargeArrayBytes)
+            ::operator delete(p);
+        else
+            Free(p);
+    }
+    template <class U>
+    bool operator==(const HugePageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 
 } // namespace page_memory

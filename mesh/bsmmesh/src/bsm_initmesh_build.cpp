@@ -310,7 +310,7 @@ bool bsm_initial_mesher::SetupPointList(std::vector<bsm::refptr<bsm_point>>& lis
 bool bsm_initial_mesher::PreprocessPointList()
 {
     const size_t n = m_viaPoints.size();
-    const std::vector<bsm_pos>& positions = m_viaPoints;
+    const auto& positions = m_viaPoints;
     // Each point is looked for from the element of the point before it,
     // close by in this order.
     size_t done = 0;
@@ -440,16 +440,25 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         return (done & 1023) != 0 || !m_progress.IsAborted();
     };
     delaunay.Reserve(total);
+    nodes.reserve(nodes.size() + total);
     {
-        // The via points and their list nodes lie in chunks of their own
-        // (only they: the one-by-one insertion, should it follow, frees as
-        // it goes and reuses the pool's free blocks).
-        pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
-        for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints)) {
-            const bsm_pos& v = m_viaPoints[i];
-            const size_t before = m_mesh->point_list.size();
-            bsm_point* q = m_mesh->IssuePoint(v.x(), v.y(), v.z(), true, false);
-            if (q && m_mesh->point_list.size() > before)
+        std::vector<bsm_pos, page_memory::HugePageAllocator<bsm_pos>> ordered;
+        ordered.reserve(m_viaPoints.size());
+        std::vector<size_t> along;
+        for (size_t i : bsm::SpatialInsertionOrder(m_viaPoints, &along))
+            ordered.push_back(m_viaPoints[i]);
+        std::vector<bsm_point*> points;
+        std::vector<bool> made;
+        {
+            // The via points and their list nodes lie in chunks of their own
+            // (only they: the one-by-one insertion, should it follow, frees
+            // as it goes and reuses the pool's free blocks).
+            pool::BulkScope bulk(m_viaPoints.size() * (sizeof(bsm_point) + 3 * sizeof(void*)));
+            m_mesh->IssuePoints(ordered, points, made, &along);
+        }
+        for (size_t k = 0; k < points.size(); ++k) {
+            bsm_point* q = points[k];
+            if (q && made[k])
                 issued.push_back(q);
             if (!q)
                 ++left;

@@ -1,10 +1,12 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
+#include <utility>
 #include <vector>
 
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_process_state.h"
+#include "bsmmesh/bsm_spatial_sort.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
@@ -28,13 +30,91 @@ bsm_point* bsm_mesh::IssuePoint(double x, double y, double z, bool useTree, bool
     p->has_list_pos = true;
     p->id = bsm::TakePointId();
     ++change_count;
-    if (tree && !point_tree->InsertAt(&p, leaf)) {
+    // After a search that found nothing the octree skips its own check.
+    if (tree && !(forceNew ? point_tree->InsertAt(&p, leaf) : point_tree->InsertFound(&p, leaf, bsm::MinD))) {
         ++bsm::Counters().treeInsertFailures;
         TavDebug(L"", 1, L"%ls:Error in issuing point. p=%d (%lg %lg %lg)\n", name.c_str(), p->id, x, y, z);
     }
     OnIssuePoint(p);
     Post(pt_issued, p);
     return p;
+}
+
+void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
+                           const std::vector<size_t>* along)
+{
+    const size_t n = positions.size();
+    points.assign(n, nullptr);
+    made.assign(n, false);
+    auto oneByOne = [&]() {
+        for (size_t i = 0; i < n; ++i) {
+            const bsm_pos& v = positions[i];
+            const size_t before = point_list.size();
+            points[i] = IssuePoint(v.x(), v.y(), v.z(), true, false);
+            made[i] = points[i] && point_list.size() > before;
+        }
+    };
+    // A skip filter hides points from the reuse search but not from the
+    // octree's own distance check: only the one-by-one path keeps that.
+    if (!point_tree || point_tree->GetSkipFilter() || n < 2) {
+        oneByOne();
+        return;
+    }
+    bsm_point_tree::Node* root = point_tree->Root();
+    for (const bsm_pos& v : positions)
+        if (!root->Contains(v.x(), v.y(), v.z())) {
+            oneByOne();
+            return;
+        }
+    // The points, made in the positions' order (their memory follows it),
+    // enter the octree along the curve. None has another point within MinD
+    // unless a search finds one; then the octree gives them back, they go,
+    // and every position is issued one by one.
+    std::vector<bsm::refptr<bsm_point>> held(n);
+    for (size_t i = 0; i < n; ++i)
+        held[i] = NewPoint(positions[i].x(), positions[i].y(), positions[i].z());
+    std::vector<size_t> sorted;
+    if (!along || along->size() != n) {
+        sorted = bsm::SpatialOrder(positions);
+        along = &sorted;
+    }
+    size_t entered = 0;
+    // Each search starts from the leaf of the one before, close by along the
+    // curve (from the node it became, should it have split since).
+    bsm_point_tree::Node* leaf = nullptr;
+    for (; entered < n; ++entered) {
+        bsm_point* p = held[(*along)[entered]].get();
+        if (point_tree->FindWithin(p->x(), p->y(), p->z(), bsm::MinD, &leaf, leaf) ||
+            !point_tree->InsertFound(&p, leaf, bsm::MinD))
+            break;
+    }
+    if (entered < n) {
+        for (size_t k = 0; k < entered; ++k) {
+            bsm_point* p = held[(*along)[k]].get();
+            point_tree->RemoveItem(&p);
+        }
+        held.clear();
+        oneByOne();
+        return;
+    }
+    if (pt_id_map_valid) {
+        pt_id_map.clear();
+        pt_id_map_valid = false;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        bsm_point* p = held[i].get();
+        p->list_pos = point_list.insert(point_list.end(), std::move(held[i]));
+        p->has_list_pos = true;
+        p->id = bsm::TakePointId();
+        // A point's hash value is the id it is about to take when it is
+        // made (IssuePoint makes it just before); these were all made first.
+        p->hash_value = p->id;
+        ++change_count;
+        OnIssuePoint(p);
+        Post(pt_issued, p);
+        points[i] = p;
+        made[i] = true;
+    }
 }
 
 bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)

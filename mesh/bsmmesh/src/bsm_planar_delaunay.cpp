@@ -6,6 +6,7 @@
 
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "containers/page_memory.h"
 
 namespace bsm {
 
@@ -26,9 +27,10 @@ bool IsClearOfNodes(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const 
             return false;
     return true;
 }
-} // namespace
 
-int Orient2dFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
+// The filtered tests, inlined into the build's loops (the exported
+// functions below give the same answers).
+inline int Orient2dSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
 {
     const double left = (a.x() - c.x()) * (b.y() - c.y());
     const double right = (a.y() - c.y()) * (b.x() - c.x());
@@ -41,7 +43,7 @@ int Orient2dFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
     return 0;
 }
 
-int InCircleFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
+inline int InCircleSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
 {
     const double adx = a.x() - d.x(), ady = a.y() - d.y();
     const double bdx = b.x() - d.x(), bdy = b.y() - d.y();
@@ -64,9 +66,36 @@ int InCircleFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const
     return 0;
 }
 
-PlanarDelaunay::PlanarDelaunay(const std::vector<bsm_pos>& vertices, const std::vector<Triangle>& triangles)
-    : m_points(vertices), m_triangles(triangles)
+// PointInsideSegment(a, b, p), with its first test (p clearly more than
+// twice MinD from the line in the x-y plane, which most points are) done
+// here, inlined, in the same arithmetic: `limit` is 4 MinD^2.
+inline bool InsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
 {
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
+    const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
+    if (cross > 0.0 && cross * cross > limit * (dx * dx + dy * dy))
+        return false;
+    return PointInsideSegment(a, b, p);
+}
+} // namespace
+
+int Orient2dFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) { return Orient2dSign(a, b, c); }
+
+int InCircleFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
+{
+    return InCircleSign(a, b, c, d);
+}
+
+PlanarDelaunay::PlanarDelaunay(const std::vector<bsm_pos>& vertices, const std::vector<Triangle>& triangles)
+    : m_points(vertices.begin(), vertices.end()), m_triangles(triangles.begin(), triangles.end())
+{
+}
+
+void PlanarDelaunay::Reserve(size_t points)
+{
+    m_points.reserve(m_points.size() + points);
+    m_triangles.reserve(m_triangles.size() + 2 * points);
 }
 
 void PlanarDelaunay::Relink(int32_t t, int32_t from, int32_t to)
@@ -99,7 +128,7 @@ int32_t PlanarDelaunay::Locate(const bsm_pos& p) const
             const int i = (first + k) % 3;
             if (tri.across[i] == previous && previous >= 0)
                 continue;
-            const int o = Orient2dFiltered(m_points[static_cast<size_t>(tri.node[i])],
+            const int o = Orient2dSign(m_points[static_cast<size_t>(tri.node[i])],
                                            m_points[static_cast<size_t>(tri.node[(i + 1) % 3])], p);
             if (o < 0) {
                 next = tri.across[i];
@@ -134,7 +163,7 @@ int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers)
     const bsm_pos& c = m_points[static_cast<size_t>(old.node[2])];
     // All three edges again (the walk left the last one untested): p lies
     // strictly inside, or on one edge, which it then splits.
-    const int sides[3] = {Orient2dFiltered(a, b, p), Orient2dFiltered(b, c, p), Orient2dFiltered(c, a, p)};
+    const int sides[3] = {Orient2dSign(a, b, p), Orient2dSign(b, c, p), Orient2dSign(c, a, p)};
     int onEdge = -1;
     for (int k = 0; k < 3; ++k) {
         if (sides[k] < 0)
@@ -179,7 +208,7 @@ bool PlanarDelaunay::IsDelaunayAround(int32_t v) const
                 continue;
             const Triangle& o = m_triangles[static_cast<size_t>(t.across[k])];
             const int32_t far = o.node[0] + o.node[1] + o.node[2] - t.node[k] - t.node[(k + 1) % 3];
-            if (InCircleFiltered(m_points[static_cast<size_t>(t.node[0])], m_points[static_cast<size_t>(t.node[1])],
+            if (InCircleSign(m_points[static_cast<size_t>(t.node[0])], m_points[static_cast<size_t>(t.node[1])],
                                  m_points[static_cast<size_t>(t.node[2])], m_points[static_cast<size_t>(far)]) > 0)
                 return false;
         }
@@ -218,7 +247,7 @@ int32_t PlanarDelaunay::SplitEdge(int32_t t, int e, const bsm_pos& p)
     const bsm_pos& b = m_points[static_cast<size_t>(nb)];
     const bsm_pos& c = m_points[static_cast<size_t>(nc)];
     const bsm_pos& d = m_points[static_cast<size_t>(nd)];
-    if (Orient2dFiltered(b, a, d) <= 0 || Orient2dFiltered(a, d, p) <= 0 || Orient2dFiltered(d, b, p) <= 0)
+    if (Orient2dSign(b, a, d) <= 0 || Orient2dSign(a, d, p) <= 0 || Orient2dSign(d, b, p) <= 0)
         return -1;
     // As the mesh splits a segment at a point on it: the point lies on the
     // segment within MinD and on no other edge, away from the four nodes,
@@ -250,6 +279,7 @@ int32_t PlanarDelaunay::SplitEdge(int32_t t, int e, const bsm_pos& p)
 
 void PlanarDelaunay::Legalize(int32_t v, std::vector<std::pair<int32_t, int32_t>>& stack)
 {
+    const double limit = 4.0 * bsm::MinDSqr;
     while (!stack.empty()) {
         const auto [t, e] = stack.back();
         stack.pop_back();
@@ -271,12 +301,12 @@ void PlanarDelaunay::Legalize(int32_t v, std::vector<std::pair<int32_t, int32_t>
         const bsm_pos& pb = m_points[static_cast<size_t>(nb)];
         const bsm_pos& pp = m_points[static_cast<size_t>(np)];
         const bsm_pos& pq = m_points[static_cast<size_t>(nq)];
-        if (InCircleFiltered(pa, pb, pp, pq) <= 0)
+        if (InCircleSign(pa, pb, pp, pq) <= 0)
             continue;
         // The mesh's swap test refuses a swap with a point within MinD of
         // either diagonal; so does this one.
-        if (!m_allowSlivers && (PointInsideSegment(pa, pb, pp) || PointInsideSegment(pa, pb, pq) || PointInsideSegment(pp, pq, pa) ||
-            PointInsideSegment(pp, pq, pb)))
+        if (!m_allowSlivers && (InsideSegment(pa, pb, pp, limit) || InsideSegment(pa, pb, pq, limit) ||
+                                InsideSegment(pp, pq, pa, limit) || InsideSegment(pp, pq, pb, limit)))
             continue;
         const int32_t ta = tri.across[(e + 2) % 3], tb = tri.across[(e + 1) % 3];
         const int32_t ua = other.across[(j + 1) % 3], ub = other.across[(j + 2) % 3];

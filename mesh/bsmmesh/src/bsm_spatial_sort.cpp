@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 namespace {
 
@@ -58,7 +59,7 @@ uint32_t HilbertIndex(uint32_t x, uint32_t y)
 // Each position's Hilbert index over the positions' box in the high 32 bits,
 // its index in the low 32 bits: sorted, the keys give the order along the
 // curve, equal cells in input order.
-std::vector<uint64_t> HilbertKeys(const std::vector<bsm_pos>& positions)
+std::vector<uint64_t> HilbertKeys(std::span<const bsm_pos> positions)
 {
     const size_t n = positions.size();
     std::vector<uint64_t> keyed(n);
@@ -82,6 +83,40 @@ std::vector<uint64_t> HilbertKeys(const std::vector<bsm_pos>& positions)
     return keyed;
 }
 
+// Sorts keys made by HilbertKeys whose indices ascend in [first, last) (as
+// HilbertKeys makes them): a stable sort by the Hilbert index alone, three
+// passes of 11 bits, gives the order std::sort gives.
+void SortKeys(std::vector<uint64_t>::iterator first, std::vector<uint64_t>::iterator last)
+{
+    const size_t n = static_cast<size_t>(last - first);
+    if (n < 1024) {
+        std::sort(first, last);
+        return;
+    }
+    constexpr int kBits = 11;
+    constexpr size_t kBuckets = size_t(1) << kBits;
+    std::vector<uint64_t> other(n);
+    uint64_t* from = &*first;
+    uint64_t* to = other.data();
+    std::vector<size_t> count(kBuckets);
+    for (int shift = 32; shift < 64; shift += kBits) {
+        std::fill(count.begin(), count.end(), size_t(0));
+        for (size_t i = 0; i < n; ++i)
+            ++count[(from[i] >> shift) & (kBuckets - 1)];
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (size_t i = 0; i < n; ++i)
+            to[count[(from[i] >> shift) & (kBuckets - 1)]++] = from[i];
+        std::swap(from, to);
+    }
+    // Three passes: the sorted keys lie in `other`.
+    std::copy(other.begin(), other.end(), first);
+}
+
 std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
 {
     std::vector<size_t> order(keyed.size());
@@ -92,24 +127,38 @@ std::vector<size_t> IndicesOf(const std::vector<uint64_t>& keyed)
 
 } // namespace
 
-std::vector<size_t> bsm::SpatialOrder(const std::vector<bsm_pos>& positions)
+std::vector<size_t> bsm::SpatialOrder(std::span<const bsm_pos> positions)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
-    std::sort(keyed.begin(), keyed.end());
+    SortKeys(keyed.begin(), keyed.end());
     return IndicesOf(keyed);
 }
 
-std::vector<size_t> bsm::SpatialInsertionOrder(const std::vector<bsm_pos>& positions)
+std::vector<size_t> bsm::SpatialInsertionOrder(std::span<const bsm_pos> positions, std::vector<size_t>* along)
 {
     std::vector<uint64_t> keyed = HilbertKeys(positions);
     // Rounds: [0, n/2^k) ... [n/4, n/2), [n/2, n), each along the curve. The
     // input order decides which point falls in which round; callers give
     // points in an order without spatial pattern (random or shuffled).
+    std::vector<size_t> starts;
     size_t end = keyed.size();
     while (end > 0) {
         const size_t begin = end > 64 ? end / 2 : 0;
-        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
+        SortKeys(keyed.begin() + static_cast<std::ptrdiff_t>(begin), keyed.begin() + static_cast<std::ptrdiff_t>(end));
+        starts.push_back(begin);
         end = begin;
     }
-    return IndicesOf(keyed);
+    std::vector<size_t> order = IndicesOf(keyed);
+    if (along) {
+        // Each round is a run along the curve; with every key's index turned
+        // into its place in the insertion order (which keeps each run
+        // sorted), merging the runs gives the one run along the curve.
+        for (size_t i = 0; i < keyed.size(); ++i)
+            keyed[i] = (keyed[i] & ~uint64_t(0xFFFFFFFFu)) | static_cast<uint64_t>(i);
+        for (size_t r = starts.size(); r-- > 1;)
+            std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 1]),
+                               r > 1 ? keyed.begin() + static_cast<std::ptrdiff_t>(starts[r - 2]) : keyed.end());
+        *along = IndicesOf(keyed);
+    }
+    return order;
 }

@@ -83,6 +83,95 @@ TEST(Issue, PointsAreReusedWithinMinDUnlessForced)
     EXPECT_EQ(mesh.point_list.size(), 2u);
 }
 
+// Issuing many positions at once gives what issuing them one by one gives:
+// the same points made or reused, the same ids, hash values, list order,
+// hook calls and octree, also where positions repeat one another or a point
+// already in the mesh within MinD, lie outside the octree, or the octree's
+// skip filter is on.
+TEST(Issue, ManyPointsAtOnceAsOneByOne)
+{
+    struct Case {
+        const char* name;
+        bool repeatInBatch;
+        bool repeatInMesh;
+        bool outside;
+        bool filter;
+    };
+    const Case cases[] = {{"distinct", false, false, false, false},
+                          {"repeated within the batch", true, false, false, false},
+                          {"repeating a point of the mesh", false, true, false, false},
+                          {"outside the octree", false, false, true, false},
+                          {"skip filter", false, false, false, true}};
+    for (const Case& c : cases) {
+        std::mt19937 rng(11);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<bsm_pos> before{{0.25, 0.25, 0}, {0.75, 0.5, 0}};
+        std::vector<bsm_pos> batch;
+        for (int i = 0; i < 3000; ++i)
+            batch.emplace_back(u(rng), u(rng), 0);
+        if (c.repeatInBatch)
+            batch[2500] = {batch[100].x() + 0.3e-8, batch[100].y(), 0};
+        if (c.repeatInMesh)
+            batch[1700] = {before[1].x(), before[1].y() + 0.3e-8, 0};
+        if (c.outside)
+            batch[900] = {3.0, 0.5, 0};
+
+        struct Result {
+            std::vector<int> ids;
+            std::vector<int> listed;
+            std::vector<bool> made;
+            std::vector<std::string> calls;
+            int treeItems = 0;
+            int treeNodes = 0;
+        };
+        auto run = [&](bool atOnce) {
+            bsm::SetNextPointId(1);
+            HookMesh mesh;
+            mesh.SetBoundingBox(0, 0, 0, 1, 1, 0);
+            for (const bsm_pos& b : before)
+                mesh.IssuePoint(b.x(), b.y(), b.z(), true, false);
+            mesh.SetPointTreeFilter(c.filter);
+            Result r;
+            std::vector<bsm_point*> points;
+            if (atOnce) {
+                mesh.IssuePoints(batch, points, r.made);
+            } else {
+                for (const bsm_pos& v : batch) {
+                    const size_t count = mesh.point_list.size();
+                    points.push_back(mesh.IssuePoint(v.x(), v.y(), v.z(), true, false));
+                    r.made.push_back(mesh.point_list.size() > count);
+                }
+            }
+            mesh.SetPointTreeFilter(false);
+            for (bsm_point* p : points) {
+                r.ids.push_back(p ? p->id : -1);
+                EXPECT_EQ(p->hash_value, p->id);
+                // Each point in the octree's box is found again there.
+                if (p->x() <= 1.0) {
+                    EXPECT_EQ(mesh.IssuePoint(p->x(), p->y(), p->z(), true, false), p) << c.name;
+                }
+            }
+            for (const auto& p : mesh.point_list)
+                r.listed.push_back(p->id);
+            r.calls = mesh.calls;
+            r.treeItems = mesh.point_tree->ItemCount();
+            r.treeNodes = mesh.point_tree->NodeCount();
+            return r;
+        };
+        const Result one = run(false), many = run(true);
+        EXPECT_EQ(many.ids, one.ids) << c.name;
+        EXPECT_EQ(many.listed, one.listed) << c.name;
+        EXPECT_EQ(many.made, one.made) << c.name;
+        EXPECT_EQ(many.calls, one.calls) << c.name;
+        EXPECT_EQ(many.treeItems, one.treeItems) << c.name;
+        if (!c.repeatInBatch && !c.repeatInMesh) {
+            EXPECT_EQ(many.treeNodes, one.treeNodes) << c.name;
+        }
+        const auto reused = std::count(one.made.begin(), one.made.end(), false);
+        EXPECT_EQ(reused, (c.repeatInBatch ? 1 : 0) + (c.repeatInMesh ? 1 : 0)) << c.name;
+    }
+}
+
 // Reuse keeps answering the stored point while the point tree changes under
 // it: growth that splits its cells, points unissued and moved, the box
 // widened (a new tree), the mesh cleared and filled again.

@@ -69,4 +69,30 @@ TEST(SpatialSort, InsertionOrderEndsWithTheSecondHalfAlongTheCurve)
     EXPECT_LT(step / 499, 1.0) << "a round along the curve moves in small steps (random order: about 5)";
 }
 
+// The one run along the curve that the insertion order hands out, merged
+// from its rounds, is the curve's order of the points taken in insertion
+// order, ties (points in one cell) included.
+TEST(SpatialSort, InsertionOrderGivesItsPlacesAlongTheCurve)
+{
+    for (size_t n : {0u, 1u, 64u, 65u, 1000u, 4099u}) {
+        std::mt19937 rng(static_cast<unsigned>(n) + 1);
+        std::uniform_real_distribution<double> u(0.0, 1.0);
+        std::vector<bsm_pos> points;
+        for (size_t i = 0; i < n; ++i) {
+            // Every seventh point repeats an earlier one: equal keys.
+            if (i % 7 == 6)
+                points.push_back(points[i / 2]);
+            else
+                points.emplace_back(u(rng), u(rng), 0);
+        }
+        std::vector<size_t> along;
+        const std::vector<size_t> order = bsm::SpatialInsertionOrder(points, &along);
+        EXPECT_EQ(order, bsm::SpatialInsertionOrder(points)) << n;
+        std::vector<bsm_pos> inserted;
+        for (size_t i : order)
+            inserted.push_back(points[i]);
+        EXPECT_EQ(along, bsm::SpatialOrder(inserted)) << n;
+    }
+}
+
 } // namespace

@@ -30,6 +30,7 @@
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/recovery_edge.h"
+#include "containers/page_memory.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
 struct MesherProgress {
@@ -241,7 +242,9 @@ private:
     double m_manufTolSqr = -1.0;
     std::vector<bsm::refptr<bsm_polygon>> m_polygons;
     bool m_meshMade = false;
-    std::vector<bsm_pos> m_viaPoints;
+    // In huge pages once large: filled one point at a time, a large input
+    // would fault on every 4 KiB of each larger block it moves to.
+    std::vector<bsm_pos, page_memory::HugePageAllocator<bsm_pos>> m_viaPoints;
     bool m_superHull = false;
     // Set while the elements outside the polygons have just been removed
     // from the super hull's corners (the split into facets may then rely on

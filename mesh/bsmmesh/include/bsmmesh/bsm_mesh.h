@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,18 @@ public:
 
     // ---- Issuing and unissuing ----
     bsm_point* IssuePoint(double x, double y, double z, bool useTree, bool forceNew);
+    // Issues points at the positions, in their order, as IssuePoint(x, y, z,
+    // true, false) for each in turn would: `points` receives, per position,
+    // the point issued, or the point already in the mesh or issued before it
+    // within MinD that is reused; `made` tells which were issued here. With
+    // a point octree, the positions enter it along a Hilbert curve (each
+    // search and insertion then reads the cells the one before it read),
+    // while the points are made, listed and numbered in the positions' order;
+    // a position within MinD of another one or of a point already in the
+    // mesh (or outside the octree) sends them all through IssuePoint.
+    // `along` is the positions' SpatialOrder when the caller has it.
+    void IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_point*>& points, std::vector<bool>& made,
+                     const std::vector<size_t>* along = nullptr);
     bsm_lineseg* IssueLineSeg(bsm_point* p, bsm_point* q);
     bsm_triangle* IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_facet* facet);
     bsm_rectangle* IssueRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s, bsm_facet* facet);

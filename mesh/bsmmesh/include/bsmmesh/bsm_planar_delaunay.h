@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
+#include "containers/page_memory.h"
 
 namespace bsm {
 
@@ -31,6 +32,12 @@ public:
     struct Triangle {
         int32_t node[3];
         int32_t across[3];
+    };
+    // The triangles, in huge pages once they are many (see Reserve); they
+    // copy into a plain vector.
+    struct TriangleArray : std::vector<Triangle, page_memory::HugePageAllocator<Triangle>> {
+        using std::vector<Triangle, page_memory::HugePageAllocator<Triangle>>::vector;
+        operator std::vector<Triangle>() const { return std::vector<Triangle>(begin(), end()); }
     };
 
     // The start triangulation: its vertices and counter-clockwise triangles
@@ -45,12 +52,10 @@ public:
     // test alone) remove the slivers.
     int32_t Insert(const bsm_pos& p, bool allowSlivers = false);
 
-    // Makes room for that many more points.
-    void Reserve(size_t points)
-    {
-        m_points.reserve(m_points.size() + points);
-        m_triangles.reserve(m_triangles.size() + 2 * points);
-    }
+    // Makes room for that many more points. Large arrays ask for huge pages:
+    // a build writes them once, in order, and would otherwise take a page
+    // fault for every 4 KiB of fresh memory.
+    void Reserve(size_t points);
 
     // No vertex lies clearly inside the circle of a triangle at vertex v
     // across the edge opposite v (a flip the mesh's tolerances held back
@@ -63,7 +68,7 @@ public:
     bool IsFreeOfSliversAround(int32_t v) const;
 
     int32_t NumVertices() const { return static_cast<int32_t>(m_points.size()); }
-    const std::vector<Triangle>& Triangles() const { return m_triangles; }
+    const TriangleArray& Triangles() const { return m_triangles; }
 
 private:
     // The triangle that holds p strictly inside (-1 when the walk leaves the
@@ -76,8 +81,8 @@ private:
     // Splits edge e of triangle t and the triangle across it at p.
     int32_t SplitEdge(int32_t t, int e, const bsm_pos& p);
 
-    std::vector<bsm_pos> m_points;
-    std::vector<Triangle> m_triangles;
+    std::vector<bsm_pos, page_memory::HugePageAllocator<bsm_pos>> m_points;
+    TriangleArray m_triangles;
     int32_t m_last = 0;
     // Set while a point goes in as a last try: its flips ignore the mesh's
     // tolerances, so that the slivers it made go.
