@@ -1,12 +1,16 @@
 // The edge stitcher's break points: global vertices on global edges (the
 // edges are broken in every body) and inside body triangles (the vertices are
 // inserted), with the predicates these steps use.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "halvane/Diagnostics.h"
@@ -26,6 +30,80 @@ bool VertexSharesBodyWithEdge(SdrEdge* edge, SdrVertex* v)
             return true;
     return false;
 }
+
+// A vertex grid costs about as much as the octree searches of a tenth of the
+// vertices: a collection uses one when it searches at least half as many
+// edges as there are vertices.
+bool VertexGridPaysOff(size_t searches, SdrMesh* mesh)
+{
+    return SdrStitcher().screenedSearches && searches >= 16 && searches * 2 >= mesh->point_list.size();
+}
+
+// Whether the search of the edge's box can find a vertex on the edge: a
+// vertex other than its ends and linked to a body vertex, whose foot on the
+// edge lies within it and within the tolerance (the first test of
+// GlobalEdgeContainsPoint, without its log lines).
+bool MayHoldVertex(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, double tolSqr)
+{
+    const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
+    const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
+    return grid.AnyNear(lo, hi, [&](SdrVertex* v) {
+        if (v == e->From || v == e->To || IsOrphan(v))
+            return false;
+        double mu = 0, d2 = 0;
+        Foot(*e->From, *e->To, *v, mu, d2);
+        return d2 <= tolSqr && mu >= 0.0 && mu <= 1.0;
+    });
+}
+
+// A triangle seen from a vertex near it, for telling that the vertex lies
+// clearly away from it: farther from its plane than the reach, or beyond one
+// of its sides by more than the reach and outside by the in-triangle test's
+// own measure (with margins over both). Such a vertex is on none of its
+// sides within the reach, and its foot on the plane is not inside it.
+// A triangle with a side or an area the in-triangle test refuses (or
+// coordinates that are not finite) cannot tell.
+class TriangleReach {
+public:
+    TriangleReach(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double reachSqr)
+        : mP{a, b, c}, mReach(std::sqrt(reachSqr) * (1.0 + 1e-6))
+    {
+        mN = (b - a).Cross(c - a);
+        mArea2 = mN.Dot(mN);
+        mNLength = std::sqrt(mArea2);
+        const double m2 = bsm::MinDSqr * 1.01;
+        mUsable = std::isfinite(mArea2) && std::isfinite(mReach) && mArea2 > m2 * m2;
+        for (int k = 0; k < 3; ++k) {
+            mSide[k] = mP[(k + 1) % 3] - mP[k];
+            const double l2 = mSide[k].Dot(mSide[k]);
+            mLength[k] = std::sqrt(l2);
+            mUsable = mUsable && l2 > m2;
+        }
+    }
+    bool ClearlyAway(const bsm_pos& x) const
+    {
+        if (!mUsable)
+            return false;
+        double size = std::fabs(x.x()) + std::fabs(x.y()) + std::fabs(x.z());
+        for (const bsm_pos& p : mP)
+            size += std::fabs(p.x()) + std::fabs(p.y()) + std::fabs(p.z());
+        const double reach = mReach + 1e-12 * size;
+        if (std::fabs(mN.Dot(x - mP[0])) / mNLength > reach)
+            return true;
+        for (int k = 0; k < 3; ++k) {
+            const double dot = mN.Dot(mSide[k].Cross(x - mP[k])) / mArea2;
+            if (dot < -1e-9 && dot * mNLength / mLength[k] < -reach)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bsm_pos mP[3];
+    bsm_vec mN, mSide[3];
+    double mArea2 = 0.0, mNLength = 0.0, mLength[3] = {0, 0, 0}, mReach = 0.0;
+    bool mUsable = false;
+};
 
 int g_breakEdgeCalls = 0;
 int g_collectEdgeCalls = 0;
@@ -278,6 +356,12 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // The listener's list, read in place: nothing here changes the mesh, and
     // entries a listener might add meanwhile are left for the next collection.
     const auto& changed = SdrStitcher().changedEdges;
+    // Nearly every edge holds no vertex but its ends: a grid of the vertices
+    // finds those edges, and only the others search the octree, so what is
+    // found and its order stay those of searching every edge.
+    std::optional<StitchVertexGrid> grid;
+    if (VertexGridPaysOff(changed.size(), model->GetMesh()))
+        grid.emplace(*model->GetMesh());
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
@@ -285,7 +369,10 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
         if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)))
             continue;
-        VerticesInBox(model->GetMesh(), BoxOf({e->From, e->To}, pad), near);
+        const CBox3D box = BoxOf({e->From, e->To}, pad);
+        if (grid && !MayHoldVertex(*grid, box, e, m2))
+            continue;
+        VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* v : near) {
             if (v == e->From || v == e->To || IsOrphan(v))
                 continue;
@@ -378,6 +465,14 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
     std::vector<SdrVertex*> near;
     std::set<std::pair<SdrTriangle*, SdrVertex*>> seen;
     const auto& changed = SdrStitcher().changedTriangles;
+    // As for the vertices on edges: the octree is searched only for a
+    // triangle that a vertex may touch. A vertex touches a body triangle
+    // within the larger tolerance of its plane (on a side, or inside it), or
+    // its model triangle within the smaller one (inside it).
+    std::optional<StitchVertexGrid> grid;
+    if (VertexGridPaysOff(changed.size(), model->GetMesh()))
+        grid.emplace(*model->GetMesh());
+    const double m2 = MindSqr(model);
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const SdrChangedTriangle& c = changed[i];
         if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
@@ -392,7 +487,20 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             continue;
         }
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
-        VerticesInBox(model->GetMesh(), BoxOf({v[0], v[1], v[2]}, pad), near);
+        const CBox3D box = BoxOf({v[0], v[1], v[2]}, pad);
+        if (grid) {
+            const TriangleReach body(*v[0], *v[1], *v[2], std::max(s2, m2));
+            const TriangleReach global(*g[0], *g[1], *g[2], m2);
+            const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
+            const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
+            const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
+            if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
+                    return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
+                           !(body.ClearlyAway(*gv) && global.ClearlyAway(*gv));
+                }))
+                continue;
+        }
+        VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* gv : near) {
             if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))
                 continue;

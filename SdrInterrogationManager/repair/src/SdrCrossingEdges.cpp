@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <set>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrMesh/SdrIntersectionScreen.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "halvane/Diagnostics.h"
@@ -34,6 +36,15 @@ bool GlobalTriangleIsProper(SdrVertex* g0, SdrVertex* g1, SdrVertex* g2, double 
     double mu = 0, d2 = 0;
     Foot(*g0, *g1, *g2, mu, d2);
     return d2 >= tolSqr;
+}
+
+// Building the screen files every edge box of the mesh, about the work that
+// screening saves on searches of a sixth of the edges: a collection screens
+// its searches when it searches at least a quarter of the edges.
+bool ScreenPaysOff(size_t searches, const SdrMesh* mesh)
+{
+    return SdrStitcher().screenedSearches && searches >= 16 &&
+           searches * 4 >= static_cast<size_t>(std::max(mesh->lineseg_hash.Count(), 0));
 }
 
 bool ContainsInside(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double tolSqr)
@@ -266,12 +277,22 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     const double m2 = MindSqr(model), s2 = StitchSqr(model);
     SdrMesh* mesh = model->GetMesh();
     const auto& changed = SdrStitcher().changedEdges;
+    // Most searched edges cross nothing. The screen (a grid of the edge boxes,
+    // sized by the edges) clears those with the collector's own tests, so only
+    // an edge it cannot clear goes through the octree search: what is found,
+    // and in which order, is what searching every edge finds. The mesh does
+    // not change during the collection.
+    std::optional<SdrIntersectionScreen> screen;
+    if (ScreenPaysOff(changed.size(), mesh))
+        screen.emplace(*mesh, m2, s2);
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
             continue;
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
         if (!e || (preserved && !IsPreservedGlobalEdge(e)))
+            continue;
+        if (screen && !screen->EdgeMayIntersect(e))
             continue;
         mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
     }
@@ -482,6 +503,11 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         const double m2 = MindSqr(model), s2 = StitchSqr(model);
         SdrMesh* mesh = model->GetMesh();
         std::set<std::array<SdrVertex*, 3>> done;
+        // The screen clears the triangles that nothing crosses, as for the
+        // crossing edges above.
+        std::optional<SdrIntersectionScreen> screen;
+        if (SdrStitcher().screenedSearches)
+            screen.emplace(*mesh, m2, s2);
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
             for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
                 std::array<SdrVertex*, 3> g = {GlobalOf(t->GetVertex(0)), GlobalOf(t->GetVertex(1)),
@@ -492,7 +518,7 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
                 }
                 std::array<SdrVertex*, 3> key = g;
                 std::sort(key.begin(), key.end());
-                if (!done.insert(key).second)
+                if (!done.insert(key).second || (screen && !screen->TriangleMayIntersect(g[0], g[1], g[2])))
                     continue;
                 mesh->CollectTriangleIntersections(g[0], g[1], g[2], pointInElement, triangleEdge, m2, s2, false);
             }

@@ -3,15 +3,21 @@
 // mesh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iomanip>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
+#include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
 #include "StitcherTestSupport.h"
 
 namespace {
@@ -165,6 +171,74 @@ TEST_F(Stitch, SwitchesAndTheExcusedFailure)
     LogCapture log;
     EXPECT_TRUE(strict.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
     EXPECT_GT(strict.GetModel()->CountExcusedLocations(), 0);
+}
+
+// The model mesh as text: the corners of each model triangle in the mesh's
+// order, with the faces of its facet; and what the stitching left behind.
+std::string StitchedModelText(SdrModel* model)
+{
+    std::ostringstream out;
+    out << std::setprecision(17) << "intersections " << Intersections(model) << " excused "
+        << model->CountExcusedLocations() << "\n";
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {
+        for (int k = 0; k < 3; ++k) {
+            const SdrVertex* v = t->GetVertex(k);
+            out << v->x() << ' ' << v->y() << ' ' << v->z() << ' ';
+        }
+        out << (t->GetFacet() ? t->GetFacet()->FaceIdsText() : std::string("-")) << '\n';
+    }
+    return out.str();
+}
+
+// The collections of crossing edges, of edges through triangles and of
+// vertices on edges screen their searches and search only where something
+// may be found. A design stitched with the screens gives the model mesh of a
+// stitching that searches everywhere, triangle for triangle in the same
+// order: on curved designs the order in which intersections are found and
+// mended shapes the result.
+TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
+{
+    enum Design { kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes };
+    for (Design design : {kCylinderThroughBox, kSphereOnPlate, kCrossingBoxes, kSteppedBoxes, kNearlySteppedBoxes}) {
+        SCOPED_TRACE(testing::Message() << "design " << design);
+        std::string text[2];
+        for (int screened = 0; screened < 2; ++screened) {
+            // Each stitching from the state of a fresh process.
+            SdrResetModelProcessState();
+            SdrResetStitcherState();
+            IncompatibleFacetingFixer::ResetWorkLists(true);
+            SdrStitcher().screenedSearches = screened == 1;
+            std::vector<BodyPtr> bodies;
+            if (design == kCylinderThroughBox) {
+                bodies.push_back(kernel.Box(CPos3D(-1, -1, -1), CPos3D(1, 1, 1), 1, 100));
+                bodies.push_back(kernel.Cylinder(CPos3D(0.1, 0.05, 0), 0.4, 3.0, 2, 200));
+            } else if (design == kSphereOnPlate) {
+                bodies.push_back(kernel.Box(CPos3D(-2, -2, -0.2), CPos3D(2, 2, 0), 1, 100));
+                bodies.push_back(kernel.Sphere(CPos3D(0, 0, 0.9), 1.0, 2, 200));
+            } else if (design == kCrossingBoxes) {
+                bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+                bodies.push_back(kernel.Box(CPos3D(0.5, 0.5, 0.5), CPos3D(1.5, 1.5, 1.5), 2, 200));
+            } else {
+                // Side by side, half a block apart: corners of each on edges
+                // of the other, or (nearly) off them by less than the
+                // stitching distance and more than the smallest distance.
+                const double off = design == kSteppedBoxes ? 0.0 : 5e-8;
+                bodies.push_back(kernel.Box(CPos3D(0, 0, 0), CPos3D(1, 1, 1), 1, 100));
+                bodies.push_back(kernel.Box(CPos3D(1 + off, 0.5, off), CPos3D(2, 1.5, 1 + off), 2, 200));
+            }
+            SdrInterrogationManager front;
+            front.fcc = &settings;
+            front.geom_kernel = kernel.get();
+            front.use_irreg_union_in_ftm = false;
+            front.GetModel()->SetWorkingFolder(scratch.Dir());
+            ASSERT_TRUE(front.DefineBodies(Raw(bodies), false));
+            EXPECT_TRUE(front.GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh());
+            text[screened] = StitchedModelText(front.GetModel());
+        }
+        EXPECT_GT(std::count(text[1].begin(), text[1].end(), '\n'), 20);
+        EXPECT_EQ(text[0], text[1]);
+    }
 }
 
 } // namespace

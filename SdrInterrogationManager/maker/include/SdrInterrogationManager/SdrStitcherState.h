@@ -61,6 +61,11 @@ struct SdrStitcherState {
     // stitcher's listeners recorded since a step last emptied the lists.
     std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>> changedEdges;
     std::vector<SdrChangedTriangle> changedTriangles;
+    // The stitcher's collections (crossing edges, edges through triangles,
+    // vertices on edges and in triangles) screen their searches, passing over
+    // those that can find nothing (off: every search goes through the octrees;
+    // the results are the same, only slower).
+    bool screenedSearches = true;
     // Switches read once per process (empty until read).
     std::optional<bool> remove3DBackground;
     std::optional<bool> skipMergeModelLevelSettings;

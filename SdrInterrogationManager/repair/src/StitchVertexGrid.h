@@ -1,0 +1,57 @@
+#pragma once
+// A uniform grid of the vertices of a mesh, for the stitcher's collections
+// that search the point octree once per edge or triangle: it tells quickly
+// which vertices lie near a box, so that a search that can find nothing is
+// passed over. The cells are sized by the number of vertices. Built at the
+// start of a collection; the mesh must not change while it is in use.
+#include <cmath>
+#include <vector>
+
+class SdrMesh;
+class SdrVertex;
+
+class StitchVertexGrid {
+public:
+    explicit StitchVertexGrid(SdrMesh& mesh);
+
+    // False when a vertex has a coordinate that is not finite: the grid then
+    // cannot tell, and every vertex counts as near.
+    bool Usable() const { return mUsable; }
+
+    // True when fn(vertex) answers true for some vertex of a cell that meets
+    // the box lo-hi (every vertex inside the box is among them); stops there.
+    // True also when the grid cannot tell (not usable, a box that is not finite).
+    template <class Fn>
+    bool AnyNear(const double lo[3], const double hi[3], Fn&& fn) const
+    {
+        if (!mUsable)
+            return true;
+        for (int k = 0; k < 3; ++k)
+            if (!std::isfinite(lo[k]) || !std::isfinite(hi[k]))
+                return true;
+        int a[3], b[3];
+        if (!CellRange(lo, hi, a, b))
+            return false;
+        for (int x = a[0]; x <= b[0]; ++x)
+            for (int y = a[1]; y <= b[1]; ++y)
+                for (int z = a[2]; z <= b[2]; ++z) {
+                    const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
+                    for (int j = mCellStart[c]; j < mCellStart[c + 1]; ++j)
+                        if (fn(mVertices[static_cast<size_t>(j)]))
+                            return true;
+                }
+        return false;
+    }
+
+private:
+    // The cells that the box meets; false when it misses the grid.
+    bool CellRange(const double lo[3], const double hi[3], int a[3], int b[3]) const;
+
+    bool mUsable = false;
+    double mOrigin[3] = {0, 0, 0};
+    double mCell = 1.0;
+    int mDims[3] = {1, 1, 1};
+    std::vector<int> mCellStart;
+    // The vertices, cell by cell.
+    std::vector<SdrVertex*> mVertices;
+};
