@@ -282,15 +282,15 @@ void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCount
 
 void SdrPrintBodySummary(SdrModel* model, const char* label, bool print)
 {
-    if (print)
-        TavDebug(L"SdrIM", 2, L"%8s %8s %8s %8s   %8s %8s %8s %8s X%8sX  %8s %s %s\n", "Ne<10   ", "Ne<100  ",
-                 "Ne<1000  ", "Ne>1000  ", "Nt<0.01  ", "Nt<0.1   ", "Nt<1     ", "Nt>1     ", "Summary  ",
-                 "BodyId   ", "BodyName ", label);
+    // The counts only feed the summary lines.
+    if (!print)
+        return;
+    TavDebug(L"SdrIM", 2, L"%8s %8s %8s %8s   %8s %8s %8s %8s X%8sX  %8s %s %s\n", "Ne<10   ", "Ne<100  ",
+             "Ne<1000  ", "Ne>1000  ", "Nt<0.01  ", "Nt<0.1   ", "Nt<1     ", "Nt>1     ", "Summary  ", "BodyId   ",
+             "BodyName ", label);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         int e[4], t[4];
         CountBodyEdgesAndAngles(b, e, t);
-        if (!print)
-            continue;
         char summary[9] = "        ";
         for (int i = 0; i < 4; ++i) {
             if (e[i])
