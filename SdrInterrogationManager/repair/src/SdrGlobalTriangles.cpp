@@ -98,9 +98,11 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     std::vector<SdrTriangle*> triangles;
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
         triangles.push_back(t);
+    std::vector<SdrFace*> faces;
+    std::vector<int> senses;
     for (SdrTriangle* t : triangles) {
-        std::vector<SdrFace*> faces;
-        std::vector<int> senses;
+        faces.clear();
+        senses.clear();
         double deviation = 0.0;
         if (t->mLink)
             for (SdrTriangle* b : t->mLink->mMembers) {
