@@ -150,14 +150,50 @@ TEST(SimpleHash, SetSemanticsRemoveAndIteration)
     EXPECT_EQ(hash.Count(), 3);
 }
 
+// A clear empties every bucket and deletes every owned item (the leak check
+// of the sanitizer build sees the rest), whether the table holds few entries
+// (only the buckets filled since the last clear are visited) or many (all
+// are), with buckets emptied and filled again, entries filled in bulk, and
+// again after the table is reused.
 TEST(SimpleHash, ClearDeletesOwnedItems)
 {
-    ItemHash hash;
-    for (int i = 0; i < 100; ++i)
-        hash.Insert(new Item{i, i});
-    hash.Clear(true);
-    EXPECT_EQ(hash.Count(), 0);
-    EXPECT_EQ(hash.First(), nullptr);
+    struct {
+        int entries;
+        bool refill, bulk;
+    } cases[] = {{100, false, false}, {100, true, false}, {100, false, true}, {2000, false, false},
+                 {2000, true, true}};
+    for (auto c : cases) {
+        ItemHash hash;
+        for (int round = 0; round < 2; ++round) {
+            std::vector<Item*> items;
+            std::vector<int32_t> keys;
+            for (int i = 0; i < c.entries; ++i) {
+                items.push_back(new Item{i * 31 + round, i});
+                keys.push_back(items.back()->key);
+            }
+            if (c.bulk) {
+                hash.InsertNewMany(items.data(), keys.data(), items.size());
+            } else {
+                for (Item* item : items)
+                    ASSERT_TRUE(hash.Insert(item));
+            }
+            if (c.refill) {
+                // Empty the first item's bucket, then fill it again.
+                Item* first = items.front();
+                const int key = first->key;
+                ASSERT_TRUE(hash.Remove(first));
+                delete first;
+                items.front() = new Item{key, -1};
+                ASSERT_TRUE(hash.Insert(items.front()));
+            }
+            ASSERT_EQ(hash.Count(), c.entries);
+            hash.Clear(true);
+            EXPECT_EQ(hash.Count(), 0) << c.entries;
+            EXPECT_EQ(hash.First(), nullptr);
+            for (int b = 0; b < hash.BucketCount(); ++b)
+                ASSERT_TRUE(hash.Bucket(b)->empty()) << c.entries << " bucket " << b << " round " << round;
+        }
+    }
 }
 
 } // namespace

@@ -99,10 +99,12 @@ bool SdrMakerOperations::ProcessModelMesh(SdrModel* model)
     if (!model)
         return false;
     const int level = model->preservedEdgesOnly ? 0 : 2;
+    // The model verification keeps its answer for the verifications that
+    // follow; the cracked-edge check only feeds its debug line.
     auto verify = [&](const wchar_t* failed, const wchar_t* cracked) {
         if (!model->VerifyModel(true, level, false, false, false))
             TavDebug(L"SdrIM", 2, failed);
-        if (!model->VerifyCrackedEdges())
+        if (TavDebugEnabled(L"SdrIM", 2) && !model->VerifyCrackedEdges())
             TavDebug(L"SdrIM", 2, cracked);
     };
     if (model->MergeBodyMesh)
@@ -194,14 +196,26 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
     }
     SdrMesh* mesh = model->GetMesh();
     std::vector<SdrBody*> bodies;
+    std::vector<SdrFacet*> facets;
     for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v)) {
+        // The bodies of the facets around the vertex, each facet read once;
+        // an edge's triangles are read in place, up to its first element that
+        // is not a triangle, as its triangle walk does.
         bodies.clear();
+        facets.clear();
         for (SdrEdge* e : v->mEdges)
-            for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
-                if (SdrFacet* f = t->GetFacet())
-                    for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
-                        if (c->mFace && c->mFace->GetBody())
-                            bodies.push_back(c->mFace->GetBody());
+            for (bsm_element* x : e->elements) {
+                SdrTriangle* t = SdrAsTriangle(x);
+                if (!t)
+                    break;
+                SdrFacet* f = t->GetFacet();
+                if (!f || std::find(facets.begin(), facets.end(), f) != facets.end())
+                    continue;
+                facets.push_back(f);
+                for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+                    if (c->mFace && c->mFace->GetBody())
+                        bodies.push_back(c->mFace->GetBody());
+            }
         ForEachBodyPair(bodies, [&](SdrBody* a, SdrBody* b) { model->AddSharedVertex(a, b, v, before); });
     }
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t)) {

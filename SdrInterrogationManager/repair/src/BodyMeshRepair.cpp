@@ -120,8 +120,10 @@ bool SdrModelPipelineState::RepairBodyMeshes()
         return true;
     }
     TavDebug(L"SdrIM", 2, L"Special Point Insertion Allowed in stitch. Repair body meshes\n");
-    TavDebug(L"SdrIM", 2,
-             model->VerifyCrackedEdges() ? L"  NoCracked Edges Found On Entry!\n" : L"  Cracked Edges Found On Entry!\n");
+    // The check only feeds this line.
+    if (TavDebugEnabled(L"SdrIM", 2))
+        TavDebug(L"SdrIM", 2,
+                 model->VerifyCrackedEdges() ? L"  NoCracked Edges Found On Entry!\n" : L"  Cracked Edges Found On Entry!\n");
     if (defeatureBodyMeshes) {
         // Body-mesh defeaturing is not part of this library yet: the flag is
         // reported and the bodies are left as they are.

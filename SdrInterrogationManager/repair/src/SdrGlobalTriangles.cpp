@@ -98,9 +98,11 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     std::vector<SdrTriangle*> triangles;
     for (SdrTriangle* t = mesh->FirstTriangle(); t; t = mesh->NextTriangle(t))
         triangles.push_back(t);
+    std::vector<SdrFace*> faces;
+    std::vector<int> senses;
     for (SdrTriangle* t : triangles) {
-        std::vector<SdrFace*> faces;
-        std::vector<int> senses;
+        faces.clear();
+        senses.clear();
         double deviation = 0.0;
         if (t->mLink)
             for (SdrTriangle* b : t->mLink->mMembers) {
@@ -282,15 +284,15 @@ void CountBodyEdgesAndAngles(SdrBody* body, int edgeCounts[4], int triangleCount
 
 void SdrPrintBodySummary(SdrModel* model, const char* label, bool print)
 {
-    if (print)
-        TavDebug(L"SdrIM", 2, L"%8s %8s %8s %8s   %8s %8s %8s %8s X%8sX  %8s %s %s\n", "Ne<10   ", "Ne<100  ",
-                 "Ne<1000  ", "Ne>1000  ", "Nt<0.01  ", "Nt<0.1   ", "Nt<1     ", "Nt>1     ", "Summary  ",
-                 "BodyId   ", "BodyName ", label);
+    // The counts only feed the summary lines.
+    if (!print)
+        return;
+    TavDebug(L"SdrIM", 2, L"%8s %8s %8s %8s   %8s %8s %8s %8s X%8sX  %8s %s %s\n", "Ne<10   ", "Ne<100  ",
+             "Ne<1000  ", "Ne>1000  ", "Nt<0.01  ", "Nt<0.1   ", "Nt<1     ", "Nt>1     ", "Summary  ", "BodyId   ",
+             "BodyName ", label);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         int e[4], t[4];
         CountBodyEdgesAndAngles(b, e, t);
-        if (!print)
-            continue;
         char summary[9] = "        ";
         for (int i = 0; i < 4; ++i) {
             if (e[i])

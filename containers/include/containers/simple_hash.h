@@ -75,7 +75,7 @@ public:
         for (T* stored : bucket)
             if (Traits::Equal(stored, entry))
                 return false;
-        Append(bucket, entry);
+        Append(b, entry);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -91,7 +91,7 @@ public:
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
         const int b = BucketOf(entry);
-        Append(m_buckets[b], entry);
+        Append(b, entry);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -119,6 +119,8 @@ public:
             if (added[static_cast<size_t>(b)] == 0)
                 continue;
             std::vector<T*>& bucket = m_buckets[b];
+            if (bucket.empty())
+                NoteFilled(b);
             bucket.reserve(bucket.size() + added[static_cast<size_t>(b)]);
             if (b < m_lowestFilled)
                 m_lowestFilled = b;
@@ -226,16 +228,27 @@ public:
     {
         if (!m_buckets)
             return;
-        // Buckets below the lowest one filled hold nothing, and an empty table
-        // has nothing to clear: a large table emptied often stays cheap.
-        for (int b = m_count > 0 ? m_lowestFilled : m_bucketCount; b < m_bucketCount; ++b) {
+        auto clearBucket = [&](int b) {
             if (deleteItems)
                 for (T* e : m_buckets[b])
                     delete e;
             m_buckets[b].clear();
+        };
+        // A table holding few entries clears only the buckets filled since the
+        // last clear; else the buckets below the lowest one filled hold
+        // nothing, and an empty table has nothing to clear: a large table
+        // emptied often stays cheap.
+        if (m_filledListed) {
+            for (int b : m_filled)
+                clearBucket(b);
+        } else {
+            for (int b = m_count > 0 ? m_lowestFilled : m_bucketCount; b < m_bucketCount; ++b)
+                clearBucket(b);
         }
         m_count = 0;
         m_lowestFilled = m_bucketCount;
+        m_filled.clear();
+        m_filledListed = true;
     }
 
     // Read access to one bucket (for diagnostics and tests).
@@ -254,13 +267,32 @@ private:
         m_buckets = std::make_unique<std::vector<T*>[]>(static_cast<size_t>(size));
         m_bucketCount = size;
         m_lowestFilled = size;
+        m_filled.clear();
+        m_filledListed = true;
     }
 
-    void Append(std::vector<T*>& bucket, T* entry)
+    void Append(int b, T* entry)
     {
+        std::vector<T*>& bucket = m_buckets[b];
+        if (bucket.empty())
+            NoteFilled(b);
         if (bucket.capacity() == 0)
             bucket.reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 1));
         bucket.push_back(entry);
+    }
+
+    // Lists a bucket that was empty and takes an entry, until the list would
+    // pass an eighth of the buckets: then a clear visits them all.
+    void NoteFilled(int b)
+    {
+        if (!m_filledListed)
+            return;
+        if (m_filled.size() >= static_cast<size_t>(m_bucketCount / 8)) {
+            m_filledListed = false;
+            m_filled.clear();
+            return;
+        }
+        m_filled.push_back(b);
     }
 
     void Grow() { Rehash(NextSize(2 * m_bucketCount)); }
@@ -299,5 +331,9 @@ private:
     int m_count = 0;
     // No bucket below this index holds an entry (a lower bound, raised by First).
     mutable int m_lowestFilled = 0;
+    // The buckets filled since the last clear or allocation (a bucket emptied
+    // and filled again is listed again), while m_filledListed holds.
+    std::vector<int> m_filled;
+    bool m_filledListed = true;
     short m_loadFactor = 4;
 };

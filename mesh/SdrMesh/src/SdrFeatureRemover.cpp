@@ -145,6 +145,10 @@ SdrFeatureRemover::SdrFeatureRemover(SdrMesh* mesh) : mMesh(mesh), mBody(mesh ? 
 
 bool SdrFeatureRemover::Run(bool releaseOrphans)
 {
+    // The checks before and after only feed a debug line: they run when it
+    // can be written.
+    if (!TavDebugEnabled(L"SdrIM", 2))
+        return RemoveSmallEdges(releaseOrphans);
     bool before = bsm_basic::VerifyMesh(mMesh, false, 0, true);
     bool ok = RemoveSmallEdges(releaseOrphans);
     bool after = bsm_basic::VerifyMesh(mMesh, false, 0, true);
@@ -153,13 +157,31 @@ bool SdrFeatureRemover::Run(bool releaseOrphans)
     return ok;
 }
 
+bool SdrFeatureRemover::AnyFacetAllowsRemoval() const
+{
+    for (SdrTriangle* t = mMesh->FirstTriangle(); t; t = mMesh->NextTriangle(t)) {
+        const SdrFacet* f = t->GetFacet();
+        // A length or a deviation that is not a number is taken as allowing.
+        if (f && (!(f->mDefeatureLength <= 0.0) || !(f->GetMaxDeviation() <= 0.0)))
+            return true;
+    }
+    return false;
+}
+
 bool SdrFeatureRemover::RemoveSmallEdges(bool releaseOrphans)
 {
     const bool trace = Debugging();
     const int startTriangles = mMesh->num_triangles;
+    // An edge goes only where a facet at it gives a positive defeature length
+    // or deviation (IsEdgeRemovable's first test), and the facets' lengths
+    // stay as they are while edges go: without such a facet no candidate can
+    // be taken, so none is measured. Tracing, or a client deviation measure
+    // that must see its calls, measures them all as before.
+    const bool measure =
+        trace || (g_remover.client && g_remover.client != DefaultDeviation) || AnyFacetAllowsRemoval();
     for (int pass = 0; pass < 2; ++pass) {
         SdrCandidateSet candidates;
-        for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e))
+        for (SdrEdge* e = measure ? mMesh->FirstEdge() : nullptr; e; e = mMesh->NextEdge(e))
             AnalyzeIncidentEdge(candidates, e, trace);
         if (candidates.empty() && trace)
             TavDebug(L"SdrIM", 2, L"GFR::RSE Pass %d done. no tiny edges left\n", pass);

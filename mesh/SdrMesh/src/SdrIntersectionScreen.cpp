@@ -17,6 +17,46 @@ double ScreenPad(double base, double catchSqr) { return catchSqr > base * base ?
 // An edge filed in more cells than this is looked at by every search instead.
 constexpr long long kMaxCellsPerEdge = 64;
 
+// Whether the intervals [a0, a1] and [b0, b1] (either end first) lie apart by
+// more than room.
+bool IntervalsApart(double a0, double a1, double b0, double b1, double room)
+{
+    return std::min(b0, b1) - std::max(a0, a1) > room || std::min(a0, a1) - std::max(b0, b1) > room;
+}
+
+// The distance beyond which the collectors cannot record an element pair:
+// every record needs the two within the point tolerance or the larger of the
+// tolerances, widened by the tests' relative slack (the segment extended by a
+// fraction of its length, the triangle's sides by a fraction of its
+// altitudes) and by rounding, with a wide margin on each.
+double ApartDistance(double tolSqr, double catchSqr, double lengths, double magnitude)
+{
+    const double reach = std::sqrt(std::max({tolSqr, catchSqr, 0.0}));
+    return 4.0 * (bsm::MinD + reach) + 1e-6 * lengths + 1e-9 * magnitude;
+}
+
+double Magnitude(const bsm_pos& p) { return std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())}); }
+
+// The edge-edge collector records only where a point of one segment lies
+// within the catch distance of a point of the other: two segments that an
+// axis holds farther apart (their projections on it) give nothing. The axes:
+// the normal of each line within the lines' common plane, their common
+// normal, the lines themselves, and for parallel lines the normal from one to
+// the other. Positions are taken from p1.
+bool SegmentsAreApart(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& q1, const bsm_pos& q2, double tolSqr,
+                      double catchSqr)
+{
+    const bsm_vec v1 = p2 - p1, v2 = q2 - q1, b0 = q1 - p1, b1 = q2 - p1;
+    const double gap = ApartDistance(tolSqr, catchSqr, std::sqrt(v1.Dot(v1)) + std::sqrt(v2.Dot(v2)),
+                                     std::max({Magnitude(p1), Magnitude(p2), Magnitude(q1), Magnitude(q2)}));
+    auto apartAlong = [&](const bsm_vec& u) {
+        return IntervalsApart(0.0, v1.Dot(u), b0.Dot(u), b1.Dot(u), gap * std::sqrt(u.Dot(u)));
+    };
+    const bsm_vec n = v1.Cross(v2);
+    return apartAlong(v1.Cross(n)) || apartAlong(v2.Cross(n)) || apartAlong(n) || apartAlong(v1) ||
+           apartAlong(v2) || apartAlong(v1.Cross(b0.Cross(v1)));
+}
+
 // The triangle-segment test of the collector cannot record a segment that
 // lies wholly beyond one side of the triangle: past the plane through that
 // side upright on the triangle, farther than twice the point tolerance (so no
@@ -29,6 +69,16 @@ struct TriangleSides {
     bsm_pos p[3];
     bsm_vec n, side[3];
     double area2 = 0.0, length[3] = {0, 0, 0}, nLength = 0.0;
+    // For the separating axes: the normals of the sides within the plane,
+    // the interval of the corners on each (taken from p[0]) and its length,
+    // the longest side, the largest coordinate and whether a corner is very
+    // sharp (the plane normal and the side-segment axes are then not used:
+    // the collector's inside test reaches past the sides there by far more
+    // than its slack along them).
+    bsm_vec inward[3];
+    double inLo[3] = {0, 0, 0}, inHi[3] = {0, 0, 0}, inLength[3] = {0, 0, 0};
+    double longest = 0.0, magnitude = 0.0;
+    bool sharp = true;
     TriangleSides(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c) : p{a, b, c}
     {
         n = (b - a).Cross(c - a);
@@ -37,7 +87,18 @@ struct TriangleSides {
         for (int k = 0; k < 3; ++k) {
             side[k] = p[(k + 1) % 3] - p[k];
             length[k] = std::sqrt(side[k].Dot(side[k]));
+            longest = std::max(longest, length[k]);
+            magnitude = std::max(magnitude, Magnitude(p[k]));
         }
+        const bsm_vec c2 = p[2] - p[0];
+        for (int k = 0; k < 3; ++k) {
+            inward[k] = n.Cross(side[k]);
+            const double x1 = side[0].Dot(inward[k]), x2 = c2.Dot(inward[k]);
+            inLo[k] = std::min({0.0, x1, x2});
+            inHi[k] = std::max({0.0, x1, x2});
+            inLength[k] = std::sqrt(inward[k].Dot(inward[k]));
+        }
+        sharp = !(nLength >= 1e-4 * longest * longest);
     }
     bool SegmentIsBeyondASide(const bsm_pos& from, const bsm_pos& to) const
     {
@@ -65,6 +126,35 @@ struct TriangleSides {
                 }
             }
             if (beyond)
+                return true;
+        }
+        return false;
+    }
+    // Whether an axis holds the segment (or the point, from == to) farther
+    // from the triangle than the collectors can record: no record then. The
+    // axes are the normals of the sides within the plane, the plane's normal
+    // and the cross products of the sides with the segment.
+    bool IsApart(const bsm_pos& from, const bsm_pos& to, double tolSqr, double catchSqr) const
+    {
+        const bsm_vec d = to - from, e0 = from - p[0], e1 = to - p[0];
+        const double dd = d.Dot(d);
+        const double gap = ApartDistance(tolSqr, catchSqr, std::sqrt(dd) + longest,
+                                         std::max({magnitude, Magnitude(from), Magnitude(to)}));
+        for (int k = 0; k < 3; ++k)
+            if (IntervalsApart(inLo[k], inHi[k], e0.Dot(inward[k]), e1.Dot(inward[k]), gap * inLength[k]))
+                return true;
+        if (sharp)
+            return false;
+        if (IntervalsApart(0.0, 0.0, e0.Dot(n), e1.Dot(n), gap * nLength))
+            return true;
+        if (!(dd > 0.0))
+            return false;
+        const bsm_vec c2 = p[2] - p[0];
+        for (int k = 0; k < 3; ++k) {
+            const bsm_vec u = side[k].Cross(d);
+            const double x1 = side[0].Dot(u), x2 = c2.Dot(u);
+            if (IntervalsApart(std::min(0.0, std::min(x1, x2)), std::max(0.0, std::max(x1, x2)), e0.Dot(u), e1.Dot(u),
+                               gap * std::sqrt(u.Dot(u))))
                 return true;
         }
         return false;
@@ -261,7 +351,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
             if (SdrIsVisited(v))
                 continue;
             SdrSetVisited(v);
-            if (own(v) || !Holds(reach, v))
+            if (own(v) || !Holds(reach, v) || sides.IsApart(*v, *v, mTolSqr, mCatchSqr))
                 continue;
             mPie.Empty();
             mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
@@ -274,7 +364,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
         // the collector passes over.
         if (sharedCannotRecord && (own(ends[0]) || own(ends[1])))
             return false;
-        if (sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
+        if (sides.IsApart(*ends[0], *ends[1], mTolSqr, mCatchSqr) || sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
             return false;
         mTei.Empty();
         mMesh.CollectTriangleEdgeIntersections(e, t0, t1, t2, mTei, mTolSqr, mCatchSqr, false);
@@ -301,6 +391,8 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
             return false;
         SdrEdge* e = mEdges[static_cast<size_t>(i)];
         if (sharedCannotRecord && (e->From == v1 || e->From == v2 || e->To == v1 || e->To == v2))
+            return false;
+        if (e->From && e->To && SegmentsAreApart(*v1, *v2, *e->From, *e->To, mTolSqr, mCatchSqr))
             return false;
         mEei.Empty();
         mMesh.EdgeEdgeIntersectionDetails(e, v1, v2, mEei, mTolSqr, mCatchSqr);

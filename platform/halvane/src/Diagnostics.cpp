@@ -102,16 +102,31 @@ bool AssertCapture::Contains(const std::string& expression) const
     return false;
 }
 
+namespace {
+
+// Whether a line would be written; the caller holds the mutex.
+bool DebugEnabledLocked(const wchar_t* tag, int level)
+{
+    if (!Sink())
+        return false;
+    auto it = Levels().find(tag ? tag : L"");
+    return level <= (it == Levels().end() ? 0 : it->second);
+}
+
+} // namespace
+
+bool TavDebugEnabled(const wchar_t* tag, int level)
+{
+    std::lock_guard<std::mutex> lock(DiagMutex());
+    return DebugEnabledLocked(tag, level);
+}
+
 void TavDebugV(const wchar_t* tag, int level, const wchar_t* format, va_list args)
 {
     TavDebugSink sink;
     {
         std::lock_guard<std::mutex> lock(DiagMutex());
-        if (!Sink())
-            return;
-        auto it = Levels().find(tag ? tag : L"");
-        int enabled = it == Levels().end() ? 0 : it->second;
-        if (level > enabled)
+        if (!DebugEnabledLocked(tag, level))
             return;
         sink = Sink();
     }

@@ -55,6 +55,15 @@ TEST_F(Simplification, StitchedBoxesKeepVolumesAndContact)
     EXPECT_EQ(c->trianglesBefore, c->trianglesAfter);
     EXPECT_NEAR(c->values[0], 0.25, 1e-9);
     EXPECT_NEAR(c->values[1], 0.25, 1e-9);
+    // The vertices the two share are those on the contact square.
+    int onContact = 0;
+    SdrMesh* mesh = model->GetMesh();
+    for (SdrVertex* v = mesh->FirstVertex(); v; v = mesh->NextVertex(v))
+        onContact += std::fabs(v->x() - 1) < 1e-9 && v->y() > 0.25 - 1e-9 && v->y() < 0.75 + 1e-9 &&
+                     v->z() > 0.25 - 1e-9 && v->z() < 0.75 + 1e-9;
+    EXPECT_GE(onContact, 4);
+    EXPECT_EQ(c->counts[0], onContact);
+    EXPECT_EQ(c->counts[1], onContact);
     EXPECT_NEAR(model->FindBody(1)->mStoredVolume, 1.0, 1e-9);
     EXPECT_NEAR(model->FindBody(2)->mStoredSurfaceArea, 2.5, 1e-9);
     // Nothing changed: no finding, no status line (only progress) on standard error.

@@ -40,19 +40,24 @@ struct ShortEdgeMesh : GridMesh {
         previous = SetDeviationCallback(DefaultDeviation);
     }
     ~ShortEdgeMesh() { SetDeviationCallback(previous); }
+    // Runs the remover: the short edge goes and none shorter than 0.05 stays.
+    void RemoveTheShortEdge()
+    {
+        const size_t points = mesh.point_list.size();
+        SdrFeatureRemover remover(&mesh);
+        remover.mTolSqr = 1e-12;
+        ASSERT_TRUE(remover.Run(true));
+        EXPECT_LT(mesh.point_list.size(), points);
+        EXPECT_GE(ShortestEdge(mesh), 0.05);
+    }
     SdrDeviationFn previous = nullptr;
 };
 
 TEST(FeatureRemover, TheShortEdgeCollapsesAndTheSurfaceStays)
 {
     ShortEdgeMesh m;
-    const size_t points = m.mesh.point_list.size();
-    SdrFeatureRemover remover(&m.mesh);
-    remover.mTolSqr = 1e-12;
-    ASSERT_TRUE(remover.Run(true));
     // The short edge goes; flat neighbours may follow where the angles improve.
-    EXPECT_LT(m.mesh.point_list.size(), points);
-    EXPECT_GE(ShortestEdge(m.mesh), 0.05);
+    m.RemoveTheShortEdge();
     for (double x : {0.0, 4.0})
         for (double y : {0.0, 4.0}) {
             bsm_point* c = m.mesh.FindPointAt(x, y, 0);
@@ -88,6 +93,27 @@ TEST(FeatureRemover, NothingShortMeansOnePassAndNoChange)
     SdrFeatureRemover remover(&m.mesh);
     ASSERT_TRUE(remover.Run(true));
     EXPECT_EQ(m.mesh.change_count, changes);
+}
+
+// Which facets let an edge go: a positive defeature length or deviation, or
+// one that is not a number; then the short edge goes by its deviation alone.
+TEST(FeatureRemover, AFacetWithALengthOrADeviationAllowsRemoval)
+{
+    struct {
+        double dfl, deviation;
+        bool allows;
+    } cases[] = {{-1, 0, false}, {0, 0, false}, {0.05, 0, true}, {-1, 0.1, true}, {std::nan(""), 0, true},
+                 {-1, std::nan(""), true}};
+    for (auto c : cases) {
+        GridMesh m(2, 2);
+        SetDefeatureLength(m.g.facet, c.dfl);
+        m.g.facet->mMaxDeviation = c.deviation;
+        EXPECT_EQ(SdrFeatureRemover(&m.mesh).AnyFacetAllowsRemoval(), c.allows) << c.dfl << " " << c.deviation;
+    }
+    ShortEdgeMesh m;
+    SetDefeatureLength(m.g.facet, -1);
+    m.g.facet->mMaxDeviation = 0.1; // half of it, 0.05, is the length
+    m.RemoveTheShortEdge();
 }
 
 TEST(FeatureRemover, RemovabilityThresholds)

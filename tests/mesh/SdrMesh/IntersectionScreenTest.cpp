@@ -4,6 +4,8 @@
 
 #include "SdrMesh/SdrIntersectionScreen.h"
 #include "SdrMesh/SdrMesh.h"
+#include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_tolerance.h"
 #include "SdrTestSupport.h"
 
 namespace {
@@ -43,50 +45,133 @@ struct CrowdedMesh {
     SdrVertex* V(double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); }
 };
 
+// Elements just touching, just apart and a little farther apart, at gaps
+// from a fraction of the point tolerance to well past the screen's own
+// margin: above and beside a 3 x 3 grid in z = 0, steep and shallow segments
+// ending over its triangles, over its corners and beyond its border, segments
+// along and across its edges in and above its plane, and a sliver triangle
+// with a very sharp corner among segments.
+struct NearMissMesh {
+    SdrMesh mesh{L"near"};
+    explicit NearMissMesh(double scale)
+    {
+        mesh.SetBoundingBox(-2 * scale, -2 * scale, -2 * scale, 5 * scale, 5 * scale, 2 * scale);
+        sdrtest::Grid g = sdrtest::MakeGrid(mesh, 3, 3);
+        for (int j = 0; j <= 3; ++j)
+            for (int i = 0; i <= 3; ++i)
+                mesh.MovePoint(g.At(i, j), i * scale, j * scale, 0, true);
+        SdrFacet* f = SdrAsFacet(mesh.IssueFacet(3, L"loose", 0, -1));
+        const double d = bsm::MinD;
+        int k = 0;
+        for (double gap : {0.0, 0.5 * d, d, 2 * d, 5 * d, 1e-7, 1e-6, 1e-5, 1e-3}) {
+            const double o = 0.013 * ++k; // keeps the elements of each gap apart
+            auto seg = [&](double x0, double y0, double z0, double x1, double y1, double z1) {
+                mesh.IssueLineSeg(V(x0 * scale, y0 * scale, z0 * scale), V(x1 * scale, y1 * scale, z1 * scale));
+            };
+            const double h = gap / scale;
+            seg(0.3 + o, 0.4, h, 0.5 + o, 0.2, 0.7);        // steep, ending over a triangle
+            seg(1.0 + o, 1.1, h, 1.9 + o, 1.2, h + 1e-4);  // shallow, over a triangle
+            seg(2.0, 1.0 + o, h, 2.4, 1.6 + o, 0.5);        // ending over a grid corner's line
+            seg(-h, 0.5 + o, 0.0, -0.6, 0.5 + o, 0.4);      // rising beyond the border
+            seg(0.2 + o, -h, 0.0, 0.8 + o, -h, 0.0);        // along a border edge, in the plane
+            seg(1.2 + o, 2.0, h, 1.7 + o, 2.0, h);          // along an edge, above it
+            seg(2.5, 0.1 + o, h, 2.5, 0.9 + o, h);          // across edges, above them
+            seg(0.1, 3.0 + h, 0.0, 0.5 + o, 3.0 + h, 0.3);  // beyond the top border, rising
+            // A sliver whose sharpest corner points at a segment end.
+            mesh.IssueTriangle(V((3.5 + o) * scale, 1.0 * scale, 0.5 * scale),
+                               V((4.5 + o) * scale, 1.0 * scale, 0.5 * scale),
+                               V((4.5 + o) * scale, (1.0 + 2e-5) * scale, 0.5 * scale), f);
+            seg(3.5 + o - h, 1.0, 0.5, 3.0 + o, 1.2, 0.6);
+            seg(3.5 + o - h, 1.0 + 1e-6, 0.5 + h, 3.0 + o, 0.8, 0.5);
+        }
+    }
+    SdrVertex* V(double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); }
+};
+
 // The count (which screens the triangles and edges) records exactly what the
 // collectors record when run on every triangle and edge, in the same order.
+// Returns the number of records.
+int ExpectTheCountRecordsWhatTheCollectorsRecord(SdrMesh& mesh, double tol, double catchTol)
+{
+    SdrStack<SdrPieRecord> pie, pieAll;
+    SdrStack<SdrEeiRecord> eei, eeiAll;
+    SdrStack<SdrTeiRecord> tei, teiAll;
+    const int n = mesh.CountIntersections(pie, eei, tei, tol, catchTol);
+    mesh.CollectAllTriangleIntersections(pieAll, teiAll, tol, catchTol);
+    mesh.CollectEdgeEdgeIntersections(eeiAll, tol, catchTol, false);
+    EXPECT_EQ(n, pieAll.Count() + eeiAll.Count() + teiAll.Count());
+    EXPECT_EQ(pie.Count(), pieAll.Count());
+    EXPECT_EQ(tei.Count(), teiAll.Count());
+    EXPECT_EQ(eei.Count(), eeiAll.Count());
+    if (pie.Count() != pieAll.Count() || tei.Count() != teiAll.Count() || eei.Count() != eeiAll.Count())
+        return n;
+    for (int i = 0; i < pie.Count(); ++i) {
+        EXPECT_EQ(pie[i].point, pieAll[i].point);
+        EXPECT_EQ(pie[i].vertex0, pieAll[i].vertex0);
+        EXPECT_EQ(pie[i].vertex2, pieAll[i].vertex2);
+    }
+    for (int i = 0; i < tei.Count(); ++i) {
+        EXPECT_EQ(tei[i].from, teiAll[i].from);
+        EXPECT_EQ(tei[i].to, teiAll[i].to);
+        EXPECT_EQ(tei[i].vertex1, teiAll[i].vertex1);
+        EXPECT_EQ(tei[i].kind, teiAll[i].kind);
+        EXPECT_EQ(tei[i].position, teiAll[i].position);
+    }
+    for (int i = 0; i < eei.Count(); ++i) {
+        EXPECT_EQ(eei[i].vertex1, eeiAll[i].vertex1);
+        EXPECT_EQ(eei[i].from, eeiAll[i].from);
+        EXPECT_EQ(eei[i].to, eeiAll[i].to);
+        EXPECT_EQ(eei[i].position, eeiAll[i].position);
+    }
+    return n;
+}
+
+const struct {
+    double tol, catchTol;
+} kTolerances[] = {{1e-12, 1e-6}, {0.0, 0.0}, {1e-10, 1e-10}, {1e-6, 1e-2}, {1e-16, 1e-16}};
+
 TEST(SdrIntersectionScreen, TheCountRecordsWhatTheCollectorsRecordOnEverything)
 {
-    const struct {
-        double tol, catchTol;
-    } tolerances[] = {{1e-12, 1e-6}, {0.0, 0.0}, {1e-10, 1e-10}, {1e-6, 1e-2}};
     int records = 0;
     for (unsigned seed = 1; seed <= 4; ++seed)
-        for (const auto& t : tolerances) {
+        for (const auto& t : kTolerances) {
             SCOPED_TRACE(testing::Message() << "seed " << seed << " tol " << t.tol << " catch " << t.catchTol);
             CrowdedMesh m(seed);
-            SdrStack<SdrPieRecord> pie, pieAll;
-            SdrStack<SdrEeiRecord> eei, eeiAll;
-            SdrStack<SdrTeiRecord> tei, teiAll;
-            const int n = m.mesh.CountIntersections(pie, eei, tei, t.tol, t.catchTol);
-            m.mesh.CollectAllTriangleIntersections(pieAll, teiAll, t.tol, t.catchTol);
-            m.mesh.CollectEdgeEdgeIntersections(eeiAll, t.tol, t.catchTol, false);
-            EXPECT_EQ(n, pieAll.Count() + eeiAll.Count() + teiAll.Count());
-            ASSERT_EQ(pie.Count(), pieAll.Count());
-            ASSERT_EQ(tei.Count(), teiAll.Count());
-            ASSERT_EQ(eei.Count(), eeiAll.Count());
-            for (int i = 0; i < pie.Count(); ++i) {
-                EXPECT_EQ(pie[i].point, pieAll[i].point);
-                EXPECT_EQ(pie[i].vertex0, pieAll[i].vertex0);
-                EXPECT_EQ(pie[i].vertex2, pieAll[i].vertex2);
-            }
-            for (int i = 0; i < tei.Count(); ++i) {
-                EXPECT_EQ(tei[i].from, teiAll[i].from);
-                EXPECT_EQ(tei[i].to, teiAll[i].to);
-                EXPECT_EQ(tei[i].vertex1, teiAll[i].vertex1);
-                EXPECT_EQ(tei[i].kind, teiAll[i].kind);
-                EXPECT_EQ(tei[i].position, teiAll[i].position);
-            }
-            for (int i = 0; i < eei.Count(); ++i) {
-                EXPECT_EQ(eei[i].vertex1, eeiAll[i].vertex1);
-                EXPECT_EQ(eei[i].from, eeiAll[i].from);
-                EXPECT_EQ(eei[i].to, eeiAll[i].to);
-                EXPECT_EQ(eei[i].position, eeiAll[i].position);
-            }
-            records += n;
+            records += ExpectTheCountRecordsWhatTheCollectorsRecord(m.mesh, t.tol, t.catchTol);
         }
     // The scenes are crowded enough to give records of every kind.
     EXPECT_GT(records, 100);
+}
+
+// The same at the edge of contact, at the unit scale and far from it.
+TEST(SdrIntersectionScreen, TheCountRecordsWhatTheCollectorsRecordNearContact)
+{
+    int records = 0;
+    for (double scale : {1.0, 1e-3, 1e3})
+        for (const auto& t : kTolerances) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " tol " << t.tol << " catch " << t.catchTol);
+            NearMissMesh m(scale);
+            records += ExpectTheCountRecordsWhatTheCollectorsRecord(m.mesh, t.tol, t.catchTol);
+        }
+    EXPECT_GT(records, 100);
+}
+
+// A segment that leaves the plane of a triangle at a point beyond it, and
+// whose shadow in the plane reaches a corner of the triangle, is cleared by
+// the screen's own tests, without the collector's triangle-segment test.
+TEST(SdrIntersectionScreen, ASegmentRisingBesideACornerIsClearedWithoutTheCollector)
+{
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(-1, -1, -1, 3, 3, 1);
+    auto v = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    SdrFacet* f = SdrAsFacet(mesh.IssueFacet(3, L"f", 0, -1));
+    SdrVertex *a = v(1, 0.75, 0.25), *b = v(1, 0.25, 0.25), *c = v(0, 0.25, 0.25);
+    mesh.IssueTriangle(a, b, c, f);
+    mesh.IssueLineSeg(v(0, 0.75, 0.25), v(1, 0.75, 0.75));
+    SdrIntersectionScreen screen(mesh, 1e-16, 1e-16);
+    const long before = IntersectTriangleSegmentCount();
+    EXPECT_FALSE(screen.TriangleMayIntersect(a, b, c));
+    EXPECT_EQ(IntersectTriangleSegmentCount(), before);
 }
 
 TEST(SdrIntersectionScreen, ItLetsThroughWhatItCannotJudge)

@@ -68,4 +68,24 @@ TEST(TavDebugTest, WritesEnabledLevelsToTheSink)
     EXPECT_EQ(lines[0], L"SdrM:6 faces in box");
 }
 
+// Callers skip work that only feeds a debug line: the answer must match what
+// TavDebug writes.
+TEST(TavDebugTest, EnabledAnswersWhetherALineWouldBeWritten)
+{
+    auto prev = TavSetDebugStream(nullptr);
+    TavSetDebugLevel(L"EnabledTag", 2);
+    EXPECT_FALSE(TavDebugEnabled(L"EnabledTag", 0)) << "no sink: nothing is written";
+    TavSetDebugStream([](const std::wstring&, int, const std::wstring&) {});
+    struct {
+        const wchar_t* tag;
+        int level;
+        bool enabled;
+    } cases[] = {{L"EnabledTag", 2, true}, {L"EnabledTag", 3, false}, {L"OtherTag", 0, true},
+                 {L"OtherTag", 1, false}, {nullptr, 0, true}};
+    for (auto c : cases)
+        EXPECT_EQ(TavDebugEnabled(c.tag, c.level), c.enabled) << c.level;
+    TavSetDebugLevel(L"EnabledTag", 0);
+    TavSetDebugStream(prev);
+}
+
 } // namespace

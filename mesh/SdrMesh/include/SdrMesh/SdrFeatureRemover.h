@@ -63,6 +63,9 @@ public:
     bool TouchesSheetFacet(SdrVertex* v) const;
     bool EdgeTouchesSheetFacet(SdrEdge* edge, bool trace) const;
     static bool IsOnBoxFace(const SdrVertex* v, const bsm_mesh* mesh);
+    // Whether a facet of the mesh gives a positive defeature length or
+    // deviation: without one no edge is removable.
+    bool AnyFacetAllowsRemoval() const;
 
     // ---- Not used by Run ----
     int CollectTrianglesByAngle();

@@ -8,8 +8,11 @@
 // Contract: when the screen answers false for a triangle (or an edge), the
 // collector run on it with the same tolerances records nothing. The screen
 // runs the collectors' own tests on every vertex and edge within the
-// collectors' reach, except those that cannot record (an edge or vertex the
-// element shares, while the tolerance is positive), so a true answer means a
+// collectors' reach, except those that cannot record: an edge or vertex the
+// element shares, while the tolerance is positive, and one that an axis
+// holds apart from the element by more than any test can reach (every record
+// needs the two within the tolerances, give or take the tests' relative
+// slack; the screen's margin is many times that). So a true answer means a
 // test recorded something, or the element is a zero-area triangle, or the
 // screen cannot tell (an edge without ends, a coordinate that is not finite).
 // The collectors then run on that element as before, in the same order, so

@@ -72,6 +72,10 @@ private:
 using TavDebugSink = std::function<void(const std::wstring& tag, int level, const std::wstring& text)>;
 void TavDebug(const wchar_t* tag, int level, const wchar_t* format, ...);
 void TavDebugV(const wchar_t* tag, int level, const wchar_t* format, va_list args);
+// Whether a line of the tag at this level would be written (a sink is set and
+// the tag's level allows it): work done only to feed a debug line can be
+// skipped when it would not be.
+bool TavDebugEnabled(const wchar_t* tag, int level);
 // Sets where debug lines go; an empty sink discards them (the default).
 TavDebugSink TavSetDebugStream(TavDebugSink sink);
 void TavSetDebugLevel(const std::wstring& tag, int level);
