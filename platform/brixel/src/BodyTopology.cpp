@@ -102,6 +102,11 @@ int CountOccurrences(const TopoDS_Shape& shape, TopAbs_ShapeEnum find, TopAbs_Sh
         return accept(shape) ? 1 : 0;
     if (type > find || type == avoid)
         return 0;
+    // A shell holds nothing but faces (the modelling kernel refuses anything
+    // else in one): when faces are avoided, nothing under it counts, and its
+    // faces, as many as the body has, need no visit.
+    if (type == TopAbs_SHELL && avoid == TopAbs_FACE)
+        return 0;
     int count = 0;
     for (TopoDS_Iterator it(shape, false, false); it.More(); it.Next())
         count += CountOccurrences(it.Value(), find, avoid, accept);
@@ -153,26 +158,54 @@ const BodyTopology::TopologyCounts& BodyTopology::Counts() const
     return m_counts;
 }
 
-const BodyTopology::Adjacencies& BodyTopology::Adjacency() const
+namespace {
+// Calls `take` for each edge under `shape` (a face), in the order in which
+// TopExp_Explorer(shape, TopAbs_EDGE) meets them, with the same orientation
+// and location, but without the explorer's heap stack.
+template <class Take>
+void ForEachEdgeUnder(const TopoDS_Shape& shape, Take&& take)
 {
-    m_adjacencyTaken([this] {
+    for (TopoDS_Iterator it(shape); it.More(); it.Next()) {
+        const TopoDS_Shape& child = it.Value();
+        const TopAbs_ShapeEnum type = child.ShapeType();
+        if (type == TopAbs_EDGE)
+            take(child);
+        else if (type < TopAbs_EDGE)
+            ForEachEdgeUnder(child, take);
+    }
+}
+} // namespace
+
+const BodyTopology::PositionLists& BodyTopology::FacesOfEdges() const
+{
+    m_facesOfEdgesTaken([this] {
         // (edge, face) for each face in order, each edge of a face once (a
-        // seam is met twice); (vertex, edge) for the ends of each edge in order.
+        // seam is met twice): the face that last took an edge is kept per
+        // edge, so a face with many edges (a plate with many holes) costs no
+        // search of its own list.
         std::vector<std::pair<int, int>> pairs;
         pairs.reserve(static_cast<size_t>(2 * Count(kEdgeKind)));
-        std::vector<int> seen;
+        std::vector<int> lastFace(static_cast<size_t>(Count(kEdgeKind)), -1);
         for (int f = 0; f < Count(kFaceKind); ++f) {
-            seen.clear();
-            for (TopExp_Explorer e(Entity(kFaceKind, f), TopAbs_EDGE); e.More(); e.Next()) {
-                const int edge = IndexOf(kEdgeKind, e.Current());
-                if (edge >= 0 && std::find(seen.begin(), seen.end(), edge) == seen.end()) {
-                    seen.push_back(edge);
+            ForEachEdgeUnder(Entity(kFaceKind, f), [&](const TopoDS_Shape& e) {
+                const int edge = IndexOf(kEdgeKind, e);
+                if (edge >= 0 && lastFace[static_cast<size_t>(edge)] != f) {
+                    lastFace[static_cast<size_t>(edge)] = f;
                     pairs.emplace_back(edge, f);
                 }
-            }
+            });
         }
-        FillLists(Count(kEdgeKind), pairs, m_adjacency.facesOfEdge.start, m_adjacency.facesOfEdge.positions);
-        pairs.clear();
+        FillLists(Count(kEdgeKind), pairs, m_facesOfEdges.start, m_facesOfEdges.positions);
+    });
+    return m_facesOfEdges;
+}
+
+const BodyTopology::PositionLists& BodyTopology::EdgesOfVertices() const
+{
+    m_edgesOfVerticesTaken([this] {
+        // (vertex, edge) for the ends of each edge in order.
+        std::vector<std::pair<int, int>> pairs;
+        pairs.reserve(static_cast<size_t>(2 * Count(kEdgeKind)));
         for (int e = 0; e < Count(kEdgeKind); ++e) {
             TopoDS_Vertex v1, v2;
             TopExp::Vertices(TopoDS::Edge(Entity(kEdgeKind, e)), v1, v2);
@@ -183,9 +216,9 @@ const BodyTopology::Adjacencies& BodyTopology::Adjacency() const
             if (last >= 0 && last != first)
                 pairs.emplace_back(last, e);
         }
-        FillLists(Count(kVertexKind), pairs, m_adjacency.edgesOfVertex.start, m_adjacency.edgesOfVertex.positions);
+        FillLists(Count(kVertexKind), pairs, m_edgesOfVertices.start, m_edgesOfVertices.positions);
     });
-    return m_adjacency;
+    return m_edgesOfVertices;
 }
 
 } // namespace brixel

@@ -73,10 +73,11 @@ public:
     int Coedges() const { return Counts().coedges; }
     // Positions of the faces that bound the edge, and of the edges that end
     // at the vertex, ascending, each once; empty for a position out of range.
-    // Both lists are made for all entities on the first question (a body's
-    // naming asks for many), so a question costs no walk over the body.
-    std::span<const int> FacesOfEdge(int edgeIndex) const { return Adjacency().facesOfEdge.Of(edgeIndex); }
-    std::span<const int> EdgesOfVertex(int vertexIndex) const { return Adjacency().edgesOfVertex.Of(vertexIndex); }
+    // Each kind of list is made for all entities on its first question (a
+    // body's naming asks for many), so a question costs no walk over the
+    // body; the two are made apart, as most bodies are asked only one of them.
+    std::span<const int> FacesOfEdge(int edgeIndex) const { return FacesOfEdges().Of(edgeIndex); }
+    std::span<const int> EdgesOfVertex(int vertexIndex) const { return EdgesOfVertices().Of(vertexIndex); }
     // A number no other topology of the process had: a new shape gets a new
     // one, so it tells states of a body apart.
     unsigned long long Serial() const { return m_serial; }
@@ -107,17 +108,16 @@ private:
                                                                                start[static_cast<size_t>(index)]));
         }
     };
-    struct Adjacencies {
-        PositionLists facesOfEdge;
-        PositionLists edgesOfVertex;
-    };
-    const Adjacencies& Adjacency() const;
+    const PositionLists& FacesOfEdges() const;
+    const PositionLists& EdgesOfVertices() const;
 
     int m_kind = 0;
     mutable RunOnce m_countsTaken;
     mutable TopologyCounts m_counts;
-    mutable RunOnce m_adjacencyTaken;
-    mutable Adjacencies m_adjacency;
+    mutable RunOnce m_facesOfEdgesTaken;
+    mutable PositionLists m_facesOfEdges;
+    mutable RunOnce m_edgesOfVerticesTaken;
+    mutable PositionLists m_edgesOfVertices;
 };
 
 using TopologyPtr = std::shared_ptr<const BodyTopology>;

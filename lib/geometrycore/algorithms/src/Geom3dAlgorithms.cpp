@@ -268,18 +268,26 @@ bool ClearRepeatedIDs(IBody* body, IBody::EntityKind kind)
     std::vector<id::ID> ids;
     std::vector<std::pair<int, AString>> names;
     body->GetEntityIDs(kind, ids, names);
-    std::map<id::ID, size_t> first;
+    // (ID, position) sorted: a repeated ID is a run of equal IDs. A sorted
+    // list rather than a map: a body of thousands of entities costs one
+    // sort per operation, not a tree node per entity.
+    std::vector<std::pair<id::ID, size_t>> byID;
+    byID.reserve(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        if (ids[i] != id::invalidID)
+            byID.emplace_back(ids[i], i);
+    std::sort(byID.begin(), byID.end());
     bool changed = false;
-    for (size_t i = 0; i < ids.size(); ++i) {
-        const id::ID id = ids[i];
-        if (id == id::invalidID)
-            continue;
-        auto [it, inserted] = first.emplace(id, i);
-        if (!inserted) {
-            ids[it->second] = id::invalidID;
-            ids[i] = id::invalidID;
+    for (size_t i = 0; i < byID.size();) {
+        size_t end = i + 1;
+        while (end < byID.size() && byID[end].first == byID[i].first)
+            ++end;
+        if (end - i > 1) {
+            for (size_t k = i; k < end; ++k)
+                ids[byID[k].second] = id::invalidID;
             changed = true;
         }
+        i = end;
     }
     if (changed)
         body->SetEntityIDs(kind, ids);
