@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <set>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/StitchScreenCache.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
@@ -282,9 +282,7 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     // an edge it cannot clear goes through the octree search: what is found,
     // and in which order, is what searching every edge finds. The mesh does
     // not change during the collection.
-    std::optional<SdrIntersectionScreen> screen;
-    if (ScreenPaysOff(changed.size(), mesh))
-        screen.emplace(*mesh, m2, s2);
+    SdrIntersectionScreen* screen = ScreenPaysOff(changed.size(), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
@@ -504,10 +502,8 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         SdrMesh* mesh = model->GetMesh();
         std::set<std::array<SdrVertex*, 3>> done;
         // The screen clears the triangles that nothing crosses, as for the
-        // crossing edges above.
-        std::optional<SdrIntersectionScreen> screen;
-        if (SdrStitcher().screenedSearches)
-            screen.emplace(*mesh, m2, s2);
+        // crossing edges above (the same screen when the mesh is unchanged).
+        SdrIntersectionScreen* screen = SdrStitcher().screenedSearches ? &Screens().Screen(*mesh, m2, s2) : nullptr;
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
             for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
                 std::array<SdrVertex*, 3> g = {GlobalOf(t->GetVertex(0)), GlobalOf(t->GetVertex(1)),
