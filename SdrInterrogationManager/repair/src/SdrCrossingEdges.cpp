@@ -281,7 +281,9 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     // sized by the edges) clears those with the collector's own tests, so only
     // an edge it cannot clear goes through the octree search: what is found,
     // and in which order, is what searching every edge finds. The mesh does
-    // not change during the collection.
+    // not change during the collection. An edge whose search found nothing
+    // in an earlier collection on the same mesh (the screen kept) is passed
+    // over: it would find nothing again.
     SdrIntersectionScreen* screen = ScreenPaysOff(changed.size(), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
@@ -290,9 +292,13 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
         if (!e || (preserved && !IsPreservedGlobalEdge(e)))
             continue;
-        if (screen && !screen->EdgeMayIntersect(e))
+        if (screen && Screens().CrossesNothing(e))
             continue;
-        mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
+        const int before = edgeEdge.Count();
+        if (!screen || screen->EdgeMayIntersect(e))
+            mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
+        if (screen && edgeEdge.Count() == before)
+            Screens().NoteCrossesNothing(e);
     }
     eeiCountOfLastCollection = edgeEdge.Count();
     if (deadlockCount > 0) {

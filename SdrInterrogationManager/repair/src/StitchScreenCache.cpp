@@ -43,6 +43,7 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
         return *mScreen;
     }
     mScreen.reset();
+    mCrossesNothing.clear();
     mEdges.clear();
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
         mEdges.push_back(RecordOf(e));

@@ -9,7 +9,14 @@
 // record are all the same as when it was built, so no account of the changes
 // made meanwhile is needed. Reading the record costs a walk over the edges,
 // far less than filing them again.
+//
+// While the screen is kept, the cache also remembers the edges whose search
+// for crossing edges (with the screen's tolerances) found nothing: on the
+// same edges at the same places, searching them again finds nothing again,
+// so a later collection passes over them. What a search finds depends only
+// on the mesh's edges and the tolerances, and a new screen forgets them.
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 class SdrMesh;
@@ -28,6 +35,11 @@ public:
     // when nothing it depends on has changed, else a new one. Valid until the
     // next call or until the mesh changes.
     SdrIntersectionScreen& Screen(SdrMesh& mesh, double tolSqr, double catchSqr);
+    // Whether the crossing-edge search of this edge found nothing on the mesh
+    // the current screen describes; and noting that it did.
+    bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
+    void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+
     // How many screens were built and how many reused since construction.
     int Built() const { return mBuilt; }
     int Reused() const { return mReused; }
@@ -47,5 +59,6 @@ private:
     SdrMesh* mMesh = nullptr;
     double mTolSqr = 0.0, mCatchSqr = 0.0;
     std::vector<EdgeRecord> mEdges;
+    std::unordered_set<const SdrEdge*> mCrossesNothing;
     int mBuilt = 0, mReused = 0;
 };
