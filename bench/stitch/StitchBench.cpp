@@ -66,15 +66,32 @@ Design& TheDesign()
     return design;
 }
 
-// A folder of this process for the model's files.
+// A folder of this process for the model's files, removed when the process ends.
+class StitchBenchFolder {
+public:
+    StitchBenchFolder()
+        : m_path(std::filesystem::temp_directory_path() / ("stitch_bench_" + std::to_string(getpid())))
+    {
+        std::filesystem::create_directories(m_path);
+    }
+    ~StitchBenchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    StitchBenchFolder(const StitchBenchFolder&) = delete;
+    StitchBenchFolder& operator=(const StitchBenchFolder&) = delete;
+    std::string Path() const { return m_path.string(); }
+
+private:
+    std::filesystem::path m_path;
+};
+
 const std::string& WorkFolder()
 {
-    static const std::string folder = [] {
-        auto f = std::filesystem::temp_directory_path() / ("stitch_bench_" + std::to_string(getpid()));
-        std::filesystem::create_directories(f);
-        return f.string();
-    }();
-    return folder;
+    static const StitchBenchFolder folder;
+    static const std::string path = folder.Path();
+    return path;
 }
 
 // A front end with the design's bodies faceted one by one.

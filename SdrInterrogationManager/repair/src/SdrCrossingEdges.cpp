@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <optional>
 #include <set>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/StitchScreenCache.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
@@ -281,10 +281,10 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     // sized by the edges) clears those with the collector's own tests, so only
     // an edge it cannot clear goes through the octree search: what is found,
     // and in which order, is what searching every edge finds. The mesh does
-    // not change during the collection.
-    std::optional<SdrIntersectionScreen> screen;
-    if (ScreenPaysOff(changed.size(), mesh))
-        screen.emplace(*mesh, m2, s2);
+    // not change during the collection. An edge whose search found nothing
+    // in an earlier collection on the same mesh (the screen kept) is passed
+    // over: it would find nothing again.
+    SdrIntersectionScreen* screen = ScreenPaysOff(changed.size(), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
@@ -292,9 +292,13 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
         if (!e || (preserved && !IsPreservedGlobalEdge(e)))
             continue;
-        if (screen && !screen->EdgeMayIntersect(e))
+        if (screen && Screens().CrossesNothing(e))
             continue;
-        mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
+        const int before = edgeEdge.Count();
+        if (!screen || screen->EdgeMayIntersect(e))
+            mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
+        if (screen && edgeEdge.Count() == before)
+            Screens().NoteCrossesNothing(e);
     }
     eeiCountOfLastCollection = edgeEdge.Count();
     if (deadlockCount > 0) {
@@ -504,10 +508,8 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         SdrMesh* mesh = model->GetMesh();
         std::set<std::array<SdrVertex*, 3>> done;
         // The screen clears the triangles that nothing crosses, as for the
-        // crossing edges above.
-        std::optional<SdrIntersectionScreen> screen;
-        if (SdrStitcher().screenedSearches)
-            screen.emplace(*mesh, m2, s2);
+        // crossing edges above (the same screen when the mesh is unchanged).
+        SdrIntersectionScreen* screen = SdrStitcher().screenedSearches ? &Screens().Screen(*mesh, m2, s2) : nullptr;
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
             for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
                 std::array<SdrVertex*, 3> g = {GlobalOf(t->GetVertex(0)), GlobalOf(t->GetVertex(1)),

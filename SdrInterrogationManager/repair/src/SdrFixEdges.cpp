@@ -5,6 +5,7 @@
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/StitchScreenCache.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -88,6 +89,13 @@ EdgeStitcher::~EdgeStitcher()
 }
 
 int EdgeStitcher::ChangeCount() const { return model->GetChangeCount(); }
+
+StitchScreenCache& EdgeStitcher::Screens()
+{
+    if (!screens)
+        screens = std::make_unique<StitchScreenCache>();
+    return *screens;
+}
 
 bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)
 {

@@ -18,6 +18,9 @@
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
+#include "SdrInterrogationManager/StitchScreenCache.h"
+#include "SdrMesh/SdrIntersectionScreen.h"
+#include "SdrMesh/SdrMesh.h"
 #include "StitcherTestSupport.h"
 
 namespace {
@@ -239,6 +242,52 @@ TEST_F(Stitch, ScreenedSearchesStitchAsSearchingEverywhere)
         EXPECT_GT(std::count(text[1].begin(), text[1].end(), '\n'), 20);
         EXPECT_EQ(text[0], text[1]);
     }
+}
+
+// The stitcher keeps the intersection screen between collections only while
+// the mesh's edges, their ends, the ends' coordinates and the tolerances are
+// those it was built on: a kept screen that missed a change would clear
+// edges that now cross.
+TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
+{
+    SdrMesh mesh{L"screened"};
+    mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
+    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    SdrVertex* a = vertex(0, 0, 0);
+    SdrVertex* b = vertex(1, 0, 0);
+    SdrVertex* c = vertex(0.5, -0.5, 0.2);
+    SdrVertex* d = vertex(0.5, 0.5, 0.2);
+    SdrEdge* ab = SdrAsEdge(mesh.IssueLineSeg(a, b));
+    ASSERT_NE(mesh.IssueLineSeg(c, d), nullptr);
+    const double tol = 1e-12, catchTol = 1e-10;
+    StitchScreenCache cache;
+
+    SdrIntersectionScreen* first = &cache.Screen(mesh, tol, catchTol);
+    EXPECT_FALSE(first->EdgeMayIntersect(ab));
+    EXPECT_EQ(&cache.Screen(mesh, tol, catchTol), first);
+    EXPECT_EQ(cache.Built(), 1);
+    EXPECT_EQ(cache.Reused(), 1);
+
+    // c-d lowered onto a-b: the two now cross, and only a new screen sees it.
+    ASSERT_TRUE(mesh.MovePoint(c, 0.5, -0.5, 0.0, true));
+    ASSERT_TRUE(mesh.MovePoint(d, 0.5, 0.5, 0.0, true));
+    EXPECT_TRUE(cache.Screen(mesh, tol, catchTol).EdgeMayIntersect(ab));
+    EXPECT_EQ(cache.Built(), 2);
+
+    // Other tolerances, an edge added, the same edge taken away again: each
+    // builds a new screen; an unchanged mesh keeps the last one.
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Built(), 3);
+    bsm_lineseg* extra = mesh.IssueLineSeg(a, d);
+    ASSERT_NE(extra, nullptr);
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Built(), 4);
+    ASSERT_TRUE(mesh.UnissueLineSeg(extra));
+    EXPECT_TRUE(cache.Screen(mesh, tol, 1e-8).EdgeMayIntersect(ab));
+    EXPECT_EQ(cache.Built(), 5);
+    cache.Screen(mesh, tol, 1e-8);
+    EXPECT_EQ(cache.Built(), 5);
+    EXPECT_EQ(cache.Reused(), 2);
 }
 
 } // namespace

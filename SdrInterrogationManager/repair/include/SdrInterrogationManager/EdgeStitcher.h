@@ -20,12 +20,15 @@
 // The stitcher object lives for one run on the caller's stack; its listeners
 // (through the model maker) record the global edges and body triangles that a
 // step changed, so that the next collection looks at those only.
+#include <memory>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModel.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "SdrMesh/SdrIntersection.h"
 #include "SdrMesh/SdrStack.h"
+
+class StitchScreenCache;
 
 // A global edge and a global vertex that lies on it.
 struct SdrEdgeBreakRecord {
@@ -144,6 +147,10 @@ public:
 
 private:
     int ChangeCount() const;
+    // The intersection screen of the model mesh, kept between collections
+    // while the mesh's edges stay as they were.
+    StitchScreenCache& Screens();
+    std::unique_ptr<StitchScreenCache> screens;
 };
 
 // ---- Entries and steps around the stitcher ----

@@ -1,0 +1,64 @@
+#pragma once
+// The intersection screen of the model mesh, kept from one collection of the
+// stitcher to the next. Building a screen files every edge of the mesh; the
+// collections of crossing edges and of edges through triangles often follow
+// each other with no change to the mesh in between, and then the screen
+// already built answers exactly as a new one would. The cache records, for
+// every edge in the mesh's order, the edge, its two ends and their
+// coordinates: a screen is reused only when the mesh, the tolerances and that
+// record are all the same as when it was built, so no account of the changes
+// made meanwhile is needed. Reading the record costs a walk over the edges,
+// far less than filing them again.
+//
+// While the screen is kept, the cache also remembers the edges whose search
+// for crossing edges (with the screen's tolerances) found nothing: on the
+// same edges at the same places, searching them again finds nothing again,
+// so a later collection passes over them. What a search finds depends only
+// on the mesh's edges and the tolerances, and a new screen forgets them.
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class SdrMesh;
+class SdrEdge;
+class SdrIntersectionScreen;
+class bsm_point;
+
+class StitchScreenCache {
+public:
+    StitchScreenCache();
+    ~StitchScreenCache();
+    StitchScreenCache(const StitchScreenCache&) = delete;
+    StitchScreenCache& operator=(const StitchScreenCache&) = delete;
+
+    // A screen of the mesh as it is now, with these tolerances: the one kept
+    // when nothing it depends on has changed, else a new one. Valid until the
+    // next call or until the mesh changes.
+    SdrIntersectionScreen& Screen(SdrMesh& mesh, double tolSqr, double catchSqr);
+    // Whether the crossing-edge search of this edge found nothing on the mesh
+    // the current screen describes; and noting that it did.
+    bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
+    void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+
+    // How many screens were built and how many reused since construction.
+    int Built() const { return mBuilt; }
+    int Reused() const { return mReused; }
+
+private:
+    struct EdgeRecord {
+        SdrEdge* edge;
+        bsm_point* from;
+        bsm_point* to;
+        double at[6];
+        bool operator==(const EdgeRecord& other) const;
+    };
+    static EdgeRecord RecordOf(SdrEdge* edge);
+    bool Matches(SdrMesh& mesh) const;
+
+    std::unique_ptr<SdrIntersectionScreen> mScreen;
+    SdrMesh* mMesh = nullptr;
+    double mTolSqr = 0.0, mCatchSqr = 0.0;
+    std::vector<EdgeRecord> mEdges;
+    std::unordered_set<const SdrEdge*> mCrossesNothing;
+    int mBuilt = 0, mReused = 0;
+};

@@ -1,0 +1,56 @@
+#include "SdrInterrogationManager/StitchScreenCache.h"
+
+#include <cstring>
+
+#include "SdrMesh/SdrEdge.h"
+#include "SdrMesh/SdrIntersectionScreen.h"
+#include "SdrMesh/SdrMesh.h"
+
+StitchScreenCache::StitchScreenCache() = default;
+StitchScreenCache::~StitchScreenCache() = default;
+
+bool StitchScreenCache::EdgeRecord::operator==(const EdgeRecord& other) const
+{
+    // Coordinates compared bit for bit: a screen built on them files the same.
+    return edge == other.edge && from == other.from && to == other.to && std::memcmp(at, other.at, sizeof at) == 0;
+}
+
+StitchScreenCache::EdgeRecord StitchScreenCache::RecordOf(SdrEdge* edge)
+{
+    EdgeRecord r{edge, edge->From, edge->To, {0, 0, 0, 0, 0, 0}};
+    for (int k = 0; k < 3; ++k) {
+        r.at[k] = edge->From ? (*edge->From)[k] : 0.0;
+        r.at[3 + k] = edge->To ? (*edge->To)[k] : 0.0;
+    }
+    return r;
+}
+
+bool StitchScreenCache::Matches(SdrMesh& mesh) const
+{
+    size_t i = 0;
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e), ++i)
+        if (i >= mEdges.size() || !(RecordOf(e) == mEdges[i]))
+            return false;
+    return i == mEdges.size();
+}
+
+SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, double catchSqr)
+{
+    const bool sameTolerances = std::memcmp(&tolSqr, &mTolSqr, sizeof tolSqr) == 0 &&
+                                std::memcmp(&catchSqr, &mCatchSqr, sizeof catchSqr) == 0;
+    if (mScreen && mMesh == &mesh && sameTolerances && Matches(mesh)) {
+        ++mReused;
+        return *mScreen;
+    }
+    mScreen.reset();
+    mCrossesNothing.clear();
+    mEdges.clear();
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
+        mEdges.push_back(RecordOf(e));
+    mScreen = std::make_unique<SdrIntersectionScreen>(mesh, tolSqr, catchSqr);
+    mMesh = &mesh;
+    mTolSqr = tolSqr;
+    mCatchSqr = catchSqr;
+    ++mBuilt;
+    return *mScreen;
+}
