@@ -63,6 +63,7 @@ TEST(TavDebugTest, WritesEnabledLevelsToTheSink)
     TavDebug(L"SdrM", 2, L"%d faces in %ls", 6, L"box");
     TavDebug(L"SdrM", 3, L"too detailed");
     TavDebug(L"other", 1, L"not enabled");
+    TavSetDebugLevel(L"SdrM", 0);
     TavSetDebugStream(prev);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], L"SdrM:6 faces in box");
