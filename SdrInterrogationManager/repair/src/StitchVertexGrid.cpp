@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "SdrMesh/SdrIntersectionScreen.h"
 #include "SdrMesh/SdrMesh.h"
 
 StitchVertexGrid::StitchVertexGrid(SdrMesh& mesh)
@@ -33,18 +34,8 @@ StitchVertexGrid::StitchVertexGrid(SdrMesh& mesh)
     double volume = 1.0;
     for (int k = 0; k < 3; ++k)
         volume *= std::max(hi[k] - lo[k], 0.1 * largest);
-    mCell = std::max(std::cbrt(volume / n), 1e-300);
-    for (;;) {
-        long long cells = 1;
-        for (int k = 0; k < 3; ++k) {
-            mOrigin[k] = lo[k];
-            mDims[k] = static_cast<int>(std::min((hi[k] - lo[k]) / mCell, 4096.0)) + 1;
-            cells *= mDims[k];
-        }
-        if (cells <= 2 * static_cast<long long>(n) + 64)
-            break;
-        mCell *= 1.5;
-    }
+    mCell = SdrFitUniformGrid(lo, hi, std::max(std::cbrt(volume / n), 1e-300), 2 * static_cast<long long>(n) + 64,
+                              mOrigin, mDims);
     const size_t cells = static_cast<size_t>(mDims[0]) * static_cast<size_t>(mDims[1]) * static_cast<size_t>(mDims[2]);
     std::vector<int> cellOf(vertices.size());
     mCellStart.assign(cells + 1, 0);

@@ -163,6 +163,22 @@ struct TriangleSides {
 
 } // namespace
 
+double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, long long maxCells, double origin[3],
+                         int dims[3])
+{
+    for (;;) {
+        long long cells = 1;
+        for (int k = 0; k < 3; ++k) {
+            origin[k] = lo[k];
+            dims[k] = static_cast<int>(std::min((hi[k] - lo[k]) / cell, 4096.0)) + 1;
+            cells *= dims[k];
+        }
+        if (cells <= maxCells)
+            return cell;
+        cell *= 1.5;
+    }
+}
+
 SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr)
     : mMesh(mesh), mTolSqr(tolSqr), mCatchSqr(catchSqr)
 {
@@ -199,18 +215,8 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     double volume = 1.0;
     for (int k = 0; k < 3; ++k)
         volume *= std::max(hi[k] - lo[k], mean);
-    mCell = std::max(std::cbrt(volume / n), mean);
-    for (;;) {
-        long long cells = 1;
-        for (int k = 0; k < 3; ++k) {
-            mOrigin[k] = lo[k];
-            mDims[k] = static_cast<int>(std::min((hi[k] - lo[k]) / mCell, 4096.0)) + 1;
-            cells *= mDims[k];
-        }
-        if (cells <= 4 * static_cast<long long>(n) + 64)
-            break;
-        mCell *= 1.5;
-    }
+    mCell = SdrFitUniformGrid(lo, hi, std::max(std::cbrt(volume / n), mean), 4 * static_cast<long long>(n) + 64,
+                              mOrigin, mDims);
     const int cells = mDims[0] * mDims[1] * mDims[2];
     mCellStart.assign(static_cast<size_t>(cells) + 1, 0);
     std::vector<char> large(mEdges.size(), 0);

@@ -31,6 +31,13 @@ class SdrMesh;
 class SdrEdge;
 class SdrVertex;
 
+// Lays a uniform grid over the box [lo, hi] from its lower corner: cells
+// start `cell` wide and grow by half until the grid has at most maxCells
+// cells (at most 4097 along an axis). Answers the cell size; origin and dims
+// receive the grid's corner and its cells along each axis.
+double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, long long maxCells, double origin[3],
+                         int dims[3]);
+
 class SdrIntersectionScreen {
 public:
     SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr);
