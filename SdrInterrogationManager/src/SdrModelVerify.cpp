@@ -229,7 +229,7 @@ bool SdrModel::VerifyModel(bool level2, int verbosity, bool strict, bool skipVer
                 errors = true;
             }
             double tol = SdrGetBsmMinDSqr();
-            int total = mMesh->CountIntersections(g_pie, g_eei, g_tei, tol, tol);
+            int total = mMesh->CountIntersections(g_pie, g_eei, g_tei, tol, tol, mKnownClear);
             if (total > 0) {
                 if (verbosity >= 1)
                     TavDebug(L"SdrIM", 2, L" SdrM::VM Found %d errors (%d pie, %d eei, %d tei) in the model\n", total,

@@ -27,13 +27,18 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModel.h"
 #include "StitcherTestSupport.h"
+#include "halvane/AString.h"
+#include "halvane/Diagnostics.h"
 
 namespace {
 
@@ -108,19 +113,70 @@ std::unique_ptr<SdrInterrogationManager> Faceted(FaceterSettingsTable& settings)
 
 int ModelTriangles(SdrModel* model) { return model->GetMesh()->num_triangles; }
 
+// With SOLIDRA_STITCH_BENCH_SAVE naming a folder, the model file of each timed
+// stitching is written there (stitch_<n>.sdr, outside the timing), so that
+// two builds can be compared byte for byte. With SOLIDRA_STITCH_BENCH_LOG set
+// as well, the stitcher's debug log of each stitching goes there too
+// (stitch_<n>.log; writing it changes the timing).
+class StitchBenchRecord {
+public:
+    StitchBenchRecord()
+    {
+        if (const char* dir = std::getenv("SOLIDRA_STITCH_BENCH_SAVE"))
+            m_dir = dir;
+        m_log = !m_dir.empty() && std::getenv("SOLIDRA_STITCH_BENCH_LOG");
+    }
+    void Begin()
+    {
+        ++m_count;
+        if (!m_log)
+            return;
+        m_text.clear();
+        TavSetDebugStream([this](const std::wstring&, int, const std::wstring& line) { m_text += line; });
+        TavSetDebugLevel(L"SdrIM", 2);
+    }
+    void End(SdrModel* model)
+    {
+        if (m_dir.empty())
+            return;
+        const std::string base = m_dir + "/stitch_" + std::to_string(m_count);
+        if (FILE* file = std::fopen((base + ".sdr").c_str(), "w")) {
+            model->SaveModelData(file);
+            std::fclose(file);
+        }
+        if (!m_log)
+            return;
+        TavSetDebugStream(nullptr);
+        TavSetDebugLevel(L"SdrIM", 0);
+        if (FILE* file = std::fopen((base + ".log").c_str(), "w")) {
+            std::fputs(AString(m_text).ToUtf8().c_str(), file);
+            std::fclose(file);
+        }
+    }
+
+private:
+    std::string m_dir;
+    bool m_log = false;
+    int m_count = 0;
+    std::wstring m_text;
+};
+
 void Stitch(benchmark::State& state)
 {
     int triangles = 0;
+    StitchBenchRecord record;
     for (auto _ : state) {
         state.PauseTiming();
         FaceterSettingsTable settings;
         auto im = Faceted(settings);
+        record.Begin();
         state.ResumeTiming();
         if (!im->GetModel()->MergeBodyMeshesAndCreateTheGlobalMesh()) {
             state.SkipWithError("the stitcher failed");
             return;
         }
         state.PauseTiming();
+        record.End(im->GetModel());
         triangles = ModelTriangles(im->GetModel());
         im.reset();
         state.ResumeTiming();

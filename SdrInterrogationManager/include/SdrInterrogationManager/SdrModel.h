@@ -31,6 +31,7 @@
 #include "containers/simple_hash.h"
 
 class cmu_error_reporter;
+class SdrKnownClear;
 class bsm_abstract_model;
 struct bsm_abm_body;
 
@@ -174,6 +175,11 @@ public:
 
     // ---- Verification ----
     bool VerifyModel(bool level2, int verbosity, bool strict, bool skipVertexDistances, bool skipVertexConnections);
+    // What the stitcher's searches found nothing for on the model mesh: the
+    // intersection count of the verification passes over it while it
+    // describes the mesh (null: nothing known). The caller keeps it alive
+    // while it is set.
+    void SetKnownClear(SdrKnownClear* known) { mKnownClear = known; }
     bool AllBodyMeshesAreOK(bool level2, bool strict, int verbosity);
     void SetIllegalBodyMeshesErrorMessageAndCode(const std::vector<SdrBody*>& bodies);
     bool CheckPlanarFacetCoplanarity();
@@ -262,6 +268,7 @@ public:
     double mStitchZeroTol = 1e-12;
     double mStitchMinDSqr = 1.0;
     double mFurther = -1.0;
+    SdrKnownClear* mKnownClear = nullptr;
     bool stitching_is_done = false;
     bool mReadMarker = false;
     bool mSetupMarker = true;

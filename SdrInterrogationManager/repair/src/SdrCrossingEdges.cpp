@@ -509,6 +509,8 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         std::set<std::array<SdrVertex*, 3>> done;
         // The screen clears the triangles that nothing crosses, as for the
         // crossing edges above (the same screen when the mesh is unchanged).
+        // The triangles found clear are remembered with the screen for the
+        // model verification.
         SdrIntersectionScreen* screen = SdrStitcher().screenedSearches ? &Screens().Screen(*mesh, m2, s2) : nullptr;
         for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
             for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t)) {
@@ -520,9 +522,16 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
                 }
                 std::array<SdrVertex*, 3> key = g;
                 std::sort(key.begin(), key.end());
-                if (!done.insert(key).second || (screen && !screen->TriangleMayIntersect(g[0], g[1], g[2])))
+                if (!done.insert(key).second)
                     continue;
+                if (screen && !screen->TriangleMayIntersect(g[0], g[1], g[2])) {
+                    Screens().NoteTriangleClear(g[0], g[1], g[2]);
+                    continue;
+                }
+                const int before = pointInElement.Count() + triangleEdge.Count();
                 mesh->CollectTriangleIntersections(g[0], g[1], g[2], pointInElement, triangleEdge, m2, s2, false);
+                if (screen && pointInElement.Count() + triangleEdge.Count() == before)
+                    Screens().NoteTriangleClear(g[0], g[1], g[2]);
             }
         teiCountOfLastCollection = triangleEdge.Count();
         changeAtLastTeiCollection = ChangeCount();

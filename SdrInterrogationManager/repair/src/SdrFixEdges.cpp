@@ -97,6 +97,8 @@ StitchScreenCache& EdgeStitcher::Screens()
     return *screens;
 }
 
+SdrKnownClear* EdgeStitcher::KnownClear() { return screens.get(); }
+
 bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)
 {
     if (!e)
@@ -333,6 +335,15 @@ bool SdrModelPipelineState::SdrFixEdges()
     m->GetMesh()->ClearCallbacks();
     if (fatalError)
         return false;
+    // The model verifications below pass over what the stitcher's last
+    // searches found nothing for, while the mesh is as they found it.
+    struct KnownClearScope {
+        SdrModel* model;
+        KnownClearScope(SdrModel* m, SdrKnownClear* known) : model(m) { model->SetKnownClear(known); }
+        ~KnownClearScope() { model->SetKnownClear(nullptr); }
+        KnownClearScope(const KnownClearScope&) = delete;
+        KnownClearScope& operator=(const KnownClearScope&) = delete;
+    } knownClear(m, stitcher.KnownClear());
     bool improvementFailed = false;
     bool done = false;
     if (result || m->stitching_is_done) {

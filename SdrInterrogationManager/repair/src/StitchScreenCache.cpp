@@ -34,6 +34,13 @@ bool StitchScreenCache::Matches(SdrMesh& mesh) const
     return i == mEdges.size();
 }
 
+bool StitchScreenCache::Describes(SdrMesh& mesh, double tolSqr, double catchSqr)
+{
+    // The same point tolerance bit for bit; a catch distance no larger.
+    return mScreen && mMesh == &mesh && std::memcmp(&tolSqr, &mTolSqr, sizeof tolSqr) == 0 && catchSqr <= mCatchSqr &&
+           Matches(mesh);
+}
+
 SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, double catchSqr)
 {
     const bool sameTolerances = std::memcmp(&tolSqr, &mTolSqr, sizeof tolSqr) == 0 &&
@@ -44,6 +51,7 @@ SdrIntersectionScreen& StitchScreenCache::Screen(SdrMesh& mesh, double tolSqr, d
     }
     mScreen.reset();
     mCrossesNothing.clear();
+    mClearTriangles.clear();
     mEdges.clear();
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e))
         mEdges.push_back(RecordOf(e));

@@ -2,6 +2,8 @@
 // triangles, crossing edges), each confined by the edge octree.
 #include <algorithm>
 #include <cmath>
+#include <optional>
+
 #include "SdrMesh/SdrWork.h"
 
 #include "SdrMesh/SdrMesh.h"
@@ -363,22 +365,40 @@ int SdrMesh::CollectEdgeEdgeIntersections(SdrStack<SdrEeiRecord>& eei, double to
 int SdrMesh::CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei,
                                 double tolSqr, double catchSqr)
 {
+    return CountIntersections(pie, eei, tei, tolSqr, catchSqr, nullptr);
+}
+
+int SdrMesh::CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei,
+                                double tolSqr, double catchSqr, SdrKnownClear* known)
+{
     pie.Empty();
     eei.Empty();
     tei.Empty();
+    if (known && !known->Describes(*this, tolSqr, catchSqr))
+        known = nullptr;
     // The screen passes over the triangles and edges that cannot give a
-    // record; the collectors run on the rest as they would on all.
-    SdrIntersectionScreen screen(*this, tolSqr, catchSqr);
+    // record; the collectors run on the rest as they would on all. It is
+    // built when the first triangle or edge not known to be clear needs it.
+    std::optional<SdrIntersectionScreen> screen;
+    auto screenOf = [&]() -> SdrIntersectionScreen& {
+        if (!screen)
+            screen.emplace(*this, tolSqr, catchSqr);
+        return *screen;
+    };
     for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t)) {
         SdrVertex* t0 = t->GetVertex(0);
         SdrVertex* t1 = t->GetVertex(1);
         SdrVertex* t2 = t->GetVertex(2);
-        if (screen.TriangleMayIntersect(t0, t1, t2))
+        if (known && known->TriangleIsClear(t0, t1, t2))
+            continue;
+        if (screenOf().TriangleMayIntersect(t0, t1, t2))
             CollectTriangleIntersections(t0, t1, t2, pie, tei, tolSqr, catchSqr, false);
     }
     for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e)) {
         g_trace = false;
-        if (screen.EdgeMayIntersect(e))
+        if (known && known->EdgeIsClear(e))
+            continue;
+        if (screenOf().EdgeMayIntersect(e))
             CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), eei, tolSqr, catchSqr, false);
     }
     return pie.Count() + eei.Count() + tei.Count();

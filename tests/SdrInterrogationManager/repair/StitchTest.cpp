@@ -290,4 +290,53 @@ TEST(StitchScreenCache, KeepsTheScreenOnlyWhileTheMeshIsAsItWasBuilt)
     EXPECT_EQ(cache.Reused(), 2);
 }
 
+// The model verification's count passes over the triangles and edges the
+// stitcher's searches found nothing for only on the mesh those searches saw,
+// with the same point tolerance and a catch distance no larger than theirs:
+// a vertex that a larger catch distance or a move brings onto a triangle
+// noted clear is still found.
+TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHolds)
+{
+    SdrMesh mesh{L"known"};
+    mesh.SetBoundingBox(-2, -2, -2, 2, 2, 2);
+    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    SdrFacet* f = SdrAsFacet(mesh.IssueFacet(3, L"f", 0, -1));
+    SdrVertex* a = vertex(0, 0, 0);
+    SdrVertex* b = vertex(1, 0, 0);
+    SdrVertex* c = vertex(0, 1, 0);
+    ASSERT_NE(mesh.IssueTriangle(a, b, c, f), nullptr);
+    // A vertex 1e-4 above the triangle, on an edge rising away from it.
+    SdrVertex* p = vertex(0.25, 0.25, 1e-4);
+    ASSERT_NE(mesh.IssueLineSeg(p, vertex(0.25, 0.25, 1.0)), nullptr);
+    const double tol = 1e-16, near = 1e-10, far = 1e-6;
+    auto count = [&](double catchTol, SdrKnownClear* known) {
+        SdrStack<SdrPieRecord> pie;
+        SdrStack<SdrEeiRecord> eei;
+        SdrStack<SdrTeiRecord> tei;
+        return mesh.CountIntersections(pie, eei, tei, tol, catchTol, known);
+    };
+    ASSERT_EQ(count(near, nullptr), 0);
+    ASSERT_EQ(count(far, nullptr), 1);
+
+    StitchScreenCache cache;
+    cache.Screen(mesh, tol, near);
+    cache.NoteTriangleClear(a, b, c);
+    EXPECT_TRUE(cache.Describes(mesh, tol, near));
+    EXPECT_EQ(count(near, &cache), 0);
+    // Noted clear within 1e-5 only; searched within 1e-3 it holds the vertex.
+    EXPECT_FALSE(cache.Describes(mesh, tol, far));
+    EXPECT_EQ(count(far, &cache), 1);
+    EXPECT_FALSE(cache.Describes(mesh, 1e-14, near));
+    // The vertex lowered to within the catch distance: the mesh is no longer
+    // the one searched.
+    ASSERT_TRUE(mesh.MovePoint(p, 0.25, 0.25, 1e-6, true));
+    EXPECT_FALSE(cache.Describes(mesh, tol, near));
+    EXPECT_EQ(count(near, &cache), 1);
+    // A new screen forgets what the old one noted.
+    cache.Screen(mesh, tol, near);
+    EXPECT_TRUE(cache.Describes(mesh, tol, near));
+    EXPECT_FALSE(cache.TriangleIsClear(a, b, c));
+    EXPECT_EQ(count(near, &cache), 1);
+}
+
 } // namespace

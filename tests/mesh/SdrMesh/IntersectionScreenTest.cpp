@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 #include "SdrMesh/SdrIntersectionScreen.h"
 #include "SdrMesh/SdrMesh.h"
@@ -154,6 +155,49 @@ TEST(SdrIntersectionScreen, TheCountRecordsWhatTheCollectorsRecordNearContact)
             records += ExpectTheCountRecordsWhatTheCollectorsRecord(m.mesh, t.tol, t.catchTol);
         }
     EXPECT_GT(records, 100);
+}
+
+// What an earlier search with a larger catch distance found nothing for, a
+// search with the same point tolerance and a smaller catch distance finds
+// nothing for either (the verification passes over such triangles and
+// edges): element by element, the records only grow with the catch distance.
+TEST(SdrIntersectionScreen, RecordsOnlyGrowWithTheCatchDistance)
+{
+    int grew = 0;
+    for (double scale : {1.0, 1e-3, 1e3})
+        for (double tol : {1e-16, 1e-12}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " tol " << tol);
+            NearMissMesh m(scale);
+            std::vector<int> last;
+            for (double catchTol : {tol, 1e-12, 1e-10, 1e-8, 1e-6}) {
+                if (catchTol < tol)
+                    continue;
+                std::vector<int> counts;
+                SdrStack<SdrPieRecord> pie;
+                SdrStack<SdrTeiRecord> tei;
+                SdrStack<SdrEeiRecord> eei;
+                for (SdrTriangle* t = m.mesh.FirstTriangle(); t; t = m.mesh.NextTriangle(t)) {
+                    pie.Empty();
+                    tei.Empty();
+                    m.mesh.CollectTriangleIntersections(t->GetVertex(0), t->GetVertex(1), t->GetVertex(2), pie, tei,
+                                                        tol, catchTol, false);
+                    counts.push_back(pie.Count() + tei.Count());
+                }
+                for (SdrEdge* e = m.mesh.FirstEdge(); e; e = m.mesh.NextEdge(e)) {
+                    eei.Empty();
+                    m.mesh.CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), eei, tol, catchTol,
+                                                           false);
+                    counts.push_back(eei.Count());
+                }
+                for (size_t i = 0; i < last.size(); ++i) {
+                    EXPECT_FALSE(last[i] > 0 && counts[i] == 0) << "element " << i << " catch " << catchTol;
+                    grew += last[i] == 0 && counts[i] > 0;
+                }
+                last = counts;
+            }
+        }
+    // The gaps lie between the catch distances: elements clear at one are not at the next.
+    EXPECT_GT(grew, 10);
 }
 
 // A segment that leaves the plane of a triangle at a point beyond it, and

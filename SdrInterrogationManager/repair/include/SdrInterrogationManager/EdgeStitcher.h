@@ -145,6 +145,10 @@ public:
     SdrStack<SdrTeiRecord> triangleEdge;
     SdrStack<SdrPieRecord> pointInElement;
 
+    // What the collections found nothing for on the model mesh, for the
+    // model verification (null when no screen was kept).
+    SdrKnownClear* KnownClear();
+
 private:
     int ChangeCount() const;
     // The intersection screen of the model mesh, kept between collections

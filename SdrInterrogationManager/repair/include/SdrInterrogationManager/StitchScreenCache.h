@@ -14,20 +14,29 @@
 // for crossing edges (with the screen's tolerances) found nothing: on the
 // same edges at the same places, searching them again finds nothing again,
 // so a later collection passes over them. What a search finds depends only
-// on the mesh's edges and the tolerances, and a new screen forgets them.
+// on the mesh's edges and the tolerances, and a new screen forgets them. It
+// remembers likewise the triangles (their corners in the order searched)
+// whose search for points and edges through them found nothing. The model
+// verification's intersection count, run on the same mesh with the same
+// point tolerance and a catch distance no larger, passes over both: the
+// collectors' records only grow with the catch distance.
+#include <array>
+#include <cstddef>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
+#include "SdrMesh/SdrIntersectionScreen.h"
+
 class SdrMesh;
 class SdrEdge;
-class SdrIntersectionScreen;
+class SdrVertex;
 class bsm_point;
 
-class StitchScreenCache {
+class StitchScreenCache : public SdrKnownClear {
 public:
     StitchScreenCache();
-    ~StitchScreenCache();
+    ~StitchScreenCache() override;
     StitchScreenCache(const StitchScreenCache&) = delete;
     StitchScreenCache& operator=(const StitchScreenCache&) = delete;
 
@@ -39,6 +48,23 @@ public:
     // the current screen describes; and noting that it did.
     bool CrossesNothing(const SdrEdge* edge) const { return mCrossesNothing.count(edge) > 0; }
     void NoteCrossesNothing(const SdrEdge* edge) { mCrossesNothing.insert(edge); }
+    // Noting that the search of the triangle (corners in this order) for
+    // points on it and edges through it found nothing, with the screen's
+    // tolerances, on the mesh the current screen describes.
+    void NoteTriangleClear(const SdrVertex* t0, const SdrVertex* t1, const SdrVertex* t2)
+    {
+        mClearTriangles.insert({t0, t1, t2});
+    }
+
+    // What the searches above found nothing for, for an intersection count
+    // on the mesh the kept screen was built on, unchanged, with its point
+    // tolerance and a catch distance no larger than its own.
+    bool Describes(SdrMesh& mesh, double tolSqr, double catchSqr) override;
+    bool TriangleIsClear(const SdrVertex* t0, const SdrVertex* t1, const SdrVertex* t2) const override
+    {
+        return mClearTriangles.count({t0, t1, t2}) > 0;
+    }
+    bool EdgeIsClear(const SdrEdge* edge) const override { return CrossesNothing(edge); }
 
     // How many screens were built and how many reused since construction.
     int Built() const { return mBuilt; }
@@ -60,5 +86,16 @@ private:
     double mTolSqr = 0.0, mCatchSqr = 0.0;
     std::vector<EdgeRecord> mEdges;
     std::unordered_set<const SdrEdge*> mCrossesNothing;
+    using Corners = std::array<const SdrVertex*, 3>;
+    struct CornersHash {
+        std::size_t operator()(const Corners& c) const
+        {
+            std::size_t h = 0;
+            for (const SdrVertex* v : c)
+                h = h * 1000003u ^ std::hash<const SdrVertex*>()(v);
+            return h;
+        }
+    };
+    std::unordered_set<Corners, CornersHash> mClearTriangles;
     int mBuilt = 0, mReused = 0;
 };

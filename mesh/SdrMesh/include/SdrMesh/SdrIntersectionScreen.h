@@ -38,6 +38,23 @@ class SdrVertex;
 double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, long long maxCells, double origin[3],
                          int dims[3]);
 
+// What earlier searches of a mesh found nothing for, handed to the whole-mesh
+// intersection count so that it passes over those triangles and edges. The
+// collectors' records only grow with the catch distance (a point or a
+// crossing is recorded within it, and their boxes grow with it) and the
+// point tolerance is the same: a triangle (its corners in this order) or an
+// edge that gave no record then gives none now, as long as the mesh's edges,
+// their ends and the ends' places are as they were.
+class SdrKnownClear {
+public:
+    virtual ~SdrKnownClear() = default;
+    // Whether the answers below hold for the mesh as it is now, searched
+    // with this point tolerance and this catch distance.
+    virtual bool Describes(SdrMesh& mesh, double tolSqr, double catchSqr) = 0;
+    virtual bool TriangleIsClear(const SdrVertex* t0, const SdrVertex* t1, const SdrVertex* t2) const = 0;
+    virtual bool EdgeIsClear(const SdrEdge* edge) const = 0;
+};
+
 class SdrIntersectionScreen {
 public:
     SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, double catchSqr);

@@ -33,6 +33,7 @@
 #include "halvane/Geometry3D.h"
 
 class SdrMesh;
+class SdrKnownClear;
 using SdrPointNode = OctNode<bsm_point*, 8>;
 
 // The circumsphere of a triangle: squared radius -1 means none. The element id
@@ -172,6 +173,10 @@ public:
     int CollectEdgeEdgeIntersections(SdrStack<SdrEeiRecord>& eei, double tolSqr, double catchSqr, bool trace);
     int CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei,
                            double tolSqr, double catchSqr);
+    // The same count passing over what `known` (when it describes this mesh
+    // with these tolerances) says earlier searches found nothing for.
+    int CountIntersections(SdrStack<SdrPieRecord>& pie, SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei,
+                           double tolSqr, double catchSqr, SdrKnownClear* known);
     int CollectIntersections(const std::vector<SdrTriangle*>& triangles, SdrStack<SdrPieRecord>& pie,
                              SdrStack<SdrEeiRecord>& eei, SdrStack<SdrTeiRecord>& tei, double tolSqr,
                              double catchSqr);
