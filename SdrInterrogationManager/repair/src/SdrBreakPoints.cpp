@@ -10,6 +10,7 @@
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "StitchClearEdges.h"
 #include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
@@ -356,31 +357,51 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // The listener's list, read in place: nothing here changes the mesh, and
     // entries a listener might add meanwhile are left for the next collection.
     const auto& changed = SdrStitcher().changedEdges;
-    // Nearly every edge holds no vertex but its ends: a grid of the vertices
-    // finds those edges, and only the others search the octree, so what is
-    // found and its order stay those of searching every edge.
-    std::optional<StitchVertexGrid> grid;
-    if (VertexGridPaysOff(changed.size(), model->GetMesh()))
-        grid.emplace(*model->GetMesh());
+    // An edge whose search found nothing in an earlier collection, with
+    // nothing near it changed since, would find nothing again: it is passed
+    // over (with the screens only, which the stitcher can do without).
+    StitchClearEdges* known = nullptr;
+    if (SdrStitcher().screenedSearches) {
+        known = &ClearEdges();
+        known->Update(*model->GetMesh(), m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
+    }
+    std::vector<SdrEdge*> searched;
     for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
         const auto& [p, q] = changed[i];
         if (!p->has_list_pos || !q->has_list_pos)
             continue;
         SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
-        if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)))
+        if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
             continue;
+        searched.push_back(e);
+    }
+    // Nearly every edge holds no vertex but its ends: a grid of the vertices
+    // finds those edges, and only the others search the octree, so what is
+    // found and its order stay those of searching every edge.
+    std::optional<StitchVertexGrid> grid;
+    if (VertexGridPaysOff(searched.size(), model->GetMesh()))
+        grid.emplace(*model->GetMesh());
+    for (SdrEdge* e : searched) {
         const CBox3D box = BoxOf({e->From, e->To}, pad);
-        if (grid && !MayHoldVertex(*grid, box, e, m2))
-            continue;
-        VerticesInBox(model->GetMesh(), box, near);
-        for (SdrVertex* v : near) {
-            if (v == e->From || v == e->To || IsOrphan(v))
-                continue;
-            if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, v, e->GetFromVertex(), e->GetToVertex()))
-                continue;
-            if (GlobalEdgeContainsPoint(e, v, m2, false) && seen.insert({e, v}).second)
-                edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
+        bool found = false;
+        if (!grid || MayHoldVertex(*grid, box, e, m2)) {
+            VerticesInBox(model->GetMesh(), box, near);
+            for (SdrVertex* v : near) {
+                if (v == e->From || v == e->To || IsOrphan(v))
+                    continue;
+                if (SdrModelMaker::IsExcusedEdgeBreakPoint(model, v, e->GetFromVertex(), e->GetToVertex()))
+                    continue;
+                if (!GlobalEdgeContainsPoint(e, v, m2, false))
+                    continue;
+                found = true;
+                if (seen.insert({e, v}).second)
+                    edgesWithBreakPoints.push_back({e->GetFromVertex(), e->GetToVertex(), v});
+            }
         }
+        if (known && !found)
+            known->NoteFoundNothing(e);
+        else if (known)
+            known->Forget(e);
     }
     TavDebug(L"SdrIM", 2, L"  BPEWBPs CC %d; nbreaks= %d. %d edges excused.\n", cc,
              static_cast<int>(edgesWithBreakPoints.size()), 0);

@@ -6,6 +6,7 @@
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
+#include "StitchClearEdges.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -98,6 +99,13 @@ StitchScreenCache& EdgeStitcher::Screens()
 }
 
 SdrKnownClear* EdgeStitcher::KnownClear() { return screens.get(); }
+
+StitchClearEdges& EdgeStitcher::ClearEdges()
+{
+    if (!clearEdges)
+        clearEdges = std::make_unique<StitchClearEdges>();
+    return *clearEdges;
+}
 
 bool EdgeStitcher::IsPreservedGlobalEdge(SdrEdge* e)
 {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
+#include "../../../SdrInterrogationManager/repair/src/StitchClearEdges.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -337,6 +338,52 @@ TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHol
     EXPECT_TRUE(cache.Describes(mesh, tol, near));
     EXPECT_FALSE(cache.TriangleIsClear(a, b, c));
     EXPECT_EQ(count(near, &cache), 1);
+}
+
+// An edge remembered as holding no vertex is forgotten when a vertex comes
+// into its search box (moved there or new), when the edge itself changes, when
+// the tolerances change or when excused break points are fewer; a change far
+// from it keeps it.
+TEST(StitchClearEdges, ForgetsAnEdgeOnlyWhenWhatItsSearchSeesChanges)
+{
+    SdrMesh mesh{L"clear"};
+    mesh.SetBoundingBox(-4, -4, -4, 4, 4, 4);
+    auto vertex = [&](double x, double y, double z) { return SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)); };
+    SdrVertex* a = vertex(0, 0, 0);
+    SdrVertex* b = vertex(1, 0, 0);
+    SdrVertex* c = vertex(0.5, 1, 0);
+    SdrEdge* ab = SdrAsEdge(mesh.IssueLineSeg(a, b));
+    ASSERT_NE(mesh.IssueLineSeg(c, vertex(0.5, 2, 0)), nullptr);
+    const double tol = 1e-16, pad = 1e-6;
+    StitchClearEdges known;
+    auto remembered = [&](size_t excused = 0) {
+        known.Update(mesh, tol, pad, excused);
+        return known.FoundNothing(ab);
+    };
+    EXPECT_FALSE(remembered());
+    known.NoteFoundNothing(ab);
+    EXPECT_TRUE(remembered());
+    ASSERT_TRUE(mesh.MovePoint(c, 0.5, 3, 0, true));
+    EXPECT_TRUE(remembered()) << "a vertex moved far away";
+    ASSERT_TRUE(mesh.MovePoint(c, 0.5, 0.5 * pad, 0, true));
+    EXPECT_FALSE(remembered()) << "a vertex moved into the box";
+
+    known.NoteFoundNothing(ab);
+    vertex(0.25, 0, -0.5 * pad);
+    EXPECT_FALSE(remembered()) << "a new vertex in the box";
+
+    known.NoteFoundNothing(ab);
+    vertex(3, 3, 3);
+    EXPECT_TRUE(remembered()) << "a new vertex far away";
+    ASSERT_TRUE(mesh.MovePoint(b, 1, 1e-3, 0, true));
+    EXPECT_FALSE(remembered()) << "an end of the edge moved";
+
+    known.NoteFoundNothing(ab);
+    EXPECT_TRUE(remembered(2));
+    EXPECT_FALSE(remembered(1)) << "fewer excused break points";
+    known.NoteFoundNothing(ab);
+    known.Update(mesh, tol, 2 * pad, 1);
+    EXPECT_FALSE(known.FoundNothing(ab)) << "another padding";
 }
 
 } // namespace

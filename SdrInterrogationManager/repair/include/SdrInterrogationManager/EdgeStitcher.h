@@ -29,6 +29,7 @@
 #include "SdrMesh/SdrStack.h"
 
 class StitchScreenCache;
+class StitchClearEdges;
 
 // A global edge and a global vertex that lies on it.
 struct SdrEdgeBreakRecord {
@@ -155,6 +156,10 @@ private:
     // while the mesh's edges stay as they were.
     StitchScreenCache& Screens();
     std::unique_ptr<StitchScreenCache> screens;
+    // The edges whose search for vertices on them found nothing, kept
+    // between collections while nothing near them changes.
+    StitchClearEdges& ClearEdges();
+    std::unique_ptr<StitchClearEdges> clearEdges;
 };
 
 // ---- Entries and steps around the stitcher ----

@@ -1,0 +1,67 @@
+#pragma once
+// The global edges whose search for vertices on them found nothing, kept from
+// one collection of the stitcher to the next. Most collections search every
+// edge of the model mesh again, though the mesh changed only here and there
+// since the last one (or not at all).
+//
+// What the search of an edge finds depends on the edge (its ends, their
+// places and numbers, and whether the edge is its own link's target), on the
+// vertices inside its box (their places, numbers, global numbers and whether
+// a body vertex is linked to them), on the excused break points, which only
+// grow, and on the tolerance and the box padding. An edge is remembered
+// together with all that of its own; at each collection every vertex is
+// compared with its record of the last one, and an edge whose box holds a
+// vertex that is new or changed is forgotten. A remembered edge whose own
+// record is unchanged would find nothing again, so a collection passes over
+// it: what is found, and its order, stay those of searching every edge.
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+class SdrEdge;
+class SdrMesh;
+class SdrVertex;
+class bsm_point;
+
+class StitchClearEdges {
+public:
+    // Brings what is remembered up to the mesh as it is now, to be searched
+    // with this squared tolerance, this box padding and this many excused
+    // break points. Other tolerances or fewer excused points forget every
+    // edge; so does a change to too many vertices to compare one by one.
+    void Update(SdrMesh& mesh, double tolSqr, double pad, std::size_t excused);
+    // Whether the edge, as it is now, was searched and found nothing.
+    bool FoundNothing(SdrEdge* edge) const;
+    void NoteFoundNothing(SdrEdge* edge);
+    void Forget(SdrEdge* edge) { mEdges.erase(edge); }
+    std::size_t Remembered() const { return mEdges.size(); }
+
+private:
+    struct VertexRecord {
+        std::int32_t id = 0, globalId = 0;
+        double at[3] = {0, 0, 0};
+        bool orphan = true;
+        std::uint32_t seen = 0;
+        bool SameAs(const VertexRecord& other) const;
+    };
+    struct EdgeRecord {
+        bsm_point* from = nullptr;
+        bsm_point* to = nullptr;
+        std::int32_t fromId = 0, toId = 0;
+        double at[6] = {0, 0, 0, 0, 0, 0};
+        bool ownTarget = true;
+        bool operator==(const EdgeRecord& other) const;
+    };
+    static VertexRecord RecordOf(SdrVertex* v);
+    static EdgeRecord RecordOf(SdrEdge* e);
+    // Whether the search box of the edge (padded by mPad) may hold the point.
+    bool BoxMayHold(const EdgeRecord& e, const double p[3]) const;
+
+    double mTolSqr = -1.0, mPad = -1.0;
+    std::size_t mExcused = 0;
+    std::uint32_t mPass = 0;
+    std::unordered_map<SdrVertex*, VertexRecord> mVertices;
+    std::unordered_map<SdrEdge*, EdgeRecord> mEdges;
+    std::vector<double> mChanged;
+};
