@@ -33,11 +33,11 @@ bool VertexSharesBodyWithEdge(SdrEdge* edge, SdrVertex* v)
 }
 
 // A vertex grid costs about as much as the octree searches of a tenth of the
-// vertices: a collection uses one when it searches at least half as many
-// edges as there are vertices.
+// vertices: a collection uses one when it searches at least an eighth as many
+// edges or triangles as there are vertices.
 bool VertexGridPaysOff(size_t searches, SdrMesh* mesh)
 {
-    return SdrStitcher().screenedSearches && searches >= 16 && searches * 2 >= mesh->point_list.size();
+    return SdrStitcher().screenedSearches && searches >= 16 && searches * 8 >= mesh->point_list.size();
 }
 
 // Whether the search of the edge's box can find a vertex on the edge: a
