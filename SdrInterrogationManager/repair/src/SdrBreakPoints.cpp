@@ -106,6 +106,47 @@ private:
     bool mUsable = false;
 };
 
+// The box of a triangle's corners, for telling that a vertex lies beyond it
+// by more than the triangle's tests reach: within the squared reach of a side
+// (a vertex on an edge) or of the plane with its foot inside the triangle,
+// where the in-triangle test lets a foot lie outside a side by up to its zero
+// tolerance times the altitude on that side. The margin is twice the reach,
+// twice that slack over the box's extent and a billionth of the extent and
+// of the coordinates. Coordinates that are not finite are never beyond.
+class CornerBox {
+public:
+    CornerBox(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double reachSqr)
+    {
+        double extent = 0.0, magnitude = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            mLo[k] = std::min({a[k], b[k], c[k]});
+            mHi[k] = std::max({a[k], b[k], c[k]});
+            extent += mHi[k] - mLo[k];
+            magnitude = std::max({magnitude, std::fabs(mLo[k]), std::fabs(mHi[k])});
+        }
+        const double margin = 2.0 * std::sqrt(std::max(reachSqr, 0.0)) + (2.0 * bsm::zerotol + 1e-9) * extent +
+                              1e-9 * magnitude;
+        mUsable = std::isfinite(margin);
+        for (int k = 0; k < 3; ++k) {
+            mLo[k] -= margin;
+            mHi[k] += margin;
+        }
+    }
+    bool Beyond(const bsm_pos& x) const
+    {
+        if (!mUsable)
+            return false;
+        for (int k = 0; k < 3; ++k)
+            if (x[k] < mLo[k] || x[k] > mHi[k])
+                return true;
+        return false;
+    }
+
+private:
+    double mLo[3], mHi[3];
+    bool mUsable = false;
+};
+
 int g_breakEdgeCalls = 0;
 int g_collectEdgeCalls = 0;
 
@@ -510,14 +551,32 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
         const CBox3D box = BoxOf({v[0], v[1], v[2]}, pad);
         if (grid) {
-            const TriangleReach body(*v[0], *v[1], *v[2], std::max(s2, m2));
-            const TriangleReach global(*g[0], *g[1], *g[2], m2);
+            // A vertex beyond the box of the body triangle, or of its model
+            // triangle, by more than any test reaches is clear of it; the
+            // finer measures are made only for a vertex nearer than that.
+            const double reachSqr = std::max(s2, m2);
+            const CornerBox bodyBox(*v[0], *v[1], *v[2], reachSqr), globalBox(*g[0], *g[1], *g[2], reachSqr);
+            std::optional<TriangleReach> body, global;
+            auto clearOfBody = [&](const SdrVertex* gv) {
+                if (bodyBox.Beyond(*gv))
+                    return true;
+                if (!body)
+                    body.emplace(*v[0], *v[1], *v[2], reachSqr);
+                return body->ClearlyAway(*gv);
+            };
+            auto clearOfGlobal = [&](const SdrVertex* gv) {
+                if (globalBox.Beyond(*gv))
+                    return true;
+                if (!global)
+                    global.emplace(*g[0], *g[1], *g[2], m2);
+                return global->ClearlyAway(*gv);
+            };
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
             const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
             if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
-                           !(body.ClearlyAway(*gv) && global.ClearlyAway(*gv));
+                           !(clearOfBody(gv) && clearOfGlobal(gv));
                 }))
                 continue;
         }
