@@ -147,6 +147,31 @@ private:
     bool mUsable = false;
 };
 
+// A triangle's corner box and, made when first needed, its finer measures:
+// a vertex is clear of the triangle when it lies beyond the box (by more than
+// boxReachSqr allows) or clearly away by the finer measures (reachSqr).
+class TriangleClearance {
+public:
+    TriangleClearance(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double boxReachSqr, double reachSqr)
+        : mBox(a, b, c, boxReachSqr), mCorners{&a, &b, &c}, mReachSqr(reachSqr)
+    {
+    }
+    bool Clear(const bsm_pos& x)
+    {
+        if (mBox.Beyond(x))
+            return true;
+        if (!mReach)
+            mReach.emplace(*mCorners[0], *mCorners[1], *mCorners[2], mReachSqr);
+        return mReach->ClearlyAway(x);
+    }
+
+private:
+    CornerBox mBox;
+    const bsm_pos* mCorners[3];
+    double mReachSqr;
+    std::optional<TriangleReach> mReach;
+};
+
 int g_breakEdgeCalls = 0;
 int g_collectEdgeCalls = 0;
 
@@ -555,28 +580,13 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             // triangle, by more than any test reaches is clear of it; the
             // finer measures are made only for a vertex nearer than that.
             const double reachSqr = std::max(s2, m2);
-            const CornerBox bodyBox(*v[0], *v[1], *v[2], reachSqr), globalBox(*g[0], *g[1], *g[2], reachSqr);
-            std::optional<TriangleReach> body, global;
-            auto clearOfBody = [&](const SdrVertex* gv) {
-                if (bodyBox.Beyond(*gv))
-                    return true;
-                if (!body)
-                    body.emplace(*v[0], *v[1], *v[2], reachSqr);
-                return body->ClearlyAway(*gv);
-            };
-            auto clearOfGlobal = [&](const SdrVertex* gv) {
-                if (globalBox.Beyond(*gv))
-                    return true;
-                if (!global)
-                    global.emplace(*g[0], *g[1], *g[2], m2);
-                return global->ClearlyAway(*gv);
-            };
+            TriangleClearance body(*v[0], *v[1], *v[2], reachSqr, reachSqr), global(*g[0], *g[1], *g[2], reachSqr, m2);
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
             const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
             if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
-                           !(clearOfBody(gv) && clearOfGlobal(gv));
+                           !(body.Clear(*gv) && global.Clear(*gv));
                 }))
                 continue;
         }
