@@ -25,12 +25,6 @@ bool StitchClearEdges::VertexRecord::SameAs(const VertexRecord& other) const
            std::memcmp(at, other.at, sizeof at) == 0;
 }
 
-bool StitchClearEdges::EdgeRecord::operator==(const EdgeRecord& other) const
-{
-    return from == other.from && to == other.to && fromId == other.fromId && toId == other.toId &&
-           ownTarget == other.ownTarget && std::memcmp(at, other.at, sizeof at) == 0;
-}
-
 StitchClearEdges::VertexRecord StitchClearEdges::RecordOf(SdrVertex* v)
 {
     VertexRecord r;
@@ -48,10 +42,8 @@ StitchClearEdges::EdgeRecord StitchClearEdges::RecordOf(SdrEdge* e)
     EdgeRecord r;
     r.from = e->From;
     r.to = e->To;
-    SdrVertex* from = e->GetFromVertex();
-    SdrVertex* to = e->GetToVertex();
-    SdrVertex* gf = stitch::GlobalOf(from);
-    SdrVertex* gt = stitch::GlobalOf(to);
+    SdrVertex* gf = stitch::GlobalOf(SdrAsVertex(e->From));
+    SdrVertex* gt = stitch::GlobalOf(SdrAsVertex(e->To));
     r.fromId = gf ? gf->GetId() : -1;
     r.toId = gt ? gt->GetId() : -1;
     for (int k = 0; k < 3; ++k) {
@@ -125,7 +117,20 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
 bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
 {
     auto it = mEdges.find(edge);
-    return it != mEdges.end() && it->second == RecordOf(edge);
+    if (it == mEdges.end())
+        return false;
+    // Field by field, the cheap ones first: what RecordOf(edge) would give.
+    const EdgeRecord& r = it->second;
+    if (r.from != edge->From || r.to != edge->To || !edge->From || !edge->To ||
+        r.ownTarget != !(edge->mLink && edge->mLink->mTarget != edge))
+        return false;
+    const double at[6] = {(*edge->From)[0], (*edge->From)[1], (*edge->From)[2],
+                          (*edge->To)[0],   (*edge->To)[1],   (*edge->To)[2]};
+    if (std::memcmp(at, r.at, sizeof at) != 0)
+        return false;
+    SdrVertex* gf = stitch::GlobalOf(SdrAsVertex(edge->From));
+    SdrVertex* gt = stitch::GlobalOf(SdrAsVertex(edge->To));
+    return r.fromId == (gf ? gf->GetId() : -1) && r.toId == (gt ? gt->GetId() : -1);
 }
 
 void StitchClearEdges::NoteFoundNothing(SdrEdge* edge) { mEdges[edge] = RecordOf(edge); }

@@ -51,7 +51,6 @@ private:
         std::int32_t fromId = 0, toId = 0;
         double at[6] = {0, 0, 0, 0, 0, 0};
         bool ownTarget = true;
-        bool operator==(const EdgeRecord& other) const;
     };
     static VertexRecord RecordOf(SdrVertex* v);
     static EdgeRecord RecordOf(SdrEdge* e);
