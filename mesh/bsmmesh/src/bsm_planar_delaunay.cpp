@@ -126,8 +126,10 @@ inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, 
 {
     if (a.z() != p.z() || b.z() != p.z() || c.z() != p.z())
         return false;
-    const double nodeLimit = std::fmax(bsm::MinDSqr, bsm::ManufTolSqr);
-    const double edgeLimit = std::fmax(bsm::MinDSqr, 2.0 * bsm::ManufTolSqr);
+    // std::fmax, inlined (the library call costs as much as the rest).
+    auto larger = [](double u, double w) { return u < w || std::isnan(u) ? w : u; };
+    const double nodeLimit = larger(bsm::MinDSqr, bsm::ManufTolSqr);
+    const double edgeLimit = larger(bsm::MinDSqr, 2.0 * bsm::ManufTolSqr);
     const bsm_pos* nodes[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
         const bsm_pos& n = *nodes[i];
