@@ -131,10 +131,12 @@ public:
     }
     static int SubIndex(double v, double lo, double hi) { return SubIndexScaled(v, lo, 4.0 / (hi - lo)); }
     // The same with the scale 4 / (hi - lo) computed once for several values.
+    // Counted without branches (a search's box and a leaf's items fall in
+    // sub-cells no branch predictor follows); a NaN counts in the last.
     static int SubIndexScaled(double v, double lo, double scale)
     {
         double t = (v - lo) * scale;
-        return t < 1.0 ? 0 : (t < 2.0 ? 1 : (t < 3.0 ? 2 : 3));
+        return static_cast<int>(!(t < 1.0)) + static_cast<int>(!(t < 2.0)) + static_cast<int>(!(t < 3.0));
     }
 
     // Squared distance from a position to the cell (0 inside).
@@ -514,8 +516,12 @@ private:
         uint8_t lo[3], hi[3];
         bool Passes(uint8_t code) const
         {
+            // All six compares at once: the codes of a leaf's items pass or
+            // not in no pattern a branch could follow.
             int i = code & 3, j = (code >> 2) & 3, k = (code >> 4) & 3;
-            return lo[0] <= i && i <= hi[0] && lo[1] <= j && j <= hi[1] && lo[2] <= k && k <= hi[2];
+            return static_cast<bool>(static_cast<int>(lo[0] <= i) & static_cast<int>(i <= hi[0]) &
+                                     static_cast<int>(lo[1] <= j) & static_cast<int>(j <= hi[1]) &
+                                     static_cast<int>(lo[2] <= k) & static_cast<int>(k <= hi[2]));
         }
     };
     static CodeFilter FilterFor(const Node* leaf, const double b[6])

@@ -36,11 +36,37 @@ inline int Orient2dSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c)
     const double right = (a.y() - c.y()) * (b.x() - c.x());
     const double det = left - right;
     const double bound = kOrientBound * (std::fabs(left) + std::fabs(right));
-    if (det > bound)
-        return 1;
-    if (-det > bound)
-        return -1;
-    return 0;
+    // Without branches: the walk takes all three signs of a triangle at once.
+    return static_cast<int>(det > bound) - static_cast<int>(-det > bound);
+}
+
+// The next and the previous corner of a triangle (i + 1 and i + 2 mod 3).
+constexpr int kNext[3] = {1, 2, 0};
+constexpr int kPrev[3] = {2, 0, 1};
+
+// The first edge, in the order first, first + 1, first + 2, whose bit is set
+// in a mask of the three edges; 3 when none is.
+struct FirstSetTable {
+    int8_t edge[3][8];
+    constexpr FirstSetTable() : edge{}
+    {
+        for (int first = 0; first < 3; ++first)
+            for (int mask = 0; mask < 8; ++mask) {
+                edge[first][mask] = 3;
+                for (int k = 2; k >= 0; --k)
+                    if ((mask >> ((first + k) % 3)) & 1)
+                        edge[first][mask] = static_cast<int8_t>((first + k) % 3);
+            }
+    }
+};
+constexpr FirstSetTable kFirstSet;
+
+// The first of the three links equal to `to` (the edge of the triangle
+// across that leads back), found without branches; 3 when none is.
+inline int EdgeBack(const int32_t (&across)[3], int32_t to)
+{
+    const int k = across[0] == to ? 0 : (across[1] == to ? 1 : 2);
+    return across[k] == to ? k : 3;
 }
 
 inline int InCircleSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const bsm_pos& d)
@@ -66,17 +92,67 @@ inline int InCircleSign(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, co
     return 0;
 }
 
-// PointInsideSegment(a, b, p), with its first test (p clearly more than
-// twice MinD from the line in the x-y plane, which most points are) done
-// here, inlined, in the same arithmetic: `limit` is 4 MinD^2.
-inline bool InsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
+// The first test of PointInsideSegment(a, b, p), inlined in the same
+// arithmetic: p lies clearly more than twice MinD from the line through a
+// and b in the x-y plane (`limit` is 4 MinD^2), and so is not inside the
+// segment.
+inline bool IsClearOfLine(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
 {
     const double dx = b.x() - a.x(), dy = b.y() - a.y();
     const double t1 = dx * (p.y() - a.y()), t2 = dy * (p.x() - a.x());
     const double cross = std::fabs(t1 - t2) - 1e-15 * (std::fabs(t1) + std::fabs(t2));
-    if (cross > 0.0 && cross * cross > limit * (dx * dx + dy * dy))
+    return cross > 0.0 && cross * cross > limit * (dx * dx + dy * dy);
+}
+
+// PointInsideSegment(a, b, p), its first test (which most points pass)
+// inlined.
+inline bool InsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double limit)
+{
+    return !IsClearOfLine(a, b, p, limit) && PointInsideSegment(a, b, p);
+}
+
+// IsPlainTriangleInsertion(p, a, b, c) for the common case, inlined: true
+// only where that test is sure to pass, false where it has to decide. It
+// takes points in one plane of constant z, p strictly inside the
+// counter-clockwise triangle by the filtered orientation tests. There the
+// plane test of PointInTriangle is exact (the normal has no x or y part)
+// and its side tests reduce to the signs of the cross products of the edges
+// with p, positive here; what is left is the distances to the nodes and the
+// lengths of the edges, computed as the test computes them, and the test of
+// each node and of p against the lines through the others, which most
+// points clear by the first, cheap rejection of PointInsideSegment.
+inline bool IsClearlyPlainTriangleInsertion(const bsm_pos& p, const bsm_pos& a, const bsm_pos& b, const bsm_pos& c,
+                                            double lineLimit)
+{
+    if (a.z() != p.z() || b.z() != p.z() || c.z() != p.z())
         return false;
-    return PointInsideSegment(a, b, p);
+    // std::fmax, inlined (the library call costs as much as the rest).
+    auto larger = [](double u, double w) { return u < w || std::isnan(u) ? w : u; };
+    const double nodeLimit = larger(bsm::MinDSqr, bsm::ManufTolSqr);
+    const double edgeLimit = larger(bsm::MinDSqr, 2.0 * bsm::ManufTolSqr);
+    const bsm_pos* nodes[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        const bsm_pos& n = *nodes[i];
+        const bsm_pos& m = *nodes[kNext[i]];
+        if ((n - p).LengthSquared() < nodeLimit || (m - n).LengthSquared() < edgeLimit)
+            return false;
+        // The cross product of the edge n->m with n->p, as PointInTriangle
+        // takes it, is positive: p lies on the inner side of the edge.
+        const double ex = m.x() - n.x(), ey = m.y() - n.y();
+        const double fx = p.x() - n.x(), fy = p.y() - n.y();
+        if (!(ex * fy - ey * fx > 0.0))
+            return false;
+        // Clearly off the edge's line, and the other two nodes clearly off
+        // the line from this node to p.
+        if (!IsClearOfLine(n, m, p, lineLimit) || !IsClearOfLine(n, p, m, lineLimit) ||
+            !IsClearOfLine(n, p, *nodes[kPrev[i]], lineLimit))
+            return false;
+    }
+    // The doubled area squared, as PointInTriangle takes it, is not below
+    // its limit.
+    const double ux = b.x() - a.x(), uy = b.y() - a.y(), vx = c.x() - a.x(), vy = c.y() - a.y();
+    const double nz = ux * vy - uy * vx;
+    return nz > 0.0 && nz * nz >= bsm::MinDSqr * bsm::MinDSqr;
 }
 } // namespace
 
@@ -88,7 +164,7 @@ int InCircleFiltered(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, const
 }
 
 PlanarDelaunay::PlanarDelaunay(const std::vector<bsm_pos>& vertices, const std::vector<Triangle>& triangles)
-    : m_points(vertices.begin(), vertices.end()), m_triangles(triangles.begin(), triangles.end())
+    : m_points(vertices.begin(), vertices.end()), m_triangles(triangles.begin(), triangles.end()), m_stack(64)
 {
 }
 
@@ -102,14 +178,13 @@ void PlanarDelaunay::Relink(int32_t t, int32_t from, int32_t to)
 {
     if (t < 0)
         return;
-    for (int32_t& a : m_triangles[static_cast<size_t>(t)].across)
-        if (a == from) {
-            a = to;
-            return;
-        }
+    int32_t(&across)[3] = m_triangles[static_cast<size_t>(t)].across;
+    const int k = EdgeBack(across, from);
+    if (k < 3)
+        across[k] = to;
 }
 
-int32_t PlanarDelaunay::Locate(const bsm_pos& p) const
+int32_t PlanarDelaunay::Locate(const bsm_pos& p, int (&sides)[3]) const
 {
     if (m_triangles.empty())
         return -1;
@@ -117,35 +192,38 @@ int32_t PlanarDelaunay::Locate(const bsm_pos& p) const
     int32_t previous = -1;
     // A walk that tries the edges from a random first one does not cycle; the
     // limit only guards against a triangulation damaged by undecided tests.
+    // Each step takes the signs of all three edges and then the first edge,
+    // from the random one on, that p lies clearly outside of (the edge back
+    // to the triangle the walk came from left out): the same edge a test of
+    // one edge after the other would take, without a branch on each sign.
     const size_t limit = 64 + 4 * m_triangles.size();
     for (size_t step = 0; step < limit; ++step) {
         const Triangle& tri = m_triangles[static_cast<size_t>(t)];
         m_rng = m_rng * 1664525u + 1013904223u;
-        const int first = static_cast<int>((m_rng >> 16) % 3);
-        int32_t next = -1;
-        bool undecided = false;
-        for (int k = 0; k < 3; ++k) {
-            const int i = (first + k) % 3;
-            if (tri.across[i] == previous && previous >= 0)
-                continue;
-            const int o = Orient2dSign(m_points[static_cast<size_t>(tri.node[i])],
-                                           m_points[static_cast<size_t>(tri.node[(i + 1) % 3])], p);
-            if (o < 0) {
-                next = tri.across[i];
-                if (next < 0)
-                    return -1;
-                break;
-            }
-            if (o == 0)
-                undecided = true;
-        }
-        if (next < 0) {
-            // The edge the walk came over was left untested: p lies on its
-            // inner side, because the walk crossed it towards p. Insert tests
-            // all three edges again (p may lie on one of them).
-            (void)undecided;
+        const unsigned first = (m_rng >> 16) % 3;
+        const bsm_pos& a = m_points[static_cast<size_t>(tri.node[0])];
+        const bsm_pos& b = m_points[static_cast<size_t>(tri.node[1])];
+        const bsm_pos& c = m_points[static_cast<size_t>(tri.node[2])];
+        const int o0 = Orient2dSign(a, b, p), o1 = Orient2dSign(b, c, p), o2 = Orient2dSign(c, a, p);
+        unsigned outside = static_cast<unsigned>(o0 < 0) | static_cast<unsigned>(o1 < 0) << 1 |
+                           static_cast<unsigned>(o2 < 0) << 2;
+        if (previous >= 0)
+            outside &= ~(static_cast<unsigned>(tri.across[0] == previous) |
+                         static_cast<unsigned>(tri.across[1] == previous) << 1 |
+                         static_cast<unsigned>(tri.across[2] == previous) << 2);
+        const int i = kFirstSet.edge[first][outside];
+        if (i == 3) {
+            // The edge the walk came over is on p's inner side (the walk
+            // crossed it towards p); Insert checks all three signs (p may lie
+            // on an edge).
+            sides[0] = o0;
+            sides[1] = o1;
+            sides[2] = o2;
             return t;
         }
+        const int32_t next = tri.across[i];
+        if (next < 0)
+            return -1;
         previous = t;
         t = next;
     }
@@ -154,16 +232,16 @@ int32_t PlanarDelaunay::Locate(const bsm_pos& p) const
 
 int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers)
 {
-    const int32_t t = Locate(p);
+    int sides[3];
+    const int32_t t = Locate(p, sides);
     if (t < 0)
         return -1;
     const Triangle old = m_triangles[static_cast<size_t>(t)];
     const bsm_pos& a = m_points[static_cast<size_t>(old.node[0])];
     const bsm_pos& b = m_points[static_cast<size_t>(old.node[1])];
     const bsm_pos& c = m_points[static_cast<size_t>(old.node[2])];
-    // All three edges again (the walk left the last one untested): p lies
-    // strictly inside, or on one edge, which it then splits.
-    const int sides[3] = {Orient2dSign(a, b, p), Orient2dSign(b, c, p), Orient2dSign(c, a, p)};
+    // The signs of all three edges: p lies strictly inside, or on one edge,
+    // which it then splits.
     int onEdge = -1;
     for (int k = 0; k < 3; ++k) {
         if (sides[k] < 0)
@@ -177,7 +255,8 @@ int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers)
     if (onEdge >= 0)
         return SplitEdge(t, onEdge, p);
     // The mesh's tolerances must allow the split into three.
-    if (!IsPlainTriangleInsertion(p, a, b, c) && !(allowSlivers && IsClearOfNodes(p, a, b, c)))
+    if (!IsClearlyPlainTriangleInsertion(p, a, b, c, 4.0 * bsm::MinDSqr) && !IsPlainTriangleInsertion(p, a, b, c) &&
+        !(allowSlivers && IsClearOfNodes(p, a, b, c)))
         return -1;
 
     const auto v = static_cast<int32_t>(m_points.size());
@@ -189,40 +268,90 @@ int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers)
     m_triangles.push_back({{old.node[2], old.node[0], v}, {old.across[2], t, t1}});
     Relink(old.across[1], t, t1);
     Relink(old.across[2], t, t2);
-    m_stack.clear();
-    m_stack.emplace_back(t, 0);
-    m_stack.emplace_back(t1, 0);
-    m_stack.emplace_back(t2, 0);
+    m_stack[0] = {t, 0};
+    m_stack[1] = {t1, 0};
+    m_stack[2] = {t2, 0};
     m_allowSlivers = allowSlivers;
-    Legalize(v, m_stack);
+    Legalize(v, 3);
     m_allowSlivers = false;
     m_last = t;
     return v;
 }
 
+bool PlanarDelaunay::StarOf(int32_t v, std::vector<int32_t>& star) const
+{
+    star.clear();
+    if (m_last < 0 || static_cast<size_t>(m_last) >= m_triangles.size())
+        return false;
+    const int32_t start = m_last;
+    auto corner = [this, v](int32_t t) {
+        const Triangle& tri = m_triangles[static_cast<size_t>(t)];
+        return tri.node[0] == v ? 0 : (tri.node[1] == v ? 1 : (tri.node[2] == v ? 2 : 3));
+    };
+    if (corner(start) == 3)
+        return false;
+    // Counter-clockwise round v over the edges that leave it, then, should
+    // that stop at the start polygon's boundary, clockwise from the start
+    // over the edges that end at it. Any link that leaves v's triangles, or
+    // a round longer than the triangles, gives up.
+    star.push_back(start);
+    for (int round = 0; round < 2; ++round) {
+        int32_t t = start;
+        for (;;) {
+            const int c = corner(t);
+            const int32_t next = m_triangles[static_cast<size_t>(t)].across[round == 0 ? c : kPrev[c]];
+            if (next < 0)
+                break;
+            if (next == start)
+                return round == 0;
+            if (corner(next) == 3 || star.size() > m_triangles.size())
+                return false;
+            star.push_back(next);
+            t = next;
+        }
+    }
+    return true;
+}
+
+std::vector<int32_t> PlanarDelaunay::TrianglesToScanFor(int32_t v) const
+{
+    // The triangles at v, found round v from the triangle of the last
+    // insertion when it holds v, else all triangles.
+    std::vector<int32_t> star;
+    if (!StarOf(v, star)) {
+        star.clear();
+        for (size_t t = 0; t < m_triangles.size(); ++t)
+            star.push_back(static_cast<int32_t>(t));
+    }
+    return star;
+}
+
 bool PlanarDelaunay::IsDelaunayAround(int32_t v) const
 {
-    for (const Triangle& t : m_triangles)
+    for (int32_t i : TrianglesToScanFor(v)) {
+        const Triangle& t = m_triangles[static_cast<size_t>(i)];
         for (int k = 0; k < 3; ++k) {
-            if (t.across[k] < 0 || t.node[(k + 2) % 3] != v)
+            if (t.across[k] < 0 || t.node[kPrev[k]] != v)
                 continue;
             const Triangle& o = m_triangles[static_cast<size_t>(t.across[k])];
-            const int32_t far = o.node[0] + o.node[1] + o.node[2] - t.node[k] - t.node[(k + 1) % 3];
+            const int32_t far = o.node[0] + o.node[1] + o.node[2] - t.node[k] - t.node[kNext[k]];
             if (InCircleSign(m_points[static_cast<size_t>(t.node[0])], m_points[static_cast<size_t>(t.node[1])],
-                                 m_points[static_cast<size_t>(t.node[2])], m_points[static_cast<size_t>(far)]) > 0)
+                             m_points[static_cast<size_t>(t.node[2])], m_points[static_cast<size_t>(far)]) > 0)
                 return false;
         }
+    }
     return true;
 }
 
 bool PlanarDelaunay::IsFreeOfSliversAround(int32_t v) const
 {
-    for (const Triangle& t : m_triangles) {
+    for (int32_t i : TrianglesToScanFor(v)) {
+        const Triangle& t = m_triangles[static_cast<size_t>(i)];
         if (t.node[0] != v && t.node[1] != v && t.node[2] != v)
             continue;
         for (int k = 0; k < 3; ++k)
-            if (PointInsideSegment(m_points[static_cast<size_t>(t.node[(k + 1) % 3])],
-                                   m_points[static_cast<size_t>(t.node[(k + 2) % 3])],
+            if (PointInsideSegment(m_points[static_cast<size_t>(t.node[kNext[k]])],
+                                   m_points[static_cast<size_t>(t.node[kPrev[k]])],
                                    m_points[static_cast<size_t>(t.node[k])]))
                 return false;
     }
@@ -267,34 +396,32 @@ int32_t PlanarDelaunay::SplitEdge(int32_t t, int e, const bsm_pos& p)
     m_triangles.push_back({{nb, v, nd}, {t2, u, acrossDb}});
     Relink(acrossBc, t, t2);
     Relink(acrossDb, u, u2);
-    m_stack.clear();
-    m_stack.emplace_back(t, 2);
-    m_stack.emplace_back(t2, 1);
-    m_stack.emplace_back(u, 1);
-    m_stack.emplace_back(u2, 2);
-    Legalize(v, m_stack);
+    m_stack[0] = {t, 2};
+    m_stack[1] = {t2, 1};
+    m_stack[2] = {u, 1};
+    m_stack[3] = {u2, 2};
+    Legalize(v, 4);
     m_last = t;
     return v;
 }
 
-void PlanarDelaunay::Legalize(int32_t v, std::vector<std::pair<int32_t, int32_t>>& stack)
+void PlanarDelaunay::Legalize(int32_t v, size_t count)
 {
     const double limit = 4.0 * bsm::MinDSqr;
-    while (!stack.empty()) {
-        const auto [t, e] = stack.back();
-        stack.pop_back();
+    const bool allowSlivers = m_allowSlivers;
+    std::pair<int32_t, int32_t>* stack = m_stack.data();
+    while (count > 0) {
+        const auto [t, e] = stack[--count];
         Triangle& tri = m_triangles[static_cast<size_t>(t)];
         const int32_t u = tri.across[e];
         if (u < 0)
             continue;
         Triangle& other = m_triangles[static_cast<size_t>(u)];
-        int j = 0;
-        while (j < 3 && other.across[j] != t)
-            ++j;
+        const int j = EdgeBack(other.across, t);
         if (j == 3)
             continue;
-        const int32_t na = tri.node[e], nb = tri.node[(e + 1) % 3], np = tri.node[(e + 2) % 3];
-        const int32_t nq = other.node[(j + 2) % 3];
+        const int32_t na = tri.node[e], nb = tri.node[kNext[e]], np = tri.node[kPrev[e]];
+        const int32_t nq = other.node[kPrev[j]];
         if (np != v)
             continue;
         const bsm_pos& pa = m_points[static_cast<size_t>(na)];
@@ -305,18 +432,22 @@ void PlanarDelaunay::Legalize(int32_t v, std::vector<std::pair<int32_t, int32_t>
             continue;
         // The mesh's swap test refuses a swap with a point within MinD of
         // either diagonal; so does this one.
-        if (!m_allowSlivers && (InsideSegment(pa, pb, pp, limit) || InsideSegment(pa, pb, pq, limit) ||
-                                InsideSegment(pp, pq, pa, limit) || InsideSegment(pp, pq, pb, limit)))
+        if (!allowSlivers && (InsideSegment(pa, pb, pp, limit) || InsideSegment(pa, pb, pq, limit) ||
+                              InsideSegment(pp, pq, pa, limit) || InsideSegment(pp, pq, pb, limit)))
             continue;
-        const int32_t ta = tri.across[(e + 2) % 3], tb = tri.across[(e + 1) % 3];
-        const int32_t ua = other.across[(j + 1) % 3], ub = other.across[(j + 2) % 3];
+        const int32_t ta = tri.across[kPrev[e]], tb = tri.across[kNext[e]];
+        const int32_t ua = other.across[kNext[j]], ub = other.across[kPrev[j]];
         // The quad a q b p is counter-clockwise; the new diagonal joins p and q.
         tri = {{np, na, nq}, {ta, ua, u}};
         other = {{nq, nb, np}, {ub, tb, t}};
         Relink(ua, u, t);
         Relink(tb, t, u);
-        stack.emplace_back(t, 1);
-        stack.emplace_back(u, 0);
+        if (count + 2 > m_stack.size()) {
+            m_stack.resize(2 * m_stack.size());
+            stack = m_stack.data();
+        }
+        stack[count++] = {t, 1};
+        stack[count++] = {u, 0};
     }
 }
 

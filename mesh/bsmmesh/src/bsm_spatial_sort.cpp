@@ -65,11 +65,14 @@ std::vector<uint64_t> HilbertKeys(std::span<const bsm_pos> positions)
     std::vector<uint64_t> keyed(n);
     if (n == 0)
         return keyed;
+    // The box as std::fmin and std::fmax give it (a NaN is skipped), in
+    // compares the compiler inlines instead of a call per coordinate.
     double lo[2] = {positions[0].x(), positions[0].y()}, hi[2] = {lo[0], lo[1]};
     for (const bsm_pos& p : positions)
         for (int k = 0; k < 2; ++k) {
-            lo[k] = std::fmin(lo[k], p[k]);
-            hi[k] = std::fmax(hi[k], p[k]);
+            const double v = p[k];
+            lo[k] = v < lo[k] || std::isnan(lo[k]) ? v : lo[k];
+            hi[k] = v > hi[k] || std::isnan(hi[k]) ? v : hi[k];
         }
     const double span = std::fmax(hi[0] - lo[0], hi[1] - lo[1]);
     const double scale = span > 0.0 ? 65535.0 / span : 0.0;

@@ -139,4 +139,27 @@ TEST(PlanarDelaunay, FilteredPredicatesDecideClearCasesAndLeaveTiesUndecided)
     EXPECT_EQ(bsm::InCircleFiltered(a, b, c, bsm_pos(1, 1, 0)), 0); // cocircular
 }
 
+// A point taken as a last try within MinD of the start square's left side
+// keeps the sliver beside that side (no triangle across it to flip with),
+// a triangle other than the one the insertion ends in. The sliver check
+// finds it round the new vertex right after the insertion and by a scan of
+// all triangles once a later insertion has moved on; a plain vertex is
+// free of slivers either way.
+TEST(PlanarDelaunay, ASliverLeftByALastTryIsFoundBeforeAndAfterLaterInsertions)
+{
+    PlanarDelaunay d = SquareStart();
+    const bsm_pos nearSide(-1 + 0.5 * bsm::MinD, 0.5, 0);
+    EXPECT_EQ(d.Insert(nearSide), -1);
+    const int32_t sliver = d.Insert(nearSide, true);
+    ASSERT_EQ(sliver, 4);
+    EXPECT_FALSE(d.IsFreeOfSliversAround(sliver));
+    const int32_t plain = d.Insert(bsm_pos(0.5, 1.5, 0));
+    ASSERT_EQ(plain, 5);
+    EXPECT_TRUE(d.IsFreeOfSliversAround(plain));
+    EXPECT_TRUE(d.IsDelaunayAround(plain));
+    EXPECT_FALSE(d.IsFreeOfSliversAround(sliver));
+    for (int32_t v = 0; v < 4; ++v)
+        EXPECT_TRUE(d.IsDelaunayAround(v)) << v;
+}
+
 } // namespace

@@ -72,12 +72,21 @@ public:
 
 private:
     // The triangle that holds p strictly inside (-1 when the walk leaves the
-    // start polygon, cannot decide or exceeds its step limit).
-    int32_t Locate(const bsm_pos& p) const;
+    // start polygon, cannot decide or exceeds its step limit), with the
+    // filtered orientation of p against its three edges.
+    int32_t Locate(const bsm_pos& p, int (&sides)[3]) const;
     // Restores the empty-circle property around the new vertex v, starting
-    // from the edges opposite it in the given triangles.
-    void Legalize(int32_t v, std::vector<std::pair<int32_t, int32_t>>& stack);
+    // from the edges opposite it given by the first `count` entries of the
+    // stack (triangle, edge).
+    void Legalize(int32_t v, size_t count);
     void Relink(int32_t t, int32_t from, int32_t to);
+    // The triangles at vertex v, found round it from the triangle of the
+    // last insertion; false (the caller scans all triangles) when that
+    // triangle does not hold v or the links round v do not close up.
+    bool StarOf(int32_t v, std::vector<int32_t>& star) const;
+    // The triangles at v by StarOf, else all triangles (of which the
+    // caller keeps those at v).
+    std::vector<int32_t> TrianglesToScanFor(int32_t v) const;
     // Splits edge e of triangle t and the triangle across it at p.
     int32_t SplitEdge(int32_t t, int e, const bsm_pos& p);
 
@@ -88,6 +97,8 @@ private:
     // tolerances, so that the slivers it made go.
     bool m_allowSlivers = false;
     mutable uint32_t m_rng = 12345u;
+    // The edges still to test, as (triangle, edge); its size is its
+    // capacity (Legalize grows it), never less than four.
     std::vector<std::pair<int32_t, int32_t>> m_stack;
 };
 
