@@ -1,9 +1,11 @@
 #include "bsmmesh/bsm_facet.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -11,6 +13,19 @@ void ResetBox(double box[6])
 {
     box[0] = box[2] = box[4] = bsm::ModelSize;
     box[1] = box[3] = box[5] = -bsm::ModelSize;
+}
+
+// Grows a padded box by one point: a coordinate beyond the box moves that
+// side to MinD past it.
+inline void GrowFacetBox(double box[6], const bsm_pos& p, double pad)
+{
+    for (int k = 0; k < 3; ++k) {
+        const double c = p[k];
+        if (c < box[2 * k])
+            box[2 * k] = c - pad;
+        if (c > box[2 * k + 1])
+            box[2 * k + 1] = c + pad;
+    }
 }
 
 double VectorAreaSqr(const bsm_polygon* p)
@@ -52,9 +67,7 @@ bool bsm_facet::AddElement(bsm_element* e)
 {
     if (!e)
         return false;
-    for (unsigned i = 0; i < 3; ++i)
-        if (const bsm_point* p = e->GetPoint(i))
-            ExtendBox(*p);
+    ExtendBoxByNodes(e, 3);
     if (e->facet != this)
         return false;
     e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
@@ -77,9 +90,7 @@ bool bsm_facet::TakeElement(bsm_element* e)
         e->facet = this;
         return AddElement(e);
     }
-    for (unsigned i = 0; i < 3; ++i)
-        if (const bsm_point* p = e->GetPoint(i))
-            ExtendBox(*p);
+    ExtendBoxByNodes(e, 3);
     elements.splice(elements.end(), from->elements, e->facet_pos);
     e->facet = this;
     return true;
@@ -174,15 +185,28 @@ void bsm_facet::ComputeBoundingBox()
     }
 }
 
-void bsm_facet::ExtendBox(const bsm_pos& p)
+void bsm_facet::ExtendBox(const bsm_pos& p) { GrowFacetBox(box, p, bsm::MinD); }
+
+void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
 {
-    for (int k = 0; k < 3; ++k) {
-        double c = p[k];
-        if (c < box[2 * k])
-            box[2 * k] = c - bsm::MinD;
-        if (c > box[2 * k + 1])
-            box[2 * k + 1] = c + bsm::MinD;
+    // The box is grown in a local copy: the points' coordinates and the box
+    // are both doubles, which would make every side be read back after each
+    // store. A triangle's nodes are read from it directly (a large mesh
+    // grows its facets' boxes once per element).
+    double b[6];
+    std::copy(box, box + 6, b);
+    const double pad = bsm::MinD;
+    if (e->IsTriangle()) {
+        const auto* t = static_cast<const bsm_triangle*>(e);
+        for (int i = 0; i < count && i < 3; ++i)
+            if (const bsm_point* p = t->P[i])
+                GrowFacetBox(b, *p, pad);
+    } else {
+        for (int i = 0; i < count; ++i)
+            if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
+                GrowFacetBox(b, *p, pad);
     }
+    std::copy(b, b + 6, box);
 }
 
 bool bsm_facet::BoxContains(const bsm_pos& p) const
