@@ -15,19 +15,6 @@ void ResetBox(double box[6])
     box[1] = box[3] = box[5] = -bsm::ModelSize;
 }
 
-// Grows a padded box by one point: a coordinate beyond the box moves that
-// side to MinD past it.
-inline void GrowFacetBox(double box[6], const bsm_pos& p, double pad)
-{
-    for (int k = 0; k < 3; ++k) {
-        const double c = p[k];
-        if (c < box[2 * k])
-            box[2 * k] = c - pad;
-        if (c > box[2 * k + 1])
-            box[2 * k + 1] = c + pad;
-    }
-}
-
 double VectorAreaSqr(const bsm_polygon* p)
 {
     const bsm_point* v = p->GetVectorArea();
@@ -185,28 +172,46 @@ void bsm_facet::ComputeBoundingBox()
     }
 }
 
-void bsm_facet::ExtendBox(const bsm_pos& p) { GrowFacetBox(box, p, bsm::MinD); }
+void bsm_facet::ExtendBox(const bsm_pos& p)
+{
+    for (int k = 0; k < 3; ++k) {
+        double c = p[k];
+        if (c < box[2 * k])
+            box[2 * k] = c - bsm::MinD;
+        if (c > box[2 * k + 1])
+            box[2 * k + 1] = c + bsm::MinD;
+    }
+}
 
 void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
 {
-    // The box is grown in a local copy: the points' coordinates and the box
-    // are both doubles, which would make every side be read back after each
-    // store. A triangle's nodes are read from it directly (a large mesh
-    // grows its facets' boxes once per element).
-    double b[6];
-    std::copy(box, box + 6, b);
-    const double pad = bsm::MinD;
-    if (e->IsTriangle()) {
-        const auto* t = static_cast<const bsm_triangle*>(e);
-        for (int i = 0; i < count && i < 3; ++i)
-            if (const bsm_point* p = t->P[i])
-                GrowFacetBox(b, *p, pad);
-    } else {
+    if (!e->IsTriangle()) {
         for (int i = 0; i < count; ++i)
             if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
-                GrowFacetBox(b, *p, pad);
+                ExtendBox(*p);
+        return;
     }
-    std::copy(b, b + 6, box);
+    // A triangle's nodes are read from it directly and the sides are kept in
+    // locals (the points' coordinates and the box are both doubles, which
+    // would make every side be read back after each store): a large mesh
+    // grows its facets' boxes once per element.
+    const auto* t = static_cast<const bsm_triangle*>(e);
+    const double pad = bsm::MinD;
+    double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
+    auto grow = [pad](double c, double& low, double& high) {
+        if (c < low)
+            low = c - pad;
+        if (c > high)
+            high = c + pad;
+    };
+    for (int i = 0; i < count && i < 3; ++i)
+        if (const bsm_point* p = t->P[i]) {
+            grow(p->x(), x0, x1);
+            grow(p->y(), y0, y1);
+            grow(p->z(), z0, z1);
+        }
+    const double grown[6] = {x0, x1, y0, y1, z0, z1};
+    std::copy(grown, grown + 6, box);
 }
 
 bool bsm_facet::BoxContains(const bsm_pos& p) const
