@@ -518,10 +518,17 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     const auto& flat = delaunay.Triangles();
     std::vector<uint32_t> rank(nodes.size());
     {
-        std::vector<bsm_pos> at(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i)
-            at[i] = *nodes[i];
-        const std::vector<size_t> along = bsm::SpatialOrder(at);
+        // Node i is the flat build's vertex i, whose position it holds: the
+        // curve is taken over those (the nodes lie scattered in memory).
+        std::vector<bsm_pos> at;
+        std::span<const bsm_pos> positionsOfNodes = delaunay.Vertices();
+        if (positionsOfNodes.size() != nodes.size()) {
+            at.resize(nodes.size());
+            for (size_t i = 0; i < nodes.size(); ++i)
+                at[i] = *nodes[i];
+            positionsOfNodes = at;
+        }
+        const std::vector<size_t> along = bsm::SpatialOrder(positionsOfNodes);
         for (size_t i = 0; i < along.size(); ++i)
             rank[along[i]] = static_cast<uint32_t>(i);
     }
