@@ -136,6 +136,7 @@ struct Cache {
     SlabHeader* pendingChunk[kPendingChunks];
     std::int64_t pendingFreed[kPendingChunks];
     unsigned pendingNext; // the slot to reuse next
+    unsigned pendingLast; // the slot of the block given back last
 };
 thread_local Cache t_cache{};
 
@@ -236,14 +237,25 @@ void OpenBulkChunk(Cache& cache)
     cache.bulkHanded = 0;
 }
 
-void* AllocateBulk(Cache& cache, std::size_t bytes)
+// A block from a fresh chunk, when the open one (if any) has no room left.
+[[gnu::noinline]] void* AllocateBulkFromNewChunk(Cache& cache, std::size_t bytes)
 {
-    if (!cache.bulkChunk || bytes > static_cast<std::size_t>(cache.bulkEnd - cache.bulkTail)) {
-        CloseBulkChunk(cache);
-        OpenBulkChunk(cache);
-    }
+    CloseBulkChunk(cache);
+    OpenBulkChunk(cache);
     void* block = cache.bulkTail;
     cache.bulkTail += bytes;
+    ++cache.bulkHanded;
+    return block;
+}
+
+// The next block of the open chunk: a bump of its tail, kept small enough to
+// be inlined into Allocate (a large structure is built from millions).
+inline void* AllocateBulk(Cache& cache, std::size_t bytes)
+{
+    char* block = cache.bulkTail;
+    if (!cache.bulkChunk || bytes > static_cast<std::size_t>(cache.bulkEnd - block))
+        return AllocateBulkFromNewChunk(cache, bytes);
+    cache.bulkTail = block + bytes;
     ++cache.bulkHanded;
     return block;
 }
@@ -282,15 +294,21 @@ void DeallocateBulk(SlabHeader* chunk) noexcept
         ReleaseBulkBlocks(chunk, 1);
         return;
     }
-    (void)&t_retirer; // the thread's pending blocks are taken off when it ends
-    unsigned i = 0;
-    while (i < kPendingChunks && cache.pendingChunk[i] != chunk)
-        ++i;
-    if (i == kPendingChunks) {
-        i = cache.pendingNext;
-        cache.pendingNext = (i + 1) % kPendingChunks;
-        FlushPendingSlot(cache, i);
-        cache.pendingChunk[i] = chunk;
+    // Blocks given back one after another mostly lie in the chunk of the one
+    // before: its slot is tried first.
+    unsigned i = cache.pendingLast;
+    if (cache.pendingChunk[i] != chunk) {
+        i = 0;
+        while (i < kPendingChunks && cache.pendingChunk[i] != chunk)
+            ++i;
+        if (i == kPendingChunks) {
+            (void)&t_retirer; // the thread's pending blocks are taken off when it ends
+            i = cache.pendingNext;
+            cache.pendingNext = (i + 1) % kPendingChunks;
+            FlushPendingSlot(cache, i);
+            cache.pendingChunk[i] = chunk;
+        }
+        cache.pendingLast = i;
     }
     // When the thread holds every block still counted (the chunk's last ones
     // come back), the chunk goes back at once rather than when its slot is
@@ -324,9 +342,10 @@ void* Allocate(std::size_t size)
     Cache& cache = t_cache;
     if (cache.retired)
         return AllocateShared(c);
-    (void)&t_retirer; // make sure the thread hands its blocks back when it ends
+    // (A scope touched the thread's retirer when it opened.)
     if (cache.bulkDepth > 0)
         return AllocateBulk(cache, BlockSize(c));
+    (void)&t_retirer; // make sure the thread hands its blocks back when it ends
     if (FreeBlock* b = cache.free[c]) {
         cache.free[c] = b->next;
         // The free list runs through the blocks themselves: the next one is
@@ -415,6 +434,7 @@ BulkScope::BulkScope(std::size_t expectedBytes) : m_active(false)
     FlushPendingBulk(cache);
     if (cache.retired || (cache.bulkDepth == 0 && expectedBytes < kSlabSize / 2))
         return;
+    (void)&t_retirer; // the thread settles its chunks' counts when it ends
     m_active = true;
     ++cache.bulkDepth;
 }

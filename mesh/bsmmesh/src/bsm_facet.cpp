@@ -1,9 +1,11 @@
 #include "bsmmesh/bsm_facet.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "bsmmesh/bsm_polygon.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -52,9 +54,7 @@ bool bsm_facet::AddElement(bsm_element* e)
 {
     if (!e)
         return false;
-    for (unsigned i = 0; i < 3; ++i)
-        if (const bsm_point* p = e->GetPoint(i))
-            ExtendBox(*p);
+    ExtendBoxByNodes(e, 3);
     if (e->facet != this)
         return false;
     e->facet_pos = elements.insert(elements.end(), bsm::refptr<bsm_element>(e));
@@ -77,9 +77,7 @@ bool bsm_facet::TakeElement(bsm_element* e)
         e->facet = this;
         return AddElement(e);
     }
-    for (unsigned i = 0; i < 3; ++i)
-        if (const bsm_point* p = e->GetPoint(i))
-            ExtendBox(*p);
+    ExtendBoxByNodes(e, 3);
     elements.splice(elements.end(), from->elements, e->facet_pos);
     e->facet = this;
     return true;
@@ -183,6 +181,37 @@ void bsm_facet::ExtendBox(const bsm_pos& p)
         if (c > box[2 * k + 1])
             box[2 * k + 1] = c + bsm::MinD;
     }
+}
+
+void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
+{
+    if (!e->IsTriangle()) {
+        for (int i = 0; i < count; ++i)
+            if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
+                ExtendBox(*p);
+        return;
+    }
+    // A triangle's nodes are read from it directly and the sides are kept in
+    // locals (the points' coordinates and the box are both doubles, which
+    // would make every side be read back after each store): a large mesh
+    // grows its facets' boxes once per element.
+    const auto* t = static_cast<const bsm_triangle*>(e);
+    const double pad = bsm::MinD;
+    double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
+    auto grow = [pad](double c, double& low, double& high) {
+        if (c < low)
+            low = c - pad;
+        if (c > high)
+            high = c + pad;
+    };
+    for (int i = 0; i < count && i < 3; ++i)
+        if (const bsm_point* p = t->P[i]) {
+            grow(p->x(), x0, x1);
+            grow(p->y(), y0, y1);
+            grow(p->z(), z0, z1);
+        }
+    const double grown[6] = {x0, x1, y0, y1, z0, z1};
+    std::copy(grown, grown + 6, box);
 }
 
 bool bsm_facet::BoxContains(const bsm_pos& p) const

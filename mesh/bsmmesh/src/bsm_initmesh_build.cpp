@@ -518,10 +518,17 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     const auto& flat = delaunay.Triangles();
     std::vector<uint32_t> rank(nodes.size());
     {
-        std::vector<bsm_pos> at(nodes.size());
-        for (size_t i = 0; i < nodes.size(); ++i)
-            at[i] = *nodes[i];
-        const std::vector<size_t> along = bsm::SpatialOrder(at);
+        // Node i is the flat build's vertex i, whose position it holds: the
+        // curve is taken over those (the nodes lie scattered in memory).
+        std::vector<bsm_pos> at;
+        std::span<const bsm_pos> positionsOfNodes = delaunay.Vertices();
+        if (positionsOfNodes.size() != nodes.size()) {
+            at.resize(nodes.size());
+            for (size_t i = 0; i < nodes.size(); ++i)
+                at[i] = *nodes[i];
+            positionsOfNodes = at;
+        }
+        const std::vector<size_t> along = bsm::SpatialOrder(positionsOfNodes);
         for (size_t i = 0; i < along.size(); ++i)
             rank[along[i]] = static_cast<uint32_t>(i);
     }
@@ -657,13 +664,17 @@ bool bsm_initial_mesher::PreserveEdgesInList()
     // edges are swapped back towards Delaunay.
     RestoreDelaunay(m_mesh, m_swappedByRecovery);
     m_swappedByRecovery.clear();
-    int small = 0;
-    for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
-        if (s->IsPreservedOrFacetBoundary() && IsSamePoint(*s->From, *s->To)) {
-            ++small;
-            TavDebug(L"BsmMesh", 2, L"  Small PE [%d %d]\n", s->From->id, s->To->id);
-        }
-    TavDebug(L"BsmMesh", 2, L"  N Small PE = %d\n", small);
+    // The count of short preserved segments is only reported: a walk over
+    // every segment of a large mesh is not made for a message nobody reads.
+    if (TavDebugEnabled(L"BsmMesh", 2)) {
+        int small = 0;
+        for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
+            if (s->IsPreservedOrFacetBoundary() && IsSamePoint(*s->From, *s->To)) {
+                ++small;
+                TavDebug(L"BsmMesh", 2, L"  Small PE [%d %d]\n", s->From->id, s->To->id);
+            }
+        TavDebug(L"BsmMesh", 2, L"  N Small PE = %d\n", small);
+    }
     m_progress.SetPercent(85);
     for (auto& poly : m_polygons)
         poly->mesh_points_valid = true;
@@ -811,9 +822,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
                         __builtin_prefetch(p);
                 ++ahead;
             }
-            for (int i = 0; i < e->NumPoints(); ++i)
-                if (const bsm_point* p = e->GetPoint(static_cast<unsigned>(i)))
-                    f->ExtendBox(*p);
+            f->ExtendBoxByNodes(e.get(), e->IsTriangle() ? 3 : e->NumPoints());
             e->facet = f;
         }
         f->elements.splice(f->elements.end(), old->elements);
@@ -848,9 +857,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
             // The region is all that is left: the elements change facets in
             // one move and keep their order.
             for (bsm_element* e : flood) {
-                for (unsigned i = 0; i < 3; ++i)
-                    if (const bsm_point* p = e->GetPoint(i))
-                        f->ExtendBox(*p);
+                f->ExtendBoxByNodes(e, 3);
                 e->facet = f;
             }
             f->elements.splice(f->elements.end(), old->elements);

@@ -12,6 +12,7 @@
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_stats.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 #include "halvane/Diagnostics.h"
 
 void bsm_mesh::InitMembers()
@@ -124,8 +125,13 @@ void bsm_mesh::Clear()
     element_hash.Clear(false);
     while (!element_list.empty()) {
         bsm_element* e = element_list.front().get();
-        for (int i = 0; i < e->NumLineSegs(); ++i)
-            e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+        if (e->IsTriangle()) {
+            auto* t = static_cast<bsm_triangle*>(e);
+            t->E[0] = t->E[1] = t->E[2] = nullptr;
+        } else {
+            for (int i = 0; i < e->NumLineSegs(); ++i)
+                e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+        }
         e->has_list_pos = false;
         if (bsm_facet* f = e->facet; f && e->has_facet_pos)
             f->RemoveElement(e);

@@ -301,7 +301,8 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                 bsm_point* p = rec.nodes[k];
                 bsm_point* q = rec.nodes[(k + 1) % 3];
                 bsm_lineseg* s = findSegments ? FindLineSeg(p, q, false) : nullptr;
-                if (!s) {
+                const bool fresh = !s;
+                if (fresh) {
                     s = NewLineSeg(p, q);
                     s->id = bsm::TakeLineSegId();
                     s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
@@ -315,15 +316,25 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                     else
                         segmentKeys.push_back(bsm_lineseg_hash_traits::Key(s));
                 }
-                s->AddElement(t);
-                t->SetLineSeg(static_cast<unsigned>(k), s);
-                if (other) {
-                    s->AddElement(other);
-                    other->SetLineSeg(static_cast<unsigned>(match[3 * r + static_cast<size_t>(k)]), s);
+                // A segment made here holds no element yet, and the two
+                // triangles beside it differ: they go in without a search.
+                if (fresh) {
+                    s->elements.push_back(t);
+                    if (other)
+                        s->elements.push_back(other);
+                } else {
+                    s->AddElement(t);
+                    if (other)
+                        s->AddElement(other);
                 }
+                // The records' elements are triangles made just above: their
+                // edge and neighbour slots are written directly.
+                t->E[k] = s;
+                if (other)
+                    static_cast<bsm_triangle*>(other)->E[match[3 * r + static_cast<size_t>(k)]] = s;
             }
             if (other)
-                t->SetNeighbour(static_cast<unsigned>(k), other);
+                t->N[k] = other;
         }
         t->facet = facet;
         if (facet)

@@ -8,8 +8,10 @@
 #include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_polygon.h"
+#include "bsmmesh/bsm_rectangle.h"
 #include "bsmmesh/bsm_stats.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsmmesh/bsm_triangle.h"
 
 namespace {
 
@@ -55,6 +57,41 @@ TEST(Facet, AttributesMembershipAndBox)
     EXPECT_TRUE(log.Has(L"Element contained is attached to some other facet?"));
     EXPECT_EQ(f->NumElements(), 3);
     EXPECT_EQ(f->NextElement(e), nullptr);
+}
+
+// Growing a facet's box by an element's nodes is growing it by each node in
+// turn. The padding makes the box depend on that order (a node less than MinD
+// beyond one that moved a side leaves it where it is: b after a below), for
+// triangles and rectangles, and for fewer nodes than the element has.
+TEST(Facet, BoxGrownByElementNodesAsByEachNodeInTurn)
+{
+    const double d = bsm::MinD;
+    bsm_point a(0, 0, 0), b(-0.5 * d, 1, 2), c(-3 * d, -1, 0.5 * d), e(4, 4, -1);
+    bsm_triangle tri(&a, &b, &c);
+    bsm_rectangle rect(&a, &b, &c, &e);
+    struct Case {
+        const bsm_element* element;
+        int count;
+    };
+    for (const Case& k : {Case{&tri, 3}, Case{&tri, 4}, Case{&rect, 4}, Case{&rect, 3}, Case{&tri, 2}}) {
+        bsm_facet byNodes(1, 0, L"nodes", 0), byEach(2, 0, L"each", 0);
+        for (bsm_facet* f : {&byNodes, &byEach})
+            f->ExtendBox(bsm_pos(0.25 * d, 0.5, 0)); // a box that some nodes leave alone
+        byNodes.ExtendBoxByNodes(k.element, k.count);
+        for (int i = 0; i < k.count; ++i)
+            if (const bsm_point* p = k.element->GetPoint(static_cast<unsigned>(i)))
+                byEach.ExtendBox(*p);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(byNodes.box[i], byEach.box[i]) << "nodes " << k.count << ", side " << i;
+    }
+    // The order shows: b then a leaves the low x side at b's padding, a then b at a's.
+    bsm_facet ab(3, 0, L"ab", 0);
+    ab.ExtendBoxByNodes(&tri, 2);
+    EXPECT_EQ(ab.box[0], -d);
+    bsm_triangle ba(&b, &a, &c);
+    bsm_facet baFacet(4, 0, L"ba", 0);
+    baFacet.ExtendBoxByNodes(&ba, 2);
+    EXPECT_EQ(baFacet.box[0], -0.5 * d - d);
 }
 
 TEST(Facet, ElementIndexOrdersByLongestEdge)

@@ -47,6 +47,8 @@ public:
     int CountElementsOfLineSeg(const bsm_lineseg* seg) const;
     void ComputeBoundingBox();
     void ExtendBox(const bsm_pos& p);
+    // ExtendBox for each of the element's first `count` nodes, in order.
+    void ExtendBoxByNodes(const bsm_element* e, int count);
     bool BoxContains(const bsm_pos& p) const;
     void GetBoundingBox(double& xmin, double& ymin, double& zmin, double& xmax, double& ymax, double& zmax) const;
     bool ContainsElement(const bsm_element* e) const { return e && e->facet == this; }

@@ -20,6 +20,7 @@
 // Triangles are counter-clockwise; edge i joins node i and node i+1 (mod 3),
 // as in bsm_triangle, and across[i] is the triangle on its other side or -1.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
@@ -69,6 +70,8 @@ public:
 
     int32_t NumVertices() const { return static_cast<int32_t>(m_points.size()); }
     const TriangleArray& Triangles() const { return m_triangles; }
+    // The vertices' positions, by vertex number.
+    std::span<const bsm_pos> Vertices() const { return {m_points.data(), m_points.size()}; }
 
 private:
     // The triangle that holds p strictly inside (-1 when the walk leaves the
