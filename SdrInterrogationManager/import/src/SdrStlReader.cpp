@@ -250,6 +250,9 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
         SdrSetImportError("Cannot open file \"" + path + "\".");
         return false;
     }
+    // Every read goes straight from the file to its chunk: no stream buffer
+    // between (set before the first read, as the stream requires).
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
     unsigned char head[84];
     if (std::fread(head, 1, 84, f.get()) != 84) {
         TavDebug(L"SdrIM", 1, L"Binary File Read: error in reading.\n");
@@ -274,9 +277,8 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
     XTriangleList& triangles = body.surfaces.back().triangles;
     triangles.reserve(n);
     TavDebug(L"SdrIM", 1, L"Binary File Read: Import Body %s\n", body.name.c_str());
-    // Records in chunks straight from the file (no stream buffer between);
-    // a chunk cut short by the end of the file keeps its whole records.
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    // Records in chunks; a chunk cut short by the end of the file keeps its
+    // whole records.
     const bool swap = reversed != (std::endian::native == std::endian::big);
     std::vector<unsigned char> buffer(kStlChunkRecords * kStlRecordBytes);
     uint32_t read = 0;
