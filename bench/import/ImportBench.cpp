@@ -1,8 +1,11 @@
 // The STL reader against the plain read of the same file, in the same run:
 //   PlainRead: the whole file read into memory (the bandwidth a reader of the
 //     file cannot beat).
-//   StlReader: the file parsed into the import list (corners, normals and
-//     solids), the reader alone.
+//   PlainReadAndListWrite: the plain read, then a block the size of the
+//     import list (128 bytes a triangle, 2.6 times the file) written once
+//     with memset: the least a reader of the list does on one core.
+//   StlReader: the file parsed into a fresh import list each time (corners,
+//     normals and solids), the reader alone.
 //   StlToBodies: the file imported through a control file into a model:
 //     parsed, framed by the background body and made into linked bodies.
 // Each reports the file's megabytes per second; the reader's ratio to the
@@ -10,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -58,6 +62,24 @@ void PlainRead(benchmark::State& state)
     SetBytes(state);
 }
 
+void PlainReadAndListWrite(benchmark::State& state)
+{
+    if (!HaveSample(state))
+        return;
+    const size_t size = fs::file_size(SamplePath());
+    std::vector<char> buffer(size);
+    std::vector<char> list((size - 84) / 50 * sizeof(XTriangle));
+    for (auto _ : state) {
+        FILE* f = std::fopen(SamplePath().c_str(), "rb");
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), f);
+        std::fclose(f);
+        std::memset(list.data(), static_cast<int>(n & 0x7f), list.size());
+        benchmark::DoNotOptimize(list.data());
+        benchmark::ClobberMemory();
+    }
+    SetBytes(state);
+}
+
 void StlReader(benchmark::State& state)
 {
     if (!HaveSample(state))
@@ -93,6 +115,7 @@ void StlToBodies(benchmark::State& state)
 } // namespace
 
 BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainReadAndListWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(StlReader)->Unit(benchmark::kMillisecond);
 BENCHMARK(StlToBodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 

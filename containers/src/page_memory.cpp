@@ -1,5 +1,6 @@
 #include "containers/page_memory.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -24,5 +25,19 @@ void* Allocate(std::size_t bytes, std::size_t align, bool hugePages)
 }
 
 void Free(void* block) noexcept { std::free(block); }
+
+void AdviseHugePages(void* block, std::size_t bytes) noexcept
+{
+#ifdef MADV_HUGEPAGE
+    const std::uintptr_t start = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t first = (start + kHugePageSize - 1) & ~(kHugePageSize - 1);
+    const std::uintptr_t end = (start + bytes) & ~(kHugePageSize - 1);
+    if (end > first)
+        (void)madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)bytes;
+#endif
+}
 
 } // namespace page_memory

@@ -3,10 +3,16 @@
 #include "SdrInterrogationManager/SdrStlReader.h"
 #include "SdrImportFile.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -39,16 +45,6 @@ uint32_t Le32(const unsigned char* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);
-}
-
-float Float(const unsigned char* p, bool reversed)
-{
-    uint32_t bits = Le32(p);
-    if (reversed)
-        bits = Reverse32(bits);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
 }
 
 // Leading blanks, tabs, carriage returns and new lines removed.
@@ -86,6 +82,99 @@ bool ScanVertexLine(const char* line, double v[3])
 {
     char word[64];
     return std::sscanf(line, "%63s %lf %lf %lf", word, &v[0], &v[1], &v[2]) == 4;
+}
+
+// A binary record: normal, three corners (floats) and a two-byte attribute.
+constexpr size_t kStlRecordBytes = 50;
+constexpr size_t kStlCornersOffset = 12;
+// Records per read: large enough that the calls into the system are few,
+// small enough that a chunk stays in the processor's cache until converted.
+constexpr size_t kStlChunkRecords = 4096;
+
+// The corner floats of a record in this machine's byte order.
+void SwapCornerBytes(unsigned char* record)
+{
+    for (unsigned char* w = record + kStlCornersOffset; w < record + kStlCornersOffset + 36; w += 4) {
+        uint32_t bits;
+        std::memcpy(&bits, w, 4);
+        bits = Reverse32(bits);
+        std::memcpy(w, &bits, 4);
+    }
+}
+
+// The triangle of a record (corner floats in this machine's byte order).
+XTriangle MakeStlTriangle(const unsigned char* record)
+{
+    float v[9];
+    std::memcpy(v, record + kStlCornersOffset, sizeof v);
+    XTriangle t;
+    for (int c = 0; c < 3; ++c)
+        t.p[c] = CPos3D(v[3 * c], v[3 * c + 1], v[3 * c + 2]);
+    return t;
+}
+
+#if defined(__SSE2__)
+// A triangle is written in eight 16-byte pieces: the nine corners as doubles
+// (the ninth shares its piece with the start of the members after them), then
+// the rest as a new triangle has it.
+static_assert(sizeof(XTriangle) == 128 && alignof(XTriangle) <= 16 && sizeof(CPos3D) == 24);
+static_assert(std::is_trivially_copyable_v<XTriangle>);
+
+// Writes the triangles of the records to `out` (16-byte aligned) with stores
+// that bypass the cache: the list is far larger than the cache and is not read
+// again soon, and neither its reading for ownership nor the eviction of the
+// file's pages from the cache is paid.
+void StreamStlTriangles(const unsigned char* records, size_t count, XTriangle* out)
+{
+    static const XTriangle blank;
+    __m128i tail[4];
+    std::memcpy(tail, reinterpret_cast<const unsigned char*>(&blank) + 64, sizeof tail);
+    for (size_t r = 0; r < count; ++r) {
+        const unsigned char* corners = records + kStlRecordBytes * r + kStlCornersOffset;
+        const __m128 a = _mm_loadu_ps(reinterpret_cast<const float*>(corners));
+        const __m128 b = _mm_loadu_ps(reinterpret_cast<const float*>(corners + 16));
+        const __m128d last = _mm_cvtss_sd(_mm_setzero_pd(), _mm_load_ss(reinterpret_cast<const float*>(corners + 32)));
+        double* d = reinterpret_cast<double*>(out + r);
+        _mm_stream_pd(d, _mm_cvtps_pd(a));
+        _mm_stream_pd(d + 2, _mm_cvtps_pd(_mm_movehl_ps(a, a)));
+        _mm_stream_pd(d + 4, _mm_cvtps_pd(b));
+        _mm_stream_pd(d + 6, _mm_cvtps_pd(_mm_movehl_ps(b, b)));
+        _mm_stream_pd(d + 8, _mm_move_sd(_mm_castsi128_pd(tail[0]), last));
+        for (int k = 1; k < 4; ++k)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(d + 8) + k, tail[k]);
+    }
+}
+#endif
+
+// Orders the triangles streamed so far before every later store, for the
+// other threads that read the list.
+void FinishStreamedTriangles()
+{
+#if defined(__SSE2__)
+    _mm_sfence();
+#endif
+}
+
+// Appends one triangle per record (a chunk of the file): the nine corner
+// floats as doubles, the other members as a new triangle has them. With
+// `swap` the floats are stored in the other byte order than this machine's.
+void AppendStlTriangles(unsigned char* records, size_t count, bool swap, XTriangleList& triangles)
+{
+    if (swap)
+        for (size_t r = 0; r < count; ++r)
+            SwapCornerBytes(records + kStlRecordBytes * r);
+    const size_t first = triangles.size();
+    for (size_t r = 0; r < count; ++r)
+        triangles.emplace_back(XUnwritten{});
+    XTriangle* out = triangles.data() + first;
+#if defined(__SSE2__)
+    if (reinterpret_cast<uintptr_t>(out) % 16 == 0) {
+        StreamStlTriangles(records, count, out);
+        return;
+    }
+#endif
+    for (size_t r = 0; r < count; ++r)
+        ::new (static_cast<void*>(out + r)) XTriangle(MakeStlTriangle(records + kStlRecordBytes * r));
 }
 
 [[noreturn]] void ReportTruncatedBinary(const char* header, unsigned expected, unsigned found)
@@ -161,6 +250,9 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
         SdrSetImportError("Cannot open file \"" + path + "\".");
         return false;
     }
+    // Every read goes straight from the file to its chunk: no stream buffer
+    // between (set before the first read, as the stream requires).
+    std::setvbuf(f.get(), nullptr, _IONBF, 0);
     unsigned char head[84];
     if (std::fread(head, 1, 84, f.get()) != 84) {
         TavDebug(L"SdrIM", 1, L"Binary File Read: error in reading.\n");
@@ -182,28 +274,23 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
     body.sheet = sheet;
     body.priority = priority;
     body.surfaces.emplace_back();
-    std::vector<XTriangle>& triangles = body.surfaces.back().triangles;
+    XTriangleList& triangles = body.surfaces.back().triangles;
     triangles.reserve(n);
     TavDebug(L"SdrIM", 1, L"Binary File Read: Import Body %s\n", body.name.c_str());
-    // Records in chunks; a chunk cut short by the end of the file keeps its whole records.
-    constexpr size_t kChunk = 4096;
-    std::vector<unsigned char> buffer(kChunk * 50);
+    // Records in chunks; a chunk cut short by the end of the file keeps its
+    // whole records.
+    const bool swap = reversed != (std::endian::native == std::endian::big);
+    std::vector<unsigned char> buffer(kStlChunkRecords * kStlRecordBytes);
     uint32_t read = 0;
     while (read < n) {
-        const size_t want = std::min<size_t>(kChunk, n - read);
-        const size_t got = std::fread(buffer.data(), 50, want, f.get());
-        for (size_t r = 0; r < got; ++r) {
-            const unsigned char* rec = buffer.data() + 50 * r + 12;
-            XTriangle t;
-            for (int c = 0; c < 3; ++c)
-                t.p[c] = CPos3D(Float(rec + 12 * c, reversed), Float(rec + 12 * c + 4, reversed),
-                                Float(rec + 12 * c + 8, reversed));
-            triangles.push_back(t);
-        }
+        const size_t want = std::min<size_t>(kStlChunkRecords, n - read);
+        const size_t got = std::fread(buffer.data(), kStlRecordBytes, want, f.get());
+        AppendStlTriangles(buffer.data(), got, swap, triangles);
         read += static_cast<uint32_t>(got);
         if (got < want)
             break;
     }
+    FinishStreamedTriangles();
     list.bodies.push_back(std::move(body));
     if (read < n) {
         char header[81];

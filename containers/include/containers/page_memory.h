@@ -23,6 +23,12 @@ void* Allocate(std::size_t bytes, std::size_t align, bool hugePages);
 // Gives back a block from Allocate (null is ignored).
 void Free(void* block) noexcept;
 
+// Hints the whole huge pages inside [block, block + bytes) for huge pages; the
+// rest of the block is left alone. For a large array from the general heap:
+// the heap can still keep and reuse the block, and where the system backs it
+// afresh its first writes fault once per 2 MiB instead of once per 4 KiB.
+void AdviseHugePages(void* block, std::size_t bytes) noexcept;
+
 struct Deleter {
     void operator()(void* block) const noexcept { Free(block); }
 };

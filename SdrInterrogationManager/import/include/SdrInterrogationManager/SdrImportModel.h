@@ -12,9 +12,12 @@
 // error (SdrImportLastError) and answered by false; nothing is thrown for bad
 // input except where the mesher's own failure protocol says so (a truncated
 // binary STL raises its error report).
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "containers/page_memory.h"
 #include "halvane/Geometry3D.h"
 
 class SdrModel;
@@ -28,8 +31,52 @@ struct XTriangle {
     int spare[2] = {0, -1};
 };
 
+// The tag of a triangle added to a list without being written: its maker
+// writes it whole afterwards (the binary STL reader, which writes each
+// triangle once, straight to memory).
+struct XUnwritten {};
+
+// Allocator of the triangle lists: a large list comes from the general heap
+// (which keeps it for the next list) with its whole 2 MiB pages hinted for
+// huge pages, so that memory the system backs afresh faults once per 2 MiB;
+// an element made from XUnwritten is left as it is, every other is
+// constructed as usual.
+template <class T>
+class XTriangleAllocator {
+public:
+    using value_type = T;
+    XTriangleAllocator() noexcept = default;
+    template <class U>
+    XTriangleAllocator(const XTriangleAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        T* block = std::allocator<T>().allocate(n);
+        if (n * sizeof(T) >= page_memory::kLargeArrayBytes)
+            page_memory::AdviseHugePages(block, n * sizeof(T));
+        return block;
+    }
+    void deallocate(T* p, std::size_t n) noexcept { std::allocator<T>().deallocate(p, n); }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U>
+    void construct(U*, XUnwritten) noexcept
+    {
+    }
+    template <class U>
+    bool operator==(const XTriangleAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+using XTriangleList = std::vector<XTriangle, XTriangleAllocator<XTriangle>>;
+
 struct XSurface {
-    std::vector<XTriangle> triangles;
+    XTriangleList triangles;
     int id = -1;
 };
 
