@@ -25,9 +25,19 @@
 //
 // The timed work of each side is a function of its own (KernelPlate,
 // Model::Build, Model::SetThickness), never inlined, so that a profiler can
-// count it alone (valgrind --tool=callgrind --toggle-collect=...).
+// count it alone (valgrind --tool=callgrind --toggle-collect=...). The last
+// kMarkedHoles subtractions of a build, on either side, run inside
+// MarkedSubtraction, so that a profiler can count them alone on a large plate
+// (--collect-atstart=no --toggle-collect='*MarkedSubtraction*'): counting a
+// whole 200-hole build takes hours.
+//
+// The model keeps its whole undo history, as the undo stand-in does by
+// default; OPS_STEP_LIMIT=n in the environment bounds it to the last n
+// commands (the kernel then forgets the older steps' states too), to measure
+// what the kept states cost.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -70,6 +80,19 @@ double HoleX(int i)
 double HoleY(int i)
 {
     return -153 + 20 * (i / 15);
+}
+
+// The subtractions of the last holes of a build, for a profiler to count alone.
+constexpr int kMarkedHoles = 8;
+
+bool Marked(int hole, int holes)
+{
+    return hole >= holes - kMarkedHoles;
+}
+
+[[gnu::noinline]] bool MarkedSubtraction(const std::function<bool()>& subtract)
+{
+    return subtract();
 }
 
 // ---- straight on the kernel ----
@@ -129,7 +152,8 @@ IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx,
         // subtract operation asks for them.
         CFaceIDAssignments faces;
         CEdgeIDAssignments edges;
-        if (kernel.SubtractBodies(pin, plate, &faces, &edges, -1)) {
+        auto subtract = [&] { return kernel.SubtractBodies(pin, plate, &faces, &edges, -1) != nullptr; };
+        if (Marked(i, holes) ? MarkedSubtraction(subtract) : subtract()) {
             pin->ReleaseBody();
             NumberBody(plate, next);
         } else {
@@ -175,6 +199,8 @@ struct Model {
             return;
         manager->Initialize(undo.get(), kMM, id::invalidID, &ui, &utilities);
         manager->SetInstanceValues(VariableValues());
+        if (const char* limit = std::getenv("OPS_STEP_LIMIT"))
+            undo->SetStepLimit(static_cast<size_t>(std::atoi(limit)));
     }
     ~Model()
     {
@@ -205,7 +231,10 @@ struct Model {
             if (!pin)
                 return false;
             p.AddToolPart(pin->GetID());
-            if (!undo->RunCommand(*manager, [&] { return manager->GetGeomOperationsManager()->Subtract(p); }))
+            auto subtract = [&] {
+                return undo->RunCommand(*manager, [&] { return manager->GetGeomOperationsManager()->Subtract(p); });
+            };
+            if (!(Marked(i, holes) ? MarkedSubtraction(subtract) : subtract()))
                 return false;
         }
         return true;
