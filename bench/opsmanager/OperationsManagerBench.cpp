@@ -142,23 +142,50 @@ IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx,
     return body;
 }
 
+// With OPS_KERNEL_STEPS in the environment, the baseline brackets each box
+// and each subtraction in a kernel transaction of its own and keeps every
+// step, as the model's kernel does for its undo history.
+bool KeepKernelSteps()
+{
+    static const bool keep = std::getenv("OPS_KERNEL_STEPS") != nullptr;
+    return keep;
+}
+
+// Runs `work` in a kernel transaction when steps are kept.
+template <class F>
+auto KernelStep(INativeKernel& kernel, F&& work)
+{
+    if (KeepKernelSteps())
+        kernel.BeginKernelOperation();
+    auto result = work();
+    if (KeepKernelSteps())
+        kernel.EndKernelOperation(false);
+    return result;
+}
+
 [[gnu::noinline]] IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
 {
     int next = 1;
-    IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next);
+    IBody* plate =
+        KernelStep(kernel, [&] { return KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next); });
     for (int i = 0; i < holes; ++i) {
-        IBody* pin = KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10, next);
+        IBody* pin = KernelStep(kernel, [&] { return KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10, next); });
         // The records of the faces and edges the result takes over, as the
         // subtract operation asks for them.
         CFaceIDAssignments faces;
         CEdgeIDAssignments edges;
-        auto subtract = [&] { return kernel.SubtractBodies(pin, plate, &faces, &edges, -1) != nullptr; };
-        if (Marked(i, holes) ? MarkedSubtraction(subtract) : subtract()) {
+        auto subtract = [&] {
+            return KernelStep(kernel, [&] {
+                if (!kernel.SubtractBodies(pin, plate, &faces, &edges, -1))
+                    return false;
+                NumberBody(plate, next);
+                return true;
+            });
+        };
+        if (Marked(i, holes) ? MarkedSubtraction(subtract) : subtract())
             pin->ReleaseBody();
-            NumberBody(plate, next);
-        } else {
+        else
             Drop(pin);
-        }
     }
     return plate;
 }
