@@ -25,9 +25,19 @@
 //
 // The timed work of each side is a function of its own (KernelPlate,
 // Model::Build, Model::SetThickness), never inlined, so that a profiler can
-// count it alone (valgrind --tool=callgrind --toggle-collect=...).
+// count it alone (valgrind --tool=callgrind --toggle-collect=...). The last
+// kMarkedHoles subtractions of a build, on either side, run inside
+// MarkedSubtraction, so that a profiler can count them alone on a large plate
+// (--collect-atstart=no --toggle-collect='*MarkedSubtraction*'): counting a
+// whole 200-hole build takes hours.
+//
+// The model keeps its whole undo history, as the undo stand-in does by
+// default; OPS_STEP_LIMIT=n in the environment bounds it to the last n
+// commands (the kernel then forgets the older steps' states too), to measure
+// what the kept states cost.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -70,6 +80,19 @@ double HoleX(int i)
 double HoleY(int i)
 {
     return -153 + 20 * (i / 15);
+}
+
+// The subtractions of the last holes of a build, for a profiler to count alone.
+constexpr int kMarkedHoles = 8;
+
+bool Marked(int hole, int holes)
+{
+    return hole >= holes - kMarkedHoles;
+}
+
+[[gnu::noinline]] bool MarkedSubtraction(const std::function<bool()>& subtract)
+{
+    return subtract();
 }
 
 // ---- straight on the kernel ----
@@ -119,22 +142,50 @@ IBody* KernelBox(INativeKernel& kernel, double x, double y, double z, double sx,
     return body;
 }
 
+// With OPS_KERNEL_STEPS in the environment, the baseline brackets each box
+// and each subtraction in a kernel transaction of its own and keeps every
+// step, as the model's kernel does for its undo history.
+bool KeepKernelSteps()
+{
+    static const bool keep = std::getenv("OPS_KERNEL_STEPS") != nullptr;
+    return keep;
+}
+
+// Runs `work` in a kernel transaction when steps are kept.
+template <class F>
+auto KernelStep(INativeKernel& kernel, F&& work)
+{
+    if (KeepKernelSteps())
+        kernel.BeginKernelOperation();
+    auto result = work();
+    if (KeepKernelSteps())
+        kernel.EndKernelOperation(false);
+    return result;
+}
+
 [[gnu::noinline]] IBody* KernelPlate(INativeKernel& kernel, int holes, double thickness)
 {
     int next = 1;
-    IBody* plate = KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next);
+    IBody* plate =
+        KernelStep(kernel, [&] { return KernelBox(kernel, -160, -160, 0, 320, 320, thickness, next); });
     for (int i = 0; i < holes; ++i) {
-        IBody* pin = KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10, next);
+        IBody* pin = KernelStep(kernel, [&] { return KernelBox(kernel, HoleX(i), HoleY(i), -1, 6, 6, 10, next); });
         // The records of the faces and edges the result takes over, as the
         // subtract operation asks for them.
         CFaceIDAssignments faces;
         CEdgeIDAssignments edges;
-        if (kernel.SubtractBodies(pin, plate, &faces, &edges, -1)) {
+        auto subtract = [&] {
+            return KernelStep(kernel, [&] {
+                if (!kernel.SubtractBodies(pin, plate, &faces, &edges, -1))
+                    return false;
+                NumberBody(plate, next);
+                return true;
+            });
+        };
+        if (Marked(i, holes) ? MarkedSubtraction(subtract) : subtract())
             pin->ReleaseBody();
-            NumberBody(plate, next);
-        } else {
+        else
             Drop(pin);
-        }
     }
     return plate;
 }
@@ -175,6 +226,8 @@ struct Model {
             return;
         manager->Initialize(undo.get(), kMM, id::invalidID, &ui, &utilities);
         manager->SetInstanceValues(VariableValues());
+        if (const char* limit = std::getenv("OPS_STEP_LIMIT"))
+            undo->SetStepLimit(static_cast<size_t>(std::atoi(limit)));
     }
     ~Model()
     {
@@ -205,7 +258,10 @@ struct Model {
             if (!pin)
                 return false;
             p.AddToolPart(pin->GetID());
-            if (!undo->RunCommand(*manager, [&] { return manager->GetGeomOperationsManager()->Subtract(p); }))
+            auto subtract = [&] {
+                return undo->RunCommand(*manager, [&] { return manager->GetGeomOperationsManager()->Subtract(p); });
+            };
+            if (!(Marked(i, holes) ? MarkedSubtraction(subtract) : subtract()))
                 return false;
         }
         return true;
