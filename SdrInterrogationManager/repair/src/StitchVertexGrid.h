@@ -7,6 +7,8 @@
 #include <cmath>
 #include <vector>
 
+#include "SdrMesh/SdrIntersectionScreen.h"
+
 class SdrMesh;
 class SdrVertex;
 
@@ -32,15 +34,8 @@ public:
         int a[3], b[3];
         if (!CellRange(lo, hi, a, b))
             return false;
-        for (int x = a[0]; x <= b[0]; ++x)
-            for (int y = a[1]; y <= b[1]; ++y)
-                for (int z = a[2]; z <= b[2]; ++z) {
-                    const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
-                    for (int j = mCellStart[c]; j < mCellStart[c + 1]; ++j)
-                        if (fn(mVertices[static_cast<size_t>(j)]))
-                            return true;
-                }
-        return false;
+        return SdrAnyInGridCells(a, b, mDims, mCellStart,
+                                 [&](int j) { return fn(mVertices[static_cast<size_t>(j)]); });
     }
 
 private:

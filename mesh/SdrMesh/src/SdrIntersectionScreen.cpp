@@ -281,14 +281,7 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
     int a[3], b[3];
     if (mCellStart.empty() || !CellRange(box, a, b))
         return;
-    for (int x = a[0]; x <= b[0]; ++x)
-        for (int y = a[1]; y <= b[1]; ++y)
-            for (int z = a[2]; z <= b[2]; ++z) {
-                const size_t c = static_cast<size_t>((x * mDims[1] + y) * mDims[2] + z);
-                for (int j = mCellStart[c]; j < mCellStart[c + 1]; ++j)
-                    if (visit(mCellEdges[static_cast<size_t>(j)]))
-                        return;
-            }
+    SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) { return visit(mCellEdges[static_cast<size_t>(j)]); });
 }
 
 bool SdrIntersectionScreen::Meets(int edge, const Box& box) const

@@ -38,6 +38,25 @@ class SdrVertex;
 double SdrFitUniformGrid(const double lo[3], const double hi[3], double cell, long long maxCells, double origin[3],
                          int dims[3]);
 
+// Visits the entries of the cells lo..hi (inclusive, per axis) of a uniform
+// grid of `dims` cells whose cell (x, y, z), numbered (x * dims[1] + y) *
+// dims[2] + z, holds the entries cellStart[c] up to cellStart[c + 1]: calls
+// fn(j) for each, and answers true at the first that answers true.
+template <class Fn>
+bool SdrAnyInGridCells(const int lo[3], const int hi[3], const int dims[3], const std::vector<int>& cellStart,
+                       Fn&& fn)
+{
+    for (int x = lo[0]; x <= hi[0]; ++x)
+        for (int y = lo[1]; y <= hi[1]; ++y)
+            for (int z = lo[2]; z <= hi[2]; ++z) {
+                const size_t c = static_cast<size_t>((x * dims[1] + y) * dims[2] + z);
+                for (int j = cellStart[c]; j < cellStart[c + 1]; ++j)
+                    if (fn(j))
+                        return true;
+            }
+    return false;
+}
+
 // What earlier searches of a mesh found nothing for, handed to the whole-mesh
 // intersection count so that it passes over those triangles and edges. The
 // collectors' records only grow with the catch distance (a point or a
