@@ -159,6 +159,19 @@ int bsm_facet::CountElementsOfLineSeg(const bsm_lineseg* seg) const
     return n;
 }
 
+namespace {
+
+// Grows one side of a facet's box to hold coordinate c, padded by `pad`.
+inline void GrowBoxSide(double c, double pad, double& low, double& high)
+{
+    if (c < low)
+        low = c - pad;
+    if (c > high)
+        high = c + pad;
+}
+
+} // namespace
+
 void bsm_facet::ComputeBoundingBox()
 {
     ResetBox(box);
@@ -166,21 +179,14 @@ void bsm_facet::ComputeBoundingBox()
         TAV_ASSERT_TEXT(e.get() != nullptr, "tt != 0");
         if (!e)
             continue;
-        for (unsigned i = 0; i < 3; ++i)
-            if (const bsm_point* p = e->GetPoint(i))
-                ExtendBox(*p);
+        ExtendBoxByNodes(e.get(), 3);
     }
 }
 
 void bsm_facet::ExtendBox(const bsm_pos& p)
 {
-    for (int k = 0; k < 3; ++k) {
-        double c = p[k];
-        if (c < box[2 * k])
-            box[2 * k] = c - bsm::MinD;
-        if (c > box[2 * k + 1])
-            box[2 * k + 1] = c + bsm::MinD;
-    }
+    for (int k = 0; k < 3; ++k)
+        GrowBoxSide(p[k], bsm::MinD, box[2 * k], box[2 * k + 1]);
 }
 
 void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
@@ -198,17 +204,11 @@ void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
     const auto* t = static_cast<const bsm_triangle*>(e);
     const double pad = bsm::MinD;
     double x0 = box[0], x1 = box[1], y0 = box[2], y1 = box[3], z0 = box[4], z1 = box[5];
-    auto grow = [pad](double c, double& low, double& high) {
-        if (c < low)
-            low = c - pad;
-        if (c > high)
-            high = c + pad;
-    };
     for (int i = 0; i < count && i < 3; ++i)
         if (const bsm_point* p = t->P[i]) {
-            grow(p->x(), x0, x1);
-            grow(p->y(), y0, y1);
-            grow(p->z(), z0, z1);
+            GrowBoxSide(p->x(), pad, x0, x1);
+            GrowBoxSide(p->y(), pad, y0, y1);
+            GrowBoxSide(p->z(), pad, z0, z1);
         }
     const double grown[6] = {x0, x1, y0, y1, z0, z1};
     std::copy(grown, grown + 6, box);
