@@ -5,11 +5,14 @@
 //     import list (128 bytes a triangle, 2.6 times the file) written once
 //     with memset: the least a reader of the list does on one core.
 //   StlReader: the file parsed into a fresh import list each time (corners,
-//     normals and solids), the reader alone.
+//     normals and solids), the reader alone, with the import's helper thread
+//     taking a share of the records when the process may use a second core.
+//   StlReaderOneThread: the same on the caller's thread alone.
 //   StlToBodies: the file imported through a control file into a model:
 //     parsed, framed by the background body and made into linked bodies.
 // Each reports the file's megabytes per second; the reader's ratio to the
-// plain read is its share of the bandwidth.
+// plain read is its share of the bandwidth. Times are elapsed times, since a
+// share of the reader's work may run on another thread.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -80,10 +83,11 @@ void PlainReadAndListWrite(benchmark::State& state)
     SetBytes(state);
 }
 
-void StlReader(benchmark::State& state)
+void ReadIntoLists(benchmark::State& state, bool helper)
 {
     if (!HaveSample(state))
         return;
+    SdrSetStlHelperThread(helper);
     size_t triangles = 0;
     for (auto _ : state) {
         XModel list;
@@ -91,9 +95,14 @@ void StlReader(benchmark::State& state)
             state.SkipWithError("the sample could not be read");
         triangles = list.bodies.empty() ? 0 : list.bodies[0].surfaces[0].triangles.size();
     }
+    SdrSetStlHelperThread(true);
     state.counters["triangles"] = static_cast<double>(triangles);
     SetBytes(state);
 }
+
+void StlReader(benchmark::State& state) { ReadIntoLists(state, true); }
+
+void StlReaderOneThread(benchmark::State& state) { ReadIntoLists(state, false); }
 
 void StlToBodies(benchmark::State& state)
 {
@@ -114,9 +123,10 @@ void StlToBodies(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainReadAndListWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(StlReader)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(PlainReadAndListWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlReader)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StlReaderOneThread)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(StlToBodies)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

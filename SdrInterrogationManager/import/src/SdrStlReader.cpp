@@ -2,14 +2,21 @@
 // the import box and the conversion into model bodies.
 #include "SdrInterrogationManager/SdrStlReader.h"
 #include "SdrImportFile.h"
+#include "SdrImportHelperThread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <type_traits>
+
+#include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -155,18 +162,15 @@ void FinishStreamedTriangles()
 #endif
 }
 
-// Appends one triangle per record (a chunk of the file): the nine corner
-// floats as doubles, the other members as a new triangle has them. With
-// `swap` the floats are stored in the other byte order than this machine's.
-void AppendStlTriangles(unsigned char* records, size_t count, bool swap, XTriangleList& triangles)
+// Writes one triangle per record (a chunk of the file) to `out`: the nine
+// corner floats as doubles, the other members as a new triangle has them.
+// With `swap` the floats are stored in the other byte order than this
+// machine's.
+void WriteStlTriangles(unsigned char* records, size_t count, bool swap, XTriangle* out)
 {
     if (swap)
         for (size_t r = 0; r < count; ++r)
             SwapCornerBytes(records + kStlRecordBytes * r);
-    const size_t first = triangles.size();
-    for (size_t r = 0; r < count; ++r)
-        triangles.emplace_back(XUnwritten{});
-    XTriangle* out = triangles.data() + first;
 #if defined(__SSE2__)
     if (reinterpret_cast<uintptr_t>(out) % 16 == 0) {
         StreamStlTriangles(records, count, out);
@@ -176,6 +180,90 @@ void AppendStlTriangles(unsigned char* records, size_t count, bool swap, XTriang
     for (size_t r = 0; r < count; ++r)
         ::new (static_cast<void*>(out + r)) XTriangle(MakeStlTriangle(records + kStlRecordBytes * r));
 }
+
+// Reads up to `bytes` at `offset`; fewer only at the end of the file or on an
+// error.
+size_t ReadAt(int fd, unsigned char* buffer, size_t bytes, uint64_t offset)
+{
+    size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got = ::pread(fd, buffer + done, bytes - done, static_cast<off_t>(offset + done));
+        if (got > 0)
+            done += static_cast<size_t>(got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break;
+    }
+    return done;
+}
+
+// The records of a binary file made into the triangles of a list whose room
+// is made (unwritten) for all of them. The records are read in chunks, each
+// claimed by the first thread to come (the reader and the import's helper
+// thread), so a helper that comes late takes fewer. A chunk cut short by the
+// end of the file (or a read error) keeps its whole records and marks where
+// the triangles read end: the list keeps those before the first short chunk.
+struct BinaryStlJob {
+    int fd = -1;
+    uint32_t count = 0;
+    bool swap = false;
+    XTriangle* out = nullptr;
+    std::atomic<uint32_t> nextChunk{0};
+    std::atomic<uint32_t> readEnd{0};
+
+    void Convert(unsigned char* buffer) noexcept
+    {
+        for (;;) {
+            const uint64_t first = uint64_t{nextChunk.fetch_add(1, std::memory_order_relaxed)} * kStlChunkRecords;
+            if (first >= count)
+                break;
+            const size_t want = std::min<size_t>(kStlChunkRecords, count - first);
+            const size_t got =
+                ReadAt(fd, buffer, want * kStlRecordBytes, 84 + first * kStlRecordBytes) / kStlRecordBytes;
+            WriteStlTriangles(buffer, got, swap, out + first);
+            if (got < want) {
+                const uint32_t end = static_cast<uint32_t>(first + got);
+                uint32_t seen = readEnd.load(std::memory_order_relaxed);
+                while (end < seen && !readEnd.compare_exchange_weak(seen, end, std::memory_order_relaxed)) {
+                }
+                nextChunk.store(UINT32_MAX / 2, std::memory_order_relaxed); // nothing after it is kept
+            }
+        }
+        FinishStreamedTriangles();
+    }
+};
+
+// The chunk buffer of the helper thread's share (one job at a time).
+unsigned char g_helperChunk[kStlChunkRecords * kStlRecordBytes];
+
+void ConvertOnHelper(void* job) noexcept { static_cast<BinaryStlJob*>(job)->Convert(g_helperChunk); }
+
+// Positions of a range of unwritten triangles: a list made from such a range
+// has its room and size at once, with nothing written.
+struct UnwrittenPosition {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = XUnwritten;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const XUnwritten*;
+    using reference = XUnwritten;
+    size_t at = 0;
+    XUnwritten operator*() const { return {}; }
+    UnwrittenPosition& operator++()
+    {
+        ++at;
+        return *this;
+    }
+    UnwrittenPosition operator++(int)
+    {
+        UnwrittenPosition before = *this;
+        ++at;
+        return before;
+    }
+    bool operator==(const UnwrittenPosition&) const = default;
+};
+
+std::atomic<bool> g_stlHelperAllowed{true};
 
 [[noreturn]] void ReportTruncatedBinary(const char* header, unsigned expected, unsigned found)
 {
@@ -250,11 +338,9 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
         SdrSetImportError("Cannot open file \"" + path + "\".");
         return false;
     }
-    // Every read goes straight from the file to its chunk: no stream buffer
-    // between (set before the first read, as the stream requires).
-    std::setvbuf(f.get(), nullptr, _IONBF, 0);
+    // Every read goes straight from the file to its buffer at its offset.
     unsigned char head[84];
-    if (std::fread(head, 1, 84, f.get()) != 84) {
+    if (ReadAt(::fileno(f.get()), head, 84, 0) != 84) {
         TavDebug(L"SdrIM", 1, L"Binary File Read: error in reading.\n");
         SdrSetImportError("Binary File Read: the header of \"" + path + "\" is incomplete.");
         return false;
@@ -275,22 +361,29 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
     body.priority = priority;
     body.surfaces.emplace_back();
     XTriangleList& triangles = body.surfaces.back().triangles;
-    triangles.reserve(n);
     TavDebug(L"SdrIM", 1, L"Binary File Read: Import Body %s\n", body.name.c_str());
-    // Records in chunks; a chunk cut short by the end of the file keeps its
-    // whole records.
-    const bool swap = reversed != (std::endian::native == std::endian::big);
+    // Records in chunks, shared with the import's helper thread when the
+    // file is large enough for both to have several.
+    BinaryStlJob job;
+    job.fd = ::fileno(f.get());
+    job.count = n;
+    job.swap = reversed != (std::endian::native == std::endian::big);
+    job.readEnd.store(n, std::memory_order_relaxed);
+    triangles = XTriangleList(UnwrittenPosition{0}, UnwrittenPosition{n});
+    job.out = triangles.data();
     std::vector<unsigned char> buffer(kStlChunkRecords * kStlRecordBytes);
-    uint32_t read = 0;
-    while (read < n) {
-        const size_t want = std::min<size_t>(kStlChunkRecords, n - read);
-        const size_t got = std::fread(buffer.data(), kStlRecordBytes, want, f.get());
-        AppendStlTriangles(buffer.data(), got, swap, triangles);
-        read += static_cast<uint32_t>(got);
-        if (got < want)
-            break;
+    // Nothing may throw from here until the helper has let go of the job.
+    SdrImportHelperThread* helper = nullptr;
+    if (n >= 4 * kStlChunkRecords && g_stlHelperAllowed.load(std::memory_order_relaxed)) {
+        helper = SdrImportHelperThread::Get();
+        if (helper && !helper->TryPost(ConvertOnHelper, &job))
+            helper = nullptr;
     }
-    FinishStreamedTriangles();
+    job.Convert(buffer.data());
+    if (helper)
+        helper->Finish();
+    const uint32_t read = job.readEnd.load(std::memory_order_relaxed);
+    triangles.resize(read);
     list.bodies.push_back(std::move(body));
     if (read < n) {
         char header[81];
@@ -301,6 +394,8 @@ bool SdrReadBinaryStl(const std::string& path, bool reversed, XModel& list, doub
     TavDebug(L"SdrIM", 1, L"Binary File Read: Successful\n");
     return true;
 }
+
+void SdrSetStlHelperThread(bool allowed) { g_stlHelperAllowed.store(allowed, std::memory_order_relaxed); }
 
 namespace {
 

@@ -1,7 +1,8 @@
 // The binary STL reader, triangle by triangle: files of several read chunks in
-// either byte order, whole and cut short, with awkward corner values; every
-// triangle must hold the file's corners as doubles and the other members as a
-// new triangle has them.
+// either byte order, whole and cut short, with awkward corner values, read by
+// the caller alone and with the import's helper thread; every triangle must
+// hold the file's corners as doubles and the other members as a new triangle
+// has them.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -10,6 +11,11 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "SdrInterrogationManager/SdrImportModel.h"
 #include "SdrInterrogationManager/SdrStlReader.h"
@@ -44,10 +50,12 @@ void Put32(std::ofstream& out, uint32_t bits, bool reversed)
     out.write(reinterpret_cast<const char*>(b), 4);
 }
 
-// A binary file that announces `announced` records and holds `stored`. Its
-// header begins with "solid" like a text file, and every record has a normal
-// and an attribute, which the reader does not keep.
-void WriteBinaryStl(const std::string& path, uint32_t announced, uint32_t stored, bool reversed)
+// A binary file that announces `announced` records and holds `stored` (and
+// `partial` bytes of the next). Its header begins with "solid" like a text
+// file, and every record has a normal and an attribute, which the reader does
+// not keep.
+void WriteBinaryStl(const std::string& path, uint32_t announced, uint32_t stored, bool reversed,
+                    int partial = 0)
 {
     std::ofstream out(path, std::ios::binary);
     std::string header = "solid made by the binary reader's test";
@@ -61,11 +69,13 @@ void WriteBinaryStl(const std::string& path, uint32_t announced, uint32_t stored
             Put32(out, std::bit_cast<uint32_t>(CornerValue(r, k)), reversed);
         out.write("\xab\xcd", 2);
     }
+    out.write(std::string(static_cast<size_t>(partial), '\x11').data(), partial);
 }
 
 // Every triangle of the list against the file's records, bit for bit.
 void ExpectTriangles(const XModel& list, uint32_t count)
 {
+    SCOPED_TRACE(count);
     ASSERT_EQ(list.bodies.size(), 1u);
     ASSERT_EQ(list.bodies[0].surfaces.size(), 1u);
     const XTriangleList& triangles = list.bodies[0].surfaces[0].triangles;
@@ -87,40 +97,121 @@ void ExpectTriangles(const XModel& list, uint32_t count)
     }
 }
 
+// Reads the file, which must be cut short: the records read are kept and the
+// error report is raised.
+void ExpectCutShort(const std::string& path, bool reversed, uint32_t kept)
+{
+    XModel cut;
+    try {
+        SdrReadBinaryStl(path, reversed, cut, -1, false, 0);
+        ADD_FAILURE() << "no error report";
+    } catch (cmu_error_reporter* reporter) {
+        EXPECT_EQ(reporter->GetErrorNumber(), 1002);
+        delete reporter;
+    }
+    ExpectTriangles(cut, kept);
+}
+
+// Restores the reader's default (the helper thread allowed) at the end.
+struct HelperChoice {
+    explicit HelperChoice(bool allowed) { SdrSetStlHelperThread(allowed); }
+    ~HelperChoice() { SdrSetStlHelperThread(true); }
+};
+
+constexpr uint32_t kChunk = 4096;
+
 TEST(BinaryStl, EveryTriangleInEitherByteOrderWholeAndCutShort)
 {
     Scratch scratch;
-    // More records than two chunks of the reader, and a cut inside the second.
-    constexpr uint32_t kRecords = 2 * 4096 + 5;
-    constexpr uint32_t kCut = 4096 + 3;
-    for (const bool reversed : {false, true}) {
-        SCOPED_TRACE(reversed ? "reversed byte order" : "this machine's byte order");
-        const std::string path = scratch.Path("whole.stl");
-        WriteBinaryStl(path, kRecords, kRecords, reversed);
-        bool binary = false, swapped = false;
-        ASSERT_TRUE(SdrCheckStlFileType(path, binary, swapped));
-        EXPECT_TRUE(binary);
-        EXPECT_EQ(swapped, reversed);
-        XModel whole;
-        ASSERT_TRUE(SdrImportStl(path, whole, 0.5, true, 3, false));
-        ExpectTriangles(whole, kRecords);
-        EXPECT_EQ(whole.bodies[0].defeatureLength, 0.5);
-        EXPECT_TRUE(whole.bodies[0].sheet);
-        EXPECT_EQ(whole.bodies[0].priority, 3);
+    // A file of three chunks, read by the caller alone, and one large enough
+    // to be shared with the helper thread; each whole and cut inside a chunk
+    // (the first, a middle one, the last), at a record's end or inside one.
+    struct Case {
+        uint32_t records;
+        uint32_t cut;
+        int partial;
+    };
+    const Case cases[] = {
+        {2 * kChunk + 5, kChunk + 3, 0},      {2 * kChunk + 5, 2 * kChunk + 4, 17},
+        {5 * kChunk + 5, 3, 0},               {5 * kChunk + 5, 2 * kChunk + 17, 49},
+        {5 * kChunk + 5, 5 * kChunk + 4, 0},  {5 * kChunk + 5, 4 * kChunk, 1},
+    };
+    for (const bool helper : {true, false}) {
+        HelperChoice choice(helper);
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "reversed byte order" : "this machine's byte order");
+            SCOPED_TRACE(helper ? "with the helper thread" : "the caller alone");
+            for (const Case& c : cases) {
+                const std::string path = scratch.Path("whole.stl");
+                WriteBinaryStl(path, c.records, c.records, reversed);
+                bool binary = false, swapped = false;
+                ASSERT_TRUE(SdrCheckStlFileType(path, binary, swapped));
+                EXPECT_TRUE(binary);
+                EXPECT_EQ(swapped, reversed);
+                XModel whole;
+                ASSERT_TRUE(SdrImportStl(path, whole, 0.5, true, 3, false));
+                ExpectTriangles(whole, c.records);
+                EXPECT_EQ(whole.bodies[0].defeatureLength, 0.5);
+                EXPECT_TRUE(whole.bodies[0].sheet);
+                EXPECT_EQ(whole.bodies[0].priority, 3);
 
-        // Cut short: the records read are kept and the error report is raised.
-        const std::string cutPath = scratch.Path("cut.stl");
-        WriteBinaryStl(cutPath, kRecords, kCut, reversed);
-        XModel cut;
-        try {
-            SdrReadBinaryStl(cutPath, reversed, cut, -1, false, 0);
-            ADD_FAILURE() << "no error report";
-        } catch (cmu_error_reporter* reporter) {
-            EXPECT_EQ(reporter->GetErrorNumber(), 1002);
-            delete reporter;
+                const std::string cutPath = scratch.Path("cut.stl");
+                WriteBinaryStl(cutPath, c.records, c.cut, reversed, c.partial);
+                ExpectCutShort(cutPath, reversed, c.cut);
+            }
         }
-        ExpectTriangles(cut, kCut);
     }
+}
+
+// Readers on several threads at once: one may have the helper thread, the
+// others find it busy and read alone; each list is whole.
+TEST(BinaryStl, ReadersOnSeveralThreadsAtOnce)
+{
+    Scratch scratch;
+    constexpr uint32_t kRecords = 6 * kChunk + 11;
+    const std::string path = scratch.Path("shared.stl");
+    WriteBinaryStl(path, kRecords, kRecords, false);
+    std::vector<XModel> lists(4);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::thread> readers;
+        for (XModel& list : lists) {
+            list = XModel();
+            readers.emplace_back([&path, &list] { SdrReadBinaryStl(path, false, list, -1, false, 0); });
+        }
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const XModel& list : lists)
+            ExpectTriangles(list, kRecords);
+    }
+}
+
+// A child made by fork after the parent's helper thread was started reads
+// with a helper of its own (the parent's thread does not exist in it).
+TEST(BinaryStl, ChildMadeByForkReadsWithItsOwnHelper)
+{
+    Scratch scratch;
+    constexpr uint32_t kRecords = 5 * kChunk;
+    const std::string path = scratch.Path("forked.stl");
+    WriteBinaryStl(path, kRecords, kRecords, false);
+    XModel parent;
+    ASSERT_TRUE(SdrImportStl(path, parent, -1, false, 0, false));
+    ExpectTriangles(parent, kRecords);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        alarm(60); // a reader waiting for a helper that is not there ends the child
+        XModel list;
+        const bool read = SdrImportStl(path, list, -1, false, 0, false);
+        const bool whole = read && list.bodies.size() == 1 &&
+                           list.bodies[0].surfaces[0].triangles.size() == kRecords &&
+                           list.bodies[0].surfaces[0].triangles.back().p[2][2] ==
+                               static_cast<double>(CornerValue(kRecords - 1, 8));
+        ::_exit(whole ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child did not end by itself";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 } // namespace binary_stl_test

@@ -32,5 +32,10 @@ bool SdrSetImportBox(SdrModel* model, const XModel& list, double scale, bool& bo
 // One body per solid (ids from 1, the next free ones), one face and facet per surface.
 bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, int& nextFaceId, bool debug);
 
+// Whether a large binary file (16,384 triangles or more) is read by the
+// import's helper thread as well as the caller, when the process may run on
+// more than one core (the default); the list is the same either way.
+void SdrSetStlHelperThread(bool allowed);
+
 // Largest number of triangles of a binary file.
 inline constexpr unsigned kMaxBinaryStlTriangles = 500000;
