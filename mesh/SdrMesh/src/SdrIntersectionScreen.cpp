@@ -186,7 +186,7 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
         return;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
     mEdges.reserve(static_cast<size_t>(2 * std::max(mesh.num_triangles, 8)));
-    mBoxes.reserve(mEdges.capacity());
+    mFiled.reserve(mEdges.capacity());
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
         if (!e->From || !e->To)
             return;
@@ -198,11 +198,11 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
             b.lo[k] = std::min(p, q);
             b.hi[k] = std::max(p, q);
             lengths += b.hi[k] - b.lo[k];
-            lo[k] = mBoxes.empty() ? b.lo[k] : std::min(lo[k], b.lo[k]);
-            hi[k] = mBoxes.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
+            lo[k] = mFiled.empty() ? b.lo[k] : std::min(lo[k], b.lo[k]);
+            hi[k] = mFiled.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
         }
         mEdges.push_back(e);
-        mBoxes.push_back(b);
+        mFiled.push_back({b, e->From, e->To, {e->GetFromVertex(), e->GetToVertex()}});
     }
     const auto n = static_cast<double>(mEdges.size());
     mStamp.assign(mEdges.size(), 0);
@@ -222,7 +222,7 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     std::vector<char> large(mEdges.size(), 0);
     auto forEachCell = [&](int i, auto&& fn) {
         int a[3], b[3];
-        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
+        CellRange(mFiled[static_cast<size_t>(i)].box, a, b);
         for (int x = a[0]; x <= b[0]; ++x)
             for (int y = a[1]; y <= b[1]; ++y)
                 for (int z = a[2]; z <= b[2]; ++z)
@@ -230,7 +230,7 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     };
     for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
         int a[3], b[3];
-        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
+        CellRange(mFiled[static_cast<size_t>(i)].box, a, b);
         const long long span =
             static_cast<long long>(b[0] - a[0] + 1) * (b[1] - a[1] + 1) * static_cast<long long>(b[2] - a[2] + 1);
         if (span > kMaxCellsPerEdge) {
@@ -284,9 +284,8 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
     SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) { return visit(mCellEdges[static_cast<size_t>(j)]); });
 }
 
-bool SdrIntersectionScreen::Meets(int edge, const Box& box) const
+bool SdrIntersectionScreen::Meets(const Box& e, const Box& box)
 {
-    const Box& e = mBoxes[static_cast<size_t>(edge)];
     for (int k = 0; k < 3; ++k)
         if (e.hi[k] < box.lo[k] || e.lo[k] > box.hi[k])
             return false;
@@ -337,36 +336,46 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
     auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
     bool found = false;
     SdrNewVisitMark();
-    ForEachEdgeNear(reach, [&](int i) {
-        if (!Meets(i, reach))
+    // The visit mark is read once and again after each collector run, which
+    // may start a mark of its own.
+    std::uint32_t mark = SdrCurrentVisitMark();
+    auto PointMayRecord = [&](SdrVertex* v) {
+        if (v->mMark == mark)
             return false;
-        SdrEdge* e = mEdges[static_cast<size_t>(i)];
-        SdrVertex* ends[2] = {e->GetFromVertex(), e->GetToVertex()};
-        for (SdrVertex* v : ends) {
-            if (!v) {
-                found = true;
-                return true;
-            }
-            if (SdrIsVisited(v))
-                continue;
-            SdrSetVisited(v);
-            if (own(v) || !Holds(reach, v) || sides.IsApart(*v, *v, mTolSqr, mCatchSqr))
-                continue;
-            mPie.Empty();
-            mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
-            if (mPie.Count() > 0) {
-                found = true;
-                return true;
-            }
+        v->mMark = mark;
+        if (!Holds(reach, v) || sides.IsApart(*v, *v, mTolSqr, mCatchSqr))
+            return false;
+        mPie.Empty();
+        mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
+        mark = SdrCurrentVisitMark();
+        return mPie.Count() > 0;
+    };
+    ForEachEdgeNear(reach, [&](int i) {
+        const Filed& f = mFiled[static_cast<size_t>(i)];
+        if (!Meets(f.box, reach))
+            return false;
+        SdrVertex* const* ends = f.ends;
+        if (!ends[0] || !ends[1]) {
+            found = true;
+            return true;
+        }
+        // A corner of the triangle is no point on it; the other ends are
+        // looked at once each.
+        const bool own0 = own(ends[0]), own1 = own(ends[1]);
+        if ((!own0 && PointMayRecord(ends[0])) || (!own1 && PointMayRecord(ends[1]))) {
+            found = true;
+            return true;
         }
         // An edge at a corner of the triangle meets it at that corner, which
         // the collector passes over.
-        if (sharedCannotRecord && (own(ends[0]) || own(ends[1])))
+        if (sharedCannotRecord && (own0 || own1))
             return false;
         if (sides.IsApart(*ends[0], *ends[1], mTolSqr, mCatchSqr) || sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
             return false;
         mTei.Empty();
-        mMesh.CollectTriangleEdgeIntersections(e, t0, t1, t2, mTei, mTolSqr, mCatchSqr, false);
+        mMesh.CollectTriangleEdgeIntersections(mEdges[static_cast<size_t>(i)], t0, t1, t2, mTei, mTolSqr, mCatchSqr,
+                                               false);
+        mark = SdrCurrentVisitMark();
         found = mTei.Count() > 0;
         return found;
     });
@@ -384,17 +393,19 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
+    const bsm_point* p1 = v1;
+    const bsm_point* p2 = v2;
     bool found = false;
     ForEachEdgeNear(reach, [&](int i) {
-        if (!Meets(i, reach))
+        const Filed& f = mFiled[static_cast<size_t>(i)];
+        if (sharedCannotRecord && (f.from == p1 || f.from == p2 || f.to == p1 || f.to == p2))
             return false;
-        SdrEdge* e = mEdges[static_cast<size_t>(i)];
-        if (sharedCannotRecord && (e->From == v1 || e->From == v2 || e->To == v1 || e->To == v2))
+        if (!Meets(f.box, reach))
             return false;
-        if (e->From && e->To && SegmentsAreApart(*v1, *v2, *e->From, *e->To, mTolSqr, mCatchSqr))
+        if (SegmentsAreApart(*v1, *v2, *f.from, *f.to, mTolSqr, mCatchSqr))
             return false;
         mEei.Empty();
-        mMesh.EdgeEdgeIntersectionDetails(e, v1, v2, mEei, mTolSqr, mCatchSqr);
+        mMesh.EdgeEdgeIntersectionDetails(mEdges[static_cast<size_t>(i)], v1, v2, mEei, mTolSqr, mCatchSqr);
         found = mEei.Count() > 0;
         return found;
     });
