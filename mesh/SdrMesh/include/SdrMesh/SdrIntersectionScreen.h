@@ -89,13 +89,14 @@ private:
         double lo[3], hi[3];
     };
     // An edge as filed: its box, its end points and those taken as vertices,
-    // read once when the screen is built (the mesh does not change while it
-    // is in use).
+    // its length and its largest coordinate, read once when the screen is
+    // built (the mesh does not change while it is in use).
     struct Filed {
         Box box;
         const bsm_point* from;
         const bsm_point* to;
         SdrVertex* ends[2];
+        double length, largest;
     };
     // Calls fn(edge index) once for every edge whose grid cells meet the box.
     template <class Fn>
