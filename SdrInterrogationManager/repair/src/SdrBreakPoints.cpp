@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <set>
 
@@ -171,6 +172,13 @@ private:
     double mReachSqr;
     std::optional<TriangleReach> mReach;
 };
+
+// Whether two points lie at the same place, coordinates compared bit for bit.
+bool SamePlace(const bsm_pos& a, const bsm_pos& b)
+{
+    const double x[3] = {a.x(), a.y(), a.z()}, y[3] = {b.x(), b.y(), b.z()};
+    return std::memcmp(x, y, sizeof x) == 0;
+}
 
 int g_breakEdgeCalls = 0;
 int g_collectEdgeCalls = 0;
@@ -579,14 +587,21 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             // A vertex beyond the box of the body triangle, or of its model
             // triangle, by more than any test reaches is clear of it; the
             // finer measures are made only for a vertex nearer than that.
+            // When the model triangle's corners lie where the body
+            // triangle's do (bit for bit), its measures are the body
+            // triangle's with a reach no larger: a vertex clear of the body
+            // triangle is clear of it too, and it is not measured again.
             const double reachSqr = std::max(s2, m2);
-            TriangleClearance body(*v[0], *v[1], *v[2], reachSqr, reachSqr), global(*g[0], *g[1], *g[2], reachSqr, m2);
+            TriangleClearance body(*v[0], *v[1], *v[2], reachSqr, reachSqr);
+            std::optional<TriangleClearance> global;
+            if (!SamePlace(*v[0], *g[0]) || !SamePlace(*v[1], *g[1]) || !SamePlace(*v[2], *g[2]))
+                global.emplace(*g[0], *g[1], *g[2], reachSqr, m2);
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
             const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
             if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
-                           !(body.Clear(*gv) && global.Clear(*gv));
+                           !(body.Clear(*gv) && (!global || global->Clear(*gv)));
                 }))
                 continue;
         }
