@@ -573,12 +573,15 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
         if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
             continue;
         SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};
-        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
-        if (!t)
+        if (!c.body || !v[0] || !v[1] || !v[2])
             continue;
+        // The body triangle is looked up only where it matters: for the
+        // count of small triangles and once the screen below leaves the
+        // search to be made (an entry without one is passed over either way).
         if ((*v[0] - *v[1]).LengthSquared() < s2 || (*v[1] - *v[2]).LengthSquared() < s2 ||
             (*v[2] - *v[0]).LengthSquared() < s2) {
-            ++small;
+            if (BodyTriangle(c.body, v[0], v[1], v[2]))
+                ++small;
             continue;
         }
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
@@ -605,6 +608,9 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
                 }))
                 continue;
         }
+        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
+        if (!t)
+            continue;
         VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* gv : near) {
             if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))
