@@ -188,7 +188,8 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
-    mEdges.reserve(static_cast<size_t>(2 * std::max(mesh.num_triangles, 8)));
+    // Room for every edge: the model mesh may have edges and no triangles yet.
+    mEdges.reserve(static_cast<size_t>(std::max({mesh.lineseg_hash.Count(), 2 * mesh.num_triangles, 8})));
     mFiled.reserve(mEdges.capacity());
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
         if (!e->From || !e->To)
