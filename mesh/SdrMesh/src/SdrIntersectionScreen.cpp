@@ -362,16 +362,17 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
     };
     ForEachEdgeNear(reach, [&](int i) {
         const Filed& f = mFiled[static_cast<size_t>(i)];
-        if (!Meets(f.box, reach))
-            return false;
         SdrVertex* const* ends = f.ends;
+        // An edge at a corner of the triangle meets the reach at that corner.
+        const bool own0 = own(ends[0]), own1 = own(ends[1]);
+        if (!own0 && !own1 && !Meets(f.box, reach))
+            return false;
         if (!ends[0] || !ends[1]) {
             found = true;
             return true;
         }
         // A corner of the triangle is no point on it; the other ends are
         // looked at once each.
-        const bool own0 = own(ends[0]), own1 = own(ends[1]);
         if ((!own0 && PointMayRecord(ends[0])) || (!own1 && PointMayRecord(ends[1]))) {
             found = true;
             return true;
