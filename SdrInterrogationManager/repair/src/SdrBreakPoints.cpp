@@ -11,6 +11,7 @@
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitchClearEdges.h"
+#include "StitchTriangleClearance.h"
 #include "StitchVertexGrid.h"
 #include "StitcherInternal.h"
 #include "bsmmesh/bsm_predicates.h"
@@ -56,121 +57,6 @@ bool MayHoldVertex(const StitchVertexGrid& grid, const CBox3D& box, SdrEdge* e, 
         return d2 <= tolSqr && mu >= 0.0 && mu <= 1.0;
     });
 }
-
-// A triangle seen from a vertex near it, for telling that the vertex lies
-// clearly away from it: farther from its plane than the reach, or beyond one
-// of its sides by more than the reach and outside by the in-triangle test's
-// own measure (with margins over both). Such a vertex is on none of its
-// sides within the reach, and its foot on the plane is not inside it.
-// A triangle with a side or an area the in-triangle test refuses (or
-// coordinates that are not finite) cannot tell.
-class TriangleReach {
-public:
-    TriangleReach(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double reachSqr)
-        : mP{a, b, c}, mReach(std::sqrt(reachSqr) * (1.0 + 1e-6))
-    {
-        mN = (b - a).Cross(c - a);
-        mArea2 = mN.Dot(mN);
-        mNLength = std::sqrt(mArea2);
-        const double m2 = bsm::MinDSqr * 1.01;
-        mUsable = std::isfinite(mArea2) && std::isfinite(mReach) && mArea2 > m2 * m2;
-        for (int k = 0; k < 3; ++k) {
-            mSide[k] = mP[(k + 1) % 3] - mP[k];
-            const double l2 = mSide[k].Dot(mSide[k]);
-            mLength[k] = std::sqrt(l2);
-            mUsable = mUsable && l2 > m2;
-        }
-    }
-    bool ClearlyAway(const bsm_pos& x) const
-    {
-        if (!mUsable)
-            return false;
-        double size = std::fabs(x.x()) + std::fabs(x.y()) + std::fabs(x.z());
-        for (const bsm_pos& p : mP)
-            size += std::fabs(p.x()) + std::fabs(p.y()) + std::fabs(p.z());
-        const double reach = mReach + 1e-12 * size;
-        if (std::fabs(mN.Dot(x - mP[0])) / mNLength > reach)
-            return true;
-        for (int k = 0; k < 3; ++k) {
-            const double dot = mN.Dot(mSide[k].Cross(x - mP[k])) / mArea2;
-            if (dot < -1e-9 && dot * mNLength / mLength[k] < -reach)
-                return true;
-        }
-        return false;
-    }
-
-private:
-    bsm_pos mP[3];
-    bsm_vec mN, mSide[3];
-    double mArea2 = 0.0, mNLength = 0.0, mLength[3] = {0, 0, 0}, mReach = 0.0;
-    bool mUsable = false;
-};
-
-// The box of a triangle's corners, for telling that a vertex lies beyond it
-// by more than the triangle's tests reach: within the squared reach of a side
-// (a vertex on an edge) or of the plane with its foot inside the triangle,
-// where the in-triangle test lets a foot lie outside a side by up to its zero
-// tolerance times the altitude on that side. The margin is twice the reach,
-// twice that slack over the box's extent and a billionth of the extent and
-// of the coordinates. Coordinates that are not finite are never beyond.
-class CornerBox {
-public:
-    CornerBox(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double reachSqr)
-    {
-        double extent = 0.0, magnitude = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            mLo[k] = std::min({a[k], b[k], c[k]});
-            mHi[k] = std::max({a[k], b[k], c[k]});
-            extent += mHi[k] - mLo[k];
-            magnitude = std::max({magnitude, std::fabs(mLo[k]), std::fabs(mHi[k])});
-        }
-        const double margin = 2.0 * std::sqrt(std::max(reachSqr, 0.0)) + (2.0 * bsm::zerotol + 1e-9) * extent +
-                              1e-9 * magnitude;
-        mUsable = std::isfinite(margin);
-        for (int k = 0; k < 3; ++k) {
-            mLo[k] -= margin;
-            mHi[k] += margin;
-        }
-    }
-    bool Beyond(const bsm_pos& x) const
-    {
-        if (!mUsable)
-            return false;
-        for (int k = 0; k < 3; ++k)
-            if (x[k] < mLo[k] || x[k] > mHi[k])
-                return true;
-        return false;
-    }
-
-private:
-    double mLo[3], mHi[3];
-    bool mUsable = false;
-};
-
-// A triangle's corner box and, made when first needed, its finer measures:
-// a vertex is clear of the triangle when it lies beyond the box (by more than
-// boxReachSqr allows) or clearly away by the finer measures (reachSqr).
-class TriangleClearance {
-public:
-    TriangleClearance(const bsm_pos& a, const bsm_pos& b, const bsm_pos& c, double boxReachSqr, double reachSqr)
-        : mBox(a, b, c, boxReachSqr), mCorners{&a, &b, &c}, mReachSqr(reachSqr)
-    {
-    }
-    bool Clear(const bsm_pos& x)
-    {
-        if (mBox.Beyond(x))
-            return true;
-        if (!mReach)
-            mReach.emplace(*mCorners[0], *mCorners[1], *mCorners[2], mReachSqr);
-        return mReach->ClearlyAway(x);
-    }
-
-private:
-    CornerBox mBox;
-    const bsm_pos* mCorners[3];
-    double mReachSqr;
-    std::optional<TriangleReach> mReach;
-};
 
 int g_breakEdgeCalls = 0;
 int g_collectEdgeCalls = 0;
@@ -565,12 +451,15 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
         if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
             continue;
         SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};
-        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
-        if (!t)
+        if (!c.body || !v[0] || !v[1] || !v[2])
             continue;
+        // The body triangle is looked up only where it matters: for the
+        // count of small triangles and once the screen below leaves the
+        // search to be made (an entry without one is passed over either way).
         if ((*v[0] - *v[1]).LengthSquared() < s2 || (*v[1] - *v[2]).LengthSquared() < s2 ||
             (*v[2] - *v[0]).LengthSquared() < s2) {
-            ++small;
+            if (BodyTriangle(c.body, v[0], v[1], v[2]))
+                ++small;
             continue;
         }
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
@@ -579,17 +468,19 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             // A vertex beyond the box of the body triangle, or of its model
             // triangle, by more than any test reaches is clear of it; the
             // finer measures are made only for a vertex nearer than that.
-            const double reachSqr = std::max(s2, m2);
-            TriangleClearance body(*v[0], *v[1], *v[2], reachSqr, reachSqr), global(*g[0], *g[1], *g[2], reachSqr, m2);
+            TrianglePairClearance clearance(v, g, std::max(s2, m2), m2);
             const bool distinct = g[0] != g[1] && g[1] != g[2] && g[2] != g[0];
             const double lo[3] = {box.Min().x(), box.Min().y(), box.Min().z()};
             const double hi[3] = {box.Max().x(), box.Max().y(), box.Max().z()};
             if (distinct && !grid->AnyNear(lo, hi, [&](SdrVertex* gv) {
                     return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
-                           !(body.Clear(*gv) && global.Clear(*gv));
+                           !clearance.Clear(*gv);
                 }))
                 continue;
         }
+        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
+        if (!t)
+            continue;
         VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* gv : near) {
             if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))

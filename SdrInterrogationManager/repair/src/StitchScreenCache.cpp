@@ -27,10 +27,22 @@ StitchScreenCache::EdgeRecord StitchScreenCache::RecordOf(SdrEdge* edge)
 
 bool StitchScreenCache::Matches(SdrMesh& mesh) const
 {
+    // Field by field, the cheap ones first: what RecordOf(e) == mEdges[i] tells.
     size_t i = 0;
-    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e), ++i)
-        if (i >= mEdges.size() || !(RecordOf(e) == mEdges[i]))
+    for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e), ++i) {
+        if (i >= mEdges.size())
             return false;
+        const EdgeRecord& r = mEdges[i];
+        if (r.edge != e || r.from != e->From || r.to != e->To)
+            return false;
+        double at[6] = {0, 0, 0, 0, 0, 0};
+        for (int k = 0; k < 3; ++k) {
+            at[k] = e->From ? (*e->From)[k] : 0.0;
+            at[3 + k] = e->To ? (*e->To)[k] : 0.0;
+        }
+        if (std::memcmp(at, r.at, sizeof at) != 0)
+            return false;
+    }
     return i == mEdges.size();
 }
 

@@ -28,12 +28,15 @@ bool IntervalsApart(double a0, double a1, double b0, double b1, double room)
 // every record needs the two within the point tolerance or the larger of the
 // tolerances, widened by the tests' relative slack (the segment extended by a
 // fraction of its length, the triangle's sides by a fraction of its
-// altitudes) and by rounding, with a wide margin on each.
-double ApartDistance(double tolSqr, double catchSqr, double lengths, double magnitude)
+// altitudes) and by rounding, with a wide margin on each. reach is the
+// larger tolerance (ToleranceReach), lengths the elements' lengths added and
+// magnitude their largest coordinate.
+double ApartDistance(double reach, double lengths, double magnitude)
 {
-    const double reach = std::sqrt(std::max({tolSqr, catchSqr, 0.0}));
     return 4.0 * (bsm::MinD + reach) + 1e-6 * lengths + 1e-9 * magnitude;
 }
+
+double ToleranceReach(double tolSqr, double catchSqr) { return std::sqrt(std::max({tolSqr, catchSqr, 0.0})); }
 
 double Magnitude(const bsm_pos& p) { return std::max({std::fabs(p.x()), std::fabs(p.y()), std::fabs(p.z())}); }
 
@@ -42,13 +45,13 @@ double Magnitude(const bsm_pos& p) { return std::max({std::fabs(p.x()), std::fab
 // axis holds farther apart (their projections on it) give nothing. The axes:
 // the normal of each line within the lines' common plane, their common
 // normal, the lines themselves, and for parallel lines the normal from one to
-// the other. Positions are taken from p1.
-bool SegmentsAreApart(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& q1, const bsm_pos& q2, double tolSqr,
-                      double catchSqr)
+// the other. Positions are taken from p1. lengths and magnitude are those of
+// ApartDistance for the two segments.
+bool SegmentsAreApart(const bsm_pos& p1, const bsm_pos& p2, const bsm_pos& q1, const bsm_pos& q2, double reach,
+                      double lengths, double magnitude)
 {
     const bsm_vec v1 = p2 - p1, v2 = q2 - q1, b0 = q1 - p1, b1 = q2 - p1;
-    const double gap = ApartDistance(tolSqr, catchSqr, std::sqrt(v1.Dot(v1)) + std::sqrt(v2.Dot(v2)),
-                                     std::max({Magnitude(p1), Magnitude(p2), Magnitude(q1), Magnitude(q2)}));
+    const double gap = ApartDistance(reach, lengths, magnitude);
     auto apartAlong = [&](const bsm_vec& u) {
         return IntervalsApart(0.0, v1.Dot(u), b0.Dot(u), b1.Dot(u), gap * std::sqrt(u.Dot(u)));
     };
@@ -133,13 +136,13 @@ struct TriangleSides {
     // Whether an axis holds the segment (or the point, from == to) farther
     // from the triangle than the collectors can record: no record then. The
     // axes are the normals of the sides within the plane, the plane's normal
-    // and the cross products of the sides with the segment.
-    bool IsApart(const bsm_pos& from, const bsm_pos& to, double tolSqr, double catchSqr) const
+    // and the cross products of the sides with the segment, whose length and
+    // largest coordinate are given.
+    bool IsApart(const bsm_pos& from, const bsm_pos& to, double reach, double segLength, double segLargest) const
     {
         const bsm_vec d = to - from, e0 = from - p[0], e1 = to - p[0];
         const double dd = d.Dot(d);
-        const double gap = ApartDistance(tolSqr, catchSqr, std::sqrt(dd) + longest,
-                                         std::max({magnitude, Magnitude(from), Magnitude(to)}));
+        const double gap = ApartDistance(reach, segLength + longest, std::max(magnitude, segLargest));
         for (int k = 0; k < 3; ++k)
             if (IntervalsApart(inLo[k], inHi[k], e0.Dot(inward[k]), e1.Dot(inward[k]), gap * inLength[k]))
                 return true;
@@ -185,8 +188,9 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
-    mEdges.reserve(static_cast<size_t>(2 * std::max(mesh.num_triangles, 8)));
-    mBoxes.reserve(mEdges.capacity());
+    // Room for every edge: the model mesh may have edges and no triangles yet.
+    mEdges.reserve(static_cast<size_t>(std::max({mesh.lineseg_hash.Count(), 2 * mesh.num_triangles, 8})));
+    mFiled.reserve(mEdges.capacity());
     for (SdrEdge* e = mesh.FirstEdge(); e; e = mesh.NextEdge(e)) {
         if (!e->From || !e->To)
             return;
@@ -198,11 +202,13 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
             b.lo[k] = std::min(p, q);
             b.hi[k] = std::max(p, q);
             lengths += b.hi[k] - b.lo[k];
-            lo[k] = mBoxes.empty() ? b.lo[k] : std::min(lo[k], b.lo[k]);
-            hi[k] = mBoxes.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
+            lo[k] = mFiled.empty() ? b.lo[k] : std::min(lo[k], b.lo[k]);
+            hi[k] = mFiled.empty() ? b.hi[k] : std::max(hi[k], b.hi[k]);
         }
         mEdges.push_back(e);
-        mBoxes.push_back(b);
+        const bsm_vec d = *e->To - *e->From;
+        mFiled.push_back({b, e->From, e->To, {e->GetFromVertex(), e->GetToVertex()}, std::sqrt(d.Dot(d)),
+                          std::max(Magnitude(*e->From), Magnitude(*e->To))});
     }
     const auto n = static_cast<double>(mEdges.size());
     mStamp.assign(mEdges.size(), 0);
@@ -219,34 +225,37 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
                               mOrigin, mDims);
     const int cells = mDims[0] * mDims[1] * mDims[2];
     mCellStart.assign(static_cast<size_t>(cells) + 1, 0);
-    std::vector<char> large(mEdges.size(), 0);
-    auto forEachCell = [&](int i, auto&& fn) {
-        int a[3], b[3];
-        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
-        for (int x = a[0]; x <= b[0]; ++x)
-            for (int y = a[1]; y <= b[1]; ++y)
-                for (int z = a[2]; z <= b[2]; ++z)
+    // Each edge's cells, worked out once for both passes; an edge spanning
+    // too many is marked by an empty range and listed apart.
+    struct Range {
+        int lo[3], hi[3];
+    };
+    std::vector<Range> ranges(mEdges.size());
+    auto forEachCell = [&](const Range& r, auto&& fn) {
+        for (int x = r.lo[0]; x <= r.hi[0]; ++x)
+            for (int y = r.lo[1]; y <= r.hi[1]; ++y)
+                for (int z = r.lo[2]; z <= r.hi[2]; ++z)
                     fn((x * mDims[1] + y) * mDims[2] + z);
     };
     for (int i = 0; i < static_cast<int>(mEdges.size()); ++i) {
-        int a[3], b[3];
-        CellRange(mBoxes[static_cast<size_t>(i)], a, b);
-        const long long span =
-            static_cast<long long>(b[0] - a[0] + 1) * (b[1] - a[1] + 1) * static_cast<long long>(b[2] - a[2] + 1);
+        Range& r = ranges[static_cast<size_t>(i)];
+        CellRange(mFiled[static_cast<size_t>(i)].box, r.lo, r.hi);
+        const long long span = static_cast<long long>(r.hi[0] - r.lo[0] + 1) * (r.hi[1] - r.lo[1] + 1) *
+                               static_cast<long long>(r.hi[2] - r.lo[2] + 1);
         if (span > kMaxCellsPerEdge) {
-            large[static_cast<size_t>(i)] = 1;
             mLarge.push_back(i);
+            r.hi[0] = r.lo[0] - 1;
             continue;
         }
-        forEachCell(i, [&](int c) { ++mCellStart[static_cast<size_t>(c) + 1]; });
+        forEachCell(r, [&](int c) { ++mCellStart[static_cast<size_t>(c) + 1]; });
     }
     for (int c = 0; c < cells; ++c)
         mCellStart[static_cast<size_t>(c) + 1] += mCellStart[static_cast<size_t>(c)];
     mCellEdges.resize(static_cast<size_t>(mCellStart[static_cast<size_t>(cells)]));
     std::vector<int> fill(mCellStart.begin(), mCellStart.end() - 1);
     for (int i = 0; i < static_cast<int>(mEdges.size()); ++i)
-        if (!large[static_cast<size_t>(i)])
-            forEachCell(i, [&](int c) { mCellEdges[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
+        forEachCell(ranges[static_cast<size_t>(i)],
+                    [&](int c) { mCellEdges[static_cast<size_t>(fill[static_cast<size_t>(c)]++)] = i; });
 }
 
 bool SdrIntersectionScreen::CellRange(const Box& box, int lo[3], int hi[3]) const
@@ -284,9 +293,8 @@ void SdrIntersectionScreen::ForEachEdgeNear(const Box& box, Fn&& fn)
     SdrAnyInGridCells(a, b, mDims, mCellStart, [&](int j) { return visit(mCellEdges[static_cast<size_t>(j)]); });
 }
 
-bool SdrIntersectionScreen::Meets(int edge, const Box& box) const
+bool SdrIntersectionScreen::Meets(const Box& e, const Box& box)
 {
-    const Box& e = mBoxes[static_cast<size_t>(edge)];
     for (int k = 0; k < 3; ++k)
         if (e.hi[k] < box.lo[k] || e.lo[k] > box.hi[k])
             return false;
@@ -334,39 +342,52 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
     const TriangleSides sides(*t0, *t1, *t2);
+    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
     auto own = [&](const SdrVertex* v) { return v == t0 || v == t1 || v == t2; };
     bool found = false;
     SdrNewVisitMark();
-    ForEachEdgeNear(reach, [&](int i) {
-        if (!Meets(i, reach))
+    // The visit mark is read once and again after each collector run, which
+    // may start a mark of its own.
+    std::uint32_t mark = SdrCurrentVisitMark();
+    auto PointMayRecord = [&](SdrVertex* v) {
+        if (v->mMark == mark)
             return false;
-        SdrEdge* e = mEdges[static_cast<size_t>(i)];
-        SdrVertex* ends[2] = {e->GetFromVertex(), e->GetToVertex()};
-        for (SdrVertex* v : ends) {
-            if (!v) {
-                found = true;
-                return true;
-            }
-            if (SdrIsVisited(v))
-                continue;
-            SdrSetVisited(v);
-            if (own(v) || !Holds(reach, v) || sides.IsApart(*v, *v, mTolSqr, mCatchSqr))
-                continue;
-            mPie.Empty();
-            mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
-            if (mPie.Count() > 0) {
-                found = true;
-                return true;
-            }
+        v->mMark = mark;
+        if (!Holds(reach, v) || sides.IsApart(*v, *v, tolReach, 0.0, Magnitude(*v)))
+            return false;
+        mPie.Empty();
+        mMesh.CollectPointInElement(v, t0, t1, t2, mPie, mTolSqr, mCatchSqr);
+        mark = SdrCurrentVisitMark();
+        return mPie.Count() > 0;
+    };
+    ForEachEdgeNear(reach, [&](int i) {
+        const Filed& f = mFiled[static_cast<size_t>(i)];
+        SdrVertex* const* ends = f.ends;
+        // An edge at a corner of the triangle meets the reach at that corner.
+        const bool own0 = own(ends[0]), own1 = own(ends[1]);
+        if (!own0 && !own1 && !Meets(f.box, reach))
+            return false;
+        if (!ends[0] || !ends[1]) {
+            found = true;
+            return true;
+        }
+        // A corner of the triangle is no point on it; the other ends are
+        // looked at once each.
+        if ((!own0 && PointMayRecord(ends[0])) || (!own1 && PointMayRecord(ends[1]))) {
+            found = true;
+            return true;
         }
         // An edge at a corner of the triangle meets it at that corner, which
         // the collector passes over.
-        if (sharedCannotRecord && (own(ends[0]) || own(ends[1])))
+        if (sharedCannotRecord && (own0 || own1))
             return false;
-        if (sides.IsApart(*ends[0], *ends[1], mTolSqr, mCatchSqr) || sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
+        if (sides.IsApart(*ends[0], *ends[1], tolReach, f.length, f.largest) ||
+            sides.SegmentIsBeyondASide(*ends[0], *ends[1]))
             return false;
         mTei.Empty();
-        mMesh.CollectTriangleEdgeIntersections(e, t0, t1, t2, mTei, mTolSqr, mCatchSqr, false);
+        mMesh.CollectTriangleEdgeIntersections(mEdges[static_cast<size_t>(i)], t0, t1, t2, mTei, mTolSqr, mCatchSqr,
+                                               false);
+        mark = SdrCurrentVisitMark();
         found = mTei.Count() > 0;
         return found;
     });
@@ -384,17 +405,23 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;
     const bool sharedCannotRecord = mTolSqr > 0.0;
+    const bsm_point* p1 = v1;
+    const bsm_point* p2 = v2;
+    // The searched edge's share of the distance that holds two edges apart.
+    const double tolReach = ToleranceReach(mTolSqr, mCatchSqr);
+    const bsm_vec d = *v2 - *v1;
+    const double length = std::sqrt(d.Dot(d)), largest = std::max(Magnitude(*v1), Magnitude(*v2));
     bool found = false;
     ForEachEdgeNear(reach, [&](int i) {
-        if (!Meets(i, reach))
+        const Filed& f = mFiled[static_cast<size_t>(i)];
+        if (sharedCannotRecord && (f.from == p1 || f.from == p2 || f.to == p1 || f.to == p2))
             return false;
-        SdrEdge* e = mEdges[static_cast<size_t>(i)];
-        if (sharedCannotRecord && (e->From == v1 || e->From == v2 || e->To == v1 || e->To == v2))
+        if (!Meets(f.box, reach))
             return false;
-        if (e->From && e->To && SegmentsAreApart(*v1, *v2, *e->From, *e->To, mTolSqr, mCatchSqr))
+        if (SegmentsAreApart(*v1, *v2, *f.from, *f.to, tolReach, length + f.length, std::max(largest, f.largest)))
             return false;
         mEei.Empty();
-        mMesh.EdgeEdgeIntersectionDetails(e, v1, v2, mEei, mTolSqr, mCatchSqr);
+        mMesh.EdgeEdgeIntersectionDetails(mEdges[static_cast<size_t>(i)], v1, v2, mEei, mTolSqr, mCatchSqr);
         found = mEei.Count() > 0;
         return found;
     });

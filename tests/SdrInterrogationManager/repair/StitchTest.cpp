@@ -14,6 +14,7 @@
 
 #include "../../mesh/ProcessStateReset.h"
 #include "../../../SdrInterrogationManager/repair/src/StitchClearEdges.h"
+#include "../../../SdrInterrogationManager/repair/src/StitchTriangleClearance.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -384,6 +385,92 @@ TEST(StitchClearEdges, ForgetsAnEdgeOnlyWhenWhatItsSearchSeesChanges)
     known.NoteFoundNothing(ab);
     known.Update(mesh, tol, 2 * pad, 1);
     EXPECT_FALSE(known.FoundNothing(ab)) << "another padding";
+}
+
+// The collection of vertices in body triangles passes over a vertex clear of
+// the body triangle and of its model triangle. When the model triangle's
+// corners lie where the body triangle's do, it measures the body triangle
+// only: that must clear exactly the vertices that measuring both clears. A
+// model triangle elsewhere is still measured, and a vertex on it is not
+// clear however far it is from the body triangle. Vertices on the triangle,
+// near its plane, beyond its sides and corners, at three scales and with the
+// stitching distance above, equal to and below the smallest distance.
+TEST(StitchTriangleClearance, ClearsAVertexOnlyWhereMeasuringBothTrianglesDoes)
+{
+    struct Tolerances {
+        double stitch, smallest;
+    };
+    for (double scale : {1e-3, 1.0, 1e3})
+        for (Tolerances t : {Tolerances{1e-5, 1e-7}, Tolerances{1e-6, 1e-6}, Tolerances{1e-7, 1e-6}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << " stitch " << t.stitch << " smallest "
+                                            << t.smallest);
+            const double s = t.stitch * scale, m = t.smallest * scale;
+            const double bodyReachSqr = std::max(s * s, m * m), modelReachSqr = m * m;
+            const bsm_pos body[3] = {bsm_pos(0.1 * scale, 0.2 * scale, 0.3 * scale),
+                                     bsm_pos(1.1 * scale, 0.25 * scale, 0.3 * scale),
+                                     bsm_pos(0.4 * scale, 0.9 * scale, 0.35 * scale)};
+            const bsm_vec n0 = (body[1] - body[0]).Cross(body[2] - body[0]);
+            const bsm_vec n = n0 * (1.0 / std::sqrt(n0.Dot(n0)));
+            // The vertices to try: on the plane at points inside and outside,
+            // off the plane by distances about both tolerances, and beyond
+            // each side and corner by the same distances.
+            std::vector<bsm_pos> points;
+            const double offsets[] = {0.0, 0.5 * m, m, 1.5 * m, 0.5 * s, s, s * (1 + 1e-9), 1.5 * s, 3 * s, 10 * s};
+            for (double u : {0.0, 0.2, 0.5, 1.0, -1e-3, 1.001})
+                for (double v : {0.0, 0.3, 1.0, -1e-3})
+                    for (double d : offsets)
+                        for (double sign : {1.0, -1.0})
+                            points.push_back(body[0] + (body[1] - body[0]) * u + (body[2] - body[0]) * v +
+                                             n * (sign * d));
+            for (int k = 0; k < 3; ++k) {
+                const bsm_pos& a = body[k];
+                const bsm_pos& b = body[(k + 1) % 3];
+                const bsm_vec side = b - a;
+                const bsm_vec out0 = side.Cross(n);
+                const bsm_vec out = out0 * (1.0 / std::sqrt(out0.Dot(out0)));
+                for (double d : offsets) {
+                    points.push_back(a + side * 0.5 + out * d);
+                    points.push_back(a + side * 0.5 + out * d + n * m);
+                    points.push_back(a + out * d - side * (d / std::sqrt(side.Dot(side))));
+                }
+            }
+            // The same corners, bit for bit.
+            const bsm_pos* bodyCorners[3] = {&body[0], &body[1], &body[2]};
+            const bsm_pos same[3] = {body[0], body[1], body[2]};
+            const bsm_pos* sameCorners[3] = {&same[0], &same[1], &same[2]};
+            // A model triangle off the body triangle's plane by more than its reach.
+            const bsm_pos moved[3] = {body[0] + n * (4 * s + 4 * m), body[1] + n * (4 * s + 4 * m),
+                                      body[2] + n * (4 * s + 4 * m)};
+            const bsm_pos* movedCorners[3] = {&moved[0], &moved[1], &moved[2]};
+            int clearOfBoth = 0, notClear = 0, clearOfBodyOnly = 0;
+            for (const bsm_pos& x : points) {
+                stitch::TrianglePairClearance pair(bodyCorners, sameCorners, bodyReachSqr, modelReachSqr);
+                stitch::TriangleClearance alone(body[0], body[1], body[2], bodyReachSqr, bodyReachSqr);
+                stitch::TriangleClearance model(same[0], same[1], same[2], bodyReachSqr, modelReachSqr);
+                const bool both = alone.Clear(x) && model.Clear(x);
+                EXPECT_EQ(pair.Clear(x), both) << x.x() << " " << x.y() << " " << x.z();
+                ++(both ? clearOfBoth : notClear);
+
+                stitch::TrianglePairClearance apart(bodyCorners, movedCorners, bodyReachSqr, modelReachSqr);
+                stitch::TriangleClearance movedModel(moved[0], moved[1], moved[2], bodyReachSqr, modelReachSqr);
+                stitch::TriangleClearance body2(body[0], body[1], body[2], bodyReachSqr, bodyReachSqr);
+                const bool bodyClear = body2.Clear(x);
+                EXPECT_EQ(apart.Clear(x), bodyClear && movedModel.Clear(x));
+            }
+            for (double u : {0.2, 0.5})
+                for (double v : {0.1, 0.3}) {
+                    const bsm_pos onModel = moved[0] + (moved[1] - moved[0]) * u + (moved[2] - moved[0]) * v;
+                    stitch::TrianglePairClearance apart(bodyCorners, movedCorners, bodyReachSqr, modelReachSqr);
+                    stitch::TriangleClearance body2(body[0], body[1], body[2], bodyReachSqr, bodyReachSqr);
+                    clearOfBodyOnly += body2.Clear(onModel) ? 1 : 0;
+                    EXPECT_FALSE(apart.Clear(onModel)) << "a vertex on the model triangle";
+                }
+            // The table reaches both answers, and vertices that only the
+            // model triangle keeps.
+            EXPECT_GT(clearOfBoth, 0);
+            EXPECT_GT(notClear, 0);
+            EXPECT_EQ(clearOfBodyOnly, 4);
+        }
 }
 
 } // namespace

@@ -30,6 +30,7 @@
 class SdrMesh;
 class SdrEdge;
 class SdrVertex;
+class bsm_point;
 
 // Lays a uniform grid over the box [lo, hi] from its lower corner: cells
 // start `cell` wide and grow by half until the grid has at most maxCells
@@ -87,10 +88,20 @@ private:
     struct Box {
         double lo[3], hi[3];
     };
+    // An edge as filed: its box, its end points and those taken as vertices,
+    // its length and its largest coordinate, read once when the screen is
+    // built (the mesh does not change while it is in use).
+    struct Filed {
+        Box box;
+        const bsm_point* from;
+        const bsm_point* to;
+        SdrVertex* ends[2];
+        double length, largest;
+    };
     // Calls fn(edge index) once for every edge whose grid cells meet the box.
     template <class Fn>
     void ForEachEdgeNear(const Box& box, Fn&& fn);
-    bool Meets(int edge, const Box& box) const;
+    static bool Meets(const Box& edge, const Box& box);
     static bool Holds(const Box& box, const SdrVertex* v);
     // The collectors' reach around the points' box: padded by pad, then by
     // the larger of pad and the tolerances, and a little more.
@@ -101,7 +112,7 @@ private:
     double mTolSqr, mCatchSqr;
     bool mUsable = false;
     std::vector<SdrEdge*> mEdges;
-    std::vector<Box> mBoxes;
+    std::vector<Filed> mFiled;
     std::vector<std::uint32_t> mStamp;
     std::uint32_t mCurrentStamp = 0;
     double mOrigin[3] = {0, 0, 0};
