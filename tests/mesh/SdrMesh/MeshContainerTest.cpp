@@ -225,9 +225,7 @@ struct ReleaseFixture {
         g = sdrtest::MakeGrid(mesh, 3, 2);
         if (strayPoint)
             mesh.IssuePoint(4.5, 4.5, 0, false, false);
-        wireA = SdrAsVertex(mesh.IssuePoint(4, 4, 0, true, false));
-        wireB = SdrAsVertex(mesh.IssuePoint(4, 3, 0, true, false));
-        mesh.IssueLineSeg(wireA, wireB);
+        mesh.IssueLineSeg(mesh.IssuePoint(4, 4, 0, true, false), mesh.IssuePoint(4, 3, 0, true, false));
         heldTriangle = mesh.FirstTriangle();
         heldEdge = mesh.FindEdge(g.At(1, 1), g.At(2, 1));
         heldVertex = g.At(1, 1);
@@ -262,7 +260,7 @@ struct ReleaseFixture {
     }
     SdrMesh mesh;
     sdrtest::Grid g;
-    SdrVertex *wireA = nullptr, *wireB = nullptr, *heldVertex = nullptr;
+    SdrVertex* heldVertex = nullptr;
     SdrTriangle* heldTriangle = nullptr;
     SdrEdge* heldEdge = nullptr;
     SdrLoop* loop = nullptr;
@@ -272,7 +270,9 @@ struct ReleaseFixture {
     std::vector<bsm::refptr<bsm_base>> holds;
 };
 
-// What a removal leaves: counts, the vertices left (by place), the octree,
+// What a removal leaves: counts, the vertices left (by place, with their
+// edge counts; the wire's ends stay when the stray vertex stops the removal),
+// the octree,
 // the facet, the links and the held entities' own state.
 std::vector<double> ReleaseOutcome(ReleaseFixture& f)
 {
@@ -286,8 +286,7 @@ std::vector<double> ReleaseOutcome(ReleaseFixture& f)
                                double(f.vertexLink->mTarget != nullptr), double(f.heldTriangle->has_list_pos),
                                double(f.heldTriangle->facet == f.g.facet), double(f.heldEdge->has_list_pos),
                                double(f.heldEdge->NumElements()), double(f.heldVertex->has_list_pos),
-                               double(f.heldVertex->GetEdgeCount()), double(f.heldVertex->elem_link != nullptr),
-                               double(f.wireA->GetEdgeCount())};
+                               double(f.heldVertex->GetEdgeCount()), double(f.heldVertex->elem_link != nullptr)};
     for (bsm_lineseg* s : f.heldTriangle->E)
         out.push_back(s != nullptr);
     for (SdrVertex* v = m.FirstVertex(); v; v = m.NextVertex(v)) {
