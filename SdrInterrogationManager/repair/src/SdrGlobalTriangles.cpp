@@ -205,15 +205,19 @@ bool SdrClearBodyMeshes(SdrModel* model)
                 v->mLink->Remove(v);
                 v->mLink = nullptr;
             }
-        while (SdrTriangle* t = mesh->FirstTriangle())
-            if (!mesh->UnissueElement(t))
-                break;
-        while (SdrEdge* e = mesh->FirstEdge())
-            if (!mesh->UnissueLineSeg(e))
-                break;
-        while (SdrVertex* v = mesh->FirstVertex())
-            if (!mesh->UnissuePoint(v))
-                break;
+        // With its callbacks cleared and its edge octree set aside, nobody
+        // hears of the removals: the mesh lets its entities go in one pass.
+        if (!mesh->ReleaseEntities()) {
+            while (SdrTriangle* t = mesh->FirstTriangle())
+                if (!mesh->UnissueElement(t))
+                    break;
+            while (SdrEdge* e = mesh->FirstEdge())
+                if (!mesh->UnissueLineSeg(e))
+                    break;
+            while (SdrVertex* v = mesh->FirstVertex())
+                if (!mesh->UnissuePoint(v))
+                    break;
+        }
         std::vector<SdrFacet*> facets;
         for (SdrFacet* f = mesh->FirstFacet(); f; f = mesh->NextFacet(f))
             if (!f->FirstTriangle())

@@ -1,4 +1,5 @@
 // SdrMesh: the edge octree over the point octree's leaves and its upkeep.
+#include <algorithm>
 #include <cmath>
 
 #include "SdrMesh/SdrMesh.h"
@@ -10,11 +11,18 @@ bool EdgeOctNodeIntersection(const SdrPointNode* node, const bsm_pos& from, cons
 {
     if (!node)
         return false;
-    CBox3D box(CPos3D(node->xmin, node->ymin, node->zmin), CPos3D(node->xmax, node->ymax, node->zmax));
-    if (box.Contains(from, tol) || box.Contains(to, tol))
-        return true;
     const double lo[3] = {node->xmin, node->ymin, node->zmin};
     const double hi[3] = {node->xmax, node->ymax, node->zmax};
+    // An end within the cell's box widened by the tolerance (the box spans
+    // the cell's corners whichever way round they are given).
+    auto nearCell = [&](const bsm_pos& p) {
+        for (int i = 0; i < 3; ++i)
+            if (p[i] < std::min(lo[i], hi[i]) - tol || p[i] > std::max(lo[i], hi[i]) + tol)
+                return false;
+        return true;
+    };
+    if (nearCell(from) || nearCell(to))
+        return true;
     // x faces test y then z, y faces z then x, z faces x then y.
     for (int face = 0; face < 6; ++face) {
         int axis = face / 2;
@@ -163,8 +171,14 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
     bsm_vec d = *edge->To - *edge->From;
     if (!nested)
         mPendingEdges.Empty();
-    std::vector<SdrPointNode*> leaves;
+    // The leaf list reuses the mesh's buffer (a walk over the edges in a box
+    // may hold it: then this list is a fresh one).
+    std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
     CollectLeaves(box, leaves);
+    // The nodes above the leaves whose entries removal has looked at: the
+    // leaves of a box share their ancestors, and a node's entry holds an
+    // edge at most once, so each node is looked at once.
+    std::vector<SdrPointNode*> ancestorsSeen;
     for (SdrPointNode* leaf : leaves) {
         // Removal looks at every leaf of the registered box: the segment may
         // have moved since.
@@ -176,10 +190,20 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
                 TavDebug(L"SdrIM", 2, L"    ONEError Error in adding Edge %d to on %d\n", edge->GetId(), 0);
             else
                 entry->edges.PushUnique(edge);
-        } else {
-            RemoveEdgeFromNodeAndAncestors(leaf, edge, false);
+            continue;
+        }
+        for (SdrPointNode* n = leaf; n; n = point_tree ? point_tree->Parent(n) : nullptr) {
+            if (n != leaf) {
+                if (std::find(ancestorsSeen.begin(), ancestorsSeen.end(), n) != ancestorsSeen.end())
+                    break;
+                ancestorsSeen.push_back(n);
+            }
+            SdrEdgeOctNodeEntry* entry = GetOctreeEntry(n, false, false);
+            if (entry && !entry->edges.IsEmpty())
+                entry->edges.Remove(edge);
         }
     }
+    mLeafBuffer = std::move(leaves);
     if (nested)
         return true;
     RegisterPendingEdges();

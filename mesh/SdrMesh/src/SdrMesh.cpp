@@ -12,6 +12,32 @@
 #include "threadlib/cmu_text_error.h"
 
 namespace {
+
+// Takes the edge off its two vertices' edge lists and deletes its coedges
+// (with their place in their loops), as the edge leaves the mesh.
+void DetachLeavingSdrEdge(SdrEdge* e)
+{
+    SdrVertex* v1 = e->GetFromVertex();
+    SdrVertex* v2 = e->GetToVertex();
+    if (!v1)
+        TavDebug(L"SdrIM", 2, L"    what v1 is null?\n");
+    else
+        v1->RemoveEdge(e);
+    if (!v2)
+        TavDebug(L"SdrIM", 2, L"    what v2 is null?\n");
+    else
+        v2->RemoveEdge(e);
+    while (SdrCoedge* c = e->FirstCoedge()) {
+        e->RemoveCoedge(c);
+        SdrLoop* loop = c->mLoop;
+        if (loop)
+            loop->mCoedges.Remove(c);
+        TavDebug(L"SdrIM", 2, L"      Coedge id=%d points to loop %d on facet %d\n", c->GetId(), SdrIdOf(loop),
+                 loop ? SdrIdOf(loop->mFacet) : -1);
+        delete c;
+    }
+}
+
 } // namespace
 
 namespace {
@@ -126,25 +152,7 @@ void SdrMesh::OnUnissueLineSeg(bsm_lineseg* seg)
         TavDebug(L"SdrIM", 2, L"    what ed =%d is null? ll=%d \n", seg ? seg->id : -1, 0);
         return;
     }
-    SdrVertex* v1 = e->GetFromVertex();
-    SdrVertex* v2 = e->GetToVertex();
-    if (!v1)
-        TavDebug(L"SdrIM", 2, L"    what v1 is null?\n");
-    else
-        v1->RemoveEdge(e);
-    if (!v2)
-        TavDebug(L"SdrIM", 2, L"    what v2 is null?\n");
-    else
-        v2->RemoveEdge(e);
-    while (SdrCoedge* c = e->FirstCoedge()) {
-        e->RemoveCoedge(c);
-        SdrLoop* loop = c->mLoop;
-        if (loop)
-            loop->mCoedges.Remove(c);
-        TavDebug(L"SdrIM", 2, L"      Coedge id=%d points to loop %d on facet %d\n", c->GetId(), SdrIdOf(loop),
-                 loop ? SdrIdOf(loop->mFacet) : -1);
-        delete c;
-    }
+    DetachLeavingSdrEdge(e);
     if (mKeepEdgeOctree)
         AddEdgeToOctree(e, false, false);
     if (mOnUnissueEdge)
@@ -528,6 +536,74 @@ bool SdrMesh::ReplacePointTree(double xmin, double ymin, double zmin, double xma
                                double minD)
 {
     return RebuildPointTree(xmin, ymin, zmin, xmax, ymax, zmax, minD);
+}
+
+bool SdrMesh::ReleaseEntities()
+{
+    if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree)
+        return false;
+    if (HasBulletinBoard())
+        for (int event : {pt_unissued, lineseg_unissued, triangle_unissued})
+            if (!GetBulletinBoard()->Watchers(event).empty())
+                return false;
+    // An edge leaves as UnissueLineSeg takes it out (false where it would
+    // refuse: the edge is not the one the hash finds for its ends).
+    auto releaseEdge = [this](bsm_lineseg* s) {
+        if (lineseg_hash.Find(s) != s)
+            return false;
+        bsm::refptr<bsm_lineseg> hold(s);
+        if (SdrEdge* e = SdrAsEdge(s)) {
+            DetachLeavingSdrEdge(e);
+            if (e->mLink && e->mLink->mTarget == e)
+                e->mLink->mTarget = nullptr;
+        } else {
+            TavDebug(L"SdrIM", 2, L"    what ed =%d is null? ll=%d \n", s->id, 0);
+        }
+        TakeOutLineSeg(s);
+        return true;
+    };
+    // The triangles in list order, as UnissueElement takes them out. The
+    // mesh holds all of them: a node that names one as its triangle is left
+    // without one at the end, whichever neighbour it would name meanwhile.
+    while (!element_list.empty()) {
+        SdrTriangle* t = SdrAsTriangle(element_list.front().get());
+        if (!t || !t->has_list_pos)
+            break;
+        bsm::refptr<bsm_element> hold(t);
+        --num_triangles;
+        if (!mSphereCache.empty())
+            mSphereCache.erase(t);
+        if (t->mLink && t->mLink->mTarget == t)
+            t->mLink->mTarget = nullptr;
+        if (bsm_facet* f = t->facet) {
+            f->RemoveElement(t);
+            t->facet = f;
+        }
+        for (bsm_point* node : t->P)
+            if (node && node->elem_link == t)
+                node->elem_link = nullptr;
+        bsm_lineseg* edges[3];
+        int edgeCount = 0;
+        for (bsm_lineseg* s : t->E)
+            if (s) {
+                s->RemoveElement(t);
+                edges[edgeCount++] = s;
+            }
+        for (int i = 0; i < edgeCount; ++i)
+            if (edges[i]->NumElements() == 0)
+                releaseEdge(edges[i]);
+        for (bsm_lineseg*& s : t->E)
+            s = nullptr;
+        TakeOutElement(t);
+    }
+    // Edges without triangles, then the vertices.
+    while (SdrEdge* e = FirstEdge())
+        if (!releaseEdge(e))
+            break;
+    while (SdrVertex* v = FirstVertex())
+        if (!UnissuePoint(v))
+            break;
+    return true;
 }
 
 void SdrMesh::UnissueOrphanVertices(bool scanAll)

@@ -472,6 +472,12 @@ bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)
     bsm::refptr<bsm_lineseg> hold(seg);
     OnUnissueLineSeg(seg);
     Post(lineseg_unissued, seg);
+    TakeOutLineSeg(seg);
+    return true;
+}
+
+void bsm_mesh::TakeOutLineSeg(bsm_lineseg* seg)
+{
     if (keep_true_midpts)
         RemoveTrueMidPoint(seg, false);
     lineseg_hash.RemoveFirstIf(seg, [seg](const bsm_lineseg* x) { return x == seg; });
@@ -480,7 +486,6 @@ bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)
         lineseg_list.erase(seg->list_pos);
     }
     ++change_count;
-    return true;
 }
 
 bool bsm_mesh::UnissueElement(bsm_element* e)
@@ -535,13 +540,18 @@ bool bsm_mesh::UnissueElement(bsm_element* e)
     for (int i = 0; i < e->NumLineSegs(); ++i)
         e->SetLineSeg(static_cast<unsigned>(i), nullptr);
 
+    TakeOutElement(e);
+    return true;
+}
+
+void bsm_mesh::TakeOutElement(bsm_element* e)
+{
     element_hash.RemoveFirstIf(e, [e](const bsm_element* x) { return x == e; });
     if (element_cursor == e->list_pos)
         ++element_cursor;
     e->has_list_pos = false;
     element_list.erase(e->list_pos);
     ++change_count;
-    return true;
 }
 
 bool bsm_mesh::UnissueFacet(int32_t facetId)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
+#include "SdrMesh/SdrLink.h"
 #include "SdrMesh/SdrMesh.h"
 #include "SdrTestSupport.h"
 #include "bsmmesh/bsm_basic.h"
@@ -207,6 +210,121 @@ TEST_F(SdrMeshContainer, VertexAtTakesItsEntityIdAsPointId)
     EXPECT_EQ(v->id, v->GetId());
     EXPECT_EQ(mesh.GetVertexAt(bsm_pos(0.25, 0.25, 0.25 + 1e-12)), v);
     EXPECT_THROW(mesh.IssueTriangleChecked(v, v, v, nullptr), cmu_text_error);
+}
+
+// A mesh of a 3 x 2 grid with the bookkeeping a release must keep: a wire edge
+// between two extra vertices, links whose targets leave, a circumsphere in the
+// cache, a coedge, entities held from outside (their end state shows) and,
+// with `strayPoint`, a vertex the point octree does not hold, which stops the
+// removal of the vertices there.
+struct ReleaseFixture {
+    explicit ReleaseFixture(bool strayPoint) : mesh(L"m")
+    {
+        mesh.mKeepEdgeOctree = false;
+        mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
+        g = sdrtest::MakeGrid(mesh, 3, 2);
+        if (strayPoint)
+            mesh.IssuePoint(4.5, 4.5, 0, false, false);
+        mesh.IssueLineSeg(mesh.IssuePoint(4, 4, 0, true, false), mesh.IssuePoint(4, 3, 0, true, false));
+        heldTriangle = mesh.FirstTriangle();
+        heldEdge = mesh.FindEdge(g.At(1, 1), g.At(2, 1));
+        heldVertex = g.At(1, 1);
+        triangleLink = std::make_unique<SdrLink<SdrTriangle>>(mesh.NextTriangle(heldTriangle));
+        edgeLink = std::make_unique<SdrLink<SdrEdge>>(heldEdge);
+        vertexLink = std::make_unique<SdrLink<SdrVertex>>(g.At(0, 0));
+        mesh.NextTriangle(heldTriangle)->mLink = triangleLink.get();
+        heldEdge->mLink = edgeLink.get();
+        g.At(0, 0)->mLink = vertexLink.get();
+        mesh.mSphereCache[mesh.NextTriangle(heldTriangle)] = SdrSphere{};
+        loop = new SdrLoop(g.facet, 1);
+        g.facet->mLoops.Add(loop);
+        SdrEdge* rim = mesh.FindEdge(g.At(0, 0), g.At(1, 0));
+        auto* c = new SdrCoedge(loop, rim, 0, 2);
+        loop->mCoedges.Add(c);
+        rim->mCoedges.Add(c);
+        holds = {bsm::refptr<bsm_base>(heldTriangle), bsm::refptr<bsm_base>(heldEdge),
+                 bsm::refptr<bsm_base>(heldVertex)};
+    }
+    // The one-by-one removal the release stands for.
+    void UnissueOneByOne()
+    {
+        while (SdrTriangle* t = mesh.FirstTriangle())
+            if (!mesh.UnissueElement(t))
+                break;
+        while (SdrEdge* e = mesh.FirstEdge())
+            if (!mesh.UnissueLineSeg(e))
+                break;
+        while (SdrVertex* v = mesh.FirstVertex())
+            if (!mesh.UnissuePoint(v))
+                break;
+    }
+    SdrMesh mesh;
+    sdrtest::Grid g;
+    SdrVertex* heldVertex = nullptr;
+    SdrTriangle* heldTriangle = nullptr;
+    SdrEdge* heldEdge = nullptr;
+    SdrLoop* loop = nullptr;
+    std::unique_ptr<SdrLink<SdrTriangle>> triangleLink;
+    std::unique_ptr<SdrLink<SdrEdge>> edgeLink;
+    std::unique_ptr<SdrLink<SdrVertex>> vertexLink;
+    std::vector<bsm::refptr<bsm_base>> holds;
+};
+
+// What a removal leaves: counts, the vertices left (by place, with their
+// edge counts; the wire's ends stay when the stray vertex stops the removal),
+// the octree,
+// the facet, the links and the held entities' own state.
+std::vector<double> ReleaseOutcome(ReleaseFixture& f)
+{
+    SdrMesh& m = f.mesh;
+    std::vector<double> out = {double(m.num_triangles), double(m.change_count), double(m.element_list.size()),
+                               double(m.lineseg_list.size()), double(m.point_list.size()),
+                               double(m.element_hash.Count()), double(m.lineseg_hash.Count()),
+                               double(m.point_tree->ItemCount()), double(f.g.facet->NumElements()),
+                               double(m.mSphereCache.size()), double(f.loop->mCoedges.Count()),
+                               double(f.triangleLink->mTarget != nullptr), double(f.edgeLink->mTarget != nullptr),
+                               double(f.vertexLink->mTarget != nullptr), double(f.heldTriangle->has_list_pos),
+                               double(f.heldTriangle->facet == f.g.facet), double(f.heldEdge->has_list_pos),
+                               double(f.heldEdge->NumElements()), double(f.heldVertex->has_list_pos),
+                               double(f.heldVertex->GetEdgeCount()), double(f.heldVertex->elem_link != nullptr)};
+    for (bsm_lineseg* s : f.heldTriangle->E)
+        out.push_back(s != nullptr);
+    for (SdrVertex* v = m.FirstVertex(); v; v = m.NextVertex(v)) {
+        out.push_back(v->x());
+        out.push_back(v->y());
+        out.push_back(v->GetEdgeCount());
+    }
+    return out;
+}
+
+TEST_F(SdrMeshContainer, ReleasingEntitiesLeavesWhatUnissuingThemOneByOneLeaves)
+{
+    for (bool stray : {false, true}) {
+        SCOPED_TRACE(stray ? "a vertex outside the point octree" : "every vertex in the octree");
+        ReleaseFixture oneByOne(stray), released(stray);
+        oneByOne.UnissueOneByOne();
+        ASSERT_TRUE(released.mesh.ReleaseEntities());
+        EXPECT_EQ(ReleaseOutcome(released), ReleaseOutcome(oneByOne));
+        EXPECT_EQ(released.mesh.num_triangles, 0);
+        EXPECT_EQ(released.mesh.lineseg_list.size(), 0u);
+        EXPECT_EQ(released.mesh.point_list.size(), stray ? 3u : 0u);
+    }
+}
+
+TEST_F(SdrMeshContainer, ReleasingEntitiesRefusesAMeshSomebodyListensTo)
+{
+    ReleaseFixture f(false);
+    const int32_t changes = f.mesh.change_count;
+    f.mesh.mKeepEdgeOctree = true;
+    EXPECT_FALSE(f.mesh.ReleaseEntities());
+    f.mesh.mKeepEdgeOctree = false;
+    f.mesh.mOnUnissueEdge = [](SdrEdge*) { return true; };
+    EXPECT_FALSE(f.mesh.ReleaseEntities());
+    EXPECT_EQ(f.mesh.change_count, changes);
+    EXPECT_EQ(f.mesh.num_triangles, 12);
+    f.mesh.ClearCallbacks();
+    EXPECT_TRUE(f.mesh.ReleaseEntities());
+    EXPECT_EQ(f.mesh.num_triangles, 0);
 }
 
 } // namespace

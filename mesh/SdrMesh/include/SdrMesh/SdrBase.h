@@ -21,15 +21,25 @@
 class SdrBase;
 class SdrEntityList;
 
+// The general case of SdrDownCast, kept out of line.
+template <class T, class B>
+[[gnu::noinline]] T* SdrDownCastByWalk(B* p)
+{
+    return dynamic_cast<T*>(p);
+}
+
 // The object as the derived class T (const or not), or null when it is none:
 // dynamic_cast, with a quick answer when the object is exactly a T (a walk
 // through a class with two bases is slow, and the mesh walks cast often).
+// The quick answer compares the type records' addresses, a few instructions
+// inline at every cast; a T whose record lies elsewhere (another library's
+// copy) takes the walk, which answers the same.
 template <class T, class B>
-T* SdrDownCast(B* p)
+[[gnu::always_inline]] inline T* SdrDownCast(B* p)
 {
-    if (p && typeid(*p) == typeid(T))
+    if (p && &typeid(*p) == &typeid(T))
         return static_cast<T*>(p);
-    return dynamic_cast<T*>(p);
+    return SdrDownCastByWalk<T>(p);
 }
 
 // Base of whatever owns an SdrMesh (a body, or the model mesh itself).

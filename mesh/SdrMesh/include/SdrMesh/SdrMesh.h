@@ -133,6 +133,16 @@ public:
     bool RebuildPointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     bool ReplacePointTree(double xmin, double ymin, double zmin, double xmax, double ymax, double zmax, double minD);
     void UnissueOrphanVertices(bool scanAll);
+    // Takes every triangle, edge and vertex out of the mesh as the one-by-one
+    // removals would: triangles in list order, each with the edges it leaves
+    // bare, then the edges left, then the vertices, each freed at the same
+    // point, with the same end state of what remains (facets, vertex edge
+    // lists, node triangles, links' targets, the point octree, counts). It
+    // leaves out the per-entity hooks and notices, so it runs only on a mesh
+    // nobody listens to: no callbacks, no edge octree kept, no watcher of
+    // removals, no true mid points kept and no rectangles. False, with
+    // nothing taken out, when the mesh does not qualify. The facets stay.
+    bool ReleaseEntities();
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
     void OnVertexMoved(SdrVertex* v);

@@ -586,6 +586,14 @@ public:
     // background (super-hull) facet alone.
     uint8_t background_facet_flag = 0;
 
+protected:
+    // Takes a segment out of the true-midpoint map, the hash and the list
+    // once its hooks and watchers have heard of it (the caller holds it).
+    void TakeOutLineSeg(bsm_lineseg* seg);
+    // Takes an element out of the hash and the list (the caller holds it),
+    // once it has left its facet, nodes and segments.
+    void TakeOutElement(bsm_element* e);
+
 private:
     // Points and elements read from a file.
     void StartPointIdMap(int count);
