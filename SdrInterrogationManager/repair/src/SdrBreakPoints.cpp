@@ -330,9 +330,11 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is
     // found and its order stay those of searching every edge.
-    std::optional<StitchVertexGrid> grid;
-    if (VertexGridPaysOff(searched.size(), model->GetMesh()))
-        grid.emplace(*model->GetMesh());
+    // The grid is kept from one collection to the next while the vertices
+    // stay as they were.
+    const StitchVertexGrid* grid = nullptr;
+    if (known && VertexGridPaysOff(searched.size(), model->GetMesh()))
+        grid = &known->VertexGrid(*model->GetMesh());
     for (SdrEdge* e : searched) {
         const CBox3D box = BoxOf({e->From, e->To}, pad);
         bool found = false;

@@ -93,13 +93,20 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
             }
             it->second = r;
         }
+        mGrid.reset();
         if (mChanged.size() >= 3 * kMostChangedVertices)
             tooMany = true;
         else
             mChanged.insert(mChanged.end(), r.at, r.at + 3);
     }
-    for (auto it = mVertices.begin(); it != mVertices.end();)
-        it = it->second.seen == mPass ? std::next(it) : mVertices.erase(it);
+    for (auto it = mVertices.begin(); it != mVertices.end();) {
+        if (it->second.seen == mPass) {
+            ++it;
+            continue;
+        }
+        it = mVertices.erase(it);
+        mGrid.reset();
+    }
     if (tooMany) {
         mEdges.clear();
         return;
@@ -134,3 +141,12 @@ bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
 }
 
 void StitchClearEdges::NoteFoundNothing(SdrEdge* edge) { mEdges[edge] = RecordOf(edge); }
+
+const StitchVertexGrid& StitchClearEdges::VertexGrid(SdrMesh& mesh)
+{
+    if (!mGrid) {
+        mGrid.emplace(mesh);
+        ++mGridsBuilt;
+    }
+    return *mGrid;
+}

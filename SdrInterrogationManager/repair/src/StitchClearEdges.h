@@ -14,10 +14,17 @@
 // vertex that is new or changed is forgotten. A remembered edge whose own
 // record is unchanged would find nothing again, so a collection passes over
 // it: what is found, and its order, stay those of searching every edge.
+//
+// The grid of the vertices that a collection asks for is kept as well, while
+// every vertex stays as recorded: the same vertices at the same places file
+// the same cells, so the kept grid answers as a new one would.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
+
+#include "StitchVertexGrid.h"
 
 class SdrEdge;
 class SdrMesh;
@@ -36,6 +43,11 @@ public:
     void NoteFoundNothing(SdrEdge* edge);
     void Forget(SdrEdge* edge) { mEdges.erase(edge); }
     std::size_t Remembered() const { return mEdges.size(); }
+    // The grid of the mesh's vertices as of the last Update: the kept one
+    // while no vertex was added, moved, changed or taken away since it was
+    // built, otherwise a new one. The mesh must be the one last updated.
+    const StitchVertexGrid& VertexGrid(SdrMesh& mesh);
+    int GridsBuilt() const { return mGridsBuilt; }
 
 private:
     struct VertexRecord {
@@ -63,4 +75,6 @@ private:
     std::unordered_map<SdrVertex*, VertexRecord> mVertices;
     std::unordered_map<SdrEdge*, EdgeRecord> mEdges;
     std::vector<double> mChanged;
+    std::optional<StitchVertexGrid> mGrid;
+    int mGridsBuilt = 0;
 };

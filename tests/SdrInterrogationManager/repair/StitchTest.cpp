@@ -387,6 +387,54 @@ TEST(StitchClearEdges, ForgetsAnEdgeOnlyWhenWhatItsSearchSeesChanges)
     EXPECT_FALSE(known.FoundNothing(ab)) << "another padding";
 }
 
+// The vertex grid kept between collections answers as a grid of the vertices
+// as they are now: a vertex moved, added or taken away since it was built is
+// found at its new place, found, or no longer listed. Vertices on a 3 x 3 x 3
+// lattice give the grid cells of its own along every axis.
+TEST(StitchClearEdges, KeepsTheVertexGridOnlyWhileTheVerticesStayAsTheyWere)
+{
+    SdrMesh mesh{L"grid"};
+    mesh.SetBoundingBox(-4, -4, -4, 4, 4, 4);
+    std::vector<SdrVertex*> lattice;
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            for (int z = 0; z < 3; ++z)
+                lattice.push_back(SdrAsVertex(mesh.IssuePoint(x, y, z, true, false)));
+    StitchClearEdges known;
+    auto update = [&]() -> const StitchVertexGrid& {
+        known.Update(mesh, 1e-16, 1e-6, 0);
+        return known.VertexGrid(mesh);
+    };
+    // The vertices the grid lists near a small box around (x, y, z).
+    auto near = [&](const StitchVertexGrid& grid, double x, double y, double z) {
+        const double lo[3] = {x - 0.1, y - 0.1, z - 0.1}, hi[3] = {x + 0.1, y + 0.1, z + 0.1};
+        std::set<const SdrVertex*> found;
+        grid.AnyNear(lo, hi, [&](SdrVertex* v) {
+            found.insert(v);
+            return false;
+        });
+        return found;
+    };
+    SdrVertex* corner = lattice.front();
+    const StitchVertexGrid* first = &update();
+    EXPECT_EQ(near(*first, 0, 0, 0).count(corner), 1u);
+    EXPECT_EQ(&update(), first);
+    EXPECT_EQ(known.GridsBuilt(), 1) << "nothing changed";
+
+    ASSERT_TRUE(mesh.MovePoint(corner, 1.5, 0.5, 1.5, true));
+    const StitchVertexGrid& moved = update();
+    EXPECT_EQ(near(moved, 1.5, 0.5, 1.5).count(corner), 1u) << "a vertex moved";
+    EXPECT_EQ(near(moved, 0, 0, 0).count(corner), 0u);
+
+    SdrVertex* added = SdrAsVertex(mesh.IssuePoint(0.5, 1.5, 0.5, true, false));
+    EXPECT_EQ(near(update(), 0.5, 1.5, 0.5).count(added), 1u) << "a vertex added";
+
+    SdrVertex* last = lattice.back();
+    ASSERT_TRUE(mesh.UnissuePoint(last));
+    EXPECT_EQ(near(update(), 2, 2, 2).count(last), 0u) << "a vertex taken away";
+    EXPECT_EQ(known.GridsBuilt(), 4);
+}
+
 // The collection of vertices in body triangles passes over a vertex clear of
 // the body triangle and of its model triangle. When the model triangle's
 // corners lie where the body triangle's do, it measures the body triangle
