@@ -187,6 +187,8 @@ SdrIntersectionScreen::SdrIntersectionScreen(SdrMesh& mesh, double tolSqr, doubl
 {
     if (!std::isfinite(tolSqr) || !std::isfinite(catchSqr))
         return;
+    mTriangleGrow = GrowthOf(ScreenPad(1000.0 * bsm::MinD, catchSqr));
+    mEdgeGrow = GrowthOf(ScreenPad(10.0 * bsm::MinD, catchSqr));
     double lo[3] = {0, 0, 0}, hi[3] = {0, 0, 0}, lengths = 0.0;
     // Room for every edge: the model mesh may have edges and no triangles yet.
     mEdges.reserve(static_cast<size_t>(std::max({mesh.lineseg_hash.Count(), 2 * mesh.num_triangles, 8})));
@@ -309,12 +311,16 @@ bool SdrIntersectionScreen::Holds(const Box& box, const SdrVertex* v)
     return true;
 }
 
-SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(std::initializer_list<const SdrVertex*> points,
-                                                          double pad) const
+double SdrIntersectionScreen::GrowthOf(double pad) const
 {
     const double reach = std::max({pad, std::sqrt(std::max(mTolSqr, 0.0)), std::sqrt(std::max(mCatchSqr, 0.0))});
     // A margin over the collectors' own reach keeps rounding on the safe side.
-    const double grow = (pad + reach) * (1.0 + 1e-9);
+    return (pad + reach) * (1.0 + 1e-9);
+}
+
+SdrIntersectionScreen::Box SdrIntersectionScreen::ReachOf(std::initializer_list<const SdrVertex*> points,
+                                                          double grow) const
+{
     Box b;
     const SdrVertex* first = *points.begin();
     for (int k = 0; k < 3; ++k)
@@ -336,7 +342,7 @@ bool SdrIntersectionScreen::TriangleMayIntersect(SdrVertex* t0, SdrVertex* t1, S
 {
     if (!mUsable || !t0 || !t1 || !t2 || SdrIsZeroAreaTriangle(*t0, *t1, *t2))
         return true;
-    const Box reach = ReachOf({t0, t1, t2}, ScreenPad(1000.0 * bsm::MinD, mCatchSqr));
+    const Box reach = ReachOf({t0, t1, t2}, mTriangleGrow);
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;
@@ -400,7 +406,7 @@ bool SdrIntersectionScreen::EdgeMayIntersect(SdrEdge* edge)
     SdrVertex* v2 = edge ? edge->GetToVertex() : nullptr;
     if (!mUsable || !v1 || !v2)
         return true;
-    const Box reach = ReachOf({v1, v2}, ScreenPad(10.0 * bsm::MinD, mCatchSqr));
+    const Box reach = ReachOf({v1, v2}, mEdgeGrow);
     for (int k = 0; k < 3; ++k)
         if (!std::isfinite(reach.lo[k]) || !std::isfinite(reach.hi[k]))
             return true;

@@ -103,13 +103,18 @@ private:
     void ForEachEdgeNear(const Box& box, Fn&& fn);
     static bool Meets(const Box& edge, const Box& box);
     static bool Holds(const Box& box, const SdrVertex* v);
-    // The collectors' reach around the points' box: padded by pad, then by
-    // the larger of pad and the tolerances, and a little more.
-    Box ReachOf(std::initializer_list<const SdrVertex*> points, double pad) const;
+    // How far the collectors reach around the points' box: pad, then the
+    // larger of pad and the tolerances, and a little more.
+    double GrowthOf(double pad) const;
+    // The points' box grown by grow (a GrowthOf), with a margin for rounding.
+    Box ReachOf(std::initializer_list<const SdrVertex*> points, double grow) const;
     bool CellRange(const Box& box, int lo[3], int hi[3]) const;
 
     SdrMesh& mMesh;
     double mTolSqr, mCatchSqr;
+    // The growth of the reach around a triangle and around an edge, worked
+    // out once for the screen's tolerances.
+    double mTriangleGrow = 0.0, mEdgeGrow = 0.0;
     bool mUsable = false;
     std::vector<SdrEdge*> mEdges;
     std::vector<Filed> mFiled;
