@@ -619,3 +619,35 @@ private:
     static bool PointPosition(bsm_point** slot, double& x, double& y, double& z);
     static bool PointHasNoElement(bsm_point** slot);
 };
+
+// The walks in issue order run over every entity of a mesh in many passes,
+// so they are inline.
+inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
+
+inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const
+{
+    if (!p || !p->has_list_pos)
+        return nullptr;
+    auto it = std::next(p->list_pos);
+    return it == point_list.end() ? nullptr : it->get();
+}
+
+inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
+
+inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const
+{
+    if (!seg || !seg->has_list_pos)
+        return nullptr;
+    auto it = std::next(seg->list_pos);
+    return it == lineseg_list.end() ? nullptr : it->get();
+}
+
+inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
+
+inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const
+{
+    if (!e || !e->has_list_pos)
+        return nullptr;
+    auto it = std::next(e->list_pos);
+    return it == element_list.end() ? nullptr : it->get();
+}
