@@ -622,32 +622,22 @@ private:
 
 // The walks in issue order run over every entity of a mesh in many passes,
 // so they are inline.
-inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
-
-inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const
-{
-    if (!p || !p->has_list_pos)
-        return nullptr;
-    auto it = std::next(p->list_pos);
-    return it == point_list.end() ? nullptr : it->get();
-}
-
-inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
-
-inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const
-{
-    if (!seg || !seg->has_list_pos)
-        return nullptr;
-    auto it = std::next(seg->list_pos);
-    return it == lineseg_list.end() ? nullptr : it->get();
-}
-
-inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
-
-inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const
+namespace bsm_walk {
+// The entry after e in the list that holds it, or null (also for an entity
+// not in a list).
+template <class List, class Entity>
+auto NextIn(const List& list, const Entity* e) -> decltype(list.front().get())
 {
     if (!e || !e->has_list_pos)
         return nullptr;
     auto it = std::next(e->list_pos);
-    return it == element_list.end() ? nullptr : it->get();
+    return it == list.end() ? nullptr : it->get();
 }
+} // namespace bsm_walk
+
+inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
+inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const { return bsm_walk::NextIn(point_list, p); }
+inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
+inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const { return bsm_walk::NextIn(lineseg_list, seg); }
+inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
+inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const { return bsm_walk::NextIn(element_list, e); }
