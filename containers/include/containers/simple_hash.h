@@ -160,6 +160,21 @@ public:
         return nullptr;
     }
 
+    // The first stored entry in the bucket of the given key that the
+    // predicate accepts. With the key and the test of an entry's traits this
+    // finds what Find finds for a probe, without making the probe.
+    template <class Matches>
+    T* FindByKey(int32_t key, Matches&& matches) const
+    {
+        if (!m_buckets)
+            return nullptr;
+        const int b = static_cast<int>(simple_hash_detail::AbsKey(key) % static_cast<uint32_t>(m_bucketCount));
+        for (T* stored : m_buckets[b])
+            if (matches(stored))
+                return stored;
+        return nullptr;
+    }
+
     // Removes the first stored entry equal to the given one.
     bool Remove(const T* entry)
     {

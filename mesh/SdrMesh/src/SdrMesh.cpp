@@ -274,20 +274,6 @@ void SdrMesh::ClearCallbacks()
 
 // ---- Walks ----
 
-SdrVertex* SdrMesh::FirstVertex() const { return SdrAsVertex(FirstPoint()); }
-SdrVertex* SdrMesh::NextVertex(const SdrVertex* v) const { return v ? SdrAsVertex(NextPoint(v)) : nullptr; }
-SdrEdge* SdrMesh::FirstEdge() const { return SdrAsEdge(FirstLineSeg()); }
-SdrEdge* SdrMesh::NextEdge(const SdrEdge* e) const { return e ? SdrAsEdge(NextLineSeg(e)) : nullptr; }
-SdrTriangle* SdrMesh::FirstTriangle() const
-{
-    bsm_element* e = FirstElement();
-    return e ? SdrAsTriangle(e) : nullptr;
-}
-SdrTriangle* SdrMesh::NextTriangle(const SdrTriangle* t) const
-{
-    bsm_element* e = t ? NextElement(t) : nullptr;
-    return e ? SdrAsTriangle(e) : nullptr;
-}
 SdrFacet* SdrMesh::FirstFacet() const { return facet_list.empty() ? nullptr : SdrAsFacet(facet_list.front().get()); }
 SdrFacet* SdrMesh::NextFacet(const SdrFacet* f) const
 {

@@ -119,8 +119,7 @@ void bsm_mesh::IssuePoints(std::span<const bsm_pos> positions, std::vector<bsm_p
 
 bsm_lineseg* bsm_mesh::IssueLineSeg(bsm_point* p, bsm_point* q)
 {
-    bsm_lineseg key(p, q);
-    if (lineseg_hash.Find(&key))
+    if (FindLineSeg(p, q, false))
         return nullptr;
     bsm_lineseg* s = NewLineSeg(p, q);
     s->id = bsm::TakeLineSegId();
@@ -174,8 +173,7 @@ bsm_triangle* bsm_mesh::IssueTriangle(bsm_point* p, bsm_point* q, bsm_point* r, 
                 TavDebug(L"", 2, formats[i], given[i]->id, given[i]->x(), given[i]->y(), given[i]->z());
         return nullptr;
     }
-    bsm_triangle key(p, q, r);
-    if (element_hash.Find(&key)) {
+    if (FindTriangle(p, q, r)) {
         TavDebug(L"", 2, L"bsm_triangle preexists.\n");
         return nullptr;
     }

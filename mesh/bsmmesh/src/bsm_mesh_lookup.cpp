@@ -22,8 +22,7 @@ bsm_point* bsm_mesh::GetPointById(int32_t pointId) const
 
 bsm_lineseg* bsm_mesh::FindLineSeg(const bsm_point* p, const bsm_point* q, bool searchWires) const
 {
-    bsm_lineseg key(const_cast<bsm_point*>(p), const_cast<bsm_point*>(q));
-    if (bsm_lineseg* s = lineseg_hash.Find(&key))
+    if (bsm_lineseg* s = bsm_lineseg_hash_traits::FindJoining(lineseg_hash, p, q))
         return s;
     if (searchWires) {
         for (const auto& w : wire_bond_list) {
@@ -39,8 +38,11 @@ bsm_lineseg* bsm_mesh::FindLineSeg(const bsm_point* p, const bsm_point* q, bool 
 
 bsm_element* bsm_mesh::FindTriangle(bsm_point* p, bsm_point* q, bsm_point* r) const
 {
-    bsm_triangle key(p, q, r);
-    return element_hash.Find(&key);
+    // The element hash's key and test for a triangle, without a probe
+    // triangle: only a stored triangle can equal one.
+    return element_hash.FindByKey(bsm_triangle::HashOfNodes(p, q, r), [p, q, r](const bsm_element* stored) {
+        return stored->IsTriangle() && static_cast<const bsm_triangle*>(stored)->HasNodes(p, q, r);
+    });
 }
 
 bsm_element* bsm_mesh::FindRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const
@@ -65,36 +67,6 @@ bsm_wire_bond* bsm_mesh::FindWireBondByName(const AString& wireName) const
             return w.get();
     }
     return nullptr;
-}
-
-bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
-
-bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const
-{
-    if (!p || !p->has_list_pos)
-        return nullptr;
-    auto it = std::next(p->list_pos);
-    return it == point_list.end() ? nullptr : it->get();
-}
-
-bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
-
-bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const
-{
-    if (!seg || !seg->has_list_pos)
-        return nullptr;
-    auto it = std::next(seg->list_pos);
-    return it == lineseg_list.end() ? nullptr : it->get();
-}
-
-bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
-
-bsm_element* bsm_mesh::NextElement(const bsm_element* e) const
-{
-    if (!e || !e->has_list_pos)
-        return nullptr;
-    auto it = std::next(e->list_pos);
-    return it == element_list.end() ? nullptr : it->get();
 }
 
 void bsm_mesh::Dump(int level) const

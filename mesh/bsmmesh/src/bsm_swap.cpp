@@ -173,8 +173,7 @@ void bsm_mesh::AddSwapCandidate(bsm_point* p, bsm_point* q)
     }
     if (s->IsPreservedOrFacetBoundary())
         return;
-    bsm_lineseg key(p, q);
-    if (swap_candidates.Find(&key))
+    if (bsm_lineseg_hash_traits::FindJoining(swap_candidates, p, q))
         return;
     auto* record = new bsm_lineseg(p, q);
     swap_candidates.Insert(record);
@@ -212,8 +211,7 @@ void bsm_mesh::ClearSwapCandidates()
 
 void bsm_mesh::RemoveSwapCandidate(bsm_point* p, bsm_point* q)
 {
-    bsm_lineseg key(p, q);
-    if (bsm_lineseg* record = swap_candidates.Find(&key)) {
+    if (bsm_lineseg* record = bsm_lineseg_hash_traits::FindJoining(swap_candidates, p, q)) {
         DropSwapCandidate(record);
         return;
     }

@@ -133,13 +133,7 @@ bool bsm_triangle::IsSameAs(const bsm_element* other) const
     return HasNodes(other->GetPoint(0), other->GetPoint(1), other->GetPoint(2));
 }
 
-int32_t bsm_triangle::HashValue() const
-{
-    uint32_t sum = 0;
-    for (const bsm_point* p : P)
-        sum += static_cast<uint32_t>(p ? p->hash_value : 0);
-    return static_cast<int32_t>(sum);
-}
+int32_t bsm_triangle::HashValue() const { return HashOfNodes(P[0], P[1], P[2]); }
 
 bool bsm_triangle::IsValid() const
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "MeshTestUtil.h"
 #include "bsmmesh/bsm_basic.h"
@@ -201,6 +202,61 @@ TEST(Entity, SegmentElementList)
     EXPECT_EQ(pq->CommonPoint(mesh.FindLineSeg(q, r1)), q);
     EXPECT_EQ(pq->OtherEnd(q), p);
     EXPECT_EQ(pq->OtherEnd(r1), nullptr);
+}
+
+// Segments and elements are found by the sum of their nodes' hash values
+// (the point ids), so many node sets share a bucket here: segments (1,4) and
+// (2,3), triangles and rectangles of equal sums. The lookups without a probe
+// entity must find what the hashes find with one, for every node order, with
+// repeated and missing nodes.
+TEST(Entity, LookupsWithoutAProbeMatchTheHashesWhereKeysCollide)
+{
+    bsm_mesh mesh(L"m", -1);
+    mesh.SetBoundingBox(-1, -1, -1, 5, 5, 1);
+    std::vector<bsm_point*> pts;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            pts.push_back(mesh.IssuePoint(i, j, 0, true, false));
+    auto at = [&pts](int i, int j) { return pts[static_cast<size_t>(3 * j + i)]; };
+    // Lower row of cells as triangles, upper row as rectangles, one triangle
+    // on a rectangle's nodes.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(mesh.IssueTriangle(at(i, 0), at(i + 1, 0), at(i + 1, 1), nullptr), nullptr);
+        ASSERT_NE(mesh.IssueTriangle(at(i, 0), at(i + 1, 1), at(i, 1), nullptr), nullptr);
+        ASSERT_NE(mesh.IssueRectangle(at(i, 1), at(i + 1, 1), at(i + 1, 2), at(i, 2), nullptr), nullptr);
+    }
+    ASSERT_NE(mesh.IssueTriangle(at(0, 1), at(1, 2), at(0, 2), nullptr), nullptr);
+    auto countSegments = [&mesh] {
+        int n = 0;
+        for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+            ++n;
+        return n;
+    };
+    const int segments = countSegments();
+
+    std::vector<bsm_point*> nodes = pts;
+    nodes.push_back(nullptr);
+    int segmentsFound = 0;
+    int trianglesFound = 0;
+    for (bsm_point* p : nodes)
+        for (bsm_point* q : nodes) {
+            bsm_lineseg segmentProbe(p, q);
+            bsm_lineseg* s = mesh.FindLineSeg(p, q);
+            EXPECT_EQ(s, mesh.lineseg_hash.Find(&segmentProbe));
+            segmentsFound += s != nullptr;
+            for (bsm_point* r : nodes) {
+                bsm_triangle triangleProbe(p, q, r);
+                bsm_element* t = mesh.FindTriangle(p, q, r);
+                EXPECT_EQ(t, mesh.element_hash.Find(&triangleProbe));
+                trianglesFound += t != nullptr && p != q && q != r && r != p;
+            }
+        }
+    EXPECT_EQ(segmentsFound, 2 * segments); // each segment, both ways round
+    EXPECT_EQ(trianglesFound, 6 * 5);       // each triangle, in all six orders
+    // What is there already is not issued again.
+    EXPECT_EQ(mesh.IssueTriangle(at(1, 1), at(0, 0), at(1, 0), nullptr), nullptr);
+    EXPECT_EQ(mesh.IssueLineSeg(at(2, 0), at(1, 0)), nullptr);
+    EXPECT_EQ(countSegments(), segments);
 }
 
 TEST(Entity, PointPairOrderAndTieBreak)

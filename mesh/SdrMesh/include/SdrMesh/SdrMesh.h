@@ -285,3 +285,20 @@ void SdrResetMeshProcessState();
 SdrEdge* SdrFindEdge(const bsm_mesh* mesh, const bsm_point* p, const bsm_point* q);
 SdrVertex* SdrFirstVertex(const bsm_mesh* mesh);
 SdrVertex* SdrNextVertex(const bsm_mesh* mesh, const SdrVertex* v);
+
+// The walks of the mesh's vertices, edges and triangles, inline as the
+// mesh's own walks are.
+inline SdrVertex* SdrMesh::FirstVertex() const { return SdrAsVertex(FirstPoint()); }
+inline SdrVertex* SdrMesh::NextVertex(const SdrVertex* v) const { return v ? SdrAsVertex(NextPoint(v)) : nullptr; }
+inline SdrEdge* SdrMesh::FirstEdge() const { return SdrAsEdge(FirstLineSeg()); }
+inline SdrEdge* SdrMesh::NextEdge(const SdrEdge* e) const { return e ? SdrAsEdge(NextLineSeg(e)) : nullptr; }
+inline SdrTriangle* SdrMesh::FirstTriangle() const
+{
+    bsm_element* e = FirstElement();
+    return e ? SdrAsTriangle(e) : nullptr;
+}
+inline SdrTriangle* SdrMesh::NextTriangle(const SdrTriangle* t) const
+{
+    bsm_element* e = t ? NextElement(t) : nullptr;
+    return e ? SdrAsTriangle(e) : nullptr;
+}

@@ -97,10 +97,18 @@ bool LineSegLongerThan(const bsm_lineseg* a, const bsm_lineseg* b);
 // Segments by their two end points: key = hash(From) + hash(To) in 32-bit
 // wrapping arithmetic, equal when the end points agree in either order.
 struct bsm_lineseg_hash_traits {
-    static int32_t Key(const bsm_lineseg* s)
+    static int32_t KeyOf(const bsm_point* p, const bsm_point* q)
     {
-        return static_cast<int32_t>(static_cast<uint32_t>(s->From ? s->From->hash_value : 0) +
-                                    static_cast<uint32_t>(s->To ? s->To->hash_value : 0));
+        return static_cast<int32_t>(static_cast<uint32_t>(p ? p->hash_value : 0) +
+                                    static_cast<uint32_t>(q ? q->hash_value : 0));
     }
+    static int32_t Key(const bsm_lineseg* s) { return KeyOf(s->From, s->To); }
     static bool Equal(const bsm_lineseg* a, const bsm_lineseg* b) { return a->JoinsPoints(b->From, b->To); }
+    // The stored segment joining p and q, as Find with a probe segment
+    // from p to q would find it, without making the probe.
+    template <class Hash>
+    static bsm_lineseg* FindJoining(const Hash& hash, const bsm_point* p, const bsm_point* q)
+    {
+        return hash.FindByKey(KeyOf(p, q), [p, q](const bsm_lineseg* stored) { return stored->JoinsPoints(p, q); });
+    }
 };

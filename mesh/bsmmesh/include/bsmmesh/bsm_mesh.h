@@ -619,3 +619,25 @@ private:
     static bool PointPosition(bsm_point** slot, double& x, double& y, double& z);
     static bool PointHasNoElement(bsm_point** slot);
 };
+
+// The walks in issue order run over every entity of a mesh in many passes,
+// so they are inline.
+namespace bsm_walk {
+// The entry after e in the list that holds it, or null (also for an entity
+// not in a list).
+template <class List, class Entity>
+auto NextIn(const List& list, const Entity* e) -> decltype(list.front().get())
+{
+    if (!e || !e->has_list_pos)
+        return nullptr;
+    auto it = std::next(e->list_pos);
+    return it == list.end() ? nullptr : it->get();
+}
+} // namespace bsm_walk
+
+inline bsm_point* bsm_mesh::FirstPoint() const { return point_list.empty() ? nullptr : point_list.front().get(); }
+inline bsm_point* bsm_mesh::NextPoint(const bsm_point* p) const { return bsm_walk::NextIn(point_list, p); }
+inline bsm_lineseg* bsm_mesh::FirstLineSeg() const { return lineseg_list.empty() ? nullptr : lineseg_list.front().get(); }
+inline bsm_lineseg* bsm_mesh::NextLineSeg(const bsm_lineseg* seg) const { return bsm_walk::NextIn(lineseg_list, seg); }
+inline bsm_element* bsm_mesh::FirstElement() const { return element_list.empty() ? nullptr : element_list.front().get(); }
+inline bsm_element* bsm_mesh::NextElement(const bsm_element* e) const { return bsm_walk::NextIn(element_list, e); }

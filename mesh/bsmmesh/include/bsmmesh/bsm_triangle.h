@@ -27,6 +27,13 @@ public:
     int LineSegSense(const bsm_lineseg* seg) const override;
     bool IsSameAs(const bsm_element* other) const override;
     int32_t HashValue() const override;
+    // The hash value of a triangle on these nodes (a missing node adds 0).
+    static int32_t HashOfNodes(const bsm_point* p, const bsm_point* q, const bsm_point* r)
+    {
+        return static_cast<int32_t>(static_cast<uint32_t>(p ? p->hash_value : 0) +
+                                    static_cast<uint32_t>(q ? q->hash_value : 0) +
+                                    static_cast<uint32_t>(r ? r->hash_value : 0));
+    }
     bool Equals(const bsm_element* other) const override { return IsSameAs(other); }
     bool IsValid() const override;
     double GetArea() override;
