@@ -38,6 +38,8 @@ struct Model {
     Model()
     {
         mgr = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+        if (!mgr)
+            return;
         mgr->Initialize(&undo, Units::kMillimeter, id::invalidID, &ui, &utilities);
         mgr->SetInstanceValues(VariableValues());
         const int mm = Units::kMillimeter;
@@ -53,7 +55,11 @@ struct Model {
             });
         }
     }
-    ~Model() { DestroyGeometryManager(mgr); }
+    ~Model()
+    {
+        if (mgr)
+            DestroyGeometryManager(mgr);
+    }
     CGeomInterrogationManager& Gim() { return *mgr->GetMainInstance()->GetInterrogationManager(); }
 };
 
@@ -61,6 +67,17 @@ Model& TheModel()
 {
     static Model model;
     return model;
+}
+
+// The model with all its parts, or null (the benchmark skipped) when it could
+// not be made, as when the kernel library does not load.
+Model* BuiltModel(benchmark::State& state)
+{
+    Model& m = TheModel();
+    if (m.ids.size() == static_cast<size_t>(kParts))
+        return &m;
+    state.SkipWithError("the model could not be made (does the kernel library load?)");
+    return nullptr;
 }
 
 // One query of the mix: volume on even steps, the box on odd ones.
@@ -78,7 +95,10 @@ double CachedQuery(CGeomInterrogationManager& gim, int id, int step)
 
 void CachedCold(benchmark::State& state)
 {
-    Model& m = TheModel();
+    Model* built = BuiltModel(state);
+    if (!built)
+        return;
+    Model& m = *built;
     CGeomInterrogationManager& gim = m.Gim();
     for (auto _ : state) {
         double sum = 0;
@@ -94,7 +114,10 @@ void CachedCold(benchmark::State& state)
 
 void CachedWarm(benchmark::State& state)
 {
-    Model& m = TheModel();
+    Model* built = BuiltModel(state);
+    if (!built)
+        return;
+    Model& m = *built;
     CGeomInterrogationManager& gim = m.Gim();
     for (int id : m.ids)
         for (int step = 0; step < 2; ++step)
@@ -110,7 +133,10 @@ void CachedWarm(benchmark::State& state)
 
 void Containment(benchmark::State& state)
 {
-    Model& m = TheModel();
+    Model* built = BuiltModel(state);
+    if (!built)
+        return;
+    Model& m = *built;
     CGeomInterrogationManager& gim = m.Gim();
     const int queries = static_cast<int>(state.range(0));
     for (auto _ : state) {

@@ -288,8 +288,10 @@ void ManagerBuild(benchmark::State& state)
         state.PauseTiming();
         auto model = std::make_unique<Model>();
         state.ResumeTiming();
-        if (!model->manager || !model->Build(holes))
+        if (!model->manager || !model->Build(holes)) {
             state.SkipWithError("the model could not be built");
+            break;
+        }
         state.PauseTiming();
         model.reset();
         state.ResumeTiming();
@@ -302,11 +304,15 @@ void ManagerRegenerate(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto model = std::make_unique<Model>();
-        if (!model->manager || !model->Build(holes))
+        if (!model->manager || !model->Build(holes)) {
             state.SkipWithError("the model could not be built");
+            break;
+        }
         state.ResumeTiming();
-        if (!model->SetThickness(5))
+        if (!model->SetThickness(5)) {
             state.SkipWithError("the thickness could not be changed");
+            break;
+        }
         state.PauseTiming();
         model.reset();
         state.ResumeTiming();

@@ -55,6 +55,8 @@ struct Design {
     std::vector<stitchtest::BodyPtr> bodies;
     Design()
     {
+        if (!kernel.get())
+            return;
         for (int i = 0; i < kPairs; ++i) {
             const double x = 4.0 * (i % 5), y = 4.0 * (i / 5);
             const int id = 2 * i + 1;
@@ -69,6 +71,16 @@ Design& TheDesign()
 {
     static Design design;
     return design;
+}
+
+// False (the benchmark skipped) when the design could not be made, as when the
+// kernel library does not load.
+bool DesignMade(benchmark::State& state)
+{
+    if (TheDesign().bodies.size() == static_cast<size_t>(2 * kPairs))
+        return true;
+    state.SkipWithError("the design could not be made (does the kernel library load?)");
+    return false;
 }
 
 // A folder of this process for the model's files, removed when the process ends.
@@ -163,6 +175,8 @@ private:
 
 void Stitch(benchmark::State& state)
 {
+    if (!DesignMade(state))
+        return;
     int triangles = 0;
     StitchBenchRecord record;
     for (auto _ : state) {
@@ -217,6 +231,8 @@ std::vector<Soup> BodySoups()
 
 void CgalSoup(benchmark::State& state)
 {
+    if (!DesignMade(state))
+        return;
     size_t faces = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -242,6 +258,8 @@ void CgalSoup(benchmark::State& state)
 
 void CgalCorefine(benchmark::State& state)
 {
+    if (!DesignMade(state))
+        return;
     size_t faces = 0;
     for (auto _ : state) {
         state.PauseTiming();
