@@ -48,16 +48,6 @@ bool ScreenPaysOff(size_t searches, const SdrMesh* mesh)
            searches * 4 >= static_cast<size_t>(std::max(mesh->lineseg_hash.Count(), 0));
 }
 
-struct SortedCornersHash {
-    std::size_t operator()(const std::array<SdrVertex*, 3>& c) const
-    {
-        std::size_t h = 0;
-        for (SdrVertex* v : c)
-            h = h * 1000003u ^ std::hash<SdrVertex*>()(v);
-        return h;
-    }
-};
-
 bool ContainsInside(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p, double tolSqr)
 {
     double mu = 0, d2 = 0;
@@ -518,7 +508,7 @@ bool EdgeStitcher::CollectTriangleEdgeIntersections(bool preserved, bool& allCle
         const double m2 = MindSqr(model), s2 = StitchSqr(model);
         SdrMesh* mesh = model->GetMesh();
         // The model triangles searched so far, corners sorted: each is searched once.
-        std::unordered_set<std::array<SdrVertex*, 3>, SortedCornersHash> done;
+        std::unordered_set<std::array<SdrVertex*, 3>, StitchCornersHash<SdrVertex>> done;
         // The screen clears the triangles that nothing crosses, as for the
         // crossing edges above (the same screen when the mesh is unchanged).
         // The triangles found clear are remembered with the screen for the

@@ -58,10 +58,10 @@ public:
     short LoadFactor() const { return m_loadFactor; }
     void SetLoadFactor(short f) { m_loadFactor = f; }
 
-    int BucketOf(const T* entry) const
+    int BucketOf(const T* entry) const { return BucketOfKey(Traits::Key(entry)); }
+    int BucketOfKey(int32_t key) const
     {
-        return static_cast<int>(simple_hash_detail::AbsKey(Traits::Key(entry)) %
-                                static_cast<uint32_t>(m_bucketCount));
+        return static_cast<int>(simple_hash_detail::AbsKey(key) % static_cast<uint32_t>(m_bucketCount));
     }
 
     bool Insert(T* entry)
@@ -168,8 +168,7 @@ public:
     {
         if (!m_buckets)
             return nullptr;
-        const int b = static_cast<int>(simple_hash_detail::AbsKey(key) % static_cast<uint32_t>(m_bucketCount));
-        for (T* stored : m_buckets[b])
+        for (T* stored : m_buckets[BucketOfKey(key)])
             if (matches(stored))
                 return stored;
         return nullptr;

@@ -22,11 +22,25 @@
 // collectors' records only grow with the catch distance.
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "SdrMesh/SdrIntersectionScreen.h"
+
+// A hash of a triangle's three corners in a given order, for the stitcher's
+// sets of triangles.
+template <class Vertex>
+struct StitchCornersHash {
+    std::size_t operator()(const std::array<Vertex*, 3>& c) const
+    {
+        std::size_t h = 0;
+        for (Vertex* v : c)
+            h = h * 1000003u ^ std::hash<Vertex*>()(v);
+        return h;
+    }
+};
 
 class SdrMesh;
 class SdrEdge;
@@ -87,15 +101,6 @@ private:
     std::vector<EdgeRecord> mEdges;
     std::unordered_set<const SdrEdge*> mCrossesNothing;
     using Corners = std::array<const SdrVertex*, 3>;
-    struct CornersHash {
-        std::size_t operator()(const Corners& c) const
-        {
-            std::size_t h = 0;
-            for (const SdrVertex* v : c)
-                h = h * 1000003u ^ std::hash<const SdrVertex*>()(v);
-            return h;
-        }
-    };
-    std::unordered_set<Corners, CornersHash> mClearTriangles;
+    std::unordered_set<Corners, StitchCornersHash<const SdrVertex>> mClearTriangles;
     int mBuilt = 0, mReused = 0;
 };
