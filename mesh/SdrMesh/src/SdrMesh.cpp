@@ -526,7 +526,7 @@ bool SdrMesh::ReplacePointTree(double xmin, double ymin, double zmin, double xma
 
 bool SdrMesh::ReleaseEntities()
 {
-    if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree)
+    if (mOnUnissueTriangle || mOnUnissueEdge || mOnUnissueVertex || mKeepEdgeOctree || num_rectangles > 0)
         return false;
     if (HasBulletinBoard())
         for (int event : {pt_unissued, lineseg_unissued, triangle_unissued})

@@ -323,6 +323,16 @@ TEST_F(SdrMeshContainer, ReleasingEntitiesRefusesAMeshSomebodyListensTo)
     EXPECT_EQ(f.mesh.change_count, changes);
     EXPECT_EQ(f.mesh.num_triangles, 12);
     f.mesh.ClearCallbacks();
+    // A rectangle is no triangle the release knows how to let go.
+    bsm_point* corners[4] = {f.mesh.IssuePoint(3, 0, 0, true, false), f.mesh.IssuePoint(4, 0, 0, true, false),
+                            f.mesh.IssuePoint(4, 1, 0, true, false), f.mesh.IssuePoint(3, 1, 0, true, false)};
+    bsm_rectangle* r = f.mesh.IssueRectangle(corners[0], corners[1], corners[2], corners[3], f.g.facet);
+    ASSERT_NE(r, nullptr);
+    const int32_t withRectangle = f.mesh.change_count;
+    EXPECT_FALSE(f.mesh.ReleaseEntities());
+    EXPECT_EQ(f.mesh.change_count, withRectangle);
+    EXPECT_EQ(f.mesh.num_triangles, 12);
+    ASSERT_TRUE(f.mesh.UnissueElement(r));
     EXPECT_TRUE(f.mesh.ReleaseEntities());
     EXPECT_EQ(f.mesh.num_triangles, 0);
 }

@@ -140,8 +140,8 @@ public:
     // lists, node triangles, links' targets, the point octree, counts). It
     // leaves out the per-entity hooks and notices, so it runs only on a mesh
     // nobody listens to: no callbacks, no edge octree kept, no watcher of
-    // removals, no true mid points kept and no rectangles. False, with
-    // nothing taken out, when the mesh does not qualify. The facets stay.
+    // removals, and with no rectangles. False, with nothing taken out, when
+    // the mesh does not qualify. The facets stay.
     bool ReleaseEntities();
     // Keeps the edge octree in step when bsm_mesh::MovePoint moved a vertex:
     // its edges are registered again at their new places.
