@@ -73,6 +73,7 @@ else()
   message(FATAL_ERROR "unknown case '${CASE}'")
 endif()
 
+file(MAKE_DIRECTORY "$ENV{TMPDIR}")
 execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(failures "")
 if(NOT result STREQUAL "${status}")
