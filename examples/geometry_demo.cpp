@@ -1,9 +1,14 @@
 // Builds a small design with the geometry core on the kernel library, as the
 // desktop does: boxes (one in a relative coordinate system), a size change,
 // undo and redo, the "GeometryCore" block stored to a file and loaded into a
-// fresh geometry manager. Prints each part with its volume and face IDs.
+// fresh geometry manager. Prints each part with its volume and face IDs, and
+// where the turned box lies in its relative coordinate system and globally.
 //
 //   geometry_demo [design-file]
+//
+// The design file defaults to geometry_demo.design in a new private folder
+// under the system's temporary folder, named in the output. Lengths in mm.
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -21,6 +26,7 @@
 #include "halvane/System.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
+#include "support/WorkFolder.h"
 
 namespace {
 constexpr int kMM = Units::kMillimeter;
@@ -45,6 +51,30 @@ void PrintModel(const char* title, CGeometryManager& mgr)
         }
         std::printf("\n");
     }
+}
+
+// The part's extent in a coordinate system (localToGlobal maps its
+// coordinates to global ones): the box of the body's vertices there, exact
+// for a body of plane faces such as a box. False without body or vertices.
+bool ExtentIn(const CTransf3D& localToGlobal, const IBody* body, CBox3D& extent)
+{
+    bool invertible = false;
+    const CTransf3D globalToLocal = localToGlobal.Inverse(&invertible);
+    if (!body || !invertible)
+        return false;
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (const auto& v : vertices)
+        extent.Expand(globalToLocal.Transform(v->GetPosition()));
+    return extent.IsLegal();
+}
+
+void PrintExtent(const char* part, const char* system, const CBox3D& box)
+{
+    // Rounding noise of the transform must not print as "-0.000".
+    auto mm = [](double v) { return std::fabs(v) < 5e-4 ? 0.0 : v; };
+    std::printf("%s lies in x %.3f..%.3f, y %.3f..%.3f, z %.3f..%.3f mm (%s)\n", part, mm(box.Min().x()),
+                mm(box.Max().x()), mm(box.Min().y()), mm(box.Max().y()), mm(box.Min().z()), mm(box.Max().z()), system);
 }
 
 CGeometryManager* NewManager(CUndoStepRecorder& undo, CTestGeometryUIManager& ui)
@@ -76,8 +106,14 @@ CPart* CreateBox(CUndoStepRecorder& undo, CGeometryManager& mgr, const wchar_t* 
 
 int main(int argc, char** argv)
 {
+    std::string folderError;
     const std::filesystem::path file =
-        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::temp_directory_path() / "geometry_demo.design";
+        argc > 1 ? std::filesystem::path(argv[1])
+                 : MakeWorkFolder("geometry_demo", {}, folderError) / "geometry_demo.design";
+    if (!folderError.empty()) {
+        std::fprintf(stderr, "No folder for the design file: %s\n", folderError.c_str());
+        return 1;
+    }
 
     CTestGeometryUIManager ui;
     auto undo = std::make_unique<CUndoStepRecorder>();
@@ -119,11 +155,13 @@ int main(int argc, char** argv)
     PrintModel("After undo:", *mgr);
     undo->Redo(*mgr);
     PrintModel("After redo:", *mgr);
-    if (turned) {
-        CPos3D low, high;
-        if (mgr->GetMainInstance()->GetPartBody(turned->GetID())->GetBoundingBox(low, high, true))
-            std::printf("Turned lies in x %.3f..%.3f, y %.3f..%.3f (relative coordinate system)\n", low.x(),
-                        high.x(), low.y(), high.y());
+    if (turned && cs->GetTransform()) {
+        const IBody* body = mgr->GetMainInstance()->GetPartBody(turned->GetID());
+        CBox3D local, global;
+        if (ExtentIn(*cs->GetTransform(), body, local) && ExtentIn(CTransf3D(), body, global)) {
+            PrintExtent("Turned", "its relative coordinate system", local);
+            PrintExtent("Turned", "global coordinates", global);
+        }
     }
 
     io::CBlock design(L"Design");

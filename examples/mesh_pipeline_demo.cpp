@@ -1,29 +1,52 @@
-// The mesh pipeline on a real model file: the file is imported through a
-// mesher control file (STL, PLY or Nastran, by its extension) and framed by
-// the background body; its body meshes are analysed, repaired and stitched
-// into one conforming model mesh, which is verified; the errors found and the
-// model's statistics are printed, with progress lines on standard error.
+// The mesh pipeline as a mesh host runs it, on a model of the example's own
+// or on a model file:
 //
-//   mesh_pipeline_demo [model-file] [work-folder]
+//   mesh_pipeline_demo [-v|--verbose] [model-file [work-folder]]
 //
-// The model file defaults to head.stl of the OpenCASCADE sample data; the
-// work folder (control, statistics and error files) to mesh_pipeline_demo in
-// the system's temporary folder. SOLIDRA_MESH_LOG=<level> writes the mesher's
-// debug log to standard error.
+// Without a model file the model is the example's design made on the kernel
+// library (a plate with a block, a step and a cylinder standing on it; see
+// support/DemoDesign.h), its bodies faceted by the mesher front end. A model
+// file (STL, PLY or Nastran, by its extension) is imported through a mesher
+// control file and framed by the background body. Either way the body meshes
+// are analysed, stitched into one conforming model mesh, the model mesh is
+// verified and its statistics are printed.
+//
+// Files: the control file, the statistics ("<model>.stats"), the error file
+// of the analysis ("<model>.sdrerr", when it finds errors), the mesher's log
+// ("mesher.log") and its last error message ("sdrmessage.err") go to the
+// work folder: the one given, else a new private folder under the system's
+// temporary folder, named in the output. <model> is the model file's name
+// without its extension (letters, digits, ".", "-" and "_" kept), "design"
+// for the design.
+//
+// Standard output: what was meshed, the results of each stage, the
+// statistics and the work folder. Standard error: one progress line per stage
+// ("[   0.12 s] Stitching ...") and, when the pipeline stops, one line saying
+// why. The mesher's own lines for a mesh host go to mesher.log; with -v they
+// stay on the standard streams. SOLIDRA_MESH_LOG=<level> adds the mesher's
+// debug log (to mesher.log, or to standard error with -v).
+//
+// Exit status: 0 when the model is stitched and verified, 1 when the pipeline
+// stops (a self-crossing surface such as the scanned head.stl of the
+// OpenCASCADE sample data does not stitch), 2 for bad arguments or files.
+#include <algorithm>
+#include <cctype>
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "SdrInterrogationManager/SdrControlFile.h"
 #include "SdrInterrogationManager/SdrImportModel.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModel.h"
-#include "halvane/Diagnostics.h"
+#include "support/DemoDesign.h"
+#include "support/MesherLog.h"
+#include "support/WorkFolder.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -31,9 +54,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kDefaultModel = "/usr/share/opencascade/data/stl/head.stl";
+constexpr int kStatusStitched = 0;
+constexpr int kStatusStopped = 1;
+constexpr int kStatusBadInput = 2;
 
 // The error kinds of the model analysis, by their number.
+enum ErrorKind {
+    kSelfIntersectingFace = 1,
+    kSelfIntersectingBody = 2,
+    kLastErrorKind = 16,
+};
 const char* ErrorKindName(int kind)
 {
     static const char* const names[] = {"unknown",
@@ -53,7 +83,33 @@ const char* ErrorKindName(int kind)
                                         "non-manifold vertices on a sheet body",
                                         "incomplete body recovery",
                                         "facet shared by too many bodies"};
-    return kind >= 1 && kind <= 16 ? names[kind] : names[0];
+    return kind >= 1 && kind <= kLastErrorKind ? names[kind] : names[0];
+}
+
+struct Options {
+    bool verbose = false;
+    fs::path model;  // empty: the design
+    fs::path folder; // empty: a new private folder
+};
+
+// False for an unknown option or too many arguments.
+bool ParseArguments(int argc, char** argv, Options& options)
+{
+    int positional = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "-v" || arg == "--verbose")
+            options.verbose = true;
+        else if (arg.size() > 1 && arg[0] == '-')
+            return false;
+        else if (positional++ == 0)
+            options.model = arg;
+        else if (positional == 2)
+            options.folder = arg;
+        else
+            return false;
+    }
+    return true;
 }
 
 // The import type of a file by its extension; empty when none fits.
@@ -71,17 +127,31 @@ std::string ImportType(const fs::path& path)
     return {};
 }
 
+// The model's name as a file name of the work folder: the file's name
+// without extension, other characters than letters, digits, ".", "-" and "_"
+// made "_", no leading dot.
+std::string SafeBaseName(const fs::path& model)
+{
+    std::string name = model.empty() ? "design" : model.stem().string();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            c = '_';
+    if (!name.empty() && name[0] == '.')
+        name[0] = '_';
+    return name.empty() ? "model" : name;
+}
+
 // Progress on standard error: the stage and the seconds since the start.
 class Progress {
 public:
-    void Stage(const char* text)
+    void Stage(const std::string& text) const
     {
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - mStart).count();
-        std::fprintf(stderr, "[%7.2f s] %s\n", s, text);
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+        std::fprintf(stderr, "[%7.2f s] %s\n", s, text.c_str());
     }
 
 private:
-    std::chrono::steady_clock::time_point mStart = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
 };
 
 // Runs a step of the mesher; its thrown failures become false with a message.
@@ -99,84 +169,234 @@ bool Guarded(const char* what, Step&& step)
     return false;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int CountTriangles(SdrModel* m)
 {
-    const fs::path model = argc > 1 ? fs::path(argv[1]) : fs::path(kDefaultModel);
-    const fs::path folder = argc > 2 ? fs::path(argv[2]) : fs::temp_directory_path() / "mesh_pipeline_demo";
-    const std::string type = ImportType(model);
-    if (type.empty()) {
-        std::fprintf(stderr, "%s: not an STL, PLY or Nastran file (by its extension)\n", model.c_str());
-        return 2;
-    }
-    std::error_code ec;
-    if (!fs::is_regular_file(model, ec)) {
-        std::fprintf(stderr, "%s: no such file%s\n", model.c_str(),
-                     argc > 1 ? "" : " (the OpenCASCADE sample data come with the Debian package occt-misc)");
-        return 2;
-    }
-    fs::create_directories(folder, ec);
-    const fs::path control = folder / "import.ctl";
-    {
-        // Double quotes in a name cannot be written into the control file.
-        if (model.string().find('"') != std::string::npos) {
-            std::fprintf(stderr, "%s: a file name with double quotes cannot be imported\n", model.c_str());
-            return 2;
-        }
-        std::ofstream out(control);
-        out << "# made by mesh_pipeline_demo\nimport " << type << " -1 \"" << fs::absolute(model).string() << "\"\n";
-        if (!out) {
-            std::fprintf(stderr, "%s: cannot be written\n", control.c_str());
-            return 2;
-        }
-    }
-
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    // SOLIDRA_MESH_LOG=<level> writes the mesher's debug log to standard error.
-    if (const char* level = std::getenv("SOLIDRA_MESH_LOG")) {
-        TavSetDebugLevel(L"SdrIM", std::atoi(level));
-        TavSetDebugStream([](const std::wstring&, int, const std::wstring& text) {
-            std::fputs(AString(text).ToUtf8().c_str(), stderr);
-        });
-    }
-    Progress progress;
-    SdrInterrogationManager frontEnd;
-    SdrModel* m = frontEnd.GetModel();
-    m->SetWorkingFolder(folder.string() + "/");
-    progress.Stage(("Importing " + model.string()).c_str());
-    SdrImportResult imported;
-    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); })) {
-        std::fprintf(stderr, "Import failed: %s\n", SdrImportLastError().c_str());
-        return 1;
-    }
     int triangles = 0;
     for (SdrBody* b = m->FirstBody(); b; b = m->NextBody(b))
         triangles += b->NumTriangles();
-    std::printf("Imported %d bodies (the background box included) with %d triangles\n", m->NumBodies(), triangles);
+    return triangles;
+}
 
+// Makes the design on the kernel and facets its bodies into the model.
+bool MeshTheDesign(SdrInterrogationManager& frontEnd, DemoDesign& design, const Progress& progress)
+{
+    progress.Stage("Making the design on the kernel library");
+    std::string error;
+    if (!design.Make(error)) {
+        std::fprintf(stderr, "The design could not be made: %s\n", error.c_str());
+        return false;
+    }
+    std::printf("Design made on the kernel library:\n");
+    for (const DemoDesign::Part& part : design.Parts())
+        std::printf("  body %d %-6s volume %10.3f mm^3\n", part.id, part.name.c_str(), part.volume);
+
+    progress.Stage("Faceting the bodies");
+    frontEnd.geom_kernel = design.Kernel();
+    // Each body faceted on its own: the stitcher makes the contacts conform.
+    frontEnd.use_irreg_union_in_ftm = false;
+    if (!Guarded("Faceting", [&] { return frontEnd.DefineBodies(design.Bodies(), false); })) {
+        std::fprintf(stderr, "The design's bodies could not be faceted\n");
+        return false;
+    }
+    SdrModel* m = frontEnd.GetModel();
+    m->SetUnitName(L"mm");
+    std::printf("Faceted the %d bodies one by one: %d triangles\n", m->NumBodies(), CountTriangles(m));
+    return true;
+}
+
+// Imports the model file through a control file in the work folder.
+bool ImportTheFile(SdrModel* m, const fs::path& model, const std::string& type, const Progress& progress)
+{
+    const fs::path control = fs::path(m->GetWorkingFolder()) / "import.ctl";
+    {
+        std::ofstream out(control);
+        out << "# made by mesh_pipeline_demo\nimport " << type << " -1 \"" << model.string() << "\"\n";
+        if (!out) {
+            std::fprintf(stderr, "%s: cannot be written\n", control.c_str());
+            return false;
+        }
+    }
+    progress.Stage("Importing " + model.string());
+    SdrImportResult imported;
+    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); })) {
+        std::fprintf(stderr, "Import failed: %s\n", SdrImportLastError().c_str());
+        return false;
+    }
+    std::printf("Imported %d bodies (the background box included) with %d triangles\n", m->NumBodies(),
+                CountTriangles(m));
+    return true;
+}
+
+// Analyses the body meshes; answers the count of errors by kind.
+std::map<int, int> Analyse(SdrModel* m, const Progress& progress)
+{
     progress.Stage("Analysing the body meshes");
     const bool clean = Guarded("Analysis", [&] { return m->SdrModelAnalysis(); });
     std::map<int, int> kinds;
     for (SdrError* e = m->FirstError(); e; e = m->NextError(e))
         ++kinds[e->GetErrorKind()];
-    std::printf("Analysis: %s, %d errors\n", clean ? "no body errors" : "errors found", m->GetErrorCount());
+    if (clean && kinds.empty())
+        std::printf("Analysis: no errors\n");
+    else
+        std::printf("Analysis: %d errors\n", m->GetErrorCount());
     for (const auto& [kind, count] : kinds)
         std::printf("  %5d  %s\n", count, ErrorKindName(kind));
+    return kinds;
+}
 
+// Why the stitching stopped, in one line, from what the analysis found.
+std::string WhyStitchingStopped(const std::string& name, const std::map<int, int>& kinds)
+{
+    std::string crossings;
+    for (int kind : {kSelfIntersectingFace, kSelfIntersectingBody})
+        if (kinds.count(kind))
+            crossings += (crossings.empty() ? "" : ", ") + std::to_string(kinds.at(kind)) + " " + ErrorKindName(kind);
+    if (!crossings.empty())
+        return "the surface of " + name + " crosses itself (" + crossings +
+               "), so it cannot be stitched into one conforming model mesh";
+    return "the body meshes of " + name + " could not be made to conform";
+}
+
+// Stitches and verifies the model mesh; false with the reason on standard error.
+bool StitchAndVerify(SdrModel* m, const std::string& name, const std::map<int, int>& kinds,
+                     const Progress& progress)
+{
     progress.Stage("Stitching the body meshes into the model mesh");
     const bool stitched = Guarded("Stitching", [&] { return m->MergeBodyMeshesAndCreateTheGlobalMesh(); });
-    std::printf("Stitching %s: the model mesh has %d points and %d triangles\n", stitched ? "succeeded" : "FAILED",
-                static_cast<int>(m->GetMesh()->point_list.size()), m->GetMesh()->num_triangles);
-
-    const bool verified = stitched && Guarded("Verification", [&] { return m->VerifyModel(true, 0, false, false, false); });
-    std::printf("Verification of the model mesh (both levels): %s\n", verified ? "passed" : "FAILED");
-
-    progress.Stage("Writing the statistics");
-    if (Guarded("Statistics", [&] { return m->WriteStatistics("model", false, false); })) {
-        std::ifstream in(folder / "model.stats");
-        std::cout << "Statistics (" << (folder / "model.stats").string() << "):\n" << in.rdbuf();
+    std::printf("Stitching %s: the model mesh has %d points and %d triangles\n",
+                stitched ? "succeeded" : "stopped", static_cast<int>(m->GetMesh()->point_list.size()),
+                m->GetMesh()->num_triangles);
+    if (!stitched) {
+        std::fprintf(stderr, "Stitching stopped: %s\n", WhyStitchingStopped(name, kinds).c_str());
+        return false;
     }
-    progress.Stage("Done");
-    return stitched && verified ? 0 : 1;
+    progress.Stage("Verifying the model mesh");
+    const bool verified = Guarded("Verification", [&] { return m->VerifyModel(true, 0, false, false, false); });
+    std::printf("Verification of the model mesh (both levels): %s\n", verified ? "passed" : "FAILED");
+    if (!verified)
+        std::fprintf(stderr, "Verification failed: the stitched model mesh of %s is not conforming\n", name.c_str());
+    return verified;
+}
+
+// Writes the statistics file and prints it.
+void PrintStatistics(SdrModel* m, const std::string& base, const Progress& progress)
+{
+    progress.Stage("Writing the statistics");
+    if (!Guarded("Statistics", [&] { return m->WriteStatistics(base, false, false); }))
+        return;
+    const std::string file = base + ".stats";
+    std::ifstream in(fs::path(m->GetWorkingFolder()) / file);
+    std::cout << "Statistics (" << file << ", one row per body by its id):\n" << in.rdbuf();
+    std::cout.flush();
+}
+
+// The names of the folder's files, in order, separated by commas.
+std::string FileNames(const fs::path& folder)
+{
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        names.insert(entry.path().filename().string());
+    std::string list;
+    for (const std::string& name : names)
+        list += (list.empty() ? "" : ", ") + name;
+    return list;
+}
+
+// False with the reason on standard error when the file cannot be imported;
+// else its import type, and its path made absolute (the program runs in its
+// work folder).
+bool CheckModelFile(fs::path& model, std::string& type)
+{
+    type = ImportType(model);
+    std::error_code ec;
+    if (type.empty()) {
+        std::fprintf(stderr, "%s: not an STL, PLY or Nastran file (by its extension)\n", model.c_str());
+        return false;
+    }
+    if (!fs::is_regular_file(model, ec)) {
+        std::fprintf(stderr, "%s: no such file\n", model.c_str());
+        return false;
+    }
+    // The name goes into the control file between double quotes, one line.
+    const std::string name = model.string();
+    const auto unquotable = [](char c) { return c == '"' || static_cast<unsigned char>(c) < ' '; };
+    if (std::any_of(name.begin(), name.end(), unquotable)) {
+        std::fprintf(stderr, "a file name with double quotes or control characters cannot be imported\n");
+        return false;
+    }
+    model = fs::absolute(model, ec);
+    return true;
+}
+
+// The work folder, made and entered (the mesher writes its last error
+// message into the current folder); empty with the reason on standard error.
+fs::path EnterWorkFolder(const fs::path& given)
+{
+    std::string error;
+    const fs::path folder = MakeWorkFolder("mesh_pipeline_demo", given, error);
+    if (folder.empty()) {
+        std::fprintf(stderr, "No work folder: %s\n", error.c_str());
+        return {};
+    }
+    std::error_code ec;
+    fs::current_path(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "%s: %s\n", folder.c_str(), ec.message().c_str());
+        return {};
+    }
+    return folder;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [-v|--verbose] [model-file [work-folder]]\n", argv[0]);
+        return kStatusBadInput;
+    }
+    std::string type;
+    if (!options.model.empty() && !CheckModelFile(options.model, type))
+        return kStatusBadInput;
+    const fs::path folder = EnterWorkFolder(options.folder);
+    if (folder.empty())
+        return kStatusBadInput;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("Work folder: %s\n", folder.c_str());
+
+    MesherLog log;
+    std::string error;
+    if (options.verbose)
+        log.Verbose();
+    else if (!log.Quiet(folder / "mesher.log", error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return kStatusBadInput;
+    }
+    const Progress progress;
+    const std::string base = SafeBaseName(options.model);
+    const std::string name = options.model.empty() ? "the design" : options.model.filename().string();
+    DemoDesign design; // outlives the front end, which borrows its kernel and bodies
+    FaceterSettingsTable settings;
+    SdrInterrogationManager frontEnd;
+    frontEnd.fcc = &settings;
+    SdrModel* m = frontEnd.GetModel();
+    m->SetWorkingFolder(folder.string());
+    m->SetErrorFileName(base + ".sdrerr");
+
+    const bool meshed = options.model.empty() ? MeshTheDesign(frontEnd, design, progress)
+                                              : ImportTheFile(m, options.model, type, progress);
+    bool done = false;
+    if (meshed) {
+        const std::map<int, int> kinds = Analyse(m, progress);
+        done = StitchAndVerify(m, name, kinds, progress);
+        if (done)
+            PrintStatistics(m, base, progress);
+    }
+    progress.Stage(done ? "Done" : "Stopped");
+    if (!log.File().empty())
+        std::printf("Mesher messages: %d lines in %s\n", log.LineCount(), log.File().filename().c_str());
+    std::printf("Work files in %s: %s\n", folder.c_str(), FileNames(folder).c_str());
+    return done ? kStatusStitched : kStatusStopped;
 }

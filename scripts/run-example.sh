@@ -1,15 +1,43 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian machine, builds the example programs and runs them:
-# the geometry example (a design built on the kernel library, edited, undone,
-# redone, stored and reloaded), then the mesh pipeline on a model file
-# (imported, stitched into one conforming model mesh, analysed; statistics
-# and errors printed, progress on standard error).
+# The main job: sets up a fresh Debian machine, builds the example programs
+# and runs them.
+#   geometry_demo       a design built with the geometry core on the kernel
+#                       library (boxes, one in a relative coordinate system),
+#                       edited, undone, redone, stored and reloaded;
+#   mesh_pipeline_demo  the mesh pipeline on its own design made on the kernel
+#                       library (a plate with a block, a step and a cylinder),
+#                       faceted, analysed, stitched into one conforming model
+#                       mesh and verified; the model's statistics printed.
 #
-#   scripts/run-example.sh [design-file] [model-file]
+#   scripts/run-example.sh [-v|--verbose] [design-file] [model-file]
 #
-# The model file defaults to head.stl of the OpenCASCADE sample data.
+# design-file  where the geometry example stores its design (default: a new
+#              private folder under the system's temporary folder).
+# model-file   an STL, PLY or Nastran file to mesh instead of the design, e.g.
+#              /usr/share/opencascade/data/stl/head.stl; a surface that
+#              crosses itself, as that scan does, stops the pipeline with
+#              status 1 and a one-line reason.
+# -v           the mesher's own lines on standard error too (otherwise they
+#              go to mesher.log in the mesh example's work folder).
+#
+# Each program names the folder its files went to. Standard error carries one
+# progress line per stage of the mesh pipeline. Exit status 0 when both
+# programs succeed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+verbose=()
+files=()
+for arg in "$@"; do
+  case "$arg" in
+    -v|--verbose) verbose=(--verbose) ;;
+    *) files+=("$arg") ;;
+  esac
+done
+if [ ${#files[@]} -gt 2 ]; then
+  echo "usage: $0 [-v|--verbose] [design-file] [model-file]" >&2
+  exit 2
+fi
 
 bash scripts/setup-packages.sh
 
@@ -18,5 +46,5 @@ jobs=$(nproc)
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" -j "$jobs" --target geometry_demo mesh_pipeline_demo Brixel
-"$build_dir/bin/geometry_demo" ${1:+"$1"}
-"$build_dir/bin/mesh_pipeline_demo" ${2:+"$2"}
+"$build_dir/bin/geometry_demo" ${files[0]:+"${files[0]}"}
+"$build_dir/bin/mesh_pipeline_demo" ${verbose[@]+"${verbose[@]}"} ${files[1]:+"${files[1]}"}

@@ -259,6 +259,14 @@ std::string SdrModel::PathOf(const std::string& fileName) const
     return mFolder.back() == '/' ? mFolder + fileName : mFolder + "/" + fileName;
 }
 
+bool SdrModel::SetErrorFileName(const std::string& fileName)
+{
+    if (fileName.empty() || fileName == "." || fileName == ".." || fileName.find('/') != std::string::npos)
+        return false;
+    mErrorFileName = fileName;
+    return true;
+}
+
 // ---- Progress ----
 
 void SdrModelProgress::Set(const std::string& message, short lo, short hi)

@@ -226,4 +226,26 @@ TEST_F(SdrErrorFile, PruningKeepsWhatThePartsSay)
     EXPECT_FALSE(std::filesystem::exists(env.Path("no_name_yet.sdrerr")));
 }
 
+// A name given (after the model) is the file the model writes, reads and
+// removes in its working folder; a name that is no plain file name is refused
+// and the one before stays.
+TEST_F(SdrErrorFile, ANameGivenIsTheFileWrittenReadAndRemoved)
+{
+    TwoBoxes m;
+    EXPECT_EQ(m.model.GetErrorFileName(), "no_name_yet.sdrerr");
+    for (const char* refused : {"", ".", "..", "../head.sdrerr", "/tmp/head.sdrerr", "sub/head.sdrerr"})
+        EXPECT_FALSE(m.model.SetErrorFileName(refused)) << refused;
+    EXPECT_EQ(m.model.GetErrorFileName(), "no_name_yet.sdrerr");
+    ASSERT_TRUE(m.model.SetErrorFileName("head.sdrerr"));
+    AddEveryKind(m);
+    ASSERT_TRUE(m.model.SaveErrorFile(false));
+    EXPECT_TRUE(std::filesystem::exists(env.Path("head.sdrerr")));
+    EXPECT_FALSE(std::filesystem::exists(env.Path("no_name_yet.sdrerr")));
+    m.model.ClearErrors(true);
+    ASSERT_TRUE(m.model.OpenAndReadErrorFile());
+    EXPECT_EQ(m.model.GetErrorCount(), 16);
+    EXPECT_TRUE(m.model.RemoveErrorFile());
+    EXPECT_FALSE(std::filesystem::exists(env.Path("head.sdrerr")));
+}
+
 } // namespace

@@ -139,6 +139,10 @@ public:
     double GetDefeatureLength() const { return defeatureLength; }
     void SetDefeatureLength(double d) { defeatureLength = d; }
     const std::string& GetErrorFileName() const { return mErrorFileName; }
+    // Names the error file in the working folder (by default
+    // "no_name_yet.sdrerr"), e.g. after the model: "<model>.sdrerr". False,
+    // the name unchanged, for an empty name, "." or "..", or one with a "/".
+    bool SetErrorFileName(const std::string& fileName);
 
     // ---- Error list and error file ----
     bool AppendError(SdrError* record);

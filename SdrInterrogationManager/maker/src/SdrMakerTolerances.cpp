@@ -6,6 +6,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
 #include "halvane/Diagnostics.h"
+#include "threadlib/cmu_message_stream.h"
 
 using sdrmaker::ModelOr;
 
@@ -61,8 +62,9 @@ bool SdrMakerOperations::ReportModelResolutionLength(bool warning, bool info)
         return true;
     }
     TavDebug(L"SdrIM", 2, L"Reporting to standard error: %s\n", text);
-    std::fputs(text, stderr);
-    std::fflush(stderr);
+    FILE* out = MeshMessageStream(stderr);
+    std::fputs(text, out);
+    std::fflush(out);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
 #include "cmu_state.h"
+#include "threadlib/cmu_message_stream.h"
 
 namespace {
 
@@ -58,14 +59,15 @@ void cmu_error_reporter::Report(bool throwAfterReporting)
     }
 
     TavDebug(L"", 1, L"cer::RE    ReportingError ModuleID= %d, ErrorNum= %d\n", CmuState().moduleId, m_errorNumber);
-    std::fprintf(stderr, "executive: ** %d %d ", CmuState().moduleId, m_errorNumber);
-    std::fflush(stderr);
+    FILE* out = MeshMessageStream(stderr);
+    std::fprintf(out, "executive: ** %d %d ", CmuState().moduleId, m_errorNumber);
+    std::fflush(out);
     for (int i = 0; i < NumArgs(); ++i) {
-        std::fprintf(stderr, "%s%s", GetArg(i), ";");
-        std::fflush(stderr);
+        std::fprintf(out, "%s%s", GetArg(i), ";");
+        std::fflush(out);
     }
-    std::fprintf(stderr, " **\n");
-    std::fflush(stderr);
+    std::fprintf(out, " **\n");
+    std::fflush(out);
     TavDebug(L"", 1, L"Finished writing error code to stderr file\n");
 
     m_reported = true;

@@ -26,4 +26,5 @@ void ResetMeshUtilityState()
     s.lastPercent = -1;
     s.markerCount = 0;
     s.lastMarkerCpu = 0.0;
+    s.messageStream = nullptr;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The record behind cmu_process_state.h, shared by the units of the mesh
 // utilities that keep process-wide state.
+#include <atomic>
+#include <cstdio>
 #include <vector>
 
 class cmu_error_reporter;
@@ -12,6 +14,8 @@ struct CmuProcessState {
     int lastPercent = -1;
     int markerCount = 0;
     double lastMarkerCpu = 0.0;
+    // Where the protocol lines go instead of the standard streams (null: there).
+    std::atomic<FILE*> messageStream{nullptr};
 
     CmuProcessState() = default;
     CmuProcessState(const CmuProcessState&) = delete;

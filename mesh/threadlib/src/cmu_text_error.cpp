@@ -2,11 +2,14 @@
 
 #include <cstdio>
 
+#include "threadlib/cmu_message_stream.h"
+
 void ThrowMeshText(const char* text)
 {
     std::string t = text ? text : "";
-    std::printf("Throwing %s\n", t.c_str());
-    std::fflush(stdout);
+    FILE* out = MeshMessageStream(stdout);
+    std::fprintf(out, "Throwing %s\n", t.c_str());
+    std::fflush(out);
     throw cmu_text_error(t);
 }
 

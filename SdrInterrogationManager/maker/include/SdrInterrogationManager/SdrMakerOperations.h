@@ -306,7 +306,8 @@ public:
     // The smallest extent of the bodies' box when it is below a tenth of the
     // largest, else a tenth of the largest.
     static double GetModelLengthTarget(SdrModel* model);
-    // Writes the resolution-length status line on standard error.
+    // Writes the resolution-length status line on standard error (or on the
+    // stream of cmu_message_stream.h).
     static bool ReportModelResolutionLength(bool warning, bool info);
     // The distance within which a coordinate is clamped onto the model box.
     static double BoxClampDistance(const SdrModel* model);

@@ -3,8 +3,9 @@
 //
 // A reporter carries an error number and a list of argument texts. Reporting
 // writes the error-message file "sdrmessage.err" in the current directory and
-// one error line on standard error for the mesh host, then optionally throws
-// the reporter by pointer; the catcher owns it and deletes it.
+// one error line on standard error for the mesh host (or on the stream of
+// cmu_message_stream.h), then optionally throws the reporter by pointer; the
+// catcher owns it and deletes it.
 //
 // Process-wide state: the module identifier printed in error lines (26 until
 // a mesher path sets 37000) and the pending-error list of reporters that must

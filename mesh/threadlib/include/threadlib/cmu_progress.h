@@ -1,5 +1,6 @@
 #pragma once
-// Progress lines and update notices of the standard-error protocol.
+// Progress lines and update notices of the standard-error protocol (on
+// standard error unless cmu_message_stream.h names another stream).
 
 // "%s:message %s:\n" with the module name and the text, flushed.
 void ReportProgressMessage(const char* moduleName, const char* text);

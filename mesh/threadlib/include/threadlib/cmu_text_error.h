@@ -3,8 +3,9 @@
 //
 // Hard failures that are not reported to the mesh host throw a text: the
 // message is formatted as "%s line %d in %s" (message, line, source unit),
-// "Throwing " and the text are printed on standard output, and the text is
-// thrown as a cmu_text_error whose what() is the text.
+// "Throwing " and the text are printed on standard output (or on the stream
+// of cmu_message_stream.h), and the text is thrown as a cmu_text_error whose
+// what() is the text.
 #include <stdexcept>
 #include <string>
 

@@ -1,0 +1,135 @@
+# Runs an example program as a user does and checks what it prints and what
+# it leaves in its work folder. CTest calls it as
+#
+#   cmake -DCASE=<case> -DBIN=<folder of the programs> -DSAMPLES=<STL sample folder> -P RunExample.cmake
+#
+# with TMPDIR set to a folder of the build tree, so that the new private
+# folder a program makes lands there. For the case it checks the exit status;
+# that every expected line appears on standard output and standard error (each
+# a regular expression); that standard error holds nothing but the progress
+# lines ("[   0.12 s] ...") and the expected lines, unless the case lets the
+# mesher's own lines through; the files of the folder the program names; then
+# it removes that folder.
+cmake_minimum_required(VERSION 3.20)
+
+set(progress_line "^\\[ *[0-9]+\\.[0-9][0-9] s\\] [A-Z]")
+set(quiet_stderr ON)
+set(stderr_expected "")
+if(CASE STREQUAL "geometry")
+  set(command "${BIN}/geometry_demo")
+  set(status 0)
+  set(stdout_expected
+    "part Base +id 6 +volume +1000.000 mm\\^3"
+    "After XSize = 25mm:\n  part Base +id 6 +volume +2500.000 mm\\^3"
+    "After undo:\n  part Base +id 6 +volume +1000.000 mm\\^3"
+    "Turned lies in x 0.000..4.000, y 0.000..4.000, z 0.000..4.000 mm \\(its relative coordinate system\\)"
+    "Turned lies in x 26.000..30.000, y 0.000..4.000, z 0.000..4.000 mm \\(global coordinates\\)"
+    "Loaded with status 0\nReloaded:\n  part Base +id 6 +volume +2500.000 mm\\^3")
+  set(folder_line "Stored the \"GeometryCore\" block in ([^\n]*)/geometry_demo.design")
+  set(files geometry_demo.design)
+elseif(CASE STREQUAL "mesh_design" OR CASE STREQUAL "mesh_design_verbose")
+  set(command "${BIN}/mesh_pipeline_demo")
+  set(status 0)
+  set(stdout_expected
+    "body 1 Plate +volume +9600.000 mm\\^3"
+    "body 4 Post +volume +1809.557 mm\\^3"
+    "Faceted the 4 bodies one by one: [1-9][0-9]* triangles"
+    "Analysis: no errors"
+    "Stitching succeeded: the model mesh has [1-9][0-9]* points and [1-9][0-9]* triangles"
+    "Verification of the model mesh \\(both levels\\): passed"
+    "Statistics \\(design.stats, one row per body by its id\\):"
+    "\n         4 \\| +[1-9]"
+    "NumTotalTris [1-9]")
+  set(stderr_expected "Making the design" "Faceting" "Analysing" "Stitching" "Verifying" "Writing the statistics"
+    "Done")
+  if(CASE STREQUAL "mesh_design_verbose")
+    list(APPEND command --verbose)
+    set(quiet_stderr OFF)
+    list(APPEND stderr_expected "\nSdrMesher:message Analyzing Model:\n")
+    set(files design.stats)
+  else()
+    list(APPEND stdout_expected "Mesher messages: [1-9][0-9]* lines in mesher.log")
+    set(files design.stats mesher.log)
+  endif()
+  set(folder_line "Work folder: ([^\n]*)")
+elseif(CASE STREQUAL "mesh_stl")
+  set(command "${BIN}/mesh_pipeline_demo" "${SAMPLES}/shape.stl")
+  set(status 0)
+  set(stdout_expected "Imported 2 bodies \\(the background box included\\)" "Stitching succeeded"
+    "Verification of the model mesh \\(both levels\\): passed" "Statistics \\(shape.stats")
+  set(stderr_expected "Importing .*/shape.stl" "Done")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files import.ctl mesher.log shape.stats)
+elseif(CASE STREQUAL "mesh_self_crossing_stl")
+  set(command "${BIN}/mesh_pipeline_demo" "${SAMPLES}/bearing.stl")
+  set(status 1)
+  set(stdout_expected "Analysis: [1-9][0-9]* errors" "[1-9][0-9]*  self-intersecting face" "Stitching stopped")
+  set(stderr_expected "\nStitching stopped: the surface of bearing.stl crosses itself \\([1-9][0-9]* self-intersecting face\\), so it cannot be stitched into one conforming model mesh\n"
+    "Stopped")
+  set(folder_line "Work folder: ([^\n]*)")
+  # The error file is named after the model.
+  set(files bearing.sdrerr import.ctl mesher.log)
+else()
+  message(FATAL_ERROR "unknown case '${CASE}'")
+endif()
+
+file(MAKE_DIRECTORY "$ENV{TMPDIR}")
+execute_process(COMMAND ${command} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(failures "")
+if(NOT result STREQUAL "${status}")
+  string(APPEND failures "exit status ${result}, expected ${status}\n")
+endif()
+foreach(expected IN LISTS stdout_expected)
+  if(NOT out MATCHES "${expected}")
+    string(APPEND failures "standard output lacks: ${expected}\n")
+  endif()
+endforeach()
+foreach(expected IN LISTS stderr_expected)
+  if(NOT err MATCHES "${expected}")
+    string(APPEND failures "standard error lacks: ${expected}\n")
+  endif()
+endforeach()
+if(quiet_stderr)
+  # Every line of standard error is a progress line or one of the expected.
+  string(REPLACE "\n" ";" err_lines "${err}")
+  foreach(line IN LISTS err_lines)
+    set(known OFF)
+    if(line STREQUAL "" OR line MATCHES "${progress_line}")
+      set(known ON)
+    endif()
+    foreach(expected IN LISTS stderr_expected)
+      if("\n${line}\n" MATCHES "${expected}")
+        set(known ON)
+      endif()
+    endforeach()
+    if(NOT known)
+      string(APPEND failures "unexpected line on standard error: ${line}\n")
+    endif()
+  endforeach()
+endif()
+
+# The folder the program names: new, private and under TMPDIR; exactly the
+# files expected in it.
+if(out MATCHES "${folder_line}")
+  set(folder "${CMAKE_MATCH_1}")
+  file(REAL_PATH "$ENV{TMPDIR}" tmpdir)
+  string(FIND "${folder}" "${tmpdir}/" at)
+  string(REPLACE "${tmpdir}/" "" name "${folder}")
+  if(NOT at EQUAL 0 OR NOT name MATCHES "^[a-z_]+\\.[A-Za-z0-9]+$")
+    string(APPEND failures "the folder ${folder} is not a new folder in ${tmpdir}\n")
+  endif()
+  file(GLOB found RELATIVE "${folder}" "${folder}/*")
+  list(SORT found)
+  if(NOT found STREQUAL "${files}")
+    string(APPEND failures "the folder holds '${found}', expected '${files}'\n")
+  endif()
+  if(at EQUAL 0)
+    file(REMOVE_RECURSE "${folder}")
+  endif()
+else()
+  string(APPEND failures "no line names the work folder\n")
+endif()
+
+if(failures)
+  message(FATAL_ERROR "${command}\n${failures}--- standard output:\n${out}--- standard error:\n${err}")
+endif()
