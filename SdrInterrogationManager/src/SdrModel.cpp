@@ -186,7 +186,7 @@ int SdrModel::ClassifyDistance(const bsm_pos& p, const bsm_pos& q, double r) con
 SdrNonManifoldVerticesOn2DBody* SdrModel::FindNonManifoldVerticesError(const SdrBody* body) const
 {
     for (SdrError* e = FirstError(); e; e = NextError(e))
-        if (e->GetErrorKind() == 14) {
+        if (e->GetErrorKind() == SdrNonManifoldVerticesOn2DBody::kKind) {
             auto* r = static_cast<SdrNonManifoldVerticesOn2DBody*>(e);
             if (r->GetBody() == body)
                 return r;
