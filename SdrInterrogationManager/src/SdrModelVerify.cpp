@@ -319,7 +319,7 @@ bool SdrModel::AllBodyMeshesAreOK(bool level2, bool strict, int verbosity)
         }
     }
     if ((g_bodyState.errors == 0 || result) && mReportMalformedBodies)
-        ClearErrorReporters(107);
+        ClearErrorReporters(kSdrMsgMalformedBodies);
     if (g_bodyState.errors > 0 && !result) {
         if (mReportMalformedBodies) {
             TavDebug(L"SdrIM", 2, L"   Calling SetIllegalBodyMeshesErrorMessageCode()\n");
@@ -348,7 +348,7 @@ void SdrModel::SetIllegalBodyMeshesErrorMessageAndCode(const std::vector<SdrBody
         text += piece;
     }
     auto* r = new cmu_error_reporter;
-    r->SetErrorNumber(107);
+    r->SetErrorNumber(kSdrMsgMalformedBodies);
     r->AddArg(text.c_str());
     AddPendingErrorReporter(r);
 }

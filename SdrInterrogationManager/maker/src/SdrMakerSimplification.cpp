@@ -76,7 +76,7 @@ void SdrResetSimplificationState()
     g_ignoreContactVerify = g_ignoreContactArea = g_refineMerged = -1;
 }
 
-void SdrMakerOperations::SetErrorModuleId() { ::SetErrorModuleId(37000); }
+void SdrMakerOperations::SetErrorModuleId() { ::SetErrorModuleId(kCmuMesherModuleId); }
 
 double SdrMakerOperations::StoreBodyAreaSums(SdrModel* model)
 {
