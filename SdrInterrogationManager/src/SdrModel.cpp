@@ -186,7 +186,7 @@ int SdrModel::ClassifyDistance(const bsm_pos& p, const bsm_pos& q, double r) con
 SdrNonManifoldVerticesOn2DBody* SdrModel::FindNonManifoldVerticesError(const SdrBody* body) const
 {
     for (SdrError* e = FirstError(); e; e = NextError(e))
-        if (e->GetErrorKind() == 14) {
+        if (e->GetErrorKind() == SdrNonManifoldVerticesOn2DBody::kKind) {
             auto* r = static_cast<SdrNonManifoldVerticesOn2DBody*>(e);
             if (r->GetBody() == body)
                 return r;
@@ -290,7 +290,7 @@ void SdrModelProgress::PostPercent(int value) const { ReportProgressPercent(valu
 namespace {
 [[noreturn]] void ReportAndThrow(int number, const std::vector<std::string>& args)
 {
-    SetErrorModuleId(37000);
+    SetErrorModuleId(kCmuMesherModuleId);
     auto* r = new cmu_error_reporter;
     r->SetErrorNumber(number);
     for (const std::string& a : args)
@@ -307,16 +307,17 @@ void SdrReportFacetingIntersection(SdrFace* a, SdrFace* b)
 {
     std::string na = a && a->GetBody() ? a->GetBody()->GetName() : std::string();
     std::string nb = b && b->GetBody() ? b->GetBody()->GetName() : std::string();
-    ReportAndThrow(103, {Format("The faceting of two faces %d (of body %s) and %d (of body %s) seem to intersect.",
-                                SdrIdOf(a), na.c_str(), SdrIdOf(b), nb.c_str())});
+    ReportAndThrow(kSdrMsgFacetingIntersection,
+                   {Format("The faceting of two faces %d (of body %s) and %d (of body %s) seem to intersect.",
+                           SdrIdOf(a), na.c_str(), SdrIdOf(b), nb.c_str())});
 }
 
-void SdrReportEdgeOrderFailure() { ReportAndThrow(104, {}); }
+void SdrReportEdgeOrderFailure() { ReportAndThrow(kSdrMsgEdgeOrderFailure, {}); }
 
 void SdrReportEdgeImprintFailure(SdrBody* body, const bsm_pos& from, const bsm_pos& to)
 {
     std::string name = body ? body->GetName() : std::string();
-    ReportAndThrow(105,
+    ReportAndThrow(kSdrMsgEdgeImprintFailure,
                    {Format("SdrMesher could not imprint an edge of body %s.", name.c_str()),
                     Format("From [%.6le %.6le %.6le]", from.x(), from.y(), from.z()),
                     Format("To   [%.6le %.6le %.6le].", to.x(), to.y(), to.z()),

@@ -305,7 +305,7 @@ void SdrModelAnalyzer::ClassifyFacePairs()
             mModel->mIncompatibleFaces.insert(f2->GetId());
         } else if (d1 <= 0 && d2 <= 0 && SdrFacesNearlyParallel(f1, f2)) {
             auto* e = new SdrMisalignedEntity();
-            e->Set(f1, f2, 1, 1);
+            e->Set(f1, f2, SdrMisalignedEntity::kFaceType, SdrMisalignedEntity::kFaceType);
             mModel->AppendError(e);
         }
     }
@@ -450,7 +450,7 @@ void SdrModelAnalyzer::FindAlignedFacets(SdrFace* face, SdrFacet* p, const CBox3
                         if (g->GetBody() != face->GetBody() && !SdrHasMisalignedEntityError(mModel, face, g)) {
                             ++mHits;
                             auto* e = new SdrMisalignedEntity();
-                            e->Set(face, g, 1, 1);
+                            e->Set(face, g, SdrMisalignedEntity::kFaceType, SdrMisalignedEntity::kFaceType);
                             mModel->AppendError(e);
                         }
                     }

@@ -42,101 +42,125 @@ std::string FacetListText(const std::vector<SdrFacet*>& list)
 
 // ---- Cracked edges ----
 
-bool SdrModel::VerifyCrackedEdges()
+namespace {
+
+// Before stitching: every model edge links to its body edges, and each of
+// those has two triangles on a solid and one on a sheet (bodies without
+// surface and the exempt body aside).
+bool BodyEdgesAreWhole(SdrMesh* mesh, const SdrBody* exempt)
 {
     bool ok = true;
-    int cracked = 0, misordered = 0;
-    if (!stitching_is_done) {
-        for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e)) {
-            SdrLink<SdrEdge>* link = e->GetLink();
-            if (!link) {
-                TavDebug(L"SdrIM", 2, L"  GM:VCE Stitch no done. no elink for [%d %d]\n", SdrPointId(e->From), SdrPointId(e->To));
-                ok = false;
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e)) {
+        SdrLink<SdrEdge>* link = e->GetLink();
+        if (!link) {
+            TavDebug(L"SdrIM", 2, L"  GM:VCE Stitch no done. no elink for [%d %d]\n", SdrPointId(e->From), SdrPointId(e->To));
+            ok = false;
+            continue;
+        }
+        for (int i = 0; i < link->GetCount(); ++i) {
+            SdrEdge* be = link->Get(i);
+            int n = be ? be->NumElements() : 0;
+            if (!be || n == 2)
                 continue;
-            }
-            for (int i = 0; i < link->GetCount(); ++i) {
-                SdrEdge* be = link->Get(i);
-                int n = be ? be->NumElements() : 0;
-                if (!be || n == 2)
-                    continue;
-                SdrBody* body = SdrGetOwnerBody(be);
-                if (!body || body == mExemptBody || body->HasNoSurface())
-                    continue;
-                if (!body->IsSheet()) {
-                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on solid\n", SdrPointId(e->From),
-                             SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
-                    ok = false;
-                } else if (n != 1) {
-                    TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on sheet\n", SdrPointId(e->From),
-                             SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
-                    ok = false;
-                }
+            SdrBody* body = SdrGetOwnerBody(be);
+            if (!body || body == exempt || body->HasNoSurface())
+                continue;
+            if (!body->IsSheet()) {
+                TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on solid\n", SdrPointId(e->From),
+                         SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
+                ok = false;
+            } else if (n != 1) {
+                TavDebug(L"SdrIM", 2, L"  GM:VCE Why GE [%d %d] BE [%d %d] has %d tri? on sheet\n", SdrPointId(e->From),
+                         SdrPointId(e->To), SdrPointId(be->From), SdrPointId(be->To), n);
+                ok = false;
             }
         }
-        return ok;
     }
+    return ok;
+}
+
+// The triangles on a model edge and the bodies of their facets' faces, each once.
+void TrianglesAndBodiesOn(SdrEdge* e, std::vector<SdrTriangle*>& around, std::vector<SdrBody*>& bodies)
+{
+    around.clear();
+    for (bsm_element* x : e->elements)
+        if (SdrTriangle* t = SdrAsTriangle(x))
+            around.push_back(t);
+    bodies.clear();
+    for (SdrTriangle* t : around)
+        if (SdrFacet* f = t->GetFacet())
+            for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
+                if (c->mFace && std::find(bodies.begin(), bodies.end(), c->mFace->GetBody()) == bodies.end())
+                    bodies.push_back(c->mFace->GetBody());
+}
+
+enum class BodyEdgeState { kWhole, kTooManyTriangles, kCracked, kMisordered };
+
+// One body's side of a stitched model edge: a solid needs two of the
+// triangles around it, oriented opposite ways through their cofacets' senses;
+// a sheet needs one.
+BodyEdgeState CheckBodyOnEdge(SdrEdge* e, SdrBody* body, const std::vector<SdrTriangle*>& around)
+{
+    const bool sheet = body && body->IsSheet();
+    SdrTriangle *o = nullptr, *t2 = nullptr;
+    int senseO = 2, senseT = 2, matched = 0;
+    bool tooMany = false;
+    for (SdrTriangle* t : around) {
+        SdrFacet* f = t->GetFacet();
+        for (SdrCofacet* c = f ? f->FirstCofacet() : nullptr; c; c = f->NextCofacet(c)) {
+            if (!c->mFace || c->mFace->GetBody() != body)
+                continue;
+            ++matched;
+            if (!o) {
+                o = t;
+                senseO = c->mSense;
+            } else if (!t2) {
+                t2 = t;
+                senseT = c->mSense;
+            } else {
+                tooMany = true;
+            }
+        }
+    }
+    if (tooMany)
+        return BodyEdgeState::kTooManyTriangles;
+    if (!o || (!sheet && !t2)) {
+        TavDebug(L"SdrIM", 2,
+                 L"  Error: less than 2 tris on this edge. Cracked Edge %d [%d %d] On body %d is sheet? %d\n",
+                 e->GetId(), SdrPointId(e->From), SdrPointId(e->To), SdrIdOf(body), sheet ? 1 : 0);
+        return BodyEdgeState::kCracked;
+    }
+    if (!t2 || sheet || matched != 2)
+        return BodyEdgeState::kWhole;
+    if (senseO == 2 || senseT == 2)
+        return BodyEdgeState::kMisordered;
+    int a = o->EdgeSense(e) == 1 ? 1 : 0;
+    int b = t2->EdgeSense(e) == 1 ? 1 : 0;
+    if (senseO == 1)
+        a = 1 - a;
+    if (senseT == 1)
+        b = 1 - b;
+    return a + b != 1 ? BodyEdgeState::kMisordered : BodyEdgeState::kWhole;
+}
+
+} // namespace
+
+bool SdrModel::VerifyCrackedEdges()
+{
+    if (!stitching_is_done)
+        return BodyEdgesAreWhole(mMesh.get(), mExemptBody);
+    bool ok = true;
+    int cracked = 0, misordered = 0;
     std::vector<SdrTriangle*> around;
     std::vector<SdrBody*> bodies;
     for (SdrEdge* e = mMesh->FirstEdge(); e; e = mMesh->NextEdge(e)) {
-        around.clear();
-        for (bsm_element* x : e->elements)
-            if (SdrTriangle* t = SdrAsTriangle(x))
-                around.push_back(t);
-        bodies.clear();
-        for (SdrTriangle* t : around)
-            if (SdrFacet* f = t->GetFacet())
-                for (SdrCofacet* c = f->FirstCofacet(); c; c = f->NextCofacet(c))
-                    if (c->mFace && std::find(bodies.begin(), bodies.end(), c->mFace->GetBody()) == bodies.end())
-                        bodies.push_back(c->mFace->GetBody());
+        TrianglesAndBodiesOn(e, around, bodies);
         for (SdrBody* body : bodies) {
-            const bool sheet = body && body->IsSheet();
-            SdrTriangle *o = nullptr, *t2 = nullptr;
-            int senseO = 2, senseT = 2, matched = 0;
-            bool tooMany = false;
-            for (SdrTriangle* t : around) {
-                SdrFacet* f = t->GetFacet();
-                for (SdrCofacet* c = f ? f->FirstCofacet() : nullptr; c; c = f->NextCofacet(c)) {
-                    if (!c->mFace || c->mFace->GetBody() != body)
-                        continue;
-                    ++matched;
-                    if (!o) {
-                        o = t;
-                        senseO = c->mSense;
-                    } else if (!t2) {
-                        t2 = t;
-                        senseT = c->mSense;
-                    } else {
-                        tooMany = true;
-                    }
-                }
-            }
-            if (tooMany)
+            const BodyEdgeState state = CheckBodyOnEdge(e, body, around);
+            if (state != BodyEdgeState::kWhole)
                 ok = false;
-            if (!o || (!sheet && !t2)) {
-                TavDebug(L"SdrIM", 2,
-                         L"  Error: less than 2 tris on this edge. Cracked Edge %d [%d %d] On body %d is sheet? %d\n",
-                         e->GetId(), SdrPointId(e->From), SdrPointId(e->To), SdrIdOf(body), sheet ? 1 : 0);
-                ok = false;
-                ++cracked;
-                continue;
-            }
-            if (o && t2 && !sheet && matched == 2) {
-                if (senseO == 2 || senseT == 2) {
-                    ok = false;
-                    ++misordered;
-                    continue;
-                }
-                int a = o->EdgeSense(e) == 1 ? 1 : 0;
-                int b = t2->EdgeSense(e) == 1 ? 1 : 0;
-                if (senseO == 1)
-                    a = 1 - a;
-                if (senseT == 1)
-                    b = 1 - b;
-                if (a + b != 1) {
-                    ok = false;
-                    ++misordered;
-                }
-            }
+            cracked += state == BodyEdgeState::kCracked ? 1 : 0;
+            misordered += state == BodyEdgeState::kMisordered ? 1 : 0;
         }
     }
     if (cracked || misordered)

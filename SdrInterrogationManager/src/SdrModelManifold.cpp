@@ -132,7 +132,7 @@ void SdrModel::ReportNonManifoldVertices()
         }
     }
     auto* reporter = new cmu_error_reporter;
-    reporter->SetErrorNumber(108);
+    reporter->SetErrorNumber(kSdrMsgNonManifoldVertices);
     reporter->AddArg(text.c_str());
     AddPendingErrorReporter(reporter);
 }

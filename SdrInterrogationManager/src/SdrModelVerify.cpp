@@ -207,6 +207,71 @@ void ReportBodyMeshErrors(bsm_mesh* mesh, int kind, bsm_element* element, bsm_li
         TavDebug(L"SdrIM", 2, L"  Unrecognized error from body mesh\n");
 }
 
+namespace {
+
+// The checks of a stitched model: (level 2) the edge octree and the
+// intersections of the model mesh, then the model mesh itself. True when one
+// of them failed.
+bool StitchedModelHasErrors(SdrModel& model, bool level2, int verbosity, bool skipVertexConnections)
+{
+    bool errors = false;
+    Summary(verbosity, L"  Loops check Coedges Check Global mesh check skipped in SdrModel::VerifyModel()\n");
+    SdrMesh* mesh = model.mMesh.get();
+    if (level2) {
+        if (!mesh->CheckEdgeOctree(false)) {
+            Summary(verbosity, L"  VONS fails. non leaf octnode has edges or edges have no refs\n");
+            errors = true;
+        }
+        double tol = SdrGetBsmMinDSqr();
+        int total = mesh->CountIntersections(g_pie, g_eei, g_tei, tol, tol, model.mKnownClear);
+        if (total > 0) {
+            if (verbosity >= 1)
+                TavDebug(L"SdrIM", 2, L" SdrM::VM Found %d errors (%d pie, %d eei, %d tei) in the model\n", total,
+                         g_pie.Count(), g_eei.Count(), g_tei.Count());
+            if (verbosity > 1)
+                SdrModel::ReportIntersectionDetails(g_pie, g_eei, g_tei, &model);
+            errors = true;
+        }
+    }
+    mesh->check_element_order = false;
+    if (bsm_basic::VerifyMesh(mesh, false, verbosity, skipVertexConnections)) {
+        Summary(verbosity, L"Verified the model mesh using bsm_mesh::VerifyMesh() level2. It is OK\n");
+    } else {
+        if (verbosity >= 1)
+            TavDebug(L"SdrIM", 2, L"  The surface mesh fails VerifyMesh() level2=%d\n", level2 ? 1 : 0);
+        errors = true;
+    }
+    return errors;
+}
+
+// The checks of a model not yet stitched: quads and planar faces (errors
+// ignored), the body meshes, the vertex links and the edge links. True when
+// one that counts failed.
+bool UnstitchedModelHasErrors(SdrModel& model, bool level2, int verbosity, bool strict, bool skipVertexDistances,
+                              bool skipVertexConnections)
+{
+    bool errors = false;
+    if (!model.CheckSwappableQuads())
+        Summary(verbosity, L"  Some swappable quads are non planar. Error Ignored\n");
+    if (!model.CheckPlanarFaceCoplanarity())
+        Summary(verbosity, L"  All facets of planar faces are not coplanar. Error ignored.\n");
+    if (!model.AllBodyMeshesAreOK(level2, strict, verbosity)) {
+        Summary(verbosity, L"  All body meshes do not pass the test\n");
+        errors = true;
+    }
+    if (!model.CheckVertexLinks(skipVertexDistances, skipVertexConnections)) {
+        Summary(verbosity, L"  Vertex Links are not ok\n");
+        errors = true;
+    }
+    if (!model.CheckEdgeLinks(2)) {
+        Summary(verbosity, L"  Edge Links are not ok\n");
+        errors = true;
+    }
+    return errors;
+}
+
+} // namespace
+
 bool SdrModel::VerifyModel(bool level2, int verbosity, bool strict, bool skipVertexDistances,
                            bool skipVertexConnections)
 {
@@ -221,50 +286,10 @@ bool SdrModel::VerifyModel(bool level2, int verbosity, bool strict, bool skipVer
         Summary(verbosity, L"  Face-Facet connections are not symmetric\n");
         errors = true;
     }
-    if (stitching_is_done) {
-        Summary(verbosity, L"  Loops check Coedges Check Global mesh check skipped in SdrModel::VerifyModel()\n");
-        if (level2) {
-            if (!mMesh->CheckEdgeOctree(false)) {
-                Summary(verbosity, L"  VONS fails. non leaf octnode has edges or edges have no refs\n");
-                errors = true;
-            }
-            double tol = SdrGetBsmMinDSqr();
-            int total = mMesh->CountIntersections(g_pie, g_eei, g_tei, tol, tol, mKnownClear);
-            if (total > 0) {
-                if (verbosity >= 1)
-                    TavDebug(L"SdrIM", 2, L" SdrM::VM Found %d errors (%d pie, %d eei, %d tei) in the model\n", total,
-                             g_pie.Count(), g_eei.Count(), g_tei.Count());
-                if (verbosity > 1)
-                    ReportIntersectionDetails(g_pie, g_eei, g_tei, this);
-                errors = true;
-            }
-        }
-        mMesh->check_element_order = false;
-        if (bsm_basic::VerifyMesh(mMesh.get(), false, verbosity, skipVertexConnections)) {
-            Summary(verbosity, L"Verified the model mesh using bsm_mesh::VerifyMesh() level2. It is OK\n");
-        } else {
-            if (verbosity >= 1)
-                TavDebug(L"SdrIM", 2, L"  The surface mesh fails VerifyMesh() level2=%d\n", level2 ? 1 : 0);
-            errors = true;
-        }
-    } else {
-        if (!CheckSwappableQuads())
-            Summary(verbosity, L"  Some swappable quads are non planar. Error Ignored\n");
-        if (!CheckPlanarFaceCoplanarity())
-            Summary(verbosity, L"  All facets of planar faces are not coplanar. Error ignored.\n");
-        if (!AllBodyMeshesAreOK(level2, strict, verbosity)) {
-            Summary(verbosity, L"  All body meshes do not pass the test\n");
-            errors = true;
-        }
-        if (!CheckVertexLinks(skipVertexDistances, skipVertexConnections)) {
-            Summary(verbosity, L"  Vertex Links are not ok\n");
-            errors = true;
-        }
-        if (!CheckEdgeLinks(2)) {
-            Summary(verbosity, L"  Edge Links are not ok\n");
-            errors = true;
-        }
-    }
+    if (stitching_is_done ? StitchedModelHasErrors(*this, level2, verbosity, skipVertexConnections)
+                          : UnstitchedModelHasErrors(*this, level2, verbosity, strict, skipVertexDistances,
+                                                     skipVertexConnections))
+        errors = true;
     if (!errors) {
         if (verbosity >= 1)
             TavDebug(L"SdrIM", 2, L"  NoErrors found in model verification. level2= %d\n", level2 ? 1 : 0);
@@ -294,7 +319,7 @@ bool SdrModel::AllBodyMeshesAreOK(bool level2, bool strict, int verbosity)
         }
     }
     if ((g_bodyState.errors == 0 || result) && mReportMalformedBodies)
-        ClearErrorReporters(107);
+        ClearErrorReporters(kSdrMsgMalformedBodies);
     if (g_bodyState.errors > 0 && !result) {
         if (mReportMalformedBodies) {
             TavDebug(L"SdrIM", 2, L"   Calling SetIllegalBodyMeshesErrorMessageCode()\n");
@@ -323,7 +348,7 @@ void SdrModel::SetIllegalBodyMeshesErrorMessageAndCode(const std::vector<SdrBody
         text += piece;
     }
     auto* r = new cmu_error_reporter;
-    r->SetErrorNumber(107);
+    r->SetErrorNumber(kSdrMsgMalformedBodies);
     r->AddArg(text.c_str());
     AddPendingErrorReporter(r);
 }

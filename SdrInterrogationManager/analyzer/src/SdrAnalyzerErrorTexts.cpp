@@ -68,17 +68,18 @@ bool SdrGeometryAnalyzerHelper::CollectFacesToAlign(std::vector<FaceAlignmentPai
     SdrModel* model = frontEnd->GetModel();
     for (SdrError* e = model->FirstError(); e; e = model->NextError(e)) {
         int id1 = 0, id2 = 0;
-        if (e->GetErrorKind() == 3) {
+        if (e->GetErrorKind() == SdrIncompatibleFaceting::kKind) {
             auto* err = dynamic_cast<SdrIncompatibleFaceting*>(e);
             TAV_ASSERT_TEXT(err, "incompatibleFacetingErr");
             if (!err)
                 continue;
             id1 = IdOf(err->GetFace1());
             id2 = IdOf(err->GetFace2());
-        } else if (e->GetErrorKind() == 4) {
+        } else if (e->GetErrorKind() == SdrMisalignedEntity::kKind) {
             auto* err = dynamic_cast<SdrMisalignedEntity*>(e);
             TAV_ASSERT_TEXT(err, "misalignedEntityErr");
-            if (!err || err->GetType1() != 1 || err->GetType2() != 1)
+            if (!err || err->GetType1() != SdrMisalignedEntity::kFaceType ||
+                err->GetType2() != SdrMisalignedEntity::kFaceType)
                 continue;
             id1 = IdOf(err->GetEntity1());
             id2 = IdOf(err->GetEntity2());
@@ -149,19 +150,19 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
     kind = error->GetErrorKind();
     AString a, b;
     switch (kind) {
-    case 1:
+    case SdrSelfIntersectingFace::kKind:
         if (auto* e = dynamic_cast<SdrSelfIntersectingFace*>(error))
             FormatEntityList(text, {IdOf(e->GetFace())});
         else
             TAV_ASSERT_TEXT(false, "selfIntersectingFaceErr");
         break;
-    case 2:
+    case SdrSelfIntersectingBody::kKind:
         if (auto* e = dynamic_cast<SdrSelfIntersectingBody*>(error))
             FormatEntityList(text, {IdOf(e->GetFace1()), IdOf(e->GetFace2())});
         else
             TAV_ASSERT_TEXT(false, "selfIntersectingBodyErr");
         break;
-    case 3:
+    case SdrIncompatibleFaceting::kKind:
         if (auto* e = dynamic_cast<SdrIncompatibleFaceting*>(error)) {
             FormatEntityList(a, {IdOf(e->GetFace1())});
             FormatEntityList(b, {IdOf(e->GetFace2())});
@@ -170,7 +171,7 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "incompatibleFacetingErr");
         }
         break;
-    case 4:
+    case SdrMisalignedEntity::kKind:
         if (auto* e = dynamic_cast<SdrMisalignedEntity*>(error)) {
             FormatEntityList(a, {IdOf(e->GetEntity1())});
             FormatEntityList(b, {IdOf(e->GetEntity2())});
@@ -179,7 +180,7 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "misalignedEntityErr");
         }
         break;
-    case 5:
+    case SdrNonManifoldEdge::kKind:
         if (auto* e = dynamic_cast<SdrNonManifoldEdge*>(error)) {
             FormatEntityList(a, {IdOf(e->GetFace())});
             text = AString::Format(L"%ls has %d NonManifold-Edges", a.c_str(), e->GetEdgeCount());
@@ -187,7 +188,7 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "nonManifoldEdgeErr");
         }
         break;
-    case 6:
+    case SdrModelMeshIntersection::kKind:
         if (auto* e = dynamic_cast<SdrModelMeshIntersection*>(error)) {
             const CPos3D& p = e->GetPoint(SdrModelMeshIntersection::kPoint);
             text = AString::Format(L"(%18.10le %18.10le %18.10le) intersection type %d. %d Faces contain the point.",
@@ -197,20 +198,20 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "modelMeshIntersectionErr");
         }
         break;
-    case 7:
+    case SdrTooManyIntersections::kKind:
         if (auto* e = dynamic_cast<SdrTooManyIntersections*>(error))
             text = AString::Format(L"%d errors skipped.", e->GetCount());
         else
             TAV_ASSERT_TEXT(false, "tooManyIntersectionsErr");
         break;
-    case 8:
+    case SdrMRLTooLarge::kKind:
         if (auto* e = dynamic_cast<SdrMRLTooLarge*>(error))
             text = AString::Format(L"%ls Model Resolution Length used: %6.2e %ls", GetBodyLabel(IdOf(e->GetBody())).c_str(),
                                    e->GetMRL(), AString::FromUtf8(e->GetUnits()).c_str());
         else
             TAV_ASSERT_TEXT(false, "mrlTooLargeErr");
         break;
-    case 9:
+    case SdrContactAreaChangeTooLarge::kKind:
         if (auto* e = dynamic_cast<SdrContactAreaChangeTooLarge*>(error))
             text = AString::Format(
                 L"%ls %ls Number of triangles changed from %d to %d, area changed from %6.2e to %6.2e %ls^2",
@@ -219,7 +220,7 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
         else
             TAV_ASSERT_TEXT(false, "contactAreaChangeTooLargeErr");
         break;
-    case 10:
+    case SdrVolumeMeshingFailure::kKind:
         if (auto* e = dynamic_cast<SdrVolumeMeshingFailure*>(error)) {
             static const wchar_t* modes[] = {L"Unknown Error", L"Error in Stitch module.", L"Error in Recovery module.",
                                              L"Error in Solid identification.", L"Error in Matching boundary Module."};
@@ -230,13 +231,13 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "volumeMeshingFailureErr");
         }
         break;
-    case 11:
+    case SdrEmptyTriangulation::kKind:
         if (auto* e = dynamic_cast<SdrEmptyTriangulation*>(error))
             text = AString::Format(L"%ls Failed to create surface triangles", GetBodyLabel(e->mBodyId).c_str());
         else
             TAV_ASSERT_TEXT(false, "emptyTriangulationErr");
         break;
-    case 12:
+    case SdrFaceRecoveryWasIncomplete::kKind:
         if (auto* e = dynamic_cast<SdrFaceRecoveryWasIncomplete*>(error)) {
             FormatEntityList(a, {e->mFaceId});
             const double percent =
@@ -246,7 +247,7 @@ void SdrGeometryAnalyzerHelper::FormatErrorText(int& kind, AString& text, SdrErr
             TAV_ASSERT_TEXT(false, "faceRecovery");
         }
         break;
-    case 13:
+    case SdrBodyHasTransparentTriangles::kKind:
         if (auto* e = dynamic_cast<SdrBodyHasTransparentTriangles*>(error)) {
             const double percent = e->mDefinedArea != 0.0 ? e->mTransparentArea / e->mDefinedArea * 100.0 : 0.0;
             text = AString::Format(L"%ls The interior of this body has leaked through %g%% of its surface.",

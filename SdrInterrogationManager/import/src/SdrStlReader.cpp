@@ -271,9 +271,9 @@ std::atomic<bool> g_stlHelperAllowed{true};
     TavDebug(L"SdrIM", 1, L"Binary File Read: Error: Expecting %d no. of triangles, Found %d triangles: %d\n",
              static_cast<int>(expected), static_cast<int>(found), static_cast<int>(found));
     SdrSetImportError("Binary File Read: Error: Not all triangles could be read from the file.");
-    SetErrorModuleId(37000);
+    SetErrorModuleId(kCmuMesherModuleId);
     auto* reporter = new cmu_error_reporter;
-    reporter->SetErrorNumber(1002);
+    reporter->SetErrorNumber(kCmuInternalMeshError);
     reporter->AddArg("Binary File Read: Error: Not all triangles could be read from the file.");
     reporter->AddArg("xlate");
     reporter->AddArg(std::to_string(__LINE__).c_str());

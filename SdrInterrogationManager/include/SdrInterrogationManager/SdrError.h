@@ -6,6 +6,7 @@
 // and manifold checks and the stitcher. Severity 1 is an error, 2 a warning (a
 // defect the repair code has dealt with). The level (3 or 1) is set and kept but
 // read by nothing. Entity pointers are not owned: the model owns the entities.
+// Each kind's kKind is the number that marks its records in the error file.
 #include <string>
 #include <vector>
 
@@ -22,17 +23,21 @@ public:
     SdrError(const AString& message, int level);
     ~SdrError() override;
 
+    static constexpr int kErrorSeverity = 1;
+    static constexpr int kWarningSeverity = 2;
+
     virtual int GetErrorKind() const { return -1; }
     virtual bool IsKeptOnClear() const { return false; }
 
     AString GetMessage() const { return mMessage; }
     int GetSeverity() const { return mSeverity; }
     int GetLevel() const { return mLevel; }
-    void MarkAsWarning() { mSeverity = 2; }
+    bool IsWarning() const { return mSeverity == kWarningSeverity; }
+    void MarkAsWarning() { mSeverity = kWarningSeverity; }
     void SetSeverity(int severity) { mSeverity = severity; }
 
     int32_t mLevel;
-    int32_t mSeverity = 1;
+    int32_t mSeverity = kErrorSeverity;
     AString mMessage;
     // The edge stitcher's mark: 2 when the error's intersections are gone, 1 when they came back.
     int32_t mState = 0;
@@ -41,7 +46,8 @@ public:
 class SdrSelfIntersectingFace : public SdrError {
 public:
     SdrSelfIntersectingFace();
-    int GetErrorKind() const override { return 1; }
+    static constexpr int kKind = 1;
+    int GetErrorKind() const override { return kKind; }
     SdrFace* GetFace() const { return mFace; }
     void SetFace(SdrFace* f) { mFace = f; }
     SdrFace* mFace = nullptr;
@@ -50,7 +56,8 @@ public:
 class SdrSelfIntersectingBody : public SdrError {
 public:
     SdrSelfIntersectingBody();
-    int GetErrorKind() const override { return 2; }
+    static constexpr int kKind = 2;
+    int GetErrorKind() const override { return kKind; }
     SdrBody* GetBody() const { return mBody; }
     void SetBody(SdrBody* b) { mBody = b; }
     SdrFace* GetFace1() const { return mFace1; }
@@ -68,7 +75,8 @@ public:
 class SdrIncompatibleFaceting : public SdrError {
 public:
     SdrIncompatibleFaceting();
-    int GetErrorKind() const override { return 3; }
+    static constexpr int kKind = 3;
+    int GetErrorKind() const override { return kKind; }
     bool IsKeptOnClear() const override { return true; }
     SdrFace* GetFace1() const { return mFace1; }
     SdrFace* GetFace2() const { return mFace2; }
@@ -83,8 +91,12 @@ public:
 
 class SdrMisalignedEntity : public SdrError {
 public:
+    // The entity type of a face; the reader takes back face pairs only.
+    static constexpr int kFaceType = 1;
+
     SdrMisalignedEntity();
-    int GetErrorKind() const override { return 4; }
+    static constexpr int kKind = 4;
+    int GetErrorKind() const override { return kKind; }
     void Set(SdrBase* e1, SdrBase* e2, int type1, int type2)
     {
         mEntity1 = e1;
@@ -105,7 +117,8 @@ public:
 class SdrNonManifoldEdge : public SdrError {
 public:
     SdrNonManifoldEdge();
-    int GetErrorKind() const override { return 5; }
+    static constexpr int kKind = 5;
+    int GetErrorKind() const override { return kKind; }
     SdrFace* GetFace() const { return mFace; }
     void SetFace(SdrFace* f) { mFace = f; }
     void AddEdge(int triangleCount, const CPos3D& start, const CPos3D& end);
@@ -128,7 +141,8 @@ public:
     enum FaceList { kPointFaces, kEdge1Faces, kEdge2Faces, kTriangleFaces, kNumLists };
 
     SdrModelMeshIntersection();
-    int GetErrorKind() const override { return 6; }
+    static constexpr int kKind = 6;
+    int GetErrorKind() const override { return kKind; }
     int GetType() const { return mType; }
     void SetType(int t) { mType = t; }
     const CPos3D& GetPoint(int which) const { return mPoints[which]; }
@@ -145,7 +159,8 @@ public:
 class SdrTooManyIntersections : public SdrError {
 public:
     SdrTooManyIntersections();
-    int GetErrorKind() const override { return 7; }
+    static constexpr int kKind = 7;
+    int GetErrorKind() const override { return kKind; }
     int GetCount() const { return mCount; }
     void SetCount(int n) { mCount = n; }
     int32_t mCount = 0;
@@ -154,7 +169,8 @@ public:
 class SdrMRLTooLarge : public SdrError {
 public:
     SdrMRLTooLarge();
-    int GetErrorKind() const override { return 8; }
+    static constexpr int kKind = 8;
+    int GetErrorKind() const override { return kKind; }
     void Set(SdrBody* body, double volBefore, double areaBefore, double thickBefore, double volAfter,
              double areaAfter, double thickAfter, double mrl);
     void SetUnits(const std::string& u) { mUnits = u; }
@@ -171,7 +187,8 @@ public:
 class SdrContactAreaChangeTooLarge : public SdrError {
 public:
     SdrContactAreaChangeTooLarge();
-    int GetErrorKind() const override { return 9; }
+    static constexpr int kKind = 9;
+    int GetErrorKind() const override { return kKind; }
     void Set(SdrBody* b1, SdrBody* b2, double areaBefore, double areaAfter, int trisBefore, int trisAfter,
              double effectiveMRL);
     void SetUnits(const std::string& u) { mUnits = u; }
@@ -188,7 +205,8 @@ public:
 class SdrVolumeMeshingFailure : public SdrError {
 public:
     SdrVolumeMeshingFailure();
-    int GetErrorKind() const override { return 10; }
+    static constexpr int kKind = 10;
+    int GetErrorKind() const override { return kKind; }
     void Set(bool stitching, int mode)
     {
         mStitching = stitching;
@@ -201,7 +219,8 @@ public:
 class SdrEmptyTriangulation : public SdrError {
 public:
     SdrEmptyTriangulation();
-    int GetErrorKind() const override { return 11; }
+    static constexpr int kKind = 11;
+    int GetErrorKind() const override { return kKind; }
     int32_t mBodyId = id::invalidID;
     bool mSheetBody = false;
 };
@@ -209,7 +228,8 @@ public:
 class SdrFaceRecoveryWasIncomplete : public SdrError {
 public:
     SdrFaceRecoveryWasIncomplete();
-    int GetErrorKind() const override { return 12; }
+    static constexpr int kKind = 12;
+    int GetErrorKind() const override { return kKind; }
     int32_t mBodyId = id::invalidID;
     int32_t mFaceId = id::invalidID;
     double mDefinedArea = 0.0;
@@ -219,7 +239,8 @@ public:
 class SdrBodyHasTransparentTriangles : public SdrError {
 public:
     SdrBodyHasTransparentTriangles();
-    int GetErrorKind() const override { return 13; }
+    static constexpr int kKind = 13;
+    int GetErrorKind() const override { return kKind; }
     int32_t mBodyId = id::invalidID;
     double mDefinedArea = 0.0;
     double mTransparentArea = 0.0;
@@ -228,7 +249,8 @@ public:
 class SdrNonManifoldVerticesOn2DBody : public SdrError {
 public:
     SdrNonManifoldVerticesOn2DBody();
-    int GetErrorKind() const override { return 14; }
+    static constexpr int kKind = 14;
+    int GetErrorKind() const override { return kKind; }
     SdrBody* GetBody() const { return mBody; }
     void SetBody(SdrBody* b) { mBody = b; }
     void AddVertex(int modelEdgeCount, const CPos3D& position);
@@ -241,7 +263,8 @@ public:
 class SdrIncompleteBodyRecovery : public SdrError {
 public:
     SdrIncompleteBodyRecovery();
-    int GetErrorKind() const override { return 15; }
+    static constexpr int kKind = 15;
+    int GetErrorKind() const override { return kKind; }
     int32_t mBodyId = -1;
     // planar flag, number of faces, geometric area, meshed area, error percent
     // of the planar faces, error percent of the curved faces.
@@ -251,7 +274,8 @@ public:
 class SdrFacetSharedByTooManyBodies : public SdrError {
 public:
     SdrFacetSharedByTooManyBodies();
-    int GetErrorKind() const override { return 16; }
+    static constexpr int kKind = 16;
+    int GetErrorKind() const override { return kKind; }
     void AddBodyId(int bodyId) { mBodyIds.push_back(bodyId); }
     int GetBodyIdCount() const { return static_cast<int>(mBodyIds.size()); }
     int GetBodyId(int i) const { return mBodyIds[static_cast<size_t>(i)]; }

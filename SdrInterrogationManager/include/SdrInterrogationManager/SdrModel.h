@@ -296,7 +296,8 @@ public:
 // ---- Module state ----
 SdrModel* SdrCurrentModel();
 double SdrGetBsmMinDSqr();
-// The pending user-message reporters (107, 108): the error reporter's pending list.
+// The pending user-message reporters (kSdrMsgMalformedBodies,
+// kSdrMsgNonManifoldVertices): the error reporter's pending list.
 const std::vector<cmu_error_reporter*>& SdrPendingReporters();
 // Flips every element whose unit normal points away from the reference.
 bool SdrAlignElementNormals(bsm_mesh* mesh, const bsm_vec& reference);
@@ -325,7 +326,18 @@ void SdrResetClearedIntersectionCounts();
 // it back to its start values (no model may be alive).
 void SdrResetModelProcessState();
 
-// ---- User messages 103, 104, 105 (reported and thrown) ----
+// ---- User messages: the error numbers of the mesh host's texts ----
+// Two faces' faceting intersects (reported and thrown).
+inline constexpr int kSdrMsgFacetingIntersection = 103;
+// The orientation of the elements could not be made consistent (reported and thrown).
+inline constexpr int kSdrMsgEdgeOrderFailure = 104;
+// An edge of a body could not be imprinted (reported and thrown).
+inline constexpr int kSdrMsgEdgeImprintFailure = 105;
+// Bodies whose meshes fail verification may be malformed (pending).
+inline constexpr int kSdrMsgMalformedBodies = 107;
+// A sheet body has non-manifold vertices (pending).
+inline constexpr int kSdrMsgNonManifoldVertices = 108;
+
 [[noreturn]] void SdrReportFacetingIntersection(SdrFace* a, SdrFace* b);
 [[noreturn]] void SdrReportEdgeOrderFailure();
 [[noreturn]] void SdrReportEdgeImprintFailure(SdrBody* body, const bsm_pos& from, const bsm_pos& to);

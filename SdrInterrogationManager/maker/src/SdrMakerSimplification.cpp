@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "SdrInterrogationManager/DefeatureMesh.h"
@@ -75,7 +76,7 @@ void SdrResetSimplificationState()
     g_ignoreContactVerify = g_ignoreContactArea = g_refineMerged = -1;
 }
 
-void SdrMakerOperations::SetErrorModuleId() { ::SetErrorModuleId(37000); }
+void SdrMakerOperations::SetErrorModuleId() { ::SetErrorModuleId(kCmuMesherModuleId); }
 
 double SdrMakerOperations::StoreBodyAreaSums(SdrModel* model)
 {
@@ -256,6 +257,66 @@ int SdrMakerOperations::CollectContactAreas(SdrModel* model, int phase)
     return 1;
 }
 
+namespace {
+
+// One body's volume and surface area before and after the correction, and
+// their changes: in per cent of before where before is not nothing.
+struct BodyChange {
+    double v0, a0, v1, a1;
+    double dv, da;
+    double thick; // change of the effective thickness (solids)
+};
+
+// Measures the body and stores its new volume and area.
+BodyChange MeasureBodyChange(SdrBody* b, const SdrModel& model)
+{
+    BodyChange c{};
+    c.v0 = b->mStoredVolume;
+    c.a0 = b->mStoredSurfaceArea;
+    std::tie(c.v1, c.a1) = VolumeAndArea(b);
+    b->mStoredVolume = c.v1;
+    b->mStoredSurfaceArea = c.a1;
+    c.dv = c.v1 - c.v0;
+    c.da = c.a1 - c.a0;
+    if (c.v0 > 0.0)
+        c.dv = 100.0 * c.dv / c.v0;
+    if (c.a0 > model.GetMinDSqr())
+        c.da = 100.0 * c.da / c.a0;
+    c.thick = !b->IsSheet() && c.a0 > 0.0 ? 2.0 * c.v1 / c.a0 - 2.0 * c.v0 / c.a0 : 0.0;
+    return c;
+}
+
+// Judges a body's change: over 10 % is an error record (a major one over
+// 25 % fails the correction) unless contact errors are ignored. Answers the
+// row's verdict for the log.
+const char* JudgeBodyChange(SdrModel* model, SdrBody* b, const BodyChange& c, bool ignore, bool& major, bool& minor,
+                            bool& result)
+{
+    if (!(std::fabs(c.dv) > 10.0 || std::fabs(c.da) > 10.0))
+        return "Trivial < 0.1";
+    if (ignore) {
+        TavDebug(L"SdrIM", 2, L" ignore_contact_errors is true. Will ignore all contact errors.\n");
+        return "Ignored";
+    }
+    const char* row;
+    if (std::fabs(c.dv) > 25.0 || std::fabs(c.da) > 25.0) {
+        major = true;
+        result = false;
+        row = "Major > 0.25";
+    } else {
+        minor = true;
+        row = "0.25 Minor > 0.1";
+    }
+    auto* e = new SdrMRLTooLarge();
+    e->Set(b, c.v0, c.a0, c.a0 > 0.0 ? 2.0 * c.v0 / c.a0 : 0.0, c.v1, c.a1, c.a0 > 0.0 ? 2.0 * c.v1 / c.a0 : 0.0,
+           b->GetMRL());
+    e->SetUnits(model->GetUnitName().ToUtf8());
+    model->AppendError(e);
+    return row;
+}
+
+} // namespace
+
 bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, bool& minor)
 {
     model = ModelOr(model);
@@ -273,49 +334,19 @@ bool SdrMakerOperations::VerifyModelCorrection(SdrModel* model, bool& major, boo
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b)) {
         if (b->HasNoSurface())
             continue;
-        const double v0 = b->mStoredVolume, a0 = b->mStoredSurfaceArea;
-        const auto [v1, a1] = VolumeAndArea(b);
-        b->mStoredVolume = v1;
-        b->mStoredSurfaceArea = a1;
-        double dv = v1 - v0, da = a1 - a0;
-        if (v0 > 0.0)
-            dv = 100.0 * dv / v0;
-        if (a0 > model->GetMinDSqr())
-            da = 100.0 * da / a0;
-        const double thick = !b->IsSheet() && a0 > 0.0 ? 2.0 * v1 / a0 - 2.0 * v0 / a0 : 0.0;
-        s1 += dv * dv * (v0 + v1) / 2.0;
-        s2 += (v0 + v1) / 2.0;
-        if (std::fabs(dv) > ndtol && std::fabs(dv) > std::fabs(maxDV)) {
-            maxDV = dv;
+        const BodyChange c = MeasureBodyChange(b, *model);
+        s1 += c.dv * c.dv * (c.v0 + c.v1) / 2.0;
+        s2 += (c.v0 + c.v1) / 2.0;
+        if (std::fabs(c.dv) > ndtol && std::fabs(c.dv) > std::fabs(maxDV)) {
+            maxDV = c.dv;
             maxVBody = b;
         }
-        if (std::fabs(da) > ndtol && std::fabs(da) > std::fabs(maxDA)) {
-            maxDA = da;
+        if (std::fabs(c.da) > ndtol && std::fabs(c.da) > std::fabs(maxDA)) {
+            maxDA = c.da;
             maxABody = b;
         }
-        const char* row;
-        if (std::fabs(dv) > 10.0 || std::fabs(da) > 10.0) {
-            if (ignore) {
-                TavDebug(L"SdrIM", 2, L" ignore_contact_errors is true. Will ignore all contact errors.\n");
-                row = "Ignored";
-            } else {
-                if (std::fabs(dv) > 25.0 || std::fabs(da) > 25.0) {
-                    major = true;
-                    result = false;
-                    row = "Major > 0.25";
-                } else {
-                    minor = true;
-                    row = "0.25 Minor > 0.1";
-                }
-                auto* e = new SdrMRLTooLarge();
-                e->Set(b, v0, a0, a0 > 0.0 ? 2.0 * v0 / a0 : 0.0, v1, a1, a0 > 0.0 ? 2.0 * v1 / a0 : 0.0, b->GetMRL());
-                e->SetUnits(model->GetUnitName().ToUtf8());
-                model->AppendError(e);
-            }
-        } else {
-            row = "Trivial < 0.1";
-        }
-        TavDebug(L"SdrIM", 2, L"  GMM:MDCIO %10d %16.8lf %16.8lf %16.8f %30s %s\n", b->GetId(), dv, da, thick,
+        const char* row = JudgeBodyChange(model, b, c, ignore, major, minor, result);
+        TavDebug(L"SdrIM", 2, L"  GMM:MDCIO %10d %16.8lf %16.8lf %16.8f %30s %s\n", b->GetId(), c.dv, c.da, c.thick,
                  b->GetCName(), row);
     }
     if (maxVBody)

@@ -232,6 +232,6 @@ bool ACISExpressionMapper::UnaryMinusHasHigherPrecedenceThanExponentiation() con
 
 bool ACISExpressionMapper::GetDefaultFullUnitTypeForFormatting(int& fullUnitType) const
 {
-    fullUnitType = 90;
+    fullUnitType = Units::kNoUnits;
     return true;
 }

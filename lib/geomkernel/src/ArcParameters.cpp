@@ -8,10 +8,10 @@ CArcParameters::CArcParameters(IBasicGeometryManager* manager, int units)
       m_xCenter(units),
       m_yCenter(units),
       m_zCenter(units),
-      m_xDir(kNoUnitsCode),
-      m_yDir(kNoUnitsCode),
-      m_zDir(kNoUnitsCode),
-      m_radius(kNoUnitsCode),
+      m_xDir(Units::kNoUnits),
+      m_yDir(Units::kNoUnits),
+      m_zDir(Units::kNoUnits),
+      m_radius(Units::kNoUnits),
       m_degree(units)
 {
     ReadUndoableFromStorage();
@@ -25,7 +25,7 @@ CArcParameters::CArcParameters(const CArcParameters& other) : COperationParamete
 
 CArcParameters* CArcParameters::CreateCopy() const
 {
-    return AssignedCopy(new CArcParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CArcParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CArcParameters::CopyFrom(const MUndoableObject& other)

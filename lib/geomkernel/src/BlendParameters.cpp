@@ -1,6 +1,7 @@
 #include "geomkernel/BlendParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IDListExchange.h"
 #include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
@@ -33,7 +34,7 @@ bool CBlendParameters::Validate() const
     bool result = true;
     if (m_PartID == id::invalidID) {
         TAV_ASSERT(m_PartID != id::invalidID);
-        PostMessage(GetDesktopMessageManager(), 29, {L"Error", AString::Format(L"%d", m_PartID)});
+        PostMessage(GetDesktopMessageManager(), kMsgPartNotFound, {L"Error", AString::Format(L"%d", m_PartID)});
         result = false;
     }
     if (!m_edges.empty() || !m_vertices.empty())
@@ -86,7 +87,7 @@ CFilletParameters::CFilletParameters(IBasicGeometryManager* manager, int units, 
 
 CFilletParameters* CFilletParameters::CreateCopy() const
 {
-    return AssignedCopy(new CFilletParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID), *this);
+    return AssignedCopy(new CFilletParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID), *this);
 }
 
 void CFilletParameters::CopyFrom(const MUndoableObject& other)
@@ -106,7 +107,7 @@ bool CFilletParameters::Validate() const
 {
     bool result = CBlendParameters::Validate();
     if (!AreAllReal({&m_radius, &m_setback})) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         result = false;
     }
     return result;
@@ -143,7 +144,7 @@ CChamferParameters::CChamferParameters(IBasicGeometryManager* manager, int units
 
 CChamferParameters* CChamferParameters::CreateCopy() const
 {
-    return AssignedCopy(new CChamferParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID), *this);
+    return AssignedCopy(new CChamferParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID), *this);
 }
 
 void CChamferParameters::CopyFrom(const MUndoableObject& other)
@@ -162,7 +163,7 @@ bool CChamferParameters::Validate() const
 {
     bool result = CBlendParameters::Validate();
     if (!AreAllReal({&m_leftRange})) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         result = false;
     }
     return result;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
@@ -31,15 +32,15 @@ bool CBooleanParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
     if (m_blankPartID == id::invalidID) {
-        PostMessage(messages, 286);
+        PostMessage(messages, kMsgNoBlankPart);
         return false;
     }
     if (m_toolParts.empty()) {
-        PostMessage(messages, 287);
+        PostMessage(messages, kMsgNoToolParts);
         return false;
     }
     if (HasToolPart(m_blankPartID)) {
-        PostMessage(messages, 93, {GetBlockName()});
+        PostMessage(messages, kMsgBlankIsATool, {GetBlockName()});
         return false;
     }
     return true;
@@ -120,7 +121,7 @@ CUniteParameters::CUniteParameters(IBasicGeometryManager* manager, int units, bo
 
 CUniteParameters* CUniteParameters::CreateCopy() const
 {
-    return AssignedCopy(new CUniteParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
+    return AssignedCopy(new CUniteParameters(m_pBasicGeomManager, Units::kNoUnits, false, id::invalidID), *this);
 }
 
 CSubtractParameters::CSubtractParameters(IBasicGeometryManager* manager, int units, bool keepOriginals, int blankPartID)
@@ -131,7 +132,7 @@ CSubtractParameters::CSubtractParameters(IBasicGeometryManager* manager, int uni
 
 CSubtractParameters* CSubtractParameters::CreateCopy() const
 {
-    return AssignedCopy(new CSubtractParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
+    return AssignedCopy(new CSubtractParameters(m_pBasicGeomManager, Units::kNoUnits, false, id::invalidID), *this);
 }
 
 CIntersectParameters::CIntersectParameters(IBasicGeometryManager* manager, int units, bool keepOriginals,
@@ -143,7 +144,7 @@ CIntersectParameters::CIntersectParameters(IBasicGeometryManager* manager, int u
 
 CIntersectParameters* CIntersectParameters::CreateCopy() const
 {
-    return AssignedCopy(new CIntersectParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
+    return AssignedCopy(new CIntersectParameters(m_pBasicGeomManager, Units::kNoUnits, false, id::invalidID), *this);
 }
 
 CImprintParameters::CImprintParameters(IBasicGeometryManager* manager, int units, bool keepOriginals, int blankPartID)
@@ -154,5 +155,5 @@ CImprintParameters::CImprintParameters(IBasicGeometryManager* manager, int units
 
 CImprintParameters* CImprintParameters::CreateCopy() const
 {
-    return AssignedCopy(new CImprintParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID), *this);
+    return AssignedCopy(new CImprintParameters(m_pBasicGeomManager, Units::kNoUnits, false, id::invalidID), *this);
 }

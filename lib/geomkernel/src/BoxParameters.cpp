@@ -1,6 +1,7 @@
 #include "geomkernel/BoxParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 
 CBoxParameters::CBoxParameters(IBasicGeometryManager* manager, int units)
@@ -23,7 +24,7 @@ CBoxParameters::CBoxParameters(const CBoxParameters& other) : COperationParamete
 
 CBoxParameters* CBoxParameters::CreateCopy() const
 {
-    return AssignedCopy(new CBoxParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CBoxParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CBoxParameters::CopyFrom(const MUndoableObject& other)
@@ -49,7 +50,7 @@ bool CBoxParameters::Validate() const
         return false;
     // A box of zero height is allowed (a sheet); its base must not be degenerate.
     if (IsDimensionZero(m_xSize) || IsDimensionZero(m_ySize)) {
-        PostMessage(messages, 6);
+        PostMessage(messages, kMsgBoxBaseSizeZero);
         return false;
     }
     return true;

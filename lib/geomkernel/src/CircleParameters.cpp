@@ -9,7 +9,7 @@ CCircleParameters::CCircleParameters(IBasicGeometryManager* manager, int units)
       m_yCenter(units),
       m_zCenter(units),
       m_radius(units),
-      m_numSegments(0.0, kNoUnitsCode)
+      m_numSegments(0.0, Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
@@ -22,7 +22,7 @@ CCircleParameters::CCircleParameters(const CCircleParameters& other) : COperatio
 
 CCircleParameters* CCircleParameters::CreateCopy() const
 {
-    return AssignedCopy(new CCircleParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CCircleParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CCircleParameters::CopyFrom(const MUndoableObject& other)

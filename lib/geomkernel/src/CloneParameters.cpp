@@ -1,6 +1,7 @@
 #include "geomkernel/CloneParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
@@ -88,7 +89,7 @@ void CSectionToParameters::CopyFrom(const MUndoableObject& other)
 bool CSectionToParameters::Validate() const
 {
     if (m_sectionPlane < 0 || m_sectionPlane > 2) {
-        PostMessage(GetDesktopMessageManager(), 9999);
+        PostMessage(GetDesktopMessageManager(), kMsgAxisOrPlaneOutOfRange);
         return false;
     }
     return CCloneToParameters::Validate();
@@ -133,7 +134,7 @@ bool CCloneFromParameters::Validate() const
 {
     TAV_ASSERT(m_whichClone >= 0);
     if (m_sourcePartID == id::invalidID) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "geomkernel/ConeParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 
 CConeParameters::CConeParameters(IBasicGeometryManager* manager, int units)
@@ -23,7 +24,7 @@ CConeParameters::CConeParameters(const CConeParameters& other) : COperationParam
 
 CConeParameters* CConeParameters::CreateCopy() const
 {
-    return AssignedCopy(new CConeParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CConeParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CConeParameters::CopyFrom(const MUndoableObject& other)
@@ -52,7 +53,7 @@ bool CConeParameters::Validate() const
     if (IsDimensionZero(m_bottomRadius) && IsDimensionZero(m_topRadius)) {
         const AString text = static_cast<double>(m_topRadius) <= 0 ? m_topRadius.GetValueText()
                                                                     : m_bottomRadius.GetValueText();
-        PostMessage(messages, 27, {GetBlockName(), text, L"upper radius + lower radius"});
+        PostMessage(messages, kMsgValueIsZero, {GetBlockName(), text, L"upper radius + lower radius"});
         radii = false;
     }
     const bool height = CheckDimension(*this, messages, m_height, L"height");

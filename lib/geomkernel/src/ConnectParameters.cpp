@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IDListExchange.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/KernelAccess.h"
@@ -128,7 +129,7 @@ bool CStitchParameters::Validate() const
         if (!bdy)
             return false;
         if (bdy->GetKind() != IBody::kSheet) {
-            PostMessage(msgMgr, 272);
+            PostMessage(msgMgr, kMsgStitchPartNotSheet);
             return false;
         }
     }
@@ -183,11 +184,11 @@ bool CWrapSheetParameters::Validate() const
 {
     IMessageManager* messageManager = GetDesktopMessageManager();
     if (m_sheetPart == id::invalidID) {
-        PostMessage(messageManager, 286);
+        PostMessage(messageManager, kMsgNoBlankPart);
         return false;
     }
     if (m_targetPart == id::invalidID) {
-        PostMessage(messageManager, 287);
+        PostMessage(messageManager, kMsgNoToolParts);
         return false;
     }
     return true;

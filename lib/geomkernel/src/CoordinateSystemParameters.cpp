@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -46,7 +47,7 @@ CRelativeCSParameters::CRelativeCSParameters(IBasicGeometryManager* manager, int
 
 CRelativeCSParameters* CRelativeCSParameters::CreateCopy() const
 {
-    auto* copy = new CRelativeCSParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CRelativeCSParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -91,7 +92,7 @@ bool CRelativeCSParameters::Validate() const
     bool result = true;
     for (const Value& v : m_values) {
         if (v.GetParameterType() != val::kReal) {
-            PostMessage(messageManager, 5);
+            PostMessage(messageManager, kMsgValueNotARealNumber);
             result = false;
         }
     }
@@ -103,7 +104,7 @@ bool CRelativeCSParameters::Validate() const
                          m_pBasicGeomManager->ConvertToModelUnits(m_values[4 + 3 * a]),
                          m_pBasicGeomManager->ConvertToModelUnits(m_values[5 + 3 * a]));
         if (axes[a].Length() == 0.0) {
-            PostMessage(messageManager, 28, {GetBlockName()});
+            PostMessage(messageManager, kMsgDirectionHasNoLength, {GetBlockName()});
             result = false;
         }
     }
@@ -111,7 +112,7 @@ bool CRelativeCSParameters::Validate() const
         const CVec3D x = axes[0] / axes[0].Length();
         const CVec3D y = axes[1] / axes[1].Length();
         if (x.Cross(y).LengthSquared() < 1e-20) {
-            PostMessage(messageManager, 96, {GetBlockName(), L"X and Y"});
+            PostMessage(messageManager, kMsgAxesParallel, {GetBlockName(), L"X and Y"});
             return false;
         }
     }
@@ -149,7 +150,7 @@ CFaceCSParameters::CFaceCSParameters(IBasicGeometryManager* manager, int units)
 
 CFaceCSParameters* CFaceCSParameters::CreateCopy() const
 {
-    auto* copy = new CFaceCSParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CFaceCSParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -235,7 +236,7 @@ CFaceCSFromParameters::CFaceCSFromParameters(IBasicGeometryManager* manager, int
 
 CFaceCSFromParameters* CFaceCSFromParameters::CreateCopy() const
 {
-    auto* copy = new CFaceCSFromParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CFaceCSFromParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -253,7 +254,7 @@ CGlobalCSParameters::CGlobalCSParameters(IBasicGeometryManager* manager, int uni
 
 CGlobalCSParameters* CGlobalCSParameters::CreateCopy() const
 {
-    auto* copy = new CGlobalCSParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CGlobalCSParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }

@@ -10,7 +10,7 @@ CCylinderParameters::CCylinderParameters(IBasicGeometryManager* manager, int uni
       m_zCenter(units),
       m_radius(units),
       m_height(units),
-      m_numSides(0.0, kNoUnitsCode)
+      m_numSides(0.0, Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
@@ -23,7 +23,7 @@ CCylinderParameters::CCylinderParameters(const CCylinderParameters& other) : COp
 
 CCylinderParameters* CCylinderParameters::CreateCopy() const
 {
-    return AssignedCopy(new CCylinderParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CCylinderParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CCylinderParameters::CopyFrom(const MUndoableObject& other)

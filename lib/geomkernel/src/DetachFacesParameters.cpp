@@ -76,7 +76,7 @@ CSweepFaceAlongNormalToParameters::CSweepFaceAlongNormalToParameters(IBasicGeome
 
 CSweepFaceAlongNormalToParameters* CSweepFaceAlongNormalToParameters::CreateCopy() const
 {
-    return AssignedCopy(new CSweepFaceAlongNormalToParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode), *this);
+    return AssignedCopy(new CSweepFaceAlongNormalToParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits), *this);
 }
 
 void CSweepFaceAlongNormalToParameters::CopyFrom(const MUndoableObject& other)

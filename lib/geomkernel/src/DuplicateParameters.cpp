@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Geometry3D.h"
@@ -42,7 +43,7 @@ CDuplicateMirrorParameters::CDuplicateMirrorParameters(IBasicGeometryManager* ma
 
 CDuplicateMirrorParameters* CDuplicateMirrorParameters::CreateCopy() const
 {
-    auto* copy = new CDuplicateMirrorParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
+    auto* copy = new CDuplicateMirrorParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -69,7 +70,7 @@ bool CDuplicateMirrorParameters::Validate() const
     IMessageManager* messages = GetDesktopMessageManager();
     bool result = true;
     if (!AreAllReal({&m_baseX, &m_baseY, &m_baseZ, &m_normalX, &m_normalY, &m_normalZ})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (MissingManager())
@@ -78,7 +79,7 @@ bool CDuplicateMirrorParameters::Validate() const
                         m_pBasicGeomManager->ConvertToModelUnits(m_normalY),
                         m_pBasicGeomManager->ConvertToModelUnits(m_normalZ));
     if (normal.Length() == 0) {
-        PostMessage(messages, 28, {L"DuplicateMirrorParameters"});
+        PostMessage(messages, kMsgDirectionHasNoLength, {L"DuplicateMirrorParameters"});
         result = false;
     }
     return result;
@@ -130,13 +131,13 @@ CDuplicateAlongLineParameters::CDuplicateAlongLineParameters(IBasicGeometryManag
       m_xComponent(units),
       m_yComponent(units),
       m_zComponent(units),
-      m_numClones(2.0, kNoUnitsCode)
+      m_numClones(2.0, Units::kNoUnits)
 {
 }
 
 CDuplicateAlongLineParameters* CDuplicateAlongLineParameters::CreateCopy() const
 {
-    auto* copy = new CDuplicateAlongLineParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
+    auto* copy = new CDuplicateAlongLineParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -171,11 +172,11 @@ bool CDuplicateAlongLineParameters::Validate() const
 {
     IMessageManager* messages = GetDesktopMessageManager();
     if (!IsCountValid() || !IsWholeNumber(m_numClones)) {
-        PostMessage(messages, 40);
+        PostMessage(messages, kMsgBadNumberOfClones);
         return false;
     }
     if (!AreAllReal({&m_xComponent, &m_yComponent, &m_zComponent})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         return false;
     }
     if (MissingManager())
@@ -184,7 +185,7 @@ bool CDuplicateAlongLineParameters::Validate() const
     const double y = m_yComponent.GetValue();
     const double z = m_zComponent.GetValue();
     if (m_pBasicGeomManager->IsAreaZero(x * x + y * y + z * z)) {
-        PostMessage(messages, 28, {L"DuplicateBodyAlongLine"});
+        PostMessage(messages, kMsgDirectionHasNoLength, {L"DuplicateBodyAlongLine"});
         return false;
     }
     return true;
@@ -212,7 +213,7 @@ io::ReadError CDuplicateAlongLineParameters::DoDataExchange(io::CBlock& block, b
     // A stored record with an unusable count is still read; the user hears of it.
     if (!IsCountValid()) {
         TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
-        PostMessage(GetDesktopMessageManager(), 40);
+        PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     return status;
 }
@@ -228,13 +229,13 @@ void CDuplicateAlongLineParameters::SetVector(const Value& x, const Value& y, co
 
 CDuplicateAroundAxisParameters::CDuplicateAroundAxisParameters(IBasicGeometryManager* manager, int clonedPartID,
                                                                int units)
-    : CCloneToParameters(manager, clonedPartID), m_angle(units), m_numClones(-1.0, kNoUnitsCode)
+    : CCloneToParameters(manager, clonedPartID), m_angle(units), m_numClones(-1.0, Units::kNoUnits)
 {
 }
 
 CDuplicateAroundAxisParameters* CDuplicateAroundAxisParameters::CreateCopy() const
 {
-    auto* copy = new CDuplicateAroundAxisParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
+    auto* copy = new CDuplicateAroundAxisParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -263,15 +264,15 @@ bool CDuplicateAroundAxisParameters::Validate() const
     IMessageManager* messages = GetDesktopMessageManager();
     TAV_ASSERT_TEXT(m_numClones.GetValue() > 1, "m_numClones > 1");
     if (GetNumClones() < 2 || !IsWholeNumber(m_numClones)) {
-        PostMessage(messages, 40);
+        PostMessage(messages, kMsgBadNumberOfClones);
         return false;
     }
     if (!AreAllReal({&m_angle})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         return false;
     }
     if (m_axis < 0 || m_axis > 2) {
-        PostMessage(messages, 9999);
+        PostMessage(messages, kMsgAxisOrPlaneOutOfRange);
         return false;
     }
     return true;
@@ -292,7 +293,7 @@ io::ReadError CDuplicateAroundAxisParameters::DoDataExchange(io::CBlock& block, 
     // A stored record with a bad count or axis is still read; the user hears of the count.
     if (GetNumClones() <= 1) {
         TAV_ASSERT_TEXT(false, "GetNumClones() > 1");
-        PostMessage(GetDesktopMessageManager(), 40);
+        PostMessage(GetDesktopMessageManager(), kMsgBadNumberOfClones);
     }
     TAV_ASSERT_TEXT(m_axis >= 0 && m_axis <= 2,
                     "m_axis == ICoordinateSystem::kXAxis || m_axis == ICoordinateSystem::kYAxis || "

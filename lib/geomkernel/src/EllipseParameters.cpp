@@ -9,8 +9,8 @@ CEllipseParameters::CEllipseParameters(IBasicGeometryManager* manager, int units
       m_yCenter(units),
       m_zCenter(units),
       m_majRadius(units),
-      m_ratio(kNoUnitsCode),
-      m_numSegments(0.0, kNoUnitsCode)
+      m_ratio(Units::kNoUnits),
+      m_numSegments(0.0, Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
@@ -23,7 +23,7 @@ CEllipseParameters::CEllipseParameters(const CEllipseParameters& other) : COpera
 
 CEllipseParameters* CEllipseParameters::CreateCopy() const
 {
-    return AssignedCopy(new CEllipseParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CEllipseParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CEllipseParameters::CopyFrom(const MUndoableObject& other)

@@ -48,7 +48,7 @@ CEquationBasedCurveParameters::CEquationBasedCurveParameters(IBasicGeometryManag
 
 CEquationBasedCurveParameters* CEquationBasedCurveParameters::CreateCopy() const
 {
-    auto* copy = new CEquationBasedCurveParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CEquationBasedCurveParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -133,7 +133,7 @@ CEquationBasedSurfaceParameters::CEquationBasedSurfaceParameters(IBasicGeometryM
 
 CEquationBasedSurfaceParameters* CEquationBasedSurfaceParameters::CreateCopy() const
 {
-    auto* copy = new CEquationBasedSurfaceParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CEquationBasedSurfaceParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }

@@ -284,13 +284,13 @@ CPos3D CGeomHelper::GetVertexPosition(int vertexID) const
 
 CPos3D CGeomHelper::ConvertPositionToSI(const CPos3D& p) const
 {
-    const int units = m_pManager ? m_pManager->GetModelUnits() : 90;
+    const int units = m_pManager ? m_pManager->GetModelUnits() : Units::kNoUnits;
     return CPos3D(Units::ConvertToSI(p.x(), units), Units::ConvertToSI(p.y(), units), Units::ConvertToSI(p.z(), units));
 }
 
 CPos3D CGeomHelper::ConvertPositionFromSI(const CPos3D& p) const
 {
-    const int units = m_pManager ? m_pManager->GetModelUnits() : 90;
+    const int units = m_pManager ? m_pManager->GetModelUnits() : Units::kNoUnits;
     return CPos3D(Units::ConvertFromSI(p.x(), units), Units::ConvertFromSI(p.y(), units),
                   Units::ConvertFromSI(p.z(), units));
 }

@@ -8,6 +8,7 @@
 #include "geomkernel/ACISExpressionMapper.h"
 #include "geomkernel/BodyTopology.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/KernelAccess.h"
 #include "geomkernel/OperationParameter.h"
 #include "halvane/DataExchange.h"
@@ -32,11 +33,11 @@ struct LengthUnit {
 };
 // Every lookup tests the rows in this order.
 const LengthUnit kLengthUnits[] = {
-    {L"nm", 34, 1e-6},         {L"microns", 35, 0.001}, {L"mm", 36, 1.0},   {L"meters", 37, 1000.0},
-    {L"cm", 38, 10.0},         {L"feet", 39, 304.8},    {L"inches", 40, 25.4}, {L"mils", 41, 0.0254},
-    {L"uin", 42, 2.54e-5},     {L"km", 157, 1e6},
+    {L"nm", Units::kNanometer, 1e-6},   {L"microns", Units::kMicron, 0.001}, {L"mm", Units::kMillimeter, 1.0},
+    {L"meters", Units::kMeter, 1000.0}, {L"cm", Units::kCentimeter, 10.0},   {L"feet", Units::kFoot, 304.8},
+    {L"inches", Units::kInch, 25.4},    {L"mils", Units::kMil, 0.0254},      {L"uin", Units::kMicroInch, 2.54e-5},
+    {L"km", Units::kKilometer, 1e6},
 };
-constexpr int kNoLengthUnit = 827;
 const wchar_t* const kNoLengthUnitName = L"PlandorUnits";
 
 double Distance(const CPos3D& a, const CPos3D& b)
@@ -61,7 +62,7 @@ int UnitCodeFromName(const AString& name)
         if (name.Compare(u.name) == 0)
             return u.code;
     TAV_ASSERT_TEXT(false, "0");
-    return kNoLengthUnit;
+    return Units::kDefaultLength;
 }
 
 AString UnitNameFromFactor(double millimetresPerUnit)
@@ -69,7 +70,7 @@ AString UnitNameFromFactor(double millimetresPerUnit)
     for (const LengthUnit& u : kLengthUnits)
         if (std::fabs(millimetresPerUnit - u.millimetresPerUnit) < millimetresPerUnit * 1e-6)
             return u.name;
-    return UnitNameFromCode(kNoLengthUnit);
+    return UnitNameFromCode(Units::kDefaultLength);
 }
 
 io::ReadError ExchangePosition(io::CBlock& block, bool reading, CPos3D& point, const AString& keyX,
@@ -177,9 +178,10 @@ bool MapExpressionToKernelEquation(AString& out, int equationKind, int units, co
         IMessageManager* messageManager = GetDesktopMessageManager();
         // The count of errors and the value's number (not its text).
         COperationParameter::PostRecordMessage(
-            messageManager, 188, -1, {AString::Format(L"%d", count), AString::Format(L"%.17g", value.GetValue())});
+            messageManager, kMsgExpressionNotMapped, -1,
+            {AString::Format(L"%d", count), AString::Format(L"%.17g", value.GetValue())});
         for (const AString& error : errors)
-            COperationParameter::PostRecordMessage(messageManager, 187, -1, {error});
+            COperationParameter::PostRecordMessage(messageManager, kMsgExpressionItemNotMapped, -1, {error});
     }
     return false;
 }

@@ -12,7 +12,7 @@ CGeometryPoint3D CGeometryPoint3D::InUnits(const CPos3D& position, int units)
 CGeometryPoint3D::CGeometryPoint3D(int units) : m_x(units), m_y(units), m_z(units) {}
 
 CGeometryPoint3D::CGeometryPoint3D(const Value& x, const Value& y, const Value& z)
-    : m_x(kNoUnitsCode), m_y(kNoUnitsCode), m_z(kNoUnitsCode)
+    : m_x(Units::kNoUnits), m_y(Units::kNoUnits), m_z(Units::kNoUnits)
 {
     m_x = x;
     m_y = y;

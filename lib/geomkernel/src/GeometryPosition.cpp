@@ -32,7 +32,7 @@ int EntityKindOf(int positionType)
 } // namespace
 
 CGeometryPosition::CGeometryPosition()
-    : m_x(0.0, kNoUnitsCode), m_y(0.0, kNoUnitsCode), m_z(0.0, kNoUnitsCode), m_entityID(id::invalidID)
+    : m_x(0.0, Units::kNoUnits), m_y(0.0, Units::kNoUnits), m_z(0.0, Units::kNoUnits), m_entityID(id::invalidID)
 {
 }
 

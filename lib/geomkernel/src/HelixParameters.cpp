@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -13,8 +14,8 @@
 
 CHelixParameters::CHelixParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager), m_partID(id::invalidID), m_xCenter(units), m_yCenter(units), m_zCenter(units),
-      m_xStartDir(units), m_yStartDir(units), m_zStartDir(units), m_thread(units), m_numThread(kNoUnitsCode),
-      m_numSegmentsPerTurn(kNoUnitsCode), m_radiusIncrement(units)
+      m_xStartDir(units), m_yStartDir(units), m_zStartDir(units), m_thread(units), m_numThread(Units::kNoUnits),
+      m_numSegmentsPerTurn(Units::kNoUnits), m_radiusIncrement(units)
 {
     ReadUndoableFromStorage();
 }
@@ -32,7 +33,7 @@ CHelixParameters::CHelixParameters(const CHelixParameters& other)
 
 CHelixParameters* CHelixParameters::CreateCopy() const
 {
-    auto* copy = new CHelixParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CHelixParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -88,33 +89,33 @@ bool CHelixParameters::Validate() const
     IMessageManager* messageManager = GetDesktopMessageManager();
     bool result = true;
     if (!AreAllReal({&m_xCenter, &m_yCenter, &m_zCenter, &m_xStartDir, &m_yStartDir, &m_zStartDir})) {
-        PostMessage(messageManager, 5);
+        PostMessage(messageManager, kMsgValueNotARealNumber);
         result = false;
     }
     if (IsDimensionZero(m_xStartDir) && IsDimensionZero(m_yStartDir) && IsDimensionZero(m_zStartDir)) {
-        PostMessage(messageManager, 89);
+        PostMessage(messageManager, kMsgHelixAxisHasNoLength);
         result = false;
     }
     if (IsDimensionZero(m_numThread)) {
-        PostMessage(messageManager, 79);
+        PostMessage(messageManager, kMsgSizeMustNotBeZero);
         result = false;
     }
     if (m_isSpiral) {
         if (m_radiusIncrement.GetParameterType() != val::kReal) {
-            PostMessage(messageManager, 5);
+            PostMessage(messageManager, kMsgValueNotARealNumber);
             result = false;
         }
         if (IsDimensionZero(m_radiusIncrement)) {
-            PostMessage(messageManager, 79);
+            PostMessage(messageManager, kMsgSizeMustNotBeZero);
             return false;
         }
     } else {
         if (m_thread.GetParameterType() != val::kReal) {
-            PostMessage(messageManager, 5);
+            PostMessage(messageManager, kMsgValueNotARealNumber);
             result = false;
         }
         if (IsDimensionZero(m_thread)) {
-            PostMessage(messageManager, 79);
+            PostMessage(messageManager, kMsgSizeMustNotBeZero);
             result = false;
         }
         TAV_ASSERT_TEXT(IsDimensionZero(m_numSegmentsPerTurn), "ibgm->IsDimensionZero(m_numberOfSegmentsPerTurn)");
@@ -167,8 +168,8 @@ io::ReadError CHelixParameters::DoDataExchange(io::CBlock& block, bool reading)
 // ---- CBondwireParameters
 
 CBondwireParameters::CBondwireParameters(IBasicGeometryManager* manager, int units)
-    : COperationParameter(manager), wireDiameter(units), numSides(6.0, kNoUnitsCode), xPadPos(units),
-      yPadPos(units), zPadPos(units), xDir(0.0, kNoUnitsCode), yDir(0.0, kNoUnitsCode), zDir(1.0, kNoUnitsCode),
+    : COperationParameter(manager), wireDiameter(units), numSides(6.0, Units::kNoUnits), xPadPos(units),
+      yPadPos(units), zPadPos(units), xDir(0.0, Units::kNoUnits), yDir(0.0, Units::kNoUnits), zDir(1.0, Units::kNoUnits),
       distance(units), h1(units), h2(units), alpha(units), beta(units)
 {
     ReadUndoableFromStorage();
@@ -185,7 +186,7 @@ CBondwireParameters::CBondwireParameters(const CBondwireParameters& other)
 
 CBondwireParameters* CBondwireParameters::CreateCopy() const
 {
-    auto* copy = new CBondwireParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CBondwireParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -217,44 +218,44 @@ bool CBondwireParameters::Validate() const
     IMessageManager* messageManager = GetDesktopMessageManager();
     if (!AreAllReal({&wireDiameter, &xPadPos, &yPadPos, &zPadPos, &xDir, &yDir, &zDir, &distance, &h1, &h2, &alpha,
                      &beta})) {
-        PostMessage(messageManager, 5);
+        PostMessage(messageManager, kMsgValueNotARealNumber);
         result = false;
     }
     const double sides = numSides.GetValue();
     if (!std::isfinite(sides) || sides != std::trunc(sides)) {
-        PostMessage(messageManager, 90);
+        PostMessage(messageManager, kMsgNumberOfSidesNotWhole);
         result = false;
     }
     if (!(sides >= 3)) {
-        PostMessage(messageManager, 83);
+        PostMessage(messageManager, kMsgTooFewSides);
         result = false;
     }
     if (IsDimensionZero(wireDiameter) || wireDiameter.GetValue() <= 0) {
-        PostMessage(messageManager, 27, {GetBlockName(), wireDiameter.GetValueText(), L"Wire Diameter"});
+        PostMessage(messageManager, kMsgValueIsZero, {GetBlockName(), wireDiameter.GetValueText(), L"Wire Diameter"});
         result = false;
     }
     if (IsDimensionZero(h1)) {
-        PostMessage(messageManager, 27, {GetBlockName(), h1.GetValueText(), L"Height H1"});
+        PostMessage(messageManager, kMsgValueIsZero, {GetBlockName(), h1.GetValueText(), L"Height H1"});
         result = false;
     }
     switch (m_wireType) {
     case kJEDEC5Points:
     case kLow:
         if (IsDimensionZero(alpha) || IsDimensionZero(beta)) {
-            PostMessage(messageManager, 61, {GetBlockName()});
+            PostMessage(messageManager, kMsgBondwireAngleZero, {GetBlockName()});
             result = false;
         }
         break;
     case kJEDEC4Points: break;
     default:
-        PostMessage(messageManager, 5);
+        PostMessage(messageManager, kMsgValueNotARealNumber);
         result = false;
         break;
     }
     if (m_wireType == kLow) {
         const double a = h1.GetValue(), b = h2.GetValue();
         if (a / std::tan(alpha.GetValue()) > distance.GetValue() - (a + b) / std::tan(beta.GetValue())) {
-            PostMessage(messageManager, 267);
+            PostMessage(messageManager, kMsgBondwireDoesNotFit);
             return false;
         }
     }

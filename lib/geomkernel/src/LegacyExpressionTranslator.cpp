@@ -38,5 +38,5 @@ void ConvertLegacyExpressionUnits(Value& value, int unitType)
         value = number * factor;
         return;
     }
-    value.SetValueText(AString::Format(L"(%s)*%.17g", text.c_str(), factor), 90);
+    value.SetValueText(AString::Format(L"(%s)*%.17g", text.c_str(), factor), Units::kNoUnits);
 }

@@ -157,7 +157,7 @@ CMoveFacesParameters::CMoveFacesParameters(IBasicGeometryManager* manager, int p
 
 CMoveFacesParameters* CMoveFacesParameters::CreateCopy() const
 {
-    return AssignedCopy(new CMoveFacesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false), *this);
+    return AssignedCopy(new CMoveFacesParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits, false), *this);
 }
 
 void CMoveFacesParameters::CopyFrom(const MUndoableObject& other)
@@ -195,7 +195,7 @@ CMoveEdgesParameters::CMoveEdgesParameters(IBasicGeometryManager* manager, int p
 
 CMoveEdgesParameters* CMoveEdgesParameters::CreateCopy() const
 {
-    return AssignedCopy(new CMoveEdgesParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode, false), *this);
+    return AssignedCopy(new CMoveEdgesParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits, false), *this);
 }
 
 void CMoveEdgesParameters::CopyFrom(const MUndoableObject& other)
@@ -232,7 +232,7 @@ COffsetParameters::COffsetParameters(IBasicGeometryManager* manager, int partID,
 
 COffsetParameters* COffsetParameters::CreateCopy() const
 {
-    return AssignedCopy(new COffsetParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode), *this);
+    return AssignedCopy(new COffsetParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits), *this);
 }
 
 void COffsetParameters::CopyFrom(const MUndoableObject& other)

@@ -1,6 +1,7 @@
 #include "geomkernel/OperationParameter.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Expression.h"
@@ -30,7 +31,7 @@ void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& va
     const int explicitUnits = value.GetExplicitUnits();
     const std::shared_ptr<const Expression> expression = value.GetExpression();
     if (rescale) {
-        if (explicitUnits == kNoUnitsCode || explicitUnits != fromUnits) {
+        if (explicitUnits == Units::kNoUnits || explicitUnits != fromUnits) {
             AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", factor);
             value.SetValueText(text, explicitUnits);
         } else {
@@ -38,7 +39,7 @@ void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& va
                                           : value.GetValueTextWithoutUnits(),
                                toUnits);
         }
-    } else if (explicitUnits == fromUnits && explicitUnits != kNoUnitsCode) {
+    } else if (explicitUnits == fromUnits && explicitUnits != Units::kNoUnits) {
         if (expression && expression->GetExplicitUnits() == fromUnits) {
             value.SetUnits(toUnits); // "(text)mm" already reads as a value in mm
             return;
@@ -156,7 +157,7 @@ io::ReadError COperationParameter::AxisFromString(const AString& text, int& axis
             return io::kNoError;
         }
     }
-    PostMessage(GetDesktopMessageManager(), 13, {GetBlockName(), text});
+    PostMessage(GetDesktopMessageManager(), kMsgUnknownAxisWord, {GetBlockName(), text});
     return io::kUnknownWord;
 }
 
@@ -179,7 +180,7 @@ io::ReadError COperationParameter::PlaneFromString(const AString& text, int& pla
             return io::kNoError;
         }
     }
-    PostRecordMessage(GetDesktopMessageManager(), 47, -1);
+    PostRecordMessage(GetDesktopMessageManager(), kMsgInvalidPlane, -1);
     return io::kUnknownWord;
 }
 
@@ -188,7 +189,7 @@ void COperationParameter::PostRecordMessage(IMessageManager* messageManager, int
 {
     if (!messageManager)
         return;
-    TarvexMessage message(kRecordMessageSeverity, kRecordMessageCatalog, messageID, context, 6,
+    TarvexMessage message(kRecordMessageSeverity, kGeometryMessageCatalog, messageID, context, 6,
                           MessageManagerStrings::kNullStr, MessageManagerStrings::kNullStr, false);
     int index = 0;
     for (const AString& arg : args)

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "solidrautils/ISolidraIDMap.h"
 
@@ -39,7 +40,7 @@ bool CheckAllReal(const COperationParameter& record, IMessageManager* messages,
 {
     if (COperationParameter::AreAllReal(values))
         return true;
-    record.PostMessage(messages, 5);
+    record.PostMessage(messages, kMsgValueNotARealNumber);
     return false;
 }
 
@@ -50,7 +51,7 @@ bool CheckDimensionValue(const COperationParameter& record, IMessageManager* mes
 {
     if (record.GetBasicGeometryManager()->IsDimensionZero(value) ||
         (negativeRefused && static_cast<double>(value) < 0)) {
-        record.PostMessage(messages, 27, {record.GetBlockName(), value.GetValueText(), what});
+        record.PostMessage(messages, kMsgValueIsZero, {record.GetBlockName(), value.GetValueText(), what});
         return false;
     }
     return true;
@@ -73,7 +74,7 @@ bool CheckFacetCount(const COperationParameter& record, IMessageManager* message
 {
     const double facets = std::trunc(count.GetValue());
     if (facets != 0 && facets < 3) {
-        record.PostMessage(messages, 254, {record.GetBlockName(), count.GetValueText(), L"2"});
+        record.PostMessage(messages, kMsgBadNumberOfSegments, {record.GetBlockName(), count.GetValueText(), L"2"});
         return false;
     }
     return true;
@@ -90,11 +91,11 @@ bool CheckRegularFigure(const COperationParameter& record, IMessageManager* mess
     }
     bool result = true;
     if (std::sqrt(squaredDistance) <= manager.GetModelingTolerance()) {
-        record.PostMessage(messages, 27, {record.GetBlockName(), L"Zero", L"radius"});
+        record.PostMessage(messages, kMsgValueIsZero, {record.GetBlockName(), L"Zero", L"radius"});
         result = false;
     }
     if (numSides.GetValue() < 3) {
-        record.PostMessage(messages, 83);
+        record.PostMessage(messages, kMsgTooFewSides);
         result = false;
     }
     return result;

@@ -22,7 +22,7 @@ const FlagWord kFlagWords[] = {
 } // namespace
 
 CPartAttributes::CPartAttributes(bool materialOnly)
-    : m_name(L"part1"), m_material(L"\"\"", 90), m_materialOnly(materialOnly), m_partCSID(id::invalidID)
+    : m_name(L"part1"), m_material(L"\"\"", Units::kNoUnits), m_materialOnly(materialOnly), m_partCSID(id::invalidID)
 {
     ReadUndoableFromStorage();
 }

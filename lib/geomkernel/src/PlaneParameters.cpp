@@ -1,6 +1,7 @@
 #include "geomkernel/PlaneParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
 
@@ -18,7 +19,7 @@ CPlaneParameters::CPlaneParameters(IBasicGeometryManager* manager, int units)
 
 CPlaneParameters* CPlaneParameters::CreateCopy() const
 {
-    auto* copy = new CPlaneParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CPlaneParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -47,7 +48,7 @@ bool CPlaneParameters::Validate() const
     bool result = true;
     if (!AreAllReal({&m_planeBaseX, &m_planeBaseY, &m_planeBaseZ, &m_planeNormalX, &m_planeNormalY,
                      &m_planeNormalZ})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (MissingManager())
@@ -56,7 +57,7 @@ bool CPlaneParameters::Validate() const
                         m_pBasicGeomManager->ConvertToModelUnits(m_planeNormalY),
                         m_pBasicGeomManager->ConvertToModelUnits(m_planeNormalZ));
     if (normal.Length() == 0) {
-        PostMessage(messages, 28, {GetBlockName()});
+        PostMessage(messages, kMsgDirectionHasNoLength, {GetBlockName()});
         return false;
     }
     return result;

@@ -1,6 +1,7 @@
 #include "geomkernel/PointParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Diagnostics.h"
 
 CPointParameters::CPointParameters(IBasicGeometryManager* manager, int units)
@@ -11,7 +12,7 @@ CPointParameters::CPointParameters(IBasicGeometryManager* manager, int units)
 
 CPointParameters* CPointParameters::CreateCopy() const
 {
-    auto* copy = new CPointParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CPointParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -35,7 +36,7 @@ bool CPointParameters::Validate() const
 {
     if (AreAllReal({&m_pointX, &m_pointY, &m_pointZ}))
         return true;
-    PostMessage(GetDesktopMessageManager(), 5);
+    PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
     return false;
 }
 

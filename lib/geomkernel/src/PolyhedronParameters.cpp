@@ -12,7 +12,7 @@ CPolyhedronParameters::CPolyhedronParameters(IBasicGeometryManager* manager, int
       m_yStart(units),
       m_zStart(units),
       m_height(units),
-      m_numSides(kNoUnitsCode)
+      m_numSides(Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
@@ -25,7 +25,7 @@ CPolyhedronParameters::CPolyhedronParameters(const CPolyhedronParameters& other)
 
 CPolyhedronParameters* CPolyhedronParameters::CreateCopy() const
 {
-    return AssignedCopy(new CPolyhedronParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CPolyhedronParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CPolyhedronParameters::CopyFrom(const MUndoableObject& other)

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/IGeometryManager.h"
@@ -15,6 +16,9 @@
 
 namespace {
 
+// Context of the message about deleting a segment that is not at an end.
+constexpr int kDeleteSegmentMessageContext = 120061;
+
 // Every item of the block that is a sub-block becomes a point of "X", "Y", "Z".
 io::ReadError ReadPoints(const io::CBlock& block, std::vector<CGeometryPoint3D*>& points)
 {
@@ -24,7 +28,7 @@ io::ReadError ReadPoints(const io::CBlock& block, std::vector<CGeometryPoint3D*>
         if (!sub)
             continue;
         io::CBlock copy(*sub);
-        auto* point = new CGeometryPoint3D(kNoUnitsCode);
+        auto* point = new CGeometryPoint3D(Units::kNoUnits);
         status += io::DoDataExchange(copy, true, L"X", point->GetX());
         status += io::DoDataExchange(copy, true, L"Y", point->GetY());
         status += io::DoDataExchange(copy, true, L"Z", point->GetZ());
@@ -53,12 +57,12 @@ void WritePoints(io::CBlock& block, const CGeometryPoint3D* const* points, size_
 // ---------------------------------------------------------------- definition
 
 CPolylineSegmentDefinition::CPolylineSegmentDefinition()
-    : m_arcAngle(0.0, kAngleUnitsCode), m_arcCenter(new CGeometryPoint3D(kNoUnitsCode))
+    : m_arcAngle(0.0, kAngleUnitsCode), m_arcCenter(new CGeometryPoint3D(Units::kNoUnits))
 {
 }
 
 CPolylineSegmentDefinition::CPolylineSegmentDefinition(const CPolylineSegmentDefinition& other)
-    : m_arcCenter(new CGeometryPoint3D(kNoUnitsCode))
+    : m_arcCenter(new CGeometryPoint3D(Units::kNoUnits))
 {
     *this = other;
 }
@@ -90,13 +94,13 @@ void CPolylineSegmentDefinition::SetPoints(const std::vector<CGeometryPoint3D>& 
 
 CPolylineParameters::CPolylineParameters(IBasicGeometryManager* manager, int units)
     : COperationParameter(manager), m_xSectionWidth(units), m_xSectionHeight(units),
-      m_xSectionNumSegments(0.0, kNoUnitsCode), m_units(units)
+      m_xSectionNumSegments(0.0, Units::kNoUnits), m_units(units)
 {
 }
 
 CPolylineParameters::CPolylineParameters()
-    : COperationParameter(nullptr), m_xSectionWidth(kNoUnitsCode), m_xSectionHeight(kNoUnitsCode),
-      m_xSectionNumSegments(0.0, kNoUnitsCode), m_units(kNoUnitsCode)
+    : COperationParameter(nullptr), m_xSectionWidth(Units::kNoUnits), m_xSectionHeight(Units::kNoUnits),
+      m_xSectionNumSegments(0.0, Units::kNoUnits), m_units(Units::kNoUnits)
 {
     TAV_ASSERT_TEXT(false, "0");
 }
@@ -109,7 +113,7 @@ CPolylineParameters::~CPolylineParameters()
 
 COperationParameter* CPolylineParameters::CreateCopy() const
 {
-    auto* copy = new CPolylineParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CPolylineParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -157,18 +161,18 @@ bool CPolylineParameters::Validate() const
     }
     IMessageManager* messageManager = GetDesktopMessageManager();
     if (m_xSectionWidth.GetParameterType() != val::kReal || m_xSectionHeight.GetParameterType() != val::kReal) {
-        PostMessage(messageManager, 5);
+        PostMessage(messageManager, kMsgValueNotARealNumber);
         return false;
     }
     if (m_xSectionWidth.GetValue() < 0 || m_xSectionHeight.GetValue() < 0) {
-        PostMessage(messageManager, 293);
+        PostMessage(messageManager, kMsgNegativeCrossSectionSize);
         return false;
     }
     const double count = m_xSectionNumSegments.GetValue();
     const long long n = std::isfinite(count) ? static_cast<long long>(count) : 0;
     if (n == 0 || n > 2)
         return true;
-    PostMessage(messageManager, 291);
+    PostMessage(messageManager, kMsgBadCrossSectionSegments);
     return false;
 }
 
@@ -391,7 +395,7 @@ CPolylineLineSegment* CPolylineParameters::AddLineSegment(int startIndex, int nu
 CPolylineArcSegment* CPolylineParameters::AddArcSegment(int startIndex, int numPoints, int numSegments)
 {
     auto* segment = new CPolylineArcSegment(this, m_units, startIndex, numPoints);
-    segment->SetNoOfSegments(Value(static_cast<double>(numSegments), kNoUnitsCode));
+    segment->SetNoOfSegments(Value(static_cast<double>(numSegments), Units::kNoUnits));
     m_vSegments.push_back(segment);
     return segment;
 }
@@ -399,7 +403,7 @@ CPolylineArcSegment* CPolylineParameters::AddArcSegment(int startIndex, int numP
 CPolylineSplineSegment* CPolylineParameters::AddSplineSegment(int startIndex, int numPoints, int numSegments)
 {
     auto* segment = new CPolylineSplineSegment(this, m_units, startIndex, numPoints);
-    segment->SetNoOfSegments(Value(static_cast<double>(numSegments), kNoUnitsCode));
+    segment->SetNoOfSegments(Value(static_cast<double>(numSegments), Units::kNoUnits));
     m_vSegments.push_back(segment);
     return segment;
 }
@@ -460,7 +464,7 @@ bool CPolylineParameters::ChangeSegment(int k, int newType, IGeometryManager* ma
     const int n = s->GetNoOfPoints();
     IMessageManager* messageManager = GetDesktopMessageManager();
     auto unsupported = [&]() {
-        PostMessage(messageManager, 80);
+        PostMessage(messageManager, kMsgSegmentChangeNotSupported);
         return false;
     };
     auto replaceWith = [&](std::vector<CPolylineSegment*> replacements) {
@@ -787,7 +791,7 @@ bool CPolylineParameters::DeleteEndSegment(int k)
 {
     const int count = GetNumSegments();
     if (count == 1 || (k != 0 && k != count - 1) || k < 0 || k >= count) {
-        PostRecordMessage(GetDesktopMessageManager(), 65, 120061);
+        PostRecordMessage(GetDesktopMessageManager(), kMsgOnlyEndSegmentDeletable, kDeleteSegmentMessageContext);
         return false;
     }
     CPolylineSegment* segment = m_vSegments[k];
@@ -935,7 +939,7 @@ void ReadPolylineSegmentDefinition(io::CReadError& status, CPolylineSegmentDefin
                 found = true;
             }
         if (!found) {
-            COperationParameter::PostRecordMessage(GetDesktopMessageManager(), 47, -1);
+            COperationParameter::PostRecordMessage(GetDesktopMessageManager(), kMsgInvalidPlane, -1);
             status += io::kUnknownWord;
         }
     }

@@ -5,6 +5,7 @@
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/KernelAccess.h"
@@ -28,7 +29,7 @@ void PostSegmentMessage(int messageID, int severity, std::initializer_list<AStri
     TAV_ASSERT_TEXT(messageManager, "msgMgr");
     if (!messageManager)
         return;
-    TarvexMessage message(severity, kRecordMessageCatalog, messageID, -1, 6, MessageManagerStrings::kNullStr,
+    TarvexMessage message(severity, kGeometryMessageCatalog, messageID, -1, 6, MessageManagerStrings::kNullStr,
                           MessageManagerStrings::kNullStr, false);
     int index = 0;
     for (const AString& arg : args)
@@ -62,7 +63,7 @@ IBasicGeometryManager* BasicOf(IGeometryManager* manager)
 // ---------------------------------------------------------------- base
 
 CPolylineSegment::CPolylineSegment(int type, CPolylineParameters* owner, int units, int startIndex, int noOfPoints)
-    : m_segmentType(type), m_iStartIndex(startIndex), m_iNoOfPoints(noOfPoints), m_numSegments(0.0, 90),
+    : m_segmentType(type), m_iStartIndex(startIndex), m_iNoOfPoints(noOfPoints), m_numSegments(0.0, Units::kNoUnits),
       m_pPolylineParameter(owner)
 {
 }
@@ -168,7 +169,7 @@ bool CPolylineSegment::IsPointReal(int index) const
 bool CPolylineSegment::ValidateBase()
 {
     if (m_numSegments.GetValue() < 0) {
-        PostSegmentMessage(254, 1, {GetBlockName(), m_numSegments.GetValueText(), L"0"});
+        PostSegmentMessage(kMsgBadNumberOfSegments, kMessageError, {GetBlockName(), m_numSegments.GetValueText(), L"0"});
         return false;
     }
     return true;
@@ -199,7 +200,7 @@ CPolylineSegment* CreatePolylineSegmentFromBlock(CPolylineParameters* owner, io:
 {
     AString word;
     status += io::DoDataExchange(block, true, L"SegmentType", word);
-    const int units = owner ? owner->GetUnits() : 90;
+    const int units = owner ? owner->GetUnits() : Units::kNoUnits;
     CPolylineSegment* segment = nullptr;
     if (word.Compare(kPolylineSegmentTypeNames[0]) == 0)
         segment = new CPolylineLineSegment(owner, units, -1, 2);
@@ -248,7 +249,7 @@ bool CPolylineLineSegment::Validate()
     if (!ValidateBase())
         return false;
     if (!IsPointReal(m_iStartIndex) || !IsPointReal(m_iStartIndex + 1)) {
-        PostSegmentMessage(5, 1);
+        PostSegmentMessage(kMsgValueNotARealNumber, kMessageError);
         return false;
     }
     return true;
@@ -287,7 +288,7 @@ bool CPolylineArcSegment::Validate()
         return false;
     for (int i = 0; i < 3; ++i) {
         if (!IsPointReal(m_iStartIndex + i)) {
-            PostSegmentMessage(5, 1);
+            PostSegmentMessage(kMsgValueNotARealNumber, kMessageError);
             return false;
         }
     }
@@ -300,7 +301,7 @@ bool CPolylineArcSegment::Validate()
     GetPosition(m_iStartIndex + 1, manager, p1);
     GetPosition(m_iStartIndex + 2, manager, p2);
     if (!geomfuncs::IsProperTriangle(p0, p1, p2))
-        PostSegmentMessage(66, 2); // a warning: the arc evaluates to a straight line
+        PostSegmentMessage(kMsgArcIsStraight, kMessageWarning); // a warning: the arc evaluates to a straight line
     return true;
 }
 
@@ -339,7 +340,7 @@ bool CPolylineSplineSegment::Validate()
     bool result = true;
     for (int i = 0; i < m_iNoOfPoints; ++i) {
         if (!IsPointReal(m_iStartIndex + i)) {
-            PostSegmentMessage(5, 1);
+            PostSegmentMessage(kMsgValueNotARealNumber, kMessageError);
             result = false;
         }
     }
@@ -350,8 +351,8 @@ bool CPolylineSplineSegment::Validate()
 
 CPolylineAngularArcSegment::CPolylineAngularArcSegment(CPolylineParameters* owner, int units, int startIndex,
                                                        int noOfPoints)
-    : CPolylineSegment(kPolylineAngularArcSegment, owner, units, startIndex, noOfPoints), m_centerX(90),
-      m_centerY(90), m_centerZ(90), m_rAngle(0.0, kAngleUnitsCode)
+    : CPolylineSegment(kPolylineAngularArcSegment, owner, units, startIndex, noOfPoints), m_centerX(Units::kNoUnits),
+      m_centerY(Units::kNoUnits), m_centerZ(Units::kNoUnits), m_rAngle(0.0, kAngleUnitsCode)
 {
     TAV_ASSERT_TEXT(noOfPoints == 3, "iNoOfPoints==3");
 }
@@ -387,7 +388,7 @@ io::ReadError CPolylineAngularArcSegment::DoDataExchange(io::CBlock& block, bool
     const io::ReadError wordStatus = io::DoDataExchange(block, reading, L"ArcPlane", word);
     if (reading) {
         if (wordStatus != io::kNoError) {
-            COperationParameter::PostRecordMessage(GetDesktopMessageManager(), 47, -1);
+            COperationParameter::PostRecordMessage(GetDesktopMessageManager(), kMsgInvalidPlane, -1);
             status += io::kUnknownWord;
         } else {
             static const wchar_t* const words[] = {L"XY", L"YZ", L"ZX"};
@@ -399,7 +400,7 @@ io::ReadError CPolylineAngularArcSegment::DoDataExchange(io::CBlock& block, bool
                 }
             }
             if (!found) {
-                COperationParameter::PostRecordMessage(GetDesktopMessageManager(), 47, -1);
+                COperationParameter::PostRecordMessage(GetDesktopMessageManager(), kMsgInvalidPlane, -1);
                 status += io::kUnknownWord;
             }
         }
@@ -564,7 +565,7 @@ bool CPolylineAngularArcSegment::Validate()
     if (!ValidateBase())
         return false;
     if (!IsPointReal(m_iStartIndex) || m_rAngle.GetParameterType() != val::kReal) {
-        PostSegmentMessage(5, 1);
+        PostSegmentMessage(kMsgValueNotARealNumber, kMessageError);
         return false;
     }
     IBasicGeometryManager* manager = GetBasicManager();

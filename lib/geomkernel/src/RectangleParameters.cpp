@@ -1,6 +1,7 @@
 #include "geomkernel/RectangleParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 
 CRectangleParameters::CRectangleParameters(IBasicGeometryManager* manager, int units)
@@ -22,7 +23,7 @@ CRectangleParameters::CRectangleParameters(const CRectangleParameters& other) : 
 
 CRectangleParameters* CRectangleParameters::CreateCopy() const
 {
-    return AssignedCopy(new CRectangleParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CRectangleParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CRectangleParameters::CopyFrom(const MUndoableObject& other)
@@ -48,7 +49,7 @@ bool CRectangleParameters::Validate() const
     if (MissingManager())
         return false;
     if (IsDimensionZero(m_width) || IsDimensionZero(m_height)) {
-        PostMessage(messages, 79);
+        PostMessage(messages, kMsgSizeMustNotBeZero);
         return false;
     }
     return true;

@@ -1,6 +1,7 @@
 #include "geomkernel/RegionParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GlobalNameTables.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -12,7 +13,7 @@ const wchar_t* const kDirections[6] = {L"+X", L"-X", L"+Y", L"-Y", L"+Z", L"-Z"}
 CRegionParameters::CRegionParameters(IBasicGeometryManager* manager, int units) : COperationParameter(manager)
 {
     for (Value& v : m_paddings)
-        v = Value(0.0, kNoUnitsCode);
+        v = Value(0.0, Units::kNoUnits);
     ReadUndoableFromStorage();
 }
 
@@ -27,7 +28,7 @@ CRegionParameters::CRegionParameters(const CRegionParameters& other) : COperatio
 
 CRegionParameters* CRegionParameters::CreateCopy() const
 {
-    auto* copy = new CRegionParameters(m_pBasicGeomManager, kNoUnitsCode);
+    auto* copy = new CRegionParameters(m_pBasicGeomManager, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -52,19 +53,19 @@ bool CRegionParameters::Validate() const
     IMessageManager* messageManager = GetDesktopMessageManager();
     for (const Value& v : m_paddings) {
         if (v.GetParameterType() != val::kReal) {
-            PostMessage(messageManager, 5);
+            PostMessage(messageManager, kMsgValueNotARealNumber);
             return false;
         }
     }
     for (int type : m_types) {
         if (type < 0 || type > 2) {
-            PostMessage(messageManager, 245);
+            PostMessage(messageManager, kMsgBadPaddingType);
             return false;
         }
     }
     for (int i = 0; i < 6; ++i) {
         if (m_types[i] == kPercentageOffset && m_paddings[i].GetValue() < 0) {
-            PostMessage(messageManager, 19);
+            PostMessage(messageManager, kMsgRegionPaddingNegative);
             return false;
         }
     }

@@ -1,6 +1,7 @@
 #include "geomkernel/RegularPolygonParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
 
@@ -17,7 +18,7 @@ CRegularPolygonParameters::CRegularPolygonParameters(IBasicGeometryManager* mana
       m_xStart(units),
       m_yStart(units),
       m_zStart(units),
-      m_numSides(kNoUnitsCode)
+      m_numSides(Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
@@ -31,7 +32,7 @@ CRegularPolygonParameters::CRegularPolygonParameters(const CRegularPolygonParame
 
 CRegularPolygonParameters* CRegularPolygonParameters::CreateCopy() const
 {
-    return AssignedCopy(new CRegularPolygonParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CRegularPolygonParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CRegularPolygonParameters::CopyFrom(const MUndoableObject& other)
@@ -64,14 +65,14 @@ bool CRegularPolygonParameters::Validate() const
     static const wchar_t* const planeNames[] = {L"YZ", L"XZ", L"XY"};
     if (m_whichAxis < 0 || m_whichAxis > 2) {
         TAV_ASSERT_TEXT(false, "0");
-        PostRecordMessage(messages, 99, kPlaneCheckContext, {AString()});
+        PostRecordMessage(messages, kMsgStartPointOffPlane, kPlaneCheckContext, {AString()});
         return false;
     }
     // The offset along the axis is handed to the zero test as an SI number, so
     // that the test converts it into model units exactly once.
     const double offset = start[m_whichAxis]->GetValue() - centre[m_whichAxis]->GetValue();
-    if (!IsDimensionZero(Value(offset, kNoUnitsCode))) {
-        PostRecordMessage(messages, 99, kPlaneCheckContext, {planeNames[m_whichAxis]});
+    if (!IsDimensionZero(Value(offset, Units::kNoUnits))) {
+        PostRecordMessage(messages, kMsgStartPointOffPlane, kPlaneCheckContext, {planeNames[m_whichAxis]});
         return false;
     }
     return m_isValid && real && figure;

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -19,7 +20,7 @@ CSheetThickenParameters::CSheetThickenParameters(IBasicGeometryManager* manager,
 
 CSheetThickenParameters* CSheetThickenParameters::CreateCopy() const
 {
-    auto* copy = new CSheetThickenParameters(m_pBasicGeomManager, id::invalidID, kNoUnitsCode);
+    auto* copy = new CSheetThickenParameters(m_pBasicGeomManager, id::invalidID, Units::kNoUnits);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -56,14 +57,14 @@ io::ReadError CSheetThickenParameters::DoDataExchange(io::CBlock& block, bool re
 CProjectParameters::CProjectParameters(IBasicGeometryManager* manager, int units, bool keepOriginals,
                                        int blankPartID, bool normalProjection)
     : CBooleanParameters(manager, keepOriginals, blankPartID), m_normalProjection(normalProjection),
-      m_directionX(kNoUnitsCode), m_directionY(kNoUnitsCode), m_directionZ(kNoUnitsCode), m_distance(units)
+      m_directionX(Units::kNoUnits), m_directionY(Units::kNoUnits), m_directionZ(Units::kNoUnits), m_distance(units)
 {
     ReadUndoableFromStorage();
 }
 
 CProjectParameters* CProjectParameters::CreateCopy() const
 {
-    auto* copy = new CProjectParameters(m_pBasicGeomManager, kNoUnitsCode, false, id::invalidID, true);
+    auto* copy = new CProjectParameters(m_pBasicGeomManager, Units::kNoUnits, false, id::invalidID, true);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -90,11 +91,11 @@ bool CProjectParameters::Validate() const
     if (m_normalProjection || !m_pBasicGeomManager || !messageManager)
         return CBooleanParameters::Validate();
     if (IsDimensionZero(m_distance)) {
-        PostMessage(messageManager, 282);
+        PostMessage(messageManager, kMsgProjectionDistanceZero);
         return false;
     }
     if (IsDimensionZero(m_directionX) && IsDimensionZero(m_directionY) && IsDimensionZero(m_directionZ)) {
-        PostMessage(messageManager, 283);
+        PostMessage(messageManager, kMsgProjectionDirectionZero);
         return false;
     }
     return CBooleanParameters::Validate();

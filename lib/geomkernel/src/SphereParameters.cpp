@@ -21,7 +21,7 @@ CSphereParameters::CSphereParameters(const CSphereParameters& other) : COperatio
 
 CSphereParameters* CSphereParameters::CreateCopy() const
 {
-    return AssignedCopy(new CSphereParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CSphereParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CSphereParameters::CopyFrom(const MUndoableObject& other)

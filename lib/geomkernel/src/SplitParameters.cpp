@@ -1,6 +1,7 @@
 #include "geomkernel/SplitParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/ParameterRecordSupport.h"
 #include "halvane/Diagnostics.h"
@@ -36,7 +37,7 @@ void CSplitToParameters::CopyFrom(const MUndoableObject& other)
 bool CSplitToParameters::Validate() const
 {
     if (m_splitPlane < 0 || m_splitPlane > 2) {
-        PostMessage(GetDesktopMessageManager(), 9999);
+        PostMessage(GetDesktopMessageManager(), kMsgAxisOrPlaneOutOfRange);
         return false;
     }
     return m_sourcePartID != id::invalidID;

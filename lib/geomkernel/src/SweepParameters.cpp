@@ -1,6 +1,7 @@
 #include "geomkernel/SweepParameters.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Geometry3D.h"
@@ -20,7 +21,7 @@ bool CheckPartSet(const COperationParameter& record, int partID)
     if (partID != id::invalidID)
         return true;
     TAV_ASSERT_TEXT(partID != id::invalidID, "m_PartID != id::invalidID");
-    record.PostMessage(GetDesktopMessageManager(), 29, {L"Error", AString::Format(L"%d", partID)});
+    record.PostMessage(GetDesktopMessageManager(), kMsgPartNotFound, {L"Error", AString::Format(L"%d", partID)});
     return false;
 }
 } // namespace
@@ -89,7 +90,7 @@ io::ReadError CSweepParameters::ExchangeSweepItems(io::CBlock& block, bool readi
         if (m_draftType == kInvalidDraft) {
             TAV_ASSERT_TEXT(false, "false");
             status += io::kUnknownWord;
-            PostRecordMessage(GetDesktopMessageManager(), 63, kDraftTypeMessageContext, {GetBlockName(), word});
+            PostRecordMessage(GetDesktopMessageManager(), kMsgUnknownDraftType, kDraftTypeMessageContext, {GetBlockName(), word});
         }
     }
     status += io::DoDataExchange(block, reading, L"CheckFaceFaceIntersection", m_checkFaceFaceIntersection);
@@ -106,14 +107,14 @@ io::ReadError CSweepParameters::DoDataExchange(io::CBlock& block, bool reading)
 // ---- CAxisSweepParameters
 
 CAxisSweepParameters::CAxisSweepParameters(IBasicGeometryManager* manager, int units, int profilePartID)
-    : CSweepParameters(manager, profilePartID), m_sweepAngle(kAngleUnitsCode), m_numOfSegments(0.0, kNoUnitsCode)
+    : CSweepParameters(manager, profilePartID), m_sweepAngle(kAngleUnitsCode), m_numOfSegments(0.0, Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
 
 CAxisSweepParameters* CAxisSweepParameters::CreateCopy() const
 {
-    auto* copy = new CAxisSweepParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CAxisSweepParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -137,11 +138,11 @@ bool CAxisSweepParameters::Validate() const
     IMessageManager* messages = GetDesktopMessageManager();
     bool result = CSweepParameters::Validate();
     if (!AreAllReal({&m_sweepAngle, &m_numOfSegments})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (m_numOfSegments.GetValue() < 0) {
-        PostMessage(messages, 210);
+        PostMessage(messages, kMsgNegativeSegmentCount);
         result = false;
     }
     int axis = m_sweepAxis;
@@ -177,7 +178,7 @@ CVectorSweepParameters::CVectorSweepParameters(IBasicGeometryManager* manager, i
 
 CVectorSweepParameters* CVectorSweepParameters::CreateCopy() const
 {
-    auto* copy = new CVectorSweepParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CVectorSweepParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -201,7 +202,7 @@ bool CVectorSweepParameters::Validate() const
     IMessageManager* messages = GetDesktopMessageManager();
     bool result = CSweepParameters::Validate();
     if (!AreAllReal({&m_sweepVectorX, &m_sweepVectorY, &m_sweepVectorZ})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (MissingManager())
@@ -210,7 +211,7 @@ bool CVectorSweepParameters::Validate() const
                         m_pBasicGeomManager->ConvertToModelUnits(m_sweepVectorY),
                         m_pBasicGeomManager->ConvertToModelUnits(m_sweepVectorZ));
     if (vector.Length() == 0) {
-        PostMessage(messages, 28, {GetBlockName()});
+        PostMessage(messages, kMsgDirectionHasNoLength, {GetBlockName()});
         result = false;
     }
     return result;
@@ -255,7 +256,7 @@ CPathSweepParameters::CPathSweepParameters(IBasicGeometryManager* manager, int u
 
 CPathSweepParameters* CPathSweepParameters::CreateCopy() const
 {
-    auto* copy = new CPathSweepParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CPathSweepParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -277,11 +278,11 @@ bool CPathSweepParameters::Validate() const
 {
     bool result = CSweepParameters::Validate();
     if (!AreAllReal({&m_twistAngle})) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         result = false;
     }
     if (m_pathID == id::invalidID) {
-        PostMessage(GetDesktopMessageManager(), 29, {L"Error", AString::Format(L"%d", m_pathID)});
+        PostMessage(GetDesktopMessageManager(), kMsgPartNotFound, {L"Error", AString::Format(L"%d", m_pathID)});
         result = false;
     }
     return result;

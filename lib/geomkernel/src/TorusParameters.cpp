@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ParameterRecordSupport.h"
 
 CTorusParameters::CTorusParameters(IBasicGeometryManager* manager, int units)
@@ -24,7 +25,7 @@ CTorusParameters::CTorusParameters(const CTorusParameters& other) : COperationPa
 
 CTorusParameters* CTorusParameters::CreateCopy() const
 {
-    return AssignedCopy(new CTorusParameters(m_pBasicGeomManager, kNoUnitsCode), *this);
+    return AssignedCopy(new CTorusParameters(m_pBasicGeomManager, Units::kNoUnits), *this);
 }
 
 void CTorusParameters::CopyFrom(const MUndoableObject& other)
@@ -52,7 +53,7 @@ bool CTorusParameters::Validate() const
     const bool major = CheckPositiveDimension(*this, messages, m_majorRadius, L"major radius");
     const bool minor = CheckDimension(*this, messages, m_minorRadius, L"minor radius");
     if (m_majorRadius.GetValue() - m_minorRadius.GetValue() < std::numeric_limits<double>::min()) {
-        PostMessage(messages, 36, {GetBlockName(), L"major radius", L"minor radius"});
+        PostMessage(messages, kMsgMajorRadiusNotLarger, {GetBlockName(), L"major radius", L"minor radius"});
         return false;
     }
     return m_isValid && real && major && minor;

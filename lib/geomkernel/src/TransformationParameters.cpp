@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
@@ -32,7 +33,7 @@ bool CTransformationParameters::Validate() const
     if (m_PartID != id::invalidID)
         return true;
     TAV_ASSERT(m_PartID != id::invalidID);
-    PostMessage(GetDesktopMessageManager(), 29, {L"Error", AString::Format(L"%d", m_PartID)});
+    PostMessage(GetDesktopMessageManager(), kMsgPartNotFound, {L"Error", AString::Format(L"%d", m_PartID)});
     return false;
 }
 
@@ -63,7 +64,7 @@ CTranslateParameters::CTranslateParameters(IBasicGeometryManager* manager, int u
 
 CTranslateParameters* CTranslateParameters::CreateCopy() const
 {
-    auto* copy = new CTranslateParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CTranslateParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -86,7 +87,7 @@ bool CTranslateParameters::Validate() const
 {
     bool result = CTransformationParameters::Validate();
     if (!AreAllReal({&m_translateVectorX, &m_translateVectorY, &m_translateVectorZ})) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         result = false;
     }
     return result;
@@ -130,7 +131,7 @@ CRotateParameters::CRotateParameters(IBasicGeometryManager* manager, int units, 
 
 CRotateParameters* CRotateParameters::CreateCopy() const
 {
-    auto* copy = new CRotateParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CRotateParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -152,7 +153,7 @@ bool CRotateParameters::Validate() const
 {
     bool result = CTransformationParameters::Validate();
     if (!AreAllReal({&m_rotateAngle})) {
-        PostMessage(GetDesktopMessageManager(), 5);
+        PostMessage(GetDesktopMessageManager(), kMsgValueNotARealNumber);
         result = false;
     }
     // The axis must have a word: an axis never set (3) has none.
@@ -180,16 +181,16 @@ io::ReadError CRotateParameters::DoDataExchange(io::CBlock& block, bool reading)
 
 CScaleParameters::CScaleParameters(IBasicGeometryManager* manager, int units, int partID)
     : CTransformationParameters(manager, partID),
-      m_scaleX(kNoUnitsCode),
-      m_scaleY(kNoUnitsCode),
-      m_scaleZ(kNoUnitsCode)
+      m_scaleX(Units::kNoUnits),
+      m_scaleY(Units::kNoUnits),
+      m_scaleZ(Units::kNoUnits)
 {
     ReadUndoableFromStorage();
 }
 
 CScaleParameters* CScaleParameters::CreateCopy() const
 {
-    auto* copy = new CScaleParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CScaleParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -213,7 +214,7 @@ bool CScaleParameters::Validate() const
     IMessageManager* messages = GetDesktopMessageManager();
     bool result = CTransformationParameters::Validate();
     if (!AreAllReal({&m_scaleX, &m_scaleY, &m_scaleZ})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (MissingManager())
@@ -223,7 +224,7 @@ bool CScaleParameters::Validate() const
         {&m_scaleX, L"X Scale"}, {&m_scaleY, L"Y Scale"}, {&m_scaleZ, L"Z Scale"}};
     for (const auto& [factor, word] : factors) {
         if (IsDimensionZero(*factor)) {
-            PostMessage(messages, 147, {GetBlockName(), factor->GetValueText(), word, tolerance});
+            PostMessage(messages, kMsgScaleFactorZero, {GetBlockName(), factor->GetValueText(), word, tolerance});
             result = false;
         }
     }
@@ -268,7 +269,7 @@ CMirrorParameters::CMirrorParameters(IBasicGeometryManager* manager, int units, 
 
 CMirrorParameters* CMirrorParameters::CreateCopy() const
 {
-    auto* copy = new CMirrorParameters(m_pBasicGeomManager, kNoUnitsCode, id::invalidID);
+    auto* copy = new CMirrorParameters(m_pBasicGeomManager, Units::kNoUnits, id::invalidID);
     copy->AssignFrom(*this);
     return copy;
 }
@@ -296,7 +297,7 @@ bool CMirrorParameters::Validate() const
     bool result = CTransformationParameters::Validate();
     if (!AreAllReal({&m_mirrorBaseX, &m_mirrorBaseY, &m_mirrorBaseZ, &m_mirrorNormalX, &m_mirrorNormalY,
                      &m_mirrorNormalZ})) {
-        PostMessage(messages, 5);
+        PostMessage(messages, kMsgValueNotARealNumber);
         result = false;
     }
     if (MissingManager())
@@ -305,7 +306,7 @@ bool CMirrorParameters::Validate() const
                         m_pBasicGeomManager->ConvertToModelUnits(m_mirrorNormalY),
                         m_pBasicGeomManager->ConvertToModelUnits(m_mirrorNormalZ));
     if (normal.Length() == 0) {
-        PostMessage(messages, 28, {GetBlockName()});
+        PostMessage(messages, kMsgDirectionHasNoLength, {GetBlockName()});
         result = false;
     }
     return result;

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UserDefinedPrimitiveInterface.h"
@@ -51,7 +52,7 @@ int g_referenceCount = 0;
 
 void PostPluginMessage(const AString& text)
 {
-    COperationParameter::PostRecordMessage(GetDesktopMessageManager(), 157, -1, {text});
+    COperationParameter::PostRecordMessage(GetDesktopMessageManager(), kMsgUserDefinedPrimitiveText, -1, {text});
 }
 
 fs::path ToPath(const AString& text)

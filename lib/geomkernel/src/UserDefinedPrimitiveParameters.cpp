@@ -6,6 +6,7 @@
 #include <map>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
 #include "halvane/DataExchange.h"
@@ -32,7 +33,7 @@ void Post157(const AString& text, int severity = 1)
     IMessageManager* messageManager = GetDesktopMessageManager();
     if (!messageManager)
         return;
-    TarvexMessage message(severity, kRecordMessageCatalog, 157, -1, 6, MessageManagerStrings::kNullStr,
+    TarvexMessage message(severity, kGeometryMessageCatalog, kMsgUserDefinedPrimitiveText, -1, 6, MessageManagerStrings::kNullStr,
                           MessageManagerStrings::kNullStr, false);
     message.AddArg(text, 0);
     messageManager->AddMessage(message);
@@ -273,9 +274,9 @@ bool CUserDefinedPrimitiveParameters::SetValuesFromDefinition(const double* valu
     for (int i = 0; i < m_noOfParams && i < count; ++i) {
         const UDPPrimParamDefinition& d = definition[i];
         const double number = values ? values[i] : d.defaultValue;
-        Value value(kNoUnitsCode);
+        Value value(Units::kNoUnits);
         switch (d.unitType) {
-        case kUDPNoUnit: value = Value(number, kNoUnitsCode); break;
+        case kUDPNoUnit: value = Value(number, Units::kNoUnits); break;
         case kUDPLengthUnit: value = Value(Units::ConvertToSI(number, lengthUnits), modelUnits); break;
         case kUDPAngleUnit: value = Value(Units::ConvertToSI(number, kAngleUnits), kAngleUnits); break;
         default: break;
@@ -300,11 +301,11 @@ bool CUserDefinedPrimitiveParameters::SetValuesFromDefinition2(const std::vector
     for (int i = 0; i < m_noOfParams && i < count; ++i) {
         const UDPPrimParamDefinition2& d = definition[i];
         const UDPParam& p = i < static_cast<int>(values.size()) ? values[i] : d.defaultValue;
-        Value value(kNoUnitsCode);
+        Value value(Units::kNoUnits);
         switch (p.dataType) {
         case kUDPParamDataType_Double:
             if (d.unitType == kUDPNoUnit)
-                value = Value(p.doubleValue, kNoUnitsCode);
+                value = Value(p.doubleValue, Units::kNoUnits);
             else if (d.unitType == kUDPLengthUnit)
                 value = Value(Units::ConvertToSI(p.doubleValue, lengthUnits), modelUnits);
             else if (d.unitType == kUDPAngleUnit)
@@ -746,7 +747,7 @@ io::ReadError CUserDefinedPrimitiveParameters::DoDataExchange(io::CBlock& block,
             status += io::DoDataExchange(pair, true, L"Name", name);
             status += io::DoDataExchange(pair, true, L"Value", text);
             io::DoDataExchange(pair, true, L"ParamType", type);
-            Value value(kNoUnitsCode);
+            Value value(Units::kNoUnits);
             int integer = 0;
             if (type == L"IntParam" && text.IsNumber() && text.find_first_of(L".eE") == AString::npos &&
                 text.ToInt(integer))
@@ -754,7 +755,7 @@ io::ReadError CUserDefinedPrimitiveParameters::DoDataExchange(io::CBlock& block,
             else if (type == L"StringParam")
                 value.SetStringValue(text);
             else
-                value.SetValueText(text, kNoUnitsCode);
+                value.SetValueText(text, Units::kNoUnits);
             m_vNameValuePair.emplace_back(name, value);
         }
     } else {

@@ -450,7 +450,7 @@ bsm_point* bsm_mesh::InsertEdgePoint(const bsm_pos& p, bsm_lineseg* seg, bool sw
                 AddIncompletelyPulledPoint(n);
                 TavDebug(L"", 1,
                          L"Some error in moving the new pt to its true surf location even though the pt was movable\n");
-                SetErrorModuleId(37000);
+                SetErrorModuleId(kCmuMesherModuleId);
                 RaiseMeshError1002(
                     "Some error in moving the new pt to its true surf location even though the pt was movable",
                     "bsm_insert", __LINE__);

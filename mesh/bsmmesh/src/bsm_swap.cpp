@@ -106,7 +106,7 @@ SwapTestResult bsm_mesh::SwapTest(bsm_lineseg* edge, bool skipQualityCheck, bool
         if (env.protectTrueMidPtMapEdgeFromSwap)
             return should_not_swap;
         if (env.dieOnTrueMidPtMapEdgeSwap) {
-            SetErrorModuleId(37000);
+            SetErrorModuleId(kCmuMesherModuleId);
             RaiseMeshError1002("an edge in true midpt map is being swapped out", "bsm_swap", __LINE__);
         }
     }

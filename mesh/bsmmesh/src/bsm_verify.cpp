@@ -235,6 +235,262 @@ bool CheckUnpreservedEdges(bsm_mesh& mesh, int& errors, bsm_verify_fn callback)
 
 } // namespace bsm_verify
 
+namespace {
+
+// The error count of one verification and its lines in the log; with say
+// false only the errors of the tree and hash checks are written.
+class VerifyLog {
+public:
+    explicit VerifyLog(bool say) : say(say) {}
+
+    template <class... Args>
+    void Error(const wchar_t* format, Args... args)
+    {
+        ++errors;
+        Note(format, args...);
+    }
+    template <class... Args>
+    void Note(const wchar_t* format, Args... args)
+    {
+        if (say)
+            TavDebug(L"", 2, format, args...);
+    }
+    // An error logged whatever the verbosity.
+    template <class... Args>
+    void LoudError(const wchar_t* format, Args... args)
+    {
+        ++errors;
+        TavDebug(L"", 2, format, args...);
+    }
+    // An error logged at debug level 1.
+    template <class... Args>
+    void Level1Error(const wchar_t* format, Args... args)
+    {
+        ++errors;
+        if (say)
+            TavDebug(L"", 1, format, args...);
+    }
+
+    const bool say;
+    int errors = 0;
+};
+
+// One element of a segment: it points back, and a triangle's third point
+// finds the triangle again.
+void CheckSegmentElement(bsm_mesh& mesh, bsm_lineseg* s, bsm_element* e, VerifyLog& log)
+{
+    if (!e->IsTriangle() && !e->IsRectangle()) {
+        log.Error(L"Element neither a triangle nor a rectangle !!\n");
+        return;
+    }
+    if (e->IndexOfLineSeg(s) < 0) {
+        log.Error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, s->From->id, s->To->id);
+        return;
+    }
+    if (!e->IsTriangle())
+        return;
+    bsm_point* o = static_cast<bsm_triangle*>(e)->GetOppositePoint(s);
+    if (!o)
+        log.Error(L"Edge %d (%d , %d) bsm_triangle third point does not match\n", s->id, s->From->id, s->To->id);
+    else if (o->id < 0)
+        log.Error(L"Edge %d (%d , %d) third point id negative\n", s->id, s->From->id, s->To->id);
+    else if (mesh.FindTriangle(s->From, s->To, o) != e)
+        log.Error(L"Error in GetTri.\n");
+}
+
+// Test 2a: every segment has two points, a sane length and elements that
+// point back.
+void CheckSegments(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.lineseg_list.empty())
+        log.Note(L"No edges found for test2a\n");
+    for (const auto& ref : mesh.lineseg_list) {
+        bsm_lineseg* s = ref.get();
+        TAV_ASSERT_TEXT(s != nullptr, "t0 != 0");
+        if (!s)
+            continue;
+        if (!s->From || !s->To) {
+            log.Error(L"edge %d has a null vertex\n", s->id);
+            continue;
+        }
+        double len = s->LengthSquared();
+        if (len > 3.0 * bsm::ModelSizeSqr + bsm::MinDSqr)
+            log.Error(L"Eedge %d is longer thant maxd? %lf %lf\n", s->id, len, bsm::ModelSizeSqr);
+        if (s->NumElements() == 0)
+            log.Error(L"Edge %d (%d , %d) has no bsm_triangles\n", s->id, s->From->id, s->To->id);
+        for (bsm_element* e : s->elements) {
+            TAV_ASSERT_TEXT(e != nullptr, "element != 0");
+            if (e)
+                CheckSegmentElement(mesh, s, e, log);
+        }
+    }
+}
+
+// Side i of an element: its segment joins its points, knows the element,
+// and the neighbour across it links back with the opposite sense.
+void CheckElementSide(bsm_mesh& mesh, bsm_element* e, int i, VerifyLog& log)
+{
+    const int n = e->NumPoints();
+    bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
+    if (!s) {
+        log.Error(L"Element has null edge\n");
+        return;
+    }
+    bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
+    bsm_point* q = e->GetPoint(static_cast<unsigned>((i + 1) % n));
+    if (!s->JoinsPoints(p, q))
+        log.Error(L"Line segment %d does not match points of the element.\n", i);
+    if (!s->UsesElement(e))
+        log.Error(L"edge %d not connected to element.\n", i);
+    bsm_element* nei = e->GetNeighbour(static_cast<unsigned>(i));
+    if (s->NumElements() == 2 && nei != s->OtherElement(e))
+        log.Error(L"Element's %d nei does not match the other element of edge\n", i);
+    if (nei) {
+        int back = nei->FindLineSegIndex(s);
+        if (back < 0)
+            log.Error(L"neighbour %d does not have edge\n", back);
+        else if (nei->GetNeighbour(static_cast<unsigned>(back)) != e)
+            log.Error(L"nei %d does not connect to this element correctly\n", back);
+    }
+    if (mesh.check_element_order && nei && e->LineSegSense(s) == nei->LineSegSense(s)) {
+        log.Error(L"order problems %d\n", i);
+        if (e->IsTriangle())
+            bsm_util().DumpNeighbours(e, i);
+    }
+}
+
+// Tests 1 to 5: every element's points have ids in range and lie in the
+// tree; every side is consistent.
+void CheckElements(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.element_list.empty())
+        log.Note(L"no tri found for tests 1,2,3,4,4a,4b,5\n");
+    const int32_t nextPointId = bsm::NextPointId();
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        const int n = e->NumPoints();
+        for (int i = 0; i < n; ++i) {
+            bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
+            if (!p) {
+                log.Error(L"bsm_triangle has a null point as vertex\n");
+                continue;
+            }
+            if (p->id < 0)
+                log.Error(L"Element %d has a vertex with id<0\n", e->id);
+            if (p->id >= nextPointId)
+                log.Error(L"Element %d has a vertex with id >= %d (last pntid)\n", e->id, nextPointId);
+            CheckElementSide(mesh, e, i, log);
+            if (!mesh.IsPointInTree(p))
+                log.Error(L"Point not in mesh tree\n");
+        }
+    }
+}
+
+// Test 6: every point is in the tree.
+void CheckPointsInTree(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.point_list.empty())
+        log.Note(L"no pt found for test 6\n");
+    for (const auto& ref : mesh.point_list) {
+        bsm_point* p = ref.get();
+        if (p && !mesh.IsPointInTree(p))
+            log.LoudError(L"Point %d not in mesh tree\n", p->id);
+    }
+}
+
+// Test 7: every segment is found by its points.
+void CheckSegmentHash(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.lineseg_list.empty())
+        log.Note(L"no edge found for test 7\n");
+    for (const auto& ref : mesh.lineseg_list) {
+        bsm_lineseg* s = ref.get();
+        if (s && mesh.FindLineSeg(s->From, s->To, false) != s)
+            log.LoudError(L"Edge %d (%d %d) not  found in hash table\n", s->id, Id(s->From), Id(s->To));
+    }
+}
+
+// Test 8: every triangle and rectangle is found by its points.
+void CheckElementHash(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.element_list.empty())
+        log.Note(L"no element found for test8\n");
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        if (e->NumPoints() == 3) {
+            if (!e->IsTriangle()) {
+                log.Error(L"Could not get triangle from element !\n");
+                continue;
+            }
+            bsm_element* found = mesh.FindTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2));
+            if (!found)
+                log.Error(L"NULL in line %d", 1517);
+            else if (found != e)
+                log.Error(L"Tri %d (%d %d %d) Get tri found %d", e->id, Id(e->GetPoint(0)), Id(e->GetPoint(1)),
+                          Id(e->GetPoint(2)), found->id);
+        } else if (e->NumPoints() == 4) {
+            if (!e->IsRectangle()) {
+                log.Error(L"Could not get rectangle from element !\n");
+                continue;
+            }
+            bsm_element* found =
+                mesh.FindRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), e->GetPoint(3));
+            if (!found)
+                log.Error(L"NULL in line %d", 1546);
+            else if (found != e)
+                log.Error(L"Rect %d (%d %d %d) Get rect found %d", e->id, Id(e->GetPoint(0)), Id(e->GetPoint(1)),
+                          Id(e->GetPoint(2)), found->id);
+        }
+    }
+}
+
+// Tests 9 and 10: elements and facets point at each other.
+void CheckFacetLinks(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (mesh.element_list.empty())
+        log.Note(L"No element found for test 9\n");
+    for (bsm_element* e = mesh.FirstElement(); e; e = mesh.NextElement(e)) {
+        if (!e->facet)
+            log.Error(L"Element %d has no bsm_facet\n", e->id);
+        else if (!e->has_facet_pos)
+            log.Error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
+    }
+    if (mesh.facet_list.empty())
+        log.Note(L"no bsm_facet found for test10\n");
+    for (const auto& f : mesh.facet_list)
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            if (e->facet != f.get())
+                log.Error(L"bsm_facet %d has element %d. But element does not point back\n", f->id, e->id);
+}
+
+// The element and segment lists are as long as their hash tables.
+void CheckIndexSizes(bsm_mesh& mesh, VerifyLog& log)
+{
+    if (static_cast<int>(mesh.element_list.size()) != mesh.element_hash.Count())
+        log.Error(L"elemlist and elemtable have different lengths (%d %d)\n",
+                  static_cast<int>(mesh.element_list.size()), mesh.element_hash.Count());
+    if (static_cast<int>(mesh.lineseg_list.size()) != mesh.lineseg_hash.Count())
+        log.Error(L"edgelist and edgetable have different lengths (%d %d)\n",
+                  static_cast<int>(mesh.lineseg_list.size()), mesh.lineseg_hash.Count());
+}
+
+// Every point's element holds it; a point without element only when free
+// points are allowed.
+void CheckPointLinks(bsm_mesh& mesh, bool allowFreePoints, VerifyLog& log)
+{
+    for (const auto& ref : mesh.point_list) {
+        bsm_point* p = ref.get();
+        if (!p)
+            continue;
+        if (p->elem_link && p->elem_link->IndexOfPoint(p) < 0)
+            log.Level1Error(L"Point(%d) is connected to element(%d), but element is not connected to point ???\n",
+                            p->id, p->elem_link->id);
+        else if (!p->elem_link && !allowFreePoints)
+            log.Level1Error(L"Point %d(%lf,%lf,%lf) is not connected to any element ???\n", p->id, p->x(), p->y(),
+                            p->z());
+    }
+}
+
+} // namespace
+
 bool bsm_mesh::VerifyMesh(bool level2, int verbosity, bool allowFreePoints)
 {
     RecordingGuard guard(*this);
@@ -243,216 +499,31 @@ bool bsm_mesh::VerifyMesh(bool level2, int verbosity, bool allowFreePoints)
     state.verbosity = verbosity;
     ++state.calls;
     bsm::Switches(); // GenerateErrorMacro is read on the first verification
-    const bool say = verbosity >= 1;
-    int errors = 0;
-    auto error = [&](const wchar_t* format, auto... args) {
-        ++errors;
-        if (say)
-            TavDebug(L"", 2, format, args...);
-    };
-    auto note = [&](const wchar_t* format, auto... args) {
-        if (say)
-            TavDebug(L"", 2, format, args...);
-    };
+    VerifyLog log(verbosity >= 1);
 
     if (num_rectangles > 0)
-        note(L"Note : Mesh has %d rectangles and %d triangles\n", num_rectangles, num_triangles);
-
-    // Segments (test 2a).
-    if (lineseg_list.empty())
-        note(L"No edges found for test2a\n");
-    for (const auto& ref : lineseg_list) {
-        bsm_lineseg* s = ref.get();
-        TAV_ASSERT_TEXT(s != nullptr, "t0 != 0");
-        if (!s)
-            continue;
-        if (!s->From || !s->To) {
-            error(L"edge %d has a null vertex\n", s->id);
-            continue;
-        }
-        double len = s->LengthSquared();
-        if (len > 3.0 * bsm::ModelSizeSqr + bsm::MinDSqr)
-            error(L"Eedge %d is longer thant maxd? %lf %lf\n", s->id, len, bsm::ModelSizeSqr);
-        if (s->NumElements() == 0)
-            error(L"Edge %d (%d , %d) has no bsm_triangles\n", s->id, s->From->id, s->To->id);
-        for (bsm_element* e : s->elements) {
-            TAV_ASSERT_TEXT(e != nullptr, "element != 0");
-            if (!e)
-                continue;
-            if (!e->IsTriangle() && !e->IsRectangle()) {
-                error(L"Element neither a triangle nor a rectangle !!\n");
-                continue;
-            }
-            if (e->IndexOfLineSeg(s) < 0) {
-                error(L"Edge %d (%d , %d) has a tri that does not point back\n", s->id, s->From->id, s->To->id);
-                continue;
-            }
-            if (!e->IsTriangle())
-                continue;
-            bsm_point* o = static_cast<bsm_triangle*>(e)->GetOppositePoint(s);
-            if (!o)
-                error(L"Edge %d (%d , %d) bsm_triangle third point does not match\n", s->id, s->From->id, s->To->id);
-            else if (o->id < 0)
-                error(L"Edge %d (%d , %d) third point id negative\n", s->id, s->From->id, s->To->id);
-            else if (FindTriangle(s->From, s->To, o) != e)
-                error(L"Error in GetTri.\n");
-        }
-    }
-
-    // Elements (tests 1 to 5).
-    if (element_list.empty())
-        note(L"no tri found for tests 1,2,3,4,4a,4b,5\n");
-    const int32_t nextPointId = bsm::NextPointId();
-    for (bsm_element* e = FirstElement(); e; e = NextElement(e)) {
-        const int n = e->NumPoints();
-        for (int i = 0; i < n; ++i) {
-            bsm_point* p = e->GetPoint(static_cast<unsigned>(i));
-            if (!p) {
-                error(L"bsm_triangle has a null point as vertex\n");
-                continue;
-            }
-            if (p->id < 0)
-                error(L"Element %d has a vertex with id<0\n", e->id);
-            if (p->id >= nextPointId)
-                error(L"Element %d has a vertex with id >= %d (last pntid)\n", e->id, nextPointId);
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(i));
-            if (!s) {
-                error(L"Element has null edge\n");
-            } else {
-                bsm_point* q = e->GetPoint(static_cast<unsigned>((i + 1) % n));
-                if (!s->JoinsPoints(p, q))
-                    error(L"Line segment %d does not match points of the element.\n", i);
-                if (!s->UsesElement(e))
-                    error(L"edge %d not connected to element.\n", i);
-                bsm_element* nei = e->GetNeighbour(static_cast<unsigned>(i));
-                if (s->NumElements() == 2 && nei != s->OtherElement(e))
-                    error(L"Element's %d nei does not match the other element of edge\n", i);
-                if (nei) {
-                    int back = nei->FindLineSegIndex(s);
-                    if (back < 0)
-                        error(L"neighbour %d does not have edge\n", back);
-                    else if (nei->GetNeighbour(static_cast<unsigned>(back)) != e)
-                        error(L"nei %d does not connect to this element correctly\n", back);
-                }
-                if (check_element_order && nei && e->LineSegSense(s) == nei->LineSegSense(s)) {
-                    error(L"order problems %d\n", i);
-                    if (e->IsTriangle())
-                        bsm_util().DumpNeighbours(e, i);
-                }
-            }
-            if (!IsPointInTree(p))
-                error(L"Point not in mesh tree\n");
-        }
-    }
-
-    // Points (test 6), logged whatever the verbosity.
-    if (point_list.empty())
-        note(L"no pt found for test 6\n");
-    for (const auto& ref : point_list) {
-        bsm_point* p = ref.get();
-        if (p && !IsPointInTree(p)) {
-            ++errors;
-            TavDebug(L"", 2, L"Point %d not in mesh tree\n", p->id);
-        }
-    }
-
-    // Segment hash (test 7), logged whatever the verbosity.
-    if (lineseg_list.empty())
-        note(L"no edge found for test 7\n");
-    for (const auto& ref : lineseg_list) {
-        bsm_lineseg* s = ref.get();
-        if (s && FindLineSeg(s->From, s->To, false) != s) {
-            ++errors;
-            TavDebug(L"", 2, L"Edge %d (%d %d) not  found in hash table\n", s->id, Id(s->From), Id(s->To));
-        }
-    }
-
-    // Element hash (test 8).
-    if (element_list.empty())
-        note(L"no element found for test8\n");
-    for (bsm_element* e = FirstElement(); e; e = NextElement(e)) {
-        if (e->NumPoints() == 3) {
-            if (!e->IsTriangle()) {
-                error(L"Could not get triangle from element !\n");
-                continue;
-            }
-            bsm_element* found = FindTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2));
-            if (!found)
-                error(L"NULL in line %d", 1517);
-            else if (found != e)
-                error(L"Tri %d (%d %d %d) Get tri found %d", e->id, Id(e->GetPoint(0)), Id(e->GetPoint(1)),
-                      Id(e->GetPoint(2)), found->id);
-        } else if (e->NumPoints() == 4) {
-            if (!e->IsRectangle()) {
-                error(L"Could not get rectangle from element !\n");
-                continue;
-            }
-            bsm_element* found = FindRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), e->GetPoint(3));
-            if (!found)
-                error(L"NULL in line %d", 1546);
-            else if (found != e)
-                error(L"Rect %d (%d %d %d) Get rect found %d", e->id, Id(e->GetPoint(0)), Id(e->GetPoint(1)),
-                      Id(e->GetPoint(2)), found->id);
-        }
-    }
-
-    // Element facets (test 9) and facet elements (test 10).
-    if (element_list.empty())
-        note(L"No element found for test 9\n");
-    for (bsm_element* e = FirstElement(); e; e = NextElement(e)) {
-        if (!e->facet)
-            error(L"Element %d has no bsm_facet\n", e->id);
-        else if (!e->has_facet_pos)
-            error(L"Element %d has bsm_facet %d but bsm_facet does not have element\n", e->id, e->facet->id);
-    }
-    if (facet_list.empty())
-        note(L"no bsm_facet found for test10\n");
-    for (const auto& f : facet_list)
-        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
-            if (e->facet != f.get())
-                error(L"bsm_facet %d has element %d. But element does not point back\n", f->id, e->id);
-
-    // Index sizes.
-    if (static_cast<int>(element_list.size()) != element_hash.Count())
-        error(L"elemlist and elemtable have different lengths (%d %d)\n", static_cast<int>(element_list.size()),
-              element_hash.Count());
-    if (static_cast<int>(lineseg_list.size()) != lineseg_hash.Count())
-        error(L"edgelist and edgetable have different lengths (%d %d)\n", static_cast<int>(lineseg_list.size()),
-              lineseg_hash.Count());
-
-    // Point links (level 1).
-    for (const auto& ref : point_list) {
-        bsm_point* p = ref.get();
-        if (!p)
-            continue;
-        if (p->elem_link && p->elem_link->IndexOfPoint(p) < 0) {
-            ++errors;
-            if (say)
-                TavDebug(L"", 1, L"Point(%d) is connected to element(%d), but element is not connected to point ???\n",
-                         p->id, p->elem_link->id);
-        } else if (!p->elem_link && !allowFreePoints) {
-            ++errors;
-            if (say)
-                TavDebug(L"", 1, L"Point %d(%lf,%lf,%lf) is not connected to any element ???\n", p->id, p->x(), p->y(),
-                         p->z());
-        }
-    }
-
+        log.Note(L"Note : Mesh has %d rectangles and %d triangles\n", num_rectangles, num_triangles);
+    CheckSegments(*this, log);
+    CheckElements(*this, log);
+    CheckPointsInTree(*this, log);
+    CheckSegmentHash(*this, log);
+    CheckElementHash(*this, log);
+    CheckFacetLinks(*this, log);
+    CheckIndexSizes(*this, log);
+    CheckPointLinks(*this, allowFreePoints, log);
     if (level2) {
-        bsm_verify::CheckPointsInElements(*this, errors, verify_callback);
-        bsm_verify::CheckEdgesOnPoints(*this, errors, verify_callback);
+        bsm_verify::CheckPointsInElements(*this, log.errors, verify_callback);
+        bsm_verify::CheckEdgesOnPoints(*this, log.errors, verify_callback);
         if (extra_level2_check)
-            bsm_verify::CheckUnpreservedEdges(*this, errors, verify_callback);
+            bsm_verify::CheckUnpreservedEdges(*this, log.errors, verify_callback);
     }
 
-    if (say) {
-        std::string text = name.ToUtf8();
-        TavDebug(L"", 2, L"Verify mesh \"%s\"(%d pts, %d elems), level %d check, N_Errors= %d, %s.\n", text.c_str(),
-                 static_cast<int>(point_list.size()), static_cast<int>(element_list.size()), level2 ? 2 : 1, errors,
-                 errors ? "NOT OK" : "OK");
-    }
+    const int errors = log.errors;
+    log.Note(L"Verify mesh \"%s\"(%d pts, %d elems), level %d check, N_Errors= %d, %s.\n", name.ToUtf8().c_str(),
+             static_cast<int>(point_list.size()), static_cast<int>(element_list.size()), level2 ? 2 : 1, errors,
+             errors ? "NOT OK" : "OK");
     if (errors) {
-        if (say)
+        if (log.say)
             TavDebug(L"", 1, L"Found %d errors. Some errors might have been counted more than once CC= %d\n", errors,
                      static_cast<int>(state.calls));
         return false;

@@ -52,7 +52,7 @@ void cmu_error_reporter::Report(bool throwAfterReporting)
         std::fclose(f);
     }
 
-    if (m_errorNumber == 1000) {
+    if (m_errorNumber == kCmuNoError) {
         TavDebug(L"", 1,
                  L"Error number 1000 means no error. Nothing reported to stderr. sdrmessage.err updated.\n");
         return;
@@ -81,8 +81,8 @@ void cmu_error_reporter::Report(bool throwAfterReporting)
 void RaiseMeshError1002(const char* message, const char* sourceUnit, int line)
 {
     auto* reporter = new cmu_error_reporter;
-    reporter->SetErrorNumber(1002);
-    SetErrorModuleId(37000);
+    reporter->SetErrorNumber(kCmuInternalMeshError);
+    SetErrorModuleId(kCmuMesherModuleId);
     reporter->AddArg(message);
     reporter->AddArg(sourceUnit);
     reporter->AddArg(std::to_string(line).c_str());
@@ -95,7 +95,7 @@ void DieWithStatus(int status)
     TavDebug(L"CMU", 0, L"Die and return %d as status called\n", status);
     auto* reporter = new cmu_error_reporter;
     reporter->SetErrorNumber(status);
-    SetErrorModuleId(37000);
+    SetErrorModuleId(kCmuMesherModuleId);
     throw reporter;
 }
 
@@ -138,7 +138,7 @@ void ReportAllErrors(bool throwLast)
             // A thrown reporter belongs to the catcher from then on.
             list[i] = nullptr;
             r->Report(true);
-            list[i] = r; // error 1000 does not throw: it stays pending
+            list[i] = r; // kCmuNoError does not throw: it stays pending
             continue;
         }
         r->Report(false);

@@ -22,7 +22,7 @@ void ResetMeshUtilityState()
 {
     CmuProcessState& s = CmuState();
     s.FreePending();
-    s.moduleId = 26;
+    s.moduleId = kCmuDefaultModuleId;
     s.lastPercent = -1;
     s.markerCount = 0;
     s.lastMarkerCpu = 0.0;

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <vector>
 
-class cmu_error_reporter;
+#include "threadlib/cmu_error_reporter.h"
 
 struct CmuProcessState {
-    int moduleId = 26;
+    int moduleId = kCmuDefaultModuleId;
     // The pending-error list owns its reporters.
     std::vector<cmu_error_reporter*> pending;
     int lastPercent = -1;

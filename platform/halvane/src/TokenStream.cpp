@@ -20,6 +20,12 @@ constexpr size_t kFlushSize = 1 << 16;
 bool IsWordStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool IsWordChar(char c) { return IsWordStart(c) || (c >= '0' && c <= '9') || c == '.'; }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsPunctuation(char c) {
+    return c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == ',';
+}
+
+// At most this many characters of a malformed number go into its message.
+constexpr size_t kMaxMalformedNumberShown = 40;
 
 bool IsReservedWord(const AString& w) { return w == L"true" || w == L"false" || w == L"inf" || w == L"nan"; }
 
@@ -688,234 +694,279 @@ bool CToken_istream::Next(Token& t) {
         return false;
     SkipBlanks();
     t.line = m_line;
-    const std::string& s = m_text;
-    const size_t n = s.size();
-    if (m_pos >= n) {
+    if (m_pos >= m_text.size()) {
         t.type = Token::kEnd;
         return true;
     }
-    const char c = s[m_pos];
-
-    // Punctuation.
-    if (c == '=' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == ',') {
+    const char c = m_text[m_pos];
+    if (IsPunctuation(c)) {
         t.type = Token::kPunct;
         t.punct = c;
         ++m_pos;
         return true;
     }
-
-    // Texts.
-    if (c == '"') {
-        size_t p = m_pos + 1;
-        AString text;
-        for (;;) {
-            if (p >= n)
-                return Fail(t.line, L"the text that begins here has no closing '\"'");
-            unsigned char b = static_cast<unsigned char>(s[p]);
-            if (b == '"') {
-                ++p;
-                break;
-            }
-            if (b == '\n' || b == '\r')
-                return Fail(m_line, L"a line break inside a text (written as \\n)");
-            if (b == 0)
-                return Fail(m_line, L"a zero byte inside a text");
-            if (b == '\\') {
-                if (p + 1 >= n)
-                    return Fail(m_line, L"the text that begins here has no closing '\"'");
-                char e = s[p + 1];
-                p += 2;
-                switch (e) {
-                case '"': text += L'"'; break;
-                case '\\': text += L'\\'; break;
-                case 'n': text += L'\n'; break;
-                case 't': text += L'\t'; break;
-                case 'r': text += L'\r'; break;
-                case 'u': {
-                    if (p >= n || s[p] != '{')
-                        return Fail(m_line, L"bad escape: expected \\u{hex digits}");
-                    ++p;
-                    uint64_t code = 0;
-                    const int digits = ReadHexDigits(s, p, 8, code);
-                    if (digits == 0 || digits > 8 || p >= n || s[p] != '}')
-                        return Fail(m_line, L"bad escape: expected \\u{1 to 8 hex digits}");
-                    ++p;
-                    text += static_cast<wchar_t>(static_cast<uint32_t>(code));
-                    break;
-                }
-                default:
-                    return Fail(m_line, AString(L"bad escape '\\") +
-                                            AString::FromUtf8(DescribeBytes(std::string(1, e))) +
-                                            L"' in a text (known: \\\" \\\\ \\n \\t \\r \\u{hex})");
-                }
-                continue;
-            }
-            // One UTF-8 character, checked strictly.
-            uint32_t code;
-            int extra;
-            if (b < 0x80) {
-                code = b;
-                extra = 0;
-            } else if (b >= 0xC2 && b <= 0xDF) {
-                code = b & 0x1F;
-                extra = 1;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                code = b & 0x0F;
-                extra = 2;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                code = b & 0x07;
-                extra = 3;
-            } else {
-                return Fail(m_line, L"a text that is not valid UTF-8");
-            }
-            if (extra && p + size_t(extra) >= n)
-                return Fail(m_line, L"a text that is not valid UTF-8");
-            for (int i = 1; i <= extra; ++i) {
-                unsigned char cb = static_cast<unsigned char>(s[p + size_t(i)]);
-                if ((cb & 0xC0) != 0x80)
-                    return Fail(m_line, L"a text that is not valid UTF-8");
-                code = (code << 6) | (cb & 0x3F);
-            }
-            if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
-                (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
-                return Fail(m_line, L"a text that is not valid UTF-8");
-            text += static_cast<wchar_t>(code);
-            p += size_t(extra) + 1;
-        }
-        t.type = Token::kString;
-        t.text = std::move(text);
-        m_pos = p;
-        return true;
-    }
-
-    // Numbers: [+-] digits [. digits] [e [+-] digits] [s|L], [+-]inf, nan, nan(0xHEX).
-    bool sign = (c == '-' || c == '+');
-    size_t p = m_pos + (sign ? 1 : 0);
-    if (p < n && (IsDigit(s[p]) || (s[p] == '.' && p + 1 < n && IsDigit(s[p + 1])) ||
-                  (sign && s.compare(p, 3, "inf") == 0))) {
-        if (s.compare(p, 3, "inf") == 0) {
-            p += 3;
-            if (p < n && IsWordChar(s[p]))
-                return Fail(t.line, L"a malformed number");
-            t.type = Token::kReal;
-            t.dval = c == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-            t.word = s.substr(m_pos, p - m_pos);
-            m_pos = p;
-            return true;
-        }
-        bool real = false;
-        while (p < n && IsDigit(s[p]))
-            ++p;
-        if (p < n && s[p] == '.') {
-            real = true;
-            ++p;
-            while (p < n && IsDigit(s[p]))
-                ++p;
-        }
-        if (p < n && (s[p] == 'e' || s[p] == 'E')) {
-            size_t q = p + 1;
-            if (q < n && (s[q] == '+' || s[q] == '-'))
-                ++q;
-            if (q < n && IsDigit(s[q])) {
-                real = true;
-                p = q;
-                while (p < n && IsDigit(s[p]))
-                    ++p;
-            }
-        }
-        size_t numEnd = p;
-        char suffix = 0;
-        if (!real && p < n && (s[p] == 's' || s[p] == 'L')) {
-            suffix = s[p];
-            ++p;
-        }
-        if (p < n && IsWordChar(s[p])) {
-            size_t q = p;
-            while (q < n && IsWordChar(s[q]) && q - m_pos < 40)
-                ++q;
-            return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(s.substr(m_pos, q - m_pos)) + L"'");
-        }
-        const char* first = s.data() + m_pos + (c == '+' ? 1 : 0);
-        const char* last = s.data() + numEnd;
-        t.word = s.substr(m_pos, p - m_pos);
-        if (real) {
-            double v = 0;
-            auto r = std::from_chars(first, last, v);
-            if (r.ptr != last || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
-                return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(t.word) + L"'");
-            if (r.ec == std::errc::result_out_of_range) {
-                // Too small reads as a zero of its sign; too large is an error.
-                size_t e = t.word.find_first_of("eE");
-                if (e == std::string::npos || e + 1 >= t.word.size() || t.word[e + 1] != '-')
-                    return Fail(t.line, AString(L"the number '") + AString::FromUtf8(t.word) +
-                                            L"' is out of the range of a double");
-                v = c == '-' ? -0.0 : 0.0;
-            }
-            t.type = Token::kReal;
-            t.dval = v;
-        } else {
-            int64_t v = 0;
-            auto r = std::from_chars(first, last, v);
-            if (r.ec == std::errc::result_out_of_range)
-                return Fail(t.line, AString(L"the integer '") + AString::FromUtf8(t.word) + L"' is out of range");
-            if (r.ptr != last || r.ec != std::errc())
-                return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(t.word) + L"'");
-            t.type = Token::kInt;
-            t.ival = v;
-            t.suffix = suffix;
-        }
-        m_pos = p;
-        return true;
-    }
-
-    // Words (and the reals inf, nan, nan(0x...)).
-    if (IsWordStart(c)) {
-        while (p < n && IsWordChar(s[p]))
-            ++p;
-        std::string w = s.substr(m_pos, p - m_pos);
-        if (w == "inf") {
-            t.type = Token::kReal;
-            t.dval = std::numeric_limits<double>::infinity();
-            t.word = w;
-            m_pos = p;
-            return true;
-        }
-        if (w == "nan") {
-            uint64_t bits = kDefaultNaNBits;
-            if (p < n && s[p] == '(') {
-                size_t q = p + 1;
-                if (s.compare(q, 2, "0x") != 0)
-                    return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
-                q += 2;
-                uint64_t v = 0;
-                const int digits = ReadHexDigits(s, q, 16, v);
-                if (digits == 0 || digits > 16 || q >= n || s[q] != ')')
-                    return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
-                bits = v;
-                p = q + 1;
-                double d;
-                std::memcpy(&d, &bits, sizeof d);
-                if (!std::isnan(d))
-                    return Fail(t.line, L"nan(0x...) holds bits that are not a nan");
-            }
-            double d;
-            std::memcpy(&d, &bits, sizeof d);
-            t.type = Token::kReal;
-            t.dval = d;
-            t.word = s.substr(m_pos, p - m_pos);
-            m_pos = p;
-            return true;
-        }
-        t.type = Token::kWord;
-        t.word = std::move(w);
-        m_pos = p;
-        return true;
-    }
-
+    if (c == '"')
+        return LexText(t);
+    if (StartsNumber())
+        return LexNumber(t);
+    if (IsWordStart(c))
+        return LexWord(t);
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 0x20 && u < 0x7F)
         return Fail(t.line, AString(L"unexpected character '") + AString(1, wchar_t(c)) + L"'");
     return Fail(t.line, AString::Format(L"unexpected byte 0x%02X (not text of a block file)", unsigned(u)));
+}
+
+// A text: from the opening quote at m_pos to the closing one.
+bool CToken_istream::LexText(Token& t) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    size_t p = m_pos + 1;
+    AString text;
+    for (;;) {
+        if (p >= n)
+            return Fail(t.line, L"the text that begins here has no closing '\"'");
+        unsigned char b = static_cast<unsigned char>(s[p]);
+        if (b == '"') {
+            ++p;
+            break;
+        }
+        if (b == '\n' || b == '\r')
+            return Fail(m_line, L"a line break inside a text (written as \\n)");
+        if (b == 0)
+            return Fail(m_line, L"a zero byte inside a text");
+        if (!(b == '\\' ? LexEscape(p, text) : LexUtf8Char(p, text)))
+            return false;
+    }
+    t.type = Token::kString;
+    t.text = std::move(text);
+    m_pos = p;
+    return true;
+}
+
+// One escape of a text, from its backslash at p; p moves past it.
+bool CToken_istream::LexEscape(size_t& p, AString& text) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    if (p + 1 >= n)
+        return Fail(m_line, L"the text that begins here has no closing '\"'");
+    char e = s[p + 1];
+    p += 2;
+    switch (e) {
+    case '"': text += L'"'; return true;
+    case '\\': text += L'\\'; return true;
+    case 'n': text += L'\n'; return true;
+    case 't': text += L'\t'; return true;
+    case 'r': text += L'\r'; return true;
+    case 'u': {
+        if (p >= n || s[p] != '{')
+            return Fail(m_line, L"bad escape: expected \\u{hex digits}");
+        ++p;
+        uint64_t code = 0;
+        const int digits = ReadHexDigits(s, p, 8, code);
+        if (digits == 0 || digits > 8 || p >= n || s[p] != '}')
+            return Fail(m_line, L"bad escape: expected \\u{1 to 8 hex digits}");
+        ++p;
+        text += static_cast<wchar_t>(static_cast<uint32_t>(code));
+        return true;
+    }
+    default:
+        return Fail(m_line, AString(L"bad escape '\\") + AString::FromUtf8(DescribeBytes(std::string(1, e))) +
+                                L"' in a text (known: \\\" \\\\ \\n \\t \\r \\u{hex})");
+    }
+}
+
+// One UTF-8 character of a text at p, checked strictly; p moves past it.
+bool CToken_istream::LexUtf8Char(size_t& p, AString& text) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    unsigned char b = static_cast<unsigned char>(s[p]);
+    uint32_t code;
+    int extra;
+    if (b < 0x80) {
+        code = b;
+        extra = 0;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        code = b & 0x1F;
+        extra = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        code = b & 0x0F;
+        extra = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        code = b & 0x07;
+        extra = 3;
+    } else {
+        return Fail(m_line, L"a text that is not valid UTF-8");
+    }
+    if (extra && p + size_t(extra) >= n)
+        return Fail(m_line, L"a text that is not valid UTF-8");
+    for (int i = 1; i <= extra; ++i) {
+        unsigned char cb = static_cast<unsigned char>(s[p + size_t(i)]);
+        if ((cb & 0xC0) != 0x80)
+            return Fail(m_line, L"a text that is not valid UTF-8");
+        code = (code << 6) | (cb & 0x3F);
+    }
+    if ((extra == 2 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF))) ||
+        (extra == 3 && (code < 0x10000 || code > 0x10FFFF)))
+        return Fail(m_line, L"a text that is not valid UTF-8");
+    text += static_cast<wchar_t>(code);
+    p += size_t(extra) + 1;
+    return true;
+}
+
+// Whether a number begins at m_pos: [+-] then a digit, '.' and a digit, or
+// (after a sign) inf.
+bool CToken_istream::StartsNumber() const {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    const char c = s[m_pos];
+    const bool sign = (c == '-' || c == '+');
+    const size_t p = m_pos + (sign ? 1 : 0);
+    return p < n && (IsDigit(s[p]) || (s[p] == '.' && p + 1 < n && IsDigit(s[p + 1])) ||
+                     (sign && s.compare(p, 3, "inf") == 0));
+}
+
+// Numbers: [+-] digits [. digits] [e [+-] digits] [s|L], and [+-]inf.
+bool CToken_istream::LexNumber(Token& t) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    const char c = s[m_pos];
+    size_t p = m_pos + ((c == '-' || c == '+') ? 1 : 0);
+    if (s.compare(p, 3, "inf") == 0) {
+        p += 3;
+        if (p < n && IsWordChar(s[p]))
+            return Fail(t.line, L"a malformed number");
+        t.type = Token::kReal;
+        t.dval = c == '-' ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        t.word = s.substr(m_pos, p - m_pos);
+        m_pos = p;
+        return true;
+    }
+    bool real = false;
+    while (p < n && IsDigit(s[p]))
+        ++p;
+    if (p < n && s[p] == '.') {
+        real = true;
+        ++p;
+        while (p < n && IsDigit(s[p]))
+            ++p;
+    }
+    if (p < n && (s[p] == 'e' || s[p] == 'E')) {
+        size_t q = p + 1;
+        if (q < n && (s[q] == '+' || s[q] == '-'))
+            ++q;
+        if (q < n && IsDigit(s[q])) {
+            real = true;
+            p = q;
+            while (p < n && IsDigit(s[p]))
+                ++p;
+        }
+    }
+    const size_t numEnd = p;
+    char suffix = 0;
+    if (!real && p < n && (s[p] == 's' || s[p] == 'L')) {
+        suffix = s[p];
+        ++p;
+    }
+    if (p < n && IsWordChar(s[p])) {
+        size_t q = p;
+        while (q < n && IsWordChar(s[q]) && q - m_pos < kMaxMalformedNumberShown)
+            ++q;
+        return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(s.substr(m_pos, q - m_pos)) + L"'");
+    }
+    t.word = s.substr(m_pos, p - m_pos);
+    const char* first = s.data() + m_pos + (c == '+' ? 1 : 0);
+    const char* last = s.data() + numEnd;
+    if (!(real ? ConvertReal(t, first, last) : ConvertInt(t, first, last, suffix)))
+        return false;
+    m_pos = p;
+    return true;
+}
+
+// The real of a number's text [first, last); t.word holds the whole token.
+bool CToken_istream::ConvertReal(Token& t, const char* first, const char* last) {
+    double v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ptr != last || (r.ec != std::errc() && r.ec != std::errc::result_out_of_range))
+        return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(t.word) + L"'");
+    if (r.ec == std::errc::result_out_of_range) {
+        // Too small reads as a zero of its sign; too large is an error.
+        size_t e = t.word.find_first_of("eE");
+        if (e == std::string::npos || e + 1 >= t.word.size() || t.word[e + 1] != '-')
+            return Fail(t.line, AString(L"the number '") + AString::FromUtf8(t.word) +
+                                    L"' is out of the range of a double");
+        v = t.word[0] == '-' ? -0.0 : 0.0;
+    }
+    t.type = Token::kReal;
+    t.dval = v;
+    return true;
+}
+
+// The integer of a number's text [first, last); t.word holds the whole token.
+bool CToken_istream::ConvertInt(Token& t, const char* first, const char* last, char suffix) {
+    int64_t v = 0;
+    auto r = std::from_chars(first, last, v);
+    if (r.ec == std::errc::result_out_of_range)
+        return Fail(t.line, AString(L"the integer '") + AString::FromUtf8(t.word) + L"' is out of range");
+    if (r.ptr != last || r.ec != std::errc())
+        return Fail(t.line, AString(L"a malformed number '") + AString::FromUtf8(t.word) + L"'");
+    t.type = Token::kInt;
+    t.ival = v;
+    t.suffix = suffix;
+    return true;
+}
+
+// Words, and the reals inf, nan and nan(0x...) written as words.
+bool CToken_istream::LexWord(Token& t) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    size_t p = m_pos;
+    while (p < n && IsWordChar(s[p]))
+        ++p;
+    std::string w = s.substr(m_pos, p - m_pos);
+    if (w == "inf") {
+        t.type = Token::kReal;
+        t.dval = std::numeric_limits<double>::infinity();
+        t.word = w;
+        m_pos = p;
+        return true;
+    }
+    if (w == "nan")
+        return LexNaN(t, p);
+    t.type = Token::kWord;
+    t.word = std::move(w);
+    m_pos = p;
+    return true;
+}
+
+// nan, or nan(0x16 hex digits) holding the bits of a nan; p is past "nan".
+bool CToken_istream::LexNaN(Token& t, size_t p) {
+    const std::string& s = m_text;
+    const size_t n = s.size();
+    uint64_t bits = kDefaultNaNBits;
+    if (p < n && s[p] == '(') {
+        size_t q = p + 1;
+        if (s.compare(q, 2, "0x") != 0)
+            return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
+        q += 2;
+        uint64_t v = 0;
+        const int digits = ReadHexDigits(s, q, 16, v);
+        if (digits == 0 || digits > 16 || q >= n || s[q] != ')')
+            return Fail(t.line, L"a malformed nan: expected nan(0x16 hex digits)");
+        bits = v;
+        p = q + 1;
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        if (!std::isnan(d))
+            return Fail(t.line, L"nan(0x...) holds bits that are not a nan");
+    }
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    t.type = Token::kReal;
+    t.dval = d;
+    t.word = s.substr(m_pos, p - m_pos);
+    m_pos = p;
+    return true;
 }
 
 bool CToken_istream::Peek(Token& t) {

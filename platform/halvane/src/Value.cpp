@@ -233,7 +233,7 @@ int Value::GetExplicitUnits() const
     case Impl::kNumber: return m_impl->units;
     case Impl::kExpression: {
         // The unit written for the whole text ("(w+2)mm"), else the unit the
-        // expression was given in ("w" entered in millimetres); 90 for neither.
+        // expression was given in ("w" entered in millimetres); kNoUnits for neither.
         int written = m_impl->expression ? m_impl->expression->GetExplicitUnits() : Units::kNoUnits;
         return written != Units::kNoUnits ? written : m_impl->units;
     }

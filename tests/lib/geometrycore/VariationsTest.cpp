@@ -37,7 +37,7 @@ protected:
         VariableValues values;
         values.SetValue(&h, MM(hValue));
         values.SetValue(&w, MM(wValue));
-        values.SetValue(&n, Value(nValue, kNoUnitsCode));
+        values.SetValue(&n, Value(nValue, Units::kNoUnits));
         return values;
     }
     // A prism of n sides: its topology follows n.
@@ -47,7 +47,7 @@ protected:
         Command([&] {
             CCylinderParameters p(mgr, mm);
             p.SetValues(MM(x), MM(0), MM(0), MM(1), MM(2), 2);
-            p.SetNumSides(Value(L"n", kNoUnitsCode));
+            p.SetNumSides(Value(L"n", Units::kNoUnits));
             part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateCylinder(p));
             return part != nullptr;
         });
@@ -73,7 +73,7 @@ protected:
 
     Variable h{L"h", MM(3)};
     Variable w{L"w", MM(1)};
-    Variable n{L"n", Value(6.0, kNoUnitsCode)};
+    Variable n{L"n", Value(6.0, Units::kNoUnits)};
     VariableNameSpace names;
 };
 

@@ -46,7 +46,7 @@ public:
                                bool reversedArguments) override;
     // True: the kernel binds unary minus tighter than "^".
     bool UnaryMinusHasHigherPrecedenceThanExponentiation() const override;
-    // Numbers are written as SI numbers without unit (90); the caller scales
+    // Numbers are written as SI numbers without unit (Units::kNoUnits); the caller scales
     // the whole text into the model's unit.
     bool GetDefaultFullUnitTypeForFormatting(int& fullUnitType) const override;
 

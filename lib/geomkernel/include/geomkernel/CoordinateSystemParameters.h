@@ -94,7 +94,7 @@ public:
 
 class CGlobalCSParameters : public CCoordinateSystemParameters {
 public:
-    explicit CGlobalCSParameters(IBasicGeometryManager* manager, int units = kNoUnitsCode);
+    explicit CGlobalCSParameters(IBasicGeometryManager* manager, int units = Units::kNoUnits);
     CGlobalCSParameters* CreateCopy() const override;
     void CopyFrom(const MUndoableObject& other) override;
     bool HasLengthValues() const override { return false; }

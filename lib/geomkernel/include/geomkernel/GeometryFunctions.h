@@ -24,10 +24,10 @@ class Value;
 namespace geomfuncs {
 
 // ---- length units ----
-// The unit name of a length unit code ("mm" for 36); any other code gives "PlandorUnits".
+// The unit name of a length unit code ("mm" for Units::kMillimeter); any other code gives "PlandorUnits".
 AString UnitNameFromCode(int unitCode);
 // The code of a unit name (exact, case-sensitive); an unknown name reports an
-// assertion and gives 827 (no particular length unit).
+// assertion and gives Units::kDefaultLength (no particular length unit).
 int UnitCodeFromName(const AString& name);
 // The name of the first unit whose size in millimetres is within 1e-6
 // (relative) of the given one; "PlandorUnits" when none is.

@@ -6,7 +6,7 @@
 #include "halvane/AString.h"
 #include "solidrautils/EntityIDWords.h"
 
-// Operation parameters (subsystem 2): parameter kinds of a user-defined primitive
+// The "ParamType" words that mark a user-defined primitive's integer and text parameters
 inline const AString kUDPParamIntParam = L"IntParam";
 inline const AString kUDPParamStringParam = L"StringParam";
 

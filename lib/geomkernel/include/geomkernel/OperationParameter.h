@@ -12,18 +12,18 @@
 #include "halvane/DataExchange.h"
 #include "halvane/StreamioBlockObject.h"
 #include "halvane/UndoableObject.h"
+#include "halvane/Units.h"
 #include "halvane/Value.h"
 
 class IBasicGeometryManager;
 class IMessageManager;
 class ISolidraIDMap;
 
-// Unit codes the records use.
-inline constexpr int kNoUnitsCode = 90;    // a Value without unit
-inline constexpr int kAngleUnitsCode = 817; // the unit of new angle Values
+// The unit of new angle Values.
+inline constexpr int kAngleUnitsCode = Units::kDegree;
 
-// Message catalog and severity of every validation message of a record.
-inline constexpr int kRecordMessageCatalog = 7;
+// The severity of every validation message of a record (catalog
+// kGeometryMessageCatalog).
 inline constexpr int kRecordMessageSeverity = 1;
 
 // The unit-change rule for one Value. fromUnits and toUnits are the old and
@@ -58,7 +58,7 @@ public:
     // Copies the other record's values into this one. The base copies the
     // kernel version; each record extends it with its own fields.
     void CopyFrom(const MUndoableObject& other) override;
-    // A new record of the same class (same manager, unit code 90), assigned
+    // A new record of the same class (same manager, Units::kNoUnits), assigned
     // from this one; the caller owns it.
     virtual COperationParameter* CreateCopy() const = 0;
     // Checks the values, posts messages to the host, returns true when usable.
@@ -96,15 +96,15 @@ public:
     // Axis words: 0 "X", 1 "Y", 2 "Z", anything else an empty text.
     static AString AxisToString(int axis);
     // "X", "Y", "Z" (any case) give 0, 1, 2. Any other text leaves the axis
-    // unchanged, posts message 13 (block name, the text) and answers -2.
+    // unchanged, posts kMsgUnknownAxisWord (block name, the text) and answers -2.
     io::ReadError AxisFromString(const AString& text, int& axis) const;
     // Plane words: 0 "XY", 1 "YZ", 2 "ZX", anything else "Dummy".
     static AString PlaneToString(int plane);
     // "XY", "YZ", "ZX" (any case) give 0, 1, 2. Any other text leaves the
-    // plane unchanged, posts message 47 (context -1) and answers -2.
+    // plane unchanged, posts kMsgInvalidPlane (context -1) and answers -2.
     io::ReadError PlaneFromString(const AString& text, int& plane) const;
 
-    // Posts one validation message (severity 1, catalog 7) with the given
+    // Posts one validation message (severity 1, kGeometryMessageCatalog) with the given
     // context and arguments through the manager; a null manager drops it.
     static void PostRecordMessage(IMessageManager* messageManager, int messageID, int context,
                                   std::initializer_list<AString> args = {});

@@ -7,12 +7,18 @@
 // cmu_message_stream.h), then optionally throws the reporter by pointer; the
 // catcher owns it and deletes it.
 //
-// Process-wide state: the module identifier printed in error lines (26 until
-// a mesher path sets 37000) and the pending-error list of reporters that must
-// not stop the current operation; both are part of the record of
-// cmu_process_state.h, which also resets them.
+// Process-wide state: the module identifier printed in error lines
+// (kCmuDefaultModuleId until a mesher path sets kCmuMesherModuleId) and the
+// pending-error list of reporters that must not stop the current operation;
+// both are part of the record of cmu_process_state.h, which also resets them.
 #include <string>
 #include <vector>
+
+// Error numbers of the mesh library and the module identifiers of its error lines.
+inline constexpr int kCmuNoError = 1000;          // rewrites the error file only, never thrown
+inline constexpr int kCmuInternalMeshError = 1002; // an inconsistency inside the mesher
+inline constexpr int kCmuDefaultModuleId = 26;     // until a mesher path sets its own
+inline constexpr int kCmuMesherModuleId = 37000;
 
 class cmu_error_reporter {
 public:
@@ -30,7 +36,7 @@ public:
     bool IsReported() const { return m_reported; }
 
     // Writes the error file and the standard-error line, then throws this
-    // reporter (by pointer) when asked. Error 1000 only rewrites the file and
+    // reporter (by pointer) when asked. kCmuNoError only rewrites the file and
     // never throws. A reporter already reported writes nothing again, but
     // still throws when asked, so a fatal report always leaves the caller.
     void Report(bool throwAfterReporting);
@@ -41,16 +47,17 @@ private:
     std::vector<std::string> m_args;
 };
 
-// The module identifier printed in error lines (initially 26).
+// The module identifier printed in error lines (initially kCmuDefaultModuleId).
 int GetErrorModuleId();
 void SetErrorModuleId(int id);
 
-// Internal mesher error 1002: a new reporter with the message, the source
-// unit and the line, module identifier 37000, reported and thrown.
+// Internal mesher error (kCmuInternalMeshError): a new reporter with the
+// message, the source unit and the line, module identifier
+// kCmuMesherModuleId, reported and thrown.
 [[noreturn]] void RaiseMeshError1002(const char* message, const char* sourceUnit, int line);
 
 // Creates a reporter with the status as error number (module identifier
-// 37000) and throws it without reporting.
+// kCmuMesherModuleId) and throws it without reporting.
 [[noreturn]] void DieWithStatus(int status);
 
 // Pending-error list. The list owns its reporters.

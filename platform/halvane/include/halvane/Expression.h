@@ -10,7 +10,7 @@
 //   parameters _t, _u, _v) and function calls "f(a, b, ...)".
 //
 // Units in evaluation. Every intermediate result is a complex number in SI
-// units with the unit it carries (90 for a pure number):
+// units with the unit it carries (Units::kNoUnits for a pure number):
 //   - a number with a unit is converted to SI ("5mm" is 0.005, length);
 //     a number without one is a pure number;
 //   - a variable gives its value in SI with its unit;
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/Units.h"
 
 class Variable;
 class Value;
@@ -41,11 +42,11 @@ struct ExprQuantity {
     static constexpr int kDerivedUnits = -1; // SI, of a kind without a unit code (an area, ...)
 
     std::complex<double> value;
-    int units = 90; // full unit type; 90 for a pure number
+    int units = Units::kNoUnits; // full unit type; kNoUnits for a pure number
     bool isText = false;
     AString text; // the text when isText
 
-    bool IsPureNumber() const { return !isText && units == 90; }
+    bool IsPureNumber() const { return !isText && units == Units::kNoUnits; }
 };
 
 // A node of the parsed tree. Trees may be of any depth ("((((1))))",
@@ -82,10 +83,10 @@ public:
     const AString& GetText() const { return m_text; }
     // The number as written (5 for "5mm").
     double GetNumber() const { return m_number; }
-    // The unit written with the number, or 90.
+    // The unit written with the number, or Units::kNoUnits.
     int GetExplicitUnits() const { return m_explicitUnits; }
-    bool HasExplicitUnits() const { return m_explicitUnits != 90; }
-    // The unit of the value the number was written in (90 for none).
+    bool HasExplicitUnits() const { return m_explicitUnits != Units::kNoUnits; }
+    // The unit of the value the number was written in (Units::kNoUnits for none).
     int GetDefaultUnits() const { return m_defaultUnits; }
     // The unit of the number: the written one, else the value's unit.
     int GetUnits() const { return HasExplicitUnits() ? m_explicitUnits : m_defaultUnits; }
@@ -245,7 +246,7 @@ public:
     const AString& GetText() const { return m_text; }
     const ExprNode& GetRoot() const { return *m_root; }
     int GetDefaultUnits() const { return m_defaultUnits; }
-    // The unit written for the whole expression: that of "(w+2)mm", or 90.
+    // The unit written for the whole expression: that of "(w+2)mm", or Units::kNoUnits.
     // A unit that belongs to a number ("w+2mm", "h/1mm") is not the
     // expression's.
     int GetExplicitUnits() const;
@@ -256,7 +257,7 @@ public:
     // by `toUnits` ("2mm+3mm" gives "2in+3in"); the rest of the text is kept
     // as written. Nothing is replaced when `toUnits` has no unit text.
     AString GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) const;
-    // The unit of the number that ends the text ("w+2mm" gives mm), or 90:
+    // The unit of the number that ends the text ("w+2mm" gives mm), or Units::kNoUnits:
     // a guess at the unit of an expression that cannot be evaluated yet.
     int GetTrailingUnits() const;
     // True when the expression is just a real number with an optional sign and unit.
@@ -283,7 +284,7 @@ private:
     Expression() = default;
     AString m_text;
     std::unique_ptr<ExprNode> m_root;
-    int m_defaultUnits = 90;
+    int m_defaultUnits = Units::kNoUnits;
     std::vector<UnitSpan> m_units; // in text order
     std::vector<AString> m_labels;
     std::vector<AString> CollectLabels() const;

@@ -257,6 +257,16 @@ public:
 private:
     struct Token;
     bool Next(Token& t);                 // reads one token
+    // The steps of Next, each from the token's first character at m_pos.
+    bool LexText(Token& t);
+    bool LexEscape(size_t& p, AString& text);
+    bool LexUtf8Char(size_t& p, AString& text);
+    bool StartsNumber() const;
+    bool LexNumber(Token& t);
+    bool ConvertReal(Token& t, const char* first, const char* last);
+    bool ConvertInt(Token& t, const char* first, const char* last, char suffix);
+    bool LexWord(Token& t);
+    bool LexNaN(Token& t, size_t p);
     bool Peek(Token& t);                 // the next token, position unchanged
     void SkipBlanks();
     bool Fail(int line, const AString& what);

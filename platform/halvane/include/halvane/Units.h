@@ -2,7 +2,7 @@
 // Units: the unit kinds (length, angle, ...), the full unit types (one code per
 // unit: millimetres, degrees, ...) and the conversion of numbers to and from SI.
 //
-// A full unit type is an int code; 90 means "no unit". Codes that name no unit
+// A full unit type is an int code; kNoUnits means "no unit". Codes that name no unit
 // convert as the identity, so a number in an unknown unit passes unchanged.
 #include <vector>
 
@@ -111,16 +111,16 @@ public:
     };
 
     // A number in `fullUnitType` converted to SI, and back. Unknown codes and
-    // 90 (no unit) leave the number unchanged.
+    // kNoUnits leave the number unchanged.
     static double ConvertToSI(double value, int fullUnitType);
     static double ConvertFromSI(double siValue, int fullUnitType);
 
     // The kind of a full unit type: kLength for millimetres, kNoUnitType for
-    // 90, kLength for kDefaultLength, kInvalidUnitType for unknown codes.
+    // kNoUnits, kLength for kDefaultLength, kInvalidUnitType for unknown codes.
     static int GetUnitType(int fullUnitType);
     static int ConvertToUnitType(int fullUnitType) { return GetUnitType(fullUnitType); }
 
-    // The definition of a unit; null for 90, kDefaultLength and unknown codes.
+    // The definition of a unit; null for kNoUnits, kDefaultLength and unknown codes.
     static const UnitDefinition* GetUnitDef(int fullUnitType);
     // The unit written as `text` ("mm", "deg", "in"; long names such as
     // "meters" or "inches" are accepted too) within `unitType` (kAllUnitTypes:
@@ -129,7 +129,7 @@ public:
     static const UnitDefinition* GetUnitDef(const AString& text, int unitType = kAllUnitTypes);
     // The full unit type of a unit text, or kNoUnits when there is none.
     static int GetFullUnitType(const AString& text, int unitType = kAllUnitTypes);
-    // The text of a unit ("mm"); empty for 90 and unknown codes.
+    // The text of a unit ("mm"); empty for kNoUnits and unknown codes.
     static AString GetUnitString(int fullUnitType);
     // The default unit of a kind: millimetres for lengths, degrees for angles,
     // the SI unit for the others, kNoUnits otherwise.

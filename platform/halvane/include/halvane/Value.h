@@ -12,7 +12,7 @@
 //   - an integer (parameter type 13), made only through MakeInteger /
 //     SetIntValue; texts such as "3" are real numbers (parameter type 1).
 // A number text takes the unit written with it ("3mm" is a value in mm
-// whatever unit it is set with). An expression set with the unit 90 takes the
+// whatever unit it is set with). An expression set with Units::kNoUnits takes the
 // unit its result carries in the scope in force ("w" with w = 2in becomes a
 // value in inches; "10mm/2mm" stays without unit) or, when it cannot be
 // evaluated yet, the unit written at its end ("w+2mm").
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/Units.h"
 
 class Expression;
 class Variable;
@@ -45,7 +46,7 @@ struct ValueStorage {
     bool isNumber = true;   // plain number (siValue) or expression text (text)
     double siValue = 0.0;   // the number in SI units when isNumber
     AString text;           // the expression text when !isNumber
-    int units = 90;         // the value's full unit type
+    int units = Units::kNoUnits; // the value's full unit type
     bool isInteger = false; // an integer value (parameter type 13); siValue holds it
 };
 
@@ -104,10 +105,10 @@ public:
     // Evaluated number rounded to an int.
     int GetIntValue() const;
 
-    // The value's full unit type (90 none).
+    // The value's full unit type (Units::kNoUnits for none).
     int GetUnits() const;
     // The unit written with the value ("5mm" gives mm; an expression entered in
-    // a unit, such as "w" in mm, gives that unit), 90 when none.
+    // a unit, such as "w" in mm, gives that unit), Units::kNoUnits when none.
     int GetExplicitUnits() const;
     // The unit kind of the value's unit (5 length, 7 angle, ...).
     int GetUnitType() const;

@@ -33,7 +33,7 @@ public:
     // True when the syntax written binds unary minus tighter than "^" (so
     // that "-x^2" must be written "-(x^2)").
     virtual bool UnaryMinusHasHigherPrecedenceThanExponentiation() const = 0;
-    // The unit in which numbers written with a unit are given (90: SI numbers
+    // The unit in which numbers written with a unit are given (Units::kNoUnits: SI numbers
     // without unit). False: the unit of the value being written.
     virtual bool GetDefaultFullUnitTypeForFormatting(int& fullUnitType) const = 0;
 };
@@ -44,7 +44,7 @@ public:
     // (a number) instead of its name.
     // convertNumbersToFormattingUnits: a number written with a unit is given in
     // the formatting unit (GetDefaultFullUnitTypeForFormatting), as an SI
-    // number when that is 90; otherwise numbers are written as typed.
+    // number when that is Units::kNoUnits; otherwise numbers are written as typed.
     SimpleValueTextGeneratorStrategy(bool replaceVariablesByValues, bool convertNumbersToFormattingUnits);
 
     bool DoubleValueToString(AString& out, const ExprNumber& number) override;
