@@ -12,7 +12,8 @@
 //   costs against the kernel's own time (1.3: the core adds 30%).
 // - Pairs: both in one process and one loop, taking turns on which goes
 //   first, each timed on the thread CPU clock; reports the median of the
-//   pairs' ratios.
+//   pairs' ratios (ratio) with its quartiles and range (ratio_q1, ratio_q3,
+//   ratio_min, ratio_max), as HistoryPairs does.
 // The editor keeps a bounded undo history of kUndoSteps commands. Each of
 // the two releases all it made before the other runs.
 //
@@ -523,9 +524,29 @@ double ThreadSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// The counters of a series of pairs over n iterations: mean times, the
+// median of the pairs' ratios and its spread (quartiles and range).
+void ReportPairs(benchmark::State& state, std::vector<double> ratios, double kernelSeconds, double coreSeconds,
+                 double n)
+{
+    if (ratios.empty())
+        return;
+    std::sort(ratios.begin(), ratios.end());
+    const auto quantile = [&](double q) {
+        return ratios[static_cast<size_t>(q * static_cast<double>(ratios.size() - 1) + 0.5)];
+    };
+    state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
+    state.counters["core_ms"] = coreSeconds / n * 1e3;
+    state.counters["ratio"] = ratios[ratios.size() / 2];
+    state.counters["ratio_q1"] = quantile(0.25);
+    state.counters["ratio_q3"] = quantile(0.75);
+    state.counters["ratio_min"] = ratios.front();
+    state.counters["ratio_max"] = ratios.back();
+}
+
 // Times `kernelPass` and `regenerate` alternately in one loop (the order
 // swapping each iteration), each on the thread's CPU clock, and reports the
-// mean times and the median of the pairs' ratios. Both take the iteration's
+// mean times and the median of the pairs' ratios with its spread. Both take the iteration's
 // index and answer whether they did their work; `check` (untimed) answers
 // whether the regeneration's result is right.
 template <class KernelPass, class Regeneration, class Check>
@@ -560,13 +581,7 @@ void RunPairs(benchmark::State& state, KernelPass&& kernelPass, Regeneration&& r
             ratios.push_back(coreTime / kernelTime);
         state.ResumeTiming();
     }
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        const double n = static_cast<double>(state.iterations());
-        state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
-        state.counters["core_ms"] = coreSeconds / n * 1e3;
-        state.counters["ratio"] = ratios[ratios.size() / 2];
-    }
+    ReportPairs(state, ratios, kernelSeconds, coreSeconds, static_cast<double>(state.iterations()));
 }
 
 // Kernel and Regenerate side by side in one process.
@@ -759,13 +774,7 @@ void HistoryPairs(benchmark::State& state)
             ratios.push_back(c.seconds / k.seconds);
         }
     }
-    if (!ratios.empty()) {
-        std::sort(ratios.begin(), ratios.end());
-        const double n = static_cast<double>(ratios.size());
-        state.counters["kernel_ms"] = kernelSeconds / n * 1e3;
-        state.counters["core_ms"] = coreSeconds / n * 1e3;
-        state.counters["ratio"] = ratios[ratios.size() / 2];
-    }
+    ReportPairs(state, ratios, kernelSeconds, coreSeconds, static_cast<double>(ratios.size()));
 }
 
 } // namespace

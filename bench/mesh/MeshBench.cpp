@@ -6,9 +6,9 @@
 //     (run it alone, in a fresh process: --benchmark_filter=IssuePoints/Octree).
 //   IssuePoints/UniformGrid: the same points issued into a flat uniform grid
 //     (search the cells within the tolerance, then insertion).
-//   The two are compared in fresh processes of their own (issue_pairs.py
-//   beside this file runs them so): in one process the second would reuse
-//   memory the first gave back, and fresh memory is much of the cost.
+//   The two are compared in fresh processes of their own (bench/pairs.py
+//   runs them so): in one process the second would reuse memory the first
+//   gave back, and fresh memory is much of the cost.
 //   Locate/Mesh: 100,000 random positions located among the 200,000 triangles
 //     of a grid mesh.
 //   Locate/CgalHierarchy: the same positions located in a 2D Delaunay
