@@ -19,6 +19,11 @@ endif()
 
 include(SolidraAllocator)
 
+# Libraries loaded by name at run time (the kernel library, the test plug-ins)
+# export none of the archives they link: their copies keep their own state and
+# neither interpose with nor are interposed by what the module exports.
+set(SOLIDRA_LOADED_LIBRARY_LINK_OPTIONS -Wl,--exclude-libs,ALL)
+
 # Components that make up the module Solidra; each one registers itself here.
 set_property(GLOBAL PROPERTY SOLIDRA_MODULE_PARTS "")
 
@@ -27,7 +32,10 @@ set_property(GLOBAL PROPERTY SOLIDRA_MODULE_PARTS "")
 #   [PUBLIC_INCLUDE dir...] [DEPENDS target...] [PRIVATE_DEPENDS target...]
 #   [NOT_IN_MODULE])
 # Builds a static, position-independent library. Unless NOT_IN_MODULE is given
-# the library is also linked whole into the shared module Solidra.
+# the library is also linked whole into the shared module Solidra, which
+# exports what it declares: symbols keep default visibility (inline functions
+# stay hidden), and -fno-semantic-interposition lets the compiler inline and
+# optimise across functions as it would for hidden ones.
 function(solidra_component name)
   cmake_parse_arguments(C "NOT_IN_MODULE" "" "SOURCES;SOURCE_DIRS;PUBLIC_INCLUDE;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   set(srcs ${C_SOURCES})
@@ -36,8 +44,8 @@ function(solidra_component name)
     list(APPEND srcs ${found})
   endforeach()
   add_library(${name} STATIC ${srcs})
-  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS} ${SOLIDRA_FUZZ_COVERAGE})
-  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_compile_options(${name} PRIVATE ${SOLIDRA_WARNINGS} ${SOLIDRA_FUZZ_COVERAGE} -fno-semantic-interposition)
+  set_target_properties(${name} PROPERTIES VISIBILITY_INLINES_HIDDEN ON)
   if(C_PUBLIC_INCLUDE)
     target_include_directories(${name} PUBLIC ${C_PUBLIC_INCLUDE})
   endif()

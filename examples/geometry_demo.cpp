@@ -17,13 +17,10 @@
 #include "geomkernel/BoxParameters.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryCoreSession.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
-#include "geometrycore/TestGeometryUIManager.h"
-#include "geometrycore/TestUtilityFunctions.h"
-#include "geometrycore/UndoStepRecorder.h"
-#include "halvane/System.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Units.h"
 #include "support/WorkFolder.h"
@@ -77,15 +74,11 @@ void PrintExtent(const char* part, const char* system, const CBox3D& box)
                 mm(box.Max().x()), mm(box.Min().y()), mm(box.Max().y()), mm(box.Min().z()), mm(box.Max().z()), system);
 }
 
-CGeometryManager* NewManager(CUndoStepRecorder& undo, CTestGeometryUIManager& ui)
+// A design's manager in millimetres with the production services; the core's
+// messages go to standard error.
+std::unique_ptr<CGeometryCoreSession> NewSession(AString& error)
 {
-    static CTestUtilityFunctions utilities;
-    auto* mgr = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
-    if (!mgr)
-        return nullptr;
-    mgr->Initialize(&undo, kMM, id::invalidID, &ui, &utilities);
-    mgr->SetInstanceValues(VariableValues());
-    return mgr;
+    return CGeometryCoreSession::Open({.modelUnits = kMM, .logProgress = false}, &error);
 }
 
 CPart* CreateBox(CUndoStepRecorder& undo, CGeometryManager& mgr, const wchar_t* name, double x, double y, double z,
@@ -115,13 +108,14 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    CTestGeometryUIManager ui;
-    auto undo = std::make_unique<CUndoStepRecorder>();
-    CGeometryManager* mgr = NewManager(*undo, ui);
-    if (!mgr) {
-        std::fprintf(stderr, "The kernel library cannot be loaded: %s\n", TarvGetLastDllError().ToUtf8().c_str());
+    AString error;
+    std::unique_ptr<CGeometryCoreSession> session = NewSession(error);
+    if (!session) {
+        std::fprintf(stderr, "The kernel library cannot be loaded: %s\n", error.ToUtf8().c_str());
         return 1;
     }
+    CGeometryManager* mgr = &session->GetManager();
+    CUndoStepRecorder* undo = &session->GetUndo();
 
     CPart* base = CreateBox(*undo, *mgr, L"Base", 0, 0, 0, 10, 20, 5);
 
@@ -165,7 +159,6 @@ int main(int argc, char** argv)
     }
 
     io::CBlock design(L"Design");
-    AString error;
     if (!mgr->Write(design) || !io::WriteBlockToFile(file, design, &error)) {
         std::fprintf(stderr, "The design could not be written: %s\n", error.ToUtf8().c_str());
         return 1;
@@ -177,8 +170,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "The design could not be read: %s\n", error.ToUtf8().c_str());
         return 1;
     }
-    auto otherUndo = std::make_unique<CUndoStepRecorder>();
-    CGeometryManager* loaded = NewManager(*otherUndo, ui);
+    std::unique_ptr<CGeometryCoreSession> other = NewSession(error);
+    CGeometryManager* loaded = other ? &other->GetManager() : nullptr;
     const io::ReadError status = loaded ? loaded->LoadGeometryCoreDefault(reread, VariableValues()) : io::kBadValue;
     if (!loaded) {
         std::fprintf(stderr, "No second manager.\n");
@@ -186,10 +179,5 @@ int main(int argc, char** argv)
     }
     std::printf("Loaded with status %d\n", status);
     PrintModel("Reloaded:", *loaded);
-
-    otherUndo.reset();
-    DestroyGeometryManager(loaded);
-    undo.reset();
-    DestroyGeometryManager(mgr);
     return status == io::kNoError ? 0 : 1;
 }

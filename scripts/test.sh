@@ -2,7 +2,9 @@
 # Sets up a fresh Debian machine, builds everything and runs every test:
 #   1. build/ (GCC, warnings as errors, line tables only for debug
 #      information): every test case in a process of its own, then every test
-#      binary whole and shuffled (CTest label "whole");
+#      binary whole and shuffled (CTest label "whole"); then build/ installed
+#      into a fresh prefix, every installed header compiled alone, and the
+#      program examples/standalone built and run against that prefix only;
 #   2. build-sanitize/ (clang, AddressSanitizer with leak checks and
 #      UndefinedBehaviorSanitizer): every test binary run whole once;
 #   3. every fuzz target for SOLIDRA_FUZZ_SECONDS seconds each (default 60;
@@ -46,8 +48,33 @@ build() {
     cmake --build "$build_dir" -j "$jobs"
 }
 
+# Installs build/ into a fresh prefix, compiles every installed header alone
+# and builds and runs the standalone example against that prefix only: no
+# library path variable, nothing taken from the build tree.
+installed_package() {
+  local root status
+  root=$(mktemp -d) || return 1
+  (
+    unset SOLIDRA_LIBRARY_PATH LD_LIBRARY_PATH
+    export CCACHE_BASEDIR=$root # the same cache keys in every fresh prefix
+    launcher=()
+    if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+    cmake --install "$build_dir" --prefix "$root/prefix" >/dev/null &&
+      JOBS=$jobs bash scripts/check-installed-headers.sh "$root/prefix" &&
+      cmake -S examples/standalone -B "$root/build" -G Ninja -DCMAKE_PREFIX_PATH="$root/prefix" \
+        "${launcher[@]}" >/dev/null &&
+      grep -qx "Solidra_DIR:PATH=$root/prefix/lib/cmake/Solidra" "$root/build/CMakeCache.txt" &&
+      cmake --build "$root/build" &&
+      "$root/build/plate_with_hole"
+  )
+  status=$?
+  rm -rf "$root"
+  return $status
+}
+
 if stage "build" build; then
   stage "tests" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE slow
+  stage "installed package" installed_package
 fi
 if stage "sanitizer build" bash scripts/build-sanitize.sh; then
   stage "tests under the sanitizers" \

@@ -79,7 +79,7 @@ void AddFolder(std::vector<std::string>& folders, const std::string& folder)
 std::vector<std::string> SearchFolders()
 {
     std::vector<std::string> folders;
-    if (const char* env = std::getenv("SOLIDRA_LIBRARY_PATH")) {
+    if (const char* env = std::getenv(kTarvLibraryPathVariable)) {
         std::string list = env;
         size_t start = 0;
         while (start <= list.size()) {
@@ -114,27 +114,62 @@ void* OpenFile(const std::string& path)
     return h;
 }
 
+// The loader's reason for the last failure ("" when it gave none).
+std::string LoaderReason()
+{
+    const char* e = dlerror();
+    return e ? std::string(e) : std::string();
+}
+
+std::string JoinTexts(const std::vector<std::string>& texts, const char* separator)
+{
+    std::string out;
+    for (const std::string& t : texts)
+        out += (out.empty() ? "" : separator) + t;
+    return out;
+}
+
+// Why a bare name did not load: the loader's reason for each file found that
+// did not load, the folders without the file, what the loader's own search
+// said unless it found nothing, and the variable that adds folders.
+std::string BareNameFailure(const std::string& fileName, const std::vector<std::string>& foldersWithout,
+                            const std::vector<std::string>& fileFailures, const std::string& systemReason)
+{
+    std::string text = "Unable to load library " + fileName + ": ";
+    if (!fileFailures.empty())
+        text += JoinTexts(fileFailures, "; ") + "; ";
+    text += "not found ";
+    if (!foldersWithout.empty())
+        text += "in " + JoinTexts(foldersWithout, ", ") + ", nor ";
+    // glibc's words for a name its search did not find.
+    if (systemReason.empty() || systemReason.find("cannot open shared object file") != std::string::npos)
+        text += "by the system loader";
+    else
+        text += "by the system loader (" + systemReason + ")";
+    return text + " (set " + kTarvLibraryPathVariable + " to the folder that holds it)";
+}
+
 // Bare name: the search folders first, then the loader's own search.
 void* OpenBareName(const std::string& fileName)
 {
-    AString firstError;
+    std::vector<std::string> foldersWithout;
+    std::vector<std::string> fileFailures;
     for (const std::string& folder : SearchFolders()) {
         const std::string candidate = folder + "/" + fileName;
-        if (!IsRegularFile(candidate))
+        if (!IsRegularFile(candidate)) {
+            foldersWithout.push_back(folder);
             continue;
-        if (void* h = OpenFile(candidate))
+        }
+        dlerror();
+        if (void* h = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL))
             return h;
-        if (firstError.empty())
-            firstError = g_lastDllError;
+        const std::string reason = LoaderReason();
+        fileFailures.push_back(reason.empty() ? candidate + ": not loadable" : reason);
     }
     dlerror();
-    void* h = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (h)
+    if (void* h = dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL))
         return h;
-    if (!firstError.empty())
-        SetDllError(firstError);
-    else
-        SetDllErrorFromLoader("Unable to load library " + fileName);
+    SetDllError(AString::FromUtf8(BareNameFailure(fileName, foldersWithout, fileFailures, LoaderReason())));
     return nullptr;
 }
 } // namespace

@@ -2,10 +2,7 @@
 // minimum feature size, model boxes, planes on demand, and the conversions
 // between points and positions on faces, edges and vertices.
 #include "GeometryCoreTestSupport.h"
-
-#include <cstdlib>
-#include <optional>
-#include <string>
+#include "ScopedEnv.h"
 
 #include "brixel/IBody.h"
 #include "geomkernel/GeometryPosition.h"
@@ -16,31 +13,6 @@
 #include "halvane/Units.h"
 
 namespace {
-// Sets an environment variable for its lifetime and puts the old state back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : m_name(name)
-    {
-        if (const char* old = std::getenv(name))
-            m_old = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv()
-    {
-        if (m_old)
-            setenv(m_name, m_old->c_str(), 1);
-        else
-            unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_old;
-};
-
 // A probe that reports fixed entity IDs.
 class FixedProbe : public GfxProbe {
 public:

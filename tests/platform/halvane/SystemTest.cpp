@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <signal.h>
 #include <string>
@@ -49,6 +50,47 @@ TEST(SystemTest, MissingLibrariesFailWithAReason)
     EXPECT_EQ(TarvGetDllFactory(L"../escape"), nullptr);  // names only, no paths
     EXPECT_EQ(TarvGetProc(nullptr, "GetDllFactory"), nullptr);
     EXPECT_FALSE(TarvCloseDll(nullptr));
+}
+
+// A library asked for by bare name and not loaded: the error names the file,
+// every folder searched, the loader's reason for a file found that did not
+// load, and the variable that adds folders (searched first).
+TEST(SystemTest, LibraryNotLoadedNamesEveryFolderTriedAndTheVariable)
+{
+    AString dir;
+    ASSERT_TRUE(TarvMakeTempDirectory(dir, AString(), L"libpath-"));
+    const LongFileName folder(dir);
+    ASSERT_TRUE(LFN_WriteTextFile(folder.Child(L"libBrokenForLoaderTest.so"), std::string("not an ELF file")));
+    const char* old = std::getenv(kTarvLibraryPathVariable);
+    const std::string saved = old ? old : "";
+    setenv(kTarvLibraryPathVariable, dir.ToUtf8().c_str(), 1);
+
+    const std::vector<AString> folders = TarvGetLibrarySearchFolders();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_NE(folders.front().find(L"libpath-"), AString::npos) << "the variable's folders come first";
+
+    EXPECT_EQ(TarvLoadDll(L"NoSuchLibraryAnywhere"), nullptr);
+    const std::string missing = TarvGetLastDllError().ToUtf8();
+    EXPECT_EQ(missing.rfind("Unable to load library libNoSuchLibraryAnywhere.so: not found in ", 0), 0u) << missing;
+    for (const AString& f : folders)
+        EXPECT_NE(missing.find(f.ToUtf8()), std::string::npos) << missing;
+    EXPECT_NE(missing.find("nor by the system loader (set SOLIDRA_LIBRARY_PATH to the folder that holds it)"),
+              std::string::npos)
+        << missing;
+
+    EXPECT_EQ(TarvGetDllFactory(L"BrokenForLoaderTest"), nullptr);
+    const std::string broken = TarvGetLastDllError().ToUtf8();
+    const std::string file = folders.front().ToUtf8() + "/libBrokenForLoaderTest.so: ";
+    EXPECT_NE(broken.find("Unable to load library libBrokenForLoaderTest.so: " + file), std::string::npos) << broken;
+    EXPECT_GT(broken.size(), broken.find(file) + file.size() + 5) << "the loader's reason follows the file";
+    EXPECT_NE(broken.find("; not found in "), std::string::npos) << broken;
+    EXPECT_NE(broken.find("SOLIDRA_LIBRARY_PATH"), std::string::npos) << broken;
+
+    if (old)
+        setenv(kTarvLibraryPathVariable, saved.c_str(), 1);
+    else
+        unsetenv(kTarvLibraryPathVariable);
+    LFN_DeleteDirectoryTree(folder);
 }
 
 TEST(SystemTest, SystemLibraryAndSymbols)

@@ -2,6 +2,7 @@
 // SdrStack: the counted stack of every work list of the model mesh library.
 // Emptying keeps the storage (and the records in it) for reuse; Release frees
 // it. Removing an item keeps the order of the others.
+#include <cstddef>
 #include <vector>
 
 template <class T>

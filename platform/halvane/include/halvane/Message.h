@@ -4,11 +4,10 @@
 // text arguments, a context code (the group) and an optional action that lets
 // the message window select model entities.
 #include <cstddef>
-#include <map>
-#include <utility>
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/MessageCatalog.h"
 
 class IProject;
 class IDesignEditorInstance;
@@ -157,9 +156,7 @@ public:
     std::vector<TarvexMessage> SaveQueue() override;
     void RestoreQueue(std::vector<TarvexMessage> saved) override;
 
-    // Catalog texts for FormatMessageText: "{0}", "{1}", ... stand for the
-    // arguments. Without a text a message formats as "<catalog>/<id>" followed
-    // by ": " and its arguments joined by ", ".
+    // Catalog texts for FormatMessageText (see CMessageCatalog).
     void SetCatalogText(int catalog, int messageID, const AString& text);
 
     // The queued messages in posting order.
@@ -176,5 +173,5 @@ public:
 private:
     std::vector<TarvexMessage> m_messages;
     std::vector<TarvexMessage> m_allPosted;
-    std::map<std::pair<int, int>, AString> m_catalogTexts;
+    CMessageCatalog m_catalog;
 };

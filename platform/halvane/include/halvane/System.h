@@ -28,6 +28,9 @@ AString TarvGetLastDllError();
 // "libKernel.so"; names that already end in ".so" stay.
 AString TarvPlatformLibraryName(const AString& libraryName);
 
+// The environment variable whose folders (colon-separated) are searched
+// first for a library given by bare name.
+inline constexpr const char* kTarvLibraryPathVariable = "SOLIDRA_LIBRARY_PATH";
 // The symbol that TarvGetDllFactory calls when none is given.
 inline constexpr const char* kTarvDefaultDllFactorySymbol = "GetDllFactory";
 // Loads lib<name>.so once per process and returns what its exported getter
@@ -35,8 +38,11 @@ inline constexpr const char* kTarvDefaultDllFactorySymbol = "GetDllFactory";
 // given to later calls. The library is searched in: the folders of the
 // environment variable SOLIDRA_LIBRARY_PATH (colon-separated), the folder of
 // the running program and its ../lib, the folder of the library that holds
-// this code, then the default search of the dynamic loader. Null on failure,
-// with the reason in TarvGetLastDllError. Safe to call from several threads.
+// this code (so a library installed beside libSolidra.so is found without the
+// variable), then the default search of the dynamic loader. Null on failure,
+// with the reason in TarvGetLastDllError: every folder tried, the loader's
+// reason for each file found there that did not load, and the variable.
+// Safe to call from several threads.
 void* TarvGetDllFactory(const AString& libraryName, const char* getterSymbol = kTarvDefaultDllFactorySymbol);
 // The folders searched for a bare library name, in order (without the loader's own search).
 std::vector<AString> TarvGetLibrarySearchFolders();

@@ -9,6 +9,7 @@
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/SplitParameters.h"
+#include "halvane/Ids.h"
 
 namespace GeomCoreReplay {
 

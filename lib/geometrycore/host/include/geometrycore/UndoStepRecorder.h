@@ -1,8 +1,10 @@
 #pragma once
-// A stand-in for the editor's command framework: it collects the undo records
-// of one command at a time into a step and undoes and redoes whole steps
-// the way the editor does (records in reverse, then the geometry manager's
-// re-synchronisation inside a bracket that is not undoable).
+// The undo manager of a host without the editor's command framework: it
+// collects the undo records of one command at a time into a step and undoes
+// and redoes whole steps the way the editor does (records in reverse, then
+// the geometry manager's re-synchronisation inside a bracket that is not
+// undoable). The steps refer to the model: destroy the recorder before the
+// geometry manager it served.
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "halvane/UndoableObject.h"
 
 class CGeometryManager;
+class IProgressMonitor;
 class TarvexCommandInfo;
 class TarvexDeltaState;
 class MUndoableObject;
@@ -40,6 +43,9 @@ public:
     // Runs a command: StartOperation, the body, EndOperation, in one step.
     template <class F>
     bool RunCommand(CGeometryManager& manager, F&& body);
+    // The progress monitor handed to the manager's brackets of commands, undo
+    // and redo (null: none); it stays the caller's.
+    void SetProgressMonitor(IProgressMonitor* monitor) { m_monitor = monitor; }
 
     bool CanUndo() const { return m_cursor > 0; }
     bool CanRedo() const { return m_cursor < m_steps.size(); }
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<Step> m_open;
     // The step being undone or redone: its records answer GetInfo meanwhile.
     Step* m_replaying = nullptr;
+    IProgressMonitor* m_monitor = nullptr;
 };
 
 #include "geometrycore/GeometryManager.h"
@@ -73,7 +80,7 @@ template <class F>
 bool CUndoStepRecorder::RunCommand(CGeometryManager& manager, F&& body)
 {
     BeginStep();
-    manager.StartOperation(nullptr, true);
+    manager.StartOperation(m_monitor, true);
     const bool ok = body();
     manager.EndOperation();
     EndStep();

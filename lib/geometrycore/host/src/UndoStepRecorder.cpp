@@ -1,5 +1,6 @@
 #include "geometrycore/UndoStepRecorder.h"
 
+#include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/DeltaState.h"
 #include "halvane/UndoableObject.h"
@@ -85,11 +86,11 @@ void SwapState(CUndoStepRecorder::Record& r)
     r.snapshot = std::move(now);
 }
 
-void Resynchronise(CGeometryManager& manager, CUndoStepRecorder::Step& step, bool isRedo)
+void Resynchronise(CGeometryManager& manager, CUndoStepRecorder::Step& step, bool isRedo, IProgressMonitor* monitor)
 {
-    auto it = step.infos.find(10);
+    auto it = step.infos.find(kGeometryCommandInfoKey);
     TarvexCommandInfo* info = it == step.infos.end() ? nullptr : it->second.get();
-    manager.StartOperation(nullptr, false);
+    manager.StartOperation(monitor, false);
     manager.RegenerateAfterUndoRedo(info, isRedo);
     manager.EndOperation();
 }
@@ -107,7 +108,7 @@ bool CUndoStepRecorder::Undo(CGeometryManager& manager)
             SwapState(*r);
     }
     m_replaying = &step;
-    Resynchronise(manager, step, false);
+    Resynchronise(manager, step, false, m_monitor);
     m_replaying = nullptr;
     return true;
 }
@@ -124,7 +125,7 @@ bool CUndoStepRecorder::Redo(CGeometryManager& manager)
             SwapState(r);
     }
     m_replaying = &step;
-    Resynchronise(manager, step, true);
+    Resynchronise(manager, step, true, m_monitor);
     m_replaying = nullptr;
     return true;
 }
