@@ -8,6 +8,8 @@
 namespace {
 const wchar_t* const kMesherTag = L"SdrIM";
 const char* const kLevelVariable = "SOLIDRA_MESH_LOG";
+// Without it, reading a control file sends the debug log to standard output.
+const char* const kKeepDebugLogVariable = "TARVEX_DEBUG_LOG";
 constexpr int kNoDebugLog = 0;
 } // namespace
 
@@ -51,6 +53,7 @@ void MesherLog::RouteDebugLog(FILE* stream)
     if (!level)
         return;
     m_debugLogRouted = true;
+    setenv(kKeepDebugLogVariable, "1", 0);
     TavSetDebugLevel(kMesherTag, std::atoi(level));
     TavSetDebugStream([stream](const std::wstring&, int, const std::wstring& text) {
         std::fputs(AString(text).ToUtf8().c_str(), stream);
