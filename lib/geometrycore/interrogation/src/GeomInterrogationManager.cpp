@@ -6,6 +6,7 @@
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "geomkernel/PartAttributes.h"
+#include "geometrycore/GeometryAnalyzerLink.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -1109,12 +1110,21 @@ std::vector<IBody*> BodiesOf(CGeomInterrogationManager& im, const std::vector<in
 }
 } // namespace
 
+std::unique_ptr<IGeometryAnalyzer> CGeomInterrogationManager::MakeAnalyzer(std::vector<IBody*> bodies,
+                                                                          ISolidraUtilityFunctions* utilities,
+                                                                          AnalyzerSettingsSource* settings)
+{
+    GeometryAnalyzerMaker maker = GetGeometryAnalyzerMaker();
+    if (!maker)
+        return nullptr;
+    return maker(GeometryAnalyzerInput{std::move(bodies), m_im, m_mgrInstance, utilities, this, settings});
+}
+
 int CGeomInterrogationManager::CollectFacesToAlignFromText(const std::vector<int>& partIDs,
                                                            std::vector<FaceAlignmentPair>& pairs, AString errorText)
 {
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, nullptr), m_im, m_mgrInstance, GetUtilityFunctions(),
-                                     this, nullptr);
-    helper.CollectFacesToAlignFromText(pairs, std::move(errorText));
+    if (auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, nullptr), GetUtilityFunctions(), nullptr))
+        analyzer->CollectFacesToAlignFromText(pairs, std::move(errorText));
     return 0;
 }
 
@@ -1126,10 +1136,14 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysis(const std::vector<int>& pa
     TAV_ASSERT_TEXT(utilities, "m_utilFuncs");
     if (!utilities)
         return 0;
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_im, m_mgrInstance, utilities, this,
-                                     settings);
-    const bool ok = helper.FindFacesToAlign(pairs, errorText, monitor);
-    m_lastRun = helper.GetLastRunStatus();
+    auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, extraBody), utilities, settings);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        m_lastRun = SdrAnalyzerRunStatus();
+        return -1;
+    }
+    const bool ok = analyzer->FindFacesToAlign(pairs, errorText, monitor);
+    m_lastRun = analyzer->GetLastRunStatus();
     return ok ? static_cast<int>(pairs.size()) : -1;
 }
 
@@ -1151,10 +1165,14 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysisOfParts(const std::vector<i
         }
     if (monitor)
         monitor->SetMinorMessage(progress);
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_im, m_mgrInstance, utilities, this,
-                                     settings);
-    const bool ok = helper.AnalyzeBodies(texts, errorText, monitor);
-    m_lastRun = helper.GetLastRunStatus();
+    auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, extraBody), utilities, settings);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        m_lastRun = SdrAnalyzerRunStatus();
+        return 0;
+    }
+    const bool ok = analyzer->AnalyzeBodies(texts, errorText, monitor);
+    m_lastRun = analyzer->GetLastRunStatus();
     return ok ? 1 : 0;
 }
 
@@ -1164,6 +1182,10 @@ int CGeomInterrogationManager::ReadModelAnalysisResults(SdrErrorTextsByKind& tex
     std::vector<IBody*> bodies;
     if (m_mgrInstance)
         m_mgrInstance->GetBodiesInSet(bodies);
-    SdrGeometryAnalyzerHelper helper(bodies, m_im, m_mgrInstance, GetUtilityFunctions(), this, nullptr);
-    return helper.CollectErrorTexts(texts, errorText, errorFile);
+    auto analyzer = MakeAnalyzer(std::move(bodies), GetUtilityFunctions(), nullptr);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        return 2;
+    }
+    return analyzer->CollectErrorTexts(texts, errorText, errorFile);
 }

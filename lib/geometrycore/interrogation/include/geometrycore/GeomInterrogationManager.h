@@ -20,11 +20,12 @@
 //   other values or another model is not taken over.
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 #include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryAnalyzer.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/AString.h"
@@ -187,6 +188,8 @@ public:
     void ResetValidationStatus() override;
 
     // ---- Analyser queries (through the geometry-analyser link) ----
+    // Without an installed analyser (GeometryAnalyzerLink.h) each query
+    // answers its failure with the error text kNoGeometryAnalyzerText.
     using IInterrogationManager::CollectFacesToAlignFromText;
     using IInterrogationManager::ReadModelAnalysisResults;
     using IInterrogationManager::RunSurfaceMeshAnalysis;
@@ -211,7 +214,8 @@ public:
     int RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody, SdrErrorTextsByKind& texts,
                                       AString& errorText, CProgressMonitor* monitor, AnalyzerSettingsSource* settings);
     // The texts of an existing error file about every body of the instance:
-    // 0 read, 2 the file does not open, 3 the model could not be defined.
+    // 0 read, 2 the file does not open (or no analyser is installed), 3 the
+    // model could not be defined.
     int ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
     // What the last analyser run did.
     const SdrAnalyzerRunStatus& GetLastAnalyzerRunStatus() const { return m_lastRun; }
@@ -262,6 +266,9 @@ private:
     bool PairQuery(BasicID a, BasicID b, bool (INativeKernel::*query)(IBody*, IBody*));
     // The bodies of the IDs in order (invalid IDs and IDs without a body left out).
     std::vector<IBody*> CollectBodies(const std::vector<BasicID>& ids, const char* assertText) const;
+    // A session of the installed analyser over the bodies; null when none is installed.
+    std::unique_ptr<IGeometryAnalyzer> MakeAnalyzer(std::vector<IBody*> bodies, ISolidraUtilityFunctions* utilities,
+                                                    AnalyzerSettingsSource* settings);
     // Every part's current body in increasing part ID.
     std::vector<IBody*> AllBodies() const;
     CGeomOperationsManager* GetOperationsManager() const;
