@@ -37,7 +37,7 @@ Handle* FindEntity(int id, const IBody* body, Getter get)
     return found;
 }
 
-CVec3D Unit(const CVec3D& v)
+CVec3D FaceUnit(const CVec3D& v)
 {
     const double len = v.Length();
     return len > 0 ? v * (1.0 / len) : v;
@@ -216,19 +216,19 @@ CTransf3D* CFaceCSOperation::ComputeFaceTransform(IBody* body, COperationEvaluat
         PostFaceMessage(faceID);
         return new CTransf3D();
     }
-    normal = Unit(normal);
+    normal = FaceUnit(normal);
     CPos3D axisPoint;
     if (!EvaluatePositionOnBody(body, params->GetAxisPosition(), axisPoint)) {
         TAV_ASSERT_TEXT(false, "0");
         return new CTransf3D();
     }
-    const CVec3D direction = Unit(axisPoint - origin);
+    const CVec3D direction = FaceUnit(axisPoint - origin);
     CVec3D x, y;
     if (params->GetWhichAxis() == 0) {
         x = direction;
-        y = Unit(normal.Cross(direction));
+        y = FaceUnit(normal.Cross(direction));
     } else {
-        x = Unit(direction.Cross(normal));
+        x = FaceUnit(direction.Cross(normal));
         y = direction;
     }
     // The body's coordinates are the model's: no further transform applies.

@@ -5,7 +5,6 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomCoordSystemManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/GeometryManager.h"
@@ -331,7 +330,7 @@ io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& bloc
             CCoordinateSystem* cs = m_oprnsMgr->FindCoordinateSystem(static_cast<int>(csID));
             // A coordinate system that no longer exists is replaced by the global one.
             if (!cs)
-                cs = m_oprnsMgr->FindCoordinateSystem(CGeomCoordSystemManager::GetGlobalCoordinateSystemID());
+                cs = m_oprnsMgr->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID);
             m_referenceCS = cs;
         }
     }

@@ -8,15 +8,12 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
-#include "geometrycore/CloneFromOperationIdentity.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeomTopolBasedOperationIdentity.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/PolylineOperationIdentity.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -359,8 +356,7 @@ bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context,
     // record translate: the topology-based ones, a covered polyline's and
     // the clone identities' source-to-clone maps.
     COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
-    if (!dynamic_cast<GeomTopolBasedOperationIdentity*>(identity) &&
-        !dynamic_cast<CPolylineOperationIdentity*>(identity) && !dynamic_cast<CCloneFromOperationIdentity*>(identity))
+    if (!identity || !identity->TranslatesThroughRecord())
         return false;
     std::map<long, OperationIdentityTranslationHelper*> input;
     context.GetTranslationInput(input);

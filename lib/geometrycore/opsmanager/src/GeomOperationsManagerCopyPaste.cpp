@@ -22,7 +22,7 @@
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PrimitiveIdentities.h"
 #include "geometrycore/ReferenceDefinitions.h"

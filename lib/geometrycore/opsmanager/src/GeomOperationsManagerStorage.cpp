@@ -8,7 +8,7 @@
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/StoredIDClaims.h"
 #include "halvane/DataExchange.h"

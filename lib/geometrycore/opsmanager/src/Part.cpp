@@ -12,7 +12,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/FaceCSOperation.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
 #include "halvane/Diagnostics.h"

@@ -7,7 +7,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 

@@ -69,6 +69,7 @@ public:
     // kind's first reserved ID + k.
     void RecordTopology(IBody* body) override;
     CloneFromOperationIdentityHelper* GetTranslationHelper() override { return &m_maps; }
+    bool TranslatesThroughRecord() const override { return true; }
     const CloneFromOperationIdentityHelper* GetTranslationHelperConst() const override { return &m_maps; }
     // Sets as large as the maps, every source and clone ID used once and
     // none negative; then the base check.

@@ -28,6 +28,7 @@ public:
     // New ranges, and a new ID for every record entry outside them.
     void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     GeomTopolBasedOperationIdentityHelper* GetTranslationHelper() override { return m_translationHelper.get(); }
+    bool TranslatesThroughRecord() const override { return true; }
     const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const override
     {
         return m_translationHelper.get();
