@@ -10,10 +10,11 @@ folders of one layer do not include each other. A folder named in a list but
 absent from the tree is skipped. Tests, benchmarks, fuzz targets and examples
 sit above everything and are not checked.
 
-Usage: check-layers.py [ROOT]   (ROOT defaults to the repository)
-       check-layers.py --self-test
 The components (solidra_component) of the top folders are held to the same
 order: a DEPENDS on a component of a folder not below fails too.
+
+Usage: check-layers.py [ROOT]   (ROOT defaults to the repository)
+       check-layers.py --self-test
 Exit status 0 when every include points down, 1 otherwise (each offending
 include is listed as "file:line: includes X (layer N) from layer M").
 """
@@ -43,7 +44,7 @@ SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
 
 def core_layers(root):
-    """The geometry core's layers from its CMakeLists.txt: [(folders, comment)]."""
+    """The geometry core's layers from its CMakeLists.txt, each a list of folders."""
     path = os.path.join(root, CORE, "CMakeLists.txt")
     if not os.path.exists(path):
         return []
@@ -55,7 +56,7 @@ def core_layers(root):
         m = re.match(r'\s*"([^"]*)"\s*(\))?\s*(?:#\s*(.*))?$', line)
         if not m:
             break
-        layers.append((m.group(1).split(), m.group(3) or ""))
+        layers.append(m.group(1).split())
         if m.group(2):
             break
     if not layers:
@@ -66,8 +67,7 @@ def core_layers(root):
 class Order:
     """One layer order: units (folders) with their layer numbers."""
 
-    def __init__(self, name, layers):
-        self.name = name
+    def __init__(self, layers):
         self.layer = {unit: i for i, units in enumerate(layers) for unit in units}
 
     def owner(self, path):
@@ -152,13 +152,13 @@ def check_links(root, order, units, out):
 
 def run(root, quiet=False):
     problems = []
-    top = Order("top folders", TOP_LAYERS)
+    top = Order(TOP_LAYERS)
     present = [u for u in top.layer if os.path.isdir(os.path.join(root, u))]
     check(root, top, present, problems)
     check_links(root, top, present, problems)
     layers = core_layers(root)
     if layers:
-        core = Order("geometry core", [[f"{CORE}/{f}" for f in folders] for folders, _ in layers])
+        core = Order([[f"{CORE}/{f}" for f in folders] for folders in layers])
         present = [u for u in core.layer if os.path.isdir(os.path.join(root, u))]
         check(root, core, present, problems)
     if quiet:

@@ -37,7 +37,7 @@
 
 namespace {
 // The classes this build can make; rows of kinds not built yet make nothing.
-CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr)
+CGeometryDependencyObject* MakeOfType(int type, IOperationsManager* oprnsMgr)
 {
     switch (type) {
     case IGeometryOperationKinds::kBox:
@@ -202,7 +202,7 @@ CGeometryDependencyObject* MakeOfType(int type, CGeomOperationsManager* oprnsMgr
 }
 } // namespace
 
-CGeometryDependencyObject* CreateOperationOfType(CGeomOperationsManager* oprnsMgr, const AString& typeName)
+CGeometryDependencyObject* CreateOperationOfType(IOperationsManager* oprnsMgr, const AString& typeName)
 {
     for (int type = 0; type < IGeometryOperationKinds::kDummyOperation; ++type) {
         if (typeName != kOperationTypeTable[type].typeName)
@@ -213,7 +213,7 @@ CGeometryDependencyObject* CreateOperationOfType(CGeomOperationsManager* oprnsMg
     return nullptr;
 }
 
-CGeometryDependencyObject* ReadOperation(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryDependencyObject* ReadOperation(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                          io::CReadError& error, CDataExchangeContext& context)
 {
     AString typeName;
@@ -232,7 +232,7 @@ CGeometryDependencyObject* ReadOperation(CGeomOperationsManager* oprnsMgr, const
     return object;
 }
 
-CGeometryDependencyObject* ReadOperationBlock(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryDependencyObject* ReadOperationBlock(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                               io::CReadError& error)
 {
     CDataExchangeContext context(CDataExchangeContext::ReadMethod, AString(), AString());

@@ -7,12 +7,11 @@
 #include "brixel/IFace.h"
 #include "geomkernel/PartAttributes.h"
 #include "geometrycore/GeometryAnalyzerLink.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
-#include "geometrycore/GeometryManager.h"
 #include "ventari/ProgressMonitor.h"
 
 namespace {
@@ -61,7 +60,7 @@ bool IsVisiblePart(const IPart* part)
 
 } // namespace
 
-CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance,
+CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, IModelInstance* instance,
                                                      ISolidraUtilityFunctions* utilities)
     : m_im(kernel), m_mgrInstance(instance), m_utilFuncs(utilities)
 {
@@ -114,11 +113,11 @@ IEditableEdge* CGeomInterrogationManager::FindEdge(BasicID id) const
     if (!edge)                                                              \
         return fallback;
 
-CGeomOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
+IOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
 {
-    CGeometryManager* geomMgr = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
+    IGeometryCoreManager* geomMgr = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
     TAV_ASSERT_TEXT(geomMgr, "geomMgr");
-    CGeomOperationsManager* ops = geomMgr ? geomMgr->GetGeomOperationsManagerImpl() : nullptr;
+    IOperationsManager* ops = geomMgr ? geomMgr->GetGeomOperationsManagerImpl() : nullptr;
     TAV_ASSERT_TEXT(!geomMgr || ops, "geomOperManager");
     return ops;
 }
@@ -126,7 +125,7 @@ CGeomOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
 std::vector<IPart*> CGeomInterrogationManager::TopLevelParts() const
 {
     std::vector<IPart*> parts;
-    if (CGeomOperationsManager* ops = GetOperationsManager())
+    if (IOperationsManager* ops = GetOperationsManager())
         ops->GetParts(parts, false);
     return parts;
 }
@@ -134,10 +133,12 @@ std::vector<IPart*> CGeomInterrogationManager::TopLevelParts() const
 std::vector<IBody*> CGeomInterrogationManager::AllBodies() const
 {
     std::vector<IBody*> bodies;
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     if (!ops)
         return bodies;
-    for (const auto& [id, part] : ops->GetPartMap())
+    std::vector<int> partIDs;
+    ops->GetPartIDs(partIDs);
+    for (int id : partIDs)
         if (IBody* body = FindBody(id))
             bodies.push_back(body);
     return bodies;
@@ -176,7 +177,7 @@ int CGeomInterrogationManager::CollectPartBodies(const std::vector<IPart*>& part
 std::vector<IBody*> CGeomInterrogationManager::CandidateSolids(const std::vector<BasicID>& partIDs) const
 {
     std::vector<IPart*> parts;
-    if (CGeomOperationsManager* ops = GetOperationsManager()) {
+    if (IOperationsManager* ops = GetOperationsManager()) {
         for (BasicID id : partIDs) {
             IPart* part = ops->GetPart(id, false);
             TAV_ASSERT_TEXT(part, "iPart");
@@ -909,7 +910,7 @@ bool CGeomInterrogationManager::GetCoincidentSolidObjectFaces(BasicID id, CFaceI
 
 bool CGeomInterrogationManager::GetContainingBodies(BasicID id, std::list<BasicID>& out)
 {
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     IPart* part = ops ? ops->GetPart(id, false) : nullptr;
     IBody* body = FindBody(id);
     if (!part || !body || !IsVisiblePart(part))
@@ -1028,7 +1029,7 @@ bool CGeomInterrogationManager::IsFaceCoplanarWithBoundary(BasicID faceID)
 
 bool CGeomInterrogationManager::IsSheetObjectACrosssection(BasicID sheetID, BasicID solidID)
 {
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     IBody* sheet = ops && ops->GetPart(sheetID, false) ? FindBody(sheetID) : nullptr;
     IBody* solid = ops && ops->GetPart(solidID, false) ? FindBody(solidID) : nullptr;
     if (!sheet || sheet->GetKind() != IBody::kSheet || !solid || solid->GetKind() != IBody::kSolid) {
@@ -1092,7 +1093,7 @@ ISolidraUtilityFunctions* CGeomInterrogationManager::GetUtilityFunctions() const
 {
     if (m_utilFuncs)
         return m_utilFuncs;
-    CGeometryManager* manager = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
+    IGeometryCoreManager* manager = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
     return manager ? manager->GetUtilityFunctions() : nullptr;
 }
 

@@ -550,3 +550,8 @@ io::ReadError CGeomOperationsManager::ReadGeometryDependencies(const io::CBlock&
             err += ReadDependencyRecord(*record);
     return err;
 }
+
+CGeometryDependencyObject* CGeomOperationsManager::ReadOperationBlock(const io::CBlock& block, io::CReadError& error)
+{
+    return ::ReadOperationBlock(this, block, error);
+}

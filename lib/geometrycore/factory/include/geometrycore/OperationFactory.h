@@ -7,14 +7,14 @@
 #include "halvane/StreamioBlockObject.h"
 
 class CGeometryDependencyObject;
-class CGeomOperationsManager;
+class IOperationsManager;
 
 // A new, empty object of the class persisted under the name, or null.
-CGeometryDependencyObject* CreateOperationOfType(CGeomOperationsManager* oprnsMgr, const AString& typeName);
+CGeometryDependencyObject* CreateOperationOfType(IOperationsManager* oprnsMgr, const AString& typeName);
 // Reads "OperationType", makes the object and lets it read the block; adds
 // the read errors to `error`. Null (error -2) for an unknown type name, null
 // when the object's read ends at -1.
-CGeometryDependencyObject* ReadOperation(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryDependencyObject* ReadOperation(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                          io::CReadError& error, CDataExchangeContext& context);
-CGeometryDependencyObject* ReadOperationBlock(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryDependencyObject* ReadOperationBlock(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                               io::CReadError& error);

@@ -32,9 +32,9 @@
 #include "halvane/Block.h"
 #include "halvane/Geometry3D.h"
 
-class CGeometryManager;
-class CGeometryManagerInstance;
-class CGeomOperationsManager;
+class IGeometryCoreManager;
+class IModelInstance;
+class IOperationsManager;
 class IBody;
 class IEditableEdge;
 class IEditableFace;
@@ -74,7 +74,7 @@ public:
         unsigned long long m_stamp = 0;
     };
 
-    CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance,
+    CGeomInterrogationManager(INativeKernel* kernel, IModelInstance* instance,
                               ISolidraUtilityFunctions* utilities = nullptr);
     ~CGeomInterrogationManager() override;
     CGeomInterrogationManager(const CGeomInterrogationManager&) = delete;
@@ -85,7 +85,7 @@ public:
     IEditableFace* FindFace(BasicID id) const override;
     IEditableEdge* FindEdge(BasicID id) const;
 
-    CGeometryManagerInstance* GetInstance() const { return m_mgrInstance; }
+    IModelInstance* GetInstance() const { return m_mgrInstance; }
     INativeKernel* GetKernel() const { return m_im; }
     // The host's utility functions (temporary folder, program launcher): those
     // given, else the geometry manager's; null when neither has any.
@@ -271,7 +271,7 @@ private:
                                                     AnalyzerSettingsSource* settings);
     // Every part's current body in increasing part ID.
     std::vector<IBody*> AllBodies() const;
-    CGeomOperationsManager* GetOperationsManager() const;
+    IOperationsManager* GetOperationsManager() const;
     std::vector<IPart*> TopLevelParts() const;
     std::vector<IBody*> CandidateSolids(const std::vector<BasicID>& partIDs) const;
     // Finds the faces of the IDs into `handles` (missing ones stay null).
@@ -279,7 +279,7 @@ private:
     void FindFaces(const CFaceIdlist& ids, List& handles) const;
 
     INativeKernel* m_im;
-    CGeometryManagerInstance* m_mgrInstance;
+    IModelInstance* m_mgrInstance;
     std::map<PairKey, PairResult> m_pairResults;
     ISolidraUtilityFunctions* m_utilFuncs;
     ValidationStatusCache m_validationStatus;
