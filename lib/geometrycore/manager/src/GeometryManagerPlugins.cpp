@@ -31,10 +31,10 @@ IBody* CGeometryManager::RunPrimitivePlugin(CUserDefinedPrimitiveParameters& par
         return nullptr;
     CDummyUndoManager undo;
     CDummyGeometryUIManager ui;
-    auto* privateManager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
+    std::unique_ptr<IGeometryCoreManager> owned = CreatePrivateManager(false, &undo, GetModelUnits(), &ui);
+    auto* privateManager = dynamic_cast<CGeometryManager*>(owned.get());
     if (!privateManager)
         return nullptr;
-    privateManager->Initialize(&undo, GetModelUnits(), id::invalidID, &ui, nullptr);
     privateManager->SetInstanceValues(VariableValues());
     IBody* copy = nullptr;
     {
@@ -70,6 +70,5 @@ IBody* CGeometryManager::RunPrimitivePlugin(CUserDefinedPrimitiveParameters& par
         for (int kind = 0; kind < 3; ++kind)
             named[kind] = scripts.GetNamedPositions(kind);
     }
-    DestroyGeometryManager(privateManager);
     return copy;
 }
