@@ -2,6 +2,9 @@
 // module provide the rest; only what is declared here with default
 // visibility is exported.
 
+#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
+#include "geometrycore/GeometryAnalyzerLink.h"
+
 #define SOLIDRA_EXPORT extern "C" __attribute__((visibility("default")))
 
 // Version of the module, for hosts that check what they loaded.
@@ -9,3 +12,9 @@ SOLIDRA_EXPORT const char* SolidraModuleVersion()
 {
     return "0.1";
 }
+
+namespace {
+// The geometry core reaches the mesh front end's analyser only through the
+// link it owns: the module installs the analyser when it is loaded.
+[[maybe_unused]] const bool kAnalyzerInstalled = (SetGeometryAnalyzerMaker(&MakeSdrGeometryAnalyzer), true);
+} // namespace

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Sets up a fresh Debian machine, builds everything and runs every test:
+#   0. the layer check: no #include points up a layer, between the top
+#      folders or between the geometry core's folders (scripts/check-layers.py,
+#      after its own test on small trees);
 #   1. build/ (GCC, warnings as errors, line tables only for debug
 #      information): every test case in a process of its own, then every test
 #      binary whole and shuffled (CTest label "whole"); then build/ installed
@@ -72,6 +75,12 @@ installed_package() {
   return $status
 }
 
+# The check's own test first: a check that passes everything proves nothing.
+check_layers() {
+  python3 scripts/check-layers.py --self-test && python3 scripts/check-layers.py
+}
+
+stage "layers" check_layers
 if stage "build" build; then
   stage "tests" ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" -LE slow
   stage "installed package" installed_package

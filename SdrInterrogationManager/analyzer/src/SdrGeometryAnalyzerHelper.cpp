@@ -25,6 +25,17 @@ SdrGeometryAnalyzerHelper::SdrGeometryAnalyzerHelper(const std::vector<IBody*>& 
 {
 }
 
+SdrGeometryAnalyzerHelper::SdrGeometryAnalyzerHelper(const GeometryAnalyzerInput& input)
+    : SdrGeometryAnalyzerHelper(input.bodies, input.kernel, input.instance, input.utilities, input.interrogation,
+                                input.settings)
+{
+}
+
+std::unique_ptr<IGeometryAnalyzer> MakeSdrGeometryAnalyzer(const GeometryAnalyzerInput& input)
+{
+    return std::make_unique<SdrGeometryAnalyzerHelper>(input);
+}
+
 bool SdrInterrogationManager::DefineAbstractModel(const SdrGeometryAnalyzerHelper& source)
 {
     return DefineAbstractModel(source.GetBodies());

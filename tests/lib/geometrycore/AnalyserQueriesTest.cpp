@@ -13,6 +13,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "brixel/IBody.h"
 #include "geometrycore/GeomInterrogationManager.h"
+#include "geometrycore/GeometryAnalyzerLink.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -77,6 +78,7 @@ protected:
     void SetUp() override
     {
         GeometryCoreTest::SetUp();
+        SetGeometryAnalyzerMaker(&MakeSdrGeometryAnalyzer);
         // Two overlapping boxes whose tops and bottoms are 5e-5 mm apart.
         a = CreateBox(0, 0, 0, 10, 10, 10);
         b = CreateBox(5, 2, 5e-5, 10, 10, 10);
@@ -84,6 +86,11 @@ protected:
         im = mgr->GetMainInstance()->GetInterrogationManager();
         tempDir = fs::path(utilities.GetTempDir().ToUtf8());
         filesBefore = RunFiles(tempDir);
+    }
+    void TearDown() override
+    {
+        SetGeometryAnalyzerMaker(nullptr);
+        GeometryCoreTest::TearDown();
     }
     std::vector<int> Parts() const { return {a->GetID(), b->GetID()}; }
     // The ids of the top (z max) faces of both boxes.
@@ -278,6 +285,27 @@ TEST_F(AnalyserQueries, WithoutUtilityFunctionsNothingRuns)
     EXPECT_EQ(bare.RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 0);
     EXPECT_EQ(bare.RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), 0);
     EXPECT_TRUE(asserts.Contains("m_utilFuncs"));
+    EXPECT_EQ(RunFiles(tempDir), filesBefore);
+}
+
+TEST_F(AnalyserQueries, WithoutAnInstalledAnalyserEveryQueryFails)
+{
+    SetGeometryAnalyzerMaker(nullptr);
+    SdrErrorTextsByKind texts;
+    std::vector<FaceAlignmentPair> pairs;
+    AString errorText;
+    EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), -1);
+    EXPECT_EQ(errorText, AString(kNoGeometryAnalyzerText));
+    EXPECT_FALSE(im->GetLastAnalyzerRunStatus().ran);
+    errorText.clear();
+    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 0);
+    EXPECT_EQ(errorText, AString(kNoGeometryAnalyzerText));
+    errorText.clear();
+    EXPECT_EQ(im->ReadModelAnalysisResults(texts, errorText, L"/nonexistent/x.sdrerr"), 2);
+    EXPECT_EQ(errorText, AString(kNoGeometryAnalyzerText));
+    EXPECT_EQ(im->CollectFacesToAlignFromText(Parts(), pairs, L"anything"), 0);
+    EXPECT_TRUE(pairs.empty());
+    EXPECT_TRUE(texts.empty());
     EXPECT_EQ(RunFiles(tempDir), filesBefore);
 }
 

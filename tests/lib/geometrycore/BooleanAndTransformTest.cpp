@@ -21,7 +21,7 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PropertyCommandInfo.h"
 #include "geometrycore/TransformOperation.h"

@@ -8,7 +8,7 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"

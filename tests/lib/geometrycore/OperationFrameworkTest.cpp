@@ -20,7 +20,7 @@
 namespace {
 // A new identity of the class on the operation's ID server, describing the body when there is one.
 template <class Identity>
-COperationIdentity* NewIdentity(CGeomOperationsManager* mgr, IBody* body)
+COperationIdentity* NewIdentity(IOperationsManager* mgr, IBody* body)
 {
     auto* identity = new Identity(mgr);
     if (body)

@@ -179,7 +179,7 @@ TEST_F(UserDefinedPrimitiveTest, CallbacksWithoutContextAnswerTheirDefaults)
     EXPECT_NE(table.entries[kUDPImprintProjection], nullptr);
 
     // A plug-in in metres naming a face of a millimetre model: the position is scaled.
-    CGeomScriptsManager scripts(mgr, Units::kMeter);
+    CGeomScriptsManager scripts(mgr->GetGeomOperationsManagerImpl(), Units::kMeter);
     UDPPosition metres{0.001, 0, 0};
     EXPECT_EQ(scripts.NameEntity(0, &metres, "f"), 1);
     ASSERT_EQ(scripts.GetNamedPositions(0).size(), 1u);

@@ -1,7 +1,9 @@
 #pragma once
-// SdrGeometryAnalyzerHelper: the geometry-analyser link. The interrogation
-// manager builds one on its stack for one call; it checks the kernel bodies
-// with the analyser program "Quiravel" and answers what the analyser found.
+// SdrGeometryAnalyzerHelper: the geometry analyser of the mesh front end, one
+// session per call (IGeometryAnalyzer; the geometry core makes it through
+// MakeSdrGeometryAnalyzer once that is installed in its analyser link). It
+// checks the kernel bodies with the analyser program "Quiravel" and answers
+// what the analyser found.
 //
 // A run (FindFacesToAlign, AnalyzeBodies): a fresh temporary base name in the
 // utility functions' temporary folder; the bodies exported through the kernel
@@ -21,10 +23,11 @@
 // Everything is borrowed: bodies, kernel, instance, utility functions,
 // interrogation manager and settings provider belong to the caller.
 #include <cstdint>
-#include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
+#include "geomkernel/GeometryAnalyzer.h"
 #include "halvane/AString.h"
 
 class IBody;
@@ -35,51 +38,25 @@ class ISolidraUtilityFunctions;
 class CProgressMonitor;
 class SdrError;
 
-// Two faces the kernel may align; the value is always 0.0 here.
-struct FaceAlignmentPair {
-    int32_t faceId1 = 0;
-    int32_t faceId2 = 0;
-    double value = 0.0;
-};
-
-// The host's source of the analyser settings text.
-class AnalyzerSettingsSource {
-public:
-    virtual ~AnalyzerSettingsSource() = default;
-    virtual void GetAnalyzerSettings(AString& text) = 0;
-};
-
-// What the last run did.
-struct SdrAnalyzerRunStatus {
-    bool ran = false;
-    bool exported = false;
-    bool settingsWritten = false;
-    bool started = false;
-    bool aborted = false;
-    int exitCode = -1;
-    bool errorFileRead = false;
-    bool Succeeded() const { return started && !aborted && exitCode == 0 && errorFileRead; }
-};
-
-using SdrErrorTextsByKind = std::map<int, std::vector<AString>>;
-
-class SdrGeometryAnalyzerHelper {
+class SdrGeometryAnalyzerHelper : public IGeometryAnalyzer {
 public:
     SdrGeometryAnalyzerHelper(const std::vector<IBody*>& bodies, INativeKernel* nativeKernel,
                               IGeometryManagerInstance* mgrInstance, ISolidraUtilityFunctions* utilFuncs,
                               IInterrogationManager* interrogationMgr, AnalyzerSettingsSource* settingsSource);
+    explicit SdrGeometryAnalyzerHelper(const GeometryAnalyzerInput& input);
     SdrGeometryAnalyzerHelper(const SdrGeometryAnalyzerHelper&) = delete;
     SdrGeometryAnalyzerHelper& operator=(const SdrGeometryAnalyzerHelper&) = delete;
 
     // ---- Entries ----
-    bool FindFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& errorText, CProgressMonitor* monitor);
-    bool AnalyzeBodies(SdrErrorTextsByKind& texts, AString& errorText, CProgressMonitor* monitor);
-    bool CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText);
+    bool FindFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& errorText,
+                          CProgressMonitor* monitor) override;
+    bool AnalyzeBodies(SdrErrorTextsByKind& texts, AString& errorText, CProgressMonitor* monitor) override;
+    bool CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText) override;
     // 0 read, 2 the error file does not open, 3 the abstract model failed.
-    int CollectErrorTexts(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
+    int CollectErrorTexts(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile) override;
     bool CollectFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& messages, const AString& errorFile);
 
-    const SdrAnalyzerRunStatus& GetLastRunStatus() const { return m_status; }
+    const SdrAnalyzerRunStatus& GetLastRunStatus() const override { return m_status; }
     const std::vector<IBody*>& GetBodies() const { return m_bodies; }
 
     // ---- Steps ----
@@ -114,3 +91,7 @@ private:
     AnalyzerSettingsSource* m_settingsSource;
     SdrAnalyzerRunStatus m_status;
 };
+
+// The maker the geometry core's analyser link takes (GeometryAnalyzerMaker):
+// a session of this helper.
+std::unique_ptr<IGeometryAnalyzer> MakeSdrGeometryAnalyzer(const GeometryAnalyzerInput& input);

@@ -6,11 +6,11 @@
 #include "brixel/INativeKernel.h"
 #include "geometrycore/BlendOperationIdentity.h"
 #include "geometrycore/BodyEntities.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -36,7 +36,7 @@ std::vector<Raw *> PickInBodyOrder(const std::vector<Handle> &all,
 } // namespace
 
 CBlendOperation::CBlendOperation(long id, int operationType,
-                                 CGeomOperationsManager *oprnsMgr,
+                                 IOperationsManager *oprnsMgr,
                                  CCoordinateSystem *referenceCS)
     : CConstructionObjectsOperation(id, operationType, oprnsMgr, referenceCS,
                                     kOperationKind),
@@ -54,7 +54,7 @@ COperationIdentity *CBlendOperation::MakeIdentity(IBody *body) {
 
 IBody *
 CBlendOperation::CreateSuppressedBody(COperationEvaluationContext &context) {
-  CGeometryManagerInstance *instance = context.GetInstance();
+  IModelInstance *instance = context.GetInstance();
   return instance
              ? instance->GetBodyChecked(static_cast<int>(m_baseOperationID))
              : nullptr;
@@ -64,7 +64,7 @@ IBody *
 CBlendOperation::EvaluateWithParameters(const CBlendParameters &parameters) {
   TAV_ASSERT_TEXT(m_baseOperationID == id::invalidID,
                   "m_baseOperationID == id::invalidID");
-  CPart *part = m_oprnsMgr->FindPart(parameters.GetPartID(), false);
+  IHistoryPart *part = m_oprnsMgr->FindPart(parameters.GetPartID(), false);
   TAV_ASSERT_TEXT(part, "editedPart");
   if (!part)
     return nullptr;
@@ -81,7 +81,7 @@ IBody *CBlendOperation::MakeBodyAndIdentity(
     COperationEvaluationContext &context) {
   TAV_ASSERT_TEXT(!identity, "operID == 0");
   identity.reset(MakeIdentity(nullptr));
-  CGeometryManagerInstance *instance = context.GetInstance();
+  IModelInstance *instance = context.GetInstance();
   const int baseID = static_cast<int>(m_baseOperationID);
   IBody *body = instance && instance->LookupBody(baseID)
                     ? instance->GetBodyChecked(baseID)
@@ -103,9 +103,9 @@ IBody *CBlendOperation::MakeBodyAndIdentity(
 bool CBlendOperation::BlendWith(
     COperationEvaluationContext &context, IBody *body,
     const CBlendParameters &parameters, const Value &size, bool fillet,
-    const std::function<BlendRecord(CGeometryManager &)> &record) {
-  CGeometryManager *mgr = GetGeometryManager();
-  CGeometryManagerInstance *instance = context.GetInstance();
+    const std::function<BlendRecord(IGeometryCoreManager &)> &record) {
+  IGeometryCoreManager *mgr = GetGeometryManager();
+  IModelInstance *instance = context.GetInstance();
   if (!mgr || !instance)
     return false;
   // Every value is evaluated with the variation of the context's instance.
@@ -184,12 +184,12 @@ io::ReadError CBlendOperation::DoDataExchange(io::CBlock &block, bool reading,
 
 // ---- fillet ----
 
-CFilletOperation::CFilletOperation(long id, CGeomOperationsManager *oprnsMgr,
+CFilletOperation::CFilletOperation(long id, IOperationsManager *oprnsMgr,
                                    CCoordinateSystem *referenceCS)
     : CBlendOperation(id, kFillet, oprnsMgr, referenceCS) {}
 
 COperationParameter *CFilletOperation::CreateParameters() {
-  CGeometryManager *mgr = GetGeometryManager();
+  IGeometryCoreManager *mgr = GetGeometryManager();
   return new CFilletParameters(mgr, mgr ? mgr->GetModelUnits() : 90,
                                id::invalidID);
 }
@@ -209,7 +209,7 @@ bool CFilletOperation::ApplyBlend(COperationEvaluationContext &context,
   CFilletParameters *parameters = GetParameterValues();
   return parameters &&
          BlendWith(context, body, *parameters, parameters->GetRadius(), true,
-                   [&](CGeometryManager &mgr) {
+                   [&](IGeometryCoreManager &mgr) {
                      return BlendRecord::Fillet(
                          mgr.ConvertToModelUnits(parameters->GetRadius()),
                          mgr.ConvertToModelUnits(parameters->GetSetback()));
@@ -218,12 +218,12 @@ bool CFilletOperation::ApplyBlend(COperationEvaluationContext &context,
 
 // ---- chamfer ----
 
-CChamferOperation::CChamferOperation(long id, CGeomOperationsManager *oprnsMgr,
+CChamferOperation::CChamferOperation(long id, IOperationsManager *oprnsMgr,
                                      CCoordinateSystem *referenceCS)
     : CBlendOperation(id, kChamfer, oprnsMgr, referenceCS) {}
 
 COperationParameter *CChamferOperation::CreateParameters() {
-  CGeometryManager *mgr = GetGeometryManager();
+  IGeometryCoreManager *mgr = GetGeometryManager();
   return new CChamferParameters(mgr, mgr ? mgr->GetModelUnits() : 90,
                                 id::invalidID);
 }
@@ -244,7 +244,7 @@ bool CChamferOperation::ApplyBlend(COperationEvaluationContext &context,
   CChamferParameters *parameters = GetParameterValues();
   return parameters &&
          BlendWith(context, body, *parameters, parameters->GetLeftRange(),
-                   false, [&](CGeometryManager &mgr) {
+                   false, [&](IGeometryCoreManager &mgr) {
                      const double d =
                          mgr.ConvertToModelUnits(parameters->GetLeftRange());
                      return BlendRecord::Chamfer(d, d);

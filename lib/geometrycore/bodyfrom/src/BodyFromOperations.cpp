@@ -6,11 +6,11 @@
 #include "geomkernel/GeometryFunctions.h"
 #include "geometrycore/BodyFromEdgeFromOperationIdentity.h"
 #include "geometrycore/BodyFromFaceFromOperationIdentity.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/SweepFaceAlongNormalFromOperationIdentity.h"
 #include "halvane/DataExchange.h"
 #include "geometrycore/PrimitiveOperation.h"
@@ -49,12 +49,12 @@ auto* FindByID(const List& handles, int id)
 
 // ---- To operations ----
 
-CBodyFromFaceToOperation::CBodyFromFaceToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType)
+CBodyFromFaceToOperation::CBodyFromFaceToOperation(long id, IOperationsManager* oprnsMgr, int operationType)
     : CBodyFromEntityToOperation(id, oprnsMgr, operationType, "bodyFromFaceToPrms")
 {
 }
 
-CSweepFaceAlongNormalToOperation::CSweepFaceAlongNormalToOperation(long id, CGeomOperationsManager* oprnsMgr)
+CSweepFaceAlongNormalToOperation::CSweepFaceAlongNormalToOperation(long id, IOperationsManager* oprnsMgr)
     : CBodyFromFaceToOperation(id, oprnsMgr, IGeometryOperationKinds::kSweepFaceAlongNormal)
 {
 }
@@ -69,14 +69,14 @@ CSweepFaceAlongNormalToParameters* CSweepFaceAlongNormalToOperation::GetSweepPar
     return GetParametersAs<CSweepFaceAlongNormalToParameters>("sweepFaceAlongNormalToPrms");
 }
 
-CBodyFromEdgeToOperation::CBodyFromEdgeToOperation(long id, CGeomOperationsManager* oprnsMgr)
+CBodyFromEdgeToOperation::CBodyFromEdgeToOperation(long id, IOperationsManager* oprnsMgr)
     : CBodyFromEntityToOperation(id, oprnsMgr, IGeometryOperationKinds::kBodyFromEdge, "bodyFromEdgeToPrms")
 {
 }
 
 // ---- the From side ----
 
-CBodyFromEntityOperation::CBodyFromEntityOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CBodyFromEntityOperation::CBodyFromEntityOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                                    long toOperationID)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, nullptr), m_toOperationID(toOperationID)
 {
@@ -97,7 +97,7 @@ IBody* CBodyFromEntityOperation::GetSourceBody(const COperationParameter* parame
     TAV_ASSERT_TEXT(m_lastPartOperationID == id::invalidID, "m_lastPartOperationID == id::invalidID");
     CGeometryDependencyObject* to = FindToOperation();
     auto* toParams = to ? dynamic_cast<const CLocalOperationParameters*>(to->GetParameterRecord()) : nullptr;
-    CPart* source = toParams && m_oprnsMgr ? m_oprnsMgr->FindPart(toParams->GetPartID(), false) : nullptr;
+    IHistoryPart* source = toParams && m_oprnsMgr ? m_oprnsMgr->FindPart(toParams->GetPartID(), false) : nullptr;
     TAV_ASSERT_TEXT(source, "sourcePart");
     CGeometryDependencyObject* last = source ? source->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!source || last, "sourceLastOper");
@@ -110,8 +110,8 @@ IBody* CBodyFromEntityOperation::GetSourceBody(const COperationParameter* parame
 IBody* CBodyFromEntityOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationIdentity>& identity,
                                                           COperationEvaluationContext& context)
 {
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     IBody* body = main && m_lastPartOperationID != id::invalidID
                       ? main->GetCachedBody(static_cast<int>(m_lastPartOperationID))
                       : nullptr;
@@ -160,7 +160,7 @@ io::ReadError CBodyFromEntityOperation::DoDataExchange(io::CBlock& block, bool r
 
 // ---- body from face ----
 
-CBodyFromFaceFromOperation::CBodyFromFaceFromOperation(long id, CGeomOperationsManager* oprnsMgr, long toOperationID,
+CBodyFromFaceFromOperation::CBodyFromFaceFromOperation(long id, IOperationsManager* oprnsMgr, long toOperationID,
                                                        int operationType)
     : CBodyFromEntityOperation(id, operationType, oprnsMgr, toOperationID)
 {
@@ -217,7 +217,7 @@ IBody* CBodyFromFaceFromOperation::MakeFromCopy(IBody* copy, int index, COperati
 
 // ---- sweep face along normal ----
 
-CSweepFaceAlongNormalFromOperation::CSweepFaceAlongNormalFromOperation(long id, CGeomOperationsManager* oprnsMgr,
+CSweepFaceAlongNormalFromOperation::CSweepFaceAlongNormalFromOperation(long id, IOperationsManager* oprnsMgr,
                                                                        long toOperationID)
     : CBodyFromFaceFromOperation(id, oprnsMgr, toOperationID, IGeometryOperationKinds::kSweepFaceAlongNormalFrom)
 {
@@ -241,7 +241,7 @@ IBody* CSweepFaceAlongNormalFromOperation::MakeFromCopy(IBody* copy, int index, 
     auto* to = dynamic_cast<CSweepFaceAlongNormalToOperation*>(FindToOperation());
     TAV_ASSERT_TEXT(to, "pSweepFaceAlongNormalToOprn");
     CSweepFaceAlongNormalToParameters* params = to ? to->GetSweepParameterValues() : nullptr;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     INativeKernel* kernel = context.GetNativeKernel();
     if (!params || !mgr || !kernel)
         return nullptr;
@@ -262,7 +262,7 @@ IBody* CSweepFaceAlongNormalFromOperation::MakeFromCopy(IBody* copy, int index, 
 
 // ---- body from edge ----
 
-CBodyFromEdgeFromOperation::CBodyFromEdgeFromOperation(long id, CGeomOperationsManager* oprnsMgr, long toOperationID)
+CBodyFromEdgeFromOperation::CBodyFromEdgeFromOperation(long id, IOperationsManager* oprnsMgr, long toOperationID)
     : CBodyFromEntityOperation(id, IGeometryOperationKinds::kBodyFromEdgeFrom, oprnsMgr, toOperationID)
 {
 }

@@ -4,11 +4,11 @@
 #include "brixel/INativeKernel.h"
 #include "geometrycore/CloneEditOperationIdentity.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -30,7 +30,7 @@ void ReleaseCopies(std::vector<IBody*>& bodies)
 }
 } // namespace
 
-CCloneEditOperation::CCloneEditOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType,
+CCloneEditOperation::CCloneEditOperation(long id, IOperationsManager* oprnsMgr, int operationType,
                                          CCoordinateSystem* referenceCS)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -53,7 +53,7 @@ IBody* CCloneEditOperation::EvaluateOnEditedPart(const COperationParameter* para
     TAV_ASSERT_TEXT(m_parentOperationID == id::invalidID, "m_parentOperationID == id::invalidID");
     TAV_ASSERT_TEXT(m_oprnsMgr, "mgr");
     const auto* record = dynamic_cast<const CCloneToParameters*>(parameters);
-    CPart* part = record && m_oprnsMgr ? m_oprnsMgr->FindPart(record->GetClonedPartID(), false) : nullptr;
+    IHistoryPart* part = record && m_oprnsMgr ? m_oprnsMgr->FindPart(record->GetClonedPartID(), false) : nullptr;
     TAV_ASSERT_TEXT(part, "editedPart");
     CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!part || last, "editedPartLastOper");
@@ -80,7 +80,7 @@ IBody* CCloneEditOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
 {
     auto* edit = static_cast<CCloneEditOperationIdentity*>(MakeIdentity(nullptr));
     identity.reset(edit);
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     TAV_ASSERT_TEXT(instance, "mgrInst");
     INativeKernel* kernel = context.GetNativeKernel();
     TAV_ASSERT_TEXT(kernel, "nativeKernel");
@@ -129,7 +129,7 @@ IBody* CCloneEditOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
 
 IBody* CCloneEditOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
 }
 
@@ -166,7 +166,7 @@ io::ReadError CCloneEditOperation::DoDataExchange(io::CBlock& block, bool readin
 #define SOLIDRA_DUPLICATE_EDIT_PARAMETERS(ClassName, Params)                                                       \
     COperationParameter* ClassName::CreateParameters()                                                             \
     {                                                                                                               \
-        CGeometryManager* mgr = GetGeometryManager();                                                               \
+        IGeometryCoreManager* mgr = GetGeometryManager();                                                           \
         return new Params(mgr, id::invalidID, mgr ? mgr->GetModelUnits() : 90);                                    \
     }                                                                                                               \
     Params* ClassName::GetParameterValues() const                                                                   \

@@ -328,3 +328,10 @@ io::ReadError CCloneFromOperationIdentity::DoDataExchange(io::CBlock& block, boo
     RecordError(err);
     return err;
 }
+
+bool CCloneFromOperationIdentity::TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                                                      INativeKernel* kernel)
+{
+    OperationIdentityTranslationHelper* helper = GetTranslationHelper();
+    return helper && helper->Translate(legacy, body, kernel);
+}

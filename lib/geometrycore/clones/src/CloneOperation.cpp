@@ -4,11 +4,11 @@
 #include "brixel/INativeKernel.h"
 #include "geometrycore/CloneFromOperationIdentity.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "geometrycore/ToleranceComparisons.h"
 #include "halvane/DataExchange.h"
@@ -17,7 +17,7 @@
 #include "solidrautils/ISolidraIDMap.h"
 
 namespace {
-int CloneModelUnits(CGeometryManager* mgr)
+int CloneModelUnits(IGeometryCoreManager* mgr)
 {
     return mgr ? mgr->GetModelUnits() : 90;
 }
@@ -25,7 +25,7 @@ int CloneModelUnits(CGeometryManager* mgr)
 
 // ---- placement ----
 
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateAlongLineParameters& parameters, int k, const CTransf3D& cs)
 {
     if (!mgr || !kernel || !copy)
@@ -37,7 +37,7 @@ bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* cop
     return true;
 }
 
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateAroundAxisParameters& parameters, int k, const CTransf3D& cs)
 {
     if (!mgr || !kernel || !copy)
@@ -47,7 +47,7 @@ bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* cop
     return kernel->TransformBody(copy, cs * rotation * cs.Inverse(), -1);
 }
 
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateMirrorParameters& parameters, int, const CTransf3D& cs)
 {
     if (!mgr || !kernel || !copy)
@@ -67,7 +67,7 @@ bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* cop
 
 // ---- clone-to ----
 
-CCloneToOperation::CCloneToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType,
+CCloneToOperation::CCloneToOperation(long id, IOperationsManager* oprnsMgr, int operationType,
                                      CCoordinateSystem* referenceCS)
     : CPlaceHolderPartOperation(kOperationKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -105,7 +105,7 @@ SOLIDRA_DUPLICATE_TO_PARAMETERS(CDuplicateAroundAxisOperation, CDuplicateAroundA
 
 // ---- clone-from ----
 
-CCloneFromOperation::CCloneFromOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType,
+CCloneFromOperation::CCloneFromOperation(long id, IOperationsManager* oprnsMgr, int operationType,
                                          long placeHolderOpnId)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, nullptr), m_placeHolderOpnId(placeHolderOpnId)
 {
@@ -127,12 +127,12 @@ IBody* CCloneFromOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationI
                                                      COperationEvaluationContext& context)
 {
     CCloneFromParameters* params = GetCloneFromParameters();
-    CPart* source = params && m_oprnsMgr ? m_oprnsMgr->FindPart(params->GetSourcePartID(), false) : nullptr;
+    IHistoryPart* source = params && m_oprnsMgr ? m_oprnsMgr->FindPart(params->GetSourcePartID(), false) : nullptr;
     TAV_ASSERT_TEXT(source, "editedPart");
     CGeometryDependencyObject* last = source ? source->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!source || last, "editedPartLastOper");
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     IBody* body = last && main ? main->GetCachedBody(last->GetID()) : nullptr;
     INativeKernel* kernel = context.GetNativeKernel();
     TAV_ASSERT_TEXT(kernel, "nativeKernel");
@@ -199,7 +199,7 @@ template <class Place>
 IBody* CCloneFromOperation::PlaceCopy(COperationEvaluationContext& context, const CGeometryDependencyObject* to,
                                       Place place)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     const ICoordinateSystem* cs = to->GetReferenceCoordinateSystemConst();
     TAV_ASSERT_TEXT(cs, "refCS");
     const CTransf3D* transform = cs && instance ? instance->FindCSTransform(cs->GetID()) : nullptr;

@@ -5,9 +5,9 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "brixel/WireConnectionRecord.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
 #include "halvane/Block.h"
@@ -16,7 +16,7 @@
 #include "halvane/Variables.h"
 #include "solidrautils/ISolidraIDMap.h"
 
-CConnectOperation::CConnectOperation(long id, CGeomOperationsManager* oprnsMgr)
+CConnectOperation::CConnectOperation(long id, IOperationsManager* oprnsMgr)
     : CConstructionObjectsOperation(id, kConnect, oprnsMgr, nullptr, kOperationKind)
 {
 }
@@ -77,7 +77,7 @@ IBody* CConnectOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity
 IBody* CConnectOperation::ConnectBodies(COperationEvaluationContext& context, WireConnectionRecord& record)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     CConnectParameters* params = GetParameterValues();
     if (!kernel || !instance || !params)
         return nullptr;

@@ -9,9 +9,9 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/SolidraIDMap.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -37,7 +37,7 @@ Handle* FindEntity(int id, const IBody* body, Getter get)
     return found;
 }
 
-CVec3D Unit(const CVec3D& v)
+CVec3D FaceUnit(const CVec3D& v)
 {
     const double len = v.Length();
     return len > 0 ? v * (1.0 / len) : v;
@@ -46,14 +46,14 @@ CVec3D Unit(const CVec3D& v)
 
 // ---- holder ----
 
-CFaceCSHolderOperation::CFaceCSHolderOperation(long id, CGeomOperationsManager* oprnsMgr)
+CFaceCSHolderOperation::CFaceCSHolderOperation(long id, IOperationsManager* oprnsMgr)
     : CPlaceHolderPartOperation(kOperationKind, id, kFaceCSPlaceHolder, oprnsMgr, nullptr)
 {
 }
 
 COperationParameter* CFaceCSHolderOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CFaceCSParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -66,14 +66,14 @@ CFaceCSParameters* CFaceCSHolderOperation::GetParameters() const
 
 // ---- face coordinate system ----
 
-CFaceCSOperation::CFaceCSOperation(long id, CGeomOperationsManager* oprnsMgr, long placeHolderID)
+CFaceCSOperation::CFaceCSOperation(long id, IOperationsManager* oprnsMgr, long placeHolderID)
     : CCoordinateSystem(id, kCreateFaceCoordinateSystem, oprnsMgr, nullptr), m_placeHolderID(placeHolderID)
 {
 }
 
 COperationParameter* CFaceCSOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CFaceCSFromParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -186,7 +186,7 @@ void CFaceCSOperation::PostFaceMessage(int faceID) const
 
 CTransf3D* CFaceCSOperation::ComputeFaceTransform(IBody* body, COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     VariableValues empty;
     VariableValuesContext values(context.UsesInstanceValues() && instance ? instance->GetVariableValues() : empty);
     CFaceCSParameters* params = GetParameters();
@@ -216,19 +216,19 @@ CTransf3D* CFaceCSOperation::ComputeFaceTransform(IBody* body, COperationEvaluat
         PostFaceMessage(faceID);
         return new CTransf3D();
     }
-    normal = Unit(normal);
+    normal = FaceUnit(normal);
     CPos3D axisPoint;
     if (!EvaluatePositionOnBody(body, params->GetAxisPosition(), axisPoint)) {
         TAV_ASSERT_TEXT(false, "0");
         return new CTransf3D();
     }
-    const CVec3D direction = Unit(axisPoint - origin);
+    const CVec3D direction = FaceUnit(axisPoint - origin);
     CVec3D x, y;
     if (params->GetWhichAxis() == 0) {
         x = direction;
-        y = Unit(normal.Cross(direction));
+        y = FaceUnit(normal.Cross(direction));
     } else {
-        x = Unit(direction.Cross(normal));
+        x = FaceUnit(direction.Cross(normal));
         y = direction;
     }
     // The body's coordinates are the model's: no further transform applies.
@@ -245,7 +245,7 @@ CTransf3D* CFaceCSOperation::ComputeTransform(COperationEvaluationContext& conte
 void CFaceCSOperation::OnParentChanged(CGeometryDependencyObject* parent, IBody* body,
                                        COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (!instance)
         return;
     CTransf3D* transform = ComputeFaceTransform(body, context);

@@ -3,12 +3,12 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 
-CLocalCoordinateSystem::CLocalCoordinateSystem(CGeomOperationsManager* oprnsMgr)
+CLocalCoordinateSystem::CLocalCoordinateSystem(IOperationsManager* oprnsMgr)
     : CCoordinateSystem(id::invalidID, kOperationType, oprnsMgr, nullptr)
 {
 }
 
-CLocalCoordinateSystem::CLocalCoordinateSystem(CGeomOperationsManager* oprnsMgr, long id, int,
+CLocalCoordinateSystem::CLocalCoordinateSystem(IOperationsManager* oprnsMgr, long id, int,
                                                CCoordinateSystem* referenceCS)
     : CCoordinateSystem(id, kOperationType, oprnsMgr, referenceCS)
 {

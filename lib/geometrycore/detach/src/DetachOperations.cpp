@@ -6,9 +6,9 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/FaceAndEdgeEditOperations.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/SeparateOperations.h"
 #include "geometrycore/StitchOperation.h"
@@ -28,7 +28,7 @@ std::vector<Raw*> DetachedRaw(const std::vector<Handle>& handles)
 }
 } // namespace
 
-CDetachToOperation::CDetachToOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr)
+CDetachToOperation::CDetachToOperation(long id, int operationType, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, operationType, oprnsMgr, nullptr)
 {
 }
@@ -73,7 +73,7 @@ void CDetachToOperation::SetDetachFromOperationIDs(const std::vector<int>& ids)
 
 IBody* CDetachToOperation::MakeBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     INativeKernel* kernel = context.GetNativeKernel();
     TAV_ASSERT_TEXT(instance && kernel, "mgrInst && nativeKernel");
     IBody* body = TakeParentBody(context);
@@ -108,7 +108,7 @@ IBody* CDetachToOperation::MakeBody(COperationEvaluationContext& context)
             DropOperationBody(body);
             if (IMessageManager* mm = GetDesktopMessageManager()) {
                 TarvexMessage message(1, 7, 255);
-                CGeometryManager* mgr = GetGeometryManager();
+                IGeometryCoreManager* mgr = GetGeometryManager();
                 message.AddArg(mgr ? mgr->GetPartName(edgeParams->GetPartID()) : AString());
                 message.AddArg(GetCommandName());
                 mm->AddMessage(message);
@@ -140,7 +140,7 @@ io::ReadError CDetachToOperation::DoDataExchange(io::CBlock& block, bool reading
     return err;
 }
 
-CDetachFacesToOperation::CDetachFacesToOperation(long id, CGeomOperationsManager* oprnsMgr)
+CDetachFacesToOperation::CDetachFacesToOperation(long id, IOperationsManager* oprnsMgr)
     : CDetachToOperation(id, kDetachFaces, oprnsMgr)
 {
 }
@@ -155,7 +155,7 @@ CDetachFacesToParameters* CDetachFacesToOperation::GetParameterValues() const
     return dynamic_cast<CDetachFacesToParameters*>(m_oprnParams.get());
 }
 
-CDetachEdgesToOperation::CDetachEdgesToOperation(long id, CGeomOperationsManager* oprnsMgr)
+CDetachEdgesToOperation::CDetachEdgesToOperation(long id, IOperationsManager* oprnsMgr)
     : CDetachToOperation(id, kDetachEdges, oprnsMgr)
 {
 }
@@ -170,7 +170,7 @@ CDetachEdgesToParameters* CDetachEdgesToOperation::GetParameterValues() const
     return dynamic_cast<CDetachEdgesToParameters*>(m_oprnParams.get());
 }
 
-CDetachFromOperation::CDetachFromOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CDetachFromOperation::CDetachFromOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                            long detachToID)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, nullptr), m_detachToOperationID(detachToID)
 {
@@ -215,7 +215,7 @@ io::ReadError CDetachFromOperation::DoDataExchange(io::CBlock& block, bool readi
     return err;
 }
 
-CDetachFacesFromOperation::CDetachFacesFromOperation(long id, CGeomOperationsManager* oprnsMgr, long detachToID)
+CDetachFacesFromOperation::CDetachFacesFromOperation(long id, IOperationsManager* oprnsMgr, long detachToID)
     : CDetachFromOperation(id, kDetachFacesFrom, oprnsMgr, detachToID)
 {
 }
@@ -228,7 +228,7 @@ CDetachFacesToParameters* CDetachFacesFromOperation::GetDetachToParameters() con
     return to ? to->GetParameterValues() : nullptr;
 }
 
-CDetachEdgesFromOperation::CDetachEdgesFromOperation(long id, CGeomOperationsManager* oprnsMgr, long detachToID)
+CDetachEdgesFromOperation::CDetachEdgesFromOperation(long id, IOperationsManager* oprnsMgr, long detachToID)
     : CDetachFromOperation(id, kDetachEdgesFrom, oprnsMgr, detachToID)
 {
 }

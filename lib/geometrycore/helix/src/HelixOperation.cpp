@@ -7,9 +7,9 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
 #include "halvane/DataExchange.h"
@@ -32,7 +32,7 @@ CVec3D UnitOf(const CVec3D& v)
 }
 } // namespace
 
-CHelixOperation::CHelixOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs, int type)
+CHelixOperation::CHelixOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs, int type)
     : CConstructionObjectsOperation(id, type, oprnsMgr, cs, kOperationKind)
 {
 }
@@ -45,7 +45,7 @@ void CHelixOperation::ApplyIDMap(const ISolidraIDMap& map)
 
 COperationParameter* CHelixOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CHelixParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -64,7 +64,7 @@ COperationIdentity* CHelixOperation::MakeIdentity(IBody* body)
 
 IBody* CHelixOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_helixProfileOpID)) : nullptr;
 }
 
@@ -83,7 +83,7 @@ IBody* CHelixOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>&
 {
     TAV_ASSERT_TEXT(!identity, "operID == 0");
     identity.reset(MakeIdentity(nullptr));
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     IBody* profile = instance ? instance->GetBodyChecked(static_cast<int>(m_helixProfileOpID)) : nullptr;
     TAV_ASSERT_TEXT(profile, "body");
     if (!profile)
@@ -118,10 +118,10 @@ IBody* CHelixOperation::BuildSweptBody(COperationEvaluationContext& context, IBo
 {
     TAV_ASSERT_TEXT(profile, "body");
     CHelixParameters* params = GetParameterValues();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     // The body is made with the kernel of the instance it belongs to.
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (!profile || !params || !mgr || !kernel || !instance)
         return nullptr;
     VariableValuesContext values(context.EvaluationValues());
@@ -197,7 +197,7 @@ io::ReadError CHelixOperation::DoDataExchange(io::CBlock& block, bool reading, C
     return err;
 }
 
-CSpiralOperation::CSpiralOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs)
+CSpiralOperation::CSpiralOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs)
     : CHelixOperation(id, oprnsMgr, cs, kSpiral)
 {
 }

@@ -13,15 +13,15 @@
 #include "geomkernel/PolylineList.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomInterrogationManager.h"
-#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeometryManagerInstanceForPrivateObjects.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 
-CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, const VariableValues& values,
+CGeometryManagerInstance::CGeometryManagerInstance(IGeometryCoreManager* manager, const VariableValues& values,
                                                    bool isMain)
     : m_isMain(isMain), m_mainMgr(manager), m_values(values)
 {
@@ -39,11 +39,11 @@ CGeometryManagerInstance::CGeometryManagerInstance(CGeometryManager* manager, co
             std::make_unique<CGeomInterrogationManagerRecorder>(m_nativeKernel.get(), this, utilities);
     else
         m_interrogationManager = std::make_unique<CGeomInterrogationManager>(m_nativeKernel.get(), this, utilities);
-    RemoveCSTransform(CGeomOperationsManager::kGlobalCSID, new CTransf3D());
-    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    RemoveCSTransform(IOperationsManager::kGlobalCSID, new CTransf3D());
+    IOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
     TAV_ASSERT_TEXT(ops, "pGeomOpMgr");
     if (ops)
-        ops->CreateDefaultPlanes(ops->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID));
+        ops->CreateDefaultPlanes(ops->FindCoordinateSystem(IOperationsManager::kGlobalCSID));
     m_modelingTolerance = m_nativeKernel ? m_nativeKernel->GetModelingTolerance() : 1e-6;
     TarvexRangedIDServerManager::RangeMap ranges;
     SetReservedIDRanges(ranges);
@@ -108,8 +108,8 @@ void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool f
     if (!index) {
         const int partID = body->GetID();
         TAV_ASSERT_TEXT(partID != id::invalidID, "partID != id::invalidID");
-        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
-        CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+        IOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+        IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr;
         CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
         index = last && last->GetID() == operationID;
     }
@@ -141,8 +141,8 @@ IBody* CGeometryManagerInstance::LookupBody(int operationID) const
 
 IBody* CGeometryManagerInstance::GetPartBody(int partID) const
 {
-    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
-    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    IOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr;
     if (!part)
         return nullptr;
     CGeometryDependencyObject* last = part->GetLastBodyOperation();
@@ -198,7 +198,7 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
     TAV_ASSERT_TEXT(cit->second, "foundCoordinateSystem");
     m_csTransforms.erase(cit);
     // A coordinate system's three principal planes go with it.
-    CGeomOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
+    IOperationsManager* ops = m_mainMgr ? m_mainMgr->GetGeomOperationsManagerImpl() : nullptr;
     if (CCoordinateSystem* cs = ops ? ops->FindCoordinateSystem(id) : nullptr)
         for (int i = 0; i < 3; ++i)
             RemoveCachedObject(cs->GetFirstPlaneID() + i, false);
@@ -206,7 +206,7 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
 
 void CGeometryManagerInstance::RegenerateAllParts(COperationEvaluationContext& context)
 {
-    CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+    IOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
     TAV_ASSERT_TEXT(ops, "oprnsMgr");
     if (!ops)
         return;
@@ -476,7 +476,7 @@ bool CGeometryManagerInstance::GetCoordinateSystemTransformCopy(int csID, CTrans
     const CTransf3D* t = FindCSTransform(csID);
     if (!t) {
         // The transform is evaluated on demand by the operations manager.
-        CGeomOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
+        IOperationsManager* ops = m_mainMgr->GetGeomOperationsManagerImpl();
         if (ops && ops->FindCoordinateSystem(csID))
             ops->UpdateCoordinateSystems({csID}, const_cast<CGeometryManagerInstance*>(this), false);
         t = FindCSTransform(csID);

@@ -6,7 +6,7 @@
 #include "brixel/INativeKernel.h"
 #include "brixel/IVertex.h"
 #include "geomkernel/GeometryPosition.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"

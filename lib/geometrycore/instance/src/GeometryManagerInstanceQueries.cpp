@@ -13,19 +13,19 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomInterrogationManager.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 
 namespace {
-CGeomOperationsManager* OperationsOf(const CGeometryManager* mgr)
+IOperationsManager* OperationsOf(const IGeometryCoreManager* mgr)
 {
-    CGeomOperationsManager* ops = mgr ? mgr->GetGeomOperationsManagerImpl() : nullptr;
+    IOperationsManager* ops = mgr ? mgr->GetGeomOperationsManagerImpl() : nullptr;
     TAV_ASSERT_TEXT(ops, "oprnsMgr");
     return ops;
 }
@@ -59,10 +59,11 @@ bool GetOnDemand(const std::vector<int>& ids, std::map<int, T>& out, Lookup look
 
 // Every ID the operations manager lists of a kind, through the kind's query.
 template <class T, class ListIDs, class Query>
-void GetAllOf(const CGeometryManager* mgr, std::map<int, T>& out, const char* emptyText, ListIDs listIDs, Query query)
+void GetAllOf(const IGeometryCoreManager* mgr, std::map<int, T>& out, const char* emptyText, ListIDs listIDs,
+              Query query)
 {
     TAV_ASSERT_TEXT(out.empty(), emptyText);
-    CGeomOperationsManager* ops = OperationsOf(mgr);
+    IOperationsManager* ops = OperationsOf(mgr);
     if (!ops)
         return;
     std::vector<int> ids;
@@ -114,7 +115,7 @@ bool CGeometryManagerInstance::GetBodies(const std::vector<int>& partIDs, std::m
 void CGeometryManagerInstance::GetAllBodies(std::map<int, IBody*>& bodies) const
 {
     TAV_ASSERT_TEXT(bodies.empty(), "bodies.empty() == true");
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     if (!ops)
         return;
     std::vector<int> ids;
@@ -158,8 +159,8 @@ bool CGeometryManagerInstance::GetPolylineList(int operationID, CPolylinelist& p
 void CGeometryManagerInstance::GetPartMaterialName(AString& name, int partID) const
 {
     name.clear();
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
-    if (CPart* part = ops ? ops->FindPart(partID, false) : nullptr)
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
+    if (IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr)
         name = part->GetMaterialName();
 }
 
@@ -181,7 +182,7 @@ bool CGeometryManagerInstance::GetPlane3D(int planeID, CPlane3D& plane) const
 
 bool CGeometryManagerInstance::GetPlanes(const std::vector<int>& ids, std::map<int, CPlane3D>& planes) const
 {
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     auto* self = const_cast<CGeometryManagerInstance*>(this);
     return GetOnDemand<CPlane3D>(
         ids, planes, [this](int id) { return GetPlane(id); },
@@ -191,7 +192,7 @@ bool CGeometryManagerInstance::GetPlanes(const std::vector<int>& ids, std::map<i
 
 void CGeometryManagerInstance::GetAllPlanes(std::map<int, CPlane3D>& planes) const
 {
-    GetAllOf(m_mainMgr, planes, "planes.empty() == true", &CGeomOperationsManager::GetPlaneIDs,
+    GetAllOf(m_mainMgr, planes, "planes.empty() == true", &IOperationsManager::GetPlaneIDs,
              [this](const std::vector<int>& ids, std::map<int, CPlane3D>& out) { GetPlanes(ids, out); });
 }
 
@@ -211,7 +212,7 @@ bool CGeometryManagerInstance::GetPointPosition(int pointID, CPos3D& point) cons
 
 bool CGeometryManagerInstance::GetPoints(const std::vector<int>& ids, std::map<int, CPos3D>& points) const
 {
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     auto* self = const_cast<CGeometryManagerInstance*>(this);
     // A point held without a position (its evaluation failed) counts as found.
     auto lookup = [this](int id) -> const CPos3D* {
@@ -230,7 +231,7 @@ bool CGeometryManagerInstance::GetPoints(const std::vector<int>& ids, std::map<i
 
 void CGeometryManagerInstance::GetAllPoints(std::map<int, CPos3D>& points) const
 {
-    GetAllOf(m_mainMgr, points, "points.empty() == true", &CGeomOperationsManager::GetPointIDs,
+    GetAllOf(m_mainMgr, points, "points.empty() == true", &IOperationsManager::GetPointIDs,
              [this](const std::vector<int>& ids, std::map<int, CPos3D>& out) { GetPoints(ids, out); });
 }
 
@@ -252,7 +253,7 @@ const CTransf3D* CGeometryManagerInstance::FindCoordinateSystemTransform(int csI
 bool CGeometryManagerInstance::GetCoordinateSystems(const std::vector<int>& ids,
                                                     std::map<int, CTransf3D>& transforms) const
 {
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     auto* self = const_cast<CGeometryManagerInstance*>(this);
     return GetOnDemand<CTransf3D>(
         ids, transforms, [this](int id) { return FindCSTransform(id); },
@@ -262,7 +263,7 @@ bool CGeometryManagerInstance::GetCoordinateSystems(const std::vector<int>& ids,
 
 void CGeometryManagerInstance::GetAllCoordinateSystems(std::map<int, CTransf3D>& transforms) const
 {
-    GetAllOf(m_mainMgr, transforms, "coordinateSystems.empty() == true", &CGeomOperationsManager::GetCoordinateSystemIDs,
+    GetAllOf(m_mainMgr, transforms, "coordinateSystems.empty() == true", &IOperationsManager::GetCoordinateSystemIDs,
              [this](const std::vector<int>& ids, std::map<int, CTransf3D>& out) { GetCoordinateSystems(ids, out); });
 }
 
@@ -271,8 +272,8 @@ void CGeometryManagerInstance::GetAllCoordinateSystems(std::map<int, CTransf3D>&
 bool CGeometryManagerInstance::IsBoxPart(int partID) const
 {
     TAV_ASSERT_TEXT(partID != 0, "partID");
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
-    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
+    IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr;
     if (!part)
         return false;
     const auto& history = part->GetOperationList();
@@ -282,15 +283,17 @@ bool CGeometryManagerInstance::IsBoxPart(int partID) const
 bool CGeometryManagerInstance::GetBoxPartIDs(std::vector<int>& ids) const
 {
     ids.clear();
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     if (!ops)
         return false;
-    for (const auto& [id, part] : ops->GetPartMap()) {
-        const auto& history = part->GetOperationList();
+    std::vector<int> partIDs;
+    ops->GetPartIDs(partIDs);
+    for (int id : partIDs) {
+        const auto& history = ops->FindPart(id)->GetOperationList();
         if (history.empty() || history.front()->GetOperationType() != IGeometryOperationKinds::kBox)
             continue;
         const CCoordinateSystem* cs = history.front()->GetReferenceCS();
-        if (cs && cs->GetID() == CGeomOperationsManager::kGlobalCSID)
+        if (cs && cs->GetID() == IOperationsManager::kGlobalCSID)
             ids.push_back(id);
     }
     return !ids.empty();
@@ -301,8 +304,8 @@ bool CGeometryManagerInstance::GetBoxPartExtent(int partID, CBox3D& box) const
     TAV_ASSERT_TEXT(partID != 0, "boxID");
     if (!IsBoxPart(partID))
         return false;
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
-    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
+    IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr;
     auto* box0 = part ? dynamic_cast<CBoxOperation*>(part->GetLastBodyOperation()) : nullptr;
     CBoxParameters* params = box0 ? box0->GetParameters() : nullptr;
     if (!params)
@@ -321,7 +324,7 @@ bool CGeometryManagerInstance::GetBoxPartExtent(int partID, CBox3D& box) const
 
 void CGeometryManagerInstance::WalkModelBox(CBox3D& box, bool includeHidden, bool includeRegion, bool exact) const
 {
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     std::vector<IBody*> bodies;
     GetBodiesInSet(bodies);
     bool first = true;
@@ -330,7 +333,7 @@ void CGeometryManagerInstance::WalkModelBox(CBox3D& box, bool includeHidden, boo
         if (ops && ops->IsRegionPart(id) && !includeRegion)
             continue;
         if (!includeHidden) {
-            CPart* part = ops ? ops->FindPart(id, false) : nullptr;
+            IHistoryPart* part = ops ? ops->FindPart(id, false) : nullptr;
             if (!part || !part->IsVisible())
                 continue;
         }
@@ -364,7 +367,7 @@ void CGeometryManagerInstance::GetModelBoundingBoxCached(CBox3D& box, bool exact
 void CGeometryManagerInstance::ComputeModelBoundingBox(CBox3D& box, int csID) const
 {
     box.Clear();
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     if (!ops || !ops->FindCoordinateSystem(csID))
         return;
     std::vector<IBody*> bodies;
@@ -372,7 +375,7 @@ void CGeometryManagerInstance::ComputeModelBoundingBox(CBox3D& box, int csID) co
     std::vector<int> ids;
     for (IBody* body : bodies) {
         const int id = body->GetID();
-        CPart* part = ops->FindPart(id, false);
+        IHistoryPart* part = ops->FindPart(id, false);
         if (!ops->IsRegionPart(id) && part && part->IsVisible())
             ids.push_back(id);
     }
@@ -392,11 +395,14 @@ double CGeometryManagerInstance::GetMinimumFeatureSize() const
         if (value.IsNumber())
             ratio = std::strtod(text, nullptr);
     }
-    CGeomOperationsManager* ops = OperationsOf(m_mainMgr);
+    IOperationsManager* ops = OperationsOf(m_mainMgr);
     double least = std::numeric_limits<double>::max();
     CBox3D leastBox;
     if (ops) {
-        for (const auto& [id, part] : ops->GetPartMap()) {
+        std::vector<int> partIDs;
+        ops->GetPartIDs(partIDs);
+        for (int id : partIDs) {
+            const IHistoryPart* part = ops->FindPart(id);
             IBody* body = part->IsVisible() ? part->GetCurrentBody() : nullptr;
             if (!body || body->GetBodyKind() != IBody::kSolid)
                 continue;

@@ -3,7 +3,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geometrycore/GeomInterrogationManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 
 namespace {
 void Drop(IBody* body)

@@ -6,12 +6,12 @@
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "geomkernel/PartAttributes.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/GeometryAnalyzerLink.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
-#include "geometrycore/GeometryManager.h"
 #include "ventari/ProgressMonitor.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool IsVisiblePart(const IPart* part)
 
 } // namespace
 
-CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance,
+CGeomInterrogationManager::CGeomInterrogationManager(INativeKernel* kernel, IModelInstance* instance,
                                                      ISolidraUtilityFunctions* utilities)
     : m_im(kernel), m_mgrInstance(instance), m_utilFuncs(utilities)
 {
@@ -113,11 +113,11 @@ IEditableEdge* CGeomInterrogationManager::FindEdge(BasicID id) const
     if (!edge)                                                              \
         return fallback;
 
-CGeomOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
+IOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
 {
-    CGeometryManager* geomMgr = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
+    IGeometryCoreManager* geomMgr = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
     TAV_ASSERT_TEXT(geomMgr, "geomMgr");
-    CGeomOperationsManager* ops = geomMgr ? geomMgr->GetGeomOperationsManagerImpl() : nullptr;
+    IOperationsManager* ops = geomMgr ? geomMgr->GetGeomOperationsManagerImpl() : nullptr;
     TAV_ASSERT_TEXT(!geomMgr || ops, "geomOperManager");
     return ops;
 }
@@ -125,7 +125,7 @@ CGeomOperationsManager* CGeomInterrogationManager::GetOperationsManager() const
 std::vector<IPart*> CGeomInterrogationManager::TopLevelParts() const
 {
     std::vector<IPart*> parts;
-    if (CGeomOperationsManager* ops = GetOperationsManager())
+    if (IOperationsManager* ops = GetOperationsManager())
         ops->GetParts(parts, false);
     return parts;
 }
@@ -133,10 +133,12 @@ std::vector<IPart*> CGeomInterrogationManager::TopLevelParts() const
 std::vector<IBody*> CGeomInterrogationManager::AllBodies() const
 {
     std::vector<IBody*> bodies;
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     if (!ops)
         return bodies;
-    for (const auto& [id, part] : ops->GetPartMap())
+    std::vector<int> partIDs;
+    ops->GetPartIDs(partIDs);
+    for (int id : partIDs)
         if (IBody* body = FindBody(id))
             bodies.push_back(body);
     return bodies;
@@ -175,7 +177,7 @@ int CGeomInterrogationManager::CollectPartBodies(const std::vector<IPart*>& part
 std::vector<IBody*> CGeomInterrogationManager::CandidateSolids(const std::vector<BasicID>& partIDs) const
 {
     std::vector<IPart*> parts;
-    if (CGeomOperationsManager* ops = GetOperationsManager()) {
+    if (IOperationsManager* ops = GetOperationsManager()) {
         for (BasicID id : partIDs) {
             IPart* part = ops->GetPart(id, false);
             TAV_ASSERT_TEXT(part, "iPart");
@@ -908,7 +910,7 @@ bool CGeomInterrogationManager::GetCoincidentSolidObjectFaces(BasicID id, CFaceI
 
 bool CGeomInterrogationManager::GetContainingBodies(BasicID id, std::list<BasicID>& out)
 {
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     IPart* part = ops ? ops->GetPart(id, false) : nullptr;
     IBody* body = FindBody(id);
     if (!part || !body || !IsVisiblePart(part))
@@ -1027,7 +1029,7 @@ bool CGeomInterrogationManager::IsFaceCoplanarWithBoundary(BasicID faceID)
 
 bool CGeomInterrogationManager::IsSheetObjectACrosssection(BasicID sheetID, BasicID solidID)
 {
-    CGeomOperationsManager* ops = GetOperationsManager();
+    IOperationsManager* ops = GetOperationsManager();
     IBody* sheet = ops && ops->GetPart(sheetID, false) ? FindBody(sheetID) : nullptr;
     IBody* solid = ops && ops->GetPart(solidID, false) ? FindBody(solidID) : nullptr;
     if (!sheet || sheet->GetKind() != IBody::kSheet || !solid || solid->GetKind() != IBody::kSolid) {
@@ -1091,7 +1093,7 @@ ISolidraUtilityFunctions* CGeomInterrogationManager::GetUtilityFunctions() const
 {
     if (m_utilFuncs)
         return m_utilFuncs;
-    CGeometryManager* manager = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
+    IGeometryCoreManager* manager = m_mgrInstance ? m_mgrInstance->GetManager() : nullptr;
     return manager ? manager->GetUtilityFunctions() : nullptr;
 }
 
@@ -1109,12 +1111,21 @@ std::vector<IBody*> BodiesOf(CGeomInterrogationManager& im, const std::vector<in
 }
 } // namespace
 
+std::unique_ptr<IGeometryAnalyzer> CGeomInterrogationManager::MakeAnalyzer(std::vector<IBody*> bodies,
+                                                                          ISolidraUtilityFunctions* utilities,
+                                                                          AnalyzerSettingsSource* settings)
+{
+    GeometryAnalyzerMaker maker = GetGeometryAnalyzerMaker();
+    if (!maker)
+        return nullptr;
+    return maker(GeometryAnalyzerInput{std::move(bodies), m_im, m_mgrInstance, utilities, this, settings});
+}
+
 int CGeomInterrogationManager::CollectFacesToAlignFromText(const std::vector<int>& partIDs,
                                                            std::vector<FaceAlignmentPair>& pairs, AString errorText)
 {
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, nullptr), m_im, m_mgrInstance, GetUtilityFunctions(),
-                                     this, nullptr);
-    helper.CollectFacesToAlignFromText(pairs, std::move(errorText));
+    if (auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, nullptr), GetUtilityFunctions(), nullptr))
+        analyzer->CollectFacesToAlignFromText(pairs, std::move(errorText));
     return 0;
 }
 
@@ -1126,10 +1137,14 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysis(const std::vector<int>& pa
     TAV_ASSERT_TEXT(utilities, "m_utilFuncs");
     if (!utilities)
         return 0;
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_im, m_mgrInstance, utilities, this,
-                                     settings);
-    const bool ok = helper.FindFacesToAlign(pairs, errorText, monitor);
-    m_lastRun = helper.GetLastRunStatus();
+    auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, extraBody), utilities, settings);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        m_lastRun = SdrAnalyzerRunStatus();
+        return -1;
+    }
+    const bool ok = analyzer->FindFacesToAlign(pairs, errorText, monitor);
+    m_lastRun = analyzer->GetLastRunStatus();
     return ok ? static_cast<int>(pairs.size()) : -1;
 }
 
@@ -1151,10 +1166,14 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysisOfParts(const std::vector<i
         }
     if (monitor)
         monitor->SetMinorMessage(progress);
-    SdrGeometryAnalyzerHelper helper(BodiesOf(*this, partIDs, extraBody), m_im, m_mgrInstance, utilities, this,
-                                     settings);
-    const bool ok = helper.AnalyzeBodies(texts, errorText, monitor);
-    m_lastRun = helper.GetLastRunStatus();
+    auto analyzer = MakeAnalyzer(BodiesOf(*this, partIDs, extraBody), utilities, settings);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        m_lastRun = SdrAnalyzerRunStatus();
+        return 0;
+    }
+    const bool ok = analyzer->AnalyzeBodies(texts, errorText, monitor);
+    m_lastRun = analyzer->GetLastRunStatus();
     return ok ? 1 : 0;
 }
 
@@ -1164,6 +1183,10 @@ int CGeomInterrogationManager::ReadModelAnalysisResults(SdrErrorTextsByKind& tex
     std::vector<IBody*> bodies;
     if (m_mgrInstance)
         m_mgrInstance->GetBodiesInSet(bodies);
-    SdrGeometryAnalyzerHelper helper(bodies, m_im, m_mgrInstance, GetUtilityFunctions(), this, nullptr);
-    return helper.CollectErrorTexts(texts, errorText, errorFile);
+    auto analyzer = MakeAnalyzer(std::move(bodies), GetUtilityFunctions(), nullptr);
+    if (!analyzer) {
+        errorText = kNoGeometryAnalyzerText;
+        return 2;
+    }
+    return analyzer->CollectErrorTexts(texts, errorText, errorFile);
 }

@@ -6,7 +6,7 @@
 
 #include "geometrycore/GeomCoreReplayUtils.h"
 #include "geometrycore/GeomInterrogationManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"

@@ -6,8 +6,8 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -50,7 +50,7 @@ std::vector<Raw*> RawOf(const std::vector<Handle>& handles)
     return raw;
 }
 
-int UnitsOf(CGeometryManager* mgr)
+int UnitsOf(IGeometryCoreManager* mgr)
 {
     return mgr ? mgr->GetModelUnits() : 90;
 }
@@ -74,7 +74,7 @@ void PostLocalOperationError(int code)
 
 // ---- cover surfaces ----
 
-CCoverSurfaceOperation::CCoverSurfaceOperation(long id, CGeomOperationsManager* oprnsMgr)
+CCoverSurfaceOperation::CCoverSurfaceOperation(long id, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, kCoverSurfaces, oprnsMgr, nullptr)
 {
 }
@@ -97,7 +97,7 @@ IBody* CCoverSurfaceOperation::MakeBody(COperationEvaluationContext& context)
 
 // ---- uncover faces ----
 
-CUncoverFacesOperation::CUncoverFacesOperation(long id, CGeomOperationsManager* oprnsMgr)
+CUncoverFacesOperation::CUncoverFacesOperation(long id, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, kUncoverFaces, oprnsMgr, nullptr)
 {
 }
@@ -139,7 +139,7 @@ IBody* CUncoverFacesOperation::MakeBody(COperationEvaluationContext& context)
 
 // ---- moves ----
 
-CMoveEntitiesOperation::CMoveEntitiesOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CMoveEntitiesOperation::CMoveEntitiesOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                                CCoordinateSystem* cs)
     : CLocalOperation(id, operationType, oprnsMgr, cs)
 {
@@ -159,9 +159,9 @@ IBody* CMoveEntitiesOperation::MoveEntities(
     };
     IBody* body = TakeParentBody(context);
     TAV_ASSERT_TEXT(body, "body");
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (!body || !params || !mgr || !kernel || !instance)
         return drop(body);
     if (!pick(*body)) {
@@ -195,7 +195,7 @@ IBody* CMoveEntitiesOperation::MoveEntities(
     return body;
 }
 
-CMoveFacesOperation::CMoveFacesOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs)
+CMoveFacesOperation::CMoveFacesOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs)
     : CMoveEntitiesOperation(id, kMoveFaces, oprnsMgr, cs)
 {
 }
@@ -226,7 +226,7 @@ IBody* CMoveFacesOperation::MakeBody(COperationEvaluationContext& context)
     return body;
 }
 
-CMoveEdgesOperation::CMoveEdgesOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs)
+CMoveEdgesOperation::CMoveEdgesOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs)
     : CMoveEntitiesOperation(id, kMoveEdges, oprnsMgr, cs)
 {
 }

@@ -3,15 +3,15 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeometryFunctions.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
 
 namespace {
-int LocalOperationUnits(CGeometryManager* mgr)
+int LocalOperationUnits(IGeometryCoreManager* mgr)
 {
     return mgr ? mgr->GetModelUnits() : 90;
 }
@@ -21,7 +21,7 @@ template <class Change>
 IBody* CLocalOperation::ChangeParentBody(COperationEvaluationContext& context, const COperationParameter* params,
                                          const Value& size, Change change)
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     INativeKernel* kernel = context.GetNativeKernel();
     IBody* body = TakeParentBody(context);
     TAV_ASSERT_TEXT(body, "body");
@@ -42,7 +42,7 @@ IBody* CLocalOperation::ChangeParentBody(COperationEvaluationContext& context, c
 
 // ---- offset ----
 
-COffsetOperation::COffsetOperation(long id, CGeomOperationsManager* oprnsMgr)
+COffsetOperation::COffsetOperation(long id, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, IGeometryOperationKinds::kOffsetFaces, oprnsMgr, nullptr)
 {
 }
@@ -70,7 +70,7 @@ IBody* COffsetOperation::MakeBody(COperationEvaluationContext& context)
 
 // ---- sheet thicken ----
 
-CSheetThickenOperation::CSheetThickenOperation(long id, CGeomOperationsManager* oprnsMgr)
+CSheetThickenOperation::CSheetThickenOperation(long id, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, IGeometryOperationKinds::kSheetThicken, oprnsMgr, nullptr)
 {
 }

@@ -205,7 +205,7 @@ bool CGeometryManager::IsRegenerationNeeded(bool& variablesOfKind16Edited, bool&
     return variablesOfKind15Edited || variablesOfKind16Edited;
 }
 
-void CGeometryManager::NotifyPartChanged(int kind, CPart* part)
+void CGeometryManager::NotifyPartChanged(int kind, IHistoryPart* part)
 {
     if (!part)
         return;

@@ -25,6 +25,11 @@ std::filesystem::path CacheFile(const AString& folder)
 }
 } // namespace
 
+void CGeometryManager::WriteGeometryCore(io::CBlock& parent, CDataExchangeContext& context)
+{
+    DoDataExchange(parent, false, context);
+}
+
 io::ReadError CGeometryManager::DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context)
 {
     TavProfileScope profile(L"CGeometryManager::DoDataExchange");

@@ -9,11 +9,11 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/ICoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -21,7 +21,7 @@
 #include "halvane/Variables.h"
 
 
-CBooleanOperation::CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CBooleanOperation::CBooleanOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                      CCoordinateSystem* referenceCS)
     : CConstructionObjectsOperation(id, operationType, oprnsMgr, referenceCS, kOperationKind)
 {
@@ -39,7 +39,7 @@ IBody* CBooleanOperation::EvaluateWithParameters(const COperationParameter* para
     const auto* record = dynamic_cast<const CBooleanParameters*>(parameters);
     if (!record || !m_oprnsMgr)
         return nullptr;
-    CPart* blank = m_oprnsMgr->FindPart(record->GetBlankPartID(), false);
+    IHistoryPart* blank = m_oprnsMgr->FindPart(record->GetBlankPartID(), false);
     TAV_ASSERT_TEXT(blank, "editedPart");
     CGeometryDependencyObject* blankOp = blank ? blank->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!blank || blankOp, "editedPartLastOper");
@@ -47,7 +47,7 @@ IBody* CBooleanOperation::EvaluateWithParameters(const COperationParameter* para
         return nullptr;
     m_blankOperationID = blankOp->GetID();
     for (int toolID : record->GetToolParts()) {
-        CPart* tool = m_oprnsMgr->FindPart(toolID, false);
+        IHistoryPart* tool = m_oprnsMgr->FindPart(toolID, false);
         TAV_ASSERT_TEXT(tool, "toolPart");
         CGeometryDependencyObject* toolOp = tool ? tool->GetLastBodyOperation() : nullptr;
         TAV_ASSERT_TEXT(!tool || toolOp, "toolOper");
@@ -66,7 +66,7 @@ COperationIdentity* CBooleanOperation::MakeIdentity(IBody* body)
 
 IBody* CBooleanOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_blankOperationID)) : nullptr;
 }
 
@@ -85,7 +85,7 @@ IBody* CBooleanOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity
 {
     TAV_ASSERT_TEXT(!identity, "operID == 0");
     identity.reset(MakeIdentity(nullptr));
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     IBody* blank = instance ? instance->GetBodyChecked(static_cast<int>(m_blankOperationID)) : nullptr;
     TAV_ASSERT_TEXT(blank, "blankBody");
     if (!blank)
@@ -166,7 +166,7 @@ io::ReadError CBooleanOperation::DoDataExchange(io::CBlock& block, bool reading,
 
 COperationParameter* CUniteOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CUniteParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
 }
 
@@ -187,7 +187,7 @@ void CUniteOperation::FinishResult(IBody* body, COperationEvaluationContext& con
 
 COperationParameter* CSubtractOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CSubtractParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
 }
 
@@ -202,7 +202,7 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
     if (blank->GetKind() == IBody::kSolid && tool->GetKind() == IBody::kSheet) {
         if (IMessageManager* mm = GetDesktopMessageManager()) {
             TarvexMessage message(0, 7, 239, -1, 6);
-            CGeometryManager* mgr = GetGeometryManager();
+            IGeometryCoreManager* mgr = GetGeometryManager();
             message.AddArg(mgr ? mgr->GetPartName(blank->GetID()) : AString());
             message.SetHasAction(true);
             message.SetMessageElementType(2);
@@ -246,7 +246,7 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
 
 COperationParameter* CIntersectOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CIntersectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
 }
 
@@ -261,7 +261,7 @@ bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& contex
 
 COperationParameter* CImprintOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CImprintParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
 }
 
@@ -280,7 +280,7 @@ bool CImprintOperation::ApplyKernelBoolean(COperationEvaluationContext& context,
 
 COperationParameter* CProjectOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CProjectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID, false);
 }
 
@@ -298,8 +298,8 @@ bool CProjectOperation::ApplyKernelBoolean(COperationEvaluationContext& context,
                                            CFaceIDAssignments&, CEdgeIDAssignments&)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* instance = context.GetInstance();
     TAV_ASSERT_TEXT(kernel, "nativeKernel");
     TAV_ASSERT_TEXT(mgr, "mainMgr");
     TAV_ASSERT_TEXT(instance, "mgrInst");

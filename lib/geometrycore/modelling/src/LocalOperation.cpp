@@ -4,15 +4,15 @@
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/SolidraIDMap.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 
-CLocalOperation::CLocalOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CLocalOperation::CLocalOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                  CCoordinateSystem* referenceCS)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -39,7 +39,7 @@ COperationIdentity* CLocalOperation::MakeIdentity(IBody* body)
 
 IBody* CLocalOperation::TakeParentBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
 }
 
@@ -53,7 +53,7 @@ IBody* CLocalOperation::EvaluateWithParameters(const COperationParameter* parame
 {
     TAV_ASSERT_TEXT(m_parentOperationID == id::invalidID, "m_parentOperationID == id::invalidID");
     const auto* local = dynamic_cast<const CLocalOperationParameters*>(parameters);
-    CPart* part = local && m_oprnsMgr ? m_oprnsMgr->FindPart(local->GetPartID(), false) : nullptr;
+    IHistoryPart* part = local && m_oprnsMgr ? m_oprnsMgr->FindPart(local->GetPartID(), false) : nullptr;
     TAV_ASSERT_TEXT(part, "editedPart");
     if (!part)
         return nullptr;
@@ -76,7 +76,7 @@ io::ReadError CLocalOperation::DoDataExchange(io::CBlock& block, bool reading, C
 
 // ---- cover lines ----
 
-CCoverLineOperation::CCoverLineOperation(long id, CGeomOperationsManager* oprnsMgr)
+CCoverLineOperation::CCoverLineOperation(long id, IOperationsManager* oprnsMgr)
     : CLocalOperation(id, kCoverLines, oprnsMgr, nullptr)
 {
 }

@@ -10,11 +10,11 @@
 #include "geomkernel/GeometryFunctions.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/Geom3dAlgorithms.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -37,7 +37,7 @@ IBody* Cut(INativeKernel* kernel, IBody* body, const CTransf3D& cs, int plane, b
     return result;
 }
 
-CTransf3D SplitFrame(const CSplitToOperation* splitTo, CGeometryManagerInstance* instance, bool& ok)
+CTransf3D SplitFrame(const CSplitToOperation* splitTo, IModelInstance* instance, bool& ok)
 {
     CTransf3D transform;
     const ICoordinateSystem* cs = splitTo ? splitTo->GetReferenceCoordinateSystemConst() : nullptr;
@@ -49,7 +49,7 @@ CTransf3D SplitFrame(const CSplitToOperation* splitTo, CGeometryManagerInstance*
 
 // ---- split-to ----
 
-CSplitToOperation::CSplitToOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CSplitToOperation::CSplitToOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CParameterOperation(kOperationKind, id, kSplit, oprnsMgr, referenceCS)
 {
 }
@@ -68,7 +68,7 @@ CSplitToParameters* CSplitToOperation::GetSplitParameters() const
 
 // ---- split edit ----
 
-CSplitEditOperation::CSplitEditOperation(long id, CGeomOperationsManager* oprnsMgr, long splitToID, long splitFromID)
+CSplitEditOperation::CSplitEditOperation(long id, IOperationsManager* oprnsMgr, long splitToID, long splitFromID)
     : CGeometryOperation(kOperationKind, id, kSplitEdit, oprnsMgr, nullptr), m_splitFromOperationID(splitFromID),
       m_splitToOperationID(splitToID)
 {
@@ -97,7 +97,7 @@ CSplitToParameters* CSplitEditOperation::GetSplitToParameters() const
 IBody* CSplitEditOperation::GetBaseBody(const COperationParameter* parameters, COperationEvaluationContext* context)
 {
     CSplitToParameters* split = GetSplitToParameters();
-    CPart* part = split && m_oprnsMgr ? m_oprnsMgr->FindPart(split->GetSourcePartID(), false) : nullptr;
+    IHistoryPart* part = split && m_oprnsMgr ? m_oprnsMgr->FindPart(split->GetSourcePartID(), false) : nullptr;
     CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
     if (!last)
         return nullptr;
@@ -117,8 +117,8 @@ IBody* CSplitEditOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationI
                                                      COperationEvaluationContext& context)
 {
     CSplitToParameters* split = GetSplitToParameters();
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     INativeKernel* kernel = context.GetNativeKernel();
     TAV_ASSERT_TEXT(kernel, "nativeKernel");
     if (!split || !main || !kernel)
@@ -132,7 +132,7 @@ IBody* CSplitEditOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationI
     }
     IBody* body = MakeBodyAndIdentity(identity, context);
     if (!body) {
-        CPart* part = m_oprnsMgr->FindPart(split->GetSourcePartID(), false);
+        IHistoryPart* part = m_oprnsMgr->FindPart(split->GetSourcePartID(), false);
         if (IMessageManager* mm = GetDesktopMessageManager()) {
             TarvexMessage message(2, 7, 194, -1, 6);
             message.AddArg(part ? part->GetName() : AString());
@@ -149,7 +149,7 @@ IBody* CSplitEditOperation::MakeBody(COperationEvaluationContext& context)
 {
     CSplitToOperation* splitTo = GetSplitToOperation();
     CSplitToParameters* split = splitTo ? splitTo->GetSplitParameters() : nullptr;
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     INativeKernel* kernel = context.GetNativeKernel();
     if (!split || !instance || !kernel)
         return nullptr;
@@ -173,7 +173,7 @@ IBody* CSplitEditOperation::MakeBody(COperationEvaluationContext& context)
 
 IBody* CSplitEditOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
 }
 
@@ -199,7 +199,7 @@ io::ReadError CSplitEditOperation::DoDataExchange(io::CBlock& block, bool readin
 
 // ---- split-from ----
 
-CSplitFromOperation::CSplitFromOperation(long id, CGeomOperationsManager* oprnsMgr, long splitToID)
+CSplitFromOperation::CSplitFromOperation(long id, IOperationsManager* oprnsMgr, long splitToID)
     : CGeometryOperation(kOperationKind, id, kSplitFrom, oprnsMgr, nullptr), m_splitToOpnId(splitToID)
 {
 }
@@ -230,7 +230,7 @@ IBody* CSplitFromOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdenti
         m_oprnsMgr ? m_oprnsMgr->FindDependencyObject(static_cast<int>(m_splitToOpnId)) : nullptr);
     TAV_ASSERT_TEXT(splitTo, "splitToOper");
     CSplitToParameters* split = splitTo ? splitTo->GetSplitParameters() : nullptr;
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     INativeKernel* kernel = context.GetNativeKernel();
     if (!split || !instance || !kernel)
         return nullptr;

@@ -8,11 +8,11 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/Geom3dAlgorithms.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -28,7 +28,7 @@ const VariableValues& ValuesOf(COperationEvaluationContext& context)
 
 } // namespace
 
-CTransformationOperation::CTransformationOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CTransformationOperation::CTransformationOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                                    CCoordinateSystem* referenceCS)
     : CGeometryOperation(kOperationKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -43,7 +43,7 @@ IBody* CTransformationOperation::EvaluateWithParameters(const COperationParamete
 {
     TAV_ASSERT_TEXT(m_baseOperationID == id::invalidID, "m_baseOperationID == id::invalidID");
     const auto* record = dynamic_cast<const CTransformationParameters*>(parameters);
-    CPart* part = record && m_oprnsMgr ? m_oprnsMgr->FindPart(record->GetPartID(), false) : nullptr;
+    IHistoryPart* part = record && m_oprnsMgr ? m_oprnsMgr->FindPart(record->GetPartID(), false) : nullptr;
     TAV_ASSERT_TEXT(part, "editedPart");
     CGeometryDependencyObject* base = part ? part->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!part || base, "editedPartLastOper");
@@ -67,7 +67,7 @@ COperationIdentity* CTransformationOperation::MakeIdentity(IBody* body)
 
 IBody* CTransformationOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_baseOperationID)) : nullptr;
 }
 
@@ -76,7 +76,7 @@ IBody* CTransformationOperation::MakeBodyAndIdentity(std::unique_ptr<COperationI
 {
     TAV_ASSERT_TEXT(!identity, "operID == 0");
     identity.reset(MakeIdentity(nullptr));
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     IBody* body = instance ? instance->GetBodyChecked(static_cast<int>(m_baseOperationID)) : nullptr;
     TAV_ASSERT_TEXT(body, "body");
     if (!body)
@@ -112,7 +112,7 @@ io::ReadError CTransformationOperation::DoDataExchange(io::CBlock& block, bool r
 #define SOLIDRA_TRANSFORM_PARAMETERS(ClassName, Params, AssertText)                                                \
     COperationParameter* ClassName::CreateParameters()                                                             \
     {                                                                                                               \
-        CGeometryManager* mgr = GetGeometryManager();                                                               \
+        IGeometryCoreManager* mgr = GetGeometryManager();                                                           \
         return new Params(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);                                     \
     }                                                                                                               \
     Params* ClassName::GetParameterValues() const                                                                   \
@@ -132,7 +132,7 @@ SOLIDRA_TRANSFORM_PARAMETERS(CMirrorOperation, CMirrorParameters, "mirrorParamet
 bool CTranslateOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
 {
     CTranslateParameters* p = GetParameterValues();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (!p || !mgr)
         return false;
     const CVec3D v(mgr->ConvertToModelUnits(p->GetTranslateVectorX()), mgr->ConvertToModelUnits(p->GetTranslateVectorY()),
@@ -173,7 +173,7 @@ bool CScaleOperation::ApplyTransform(COperationEvaluationContext& context, IBody
 bool CMirrorOperation::ApplyTransform(COperationEvaluationContext& context, IBody* body, const CTransf3D& cs)
 {
     CMirrorParameters* p = GetParameterValues();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (!p || !mgr)
         return false;
     const CVec3D base(mgr->ConvertToModelUnits(p->GetMirrorBaseX()), mgr->ConvertToModelUnits(p->GetMirrorBaseY()),

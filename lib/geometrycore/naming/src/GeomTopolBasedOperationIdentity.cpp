@@ -110,3 +110,10 @@ io::ReadError GeomTopolBasedOperationIdentity::DoDataExchange(io::CBlock& block,
     RecordError(err);
     return err;
 }
+
+bool GeomTopolBasedOperationIdentity::TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                                                          INativeKernel* kernel)
+{
+    OperationIdentityTranslationHelper* helper = GetTranslationHelper();
+    return helper && helper->Translate(legacy, body, kernel);
+}

@@ -9,8 +9,8 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/SolidraIDMap.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/TolerantPointIndex.h"
 #include "halvane/DataExchange.h"
@@ -358,8 +358,8 @@ bool GeomTopolBasedOperationIdentityHelper::VerifyIDs(const CGeometryOperation* 
     TAV_ASSERT_TEXT(operation, "oper");
     if (!operation)
         return false;
-    CGeometryManager* mgr = operation->GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = operation->GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     TAV_ASSERT_TEXT(main, "geomInstance");
     if (!main)
         return false;

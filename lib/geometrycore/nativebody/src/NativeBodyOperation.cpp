@@ -15,7 +15,7 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/ValidationOptions.h"
 #include "geometrycore/Geom3dAlgorithms.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryMessages.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/NativeBodyDeltaState.h"
@@ -33,7 +33,7 @@ constexpr int kNativeFilesGroup = 120065;
 
 // ---- operation ----
 
-CNativeBodyOperation::CNativeBodyOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CNativeBodyOperation::CNativeBodyOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CPrimitiveOperation(id, IGeometryOperationKinds::kNativeBody, oprnsMgr, referenceCS)
 {
 }
@@ -46,7 +46,7 @@ CNativeBodyOperation::~CNativeBodyOperation()
 
 INativeKernel* CNativeBodyOperation::MainKernel() const
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return mgr ? mgr->GetMainKernel() : nullptr;
 }
 
@@ -160,7 +160,7 @@ bool CNativeBodyOperation::SetBodyWithUndo(IBody* newBody)
 {
     if (!newBody)
         return false;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     StampFreshIDs(newBody, false);
@@ -176,8 +176,8 @@ bool CNativeBodyOperation::SetBodyWithUndo(IBody* newBody)
 IBody* CNativeBodyOperation::CopyOfPartBody(int partID) const
 {
     INativeKernel* kernel = MainKernel();
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     IBody* source = partID == id::invalidID ? m_body : (main ? main->GetPartBody(partID) : nullptr);
     TAV_ASSERT_TEXT(source, "oldBody");
     IBody* copy = source && kernel ? kernel->CloneBody(source, 1, kLatestVersion) : nullptr;
@@ -192,7 +192,7 @@ bool CNativeBodyOperation::HealBody(int level, const MendParameters& parameters)
         return false;
     const MendOptions options = parameters.GetMendOptions();
     MainKernel()->HealBody(level, copy, &options);
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IProgressMonitor* monitor = mgr ? mgr->GetProgressMonitor() : nullptr;
     if (monitor && monitor->IsAbortRequested()) {
         DropBody(copy);
@@ -210,7 +210,7 @@ bool CNativeBodyOperation::RemoveFaces(const std::vector<int>& faceIDs)
     IBody* copy = CopyOfPartBody(id::invalidID);
     if (!copy)
         return false;
-    CGeometryManagerInstance* main = GetGeometryManager()->GetMainInstance();
+    IModelInstance* main = GetGeometryManager()->GetMainInstance();
     std::vector<FaceHandle> handles;
     std::vector<IFace*> faces;
     for (int id : faceIDs) {
@@ -236,7 +236,7 @@ bool CNativeBodyOperation::RemoveEdge(int edgeID)
     IBody* copy = CopyOfPartBody(id::invalidID);
     if (!copy)
         return false;
-    CGeometryManagerInstance* main = GetGeometryManager()->GetMainInstance();
+    IModelInstance* main = GetGeometryManager()->GetMainInstance();
     EdgeHandle edge(main ? main->FindEdgeInBody(edgeID, copy) : nullptr);
     if (!edge || !MainKernel()->RemoveEdge(copy, edge.get())) {
         edge = EdgeHandle();
@@ -271,7 +271,7 @@ bool CNativeBodyOperation::AlignFaces(const std::vector<int>& baseFaceIDs, const
     const size_t n = baseFaceIDs.size();
     if (n == 0 || snappedFaceIDs.size() != n || relativeOrientations.size() != n)
         return false;
-    CGeometryManagerInstance* main = GetGeometryManager()->GetMainInstance();
+    IModelInstance* main = GetGeometryManager()->GetMainInstance();
     if (!main)
         return false;
     const int partID = main->GetBodyIDOfFace(snappedFaceIDs.front());
@@ -345,7 +345,7 @@ bool CNativeBodyOperation::GetNativeGeometryFilesFolder(AString& folder, const C
 io::ReadError CNativeBodyOperation::WriteBody(io::CBlock& block, CDataExchangeContext& context) const
 {
     io::CReadError status;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     INativeKernel* kernel = MainKernel();
     const int unit = mgr ? mgr->GetModelUnits() : Units::kMillimeter;
     const AString unitName = geomfuncs::UnitNameFromCode(unit);
@@ -412,7 +412,7 @@ io::ReadError CNativeBodyOperation::ReadBody(const io::CBlock& block, CDataExcha
             return io::kUnknownWord;
     }
     // Bodies of another length unit are brought into the model's.
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     const int modelUnit = mgr ? mgr->GetModelUnits() : Units::kMillimeter;
     if (!unitName.empty() && !bodies.empty()) {
         const int importUnit = geomfuncs::UnitCodeFromName(unitName);

@@ -3,7 +3,7 @@
 #include "halvane/Diagnostics.h"
 
 CConstructionObjectsOperation::CConstructionObjectsOperation(long id, int operationType,
-                                                             CGeomOperationsManager* oprnsMgr,
+                                                             IOperationsManager* oprnsMgr,
                                                              CCoordinateSystem* referenceCS, int dependencyKind)
     : CGeometryOperation(dependencyKind, id, operationType, oprnsMgr, referenceCS)
 {

@@ -1,8 +1,8 @@
 #include "geometrycore/GeomObjectEditedAction.h"
 
 #include "geometrycore/GeometryDependencyObject.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/Diagnostics.h"
 
 bool CGeomObjectEditedAction::Execute(DependencyObject* node)
@@ -17,8 +17,8 @@ bool CGeomObjectEditedAction::Execute(DependencyObject* node)
         return true;
     TAV_ASSERT_TEXT((geomObj->GetFlags() & 0x300) == 0, "geomObj->GeometryFlagsExist() == false");
     geomObj->SetFlags(geomObj->GetFlags() | kGeometryFlagEdited);
-    CGeometryManager* mgr = geomObj->GetGeometryManager();
-    if (CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
+    IGeometryCoreManager* mgr = geomObj->GetGeometryManager();
+    if (IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
         main->ForgetObject(geomObj->GetID());
     CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr;
     TAV_ASSERT_TEXT(info, "cmdInfo");

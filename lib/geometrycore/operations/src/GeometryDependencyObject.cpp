@@ -5,21 +5,20 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomCoordSystemManager.h"
-#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IOperationsManager.h"
 #include "geometrycore/GeometryOperation.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/OperationTypeTable.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
 
 CGeometryDependencyObject::CGeometryDependencyObject(int dependencyKind, long id, int operationType,
-                                                     CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+                                                     IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CBasicDependencyObject(id, dependencyKind), m_parentPartID(id::invalidID), m_operationType(operationType),
       m_referenceCS(referenceCS), m_oprnsMgr(oprnsMgr)
 {
@@ -27,7 +26,7 @@ CGeometryDependencyObject::CGeometryDependencyObject(int dependencyKind, long id
 
 CGeometryDependencyObject::~CGeometryDependencyObject() = default;
 
-CGeometryManager* CGeometryDependencyObject::GetGeometryManager() const
+IGeometryCoreManager* CGeometryDependencyObject::GetGeometryManager() const
 {
     return m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
 }
@@ -48,7 +47,7 @@ bool CGeometryDependencyObject::SetReferenceCoordinateSystem(ICoordinateSystem* 
     if (newCS == m_referenceCS)
         return false;
     TAV_ASSERT_TEXT(newCS, "cs");
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "undoMgr");
     if (!newCS || !undo)
@@ -64,7 +63,7 @@ IPart* CGeometryDependencyObject::GetReferencePart()
 {
     if (!m_oprnsMgr)
         return nullptr;
-    CPart* part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), false);
+    IHistoryPart* part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), false);
     if (!part)
         part = m_oprnsMgr->FindPart(static_cast<int>(m_parentPartID), true);
     return part;
@@ -85,7 +84,7 @@ bool CGeometryDependencyObject::UpdateKernelVersion(bool regenerate)
 {
     if (!m_oprnParams || m_oprnParams->IsKernelVersionCurrent())
         return false;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "undoMgr");
     if (!undo)
@@ -108,7 +107,7 @@ void CGeometryDependencyObject::RecordParameterChange(int fromUnits, int toUnits
 {
     if (!m_oprnParams || !m_oprnParams->HasLengthValues())
         return;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (mgr && mgr->GetUndoManager())
         mgr->GetUndoManager()->AddObjectToUndo(m_oprnParams.get());
     m_oprnParams->ChangeUnits(fromUnits, toUnits, rescale, factor);
@@ -160,7 +159,7 @@ bool CGeometryDependencyObject::TakeParametersFrom(const COperationParameter* pa
 
 bool CGeometryDependencyObject::ReplaceParameters(const COperationParameter& parameters)
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     if (!parameters.Validate() || !m_oprnParams)
@@ -325,13 +324,13 @@ io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& bloc
         SetObjectID(id);
 
     if (HasReferenceCS()) {
-        long csID = m_referenceCS ? m_referenceCS->GetID() : CGeomOperationsManager::kGlobalCSID;
+        long csID = m_referenceCS ? m_referenceCS->GetID() : IOperationsManager::kGlobalCSID;
         err += io::DoDataExchange(block, reading, L"ReferenceCoordSystemID", csID);
         if (reading && m_oprnsMgr) {
             CCoordinateSystem* cs = m_oprnsMgr->FindCoordinateSystem(static_cast<int>(csID));
             // A coordinate system that no longer exists is replaced by the global one.
             if (!cs)
-                cs = m_oprnsMgr->FindCoordinateSystem(CGeomCoordSystemManager::GetGlobalCoordinateSystemID());
+                cs = m_oprnsMgr->FindCoordinateSystem(IOperationsManager::kGlobalCSID);
             m_referenceCS = cs;
         }
     }

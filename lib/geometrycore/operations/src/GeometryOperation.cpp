@@ -8,16 +8,13 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
-#include "geometrycore/CloneFromOperationIdentity.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeomTopolBasedOperationIdentity.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/PolylineOperationIdentity.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -41,7 +38,7 @@ void PostOperationMessage(int severity, int id, const AString& commandName, cons
 }
 } // namespace
 
-CGeometryOperation::CGeometryOperation(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CGeometryOperation::CGeometryOperation(int dependencyKind, long id, int operationType, IOperationsManager* oprnsMgr,
                                        CCoordinateSystem* referenceCS)
     : CGeometryDependencyObject(dependencyKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -130,8 +127,8 @@ IBody* CGeometryOperation::EvaluateWithParameters(const COperationParameter* par
 {
     if (!TakeParametersFrom(parameters))
         return nullptr;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (!main)
         return nullptr;
@@ -168,8 +165,8 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
     TAV_ASSERT_TEXT(m_operationIdentity, "m_operationIdentity");
     if (!m_operationIdentity)
         return false;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* instance = context.GetInstance();
     if (!mgr || !instance || !CheckParents(context))
         return false;
 
@@ -183,7 +180,7 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
     const bool isMain = instance->IsMainInstance();
     if (m_operationIdentity->IsEquivalent(*fresh)) {
         const bool translated = context.IsIdentityTranslation() && TranslateIdentity(context, body);
-        CGeometryManagerInstance* main = mgr->GetMainInstance();
+        IModelInstance* main = mgr->GetMainInstance();
         m_operationIdentity->ReapplyToNewBody(body, main ? main->GetNativeKernel() : nullptr,
                                               translated ? false : context.IsKernelUpgrade());
         m_operationIdentity->ApplyToBody(body, isMain);
@@ -292,7 +289,7 @@ bool CGeometryOperation::SetSuppressed(bool suppress, bool regenerate)
 {
     if (suppress == m_isSuppressed)
         return false;
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "undoMgr");
     if (!undo)
@@ -359,18 +356,14 @@ bool CGeometryOperation::TranslateIdentity(COperationEvaluationContext& context,
     // record translate: the topology-based ones, a covered polyline's and
     // the clone identities' source-to-clone maps.
     COperationIdentity* identity = m_operationIdentity ? m_operationIdentity->GetIdentityForTranslation() : nullptr;
-    if (!dynamic_cast<GeomTopolBasedOperationIdentity*>(identity) &&
-        !dynamic_cast<CPolylineOperationIdentity*>(identity) && !dynamic_cast<CCloneFromOperationIdentity*>(identity))
+    if (!identity)
         return false;
     std::map<long, OperationIdentityTranslationHelper*> input;
     context.GetTranslationInput(input);
     auto it = input.find(GetID());
     if (it == input.end() || !it->second)
         return false;
-    OperationIdentityTranslationHelper* helper = identity->GetTranslationHelper();
-    if (!helper)
-        return false;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
-    return helper->Translate(*it->second, body, main ? main->GetNativeKernel() : nullptr);
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    return identity->TranslateFromRecord(*it->second, body, main ? main->GetNativeKernel() : nullptr);
 }

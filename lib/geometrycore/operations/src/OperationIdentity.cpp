@@ -6,8 +6,8 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/SolidraIDMap.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -376,8 +376,8 @@ bool COperationIdentity::IsConsistent(const CGeometryOperation* operation) const
             return false;
     if (!ranges.empty() && ranges.front().first < 0)
         return false;
-    CGeometryManager* mgr = operation->GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = operation->GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     TAV_ASSERT_TEXT(main, "geomInstance");
     IBody* body = main ? main->LookupBody(operation->GetID()) : nullptr;
     if (body) {

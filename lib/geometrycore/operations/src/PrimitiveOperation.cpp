@@ -4,11 +4,11 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/OperationParameter.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Value.h"
 
-CPrimitiveOperation::CPrimitiveOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CPrimitiveOperation::CPrimitiveOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                          CCoordinateSystem* referenceCS)
     : CGeometryOperation(kPrimitiveKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -19,7 +19,7 @@ IBody* CPrimitiveOperation::MakeBody(COperationEvaluationContext& context)
     IBody* body = MakePrimitiveBody(context);
     if (!body)
         return nullptr;
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (m_referenceCS && instance) {
         CTransf3D transform;
         // The reference system's transform of this instance, evaluated on demand.
@@ -38,7 +38,7 @@ namespace {
 const VariableValues& ValuesOf(COperationEvaluationContext& context)
 {
     static const VariableValues empty;
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return context.UsesInstanceValues() && instance ? instance->GetVariableValues() : empty;
 }
 } // namespace

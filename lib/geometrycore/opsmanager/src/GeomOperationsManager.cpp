@@ -15,8 +15,8 @@
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/OperationIdentity.h"
 #include "geometrycore/ReferenceDefinitions.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
@@ -63,7 +63,7 @@ private:
 };
 } // namespace
 
-CGeomOperationsManager::CGeomOperationsManager(CGeometryManager* manager) : m_geomManager(manager)
+CGeomOperationsManager::CGeomOperationsManager(IGeometryCoreManager* manager) : m_geomManager(manager)
 {
     m_nameServer.SetCharsToAllow(false, true, true, true);
     m_nameServer.SetMaxNameLength(60);
@@ -385,7 +385,7 @@ ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSPar
     const id::ID id = FetchNextUniqueID(0);
     auto* cs = new CRelativeCSOperation(id, this, m_currentCS);
     if (!cs->TakeCSParametersFrom(&parameters)) {
-        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        if (IModelInstance* main = m_geomManager->GetMainInstance())
             main->ForgetObject(id);
         delete cs;
         return nullptr;
@@ -448,7 +448,7 @@ ICoordinateSystem* CGeomOperationsManager::CreateFaceCS(const CFaceCSParameters&
     CFaceCSFromParameters from(m_geomManager, m_geomManager->GetModelUnits());
     if (!cs->TakeCSParametersFrom(&from)) {
         // The holder stays in the part's history (undone with the bracket).
-        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        if (IModelInstance* main = m_geomManager->GetMainInstance())
             main->ForgetObject(csID);
         delete cs;
         return nullptr;
@@ -682,7 +682,7 @@ bool CGeomOperationsManager::ConvertObjectsForUnitChange(int oldUnit, int newUni
     TAV_ASSERT_TEXT(factor > 0, "scale > 0");
     if (factor == 1.0)
         return true;
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     TAV_ASSERT_TEXT(UndoManager(), "undoMgr");
     if (objects.empty())
@@ -720,7 +720,7 @@ void CGeomOperationsManager::RegenerateAfterUnitChange()
     RegenerateInstance(m_geomManager->GetMainInstance(), true);
 }
 
-void CGeomOperationsManager::RegenerateForVariableValues(CGeometryManagerInstance* instance,
+void CGeomOperationsManager::RegenerateForVariableValues(IModelInstance* instance,
                                                          const std::vector<AString>& names, bool renumber)
 {
     if (!instance || names.empty())
@@ -785,7 +785,7 @@ void CGeomOperationsManager::MarkPartsUsingChangedVariables(const std::vector<AS
     }
 }
 
-void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instance, bool renumber)
+void CGeomOperationsManager::RegenerateInstance(IModelInstance* instance, bool renumber)
 {
     if (!instance)
         return;
@@ -795,7 +795,7 @@ void CGeomOperationsManager::RegenerateInstance(CGeometryManagerInstance* instan
 
 void CGeomOperationsManager::UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo)
 {
-    auto* mgrInst = dynamic_cast<CGeometryManagerInstance*>(instance);
+    auto* mgrInst = dynamic_cast<IModelInstance*>(instance);
     TAV_ASSERT_TEXT(mgrInst, "mgrInst");
     if (!mgrInst)
         return;
@@ -808,7 +808,7 @@ void CGeomOperationsManager::UpdateAllDerivedData(IGeometryManagerInstance* inst
 void CGeomOperationsManager::GenerateAllDerivedData(COperationEvaluationContext& context)
 {
     TavProfileScope profile(L"CGeomOperationsManager::GenerateAllDerivedData");
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (!instance)
         return;
     VariableValuesContext values(instance->GetVariableValues());
@@ -884,7 +884,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
     return true;
 }
 
-bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance,
+bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids, IModelInstance* instance,
                                                      bool renumber)
 {
     if (!instance)

@@ -4,8 +4,8 @@
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/ObjectAnalysisData.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
@@ -27,7 +27,7 @@ const wchar_t* EntityWord(int kind)
 
 bool CGeomOperationsManager::AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters)
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
     IBody* body = main ? main->GetPartBody(parameters.GetPartID()) : nullptr;
     if (!body || !kernel) {

@@ -5,8 +5,8 @@
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
@@ -61,7 +61,7 @@ int CGeomOperationsManager::FindCurrentCSAxis(const CVec3D& direction, int& axis
                                               int* secondAxis) const
 {
     TAV_ASSERT_TEXT(m_currentCS, "ics");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     const CTransf3D* transform = m_currentCS && main ? main->FindCSTransform(m_currentCS->GetID()) : nullptr;
     TAV_ASSERT_TEXT(transform, "transf");
     if (!transform)

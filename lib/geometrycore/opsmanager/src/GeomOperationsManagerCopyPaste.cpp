@@ -16,13 +16,13 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryEntityListOperation.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryMessages.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PrimitiveIdentities.h"
 #include "geometrycore/ReferenceDefinitions.h"
@@ -45,21 +45,19 @@ const wchar_t* const kPartBlocks[2] = {L"ToplevelParts", L"OperandParts"};
 // holds the objects of a copied block.
 class CPasteSource {
 public:
-    CPasteSource(int unit, IUndoManager* undo)
-        : m_manager(dynamic_cast<CGeometryManager*>(CreateGeometryManager(true, 0)))
+    // A private manager of the design's manager.
+    CPasteSource(IGeometryCoreManager* design, int unit, IUndoManager* undo)
+        : m_manager(design->CreatePrivateManager(true, undo ? undo : &m_dummyUndo, unit, nullptr))
     {
-        if (m_manager)
-            m_manager->Initialize(undo ? undo : &m_dummyUndo, unit, id::invalidID, nullptr, nullptr);
-    }
-    ~CPasteSource()
-    {
-        if (m_manager)
-            DestroyGeometryManager(m_manager);
     }
     CPasteSource(const CPasteSource&) = delete;
     CPasteSource& operator=(const CPasteSource&) = delete;
 
-    CGeomOperationsManager* Operations() const { return m_manager ? m_manager->GetGeomOperationsManager() : nullptr; }
+    // The private manager's operations manager, one of this class.
+    CGeomOperationsManager* Operations() const
+    {
+        return m_manager ? dynamic_cast<CGeomOperationsManager*>(m_manager->GetGeomOperationsManager()) : nullptr;
+    }
 
     // Reads a copied block. False when it does not read whole: no
     // "ToplevelParts" or no part in it, a part, coordinate system, plane or
@@ -123,7 +121,7 @@ public:
 
 private:
     CDummyUndoManager m_dummyUndo;
-    CGeometryManager* m_manager;
+    std::unique_ptr<IGeometryCoreManager> m_manager;
 };
 
 // Every ancestor of the object in the dependency graph (not the object).
@@ -310,10 +308,10 @@ bool CGeomOperationsManager::PasteParts(const io::CBlock& block, ISolidraIDMap& 
     TAV_ASSERT_TEXT(idMap, "idMap");
     if (!idMap)
         return false;
-    pastesupport::CPasteSource source(m_geomManager->GetModelUnits(), nullptr);
+    pastesupport::CPasteSource source(m_geomManager, m_geomManager->GetModelUnits(), nullptr);
     if (!source.Read(block))
         return false;
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ResetModelBoundingBox();
     const bool pasted = PasteForImport(*source.Operations(), *idMap, false);
     UpdateAllObjectsList(true);
@@ -325,7 +323,7 @@ bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
 {
     // The block is read and checked first: a block that does not read whole
     // must not cost the model its objects.
-    pastesupport::CPasteSource source(m_geomManager->GetModelUnits(), nullptr);
+    pastesupport::CPasteSource source(m_geomManager, m_geomManager->GetModelUnits(), nullptr);
     if (!source.Read(block))
         return false;
     ClearModelForPaste();
@@ -336,7 +334,7 @@ bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
     CSolidraIDMap map;
     const bool pasted = PasteForImport(*source.Operations(), map, true);
     UpdateAllObjectsList(true);
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ResetModelBoundingBox();
     ResetInvalidPartCoordinateSystems(true);
     return pasted;
@@ -599,7 +597,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
         }
 
     // 6. This model is evaluated; the source goes with its temporary manager.
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (main)
         RegenerateInstance(main, true);

@@ -11,8 +11,8 @@
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyActions.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/ReferenceDefinitions.h"
@@ -47,7 +47,7 @@ void CGeomOperationsManager::CutFromParents(CGeometryDependencyObject* object)
         graph->AddEdge(object, *it, false);
     graph->Apply();
     Hand(UndoManager(), std::move(graph));
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ForgetObject(object->GetID());
     if (CGeometryTarvexCommandInfo* info = CommandInfo())
         info->AddDeletedOperationID(object->GetID());
@@ -161,7 +161,7 @@ void CGeomOperationsManager::RemovePlaneRecord(int planeID)
         info->AddInfoSubType(8);
         info->AddDeletedPlaneID(planeID);
     }
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ForgetObject(planeID);
     auto delta = std::make_unique<CPlaneMapDeltaState>(m_planes, false);
     delta->RecordItem(planeID, plane, false);
@@ -182,7 +182,7 @@ void CGeomOperationsManager::RemovePointRecord(int pointID)
         info->AddInfoSubType(8);
         info->AddDeletedPointID(pointID);
     }
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ForgetObject(pointID);
     auto delta = std::make_unique<CPointMapDeltaState>(m_points, false);
     delta->RecordItem(pointID, point, false);
@@ -241,7 +241,7 @@ bool CGeomOperationsManager::DeleteWithDependents(CGeometryDependencyObject* obj
     DeleteOperationsOfParts(cut);
     UpdateAllObjectsList(true);
     PurgeEmptyEntityLists();
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (main)
         main->ResetModelBoundingBox();
     // A part cut back to an earlier operation takes that operation's body.
@@ -282,7 +282,7 @@ bool CGeomOperationsManager::DeleteUnreferencedOperandParts()
     DeleteOperationsOfParts(cut);
     UpdateAllObjectsList(true);
     PurgeEmptyEntityLists();
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (main)
         main->ResetModelBoundingBox();
     if (main && !cut.empty())
@@ -317,7 +317,7 @@ bool CGeomOperationsManager::DeletePartWithUndo(int partID, bool regenerate)
     Hand(UndoManager(), std::move(delta));
     DeleteUnreferencedOperandParts();
     if (regenerate) {
-        CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+        IModelInstance* main = m_geomManager->GetMainInstance();
         TAV_ASSERT_TEXT(main, "mgrInst");
         RegenerateInstance(main, true);
         UpdateAllObjectsList(true);

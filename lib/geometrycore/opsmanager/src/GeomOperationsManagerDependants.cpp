@@ -14,8 +14,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryEntityListOperation.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
@@ -195,7 +195,7 @@ void CGeomOperationsManager::DeleteCoordinateSystemPlanes(int csID)
 bool CGeomOperationsManager::FilterEntityList(CGeometryEntityListOperation* list, std::vector<int>& emptied)
 {
     CGeometryEntityListParameters* params = list ? list->GetParameters() : nullptr;
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (!params || !main)
         return false;
     const int kind = params->GetEntityType();
@@ -267,7 +267,7 @@ void CGeomOperationsManager::PurgeEmptyEntityLists()
 
 bool CGeomOperationsManager::DeleteEntityList(int listID)
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     const auto it = m_entityLists.find(listID);
     if (it == m_entityLists.end())

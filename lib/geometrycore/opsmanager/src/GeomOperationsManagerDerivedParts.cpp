@@ -8,8 +8,8 @@
 #include "geometrycore/BodyFromOperations.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/SectionOperation.h"
 #include "halvane/Diagnostics.h"
@@ -71,7 +71,7 @@ bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, s
     }
     CGeometryDependencyObject* tip = part->GetLastBodyOperation();
     TAV_ASSERT_TEXT(tip, "lastBodyOper");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     IBody* body = tip && main ? main->GetCachedBody(tip->GetID()) : nullptr;
     TAV_ASSERT_TEXT(!tip || body, "body");
     if (!body || !CommandInfo())

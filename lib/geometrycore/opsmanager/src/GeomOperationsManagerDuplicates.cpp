@@ -10,8 +10,8 @@
 #include "geometrycore/CloneOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 
@@ -52,9 +52,9 @@ CPart* SourceOfDuplicate(CGeomOperationsManager& ops, const CCloneToParameters& 
 }
 
 // A From operation that made no body is forgotten by the main instance and deleted.
-void DiscardCloneFrom(CGeometryManager* mgr, CCloneFromOperation* from)
+void DiscardCloneFrom(IGeometryCoreManager* mgr, CCloneFromOperation* from)
 {
-    if (CGeometryManagerInstance* main = mgr->GetMainInstance())
+    if (IModelInstance* main = mgr->GetMainInstance())
         main->ForgetObject(from->GetID());
     delete from;
 }

@@ -14,8 +14,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
@@ -97,7 +97,7 @@ bool CGeomOperationsManager::AppendOperationToPart(CGeometryDependencyObject* op
 
 void CGeomOperationsManager::DiscardFailedOperation(CGeometryDependencyObject* operation)
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (main)
         main->ForgetObject(operation->GetID());
     delete operation;

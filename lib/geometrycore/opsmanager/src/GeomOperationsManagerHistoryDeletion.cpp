@@ -15,8 +15,8 @@
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
@@ -66,7 +66,7 @@ void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, size_t start, CDe
                                                   CPartOperationsDeltaState& list)
 {
     CGeometryTarvexCommandInfo* info = CommandInfo();
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     const auto& operations = part->GetOperationList();
     std::vector<CGeometryDependencyObject*> history(operations.begin(), operations.end());
     for (size_t i = history.size(); i-- > start;) {

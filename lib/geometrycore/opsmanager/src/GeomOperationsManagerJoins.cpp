@@ -8,8 +8,8 @@
 #include "geometrycore/ConnectOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/HelixOperation.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
@@ -24,7 +24,7 @@ namespace {
 bool AppendJoin(CGeomOperationsManager& ops, CGeometryOperation* operation, const std::vector<int>& parts,
                 const std::function<IBody*()>& evaluate)
 {
-    CGeometryManager* mgr = ops.GetGeometryManager();
+    IGeometryCoreManager* mgr = ops.GetGeometryManager();
     TAV_ASSERT_TEXT(mgr->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     for (size_t i = 0; i < parts.size(); ++i) {
         CPart* part = ops.FindPart(parts[i], false);

@@ -3,7 +3,7 @@
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceAndEdgeEditOperations.h"
 #include "geometrycore/OffsetAndThickenOperations.h"

@@ -12,8 +12,8 @@
 #include "geometrycore/SweepOperation.h"
 #include "halvane/DeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
@@ -131,7 +131,7 @@ int CGeomOperationsManager::FileTypeFromName(const AString& fileName)
 
 bool CGeomOperationsManager::ExportNativeBodies(const AString& fileName, const VariableValues* variation)
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
     if (m_parts.empty() || !kernel || !m_currentCS)
         return false;

@@ -24,8 +24,8 @@
 #include "geometrycore/CustomGeometryOperationHelper.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryMessages.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/NativeBodyOperation.h"
@@ -150,7 +150,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
             monitor->SetProgress(static_cast<int>(total));
     }
     UpdateAllObjectsList(true);
-    if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+    if (IModelInstance* main = m_geomManager->GetMainInstance())
         main->ResetModelBoundingBox();
     m_geomManager->CheckModelSize(nullptr);
     return true;
@@ -181,7 +181,7 @@ CPart* CGeomOperationsManager::CreatePartFromImportedBody(IBody* body, const CNa
     }
     auto* operation = new CNativeBodyOperation(FetchNextUniqueID(0), this, m_currentCS);
     if (!operation->AdoptBody(parameters, body, true)) {
-        if (CGeometryManagerInstance* main = m_geomManager->GetMainInstance())
+        if (IModelInstance* main = m_geomManager->GetMainInstance())
             main->ForgetObject(operation->GetID());
         delete operation;
         return nullptr;
@@ -221,7 +221,7 @@ CNativeBodyOperation* CGeomOperationsManager::GetNativeBodyOperationForEdit(int 
 
 bool CGeomOperationsManager::PurgePartHistory(CPart* part)
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (!main || !part || !FindPart(part->GetID(), false) || !main->GetPartBody(part->GetID()))
         return false;
     PurgeHistory({part->GetID()});
@@ -233,7 +233,7 @@ bool CGeomOperationsManager::FinishNativeBodyEdit(CNativeBodyOperation* operatio
 {
     CPart* part = FindPart(partID, false);
     TAV_ASSERT_TEXT(part, "part");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (main && operation)
         main->ForgetObject(operation->GetID());
     CGeometryTarvexCommandInfo* info = CommandInfo();
@@ -258,7 +258,7 @@ bool CGeomOperationsManager::HealObject(int mode, const MendParameters& paramete
     if (!operation || !operation->HealBody(mode, parameters))
         return false;
     FinishNativeBodyEdit(operation, partID);
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     IBody* body = main ? main->GetPartBody(partID) : nullptr;
     if (!body)
         return false;
@@ -279,7 +279,7 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
     TAV_ASSERT_TEXT(baseFaceIDs.size() == relativeOrientations.size(),
                     "baseFaceIDs.size() == relativeOrientations.size()");
     TAV_ASSERT_TEXT(!baseFaceIDs.empty(), "nFaces > 0");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     const size_t n = baseFaceIDs.size();
     if (!main)
         return false;
@@ -314,7 +314,7 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
 bool CGeomOperationsManager::RemoveFaces(const std::vector<int>& faceIDs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (!main)
         return false;
     std::map<int, std::vector<int>> byPart;
@@ -345,7 +345,7 @@ bool CGeomOperationsManager::Defeature(const DefeatureParameters& parameters)
 bool CGeomOperationsManager::RemoveEdge(int edgeID)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     const int partID = main ? main->GetBodyIDOfEdge(edgeID) : id::invalidID;
     CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
     if (!operation || !operation->RemoveEdge(edgeID))

@@ -12,8 +12,8 @@
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/Part.h"
@@ -111,7 +111,7 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
     TAV_ASSERT_TEXT(operation, "geomDepObj");
     TAV_ASSERT_TEXT(part, "part");
     TAV_ASSERT_TEXT(index != 0, "operIndex != 0");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (!operation || !part || index == 0 || index >= part->GetOperationList().size())
         return false;

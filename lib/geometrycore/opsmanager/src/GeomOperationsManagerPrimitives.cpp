@@ -14,8 +14,8 @@
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/LocalOperation.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PlanarPrimitives.h"
@@ -27,7 +27,7 @@ IPart* CGeomOperationsManager::CreatePrimitivePart(const COperationParameter& pa
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     // Creation needs the bracket's command info and the main instance.
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (!CommandInfo() || !main)
         return nullptr;
     auto* refCS = cs ? dynamic_cast<CCoordinateSystem*>(cs) : m_currentCS;
@@ -222,7 +222,7 @@ int CGeomOperationsManager::GetRegionOperationID() const
     return op ? op->GetID() : id::invalidID;
 }
 
-void CGeomOperationsManager::UpdateRegionPart(CGeometryManagerInstance* instance, bool regenerate)
+void CGeomOperationsManager::UpdateRegionPart(IModelInstance* instance, bool regenerate)
 {
     if (!instance || !regenerate || !HasRegion() || instance->GetPartBody(GetRegionPartID()))
         return;

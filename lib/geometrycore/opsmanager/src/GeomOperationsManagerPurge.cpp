@@ -13,8 +13,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryMessages.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/ModelMapDeltaStates.h"
@@ -57,7 +57,7 @@ void CGeomOperationsManager::CollectPurgeEffects(const std::vector<int>& partIDs
     }
     std::map<const DependencyObject*, int> planeOf, pointOf;
     MapReferenceOperations(planeOf, pointOf);
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     for (const DependencyObject* object : affected) {
         if (auto* geomObj = dynamic_cast<const CGeometryDependencyObject*>(object))
             effects.affected.insert(const_cast<CGeometryDependencyObject*>(geomObj));
@@ -144,7 +144,7 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
 {
     PurgeEffects effects;
     CollectPurgeEffects(partIDs, effects);
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     TAV_ASSERT_TEXT(main, "mgrInst");
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
     if (!kernel)

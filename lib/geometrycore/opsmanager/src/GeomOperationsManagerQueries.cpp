@@ -6,8 +6,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryEntityListOperation.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/OperationIdentity.h"
 #include "geometrycore/Part.h"
@@ -55,7 +55,7 @@ COperationIdentity* CGeomOperationsManager::GetCreatingOperationIdentity(int par
 int CGeomOperationsManager::GetEntityIDByName(const AString& name, int partID, int kind) const
 {
     const COperationIdentity* identity = GetCreatingOperationIdentity(partID);
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     if (!identity || !main)
         return id::invalidID;
     // Only an entity that the evaluated body still has is answered.
@@ -92,7 +92,7 @@ int CGeomOperationsManager::GetVertexIDByName(const AString& name, int partID) c
 
 bool CGeomOperationsManager::GetPointOnEdge(CPos3D& position, int edgeID, double t) const
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     // The instance answers a new reference, given back when the handle goes.
     const EdgeHandle edge(main ? main->FindEdge(edgeID) : nullptr);
     return edge && edge->GetPointAtParameter(t, position);
@@ -100,7 +100,7 @@ bool CGeomOperationsManager::GetPointOnEdge(CPos3D& position, int edgeID, double
 
 bool CGeomOperationsManager::GetVertexPosition(CPos3D& position, int vertexID) const
 {
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     const VertexHandle vertex(main ? main->FindVertex(vertexID) : nullptr);
     if (!vertex)
         return false;

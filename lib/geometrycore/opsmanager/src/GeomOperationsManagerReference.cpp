@@ -12,8 +12,8 @@
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryEntityListOperation.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/ReferenceDefinitions.h"
@@ -196,7 +196,7 @@ void CGeomOperationsManager::CreateDefaultPlanes(CCoordinateSystem* cs)
     if (!AssignDefaultPlaneIDs(cs))
         return;
     const int first = cs->GetFirstPlaneID();
-    CGeometryManager* mgr = m_geomManager;
+    IGeometryCoreManager* mgr = m_geomManager;
     const int unit = mgr ? mgr->GetModelUnits() : Units::kMillimeter;
     for (int type = 0; type < 3; ++type) {
         const int planeID = first + type;
@@ -348,7 +348,7 @@ IGeometryEntityListOperation* CGeomOperationsManager::CreateEntityList(const CGe
 // ---- evaluation ----
 
 template <class Definition, class OnFailure>
-void CGeomOperationsManager::UpdateReferenceObjects(const std::vector<int>& ids, CGeometryManagerInstance* instance,
+void CGeomOperationsManager::UpdateReferenceObjects(const std::vector<int>& ids, IModelInstance* instance,
                                                    bool renumber, const wchar_t* text, OnFailure onFailure)
 {
     if (!instance)
@@ -372,7 +372,7 @@ void CGeomOperationsManager::UpdateReferenceObjects(const std::vector<int>& ids,
         monitor->SetMinorMessage(L"");
 }
 
-bool CGeomOperationsManager::UpdatePlanes(const std::vector<int>& ids, CGeometryManagerInstance* instance,
+bool CGeomOperationsManager::UpdatePlanes(const std::vector<int>& ids, IModelInstance* instance,
                                           bool renumber)
 {
     UpdateReferenceObjects<CPlane3DDefinition>(ids, instance, renumber, L"Updating Planes...",
@@ -386,7 +386,7 @@ bool CGeomOperationsManager::UpdatePlanes(const std::vector<int>& ids, CGeometry
     return true;
 }
 
-bool CGeomOperationsManager::UpdatePoints(const std::vector<int>& ids, CGeometryManagerInstance* instance,
+bool CGeomOperationsManager::UpdatePoints(const std::vector<int>& ids, IModelInstance* instance,
                                           bool renumber)
 {
     UpdateReferenceObjects<CPoint3DDefinition>(ids, instance, renumber, L"Updating Points...",

@@ -8,7 +8,7 @@
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/OperationIdentity.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/StoredIDClaims.h"
 #include "halvane/DataExchange.h"
@@ -549,4 +549,9 @@ io::ReadError CGeomOperationsManager::ReadGeometryDependencies(const io::CBlock&
         if (const io::CBlock* record = item.GetIfBlock())
             err += ReadDependencyRecord(*record);
     return err;
+}
+
+CGeometryDependencyObject* CGeomOperationsManager::ReadOperationBlock(const io::CBlock& block, io::CReadError& error)
+{
+    return ::ReadOperationBlock(this, block, error);
 }

@@ -8,7 +8,7 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyActions.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
@@ -37,7 +37,7 @@ void PostIDProblem(int messageID, std::initializer_list<long> numbers, std::init
 // The progress of one ID check: title, per-object text and an even step.
 class CIDCheckProgress {
 public:
-    CIDCheckProgress(CGeometryManager* mgr, const wchar_t* title, const wchar_t* detail, size_t count)
+    CIDCheckProgress(IGeometryCoreManager* mgr, const wchar_t* title, const wchar_t* detail, size_t count)
         : m_monitor(mgr ? mgr->GetProgressMonitor() : nullptr), m_detail(detail),
           m_step(count ? 100.0 / static_cast<double>(count) : 0)
     {
@@ -80,7 +80,7 @@ std::vector<long> EntityIDs(const IBody* body, Getter getter)
 // The check of planes, coordinate systems and points: invalid IDs and IDs
 // seen before. `isValid` decides validity.
 template <class Map, class Name, class Valid>
-int ValidateObjectMap(const Map& map, std::set<int>& used, CGeometryManager* mgr, const wchar_t* title,
+int ValidateObjectMap(const Map& map, std::set<int>& used, IGeometryCoreManager* mgr, const wchar_t* title,
                       const wchar_t* detail, int invalidMessage, Name name, Valid isValid)
 {
     CIDCheckProgress progress(mgr, title, detail, map.size());
@@ -244,7 +244,7 @@ bool CGeomOperationsManager::CheckIntrinsicVariableUse(CGeometryDependencyObject
 
 bool CGeomOperationsManager::ApplyInstanceValues(const std::vector<AString>& names)
 {
-    CGeometryManagerInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
+    IModelInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
     if (!main)
         return false;
     RegenerateForVariableValues(main, names, true);

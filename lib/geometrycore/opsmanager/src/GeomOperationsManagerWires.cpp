@@ -19,8 +19,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/Geom3dAlgorithms.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -60,11 +60,11 @@ int WireCount(const IBody& body)
 // asserted; false when one is missing.
 struct WireInputs {
     IBody* body = nullptr;
-    CGeometryManagerInstance* main = nullptr;
+    IModelInstance* main = nullptr;
     INativeKernel* kernel = nullptr;
 };
 
-bool GetWireInputs(CGeometryManager* mgr, IPart* wirePart, WireInputs& inputs)
+bool GetWireInputs(IGeometryCoreManager* mgr, IPart* wirePart, WireInputs& inputs)
 {
     TAV_ASSERT_TEXT(wirePart, "wirePart");
     inputs.body = wirePart ? wirePart->GetCurrentBody() : nullptr;
@@ -78,7 +78,7 @@ bool GetWireInputs(CGeometryManager* mgr, IPart* wirePart, WireInputs& inputs)
 
 // The inverse of the coordinate system's transform in the instance (asserted
 // "transf"); false when there is none or it cannot be inverted.
-bool InverseCSTransform(const CGeometryManagerInstance& main, int csID, CTransf3D& inverse)
+bool InverseCSTransform(const IModelInstance& main, int csID, CTransf3D& inverse)
 {
     const CTransf3D* transform = main.FindCSTransform(csID);
     TAV_ASSERT_TEXT(transform, "transf");
@@ -334,7 +334,7 @@ CPart* CGeomOperationsManager::GenerateHistory(int partID, bool deleteSource, bo
     TAV_ASSERT_TEXT(part, "part");
     IBody* body = part ? part->GetCurrentBody() : nullptr;
     TAV_ASSERT_TEXT(!part || body, "iBody");
-    CGeometryManagerInstance* main = m_geomManager->GetMainInstance();
+    IModelInstance* main = m_geomManager->GetMainInstance();
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
     if (!body || !kernel || !CommandInfo())
         return nullptr;

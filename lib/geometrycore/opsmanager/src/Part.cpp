@@ -7,12 +7,12 @@
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/FaceCSOperation.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/OperationFactory.h"
 #include "geometrycore/PartRecorder.h"
 #include "geometrycore/PlaceHolderPartOperation.h"
 #include "halvane/Diagnostics.h"
@@ -59,8 +59,8 @@ int CPart::GetID() const
 
 IBody* CPart::GetBody(const VariableValues* variation) const
 {
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
-    CGeometryManagerInstance* instance =
+    IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IModelInstance* instance =
         mgr ? (variation ? mgr->GetInstanceImpl(variation) : mgr->GetMainInstance()) : nullptr;
     TAV_ASSERT_TEXT(instance || variation, "mgrInst");
     return instance ? instance->GetPartBody(GetID()) : nullptr;
@@ -112,7 +112,7 @@ long CPart::GetDisplayFlags() const
 
 void CPart::RecordAttributeChange(bool affectsModel)
 {
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr;
     // Outside an operation bracket there is no command to record into: the
     // change is made without undo.
@@ -131,7 +131,7 @@ void CPart::RecordAttributeChange(bool affectsModel)
 
 void CPart::NotifyChanged(int what)
 {
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     if (!mgr)
         return;
     std::vector<IBody*> bodies;
@@ -153,7 +153,7 @@ void CPart::NotifyChanged(int what)
 void CPart::SetName(const AString& name)
 {
     const AString old = GetName();
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     IGeometryUIManager* ui = mgr ? mgr->GetUIManager() : nullptr;
     RecordAttributeChange(ui ? ui->GetDesignSetting() : false);
     m_attributes.SetName(name);
@@ -171,13 +171,13 @@ void CPart::SetFlags(int flags)
     m_attributes.SetFlags(flags);
     NotifyChanged(4);
     if (wasModel != IsModel()) {
-        CGeometryManager* mgr = m_oprnsMgr->GetGeometryManager();
+        IGeometryCoreManager* mgr = m_oprnsMgr->GetGeometryManager();
         if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr) {
             info->AddInfoType(1);
             info->AddInfoSubType(2);
             info->AddChangeFlags(1);
         }
-        if (CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
+        if (IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr)
             main->ResetModelBoundingBox();
         m_oprnsMgr->UpdateAllObjectsList(true);
     }
@@ -234,7 +234,7 @@ bool CPart::SetSolveInside(bool solveInside)
     if (solveInside == previous)
         return false;
     RecordAttributeChange(true);
-    CGeometryManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* mgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     if (CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr)
         info->AddChangeFlags(8);
     m_attributes.SetSolveInside(solveInside);

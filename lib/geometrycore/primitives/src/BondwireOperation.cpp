@@ -7,7 +7,7 @@
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geometrycore/ICoordinateSystem.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"

@@ -8,7 +8,7 @@
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/DesktopMessageManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"

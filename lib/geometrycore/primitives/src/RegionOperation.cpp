@@ -6,7 +6,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/ICoordinateSystem.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
@@ -15,8 +15,8 @@ IBody* CRegionOperation::EvaluateWithParameters(const COperationParameter* param
 {
     if (!TakeParametersFrom(parameters))
         return nullptr;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     if (!main)
         return nullptr;
     COperationEvaluationContext context(main, false, false, true, true);
@@ -45,11 +45,11 @@ IBody* CRegionOperation::EvaluateWithParameters(const COperationParameter* param
 }
 
 void CRegionOperation::ComputeRegionExtent(double& x0, double& y0, double& z0, double& dx, double& dy, double& dz,
-                                           CGeometryManagerInstance* instance)
+                                           IModelInstance* instance)
 {
     x0 = y0 = z0 = dx = dy = dz = 0;
     CRegionParameters* params = GetParameters();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (!params || !mgr || !instance)
         return;
     CRegionParameters::Padding paddings[6];
@@ -59,7 +59,7 @@ void CRegionOperation::ComputeRegionExtent(double& x0, double& y0, double& z0, d
         exact = exact || value.GetValue() == 0.0;
     CBox3D box;
     const ICoordinateSystem* cs = GetReferenceCoordinateSystemConst();
-    if (!cs || cs->GetID() == CGeomOperationsManager::kGlobalCSID)
+    if (!cs || cs->GetID() == IOperationsManager::kGlobalCSID)
         instance->GetModelBoundingBoxCached(box, exact);
     else
         instance->ComputeModelBoundingBox(box, cs->GetID());
@@ -114,7 +114,7 @@ void CRegionOperation::ComputeRegionExtent(double& x0, double& y0, double& z0, d
 IBody* CRegionOperation::MakePrimitiveBody(COperationEvaluationContext& context)
 {
     CPrimitiveBodyScope scope(*this, context);
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (!scope.IsValid() || !instance)
         return nullptr;
     double x0, y0, z0, dx, dy, dz;

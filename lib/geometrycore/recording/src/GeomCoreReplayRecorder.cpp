@@ -19,8 +19,8 @@
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomCoreReplayUtils.h"
 #include "geometrycore/GeometryDependencyObject.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -40,9 +40,9 @@ CGeomCoreReplayRecorderInstanceInterface& NullRecorder()
     return null;
 }
 
-std::map<CGeometryManager*, std::unique_ptr<CGeomCoreReplayRecorderInstance>>& Registry()
+std::map<IGeometryCoreManager*, std::unique_ptr<CGeomCoreReplayRecorderInstance>>& Registry()
 {
-    static std::map<CGeometryManager*, std::unique_ptr<CGeomCoreReplayRecorderInstance>> registry;
+    static std::map<IGeometryCoreManager*, std::unique_ptr<CGeomCoreReplayRecorderInstance>> registry;
     return registry;
 }
 
@@ -130,7 +130,7 @@ void SetReplayRecordingLevelForTests(int level)
     g_level = level;
 }
 
-CGeomCoreReplayRecorderInstanceInterface* GetReplayRecorder(CGeometryManager* manager)
+CGeomCoreReplayRecorderInstanceInterface* GetReplayRecorder(IGeometryCoreManager* manager)
 {
     if (GetReplayRecordingLevel() == 0 || !manager)
         return &NullRecorder();
@@ -141,13 +141,13 @@ CGeomCoreReplayRecorderInstanceInterface* GetReplayRecorder(CGeometryManager* ma
     return it->second.get();
 }
 
-CGeomCoreReplayRecorderInstance* FindReplayRecorder(CGeometryManager* manager)
+CGeomCoreReplayRecorderInstance* FindReplayRecorder(IGeometryCoreManager* manager)
 {
     auto it = Registry().find(manager);
     return it == Registry().end() ? nullptr : it->second.get();
 }
 
-void ReleaseReplayRecorder(CGeometryManager* manager)
+void ReleaseReplayRecorder(IGeometryCoreManager* manager)
 {
     // A later manager at the same address gets a recorder of its own.
     Registry().erase(manager);
@@ -155,7 +155,7 @@ void ReleaseReplayRecorder(CGeometryManager* manager)
 
 // ---- the recorder -----------------------------------------------------------------
 
-CGeomCoreReplayRecorderInstance::CGeomCoreReplayRecorderInstance(CGeometryManager* manager) : m_geomManager(manager)
+CGeomCoreReplayRecorderInstance::CGeomCoreReplayRecorderInstance(IGeometryCoreManager* manager) : m_geomManager(manager)
 {
 }
 
@@ -274,14 +274,14 @@ bool CGeomCoreReplayRecorderInstance::WriteReplayHeader()
 
 bool CGeomCoreReplayRecorderInstance::WriteInitialState()
 {
-    CGeometryManagerInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
+    IModelInstance* main = m_geomManager ? m_geomManager->GetMainInstance() : nullptr;
     if (!main)
         return false;
     io::CBlock state(L"MngrInitialState");
     state.Add(L"Version", 0);
     state.AddBlock(InstanceValuesBlock(main->GetVariableValues()));
     CDataExchangeContext context;
-    m_geomManager->DoDataExchange(state, false, context);
+    m_geomManager->WriteGeometryCore(state, context);
     WriteTopLevel(state);
     return true;
 }
@@ -477,7 +477,7 @@ bool CGeomCoreReplayRecorderInstance::RecordOperationEdit(CGeometryDependencyObj
     return WriteRecord(body);
 }
 
-bool CGeomCoreReplayRecorderInstance::RecordUpdateAllDerivedData(CGeometryManagerInstance* instance, bool isUndoable)
+bool CGeomCoreReplayRecorderInstance::RecordUpdateAllDerivedData(IModelInstance* instance, bool isUndoable)
 {
     if (!EnsureStarted(true))
         return false;

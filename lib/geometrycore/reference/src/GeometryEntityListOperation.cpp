@@ -6,14 +6,13 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/OperationTypeTable.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 
-CGeometryEntityListOperation::CGeometryEntityListOperation(long id, CGeomOperationsManager* oprnsMgr,
+CGeometryEntityListOperation::CGeometryEntityListOperation(long id, IOperationsManager* oprnsMgr,
                                                            int dependencyKind)
     : CGeometryDependencyObject(dependencyKind, id, kEntityList, oprnsMgr, nullptr)
 {
@@ -52,7 +51,7 @@ void CGeometryEntityListOperation::SetNameNoUndo(const AString& name)
 
 void CGeometryEntityListOperation::RecordUndoSnapshot()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     CGeometryTarvexCommandInfo* info = mgr ? mgr->GetStateChangeInfo() : nullptr;
@@ -76,7 +75,7 @@ void CGeometryEntityListOperation::RecordUndoSnapshot()
 
 void CGeometryEntityListOperation::SetName(const AString& name)
 {
-    if (GetID() == CGeomOperationsManager::kAllObjectsListID) {
+    if (GetID() == IOperationsManager::kAllObjectsListID) {
         SetNameNoUndo(name);
         return;
     }
@@ -100,7 +99,7 @@ bool CGeometryEntityListOperation::SetParametersNoUndo(const CGeometryEntityList
 
 bool CGeometryEntityListOperation::SetParameters(const CGeometryEntityListParameters* parameters)
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     if (!parameters || !parameters->Validate())
@@ -132,8 +131,8 @@ bool CGeometryEntityListOperation::HasSheetBody() const
     const CGeometryEntityListParameters* params = GetParameters();
     if (!params || !m_oprnsMgr)
         return false;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     std::set<int> partIDs;
     for (int id : params->GetEntityIDs()) {
         if (params->GetEntityType() == 0)
@@ -142,7 +141,7 @@ bool CGeometryEntityListOperation::HasSheetBody() const
             partIDs.insert(id);
     }
     for (int partID : partIDs) {
-        CPart* part = m_oprnsMgr->FindPart(partID, false);
+        IHistoryPart* part = m_oprnsMgr->FindPart(partID, false);
         IBody* body = part ? part->GetCurrentBody() : nullptr;
         if (body && body->IsSheet())
             return true;
@@ -161,10 +160,10 @@ io::ReadError CGeometryEntityListOperation::DoDataExchange(io::CBlock& block, bo
     return err;
 }
 
-CGeometryEntityListOperation* ReadEntityListOperation(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryEntityListOperation* ReadEntityListOperation(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                                       io::CReadError& error)
 {
-    CGeometryDependencyObject* object = ReadOperationBlock(oprnsMgr, block, error);
+    CGeometryDependencyObject* object = oprnsMgr ? oprnsMgr->ReadOperationBlock(block, error) : nullptr;
     auto* list = dynamic_cast<CGeometryEntityListOperation*>(object);
     if (object && !list)
         delete object;

@@ -4,29 +4,28 @@
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
-#include "geometrycore/OperationTypeTable.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 
 namespace {
-CGeometryManagerInstance* MainInstanceOf(CGeomOperationsManager* oprnsMgr)
+IModelInstance* MainInstanceOf(IOperationsManager* oprnsMgr)
 {
-    CGeometryManager* mgr = oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr;
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr;
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     TAV_ASSERT_TEXT(main, "mgrInst");
     return main;
 }
 
 // The undo snapshot of the attributes, and the object filed as changed in
 // the open command info unless it is filed already.
-void SnapshotAttributes(CGeomOperationsManager* oprnsMgr, MUndoableObject& attributes, int id,
+void SnapshotAttributes(IOperationsManager* oprnsMgr, MUndoableObject& attributes, int id,
                         bool (CGeometryTarvexCommandInfo::*isChanged)(int) const,
                         void (CGeometryTarvexCommandInfo::*addChanged)(int))
 {
-    CGeometryManager* mgr = oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* mgr = oprnsMgr ? oprnsMgr->GetGeometryManager() : nullptr;
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     if (undo)
@@ -137,7 +136,7 @@ io::ReadError CReferenceDefinition<Operation, Attributes>::ReadOperation(const i
         err += io::kBadValue;
         return err;
     }
-    CGeometryDependencyObject* object = ReadOperationBlock(m_oprnsMgr, *sub, err);
+    CGeometryDependencyObject* object = m_oprnsMgr ? m_oprnsMgr->ReadOperationBlock(*sub, err) : nullptr;
     TAV_ASSERT_TEXT(object, "0");
     auto* operation = dynamic_cast<Operation*>(object);
     TAV_ASSERT_TEXT(!object || operation, "m_operation");
@@ -154,13 +153,13 @@ template class CReferenceDefinition<CPointOperation, CPointAttributes>;
 
 // ---- planes ----
 
-CPlane3DDefinition::CPlane3DDefinition(CPlaneOperation* operation, CGeomOperationsManager* oprnsMgr)
+CPlane3DDefinition::CPlane3DDefinition(CPlaneOperation* operation, IOperationsManager* oprnsMgr)
     : CReferenceDefinition(operation, oprnsMgr)
 {
     TAV_ASSERT_TEXT(operation, "m_operation");
 }
 
-CPlane3DDefinition::CPlane3DDefinition(CGeomOperationsManager* oprnsMgr) : CReferenceDefinition(nullptr, oprnsMgr) {}
+CPlane3DDefinition::CPlane3DDefinition(IOperationsManager* oprnsMgr) : CReferenceDefinition(nullptr, oprnsMgr) {}
 
 void CPlane3DDefinition::RecordUndoSnapshot()
 {
@@ -171,7 +170,7 @@ void CPlane3DDefinition::RecordUndoSnapshot()
 CPlane3D CPlane3DDefinition::CachedPlane() const
 {
     CPlane3D plane;
-    if (CGeometryManagerInstance* main = MainInstanceOf(m_oprnsMgr))
+    if (IModelInstance* main = MainInstanceOf(m_oprnsMgr))
         main->GetPlane3D(static_cast<int>(GetID()), plane);
     return plane;
 }
@@ -192,7 +191,7 @@ void CPlane3DDefinition::GetNormal(double normal[3]) const
 
 bool CPlane3DDefinition::IsPointOnPlane(const CPos3D& point) const
 {
-    CGeometryManagerInstance* main = MainInstanceOf(m_oprnsMgr);
+    IModelInstance* main = MainInstanceOf(m_oprnsMgr);
     const CPlane3D* plane = main ? main->GetPlane(static_cast<int>(GetID())) : nullptr;
     return plane && plane->Contains(point, main->GetModelingTolerance());
 }
@@ -203,13 +202,13 @@ namespace {
 const wchar_t* const kPlaneWords[] = {L"XY", L"YZ", L"ZX", L"Dummy"};
 }
 
-CCSPlane3DDefinition::CCSPlane3DDefinition(CPlaneOperation* operation, CGeomOperationsManager* oprnsMgr,
+CCSPlane3DDefinition::CCSPlane3DDefinition(CPlaneOperation* operation, IOperationsManager* oprnsMgr,
                                            CCoordinateSystem* cs, int planeType)
     : CPlane3DDefinition(operation, oprnsMgr), m_pParentCS(cs), m_planeType(planeType)
 {
 }
 
-CCSPlane3DDefinition::CCSPlane3DDefinition(CGeomOperationsManager* oprnsMgr) : CPlane3DDefinition(oprnsMgr) {}
+CCSPlane3DDefinition::CCSPlane3DDefinition(IOperationsManager* oprnsMgr) : CPlane3DDefinition(oprnsMgr) {}
 
 const AString& CCSPlane3DDefinition::GetName() const
 {
@@ -250,7 +249,7 @@ io::ReadError CCSPlane3DDefinition::DoDataExchange(io::CBlock& block, bool readi
         err += io::DoDataExchange(block, true, L"RefCSID", csID);
         m_pParentCS = m_oprnsMgr ? m_oprnsMgr->FindCoordinateSystem(static_cast<int>(csID)) : nullptr;
         if (!m_pParentCS && m_oprnsMgr)
-            m_pParentCS = m_oprnsMgr->FindCoordinateSystem(CGeomOperationsManager::kGlobalCSID);
+            m_pParentCS = m_oprnsMgr->FindCoordinateSystem(IOperationsManager::kGlobalCSID);
         TAV_ASSERT_TEXT(m_pParentCS, "m_pParentCS");
         err += ReadOperation(block);
     } else {
@@ -267,13 +266,13 @@ io::ReadError CCSPlane3DDefinition::DoDataExchange(io::CBlock& block, bool readi
 
 // ---- points ----
 
-CPoint3DDefinition::CPoint3DDefinition(CPointOperation* operation, CGeomOperationsManager* oprnsMgr)
+CPoint3DDefinition::CPoint3DDefinition(CPointOperation* operation, IOperationsManager* oprnsMgr)
     : CReferenceDefinition(operation, oprnsMgr)
 {
     TAV_ASSERT_TEXT(operation, "m_operation");
 }
 
-CPoint3DDefinition::CPoint3DDefinition(CGeomOperationsManager* oprnsMgr) : CReferenceDefinition(nullptr, oprnsMgr) {}
+CPoint3DDefinition::CPoint3DDefinition(IOperationsManager* oprnsMgr) : CReferenceDefinition(nullptr, oprnsMgr) {}
 
 void CPoint3DDefinition::RecordUndoSnapshot()
 {
@@ -283,25 +282,25 @@ void CPoint3DDefinition::RecordUndoSnapshot()
 
 bool CPoint3DDefinition::GetPosition(CPos3D& position) const
 {
-    CGeometryManagerInstance* main = MainInstanceOf(m_oprnsMgr);
+    IModelInstance* main = MainInstanceOf(m_oprnsMgr);
     return main && main->GetPointPosition(static_cast<int>(GetID()), position);
 }
 
 // ---- readers ----
 
-CPlane3DDefinition* ReadPlaneDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CPlane3DDefinition* ReadPlaneDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                         io::CReadError& error)
 {
     return ReadDefinition(new CPlane3DDefinition(oprnsMgr), block, error);
 }
 
-CCSPlane3DDefinition* ReadCSPlaneDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CCSPlane3DDefinition* ReadCSPlaneDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                             io::CReadError& error)
 {
     return ReadDefinition(new CCSPlane3DDefinition(oprnsMgr), block, error);
 }
 
-CPoint3DDefinition* ReadPointDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CPoint3DDefinition* ReadPointDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                         io::CReadError& error)
 {
     return ReadDefinition(new CPoint3DDefinition(oprnsMgr), block, error);

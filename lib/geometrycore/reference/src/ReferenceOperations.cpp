@@ -3,8 +3,8 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
@@ -29,7 +29,7 @@ struct ReferenceFrame {
 
 // ---- planes ----
 
-CPlaneOperation::CPlaneOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS,
+CPlaneOperation::CPlaneOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS,
                                  int dependencyKind)
     : CGeometryDependencyObject(dependencyKind, id, kPlane, oprnsMgr, referenceCS)
 {
@@ -45,7 +45,7 @@ void CPlaneOperation::AddToCommandInfo(CGeometryTarvexCommandInfo* info)
 
 COperationParameter* CPlaneOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CPlaneParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -64,7 +64,7 @@ bool CPlaneOperation::ReplaceParameters(const COperationParameter* parameters)
 CPlane3D* CPlaneOperation::MakePlane(COperationEvaluationContext& context)
 {
     CPlaneParameters* params = GetParameters();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (!params || !mgr)
         return nullptr;
     ReferenceFrame frame(context, GetReferenceCoordinateSystemConst());
@@ -93,8 +93,8 @@ bool CPlaneOperation::Evaluate(COperationEvaluationContext& context)
 
 const CPlane3D* CPlaneOperation::EvaluateNow(const COperationParameter* parameters, bool evaluate)
 {
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     if (!TakeParametersFrom(parameters) || !evaluate || !main)
         return nullptr;
     COperationEvaluationContext context(main, false, false, true, true);
@@ -120,7 +120,7 @@ void CCSPlaneOperation::ApplyIDMap(const ISolidraIDMap& map)
 
 // ---- points ----
 
-CPointOperation::CPointOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS,
+CPointOperation::CPointOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS,
                                  int dependencyKind)
     : CGeometryDependencyObject(dependencyKind, id, kPoint, oprnsMgr, referenceCS)
 {
@@ -136,7 +136,7 @@ void CPointOperation::AddToCommandInfo(CGeometryTarvexCommandInfo* info)
 
 COperationParameter* CPointOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CPointParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -155,7 +155,7 @@ bool CPointOperation::ReplaceParameters(const COperationParameter* parameters)
 CPos3D* CPointOperation::MakePoint(COperationEvaluationContext& context)
 {
     CPointParameters* params = GetParameters();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     if (!params || !mgr)
         return nullptr;
     ReferenceFrame frame(context, GetReferenceCoordinateSystemConst());
@@ -174,8 +174,8 @@ bool CPointOperation::Evaluate(COperationEvaluationContext& context)
 
 const CPos3D* CPointOperation::EvaluateNow(const COperationParameter* parameters)
 {
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     if (!TakeParametersFrom(parameters) || !main)
         return nullptr;
     COperationEvaluationContext context(main, false, false, true, true);

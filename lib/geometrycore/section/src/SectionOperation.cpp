@@ -6,9 +6,9 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/GeometryFunctions.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/SectionFromOperationIdentity.h"
 #include "geometrycore/PrimitiveOperation.h"
@@ -62,7 +62,7 @@ IBody* MakeSectionSheet(INativeKernel* kernel, IBody* body, int plane, double to
 
 // ---- section-to ----
 
-CSectionToOperation::CSectionToOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CSectionToOperation::CSectionToOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CCloneToOperation(id, oprnsMgr, IGeometryOperationKinds::kSectionTo, referenceCS)
 {
 }
@@ -81,7 +81,7 @@ CSectionToParameters* CSectionToOperation::GetParameterValues() const
 
 // ---- section-from ----
 
-CSectionFromOperation::CSectionFromOperation(long id, CGeomOperationsManager* oprnsMgr, long sectionToID)
+CSectionFromOperation::CSectionFromOperation(long id, IOperationsManager* oprnsMgr, long sectionToID)
     : CCloneFromOperation(id, oprnsMgr, IGeometryOperationKinds::kSectionFrom, sectionToID)
 {
 }
@@ -109,7 +109,7 @@ IBody* CSectionFromOperation::MakeBody(COperationEvaluationContext& context)
     CSectionToParameters* params = to ? to->GetParameterValues() : nullptr;
     const ICoordinateSystem* cs = to ? to->GetReferenceCoordinateSystemConst() : nullptr;
     TAV_ASSERT_TEXT(!to || cs, "refCS");
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     INativeKernel* kernel = context.GetNativeKernel();
     const CTransf3D* transform = cs && instance ? instance->FindCSTransform(cs->GetID()) : nullptr;
     IBody* sheet = nullptr;

@@ -5,9 +5,9 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
 #include "halvane/DataExchange.h"
@@ -23,7 +23,7 @@ IBody* TakeHandedOverBody(COperationEvaluationContext& context, int operationID)
 
 void DropRegisteredBody(COperationEvaluationContext& context, int operationID)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (instance && instance->LookupBody(operationID)) {
         IBody* body = instance->GetBodyChecked(operationID);
         TAV_ASSERT_TEXT(body, "body");
@@ -31,7 +31,7 @@ void DropRegisteredBody(COperationEvaluationContext& context, int operationID)
     }
 }
 
-CSeparateToOperation::CSeparateToOperation(long id, CGeomOperationsManager* oprnsMgr)
+CSeparateToOperation::CSeparateToOperation(long id, IOperationsManager* oprnsMgr)
     : CGeometryOperation(kOperationKind, id, kSeparate, oprnsMgr, nullptr)
 {
 }
@@ -72,7 +72,7 @@ COperationIdentity* CSeparateToOperation::MakeIdentity(IBody* body)
 
 IBody* CSeparateToOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
 }
 
@@ -115,7 +115,7 @@ IBody* CSeparateToOperation::GetBaseBody(const COperationParameter* parameters, 
 
 IBody* CSeparateToOperation::MakeBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     INativeKernel* kernel = context.GetNativeKernel();
     IBody* body = instance ? instance->GetBodyChecked(static_cast<int>(m_parentOperationID)) : nullptr;
     TAV_ASSERT_TEXT(body, "body");
@@ -161,7 +161,7 @@ io::ReadError CSeparateToOperation::DoDataExchange(io::CBlock& block, bool readi
     return err;
 }
 
-CSeparateFromOperation::CSeparateFromOperation(long id, CGeomOperationsManager* oprnsMgr)
+CSeparateFromOperation::CSeparateFromOperation(long id, IOperationsManager* oprnsMgr)
     : CGeometryOperation(kOperationKind, id, kSeparateFrom, oprnsMgr, nullptr)
 {
 }

@@ -3,11 +3,11 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/SweepAnnotationInfo.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -20,10 +20,10 @@ void DropOperationBody(IBody* body)
     }
 }
 
-bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector<int>& operationIDs,
+bool AddLastBodyOperationID(IOperationsManager* ops, int partID, std::vector<int>& operationIDs,
                             const char* partAssert, const char* operAssert)
 {
-    CPart* part = ops ? ops->FindPart(partID, false) : nullptr;
+    IHistoryPart* part = ops ? ops->FindPart(partID, false) : nullptr;
     TAV_ASSERT_TEXT(part, partAssert);
     CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!part || last, operAssert);
@@ -33,7 +33,7 @@ bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector
     return true;
 }
 
-bool AddLastBodyOperationIDs(CGeomOperationsManager* ops, const std::vector<int>& partIDs,
+bool AddLastBodyOperationIDs(IOperationsManager* ops, const std::vector<int>& partIDs,
                              std::vector<int>& operationIDs, const char* partAssert, const char* operAssert)
 {
     for (int partID : partIDs)
@@ -42,7 +42,7 @@ bool AddLastBodyOperationIDs(CGeomOperationsManager* ops, const std::vector<int>
     return true;
 }
 
-bool TakeOperationBodies(CGeometryManagerInstance& instance, const std::vector<int>& operationIDs,
+bool TakeOperationBodies(IModelInstance& instance, const std::vector<int>& operationIDs,
                          std::vector<IBody*>& bodies)
 {
     for (int operationID : operationIDs) {
@@ -61,11 +61,11 @@ bool TakeOperationBodies(CGeometryManagerInstance& instance, const std::vector<i
 
 IBody* TakeFirstOperationBody(COperationEvaluationContext& context, const std::vector<int>& operationIDs)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance && !operationIDs.empty() ? instance->GetBodyChecked(operationIDs.front()) : nullptr;
 }
 
-CStitchOperation::CStitchOperation(long id, CGeomOperationsManager* oprnsMgr)
+CStitchOperation::CStitchOperation(long id, IOperationsManager* oprnsMgr)
     : CGeometryOperation(kOperationKind, id, kStitch, oprnsMgr, nullptr)
 {
 }
@@ -80,7 +80,7 @@ void CStitchOperation::ApplyIDMap(const ISolidraIDMap& map)
 bool CStitchOperation::ReevaluateFromPartBody(COperationEvaluationContext& context)
 {
     // The inputs' bodies are consumed every time: a registered body is dropped.
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     if (instance && instance->LookupBody(static_cast<int>(GetID()))) {
         IBody* body = instance->GetBodyChecked(static_cast<int>(GetID()));
         TAV_ASSERT_TEXT(body, "body");
@@ -131,7 +131,7 @@ IBody* CStitchOperation::EvaluateWithParameters(const COperationParameter* param
 IBody* CStitchOperation::MakeBody(COperationEvaluationContext& context)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     TAV_ASSERT_TEXT(kernel && instance, "nativeKernel && mgrInst");
     CStitchParameters* params = GetParameterValues();
     if (!kernel || !instance || !params || m_parentPartOperIDs.empty())

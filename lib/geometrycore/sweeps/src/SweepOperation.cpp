@@ -7,11 +7,11 @@
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/SweepParameters.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
-#include "geometrycore/Part.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/SweepOperationIdentity.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -20,9 +20,9 @@
 namespace {
 // The ID of the last body operation of the top-level part, stored in `id`;
 // false (with the assertions of a missing part or operation) when none.
-bool ResolveLastBodyOperation(CGeomOperationsManager* oprnsMgr, int partID, long& id)
+bool ResolveLastBodyOperation(IOperationsManager* oprnsMgr, int partID, long& id)
 {
-    CPart* part = oprnsMgr ? oprnsMgr->FindPart(partID, false) : nullptr;
+    IHistoryPart* part = oprnsMgr ? oprnsMgr->FindPart(partID, false) : nullptr;
     TAV_ASSERT_TEXT(part, "editedPart");
     if (!part)
         return false;
@@ -37,7 +37,7 @@ bool ResolveLastBodyOperation(CGeomOperationsManager* oprnsMgr, int partID, long
 // Takes the operation's body out of the instance (null when it has none).
 IBody* TakeBody(COperationEvaluationContext& context, long operationID)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     const int id = static_cast<int>(operationID);
     return instance && instance->LookupBody(id) ? instance->GetBodyChecked(id) : nullptr;
 }
@@ -66,7 +66,7 @@ private:
 };
 } // namespace
 
-CSweepOperation::CSweepOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CSweepOperation::CSweepOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                  CCoordinateSystem* referenceCS)
     : CConstructionObjectsOperation(id, operationType, oprnsMgr, referenceCS, kOperationKind),
       m_profileOperationID(id::invalidID)
@@ -157,7 +157,7 @@ bool CSweepOperation::TranslateLegacyIdentity(COperationIdentity* stored, COpera
 
 const CTransf3D* CSweepOperation::ReferenceTransform(COperationEvaluationContext& context) const
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance && m_referenceCS ? instance->FindCSTransform(m_referenceCS->GetID()) : nullptr;
 }
 
@@ -183,14 +183,14 @@ io::ReadError CSweepOperation::DoDataExchange(io::CBlock& block, bool reading, C
 
 // ---- along a vector ----
 
-CVectorSweepOperation::CVectorSweepOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CVectorSweepOperation::CVectorSweepOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CSweepOperation(id, kSweepAlongVector, oprnsMgr, referenceCS)
 {
 }
 
 COperationParameter* CVectorSweepOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CVectorSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
 }
 
@@ -210,7 +210,7 @@ IBody* CVectorSweepOperation::SweepProfile(COperationEvaluationContext& context,
                                            SweepAnnotationInfo* annotation)
 {
     CVectorSweepParameters* p = GetParameterValues();
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     INativeKernel* kernel = context.GetNativeKernel();
     const CTransf3D* cs = ReferenceTransform(context);
     if (!p || !mgr || !kernel || !cs)
@@ -224,14 +224,14 @@ IBody* CVectorSweepOperation::SweepProfile(COperationEvaluationContext& context,
 
 // ---- around an axis ----
 
-CAxisSweepOperation::CAxisSweepOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CAxisSweepOperation::CAxisSweepOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CSweepOperation(id, kSweepAroundAxis, oprnsMgr, referenceCS)
 {
 }
 
 COperationParameter* CAxisSweepOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CAxisSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
 }
 
@@ -273,14 +273,14 @@ IBody* CAxisSweepOperation::SweepProfile(COperationEvaluationContext& context, I
 
 // ---- along a path ----
 
-CPathSweepOperation::CPathSweepOperation(long id, CGeomOperationsManager* oprnsMgr)
+CPathSweepOperation::CPathSweepOperation(long id, IOperationsManager* oprnsMgr)
     : CSweepOperation(id, kSweepAlongPath, oprnsMgr, nullptr), m_pathOperationID(id::invalidID)
 {
 }
 
 COperationParameter* CPathSweepOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CPathSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
 }
 

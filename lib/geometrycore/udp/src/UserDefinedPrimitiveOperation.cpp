@@ -1,17 +1,12 @@
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 
-#include <map>
-
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
-#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/GeometryFunctions.h"
 #include "geometrycore/CoordinateSystem.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeomScriptsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -144,7 +139,7 @@ void CUserDefinedPrimitiveOperationIdentity::GetVertexNames(std::set<AString>& n
 
 // ---- operation ----
 
-CUserDefinedPrimitiveOperation::CUserDefinedPrimitiveOperation(long id, CGeomOperationsManager* oprnsMgr,
+CUserDefinedPrimitiveOperation::CUserDefinedPrimitiveOperation(long id, IOperationsManager* oprnsMgr,
                                                                CCoordinateSystem* referenceCS)
     : CPrimitiveOperation(id, kUserDefinedPrimitive, oprnsMgr, referenceCS)
 {
@@ -188,58 +183,6 @@ IBody* CUserDefinedPrimitiveOperation::MakePrimitiveBody(COperationEvaluationCon
     return nullptr;
 }
 
-IBody* CUserDefinedPrimitiveOperation::RunPlugin(CUserDefinedPrimitiveParameters& parameters,
-                                                 std::vector<NamedPosition> (&named)[3])
-{
-    CGeometryManager* design = GetGeometryManager();
-    INativeKernel* designKernel = design ? design->GetMainKernel() : nullptr;
-    if (!designKernel)
-        return nullptr;
-    CDummyUndoManager undo;
-    CDummyGeometryUIManager ui;
-    auto* privateManager = dynamic_cast<CGeometryManager*>(CreateGeometryManager(false, 0));
-    if (!privateManager)
-        return nullptr;
-    privateManager->Initialize(&undo, design->GetModelUnits(), id::invalidID, &ui, nullptr);
-    privateManager->SetInstanceValues(VariableValues());
-    IBody* copy = nullptr;
-    {
-        CGeomScriptsManager scripts(privateManager, parameters.GetLengthUnitType());
-        UDPFunctionLib table;
-        CGeomScriptsManager::FillFunctionTable(table);
-        privateManager->StartOperation(nullptr, true);
-        const bool built = parameters.CreatePrimitive(&table, &scripts);
-        privateManager->EndOperation();
-        TAV_ASSERT_TEXT(built, "bSuccess");
-
-        // The plug-in's parts become one body: the lowest part's.
-        CGeometryManagerInstance* privateMain = privateManager->GetMainInstance();
-        std::map<int, IBody*> bodies;
-        privateMain->GetAllBodies(bodies);
-        if (bodies.size() >= 2) {
-            CUniteParameters unite(privateManager, privateManager->GetModelUnits(), false, bodies.begin()->first);
-            for (auto it = std::next(bodies.begin()); it != bodies.end(); ++it)
-                unite.AddToolPart(it->first);
-            privateManager->StartOperation(nullptr, true);
-            const bool united = privateManager->GetGeomOperationsManagerImpl()->Unite(unite);
-            privateManager->EndOperation();
-            TAV_ASSERT_TEXT(united, "bUniteSuccess");
-            bodies.clear();
-            privateMain->GetAllBodies(bodies);
-        }
-        TAV_ASSERT_TEXT(bodies.size() == 1, "bodies.size() == 1");
-        if (!bodies.empty() && bodies.begin()->second) {
-            copy = designKernel->CloneBody(bodies.begin()->second, false, -1);
-            if (copy)
-                geomfuncs::ResetEntityIDs(copy, true);
-        }
-        for (int kind = 0; kind < 3; ++kind)
-            named[kind] = scripts.GetNamedPositions(kind);
-    }
-    DestroyGeometryManager(privateManager);
-    return copy;
-}
-
 void CUserDefinedPrimitiveOperation::NameEntities(IBody* body,
                                                   const std::vector<NamedPosition> (&named)[3]) const
 {
@@ -276,14 +219,15 @@ void CUserDefinedPrimitiveOperation::NameEntities(IBody* body,
 IBody* CUserDefinedPrimitiveOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
                                                           COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     static const VariableValues empty;
     VariableValuesContext values(context.UsesInstanceValues() && instance ? instance->GetVariableValues() : empty);
     CUserDefinedPrimitiveParameters* params = GetParameters();
     if (!params || !params->Validate())
         return nullptr;
     std::vector<NamedPosition> named[3];
-    IBody* body = RunPlugin(*params, named);
+    IGeometryCoreManager* design = GetGeometryManager();
+    IBody* body = design ? design->RunPrimitivePlugin(*params, named) : nullptr;
     NameEntities(body, named);
     identity.reset(MakeIdentity(body));
     if (body && instance && m_referenceCS) {

@@ -3,16 +3,16 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geometrycore/BodyEntities.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "solidrautils/ISolidraIDMap.h"
 
-CWrapSheetOperation::CWrapSheetOperation(long id, CGeomOperationsManager* oprnsMgr)
+CWrapSheetOperation::CWrapSheetOperation(long id, IOperationsManager* oprnsMgr)
     : CGeometryOperation(kOperationKind, id, kWrapSheet, oprnsMgr, nullptr)
 {
 }
@@ -47,7 +47,7 @@ COperationIdentity* CWrapSheetOperation::MakeIdentity(IBody* body)
 
 IBody* CWrapSheetOperation::CreateSuppressedBody(COperationEvaluationContext& context)
 {
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     return instance ? instance->GetBodyChecked(static_cast<int>(m_sheetBodyOperID)) : nullptr;
 }
 
@@ -70,7 +70,7 @@ IBody* CWrapSheetOperation::EvaluateWithParameters(const COperationParameter* pa
 IBody* CWrapSheetOperation::MakeBody(COperationEvaluationContext& context)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IModelInstance* instance = context.GetInstance();
     TAV_ASSERT_TEXT(kernel && instance, "nativeKernel && mgrInst");
     CWrapSheetParameters* params = GetParameterValues();
     if (!kernel || !instance || !params)

@@ -16,7 +16,7 @@ struct BlendRecord;
 class CBlendParameters;
 class CChamferParameters;
 class CFilletParameters;
-class CGeometryManager;
+class IGeometryCoreManager;
 class Value;
 
 class IFilletOperation : public virtual IGeometryOperation {
@@ -34,7 +34,7 @@ public:
 
 class CBlendOperation : public CConstructionObjectsOperation {
 public:
-  CBlendOperation(long id, int operationType, CGeomOperationsManager *oprnsMgr,
+  CBlendOperation(long id, int operationType, IOperationsManager *oprnsMgr,
                   CCoordinateSystem *referenceCS);
 
   void ApplyIDMap(const ISolidraIDMap &map) override;
@@ -66,7 +66,7 @@ protected:
   bool BlendWith(COperationEvaluationContext &context, IBody *body,
                  const CBlendParameters &parameters, const Value &size,
                  bool fillet,
-                 const std::function<BlendRecord(CGeometryManager &)> &record);
+                 const std::function<BlendRecord(IGeometryCoreManager &)> &record);
   // The messages are posted when an ID of the lists is not on the body.
   bool BlendEntities(COperationEvaluationContext &context, IBody *body,
                      const CBlendParameters &parameters,
@@ -78,7 +78,7 @@ protected:
 
 class CFilletOperation : public CBlendOperation, public IFilletOperation {
 public:
-  CFilletOperation(long id, CGeomOperationsManager *oprnsMgr,
+  CFilletOperation(long id, IOperationsManager *oprnsMgr,
                    CCoordinateSystem *referenceCS);
   COperationParameter *CreateParameters() override;
   CFilletParameters *GetParameterValues() const override;
@@ -90,7 +90,7 @@ protected:
 
 class CChamferOperation : public CBlendOperation, public IChamferOperation {
 public:
-  CChamferOperation(long id, CGeomOperationsManager *oprnsMgr,
+  CChamferOperation(long id, IOperationsManager *oprnsMgr,
                     CCoordinateSystem *referenceCS);
   COperationParameter *CreateParameters() override;
   CChamferParameters *GetParameterValues() const override;

@@ -34,7 +34,7 @@ public:
     bool SetParameterValues(const Parameters& parameters) { return ReplaceParameters(parameters); }
 
 protected:
-    CBodyFromEntityToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType,
+    CBodyFromEntityToOperation(long id, IOperationsManager* oprnsMgr, int operationType,
                                const char* parametersName)
         : CPlaceHolderPartOperation(kOperationKind, id, operationType, oprnsMgr, nullptr),
           m_parametersName(parametersName)
@@ -47,14 +47,14 @@ private:
 
 class CBodyFromFaceToOperation : public CBodyFromEntityToOperation<CBodyFromFaceToParameters> {
 public:
-    CBodyFromFaceToOperation(long id, CGeomOperationsManager* oprnsMgr,
+    CBodyFromFaceToOperation(long id, IOperationsManager* oprnsMgr,
                              int operationType = IGeometryOperationKinds::kBodyFromFace);
     AString GetBlockName() const override { return L"BodyFromFaceToOperation"; }
 };
 
 class CSweepFaceAlongNormalToOperation : public CBodyFromFaceToOperation {
 public:
-    CSweepFaceAlongNormalToOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CSweepFaceAlongNormalToOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     AString GetBlockName() const override { return L"SweepFaceAlongNormalToOperation"; }
     CSweepFaceAlongNormalToParameters* GetSweepParameterValues() const;
@@ -62,7 +62,7 @@ public:
 
 class CBodyFromEdgeToOperation : public CBodyFromEntityToOperation<CBodyFromEdgeToParameters> {
 public:
-    CBodyFromEdgeToOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CBodyFromEdgeToOperation(long id, IOperationsManager* oprnsMgr);
     AString GetBlockName() const override { return L"BodyFromEdgeToOperation"; }
 };
 
@@ -70,7 +70,7 @@ public:
 // source part's body and the storage.
 class CBodyFromEntityOperation : public CGeometryOperation {
 public:
-    CBodyFromEntityOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, long toOperationID);
+    CBodyFromEntityOperation(long id, int operationType, IOperationsManager* oprnsMgr, long toOperationID);
 
     // The first evaluation: remembers the source part's last body operation
     // and evaluates with the parameters; null when the part or its last body
@@ -107,7 +107,7 @@ protected:
 
 class CBodyFromFaceFromOperation : public CBodyFromEntityOperation {
 public:
-    CBodyFromFaceFromOperation(long id, CGeomOperationsManager* oprnsMgr, long toOperationID,
+    CBodyFromFaceFromOperation(long id, IOperationsManager* oprnsMgr, long toOperationID,
                                int operationType = IGeometryOperationKinds::kBodyFromFaceFrom);
     COperationParameter* CreateParameters() override;
     COperationIdentity* MakeIdentity(IBody* body) override;
@@ -124,7 +124,7 @@ protected:
 
 class CSweepFaceAlongNormalFromOperation : public CBodyFromFaceFromOperation {
 public:
-    CSweepFaceAlongNormalFromOperation(long id, CGeomOperationsManager* oprnsMgr, long toOperationID);
+    CSweepFaceAlongNormalFromOperation(long id, IOperationsManager* oprnsMgr, long toOperationID);
     COperationParameter* CreateParameters() override;
     COperationIdentity* MakeIdentity(IBody* body) override;
 
@@ -135,7 +135,7 @@ protected:
 
 class CBodyFromEdgeFromOperation : public CBodyFromEntityOperation {
 public:
-    CBodyFromEdgeFromOperation(long id, CGeomOperationsManager* oprnsMgr, long toOperationID);
+    CBodyFromEdgeFromOperation(long id, IOperationsManager* oprnsMgr, long toOperationID);
     COperationParameter* CreateParameters() override;
     COperationIdentity* MakeIdentity(IBody* body) override;
 

@@ -20,7 +20,7 @@ class CCloneEditOperationIdentity;
 
 class CCloneEditOperation : public CGeometryOperation, public virtual ICloneToOperation {
 public:
-    CCloneEditOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType, CCoordinateSystem* referenceCS);
+    CCloneEditOperation(long id, IOperationsManager* oprnsMgr, int operationType, CCoordinateSystem* referenceCS);
 
     // The first evaluation, right after construction: the parent is the last
     // body operation of the part the parameters' "ClonedPart" names. Null
@@ -60,7 +60,7 @@ private:
 #define SOLIDRA_DUPLICATE_EDIT_OPERATION(ClassName, Interface, Type, Params)                                       \
     class ClassName : public CCloneEditOperation, public Interface {                                                \
     public:                                                                                                         \
-        ClassName(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                        \
+        ClassName(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                            \
             : CCloneEditOperation(id, oprnsMgr, Type, referenceCS)                                                  \
         {                                                                                                           \
         }                                                                                                           \

@@ -69,6 +69,8 @@ public:
     // kind's first reserved ID + k.
     void RecordTopology(IBody* body) override;
     CloneFromOperationIdentityHelper* GetTranslationHelper() override { return &m_maps; }
+    bool TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                             INativeKernel* kernel) override;
     const CloneFromOperationIdentityHelper* GetTranslationHelperConst() const override { return &m_maps; }
     // Sets as large as the maps, every source and clone ID used once and
     // none negative; then the base check.

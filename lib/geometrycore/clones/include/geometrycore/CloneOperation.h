@@ -27,7 +27,7 @@
 #include "halvane/Geometry3D.h"
 
 class INativeKernel;
-class CGeometryManager;
+class IGeometryCoreManager;
 
 // The most copies one duplicate makes: a count beyond it (a damaged or
 // hostile design) is refused rather than evaluated.
@@ -45,7 +45,7 @@ public:
 
 class CCloneToOperation : public CPlaceHolderPartOperation, public virtual ICloneToOperation {
 public:
-    CCloneToOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType, CCoordinateSystem* referenceCS);
+    CCloneToOperation(long id, IOperationsManager* oprnsMgr, int operationType, CCoordinateSystem* referenceCS);
 
     // The reference coordinate system is stored when one is set.
     bool HasReferenceCS() const override { return GetReferenceCoordinateSystemConst() != nullptr; }
@@ -56,7 +56,7 @@ public:
 
 class CCloneFromOperation : public CGeometryOperation, public ICloneFromOperation {
 public:
-    CCloneFromOperation(long id, CGeomOperationsManager* oprnsMgr, int operationType, long placeHolderOpnId);
+    CCloneFromOperation(long id, IOperationsManager* oprnsMgr, int operationType, long placeHolderOpnId);
 
     // The first evaluation: copies the body of the source part's last body
     // operation into the context, then makes the body and the identity.
@@ -117,7 +117,7 @@ public:
 #define SOLIDRA_DUPLICATE_TO_OPERATION(ClassName, Interface, Type, Params)                                         \
     class ClassName : public CCloneToOperation, public Interface {                                                  \
     public:                                                                                                         \
-        ClassName(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                        \
+        ClassName(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                            \
             : CCloneToOperation(id, oprnsMgr, Type, referenceCS)                                                    \
         {                                                                                                           \
         }                                                                                                           \
@@ -142,7 +142,7 @@ SOLIDRA_DUPLICATE_TO_OPERATION(CDuplicateAroundAxisOperation, IDuplicateAroundAx
 #define SOLIDRA_DUPLICATE_FROM_OPERATION(ClassName, Type)                                                          \
     class ClassName : public CCloneFromOperation {                                                                  \
     public:                                                                                                         \
-        ClassName(long id, CGeomOperationsManager* oprnsMgr, long placeHolderOpnId)                                 \
+        ClassName(long id, IOperationsManager* oprnsMgr, long placeHolderOpnId)                                     \
             : CCloneFromOperation(id, oprnsMgr, Type, placeHolderOpnId)                                             \
         {                                                                                                           \
         }                                                                                                           \
@@ -161,9 +161,9 @@ SOLIDRA_DUPLICATE_FROM_OPERATION(CDupBodyAroundAxisOperation, IGeometryOperation
 // the axis "WhichAxis" (0 X, 1 Y, else Z) around an axis; a mirror in the
 // plane through the base point normal to the normal. False when the
 // geometry manager is missing.
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateAlongLineParameters& parameters, int k, const CTransf3D& cs);
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateAroundAxisParameters& parameters, int k, const CTransf3D& cs);
-bool PlaceDuplicateCopy(CGeometryManager* mgr, INativeKernel* kernel, IBody* copy,
+bool PlaceDuplicateCopy(IGeometryCoreManager* mgr, INativeKernel* kernel, IBody* copy,
                         const CDuplicateMirrorParameters& parameters, int k, const CTransf3D& cs);

@@ -23,7 +23,7 @@ public:
 
 class CConnectOperation : public CConstructionObjectsOperation, public IConnectOperation {
 public:
-    CConnectOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CConnectOperation(long id, IOperationsManager* oprnsMgr);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool HasReferenceCS() const override { return false; }

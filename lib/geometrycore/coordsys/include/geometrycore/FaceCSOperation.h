@@ -21,7 +21,7 @@ public:
 
 class CFaceCSHolderOperation : public CPlaceHolderPartOperation, public IFaceCSOperation {
 public:
-    CFaceCSHolderOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CFaceCSHolderOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     bool HasReferenceCS() const override { return false; }
     CFaceCSParameters* GetParameters() const override;
@@ -31,7 +31,7 @@ public:
 
 class CFaceCSOperation : public CCoordinateSystem, public IFaceCSOperation {
 public:
-    CFaceCSOperation(long id, CGeomOperationsManager* oprnsMgr, long placeHolderID);
+    CFaceCSOperation(long id, IOperationsManager* oprnsMgr, long placeHolderID);
 
     COperationParameter* CreateParameters() override;
     bool HasReferenceCS() const override { return false; }

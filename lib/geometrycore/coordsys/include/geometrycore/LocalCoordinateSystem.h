@@ -12,8 +12,8 @@ public:
     enum AxisType { kXAxis = 0, kYAxis = 1, kZAxis = 2, kDummyAxis = 3 };
     static constexpr int kOperationType = 56;
 
-    explicit CLocalCoordinateSystem(CGeomOperationsManager* oprnsMgr);
-    CLocalCoordinateSystem(CGeomOperationsManager* oprnsMgr, long id, int, CCoordinateSystem* referenceCS);
+    explicit CLocalCoordinateSystem(IOperationsManager* oprnsMgr);
+    CLocalCoordinateSystem(IOperationsManager* oprnsMgr, long id, int, CCoordinateSystem* referenceCS);
 
     COperationParameter* CreateParameters() override;
     CTransf3D* ComputeTransform(COperationEvaluationContext& context) override;

@@ -24,7 +24,7 @@
 
 class CDetachToOperation : public CLocalOperation {
 public:
-    CDetachToOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr);
+    CDetachToOperation(long id, int operationType, IOperationsManager* oprnsMgr);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool ReevaluateFromPartBody(COperationEvaluationContext& context) override;
@@ -54,21 +54,21 @@ public:
 
 class CDetachFacesToOperation : public CDetachToOperation, public IDetachFacesToOperation {
 public:
-    CDetachFacesToOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CDetachFacesToOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     CDetachFacesToParameters* GetParameterValues() const override;
 };
 
 class CDetachEdgesToOperation : public CDetachToOperation, public IDetachEdgesToOperation {
 public:
-    CDetachEdgesToOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CDetachEdgesToOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     CDetachEdgesToParameters* GetParameterValues() const override;
 };
 
 class CDetachFromOperation : public CGeometryOperation {
 public:
-    CDetachFromOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, long detachToID);
+    CDetachFromOperation(long id, int operationType, IOperationsManager* oprnsMgr, long detachToID);
 
     void OnParentChanged(CGeometryDependencyObject*, IBody*, COperationEvaluationContext&) override {}
     void ApplyIDMap(const ISolidraIDMap& map) override;
@@ -90,13 +90,13 @@ private:
 
 class CDetachFacesFromOperation : public CDetachFromOperation {
 public:
-    CDetachFacesFromOperation(long id, CGeomOperationsManager* oprnsMgr, long detachToID);
+    CDetachFacesFromOperation(long id, IOperationsManager* oprnsMgr, long detachToID);
     // The parameters of its To operation; null when that is not found.
     CDetachFacesToParameters* GetDetachToParameters() const;
 };
 
 class CDetachEdgesFromOperation : public CDetachFromOperation {
 public:
-    CDetachEdgesFromOperation(long id, CGeomOperationsManager* oprnsMgr, long detachToID);
+    CDetachEdgesFromOperation(long id, IOperationsManager* oprnsMgr, long detachToID);
     CDetachEdgesToParameters* GetDetachToParameters() const;
 };

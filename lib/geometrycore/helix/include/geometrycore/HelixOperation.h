@@ -24,7 +24,7 @@ public:
 
 class CHelixOperation : public CConstructionObjectsOperation, public virtual IHelixOperation {
 public:
-    CHelixOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs, int type = kHelix);
+    CHelixOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs, int type = kHelix);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool HasReferenceCS() const override { return true; }
@@ -57,6 +57,6 @@ class ISpiralOperation : public virtual IHelixOperation {
 
 class CSpiralOperation : public CHelixOperation, public ISpiralOperation {
 public:
-    CSpiralOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs);
+    CSpiralOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs);
     COperationParameter* CreateParameters() override;
 };

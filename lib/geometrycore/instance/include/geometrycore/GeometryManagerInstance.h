@@ -9,15 +9,15 @@
 #include <unordered_map>
 #include <vector>
 
-#include "geomkernel/IGeometryManager.h"
-#include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/EntityIDTable.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/SharedKernel.h"
+#include "geomkernel/InterfaceQueriable.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
 #include "halvane/Variables.h"
 
-class CGeometryManager;
+class IGeometryCoreManager;
 class CGeomInterrogationManager;
 class CGeometryManagerInstanceForPrivateObjects;
 class CPolylinelist;
@@ -26,7 +26,7 @@ class INativeKernel;
 class IEdge;
 class IEntityAnchor;
 
-class CGeometryManagerInstance : public IGeometryManagerInstance, public IInterfaceQueriable {
+class CGeometryManagerInstance : public IModelInstance, public IInterfaceQueriable {
 public:
     // ID ranges of the instance's own ID server.
     static constexpr id::ID kInstanceRangeFirst = 2146485648;
@@ -37,7 +37,7 @@ public:
     // IDs (shared with the model's table). The table is emptied first.
     static void SetReservedIDRanges(TarvexRangedIDServerManager::RangeMap& ranges);
 
-    CGeometryManagerInstance(CGeometryManager* manager, const VariableValues& values, bool isMain);
+    CGeometryManagerInstance(IGeometryCoreManager* manager, const VariableValues& values, bool isMain);
     ~CGeometryManagerInstance() override;
     CGeometryManagerInstance(const CGeometryManagerInstance&) = delete;
     CGeometryManagerInstance& operator=(const CGeometryManagerInstance&) = delete;
@@ -47,15 +47,15 @@ public:
     // copy's index refers to the copied bodies' own entities.
     std::unique_ptr<CGeometryManagerInstance> Clone(bool isMain) const;
 
-    bool IsMainInstance() const { return m_isMain; }
+    bool IsMainInstance() const override { return m_isMain; }
     void SetMainInstance(bool isMain) { m_isMain = isMain; }
-    INativeKernel* GetNativeKernel() const { return m_nativeKernel.get(); }
+    INativeKernel* GetNativeKernel() const override { return m_nativeKernel.get(); }
     const NativeKernelPtr& GetSharedKernel() const { return m_nativeKernel; }
-    CGeometryManager* GetManager() const { return m_mainMgr; }
+    IGeometryCoreManager* GetManager() const override { return m_mainMgr; }
     CGeomInterrogationManager* GetInterrogationManager() const { return m_interrogationManager.get(); }
-    const VariableValues& GetVariableValues() const { return m_values; }
+    const VariableValues& GetVariableValues() const override { return m_values; }
     void SetVariableValues(const VariableValues& values) { m_values = values; }
-    TarvexRangedIDServerManager& GetIDServer() { return m_idServer; }
+    TarvexRangedIDServerManager& GetIDServer() override { return m_idServer; }
     // The bodies and coordinate systems of this variation that belong to no part.
     CGeometryManagerInstanceForPrivateObjects* GetPrivateObjects() const { return m_privateObjects.get(); }
     // kPrivateObjectsInterfaceKey gives the private objects' interface.
@@ -65,18 +65,16 @@ public:
     // Stores the body an operation produced (the instance owns it). Its
     // entities are indexed when `forceIndex` is set or the operation is its
     // part's latest body operation.
-    void RegisterBody(int operationID, IBody* body, bool forceIndex);
-    IBody* LookupBody(int operationID) const;
-    IBody* GetCachedBody(int operationID) const { return LookupBody(operationID); }
+    void RegisterBody(int operationID, IBody* body, bool forceIndex) override;
+    IBody* LookupBody(int operationID) const override;
     // The body of the part's latest body operation.
-    IBody* GetPartBody(int partID) const;
+    IBody* GetPartBody(int partID) const override;
     // Hands the operation's body to the caller, who owns it; the entry stays.
-    IBody* GetBodyChecked(int operationID);
+    IBody* GetBodyChecked(int operationID) override;
     // Removes whatever the instance holds under the ID (body, transform).
-    void RemoveCachedObject(int id, bool keepEntry);
-    void ForgetObject(int id) { RemoveCachedObject(id, false); }
+    void RemoveCachedObject(int id, bool keepEntry) override;
     // Drops the bodies of operations the pass evaluated that are no longer active.
-    void RegenerateAllParts(COperationEvaluationContext& context);
+    void RegenerateAllParts(COperationEvaluationContext& context) override;
     void NotifyBodyEdited(int bodyID);
     // Bodies in the store whose kernel state is gone (undone or discarded):
     // their entries are removed so that the next pass makes them again.
@@ -87,30 +85,30 @@ public:
     const CPolylinelist* GetPolylines(int operationID) const;
 
     // ---- entities ----
-    IEditableFace* FindFaceInBody(int faceID, const IBody* body) const;
-    IEditableEdge* FindEdgeInBody(int edgeID, const IBody* body) const;
-    IEditableVertex* FindVertexInBody(int vertexID, const IBody* body) const;
+    IEditableFace* FindFaceInBody(int faceID, const IBody* body) const override;
+    IEditableEdge* FindEdgeInBody(int edgeID, const IBody* body) const override;
+    IEditableVertex* FindVertexInBody(int vertexID, const IBody* body) const override;
 
     // ---- coordinate-system transforms ----
     // Stores the transform (owned) under the ID, replacing an earlier one.
-    void RemoveCSTransform(int csID, CTransf3D* transform);
-    const CTransf3D* FindCSTransform(int csID) const;
+    void RemoveCSTransform(int csID, CTransf3D* transform) override;
+    const CTransf3D* FindCSTransform(int csID) const override;
 
     // ---- plane and point caches ----
     // Stores the result under the ID (owned), replacing an earlier one; a
     // point may be stored as null (its evaluation failed).
-    void RemoveCachedPlane(int planeID, CPlane3D* plane);
-    void RemoveCachedPoint(int pointID, CPos3D* point);
-    bool HasCachedPoint(int pointID) const { return m_points.count(pointID) != 0; }
+    void RemoveCachedPlane(int planeID, CPlane3D* plane) override;
+    void RemoveCachedPoint(int pointID, CPos3D* point) override;
+    bool HasCachedPoint(int pointID) const override { return m_points.count(pointID) != 0; }
 
     // ---- model box ----
     // Marks the cached model box invalid and empty.
-    void ResetModelBoundingBox();
+    void ResetModelBoundingBox() override;
     // The box of the visible model parts' bodies, without the region part,
     // computed once in the life of the instance (until reset).
-    void GetModelBoundingBoxCached(CBox3D& box, bool exact);
+    void GetModelBoundingBoxCached(CBox3D& box, bool exact) override;
     // The box of the visible model parts' bodies in the coordinate system.
-    void ComputeModelBoundingBox(CBox3D& box, int csID) const;
+    void ComputeModelBoundingBox(CBox3D& box, int csID) const override;
     // The part's body searched for an entity.
     IEditableFace* FindFaceOfPart(int faceID, int partID) const;
     IEditableEdge* FindEdgeOfPart(int edgeID, int partID) const;
@@ -206,7 +204,7 @@ private:
     std::map<int, std::unique_ptr<CPos3D>> m_points;
     NativeKernelPtr m_nativeKernel;
     bool m_isMain;
-    CGeometryManager* m_mainMgr;
+    IGeometryCoreManager* m_mainMgr;
     std::unique_ptr<CGeomInterrogationManager> m_interrogationManager;
     std::unique_ptr<CGeometryManagerInstanceForPrivateObjects> m_privateObjects;
     VariableValues m_values;

@@ -20,20 +20,21 @@
 //   other values or another model is not taken over.
 #include <list>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
-#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 #include "brixel/INativeKernel.h"
+#include "geomkernel/GeometryAnalyzer.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/AString.h"
 #include "halvane/Block.h"
 #include "halvane/Geometry3D.h"
 
-class CGeometryManager;
-class CGeometryManagerInstance;
-class CGeomOperationsManager;
+class IGeometryCoreManager;
+class IModelInstance;
+class IOperationsManager;
 class IBody;
 class IEditableEdge;
 class IEditableFace;
@@ -73,7 +74,7 @@ public:
         unsigned long long m_stamp = 0;
     };
 
-    CGeomInterrogationManager(INativeKernel* kernel, CGeometryManagerInstance* instance,
+    CGeomInterrogationManager(INativeKernel* kernel, IModelInstance* instance,
                               ISolidraUtilityFunctions* utilities = nullptr);
     ~CGeomInterrogationManager() override;
     CGeomInterrogationManager(const CGeomInterrogationManager&) = delete;
@@ -84,7 +85,7 @@ public:
     IEditableFace* FindFace(BasicID id) const override;
     IEditableEdge* FindEdge(BasicID id) const;
 
-    CGeometryManagerInstance* GetInstance() const { return m_mgrInstance; }
+    IModelInstance* GetInstance() const { return m_mgrInstance; }
     INativeKernel* GetKernel() const { return m_im; }
     // The host's utility functions (temporary folder, program launcher): those
     // given, else the geometry manager's; null when neither has any.
@@ -187,6 +188,8 @@ public:
     void ResetValidationStatus() override;
 
     // ---- Analyser queries (through the geometry-analyser link) ----
+    // Without an installed analyser (GeometryAnalyzerLink.h) each query
+    // answers its failure with the error text kNoGeometryAnalyzerText.
     using IInterrogationManager::CollectFacesToAlignFromText;
     using IInterrogationManager::ReadModelAnalysisResults;
     using IInterrogationManager::RunSurfaceMeshAnalysis;
@@ -211,7 +214,8 @@ public:
     int RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody, SdrErrorTextsByKind& texts,
                                       AString& errorText, CProgressMonitor* monitor, AnalyzerSettingsSource* settings);
     // The texts of an existing error file about every body of the instance:
-    // 0 read, 2 the file does not open, 3 the model could not be defined.
+    // 0 read, 2 the file does not open (or no analyser is installed), 3 the
+    // model could not be defined.
     int ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
     // What the last analyser run did.
     const SdrAnalyzerRunStatus& GetLastAnalyzerRunStatus() const { return m_lastRun; }
@@ -262,9 +266,12 @@ private:
     bool PairQuery(BasicID a, BasicID b, bool (INativeKernel::*query)(IBody*, IBody*));
     // The bodies of the IDs in order (invalid IDs and IDs without a body left out).
     std::vector<IBody*> CollectBodies(const std::vector<BasicID>& ids, const char* assertText) const;
+    // A session of the installed analyser over the bodies; null when none is installed.
+    std::unique_ptr<IGeometryAnalyzer> MakeAnalyzer(std::vector<IBody*> bodies, ISolidraUtilityFunctions* utilities,
+                                                    AnalyzerSettingsSource* settings);
     // Every part's current body in increasing part ID.
     std::vector<IBody*> AllBodies() const;
-    CGeomOperationsManager* GetOperationsManager() const;
+    IOperationsManager* GetOperationsManager() const;
     std::vector<IPart*> TopLevelParts() const;
     std::vector<IBody*> CandidateSolids(const std::vector<BasicID>& partIDs) const;
     // Finds the faces of the IDs into `handles` (missing ones stay null).
@@ -272,7 +279,7 @@ private:
     void FindFaces(const CFaceIdlist& ids, List& handles) const;
 
     INativeKernel* m_im;
-    CGeometryManagerInstance* m_mgrInstance;
+    IModelInstance* m_mgrInstance;
     std::map<PairKey, PairResult> m_pairResults;
     ISolidraUtilityFunctions* m_utilFuncs;
     ValidationStatusCache m_validationStatus;

@@ -47,14 +47,14 @@ public:
 
 class CCoverSurfaceOperation : public CLocalOperation, public ICoverSurfaceOperation {
 public:
-    CCoverSurfaceOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CCoverSurfaceOperation(long id, IOperationsManager* oprnsMgr);
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CLocalOperationParameters* GetParameterValues() const override;
 };
 
 class CUncoverFacesOperation : public CLocalOperation, public IUncoverFacesOperation {
 public:
-    CUncoverFacesOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CUncoverFacesOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CUncoverFacesParameters* GetParameterValues() const override;
@@ -63,7 +63,7 @@ public:
 // The shared evaluation of the two moves.
 class CMoveEntitiesOperation : public CLocalOperation {
 public:
-    CMoveEntitiesOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs);
+    CMoveEntitiesOperation(long id, int operationType, IOperationsManager* oprnsMgr, CCoordinateSystem* cs);
     bool HasReferenceCS() const override { return true; }
 
 protected:
@@ -79,7 +79,7 @@ protected:
 
 class CMoveFacesOperation : public CMoveEntitiesOperation, public IMoveFacesOperation {
 public:
-    CMoveFacesOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs);
+    CMoveFacesOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs);
     COperationParameter* CreateParameters() override;
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CMoveFacesParameters* GetParameterValues() const override;
@@ -88,7 +88,7 @@ public:
 
 class CMoveEdgesOperation : public CMoveEntitiesOperation, public IMoveEdgesOperation {
 public:
-    CMoveEdgesOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs);
+    CMoveEdgesOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* cs);
     COperationParameter* CreateParameters() override;
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CMoveEdgesParameters* GetParameterValues() const override;

@@ -27,7 +27,7 @@ public:
 
 class COffsetOperation : public CLocalOperation, public IOffsetOperation {
 public:
-    COffsetOperation(long id, CGeomOperationsManager* oprnsMgr);
+    COffsetOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     IBody* MakeBody(COperationEvaluationContext& context) override;
     COffsetParameters* GetParameterValues() const override;
@@ -36,7 +36,7 @@ public:
 
 class CSheetThickenOperation : public CLocalOperation, public ISheetThickenOperation {
 public:
-    CSheetThickenOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CSheetThickenOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CSheetThickenParameters* GetParameterValues() const override;

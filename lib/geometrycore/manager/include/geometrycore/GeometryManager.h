@@ -8,10 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IGeometryManagerForMeshOperations.h"
 #include "geomkernel/InterfaceQueriable.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
 #include "geometrycore/GeometryManagerOwner.h"
 #include "geometrycore/LegacyIdentityTranslation.h"
@@ -40,7 +41,7 @@ class TarvexCommandInfo;
 inline constexpr int kProjectPropertyInfoKey = 15;
 inline constexpr int kDesignPropertyInfoKey = 16;
 
-class CGeometryManager : public IGeometryManager,
+class CGeometryManager : public IGeometryCoreManager,
                          public IGeometryManagerForMeshOperations,
                          public CGeomStreamioBlockObject,
                          public IInterfaceQueriable {
@@ -76,12 +77,12 @@ public:
     void Initialize(IUndoManager* undoManager, int unitCode, int instanceID, IGeometryManagerOwner* owner,
                     ISolidraUtilityFunctions* utilities);
     IUndoManager* SetUndoManager(IUndoManager* undoManager);
-    IUndoManager* GetUndoManager() const { return m_undoManager; }
+    IUndoManager* GetUndoManager() const override { return m_undoManager; }
     IGeometryManagerOwner* GetOwner() const { return m_owner; }
-    IGeometryUIManager* GetUIManager() const;
-    ISolidraUtilityFunctions* GetUtilityFunctions() const { return m_utilityFunctions; }
+    IGeometryUIManager* GetUIManager() const override;
+    ISolidraUtilityFunctions* GetUtilityFunctions() const override { return m_utilityFunctions; }
     int GetKernelType() const { return m_kernelType; }
-    INativeKernel* GetMainKernel() const;
+    INativeKernel* GetMainKernel() const override;
     // A second kernel object that the caller gives back with ReleaseKernel.
     INativeKernel* CreateAuxiliaryKernel();
     IGeometryManagerForUI* GetGeometryManagerForUI() const;
@@ -97,18 +98,18 @@ public:
     int KernelCall84();
 
     // ---- brackets ----
-    virtual bool StartOperation(IProgressMonitor* monitor, bool isUndoable);
-    virtual bool EndOperation();
+    bool StartOperation(IProgressMonitor* monitor, bool isUndoable) override;
+    bool EndOperation() override;
     // The undoable flag of the last StartOperation (true before any).
     bool IsUndoableOperation() const { return m_isUndoable; }
-    bool IsStartOperationCalled() const { return m_isOperationStarted; }
-    CGeometryTarvexCommandInfo* GetStateChangeInfo() const { return m_stateChangeInfo.get(); }
-    IProgressMonitor* GetProgressMonitor() const { return m_progressMonitor; }
+    bool IsStartOperationCalled() const override { return m_isOperationStarted; }
+    CGeometryTarvexCommandInfo* GetStateChangeInfo() const override { return m_stateChangeInfo.get(); }
+    IProgressMonitor* GetProgressMonitor() const override { return m_progressMonitor; }
     void RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo);
     // The consistency check run after undo and redo; it always holds.
     bool AssertInstanceValidity() const { return true; }
     // Change kinds: 16 new, 4 edited, 8 deleted.
-    void NotifyPartChanged(int kind, CPart* part);
+    void NotifyPartChanged(int kind, IHistoryPart* part) override;
     void NotifyRegionPartEdited();
     // Whether the command under undo or redo edited variables (host property
     // infos of kinds 16 and 15 with entries).
@@ -120,11 +121,11 @@ public:
     ValidationOptions& GetValidationOptions(ValidationOptions& out) const;
 
     // ---- instances (one per variation; the main one for the current values) ----
-    CGeometryManagerInstance* GetMainInstance() const;
+    CGeometryManagerInstance* GetMainInstance() const override;
     // The instance of the variation (null: the main one); null when none is
     // kept. A key whose number of variables matches no kept key is no full
     // key: that asserts.
-    CGeometryManagerInstance* GetInstanceImpl(const VariableValues* variation) const;
+    CGeometryManagerInstance* GetInstanceImpl(const VariableValues* variation) const override;
     IGeometryManagerInstance* GetInstanceInterface(const VariableValues* variation) { return GetInstance(variation); }
     // The private bodies and coordinate systems of the variation's instance.
     IGeometryManagerInstanceForPrivateObjects* GetInstanceForPrivateObjects(const VariableValues* variation) const;
@@ -171,7 +172,7 @@ public:
     // The same in the instance of the variation (null: the main one).
     int GetPartBodiesOfInstance(std::map<int, IBody*>& bodies, const VariableValues* variation) const;
     // The part's body in every instance (null where it has none); the count.
-    int GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const;
+    int GetPartBodiesInAllInstances(int partID, std::vector<IBody*>& bodies) const override;
     // The model parts whose history uses the variable (any case); the count.
     int GetPartsUsingVariable(std::vector<int>& partIDs, const AString& name, int partFlags) const;
     // A box around the model parts' bodies, their tight box scaled about its
@@ -219,6 +220,7 @@ public:
     AString GetBlockName() const override { return L"GeometryCore"; }
     using CGeomStreamioBlockObject::DoDataExchange;
     io::ReadError DoDataExchange(io::CBlock& parent, bool reading, CDataExchangeContext& context) override;
+    void WriteGeometryCore(io::CBlock& parent, CDataExchangeContext& context) override;
     // Reads the block into a fresh main instance for the variation and
     // regenerates every body.
     virtual io::ReadError LoadGeometryCore(const io::CBlock& parent, const VariableValues& variation,
@@ -230,7 +232,7 @@ public:
     // The translator program, its folder under the installation and the start
     // of its command line for a block version; false when none is to be run.
     bool GetTranslatorCommand(int blockVersion, AString& program, AString& folder, AString& commandLine) const;
-    bool GetSkipLegacyTranslation() const { return m_skipLegacyTranslation; }
+    bool GetSkipLegacyTranslation() const override { return m_skipLegacyTranslation; }
 
     // ---- validation and repair ----
     // The variation's model checked for simulation; a valid result is kept
@@ -240,7 +242,7 @@ public:
     bool ValidateInstance(const VariableValues* variation, bool stopAtFirstError, bool comprehensive);
     // False only for a planar (XZ) model reaching below x = 0; a size the
     // kernel cannot handle is a warning (message 125).
-    bool CheckModelSize(const VariableValues* variation);
+    bool CheckModelSize(const VariableValues* variation) override;
     // Whether two model parts may share what they share (messages 8, 184).
     bool IsIntersectionValid(const IPart* part1, const IPart* part2, CGeomInterrogationManager* im);
     // Re-evaluates a model marked corrupted from scratch, recording every part.
@@ -248,17 +250,23 @@ public:
 
     // ---- model state ----
     bool IsModelCorrupted() const { return m_isModelCorrupted; }
-    void SetModelCorrupted() { m_isModelCorrupted = true; }
+    void SetModelCorrupted() override { m_isModelCorrupted = true; }
     virtual void SetModelerType(int type) { m_modelerType = type; }
 
     // ---- IGeometryManager ----
     CGeomOperationsManager* GetGeomOperationsManager() override { return m_operationsManager.get(); }
-    CGeomOperationsManager* GetGeomOperationsManagerImpl() const { return m_operationsManager.get(); }
+    CGeomOperationsManager* GetGeomOperationsManagerImpl() const override { return m_operationsManager.get(); }
     IGeometryManagerInstance* GetInstance(const VariableValues* variation) override;
     IInterrogationManager* GetInterrogationManager(const VariableValues* variation) override;
     int GetModelerType() override { return m_modelerType; }
     INativeKernelFactory* GetNativeKernelFactory() override { return m_nativeKernelFactory; }
     IUserDefinedPrimitiveDLLManager* GetUDPDLLManager() override;
+
+    // ---- private managers (GeometryManagerPlugins.cpp) ----
+    std::unique_ptr<IGeometryCoreManager> CreatePrivateManager(bool skipLegacyTranslation, IUndoManager* undo,
+                                                              int unitCode, IGeometryManagerOwner* owner) override;
+    IBody* RunPrimitivePlugin(CUserDefinedPrimitiveParameters& parameters,
+                              std::vector<NamedPosition> (&named)[3]) override;
 
     // ---- IBasicGeometryManager ----
     // Look-ups go to the operations manager; tolerances and sizes to the main

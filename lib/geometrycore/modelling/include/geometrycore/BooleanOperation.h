@@ -19,7 +19,7 @@ class CEdgeIDAssignments;
 
 class CBooleanOperation : public CConstructionObjectsOperation {
 public:
-    CBooleanOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CBooleanOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                       CCoordinateSystem* referenceCS = nullptr);
 
     // The first evaluation: the blank and tool parts of the record become
@@ -53,7 +53,7 @@ private:
 
 class CUniteOperation : public CBooleanOperation {
 public:
-    CUniteOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kUnite, oprnsMgr) {}
+    CUniteOperation(long id, IOperationsManager* oprnsMgr) : CBooleanOperation(id, kUnite, oprnsMgr) {}
     COperationParameter* CreateParameters() override;
 
 protected:
@@ -65,7 +65,7 @@ protected:
 
 class CSubtractOperation : public CBooleanOperation {
 public:
-    CSubtractOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kSubstract, oprnsMgr) {}
+    CSubtractOperation(long id, IOperationsManager* oprnsMgr) : CBooleanOperation(id, kSubstract, oprnsMgr) {}
     COperationParameter* CreateParameters() override;
 
 protected:
@@ -76,7 +76,7 @@ protected:
 
 class CIntersectOperation : public CBooleanOperation {
 public:
-    CIntersectOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kIntersect, oprnsMgr) {}
+    CIntersectOperation(long id, IOperationsManager* oprnsMgr) : CBooleanOperation(id, kIntersect, oprnsMgr) {}
     COperationParameter* CreateParameters() override;
 
 protected:
@@ -88,7 +88,7 @@ protected:
 // taken away, the tool is consumed.
 class CImprintOperation : public CBooleanOperation {
 public:
-    CImprintOperation(long id, CGeomOperationsManager* oprnsMgr) : CBooleanOperation(id, kImprint, oprnsMgr) {}
+    CImprintOperation(long id, IOperationsManager* oprnsMgr) : CBooleanOperation(id, kImprint, oprnsMgr) {}
     COperationParameter* CreateParameters() override;
     CImprintParameters* GetParameterValues() const;
 
@@ -104,7 +104,7 @@ protected:
 // leaves it on none of them and the identity numbers them.
 class CProjectOperation : public CBooleanOperation {
 public:
-    CProjectOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+    CProjectOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
         : CBooleanOperation(id, kImprintProjection, oprnsMgr, referenceCS)
     {
     }

@@ -15,7 +15,7 @@
 
 class CLocalOperation : public CGeometryOperation {
 public:
-    CLocalOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CLocalOperation(long id, int operationType, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     COperationParameter* CreateParameters() override;
@@ -52,7 +52,7 @@ public:
 
 class CCoverLineOperation : public CLocalOperation, public ICoverLineOperation {
 public:
-    CCoverLineOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CCoverLineOperation(long id, IOperationsManager* oprnsMgr);
     IBody* MakeBody(COperationEvaluationContext& context) override;
     CLocalOperationParameters* GetParameterValues() const override;
 };

@@ -18,7 +18,7 @@
 
 class CSplitToOperation : public CParameterOperation {
 public:
-    CSplitToOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CSplitToOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
     COperationParameter* CreateParameters() override;
     CSplitToParameters* GetSplitParameters() const;
     bool SetParameters(const COperationParameter& parameters) { return ReplaceParameters(parameters); }
@@ -26,7 +26,7 @@ public:
 
 class CSplitEditOperation : public CGeometryOperation {
 public:
-    CSplitEditOperation(long id, CGeomOperationsManager* oprnsMgr, long splitToID, long splitFromID);
+    CSplitEditOperation(long id, IOperationsManager* oprnsMgr, long splitToID, long splitFromID);
 
     // The first evaluation: the parent is the split part's newest body operation.
     IBody* GetBaseBody(const COperationParameter* parameters, COperationEvaluationContext* context);
@@ -54,7 +54,7 @@ private:
 
 class CSplitFromOperation : public CGeometryOperation {
 public:
-    CSplitFromOperation(long id, CGeomOperationsManager* oprnsMgr, long splitToID);
+    CSplitFromOperation(long id, IOperationsManager* oprnsMgr, long splitToID);
 
     IBody* MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
                                COperationEvaluationContext& context) override;

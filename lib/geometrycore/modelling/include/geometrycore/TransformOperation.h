@@ -11,7 +11,7 @@
 
 class CTransformationOperation : public CGeometryOperation {
 public:
-    CTransformationOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CTransformationOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                              CCoordinateSystem* referenceCS);
 
     // The first evaluation: the base is the newest body operation of the
@@ -42,7 +42,7 @@ private:
 #define SOLIDRA_TRANSFORM_OPERATION(ClassName, Type, Params)                                                       \
     class ClassName : public CTransformationOperation {                                                             \
     public:                                                                                                         \
-        ClassName(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                        \
+        ClassName(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)                            \
             : CTransformationOperation(id, Type, oprnsMgr, referenceCS)                                             \
         {                                                                                                           \
         }                                                                                                           \

@@ -49,6 +49,8 @@ public:
     // The record's check of its IDs against the operation's body.
     bool IsConsistent(const CGeometryOperation* operation) const override;
     GeomTopolBasedOperationIdentityHelper* GetTranslationHelper() override { return &m_translationHelper; }
+    bool TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                             INativeKernel* kernel) override;
     const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const override
     {
         return &m_translationHelper;

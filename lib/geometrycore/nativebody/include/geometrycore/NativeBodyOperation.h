@@ -39,7 +39,7 @@ public:
 
 class CNativeBodyOperation : public CPrimitiveOperation, public INativeBodyOperation {
 public:
-    CNativeBodyOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CNativeBodyOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
     ~CNativeBodyOperation() override;
 
     // ---- framework ----

@@ -8,7 +8,7 @@
 
 class CConstructionObjectsOperation : public CGeometryOperation {
 public:
-    CConstructionObjectsOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CConstructionObjectsOperation(long id, int operationType, IOperationsManager* oprnsMgr,
                                   CCoordinateSystem* referenceCS, int dependencyKind);
 
     IBody* MakeBody(COperationEvaluationContext& context) override;

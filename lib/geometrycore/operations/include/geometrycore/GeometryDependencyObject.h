@@ -14,8 +14,8 @@
 #include "halvane/Diagnostics.h"
 
 class CCoordinateSystem;
-class CGeomOperationsManager;
-class CGeometryManager;
+class IOperationsManager;
+class IGeometryCoreManager;
 class CGeometryTarvexCommandInfo;
 class COperationEvaluationContext;
 class COperationParameter;
@@ -35,7 +35,7 @@ public:
     // Dependency kinds of the graph nodes.
     enum DependencyKind { kCoordinateSystemKind = 7, kOperationKind = 8, kPrimitiveKind = 9 };
 
-    CGeometryDependencyObject(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CGeometryDependencyObject(int dependencyKind, long id, int operationType, IOperationsManager* oprnsMgr,
                               CCoordinateSystem* referenceCS);
     ~CGeometryDependencyObject() override;
     CGeometryDependencyObject(const CGeometryDependencyObject&) = delete;
@@ -95,8 +95,8 @@ public:
         return params;
     }
     CCoordinateSystem* GetReferenceCS() const { return m_referenceCS; }
-    CGeomOperationsManager* GetOperationsManager() const { return m_oprnsMgr; }
-    CGeometryManager* GetGeometryManager() const;
+    IOperationsManager* GetOperationsManager() const { return m_oprnsMgr; }
+    IGeometryCoreManager* GetGeometryManager() const;
     // Every parent is asked DependsOn; false at the first refusal.
     bool CheckParents(COperationEvaluationContext& context);
 
@@ -129,6 +129,6 @@ protected:
     long m_parentPartID;
     int m_operationType;
     CCoordinateSystem* m_referenceCS;
-    CGeomOperationsManager* m_oprnsMgr;
+    IOperationsManager* m_oprnsMgr;
     std::unique_ptr<COperationParameter> m_oprnParams;
 };

@@ -12,7 +12,7 @@ class COperationIdentity;
 
 class CGeometryOperation : public CGeometryDependencyObject, public virtual IGeometryBodyOperation {
 public:
-    CGeometryOperation(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CGeometryOperation(int dependencyKind, long id, int operationType, IOperationsManager* oprnsMgr,
                        CCoordinateSystem* referenceCS);
     ~CGeometryOperation() override;
 

@@ -75,6 +75,15 @@ public:
     // source-to-clone maps of the clone identities; the plain identity has
     // none (assertion "0", null).
     virtual OperationIdentityTranslationHelper* GetTranslationHelper();
+    // Renumbers the body through the identity's translation record from the
+    // record read for it from an older model; false when the identity keeps
+    // no such record (only the topology-based identities, a covered
+    // polyline's and the clone identities do) or nothing was translated.
+    virtual bool TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                                     INativeKernel* kernel)
+    {
+        return false;
+    }
     virtual const OperationIdentityTranslationHelper* GetTranslationHelperConst() const;
     // Same topology, unnamed edge and vertex counts and primitive-ness, but
     // other unnamed face counts.

@@ -5,7 +5,7 @@
 
 class CParameterOperation : public CGeometryDependencyObject {
 public:
-    CParameterOperation(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CParameterOperation(int dependencyKind, long id, int operationType, IOperationsManager* oprnsMgr,
                         CCoordinateSystem* referenceCS)
         : CGeometryDependencyObject(dependencyKind, id, operationType, oprnsMgr, referenceCS)
     {

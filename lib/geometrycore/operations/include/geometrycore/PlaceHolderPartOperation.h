@@ -7,7 +7,7 @@
 
 class CPlaceHolderPartOperation : public CGeometryDependencyObject {
 public:
-    CPlaceHolderPartOperation(int dependencyKind, long id, int operationType, CGeomOperationsManager* oprnsMgr,
+    CPlaceHolderPartOperation(int dependencyKind, long id, int operationType, IOperationsManager* oprnsMgr,
                               CCoordinateSystem* referenceCS)
         : CGeometryDependencyObject(dependencyKind, id, operationType, oprnsMgr, referenceCS)
     {

@@ -24,7 +24,7 @@ class Value;
 
 class CPrimitiveOperation : public CGeometryOperation {
 public:
-    CPrimitiveOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CPrimitiveOperation(long id, int operationType, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     // The primitive's body, placed with the reference coordinate system's
     // transform of the context's instance.
@@ -64,7 +64,7 @@ public:
     // The Value's SI number in model units.
     double Length(const Value& value) const;
     CPos3D Point(const Value& x, const Value& y, const Value& z) const;
-    CGeometryManager* Manager() const { return m_manager; }
+    IGeometryCoreManager* Manager() const { return m_manager; }
     INativeKernel* Kernel() const { return m_kernel; }
     INativeKernelFactory* Factory() const;
     int Version() const { return m_version; }
@@ -73,7 +73,7 @@ public:
 
 private:
     VariableValuesContext m_values;
-    CGeometryManager* m_manager;
+    IGeometryCoreManager* m_manager;
     INativeKernel* m_kernel;
     int m_version;
 };
@@ -96,13 +96,13 @@ public:
     bool IsPrimitiveIdentity() const override { return true; }
 };
 
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 
 template <class P, class Fill>
 bool CPrimitiveOperation::SetValuesWithUndo(Fill fill, const char* assertText)
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     P check(mgr, 90);
     fill(check);
     if (!check.Validate())

@@ -10,8 +10,9 @@
 #include <set>
 #include <vector>
 
-#include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeomStreamioBlockObject.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/Part.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/IDServer.h"
 #include "halvane/NameServer.h"
@@ -96,8 +97,8 @@ class IPoint3DDefinition;
 class CGeometryDependencyObject;
 class CGeometryOperation;
 class IBody;
-class CGeometryManager;
-class CGeometryManagerInstance;
+class IGeometryCoreManager;
+class IModelInstance;
 class CGeometryTarvexCommandInfo;
 class COperationEvaluationContext;
 class CPart;
@@ -106,7 +107,6 @@ class CRelativeCSParameters;
 class CStoredIDClaims;
 class CNativeBodyOperation;
 class CNativeBodyParameters;
-class CSolidraIDMap;
 class CTransf3D;
 class CopyPartsReferences;
 class ISolidraIDMap;
@@ -118,38 +118,34 @@ class IUndoManager;
 class Variable;
 class VariableValues;
 
-class CGeomOperationsManager : public IGeomOperationsManager,
-                               public TarvexRangedIDServerManager,
-                               public CGeomStreamioBlockObject {
+class CGeomOperationsManager : public IOperationsManager, public CGeomStreamioBlockObject {
 public:
     static constexpr id::ID kModelRangeLast = 2146483647;
     static constexpr id::ID kBackgroundRangeFirst = 2146483648;
     static constexpr id::ID kBackgroundRangeLast = 2146485547;
-    static constexpr int kGlobalCSID = id::initialID + 1;
-    static constexpr int kAllObjectsListID = id::initialID + 2;
 
     // The ID ranges of every model: range 0 the model's IDs, range 1 the
     // background face IDs. The table is emptied first.
     static void SetManagerIDRanges(RangeMap& ranges);
 
-    explicit CGeomOperationsManager(CGeometryManager* manager);
+    explicit CGeomOperationsManager(IGeometryCoreManager* manager);
     ~CGeomOperationsManager() override;
     CGeomOperationsManager(const CGeomOperationsManager&) = delete;
     CGeomOperationsManager& operator=(const CGeomOperationsManager&) = delete;
 
-    CGeometryManager* GetGeometryManager() const { return m_geomManager; }
+    IGeometryCoreManager* GetGeometryManager() const override { return m_geomManager; }
 
     // ---- IGeomOperationsManager ----
     void GetParts(std::vector<IPart*>& parts, bool withOperands) const override;
     IPart* GetPart(int partID, bool withOperands) const override;
 
     // ---- look-ups ----
-    CPart* FindPart(int partID, bool operand = false) const;
-    CCoordinateSystem* FindCoordinateSystem(int id) const;
-    ICoordinateSystem* GetCoordinateSystem(int id) const;
+    CPart* FindPart(int partID, bool operand = false) const override;
+    CCoordinateSystem* FindCoordinateSystem(int id) const override;
+    ICoordinateSystem* GetCoordinateSystem(int id) const override;
     // The history object of that ID: an operation of a top-level part, of an
     // operand part, a plane, a point or a coordinate system, the first found.
-    CGeometryDependencyObject* FindDependencyObject(int id) const;
+    CGeometryDependencyObject* FindDependencyObject(int id) const override;
     // The operation of that ID in the parts' histories (parts in ID order,
     // each history from its first operation on), or null.
     static CGeometryDependencyObject* FindOperationInParts(int id, const std::map<int, CPart*>& parts);
@@ -158,11 +154,11 @@ public:
     static CGeometryDependencyObject* FindPlaneOperationByID(int id, const std::map<int, CPlane3DDefinition*>& planes);
     static CGeometryDependencyObject* FindCoordinateSystemByID(int id,
                                                                const std::map<int, CCoordinateSystem*>& systems);
-    void GetPartIDs(std::vector<int>& ids) const;
-    void GetCoordinateSystemIDs(std::vector<int>& ids) const;
+    void GetPartIDs(std::vector<int>& ids) const override;
+    void GetCoordinateSystemIDs(std::vector<int>& ids) const override;
     // Every operation of every part and the coordinate systems other than the global one.
-    void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const;
-    bool IsOperationActive(CGeometryDependencyObject* object) const;
+    void CollectReferenceObjects(std::vector<CGeometryDependencyObject*>& objects) const override;
+    bool IsOperationActive(CGeometryDependencyObject* object) const override;
     // The names of the top-level parts, operand parts, planes, points,
     // coordinate systems and entity lists, in that order, each in ID order.
     void GetAllObjectNames(std::vector<AString>& names) const;
@@ -188,8 +184,8 @@ public:
     IPlane3DDefinition* GetPlane(int id) const;
     IPoint3DDefinition* GetPoint(int id) const;
     CGeometryEntityListOperation* GetEntityList(int id) const;
-    void GetPlaneIDs(std::vector<int>& ids) const;
-    void GetPointIDs(std::vector<int>& ids) const;
+    void GetPlaneIDs(std::vector<int>& ids) const override;
+    void GetPointIDs(std::vector<int>& ids) const override;
     // Kind 4 every list, 3 object lists, 0 face lists, in ID order.
     void GetEntityLists(std::vector<IGeometryEntityListOperation*>& lists, int kind) const;
     const std::map<int, CPlane3DDefinition*>& GetPlaneMap() const { return m_planes; }
@@ -209,10 +205,10 @@ public:
     virtual IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
     // The three planes of a new coordinate system, with undo (none for the
     // global one); the first that cannot be evaluated ends the making.
-    void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs);
+    void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs) override;
     // Evaluate the objects in the instance; a plane that fails posts message 162.
-    bool UpdatePlanes(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
-    bool UpdatePoints(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
+    bool UpdatePlanes(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
+    bool UpdatePoints(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
 
     // ---- names and IDs ----
     bool IsPartNameUnused(const AString& name) const;
@@ -228,24 +224,24 @@ public:
     // point's definition and its ancestors use (by name).
     void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const;
     void CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const;
-    void GetUniqueName(AString& name, const AString& base) const { name = m_nameServer.GetUniqueName(base); }
+    void GetUniqueName(AString& name, const AString& base) const override { name = m_nameServer.GetUniqueName(base); }
     bool IsNameUnique(const AString& name) const { return m_nameServer.IsNameUnique(name); }
     // Moves a name in the name server with undo (an empty old name only adds).
-    void SetNameWithUndo(const AString& oldName, const AString& newName);
-    CTarvexCachedNameServer& GetNameServer() { return m_nameServer; }
+    void SetNameWithUndo(const AString& oldName, const AString& newName) override;
+    CTarvexCachedNameServer& GetNameServer() override { return m_nameServer; }
     id::ID GetStartBackGroundFaceID() const { return m_startBackGroundFaceID; }
 
     // ---- coordinate systems ----
-    CCoordinateSystem* GetCurrentCS() const { return m_currentCS; }
-    ICoordinateSystem* GetCurrentCoordinateSystem() const;
-    int GetCurrentCoordinateSystemID() const;
-    bool SetCurrentCoordinateSystem(int id);
+    CCoordinateSystem* GetCurrentCS() const override { return m_currentCS; }
+    ICoordinateSystem* GetCurrentCoordinateSystem() const override;
+    int GetCurrentCoordinateSystemID() const override;
+    bool SetCurrentCoordinateSystem(int id) override;
     // Gives the coordinate system its three plane IDs (the global one's are
     // fixed below the invalid ID); false, and none, when its ID leaves no room.
-    bool AssignDefaultPlaneIDs(CCoordinateSystem* cs) const;
+    bool AssignDefaultPlaneIDs(CCoordinateSystem* cs) const override;
     // The IDs and the three plane objects of the system (replacing planes of
     // the same IDs).
-    void CreateDefaultPlanes(CCoordinateSystem* cs);
+    void CreateDefaultPlanes(CCoordinateSystem* cs) override;
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
     virtual ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
@@ -592,13 +588,13 @@ public:
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
     // dependants, records the edited parts and, with the flag, re-evaluates.
-    virtual void OperationEdit(CGeometryDependencyObject* edited, bool regenerate);
+    void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
     // The end of an edit: with the flag, the main instance is evaluated again.
     void FinishOperationEdit(bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
-    bool UpdateCoordinateSystems(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber);
-    void RegenerateInstance(CGeometryManagerInstance* instance, bool renumber);
+    bool UpdateCoordinateSystems(const std::vector<int>& ids, IModelInstance* instance, bool renumber) override;
+    void RegenerateInstance(IModelInstance* instance, bool renumber);
     // Re-evaluates all derived data of the instance, then its region part,
     // the all-objects list and the entity lists (with undo when `withUndo`).
     // An instance that is not one of this geometry core's asserts and
@@ -606,12 +602,12 @@ public:
     virtual void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo);
     // The region part: the part whose body ID is the kept region identity's.
     bool HasRegion() const;
-    bool IsRegionPart(int partID) const;
+    bool IsRegionPart(int partID) const override;
     int GetRegionPartID() const;
     int GetRegionOperationID() const;
-    const COperationIdentity* GetRegionIdentity() const;
+    const COperationIdentity* GetRegionIdentity() const override;
     // Regenerates the region part in the instance when it has no body there.
-    void UpdateRegionPart(CGeometryManagerInstance* instance, bool regenerate);
+    void UpdateRegionPart(IModelInstance* instance, bool regenerate);
     // Re-evaluates in the instance what depends on the named design
     // variables, with the instance's values current, and records the edited
     // parts in the open command info.
@@ -625,7 +621,7 @@ public:
                                      const std::vector<CGeometryDependencyObject*>& objects, double factor);
     // Marks every part and coordinate system edited and regenerates the main instance.
     void RegenerateAfterUnitChange();
-    void RegenerateForVariableValues(CGeometryManagerInstance* instance, const std::vector<AString>& names,
+    void RegenerateForVariableValues(IModelInstance* instance, const std::vector<AString>& names,
                                      bool renumber);
     // Each top-level part whose material uses one of the named variables is
     // recorded in the command info as edited with subtype 2, once per such
@@ -756,6 +752,7 @@ public:
     bool WritePartDependencies(const std::map<int, CPart*>& parts, io::CBlock& block, bool filter,
                                const std::set<int>& operationIDs) const;
     io::ReadError ReadGeometryDependencies(const io::CBlock& block);
+    CGeometryDependencyObject* ReadOperationBlock(const io::CBlock& block, io::CReadError& error) override;
 
     // Maps for the undo records of the model maps.
     std::map<int, CPart*>& PartMapForUndo() { return m_parts; }
@@ -888,14 +885,14 @@ private:
     template <class Definition, class Operation, class Evaluate>
     Definition* CreateReferenceObject(std::map<int, Definition*>& map, const wchar_t* baseName, Evaluate evaluate);
     template <class Definition, class OnFailure>
-    void UpdateReferenceObjects(const std::vector<int>& ids, CGeometryManagerInstance* instance, bool renumber,
+    void UpdateReferenceObjects(const std::vector<int>& ids, IModelInstance* instance, bool renumber,
                                 const wchar_t* text, OnFailure onFailure);
     void WriteReferenceObjects(io::CBlock& block, io::CReadError& err) const;
 
     CCoordinateSystem* m_currentCS = nullptr;
     id::ID m_startBackGroundFaceID = kBackgroundRangeFirst;
     bool m_isStartBackGroundFaceIDAllocated = false;
-    CGeometryManager* m_geomManager;
+    IGeometryCoreManager* m_geomManager;
     std::map<int, CPart*> m_parts;
     std::map<int, CPart*> m_operandParts;
     std::map<int, CCoordinateSystem*> m_coordinateSystems;

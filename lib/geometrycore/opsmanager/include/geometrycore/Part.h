@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "geomkernel/IGeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geomkernel/PartAttributes.h"
 #include "halvane/StreamioBlockObject.h"
 
@@ -19,10 +19,8 @@ class TarvexRangedIDServerManager;
 class Variable;
 class VariableValues;
 
-class CPart : public IPart, public io::CStreamio_block_object {
+class CPart : public IHistoryPart, public io::CStreamio_block_object {
 public:
-    using OperationList = std::list<CGeometryDependencyObject*>;
-
     CPart(CGeometryDependencyObject* initialOperation, CGeomOperationsManager* oprnsMgr, int flags);
     // An empty part for reading.
     explicit CPart(CGeomOperationsManager* oprnsMgr);
@@ -44,18 +42,16 @@ public:
     int GetColorValue() const { return m_attributes.GetPackedColor(); }
     void GetColor(short& r, short& g, short& b) const { m_attributes.GetColor(r, g, b); }
     double GetTransparency() const { return m_attributes.GetTransparency(); }
-    AString GetMaterialName() const { return m_attributes.GetMaterialName(); }
+    AString GetMaterialName() const override { return m_attributes.GetMaterialName(); }
     Value GetMaterialValue() const { return m_attributes.GetMaterialValue(); }
     int GetPartCoordinateSystemID() const { return m_attributes.GetPartCoordinateSystemID(); }
-    bool IsModel() const { return (GetFlags() & CPartAttributes::kNonModel) == 0; }
-    bool IsVisible() const { return (GetFlags() & CPartAttributes::kInvisible) == 0; }
     long GetDisplayFlags() const;
     static long DisplayFlagsFromPartFlags(long flags);
     static long PartFlagsFromDisplayFlags(long displayFlags, long current);
 
     // Undoable setters; outside an open operation bracket nothing is
     // recorded for undo, the change is still made.
-    virtual void SetName(const AString& name);
+    void SetName(const AString& name) override;
     virtual void SetFlags(int flags);
     virtual bool SetColor(int r, int g, int b);
     // Answers the previous packed colour.
@@ -65,7 +61,7 @@ public:
     virtual void SetMaterialName(const AString& name);
     void SetMaterialValue(const Value& material);
     virtual bool SetSolveInside(bool solveInside);
-    virtual void SetPartCoordinateSystemID(int csID);
+    void SetPartCoordinateSystemID(int csID) override;
     virtual void SetNameNOUndo(const AString& name) { m_attributes.SetName(name); }
 
     void RecordAttributeChange(bool affectsModel);
@@ -91,9 +87,9 @@ public:
     void GetMaterialVariables(std::vector<Variable*>& variables) const;
 
     // ---- history ----
-    const OperationList& GetOperationList() const { return m_operations; }
+    const OperationList& GetOperationList() const override { return m_operations; }
     OperationList& GetOperationListForEdit() { return m_operations; }
-    CGeometryDependencyObject* GetLastBodyOperation() const;
+    CGeometryDependencyObject* GetLastBodyOperation() const override;
     int GetOperationIndex(const CGeometryDependencyObject* operation) const;
     void GetOperations(std::vector<IGeometryOperation*>& operations) const;
     void CollectOperations(std::vector<IGeometryOperation*>& operations) const;

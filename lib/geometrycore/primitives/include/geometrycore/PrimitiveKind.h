@@ -12,13 +12,13 @@
 template <class Params, class Identity, int Type>
 class CPrimitiveKind : public CPrimitiveOperation {
 public:
-    CPrimitiveKind(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+    CPrimitiveKind(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
         : CPrimitiveOperation(id, Type, oprnsMgr, referenceCS)
     {
     }
     COperationParameter* CreateParameters() override
     {
-        CGeometryManager* mgr = GetGeometryManager();
+        IGeometryCoreManager* mgr = GetGeometryManager();
         return new Params(mgr, mgr ? mgr->GetModelUnits() : 90);
     }
     COperationIdentity* MakeIdentity(IBody* body) override

@@ -9,7 +9,7 @@
 #include "geomkernel/RegionParameters.h"
 #include "geometrycore/PrimitiveKind.h"
 
-class CGeometryManagerInstance;
+class IModelInstance;
 
 class IRegionOperation : public virtual IGeometryOperation {
 public:
@@ -37,5 +37,5 @@ public:
     // The low corner and the sizes (model units) in the reference
     // coordinate system, from the instance's model box and the paddings.
     void ComputeRegionExtent(double& x0, double& y0, double& z0, double& dx, double& dy, double& dz,
-                             CGeometryManagerInstance* instance);
+                             IModelInstance* instance);
 };

@@ -24,8 +24,8 @@
 
 class CDataExchangeContext;
 class CGeometryDependencyObject;
-class CGeometryManager;
-class CGeometryManagerInstance;
+class IGeometryCoreManager;
+class IModelInstance;
 class COperationParameter;
 class IPart;
 class VariableValues;
@@ -50,7 +50,7 @@ public:
     virtual bool RecordEndOperation(bool) { return false; }
     virtual bool RecordOperation(const COperationParameter&) { return false; }
     virtual bool RecordOperationEdit(CGeometryDependencyObject*, bool) { return false; }
-    virtual bool RecordUpdateAllDerivedData(CGeometryManagerInstance*, bool) { return false; }
+    virtual bool RecordUpdateAllDerivedData(IModelInstance*, bool) { return false; }
     virtual bool RecordSetInstanceValues(const VariableValues&, bool) { return false; }
     virtual bool RecordUndo() { return false; }
     virtual bool RecordRedo() { return false; }
@@ -118,7 +118,7 @@ const wchar_t* ChangeTypeName(GCReplayChangeType type);
 
 class CGeomCoreReplayRecorderInstance : public CGeomCoreReplayRecorderInstanceInterface {
 public:
-    explicit CGeomCoreReplayRecorderInstance(CGeometryManager* manager);
+    explicit CGeomCoreReplayRecorderInstance(IGeometryCoreManager* manager);
     ~CGeomCoreReplayRecorderInstance() override;
     CGeomCoreReplayRecorderInstance(const CGeomCoreReplayRecorderInstance&) = delete;
     CGeomCoreReplayRecorderInstance& operator=(const CGeomCoreReplayRecorderInstance&) = delete;
@@ -143,7 +143,7 @@ public:
     bool RecordEndOperation(bool isUndoable) override;
     bool RecordOperation(const COperationParameter& parameters) override;
     bool RecordOperationEdit(CGeometryDependencyObject* operation, bool updateDerivedData) override;
-    bool RecordUpdateAllDerivedData(CGeometryManagerInstance* instance, bool isUndoable) override;
+    bool RecordUpdateAllDerivedData(IModelInstance* instance, bool isUndoable) override;
     bool RecordSetInstanceValues(const VariableValues& values, bool isRegenerate) override;
     bool RecordUndo() override;
     bool RecordRedo() override;
@@ -186,7 +186,7 @@ private:
     bool WritePartAttribute(IPart* part, const io::CBlock_item& item);
     bool WriteIDList(GCReplayChangeType type, const std::vector<int>& parts);
 
-    CGeometryManager* m_geomManager;
+    IGeometryCoreManager* m_geomManager;
     std::unique_ptr<io::CToken_ostream> m_stream;
     int16_t m_suspendCount = 0;
     int16_t m_sameCommandCount = 0;
@@ -199,10 +199,10 @@ private:
 // The recording level (0, 1 or 2; any other non-zero value records as 1 does).
 int GetReplayRecordingLevel();
 // The recorder of the manager; the null recorder while recording is off. Never null.
-CGeomCoreReplayRecorderInstanceInterface* GetReplayRecorder(CGeometryManager* manager);
+CGeomCoreReplayRecorderInstanceInterface* GetReplayRecorder(IGeometryCoreManager* manager);
 // The manager's recorder while recording is on, else null.
-CGeomCoreReplayRecorderInstance* FindReplayRecorder(CGeometryManager* manager);
+CGeomCoreReplayRecorderInstance* FindReplayRecorder(IGeometryCoreManager* manager);
 // Removes the manager's recorder (its file closed); called when the manager goes.
-void ReleaseReplayRecorder(CGeometryManager* manager);
+void ReleaseReplayRecorder(IGeometryCoreManager* manager);
 // For tests: sets the level as if read from the environment (-1: read it again).
 void SetReplayRecordingLevelForTests(int level);

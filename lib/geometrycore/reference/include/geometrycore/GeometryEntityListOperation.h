@@ -25,7 +25,7 @@ public:
 
 class CGeometryEntityListOperation : public CGeometryDependencyObject, public IGeometryEntityListOperation {
 public:
-    CGeometryEntityListOperation(long id, CGeomOperationsManager* oprnsMgr, int dependencyKind = 8);
+    CGeometryEntityListOperation(long id, IOperationsManager* oprnsMgr, int dependencyKind = 8);
 
     bool BelongsToPartHistory() const override { return false; }
     bool HasReferenceCS() const override { return false; }
@@ -56,5 +56,5 @@ private:
 };
 
 // A list read from its block; null (error added) when the block holds no list.
-CGeometryEntityListOperation* ReadEntityListOperation(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CGeometryEntityListOperation* ReadEntityListOperation(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                                       io::CReadError& error);

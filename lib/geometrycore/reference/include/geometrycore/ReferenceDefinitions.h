@@ -13,7 +13,7 @@
 #include "halvane/StreamioBlockObject.h"
 
 class CCoordinateSystem;
-class CGeomOperationsManager;
+class IOperationsManager;
 
 class IPlane3DDefinition {
 public:
@@ -58,7 +58,7 @@ public:
 template <class Operation, class Attributes>
 class CReferenceDefinition : public io::CStreamio_block_object {
 public:
-    CReferenceDefinition(Operation* operation, CGeomOperationsManager* oprnsMgr)
+    CReferenceDefinition(Operation* operation, IOperationsManager* oprnsMgr)
         : m_oprnsMgr(oprnsMgr), m_operation(operation) {}
 
     Operation* GetReferenceOperation() const { return m_operation.get(); }
@@ -80,7 +80,7 @@ protected:
     // The "Attributes" and "Operation" sub-blocks; the status is recorded.
     io::ReadError ExchangeDefinition(io::CBlock& block, bool reading);
 
-    CGeomOperationsManager* m_oprnsMgr;
+    IOperationsManager* m_oprnsMgr;
     std::unique_ptr<Operation> m_operation;
     Attributes m_attributes;
 };
@@ -88,9 +88,9 @@ protected:
 class CPlane3DDefinition : public CReferenceDefinition<CPlaneOperation, CPlaneAttributes>,
                            public virtual IPlane3DDefinition {
 public:
-    CPlane3DDefinition(CPlaneOperation* operation, CGeomOperationsManager* oprnsMgr);
+    CPlane3DDefinition(CPlaneOperation* operation, IOperationsManager* oprnsMgr);
     // An empty definition for reading.
-    explicit CPlane3DDefinition(CGeomOperationsManager* oprnsMgr);
+    explicit CPlane3DDefinition(IOperationsManager* oprnsMgr);
 
     long GetID() const override { return OperationID(); }
     const AString& GetName() const override { return m_attributes.GetName(); }
@@ -117,9 +117,9 @@ protected:
 // One of the three planes of a coordinate system: type 0 XY, 1 YZ, 2 ZX.
 class CCSPlane3DDefinition : public CPlane3DDefinition {
 public:
-    CCSPlane3DDefinition(CPlaneOperation* operation, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* cs,
+    CCSPlane3DDefinition(CPlaneOperation* operation, IOperationsManager* oprnsMgr, CCoordinateSystem* cs,
                          int planeType);
-    explicit CCSPlane3DDefinition(CGeomOperationsManager* oprnsMgr);
+    explicit CCSPlane3DDefinition(IOperationsManager* oprnsMgr);
 
     // "<coordinate system>:XY", ":YZ" or ":XZ", built anew on each call.
     const AString& GetName() const override;
@@ -143,8 +143,8 @@ private:
 class CPoint3DDefinition : public CReferenceDefinition<CPointOperation, CPointAttributes>,
                            public virtual IPoint3DDefinition {
 public:
-    CPoint3DDefinition(CPointOperation* operation, CGeomOperationsManager* oprnsMgr);
-    explicit CPoint3DDefinition(CGeomOperationsManager* oprnsMgr);
+    CPoint3DDefinition(CPointOperation* operation, IOperationsManager* oprnsMgr);
+    explicit CPoint3DDefinition(IOperationsManager* oprnsMgr);
 
     long GetID() const override { return OperationID(); }
     const AString& GetName() const override { return m_attributes.GetName(); }
@@ -164,9 +164,9 @@ public:
 
 // Readers used by the operations manager: a definition read from its block,
 // or null (error -1 added) when the read ends at -1.
-CPlane3DDefinition* ReadPlaneDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CPlane3DDefinition* ReadPlaneDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                         io::CReadError& error);
-CCSPlane3DDefinition* ReadCSPlaneDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CCSPlane3DDefinition* ReadCSPlaneDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                             io::CReadError& error);
-CPoint3DDefinition* ReadPointDefinition(CGeomOperationsManager* oprnsMgr, const io::CBlock& block,
+CPoint3DDefinition* ReadPointDefinition(IOperationsManager* oprnsMgr, const io::CBlock& block,
                                         io::CReadError& error);

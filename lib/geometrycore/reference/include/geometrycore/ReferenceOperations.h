@@ -25,7 +25,7 @@ public:
 
 class CPlaneOperation : public CGeometryDependencyObject, public IPlaneOperation {
 public:
-    CPlaneOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS, int dependencyKind = 8);
+    CPlaneOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS, int dependencyKind = 8);
 
     bool BelongsToPartHistory() const override { return false; }
     void AddToCommandInfo(CGeometryTarvexCommandInfo* info) override;
@@ -60,7 +60,7 @@ public:
 
 class CPointOperation : public CGeometryDependencyObject, public IPointOperation {
 public:
-    CPointOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS, int dependencyKind = 8);
+    CPointOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS, int dependencyKind = 8);
 
     bool BelongsToPartHistory() const override { return false; }
     void AddToCommandInfo(CGeometryTarvexCommandInfo* info) override;

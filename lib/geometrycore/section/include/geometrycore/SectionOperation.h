@@ -23,7 +23,7 @@ public:
 
 class CSectionToOperation : public CCloneToOperation, public ISectionToOperation {
 public:
-    CSectionToOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CSectionToOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     bool HasReferenceCS() const override { return true; }
     // A record with no part and plane 3 (none).
@@ -37,7 +37,7 @@ public:
 
 class CSectionFromOperation : public CCloneFromOperation {
 public:
-    CSectionFromOperation(long id, CGeomOperationsManager* oprnsMgr, long sectionToID);
+    CSectionFromOperation(long id, IOperationsManager* oprnsMgr, long sectionToID);
 
     // The sheet of the cached copy at the section plane (the copy is
     // dropped); null when there is none.

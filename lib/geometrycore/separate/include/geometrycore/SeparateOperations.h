@@ -31,7 +31,7 @@ public:
 
 class CSeparateToOperation : public CGeometryOperation, public ISeparateToOperation {
 public:
-    CSeparateToOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CSeparateToOperation(long id, IOperationsManager* oprnsMgr);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool ReevaluateFromPartBody(COperationEvaluationContext& context) override;
@@ -59,7 +59,7 @@ private:
 
 class CSeparateFromOperation : public CGeometryOperation, public ISeparateFromOperation {
 public:
-    CSeparateFromOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CSeparateFromOperation(long id, IOperationsManager* oprnsMgr);
 
     void OnParentChanged(CGeometryDependencyObject*, IBody*, COperationEvaluationContext&) override {}
     bool HasReferenceCS() const override { return false; }

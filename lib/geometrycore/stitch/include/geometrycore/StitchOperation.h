@@ -13,7 +13,7 @@
 #include "geometrycore/GeometryOperation.h"
 #include "geometrycore/StitchOperationIdentity.h"
 
-class CGeometryManagerInstance;
+class IModelInstance;
 class COperationEvaluationContext;
 
 class IStitchOperation : public virtual IGeometryOperation {
@@ -23,7 +23,7 @@ public:
 
 class CStitchOperation : public CGeometryOperation, public IStitchOperation {
 public:
-    CStitchOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CStitchOperation(long id, IOperationsManager* oprnsMgr);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool ReevaluateFromPartBody(COperationEvaluationContext& context) override;
@@ -49,16 +49,16 @@ private:
 void DropOperationBody(IBody* body);
 // Whether the part of `partID` is a top-level part with a last body
 // operation; its ID goes to `operationIDs`.
-bool AddLastBodyOperationID(CGeomOperationsManager* ops, int partID, std::vector<int>& operationIDs,
+bool AddLastBodyOperationID(IOperationsManager* ops, int partID, std::vector<int>& operationIDs,
                             const char* partAssert, const char* operAssert);
 // AddLastBodyOperationID for each of `partIDs` in turn; false at the first
 // part without one.
-bool AddLastBodyOperationIDs(CGeomOperationsManager* ops, const std::vector<int>& partIDs,
+bool AddLastBodyOperationIDs(IOperationsManager* ops, const std::vector<int>& partIDs,
                              std::vector<int>& operationIDs, const char* partAssert, const char* operAssert);
 // Takes the bodies of the operations `operationIDs` out of the instance, in
 // order, into `bodies`. When one is missing, those already taken are dropped,
 // `bodies` is left empty and the answer is false.
-bool TakeOperationBodies(CGeometryManagerInstance& instance, const std::vector<int>& operationIDs,
+bool TakeOperationBodies(IModelInstance& instance, const std::vector<int>& operationIDs,
                          std::vector<IBody*>& bodies);
 // The body of the first of `operationIDs` taken out of the context's
 // instance (a suppressed operation's pass-through); null without one.

@@ -36,7 +36,7 @@ public:
 
 class CSweepOperation : public CConstructionObjectsOperation {
 public:
-    CSweepOperation(long id, int operationType, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CSweepOperation(long id, int operationType, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool TranslateLegacyIdentity(COperationIdentity* stored, COperationIdentity* fresh, IBody*& body) override;
@@ -75,7 +75,7 @@ protected:
 
 class CVectorSweepOperation : public CSweepOperation, public IVectorSweepOperation {
 public:
-    CVectorSweepOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CVectorSweepOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
     COperationParameter* CreateParameters() override;
     CVectorSweepParameters* GetParameterValues() const override;
     bool SetParameterValues(const CVectorSweepParameters& parameters) override;
@@ -87,7 +87,7 @@ protected:
 
 class CAxisSweepOperation : public CSweepOperation, public IAxisSweepOperation {
 public:
-    CAxisSweepOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CAxisSweepOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
     COperationParameter* CreateParameters() override;
     CAxisSweepParameters* GetParameterValues() const override;
     bool SetParameterValues(const CAxisSweepParameters& parameters) override;
@@ -99,7 +99,7 @@ protected:
 
 class CPathSweepOperation : public CSweepOperation, public IPathSweepOperation {
 public:
-    CPathSweepOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CPathSweepOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     CPathSweepParameters* GetParameterValues() const override;
     bool SetParameterValues(const CPathSweepParameters& parameters) override;

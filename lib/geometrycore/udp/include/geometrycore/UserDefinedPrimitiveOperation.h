@@ -68,7 +68,7 @@ public:
 
 class CUserDefinedPrimitiveOperation : public CPrimitiveOperation, public IUserDefinedPrimitiveOperation {
 public:
-    CUserDefinedPrimitiveOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CUserDefinedPrimitiveOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     COperationParameter* CreateParameters() override;
     IBody* MakeBodyAndIdentity(std::unique_ptr<COperationIdentity>& identity,
@@ -81,6 +81,5 @@ public:
     bool SetParameters(CUserDefinedPrimitiveParameters* parameters) override;
 
 private:
-    IBody* RunPlugin(CUserDefinedPrimitiveParameters& parameters, std::vector<NamedPosition> (&named)[3]);
     void NameEntities(IBody* body, const std::vector<NamedPosition> (&named)[3]) const;
 };

@@ -18,7 +18,7 @@ public:
 
 class CWrapSheetOperation : public CGeometryOperation, public IWrapSheetOperation {
 public:
-    CWrapSheetOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CWrapSheetOperation(long id, IOperationsManager* oprnsMgr);
 
     void ApplyIDMap(const ISolidraIDMap& map) override;
     bool HasReferenceCS() const override { return false; }

@@ -80,7 +80,7 @@ bool CReferenceToTopLevelPartAction::Execute(DependencyObject* node)
     if (!part)
         return true;
     m_found.insert(geomObj);
-    CGeomOperationsManager* ops = geomObj->GetOperationsManager();
+    IOperationsManager* ops = geomObj->GetOperationsManager();
     return !(ops && ops->FindPart(part->GetID(), false));
 }
 
@@ -99,7 +99,8 @@ bool CDeleteDependentElementsAction::Execute(DependencyObject* node)
     if (!geomObj)
         return true;
     m_visited.insert(geomObj);
-    CGeomOperationsManager* ops = geomObj->GetOperationsManager();
+    // The node's operations manager is one of this class: planes and points are its own.
+    auto* ops = dynamic_cast<CGeomOperationsManager*>(geomObj->GetOperationsManager());
     if (!ops)
         return true;
     const int id = geomObj->GetID();

@@ -1,7 +1,7 @@
 #include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
 
 OperationIdentityTranslationEvaluationContext::OperationIdentityTranslationEvaluationContext(
-    const TranslationInput& input, CGeometryManagerInstance* instance, bool renumbering, bool kernelUpgrade)
+    const TranslationInput& input, IModelInstance* instance, bool renumbering, bool kernelUpgrade)
     : COperationEvaluationContext(instance, renumbering, kernelUpgrade, true, true), m_input(input)
 {
 }

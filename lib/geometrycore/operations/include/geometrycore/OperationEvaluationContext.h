@@ -10,20 +10,20 @@
 
 class VariableValues;
 
-class CGeometryManagerInstance;
+class IModelInstance;
 class IBody;
 class INativeKernel;
 class OperationIdentityTranslationHelper;
 
 class COperationEvaluationContext {
 public:
-    COperationEvaluationContext(CGeometryManagerInstance* instance, bool renumbering, bool kernelUpgrade,
+    COperationEvaluationContext(IModelInstance* instance, bool renumbering, bool kernelUpgrade,
                                 bool reportFailures, bool useInstanceValues);
     virtual ~COperationEvaluationContext();
     COperationEvaluationContext(const COperationEvaluationContext&) = delete;
     COperationEvaluationContext& operator=(const COperationEvaluationContext&) = delete;
 
-    CGeometryManagerInstance* GetInstance() const { return m_mgrInstance; }
+    IModelInstance* GetInstance() const { return m_mgrInstance; }
     INativeKernel* GetNativeKernel() const;
 
     bool AllowsRenumbering() const { return m_renumbering; }
@@ -61,7 +61,7 @@ private:
 
     std::map<Key, IBody*> m_bodyCache;
     std::map<int, bool> m_evaluated;
-    CGeometryManagerInstance* m_mgrInstance;
+    IModelInstance* m_mgrInstance;
     bool m_renumbering;
     bool m_kernelUpgrade;
     bool m_reportFailures;

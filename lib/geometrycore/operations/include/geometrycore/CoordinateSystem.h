@@ -12,7 +12,7 @@
 
 class CCoordinateSystem : public CGeometryDependencyObject, public virtual ICoordinateSystem {
 public:
-    CCoordinateSystem(long id, int operationType, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CCoordinateSystem(long id, int operationType, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     // ---- ICoordinateSystem ----
     const CTransf3D* GetTransform() const override;
@@ -55,7 +55,7 @@ protected:
 
 class CGlobalCSOperation : public CCoordinateSystem {
 public:
-    CGlobalCSOperation(long id, CGeomOperationsManager* oprnsMgr);
+    CGlobalCSOperation(long id, IOperationsManager* oprnsMgr);
     COperationParameter* CreateParameters() override;
     CTransf3D* ComputeTransform(COperationEvaluationContext& context) override { return new CTransf3D(); }
     bool HasReferenceCS() const override { return false; }
@@ -71,7 +71,7 @@ public:
 
 class CRelativeCSOperation : public CCoordinateSystem, public IRelativeCSOperation {
 public:
-    CRelativeCSOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CRelativeCSOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
     COperationParameter* CreateParameters() override;
     CTransf3D* ComputeTransform(COperationEvaluationContext& context) override;
     CRelativeCSParameters* GetParameters() const override;

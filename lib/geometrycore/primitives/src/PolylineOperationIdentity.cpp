@@ -145,3 +145,10 @@ io::ReadError CPolylineOperationIdentity::DoDataExchange(io::CBlock& block, bool
     RecordError(err);
     return err;
 }
+
+bool CPolylineOperationIdentity::TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                                                     INativeKernel* kernel)
+{
+    OperationIdentityTranslationHelper* helper = GetTranslationHelper();
+    return helper && helper->Translate(legacy, body, kernel);
+}

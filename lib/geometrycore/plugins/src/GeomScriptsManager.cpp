@@ -23,7 +23,7 @@
 #include "geomkernel/TorusParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -50,9 +50,9 @@ void PostText(int severity, const AString& text)
 }
 } // namespace
 
-CGeomScriptsManager::CGeomScriptsManager(CGeometryManager* privateManager, int pluginLengthUnit)
-    : m_manager(privateManager),
-      m_operations(privateManager ? privateManager->GetGeomOperationsManagerImpl() : nullptr),
+CGeomScriptsManager::CGeomScriptsManager(CGeomOperationsManager* privateOperations, int pluginLengthUnit)
+    : m_manager(privateOperations ? privateOperations->GetGeometryManager() : nullptr),
+      m_operations(privateOperations),
       m_unit(pluginLengthUnit)
 {
     TAV_ASSERT_TEXT(m_manager, "geometryMgr");

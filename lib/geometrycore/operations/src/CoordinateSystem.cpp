@@ -5,14 +5,14 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
 
-CCoordinateSystem::CCoordinateSystem(long id, int operationType, CGeomOperationsManager* oprnsMgr,
+CCoordinateSystem::CCoordinateSystem(long id, int operationType, IOperationsManager* oprnsMgr,
                                      CCoordinateSystem* referenceCS)
     : CGeometryDependencyObject(kCoordinateSystemKind, id, operationType, oprnsMgr, referenceCS)
 {
@@ -20,13 +20,13 @@ CCoordinateSystem::CCoordinateSystem(long id, int operationType, CGeomOperations
 
 bool CCoordinateSystem::IsGlobal() const
 {
-    return GetID() == CGeomOperationsManager::kGlobalCSID;
+    return GetID() == IOperationsManager::kGlobalCSID;
 }
 
 const CTransf3D* CCoordinateSystem::GetTransform() const
 {
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     TAV_ASSERT_TEXT(main, "mgrInst");
     return main ? main->FindCSTransform(GetID()) : nullptr;
 }
@@ -40,7 +40,7 @@ void CCoordinateSystem::SetNameNoUndo(const AString& name)
 
 void CCoordinateSystem::RecordUndoSnapshot()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     IUndoManager* undo = mgr ? mgr->GetUndoManager() : nullptr;
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     if (undo)
@@ -113,8 +113,8 @@ const CTransf3D* CCoordinateSystem::TakeCSParametersFrom(const COperationParamet
     TAV_ASSERT_TEXT(!IsGlobal(), "0");
     if (IsGlobal() || !TakeParametersFrom(parameters))
         return nullptr;
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* main = mgr ? mgr->GetMainInstance() : nullptr;
     if (!main)
         return nullptr;
     COperationEvaluationContext context(main, false, false, true, true);
@@ -152,7 +152,7 @@ io::ReadError CCoordinateSystem::DoDataExchange(io::CBlock& block, bool reading,
 
 // ---- global ----
 
-CGlobalCSOperation::CGlobalCSOperation(long id, CGeomOperationsManager* oprnsMgr)
+CGlobalCSOperation::CGlobalCSOperation(long id, IOperationsManager* oprnsMgr)
     : CCoordinateSystem(id, kCreateGlobalCoordinateSystem, oprnsMgr, nullptr)
 {
 }
@@ -164,14 +164,14 @@ COperationParameter* CGlobalCSOperation::CreateParameters()
 
 // ---- relative ----
 
-CRelativeCSOperation::CRelativeCSOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CRelativeCSOperation::CRelativeCSOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CCoordinateSystem(id, kCreateRelativeCoordinateSystem, oprnsMgr, referenceCS)
 {
 }
 
 COperationParameter* CRelativeCSOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CRelativeCSParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 
@@ -185,8 +185,8 @@ CRelativeCSParameters* CRelativeCSOperation::GetParameters() const
 CTransf3D* CRelativeCSOperation::ComputeTransform(COperationEvaluationContext& context)
 {
     CRelativeCSParameters* params = GetParameters();
-    CGeometryManager* mgr = GetGeometryManager();
-    CGeometryManagerInstance* instance = context.GetInstance();
+    IGeometryCoreManager* mgr = GetGeometryManager();
+    IModelInstance* instance = context.GetInstance();
     if (!params || !mgr || !instance)
         return nullptr;
     VariableValues empty;

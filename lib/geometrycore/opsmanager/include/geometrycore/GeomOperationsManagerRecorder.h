@@ -13,7 +13,7 @@
 
 class CGeomOperationsManagerRecorder : public CGeomOperationsManager {
 public:
-    explicit CGeomOperationsManagerRecorder(CGeometryManager* manager);
+    explicit CGeomOperationsManagerRecorder(IGeometryCoreManager* manager);
     ~CGeomOperationsManagerRecorder() override;
 
     // ---- recorded as "Operation" of their parameter record ----

@@ -10,7 +10,7 @@ template <class Record, class Change>
 auto Recorded(CPart* part, Record record, Change change)
 {
     CGeomOperationsManager* ops = part->GetOperationsManager();
-    CGeometryManager* manager = ops ? ops->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* manager = ops ? ops->GetGeometryManager() : nullptr;
     if (!manager)
         return change();
     CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(manager);

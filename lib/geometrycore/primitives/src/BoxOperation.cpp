@@ -3,21 +3,21 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/UndoManager.h"
-#include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IOperationsManager.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
 
-CBoxOperation::CBoxOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
+CBoxOperation::CBoxOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS)
     : CPrimitiveOperation(id, kBox, oprnsMgr, referenceCS)
 {
 }
 
 COperationParameter* CBoxOperation::CreateParameters()
 {
-    CGeometryManager* mgr = GetGeometryManager();
+    IGeometryCoreManager* mgr = GetGeometryManager();
     return new CBoxParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
 }
 

@@ -24,7 +24,7 @@ public:
 
 class CBoxOperation : public CPrimitiveOperation, public IBoxOperation {
 public:
-    CBoxOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
+    CBoxOperation(long id, IOperationsManager* oprnsMgr, CCoordinateSystem* referenceCS);
 
     COperationParameter* CreateParameters() override;
     COperationIdentity* MakeIdentity(IBody* body) override;

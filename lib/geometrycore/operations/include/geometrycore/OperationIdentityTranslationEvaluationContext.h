@@ -13,7 +13,7 @@ public:
     using TranslationInput = std::map<long, OperationIdentityTranslationHelper*>;
 
     // Reports failures and uses the instance's values.
-    OperationIdentityTranslationEvaluationContext(const TranslationInput& input, CGeometryManagerInstance* instance,
+    OperationIdentityTranslationEvaluationContext(const TranslationInput& input, IModelInstance* instance,
                                                   bool renumbering, bool kernelUpgrade);
     ~OperationIdentityTranslationEvaluationContext() override;
 

@@ -10,21 +10,17 @@
 #include <vector>
 
 #include "geomkernel/UserDefinedPrimitiveInterface.h"
+#include "geometrycore/IGeometryCoreManager.h"
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
 
-class CGeometryManager;
 class CGeomOperationsManager;
 class Value;
 
-struct NamedPosition {
-    AString name;
-    CPos3D position; // model units
-};
-
 class CGeomScriptsManager {
 public:
-    CGeomScriptsManager(CGeometryManager* privateManager, int pluginLengthUnit);
+    // Drives the operations manager of a private geometry manager.
+    CGeomScriptsManager(CGeomOperationsManager* privateOperations, int pluginLengthUnit);
 
     // ---- messages and names ----
     void AddMessage(int severity, const char* text);
@@ -76,7 +72,7 @@ private:
     // The new part's ID, or -1.
     static int PartID(const void* part);
 
-    CGeometryManager* m_manager;
+    IGeometryCoreManager* m_manager;
     CGeomOperationsManager* m_operations;
     int m_unit;
     std::vector<NamedPosition> m_named[3];

@@ -2,7 +2,7 @@
 
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/GeomCoreReplayUtils.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/DataExchange.h"
 
 using namespace GeomCoreReplayUtils;

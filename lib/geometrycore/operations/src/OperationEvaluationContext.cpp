@@ -1,10 +1,10 @@
 #include "geometrycore/OperationEvaluationContext.h"
 
 #include "brixel/IBody.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IModelInstance.h"
 #include "halvane/Diagnostics.h"
 
-COperationEvaluationContext::COperationEvaluationContext(CGeometryManagerInstance* instance, bool renumbering,
+COperationEvaluationContext::COperationEvaluationContext(IModelInstance* instance, bool renumbering,
                                                          bool kernelUpgrade, bool reportFailures,
                                                          bool useInstanceValues)
     : m_mgrInstance(instance), m_renumbering(renumbering), m_kernelUpgrade(kernelUpgrade),

@@ -28,6 +28,8 @@ public:
     // New ranges, and a new ID for every record entry outside them.
     void ApplyReassignedIDs(ISolidraIDMap& map, TarvexRangedIDServerManager& idSource) override;
     GeomTopolBasedOperationIdentityHelper* GetTranslationHelper() override { return m_translationHelper.get(); }
+    bool TranslateFromRecord(const OperationIdentityTranslationHelper& legacy, IBody* body,
+                             INativeKernel* kernel) override;
     const GeomTopolBasedOperationIdentityHelper* GetTranslationHelperConst() const override
     {
         return m_translationHelper.get();

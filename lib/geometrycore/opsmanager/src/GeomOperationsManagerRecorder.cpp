@@ -38,8 +38,8 @@
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geomkernel/ObjectAnalysisData.h"
 #include "geometrycore/ReplayParameterRecords.h"
 #include "halvane/TokenStream.h"
@@ -48,7 +48,7 @@ namespace {
 // Writes the record through `record`, then runs the plain operation with
 // the recorder suspended.
 template <class Record, class Run>
-auto RecordThenRun(CGeometryManager* manager, Record&& record, Run&& run)
+auto RecordThenRun(IGeometryCoreManager* manager, Record&& record, Run&& run)
 {
     CGeomCoreReplayRecorderInstanceInterface* recorder = GetReplayRecorder(manager);
     record(*recorder);
@@ -57,7 +57,7 @@ auto RecordThenRun(CGeometryManager* manager, Record&& record, Run&& run)
 }
 } // namespace
 
-CGeomOperationsManagerRecorder::CGeomOperationsManagerRecorder(CGeometryManager* manager)
+CGeomOperationsManagerRecorder::CGeomOperationsManagerRecorder(IGeometryCoreManager* manager)
     : CGeomOperationsManager(manager), m_lastCopyBlock(AString())
 {
 }
@@ -349,7 +349,7 @@ void CGeomOperationsManagerRecorder::UpdateAllDerivedData(IGeometryManagerInstan
     RecordThenRun(
         GetGeometryManager(),
         [&](auto& recorder) {
-            recorder.RecordUpdateAllDerivedData(dynamic_cast<CGeometryManagerInstance*>(instance), withUndo);
+            recorder.RecordUpdateAllDerivedData(dynamic_cast<IModelInstance*>(instance), withUndo);
         },
         [&] { CGeomOperationsManager::UpdateAllDerivedData(instance, withUndo); });
 }

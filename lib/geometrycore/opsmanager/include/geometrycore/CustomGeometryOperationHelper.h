@@ -26,7 +26,7 @@
 
 class CGeomOperationsManager;
 class CCustomGeometryOperationParameters;
-class CGeometryManagerInstance;
+class IModelInstance;
 class INativeKernel;
 
 // The named position handed to the kernel's real run; the command passes an empty one.
@@ -66,7 +66,7 @@ private:
     void DropCopies();
 
     CGeomOperationsManager* m_oprnsMgr;
-    CGeometryManagerInstance* m_main = nullptr;
+    IModelInstance* m_main = nullptr;
     INativeKernel* m_kernel = nullptr;
     std::map<int, IBody*> m_partBodies;
     std::map<int, FaceHandle> m_faces;

@@ -7,8 +7,8 @@
 #include "geomkernel/NativeBodyParameters.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
-#include "geometrycore/GeometryManager.h"
-#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IGeometryCoreManager.h"
+#include "geometrycore/IModelInstance.h"
 #include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -72,7 +72,7 @@ void CustomGeometryOperationHelper::DropCopies()
 bool CustomGeometryOperationHelper::Run(const CustomOperationPosition& position,
                                         const CCustomGeometryOperationParameters* parameters)
 {
-    CGeometryManager* geomMgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
+    IGeometryCoreManager* geomMgr = m_oprnsMgr ? m_oprnsMgr->GetGeometryManager() : nullptr;
     TAV_ASSERT_TEXT(geomMgr && geomMgr->IsStartOperationCalled(), "geomMgr->IsStartOperationCalled() == true");
     if (!geomMgr || !parameters)
         return false;
@@ -247,7 +247,7 @@ void CustomGeometryOperationHelper::CreatePartsFromBodies(const std::vector<IBod
 {
     CCoordinateSystem* cs = m_oprnsMgr->GetCurrentCS();
     TAV_ASSERT_TEXT(cs, "cs");
-    CGeometryManager* geomMgr = m_oprnsMgr->GetGeometryManager();
+    IGeometryCoreManager* geomMgr = m_oprnsMgr->GetGeometryManager();
     for (IBody* body : newBodies) {
         if (!body)
             continue;

@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Fails on an #include that points up a layer.
+
+Two orders are checked, each a list of layers from the lowest up:
+  - the top folders of the project (TOP_LAYERS below);
+  - the folders of the geometry core (GEOMETRYCORE_LAYERS in
+    lib/geometrycore/CMakeLists.txt, which also builds them in that order).
+A file may include headers of its own folder and of folders in lower layers;
+folders of one layer do not include each other. A folder named in a list but
+absent from the tree is skipped. Tests, benchmarks, fuzz targets and examples
+sit above everything and are not checked.
+
+The components (solidra_component) of the top folders are held to the same
+order: a DEPENDS on a component of a folder not below fails too.
+
+Usage: check-layers.py [ROOT]   (ROOT defaults to the repository)
+       check-layers.py --self-test
+Exit status 0 when every include points down, 1 otherwise (each offending
+include is listed as "file:line: includes X (layer N) from layer M").
+"""
+import os
+import re
+import sys
+import tempfile
+
+# The top folders, lowest layer first; the folders of one line are
+# independent of each other.
+TOP_LAYERS = [
+    ["platform/halvane"],  # strings, blocks, files, diagnostics, values
+    ["platform/ventari"],  # the user-interface core: progress, messages
+    ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
+    ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the volume mesher
+    ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the surface mesh model
+    ["platform/brixel/src"],  # the kernel on OpenCASCADE
+    ["lib/geomkernel"],  # parameter records, shared records and interfaces, global tables
+    ["lib/geometrycore", "SdrInterrogationManager"],  # the geometry core; the mesh front end
+    ["products/solidra/source"],  # the editor's product code
+    ["module"],  # the shared module: wires the libraries together
+]
+
+CORE = "lib/geometrycore"
+INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+SOURCES = (".h", ".hpp", ".cpp", ".cc")
+
+
+def core_layers(root):
+    """The geometry core's layers from its CMakeLists.txt, each a list of folders."""
+    path = os.path.join(root, CORE, "CMakeLists.txt")
+    if not os.path.exists(path):
+        return []
+    layers, inside = [], False
+    for line in open(path, encoding="utf-8"):
+        if not inside:
+            inside = line.strip().startswith("set(GEOMETRYCORE_LAYERS")
+            continue
+        m = re.match(r'\s*"([^"]*)"\s*(\))?\s*(?:#\s*(.*))?$', line)
+        if not m:
+            break
+        layers.append(m.group(1).split())
+        if m.group(2):
+            break
+    if not layers:
+        sys.exit(f"{path}: no set(GEOMETRYCORE_LAYERS ...) list")
+    return layers
+
+
+class Order:
+    """One layer order: units (folders) with their layer numbers."""
+
+    def __init__(self, layers):
+        self.layer = {unit: i for i, units in enumerate(layers) for unit in units}
+
+    def owner(self, path):
+        """The unit that holds the path (the longest matching folder), or None."""
+        best = None
+        for unit in self.layer:
+            if path.startswith(unit + "/") and (best is None or len(unit) > len(best)):
+                best = unit
+        return best
+
+
+def walk_sources(root, folder):
+    for dirpath, _, files in os.walk(os.path.join(root, folder)):
+        for f in sorted(files):
+            if f.endswith(SOURCES):
+                yield os.path.relpath(os.path.join(dirpath, f), root)
+
+
+def header_index(root, order, units):
+    """Include text ("prefix/Name.h") -> the unit whose include folder holds it."""
+    index = {}
+    for unit in units:
+        for path in walk_sources(root, unit):
+            if order.owner(path) != unit:
+                continue
+            m = re.search(r"(?:^|/)include/(.+)$", path)
+            if m:
+                index.setdefault(m.group(1), unit)
+    return index
+
+
+def check(root, order, units, out):
+    """Appends the includes of the units' files that point up; answers their number."""
+    index = header_index(root, order, units)
+    found = 0
+    for unit in units:
+        for path in walk_sources(root, unit):
+            if order.owner(path) != unit:
+                continue
+            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+                for number, line in enumerate(f, 1):
+                    m = INCLUDE.match(line)
+                    target = index.get(m.group(1)) if m else None
+                    if target is None or target == unit:
+                        continue
+                    here, there = order.layer[unit], order.layer[target]
+                    if there >= here:
+                        side = "the same layer as" if there == here else "above"
+                        out.append(f"{path}:{number}: includes {m.group(1)} of {target} (layer {there}) "
+                                   f"from {unit} (layer {here}): {side} it")
+                        found += 1
+    return found
+
+
+def check_links(root, order, units, out):
+    """Appends the components (solidra_component) that depend on one of a unit not below theirs."""
+    declared, owner_of = {}, {}
+    for unit in units:
+        path = os.path.join(root, unit, "CMakeLists.txt")
+        if not os.path.exists(path):
+            continue
+        text = re.sub(r"#[^\n]*", "", open(path, encoding="utf-8").read())
+        for m in re.finditer(r"solidra_component\((\w+)([^)]*)\)", text):
+            owner_of[m.group(1)] = unit
+            words = m.group(2).split()
+            deps, taking = [], False
+            for w in words:
+                if w in ("DEPENDS", "PRIVATE_DEPENDS"):
+                    taking = True
+                elif w.isupper() and w.replace("_", "").isalpha():
+                    taking = False
+                elif taking:
+                    deps.append(w)
+            declared[m.group(1)] = (unit, deps)
+    for name, (unit, deps) in declared.items():
+        for dep in deps:
+            target = owner_of.get(dep)
+            if target and target != unit and order.layer[target] >= order.layer[unit]:
+                out.append(f"{unit}/CMakeLists.txt: {name} links {dep} of {target} (layer {order.layer[target]}) "
+                           f"from {unit} (layer {order.layer[unit]})")
+
+
+def run(root, quiet=False):
+    problems = []
+    top = Order(TOP_LAYERS)
+    present = [u for u in top.layer if os.path.isdir(os.path.join(root, u))]
+    check(root, top, present, problems)
+    check_links(root, top, present, problems)
+    layers = core_layers(root)
+    if layers:
+        core = Order([[f"{CORE}/{f}" for f in folders] for folders in layers])
+        present = [u for u in core.layer if os.path.isdir(os.path.join(root, u))]
+        check(root, core, present, problems)
+    if quiet:
+        return 1 if problems else 0
+    for p in problems:
+        print(p)
+    if problems:
+        print(f"{len(problems)} include(s) point up a layer (the layers: scripts/check-layers.py and "
+              f"{CORE}/CMakeLists.txt)")
+        return 1
+    return 0
+
+
+def self_test():
+    """The check on small trees: a clean one passes, an upward include fails."""
+    def status_of(files):
+        with tempfile.TemporaryDirectory(prefix="check-layers-") as root:
+            for path, text in files.items():
+                os.makedirs(os.path.dirname(os.path.join(root, path)), exist_ok=True)
+                with open(os.path.join(root, path), "w", encoding="utf-8") as f:
+                    f.write(text)
+            return run(root, quiet=True)
+
+    cmake = ('set(GEOMETRYCORE_LAYERS\n  "base"       # low\n  "operations manager"  # high\n'
+             '  "host")      # reserved\n')
+    clean = {
+        "platform/halvane/include/halvane/A.h": "#pragma once\n",
+        "platform/ventari/include/ventari/B.h": '#include "halvane/A.h"\n',
+        f"{CORE}/CMakeLists.txt": cmake,
+        f"{CORE}/base/include/geometrycore/Base.h": '#include "halvane/A.h"\n',
+        f"{CORE}/operations/src/Op.cpp": '#include "geometrycore/Base.h"\n#include "Local.h"\n',
+        f"{CORE}/manager/include/geometrycore/Manager.h": '#include "geometrycore/Base.h"\n',
+    }
+    cases = [
+        ("clean", {}, 0),
+        ("top folder up", {"platform/halvane/src/A.cpp": '#include "ventari/B.h"\n'}, 1),
+        ("core folder up", {f"{CORE}/base/src/Base.cpp": '#include "geometrycore/Manager.h"\n'}, 1),
+        ("same layer", {f"{CORE}/operations/src/Op2.cpp": '#include "geometrycore/Manager.h"\n'}, 1),
+        ("link up", {"platform/halvane/CMakeLists.txt": "solidra_component(halvane DEPENDS ventari)\n",
+                     "platform/ventari/CMakeLists.txt": "solidra_component(ventari\n  DEPENDS halvane)\n"}, 1),
+    ]
+    failures = 0
+    for name, extra, expected in cases:
+        files = dict(clean)
+        files.update(extra)
+        status = status_of(files)
+        if status != expected:
+            print(f"self-test '{name}': status {status}, expected {expected}")
+            failures += 1
+    print("self-test:", "failed" if failures else "passed")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if sys.argv[1:] == ["--self-test"]:
+        sys.exit(self_test())
+    sys.exit(run(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")))
