@@ -3,6 +3,7 @@
 #include <map>
 
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -113,7 +114,7 @@ io::ReadError CTransformationOperation::DoDataExchange(io::CBlock& block, bool r
     COperationParameter* ClassName::CreateParameters()                                                             \
     {                                                                                                               \
         CGeometryManager* mgr = GetGeometryManager();                                                               \
-        return new Params(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);                                     \
+        return new Params(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, id::invalidID);                        \
     }                                                                                                               \
     Params* ClassName::GetParameterValues() const                                                                   \
     {                                                                                                               \
@@ -164,7 +165,7 @@ bool CScaleOperation::ApplyTransform(COperationEvaluationContext& context, IBody
     if (ok) {
         kernel->TransformBody(body, cs, -1);
     } else if (IMessageManager* mm = GetDesktopMessageManager()) {
-        mm->AddMessage(TarvexMessage(1, 7, 151, -1, 6));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, kMsgScaleRefused, -1, 6));
     }
     Geom3dAlgorithms::ClearDuplicateEntityIDs(body);
     return ok;

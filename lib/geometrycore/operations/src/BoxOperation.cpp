@@ -18,7 +18,7 @@ CBoxOperation::CBoxOperation(long id, CGeomOperationsManager* oprnsMgr, CCoordin
 COperationParameter* CBoxOperation::CreateParameters()
 {
     CGeometryManager* mgr = GetGeometryManager();
-    return new CBoxParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CBoxParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 COperationIdentity* CBoxOperation::MakeIdentity(IBody* body)

@@ -13,6 +13,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
@@ -23,7 +24,7 @@ const wchar_t* const kKindWords[3] = {L"face", L"edge", L"vertex"};
 void PostNamingMessage(const AString& text)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(0, 7, 157, -1, 6);
+        TarvexMessage message(0, kGeometryMessageCatalog, kMsgUserDefinedPrimitiveText, -1, 6);
         message.AddArg(text);
         mm->AddMessage(message);
     }
