@@ -1,6 +1,7 @@
 #include "geometrycore/GeometryMessages.h"
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/Message.h"
 
@@ -10,7 +11,7 @@ void PostGeometryMessage(int severity, int messageID, int group, std::initialize
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(severity, 7, messageID, group, 6);
+    TarvexMessage message(severity, kGeometryMessageCatalog, messageID, group, 6);
     for (const AString& arg : args)
         message.AddArg(arg);
     if (entities.size() == 1)

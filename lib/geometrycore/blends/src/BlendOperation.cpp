@@ -13,6 +13,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/DataExchange.h"
@@ -116,9 +117,9 @@ bool CBlendOperation::BlendWith(
   if (mgr->IsDimensionZero(size))
     return true;
   return fillet ? BlendEntities(context, body, parameters, record(*mgr), true,
-                                280, 243)
+                                kMsgFilletVertexMissing, kMsgFilletEdgeMissing)
                 : BlendEntities(context, body, parameters, record(*mgr), false,
-                                281, 244);
+                                kMsgChamferVertexMissing, kMsgChamferEdgeMissing);
 }
 
 bool CBlendOperation::BlendEntities(COperationEvaluationContext &context,
@@ -160,7 +161,7 @@ bool CBlendOperation::BlendEntities(COperationEvaluationContext &context,
   if (!mm)
     return false;
   TarvexMessage message(
-      1, 7, kind == IBody::kSolid ? edgeMessage : vertexMessage, -1, 6);
+      1, kGeometryMessageCatalog, kind == IBody::kSolid ? edgeMessage : vertexMessage, -1, 6);
   CGeometryDependencyObject *base =
       m_oprnsMgr->FindDependencyObject(static_cast<int>(m_baseOperationID));
   IPart *part = base ? base->GetReferencePart() : nullptr;
@@ -190,7 +191,7 @@ CFilletOperation::CFilletOperation(long id, IOperationsManager *oprnsMgr,
 
 COperationParameter *CFilletOperation::CreateParameters() {
   IGeometryCoreManager *mgr = GetGeometryManager();
-  return new CFilletParameters(mgr, mgr ? mgr->GetModelUnits() : 90,
+  return new CFilletParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits,
                                id::invalidID);
 }
 
@@ -224,7 +225,7 @@ CChamferOperation::CChamferOperation(long id, IOperationsManager *oprnsMgr,
 
 COperationParameter *CChamferOperation::CreateParameters() {
   IGeometryCoreManager *mgr = GetGeometryManager();
-  return new CChamferParameters(mgr, mgr ? mgr->GetModelUnits() : 90,
+  return new CChamferParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits,
                                 id::invalidID);
 }
 

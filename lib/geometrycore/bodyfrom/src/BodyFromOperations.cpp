@@ -12,6 +12,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/SweepFaceAlongNormalFromOperationIdentity.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "geometrycore/PrimitiveOperation.h"
 #include "halvane/Diagnostics.h"
@@ -23,7 +24,7 @@ namespace {
 void PostMissingEntity(int messageID, int entityID)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(1, 7, messageID);
+        TarvexMessage message(1, kGeometryMessageCatalog, messageID);
         message.AddArg(AString::Format(L"%d", entityID));
         mm->AddMessage(message);
     }
@@ -61,7 +62,7 @@ CSweepFaceAlongNormalToOperation::CSweepFaceAlongNormalToOperation(long id, IOpe
 
 COperationParameter* CSweepFaceAlongNormalToOperation::CreateParameters()
 {
-    return new CSweepFaceAlongNormalToParameters(GetGeometryManager(), id::invalidID, 90);
+    return new CSweepFaceAlongNormalToParameters(GetGeometryManager(), id::invalidID, Units::kNoUnits);
 }
 
 CSweepFaceAlongNormalToParameters* CSweepFaceAlongNormalToOperation::GetSweepParameterValues() const
@@ -197,7 +198,7 @@ IFace* CBodyFromFaceFromOperation::FindFace(IBody* copy, int index, std::vector<
     copy->GetFaceHandles(faces);
     IFace* face = faceID == id::invalidID ? nullptr : FindByID<FaceHandle>(faces, faceID);
     if (!face)
-        PostMissingEntity(122, faceID);
+        PostMissingEntity(kMsgBodyFromFaceMissing, faceID);
     return face;
 }
 
@@ -300,7 +301,7 @@ IBody* CBodyFromEdgeFromOperation::MakeFromCopy(IBody* copy, int index, COperati
     copy->GetEdgeHandles(edges);
     IEdge* edge = edgeID == id::invalidID ? nullptr : FindByID<EdgeHandle>(edges, edgeID);
     if (!edge) {
-        PostMissingEntity(201, edgeID);
+        PostMissingEntity(kMsgBodyFromEdgeMissing, edgeID);
         return nullptr;
     }
     IBody* wire = nullptr;

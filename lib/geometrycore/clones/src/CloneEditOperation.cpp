@@ -167,7 +167,7 @@ io::ReadError CCloneEditOperation::DoDataExchange(io::CBlock& block, bool readin
     COperationParameter* ClassName::CreateParameters()                                                             \
     {                                                                                                               \
         IGeometryCoreManager* mgr = GetGeometryManager();                                                           \
-        return new Params(mgr, id::invalidID, mgr ? mgr->GetModelUnits() : 90);                                    \
+        return new Params(mgr, id::invalidID, mgr ? mgr->GetModelUnits() : Units::kNoUnits);                        \
     }                                                                                                               \
     Params* ClassName::GetParameterValues() const                                                                   \
     {                                                                                                               \

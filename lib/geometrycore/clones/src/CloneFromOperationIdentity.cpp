@@ -5,6 +5,7 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IDListExchange.h"
 #include "geometrycore/BodyEntities.h"
 #include "halvane/Diagnostics.h"
@@ -322,7 +323,7 @@ io::ReadError CCloneFromOperationIdentity::DoDataExchange(io::CBlock& block, boo
         err += lists;
         if (missing)
             if (IMessageManager* mm = GetDesktopMessageManager())
-                mm->AddMessage(TarvexMessage(1, 7, kMessageSourceIDsMissing));
+                mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, kMessageSourceIDsMissing));
     }
     ClearReadStatus();
     RecordError(err);

@@ -19,7 +19,7 @@
 namespace {
 int CloneModelUnits(IGeometryCoreManager* mgr)
 {
-    return mgr ? mgr->GetModelUnits() : 90;
+    return mgr ? mgr->GetModelUnits() : Units::kNoUnits;
 }
 } // namespace
 

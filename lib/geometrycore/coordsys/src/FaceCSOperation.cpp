@@ -7,6 +7,7 @@
 #include "brixel/IFace.h"
 #include "brixel/IVertex.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/IOperationsManager.h"
@@ -54,7 +55,7 @@ CFaceCSHolderOperation::CFaceCSHolderOperation(long id, IOperationsManager* oprn
 COperationParameter* CFaceCSHolderOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CFaceCSParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CFaceCSParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CFaceCSParameters* CFaceCSHolderOperation::GetParameters() const
@@ -74,7 +75,7 @@ CFaceCSOperation::CFaceCSOperation(long id, IOperationsManager* oprnsMgr, long p
 COperationParameter* CFaceCSOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CFaceCSFromParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CFaceCSFromParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CFaceCSHolderOperation* CFaceCSOperation::GetHolder() const
@@ -177,7 +178,7 @@ bool CFaceCSOperation::EvaluatePositionOnBody(IBody* body, const CGeometryPositi
 void CFaceCSOperation::PostFaceMessage(int faceID) const
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(1, 7, 64, 120060);
+        TarvexMessage message(1, kGeometryMessageCatalog, kMsgFaceCoordinateSystemFace, 120060);
         message.AddArg(AString::Format(L"%d", faceID));
         message.AddArg(GetName());
         mm->AddMessage(message);

@@ -12,6 +12,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/SeparateOperations.h"
 #include "geometrycore/StitchOperation.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -96,7 +97,7 @@ IBody* CDetachToOperation::MakeBody(COperationEvaluationContext& context)
         std::vector<FaceHandle> faces;
         if (!PickFacesByID(*body, *ids, faces)) {
             DropOperationBody(body);
-            PostLocalOperationError(91);
+            PostLocalOperationError(kMsgFaceNotOnBody);
             TAV_ASSERT_TEXT(false, "0");
             return nullptr;
         }
@@ -107,7 +108,7 @@ IBody* CDetachToOperation::MakeBody(COperationEvaluationContext& context)
             TAV_ASSERT_TEXT(false, "Null Edge To Detach");
             DropOperationBody(body);
             if (IMessageManager* mm = GetDesktopMessageManager()) {
-                TarvexMessage message(1, 7, 255);
+                TarvexMessage message(1, kGeometryMessageCatalog, kMsgEdgeNotOnBody);
                 IGeometryCoreManager* mgr = GetGeometryManager();
                 message.AddArg(mgr ? mgr->GetPartName(edgeParams->GetPartID()) : AString());
                 message.AddArg(GetCommandName());

@@ -12,6 +12,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -22,7 +23,7 @@ namespace {
 void PostHelixError(int code)
 {
     if (IMessageManager* mm = GetDesktopMessageManager())
-        mm->AddMessage(TarvexMessage(1, 7, code, 120067));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, code, 120067));
 }
 
 CVec3D UnitOf(const CVec3D& v)
@@ -46,7 +47,7 @@ void CHelixOperation::ApplyIDMap(const ISolidraIDMap& map)
 COperationParameter* CHelixOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CHelixParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CHelixParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CHelixParameters* CHelixOperation::GetParameterValues() const
@@ -136,16 +137,16 @@ IBody* CHelixOperation::BuildSweptBody(COperationEvaluationContext& context, IBo
     const double segmentsValue = params->GetNumSegmentsPerTurn().GetValue();
     const int segments = std::isfinite(segmentsValue) && std::fabs(segmentsValue) < 1e6 ? static_cast<int>(segmentsValue) : -1;
     if (segments != 0 && segments < 3) {
-        PostHelixError(231);
+        PostHelixError(kMsgHelixBadSegmentCount);
         return nullptr;
     }
     if (profile->GetKind() == IBody::kWire && segments > 0) {
-        PostHelixError(232);
+        PostHelixError(kMsgHelixWireProfileWithSegments);
         return nullptr;
     }
     CPos3D point;
     if (!GetProfilePoint(profile, point)) {
-        PostHelixError(98);
+        PostHelixError(kMsgHelixProfileWithoutPoint);
         return nullptr;
     }
     const CTransf3D* transform = m_referenceCS ? instance->FindCSTransform(m_referenceCS->GetID()) : nullptr;

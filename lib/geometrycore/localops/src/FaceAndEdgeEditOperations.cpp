@@ -9,6 +9,7 @@
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
@@ -52,7 +53,7 @@ std::vector<Raw*> RawOf(const std::vector<Handle>& handles)
 
 int UnitsOf(IGeometryCoreManager* mgr)
 {
-    return mgr ? mgr->GetModelUnits() : 90;
+    return mgr ? mgr->GetModelUnits() : Units::kNoUnits;
 }
 } // namespace
 
@@ -69,7 +70,7 @@ bool PickEdgesByID(const IBody& body, const std::vector<int>& ids, std::vector<E
 void PostLocalOperationError(int code)
 {
     if (IMessageManager* mm = GetDesktopMessageManager())
-        mm->AddMessage(TarvexMessage(1, 7, code));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, code));
 }
 
 // ---- cover surfaces ----
@@ -127,7 +128,7 @@ IBody* CUncoverFacesOperation::MakeBody(COperationEvaluationContext& context)
     std::vector<FaceHandle> faces;
     if (!PickFacesByID(*body, params->GetFacesToUncover(), faces)) {
         DropTakenBody(body);
-        PostLocalOperationError(91);
+        PostLocalOperationError(kMsgFaceNotOnBody);
         TAV_ASSERT_TEXT(false, "0");
         return nullptr;
     }

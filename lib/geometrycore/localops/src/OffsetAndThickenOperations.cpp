@@ -13,7 +13,7 @@
 namespace {
 int LocalOperationUnits(IGeometryCoreManager* mgr)
 {
-    return mgr ? mgr->GetModelUnits() : 90;
+    return mgr ? mgr->GetModelUnits() : Units::kNoUnits;
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "brixel/IFace.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/ValidationOptions.h"
 #include "geometrycore/GeomInterrogationManager.h"
@@ -96,7 +97,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
     std::vector<IPart*> parts;
     m_operationsManager->GetParts(parts, false);
     if (parts.empty()) {
-        PostGeometryMessage(1, 7, 120007, {});
+        PostGeometryMessage(1, kMsgModelHasNoParts, 120007, {});
         return false;
     }
     CValidationProgress progress(m_progressMonitor);
@@ -114,11 +115,11 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
             continue;
         AString text = part->GetName();
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage reserved(1, 7, 156, -1, 6);
+            TarvexMessage reserved(1, kGeometryMessageCatalog, kMsgReservedName, -1, 6);
             reserved.AddArg(part->GetName());
             text = mm->FormatMessageText(reserved);
         }
-        PostGeometryMessage(1, 103, -1, {L"part", text}, {part->GetID()});
+        PostGeometryMessage(1, kMsgInvalidName, -1, {L"part", text}, {part->GetID()});
         return false;
     }
 
@@ -135,14 +136,14 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
                 continue;
             bool inPlane = true;
             if (body->GetKind() == IBody::kSolid) {
-                PostGeometryMessage(1, 227, 120091, {part->GetName()}, {part->GetID()});
+                PostGeometryMessage(1, kMsgSolidIn2DModel, 120091, {part->GetName()}, {part->GetID()});
                 inPlane = false;
             } else if (body->GetKind() == IBody::kSheet) {
                 std::vector<FaceHandle> faces;
                 body->GetFaceHandles(faces);
                 for (const FaceHandle& face : faces)
                     if (!LiesInPlane(*face, normal, tolerance)) {
-                        PostGeometryMessage(1, 228, 120091, {part->GetName(), plane}, {part->GetID()});
+                        PostGeometryMessage(1, kMsgFaceOffDrawingPlane, 120091, {part->GetName(), plane}, {part->GetID()});
                         inPlane = false;
                         break;
                     }
@@ -161,7 +162,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         const AString name = part->GetName();
         progress.Minor(L"Checking Part: " + name);
         if (progress.AbortRequested()) {
-            PostGeometryMessage(1, 148, -1, {L"Validate Instance"});
+            PostGeometryMessage(1, kMsgAborted, -1, {L"Validate Instance"});
             return false;
         }
         if (!part->IsModel())
@@ -172,7 +173,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         if (options.ignoreUnclassifiedObjects && (!body || body->GetKind() == IBody::kUnclassified))
             continue;
         if (!body) {
-            PostGeometryMessage(1, 123, -1, {name}, {part->GetID()});
+            PostGeometryMessage(1, kMsgPartHasNoBody, -1, {name}, {part->GetID()});
             result = false;
             if (stopAtFirstError)
                 return false;
@@ -194,19 +195,19 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         if (!im || !im->CheckBody(part->GetID(), comprehensive ? 70 : 20, &reached)) {
             const bool warning =
                 options.entityCheckLevel == 0 || (options.entityCheckLevel == 1 && reached > 10);
-            PostGeometryMessage(warning ? 0 : 1, 261, 120024, {name}, {part->GetID()});
+            PostGeometryMessage(warning ? 0 : 1, kMsgBodyCheckFailed, 120024, {name}, {part->GetID()});
             if (!warning) {
                 result = false;
                 bodyCheckError = true;
                 if (stopAtFirstError) {
-                    PostGeometryMessage(2, 262, -1, {});
+                    PostGeometryMessage(2, kMsgBodyChecksFailed, -1, {});
                     return false;
                 }
             }
         }
         if (const int kind = body->GetErrorKind(); kind != 0) {
             const bool error = options.entityCheckLevel == 2;
-            PostGeometryMessage(error ? 1 : 0, 70 + kind, 120064, {name}, {part->GetID()});
+            PostGeometryMessage(error ? 1 : 0, kMsgBodyErrorKindBase + kind, 120064, {name}, {part->GetID()});
             if (error) {
                 result = false;
                 if (stopAtFirstError)
@@ -214,7 +215,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
             }
         }
         if (part->GetPartCoordinateSystemID() == id::invalidID) {
-            PostGeometryMessage(1, 137, -1, {name}, {part->GetID()});
+            PostGeometryMessage(1, kMsgPartHasNoCoordinateSystem, -1, {name}, {part->GetID()});
             result = false;
             if (stopAtFirstError)
                 return false;
@@ -223,7 +224,7 @@ bool CGeometryManager::ValidateInstance(const VariableValues* variation, bool st
         progress.Set(position);
     }
     if (bodyCheckError)
-        PostGeometryMessage(2, 262, -1, {});
+        PostGeometryMessage(2, kMsgBodyChecksFailed, -1, {});
     if (!m_operationsManager->ValidateObjectIDs())
         result = false;
     return result;
@@ -243,7 +244,7 @@ bool CGeometryManager::CheckModelSize(const VariableValues* variation)
     const CPos3D low = box.Min();
     const CPos3D high = box.Max();
     if (m_modelerType == 1 && ((low.x() < 0 && std::fabs(low.x()) > t) || (high.x() < 0 && std::fabs(high.x()) > t))) {
-        PostGeometryMessage(1, 229, 120091, {});
+        PostGeometryMessage(1, kMsgModelInNegativeX, 120091, {});
         return false;
     }
     double extents[3] = {std::fabs(high.x() - low.x()), std::fabs(high.y() - low.y()), std::fabs(high.z() - low.z())};
@@ -263,7 +264,7 @@ bool CGeometryManager::CheckModelSize(const VariableValues* variation)
     if (std::fabs(smallest) < minimum || largest > maximum) {
         IMessageManager* mm = GetDesktopMessageManager();
         if (mm) {
-            TarvexMessage message(0, 7, 125, -1, 6);
+            TarvexMessage message(0, kGeometryMessageCatalog, kMsgModelSizeOutOfRange, -1, 6);
             for (double value : {smallest, largest, minimum, maximum})
                 message.AddArg(value);
             mm->AddMessage(message);
@@ -284,19 +285,19 @@ bool CGeometryManager::IsIntersectionValid(const IPart* part1, const IPart* part
         return true;
     const std::vector<int> both{id1, id2};
     if (m_modelerType != 2) {
-        PostGeometryMessage(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
+        PostGeometryMessage(1, kMsgPartsOverlap, 120008, {part1->GetName(), part2->GetName()}, both);
         return false;
     }
     IGeometryUIManager* owner = GetUIManager();
     TAV_ASSERT_TEXT(owner, "geomMgrOwner");
     int ownerID = id::invalidID;
     if (!owner || owner->GetOverlapOwner(ownerID, id1, id2) != 1) {
-        PostGeometryMessage(1, 8, 120008, {part1->GetName(), part2->GetName()}, both);
+        PostGeometryMessage(1, kMsgPartsOverlap, 120008, {part1->GetName(), part2->GetName()}, both);
         return false;
     }
     TAV_ASSERT_TEXT(ownerID == id1 || ownerID == id2, "(overlapAreaMaterial == partID1) || (overlapAreaMaterial == partID2)");
     const AString ownerName = ownerID == id1 ? part1->GetName() : part2->GetName();
-    PostGeometryMessage(2, 184, 120085, {part1->GetName(), part2->GetName(), ownerName}, both);
+    PostGeometryMessage(2, kMsgOverlapOwner, 120085, {part1->GetName(), part2->GetName(), ownerName}, both);
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/ValidationOptions.h"
@@ -266,7 +267,7 @@ bool CGeometryManager::CompareInstanceParts(const CGeometryManagerInstance* a, c
         if (equal)
             continue;
         partIDs.push_back(part->GetID());
-        PostGeometryMessage(2, 140, -1, {part->GetName()}, {part->GetID()});
+        PostGeometryMessage(2, kMsgPartChangesInVariation, -1, {part->GetName()}, {part->GetID()});
         if (part->IsModel() || !modelPartsOnly)
             result = false;
     }

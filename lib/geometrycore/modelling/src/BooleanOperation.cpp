@@ -3,6 +3,7 @@
 #include <set>
 
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/IDAssignments.h"
 #include "brixel/INativeKernel.h"
@@ -167,7 +168,7 @@ io::ReadError CBooleanOperation::DoDataExchange(io::CBlock& block, bool reading,
 COperationParameter* CUniteOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CUniteParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+    return new CUniteParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, false, id::invalidID);
 }
 
 bool CUniteOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
@@ -188,7 +189,7 @@ void CUniteOperation::FinishResult(IBody* body, COperationEvaluationContext& con
 COperationParameter* CSubtractOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CSubtractParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+    return new CSubtractParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, false, id::invalidID);
 }
 
 bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
@@ -201,7 +202,7 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
         return false;
     if (blank->GetKind() == IBody::kSolid && tool->GetKind() == IBody::kSheet) {
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(0, 7, 239, -1, 6);
+            TarvexMessage message(0, kGeometryMessageCatalog, kMsgSheetToolIgnored, -1, 6);
             IGeometryCoreManager* mgr = GetGeometryManager();
             message.AddArg(mgr ? mgr->GetPartName(blank->GetID()) : AString());
             message.SetHasAction(true);
@@ -247,7 +248,7 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
 COperationParameter* CIntersectOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CIntersectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+    return new CIntersectParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, false, id::invalidID);
 }
 
 bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& context, IBody* tool, IBody* blank,
@@ -262,7 +263,7 @@ bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& contex
 COperationParameter* CImprintOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CImprintParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID);
+    return new CImprintParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, false, id::invalidID);
 }
 
 CImprintParameters* CImprintOperation::GetParameterValues() const
@@ -281,7 +282,7 @@ bool CImprintOperation::ApplyKernelBoolean(COperationEvaluationContext& context,
 COperationParameter* CProjectOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CProjectParameters(mgr, mgr ? mgr->GetModelUnits() : 90, false, id::invalidID, false);
+    return new CProjectParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, false, id::invalidID, false);
 }
 
 CProjectParameters* CProjectOperation::GetParameterValues() const

@@ -1,6 +1,7 @@
 #include "geometrycore/LocalOperation.h"
 
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -98,6 +99,6 @@ IBody* CCoverLineOperation::MakeBody(COperationEvaluationContext& context)
     if (kernel->CoverWire(body, version))
         return body;
     // A wire that cannot be covered stays: a warning, not a failure.
-    PostPartWarning(277, m_parentOperationID);
+    PostPartWarning(kMsgWireNotCovered, m_parentOperationID);
     return body;
 }

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/IDAssignments.h"
 #include "brixel/INativeKernel.h"
@@ -134,7 +135,7 @@ IBody* CSplitEditOperation::MakeBodyAndIdentityAgain(std::unique_ptr<COperationI
     if (!body) {
         IHistoryPart* part = m_oprnsMgr->FindPart(split->GetSourcePartID(), false);
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(2, 7, 194, -1, 6);
+            TarvexMessage message(2, kGeometryMessageCatalog, kMsgSplitEditGaveNoBody, -1, 6);
             message.AddArg(part ? part->GetName() : AString());
             message.SetHasAction(true);
             message.SetMessageElementType(2);
@@ -307,7 +308,7 @@ io::ReadError CSplitFromOperation::DoDataExchange(io::CBlock& block, bool readin
     if (m_splitToOpnId == id::invalidID) {
         TAV_ASSERT_TEXT(false, "m_splitToOpnId != id::invalidID");
         if (IMessageManager* mm = GetDesktopMessageManager())
-            mm->AddMessage(TarvexMessage(4, 7, 106, -1, 6));
+            mm->AddMessage(TarvexMessage(4, kGeometryMessageCatalog, kMsgSplitWithoutSplitTo, -1, 6));
         err += io::kBadValue;
     }
     ClearReadStatus();

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "solidrautils/ISolidraIDMap.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -112,8 +113,8 @@ io::ReadError CTransformationOperation::DoDataExchange(io::CBlock& block, bool r
 #define SOLIDRA_TRANSFORM_PARAMETERS(ClassName, Params, AssertText)                                                \
     COperationParameter* ClassName::CreateParameters()                                                             \
     {                                                                                                               \
-        IGeometryCoreManager* mgr = GetGeometryManager();                                                           \
-        return new Params(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);                                     \
+        IGeometryCoreManager* mgr = GetGeometryManager();                                                               \
+        return new Params(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, id::invalidID);                        \
     }                                                                                                               \
     Params* ClassName::GetParameterValues() const                                                                   \
     {                                                                                                               \
@@ -164,7 +165,7 @@ bool CScaleOperation::ApplyTransform(COperationEvaluationContext& context, IBody
     if (ok) {
         kernel->TransformBody(body, cs, -1);
     } else if (IMessageManager* mm = GetDesktopMessageManager()) {
-        mm->AddMessage(TarvexMessage(1, 7, 151, -1, 6));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, kMsgScaleRefused, -1, 6));
     }
     Geom3dAlgorithms::ClearDuplicateEntityIDs(body);
     return ok;

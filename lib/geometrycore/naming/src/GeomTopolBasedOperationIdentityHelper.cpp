@@ -8,6 +8,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
@@ -512,7 +513,7 @@ void GeomTopolBasedOperationIdentityHelper::ReapplyToNewBody(IBody* body, INativ
     if (failed == 0)
         return;
     if (IMessageManager* mm = GetDesktopMessageManager())
-        mm->AddMessage(TarvexMessage(1, 7, kMessageNotReapplied));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, kMessageNotReapplied));
     if (failed & kFacesFailed)
         m_newFaceIDs = faces;
     if (failed & kEdgesFailed)

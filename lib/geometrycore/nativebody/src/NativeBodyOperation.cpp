@@ -10,6 +10,7 @@
 #include "brixel/IVertex.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/NativeBodyParameters.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -358,7 +359,7 @@ io::ReadError CNativeBodyOperation::WriteBody(io::CBlock& block, CDataExchangeCo
         std::error_code ec;
         const std::filesystem::path dir(folder.ToUtf8());
         if (!std::filesystem::is_directory(dir, ec) && !std::filesystem::create_directories(dir, ec)) {
-            PostGeometryMessage(1, 266, kNativeFilesGroup, {folder});
+            PostGeometryMessage(1, kMsgNativeFilesFolderMissing, kNativeFilesGroup, {folder});
             status += io::kKeyNotFound;
         } else {
             AString name =
@@ -402,7 +403,7 @@ io::ReadError CNativeBodyOperation::ReadBody(const io::CBlock& block, CDataExcha
         std::error_code ec;
         if (!GetNativeGeometryFilesFolder(folder, context, false) ||
             !std::filesystem::is_directory(std::filesystem::path(folder.ToUtf8()), ec)) {
-            PostGeometryMessage(1, 266, kNativeFilesGroup, {folder});
+            PostGeometryMessage(1, kMsgNativeFilesFolderMissing, kNativeFilesGroup, {folder});
             return io::kKeyNotFound;
         }
         // Only a plain file name inside the folder is taken.
@@ -421,7 +422,7 @@ io::ReadError CNativeBodyOperation::ReadBody(const io::CBlock& block, CDataExcha
             for (IBody* body : bodies)
                 if (body)
                     kernel->ScaleBody(body, CVec3D(factor, factor, factor), kLatestVersion);
-            PostGeometryMessage(2, 77, kNativeFilesGroup, {L"Native Body " + bodies.front()->GetName()},
+            PostGeometryMessage(2, kMsgImportedBodyScaled, kNativeFilesGroup, {L"Native Body " + bodies.front()->GetName()},
                                 {static_cast<int>(bodies.front()->GetID())});
         }
     }

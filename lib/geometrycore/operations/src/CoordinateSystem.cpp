@@ -172,7 +172,7 @@ CRelativeCSOperation::CRelativeCSOperation(long id, IOperationsManager* oprnsMgr
 COperationParameter* CRelativeCSOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CRelativeCSParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CRelativeCSParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CRelativeCSParameters* CRelativeCSOperation::GetParameters() const

@@ -5,6 +5,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/UndoManager.h"
@@ -25,7 +26,7 @@ void PostOperationMessage(int severity, int id, const AString& commandName, cons
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(severity, 7, id, -1, 6);
+    TarvexMessage message(severity, kGeometryMessageCatalog, id, -1, 6);
     message.AddArg(commandName);
     if (partName)
         message.AddArg(*partName);
@@ -54,7 +55,7 @@ void CGeometryOperation::PostPartWarning(int messageID, long operationID) const
     CGeometryDependencyObject* operation =
         m_oprnsMgr ? m_oprnsMgr->FindDependencyObject(static_cast<int>(operationID)) : nullptr;
     IPart* part = operation ? operation->GetReferencePart() : nullptr;
-    TarvexMessage message(1, 7, messageID, -1, 6);
+    TarvexMessage message(1, kGeometryMessageCatalog, messageID, -1, 6);
     message.AddArg(part ? part->GetName() : AString());
     if (part) {
         message.SetHasAction(true);
@@ -152,7 +153,7 @@ IBody* CGeometryOperation::EvaluateWithParameters(const COperationParameter* par
         return body;
     }
     if (!own || context->ReportsFailures())
-        PostOperationMessage(1, 165, GetCommandName(), nullptr, id::invalidID);
+        PostOperationMessage(1, kMsgOperationGaveNoBody, GetCommandName(), nullptr, id::invalidID);
     if (body) {
         body->DetachBody();
         body->ReleaseBody();
@@ -207,7 +208,7 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
     } else {
         IPart* part = GetReferencePart();
         const AString partName = part ? part->GetName() : AString();
-        PostOperationMessage(0, 143, GetCommandName(), &partName, part ? part->GetID() : id::invalidID);
+        PostOperationMessage(0, kMsgModelCorrupted, GetCommandName(), &partName, part ? part->GetID() : id::invalidID);
         mgr->SetModelCorrupted();
         m_operationIdentity->ApplyToBody(body, isMain);
     }

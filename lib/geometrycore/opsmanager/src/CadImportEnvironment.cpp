@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Message.h"
 
 namespace {
@@ -13,7 +14,7 @@ void Post(int severity, int messageID, const AString* argument)
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(severity, 7, messageID, -1, 6);
+    TarvexMessage message(severity, kGeometryMessageCatalog, messageID, -1, 6);
     if (argument)
         message.AddArg(*argument);
     mm->AddMessage(message);
@@ -58,7 +59,7 @@ bool CCadImportEnvironment::PrepareCatiaImportPath(const AString& readerDirector
         set = Set("PATH", value);
     }
     if (!set)
-        Post(1, 242, nullptr);
+        Post(1, kMsgCadReaderFolderMissing, nullptr);
     return set;
 }
 
@@ -67,7 +68,7 @@ bool CCadImportEnvironment::PrepareParasolidSchemaPath(const AString& installati
     const std::filesystem::path folder = std::filesystem::path(installationDirectory.ToUtf8()) / "ParasolidSchema";
     if (installationDirectory.empty() || !IsDirectory(folder)) {
         const AString name = AString::FromUtf8(folder.string());
-        Post(0, 265, &name);
+        Post(0, kMsgCadSchemaFolderMissing, &name);
         return false;
     }
     return Set("P_SCHEMA", folder.string());

@@ -4,6 +4,7 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/BoxOperation.h"
@@ -425,7 +426,7 @@ ICoordinateSystem* CGeomOperationsManager::CreateFaceCS(const CFaceCSParameters&
     CPart* part = FindPart(parameters.GetPartID(), false);
     if (!part) {
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(1, 7, 29, 120040);
+            TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartNotFound, 120040);
             message.AddArg(L"Face Coordinate System");
             message.AddArg(AString::Format(L"%d", parameters.GetPartID()));
             mm->AddMessage(message);
@@ -866,7 +867,7 @@ bool CGeomOperationsManager::UpdateParts(const std::vector<int>& partIDs, COpera
             monitor->SetProgress(static_cast<int>(progress));
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
-                TarvexMessage message(1, 7, 161, -1, 6);
+                TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartRegenerationFailed, -1, 6);
                 message.AddArg(part->GetName());
                 message.SetHasAction(true);
                 message.SetMessageElementType(2);
@@ -904,7 +905,7 @@ bool CGeomOperationsManager::UpdateCoordinateSystems(const std::vector<int>& ids
             m_coordinateSystemsInEvaluation.erase(id);
         if (!ok) {
             if (IMessageManager* mm = GetDesktopMessageManager()) {
-                TarvexMessage message(1, 7, 167, -1, 6);
+                TarvexMessage message(1, kGeometryMessageCatalog, kMsgCoordinateSystemEvaluationFailed, -1, 6);
                 message.AddArg(cs->GetName());
                 mm->AddMessage(message);
             }

@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/ReferencedDatasetMap.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -176,7 +177,7 @@ bool CGeomOperationsManager::CopyParts(const std::vector<int>& partIDs, io::CBlo
         const CPart* part = FindPart(partIDs.front(), true);
         for (const auto& [id, other] : m_operandParts)
             if (other != part && other->GetName().CompareNoCase(part->GetName()) == 0) {
-                PostGeometryMessage(1, 144, -1, {part->GetName()}, {part->GetID()});
+                PostGeometryMessage(1, kMsgOperandNameClash, -1, {part->GetName()}, {part->GetID()});
                 return false;
             }
     }
@@ -328,7 +329,7 @@ bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
         return false;
     ClearModelForPaste();
     if (HasModelContent()) {
-        PostGeometryMessage(1, 224, -1, {});
+        PostGeometryMessage(1, kMsgModelNotEmptyForPaste, -1, {});
         return false;
     }
     CSolidraIDMap map;
@@ -478,7 +479,7 @@ bool CGeomOperationsManager::PasteForImport(CGeomOperationsManager& source, CSol
 {
     // 1. A second region is not pasted.
     if (source.HasRegion() && HasRegion()) {
-        PostGeometryMessage(0, 21, 120077, {});
+        PostGeometryMessage(0, kMsgPastedRegionLeftOut, 120077, {});
         const int regionID = source.GetRegionPartID();
         if (auto it = source.m_parts.find(regionID); it != source.m_parts.end()) {
             for (CGeometryDependencyObject* op : it->second->GetOperationList())
@@ -763,7 +764,7 @@ void CGeomOperationsManager::ResetInvalidPartCoordinateSystems(bool onlyValid)
     AString text;
     for (size_t i = 0; i < names.size(); ++i)
         text += (i ? L", " : L"") + names[i];
-    PostGeometryMessage(0, 136, -1, {text});
+    PostGeometryMessage(0, kMsgCoordinateSystemReferenceLost, -1, {text});
 }
 
 bool CGeomOperationsManager::HasModelContent() const

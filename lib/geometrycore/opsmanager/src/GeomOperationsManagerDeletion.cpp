@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -23,7 +24,7 @@ namespace {
 void PostMessage(int severity, int id, int group, const AString* argument = nullptr)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(severity, 7, id, group, 6);
+        TarvexMessage message(severity, kGeometryMessageCatalog, id, group, 6);
         if (argument)
             message.AddArg(*argument);
         mm->AddMessage(message);
@@ -79,11 +80,11 @@ void CGeomOperationsManager::DeleteCoordinateSystemWithUndo(int csID)
 {
     CCoordinateSystem* cs = FindCoordinateSystem(csID);
     if (csID == kGlobalCSID) {
-        PostMessage(1, 51, 120052);
+        PostMessage(1, kMsgGlobalCoordinateSystemKept, 120052);
         return;
     }
     if (!cs) {
-        PostMessage(1, 43, 120044);
+        PostMessage(1, kMsgNoSuchCoordinateSystem, 120044);
         return;
     }
     DeleteCoordinateSystemPlanes(csID);
@@ -107,20 +108,20 @@ bool CGeomOperationsManager::DeletePlane(int planeID)
     TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
     CPlane3DDefinition* plane = FindPlane(planeID);
     if (!plane) {
-        PostMessage(1, 47, 120048);
+        PostMessage(1, kMsgInvalidPlane, 120048);
         return false;
     }
     const AString name = plane->GetName();
     // The planes of a coordinate system go only with it.
     if (plane->IsCSPlane()) {
-        PostMessage(1, 97, 120070, &name);
+        PostMessage(1, kMsgPlaneOfCoordinateSystem, 120070, &name);
         return false;
     }
     // A plane that other objects are built on stays.
     CGeometryDependencyObject* operation = plane->GetReferenceOperation();
     TAV_ASSERT_TEXT(operation, "planeOprn");
     if (operation && !operation->GetChildren().empty()) {
-        PostMessage(1, 48, 120049, &name);
+        PostMessage(1, kMsgPlaneInUse, 120049, &name);
         return false;
     }
     RemovePlaneRecord(planeID);
@@ -132,14 +133,14 @@ bool CGeomOperationsManager::DeletePoint(int pointID)
     TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
     CPoint3DDefinition* point = FindPoint(pointID);
     if (!point) {
-        PostMessage(1, 45, 120046);
+        PostMessage(1, kMsgNoSuchPoint, 120046);
         return false;
     }
     CGeometryDependencyObject* operation = point->GetReferenceOperation();
     TAV_ASSERT_TEXT(operation, "pointOprn");
     if (operation && !operation->GetChildren().empty()) {
         const AString name = point->GetName();
-        PostMessage(1, 46, 120047, &name);
+        PostMessage(1, kMsgPointInUse, 120047, &name);
         return false;
     }
     RemovePointRecord(pointID);
@@ -299,7 +300,7 @@ bool CGeomOperationsManager::DeletePartWithUndo(int partID, bool regenerate)
 {
     CPart* part = FindPart(partID, false);
     if (!part) {
-        PostMessage(1, 49, 120050);
+        PostMessage(1, kMsgNoSuchPart, 120050);
         return false;
     }
     CGeometryTarvexCommandInfo* info = CommandInfo();
@@ -329,14 +330,14 @@ bool CGeomOperationsManager::DeleteCoordinateSystem(int csID)
 {
     TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
     if (csID == kGlobalCSID) {
-        PostMessage(1, 51, 120052);
+        PostMessage(1, kMsgGlobalCoordinateSystemKept, 120052);
         return false;
     }
     CCoordinateSystem* cs = FindCoordinateSystem(csID);
     if (m_currentCS == cs)
         m_currentCS = FindCoordinateSystem(kGlobalCSID);
     if (!cs) {
-        PostMessage(1, 43, 120044);
+        PostMessage(1, kMsgNoSuchCoordinateSystem, 120044);
         return false;
     }
     DeleteWithDependents(cs, false);

@@ -9,6 +9,7 @@
 #include "brixel/IVertex.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -32,7 +33,7 @@ void PostText(int severity, int id, int group, const AString& text)
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(severity, 7, id, group, 6);
+    TarvexMessage message(severity, kGeometryMessageCatalog, id, group, 6);
     message.AddArg(text);
     mm->AddMessage(message);
 }
@@ -151,7 +152,7 @@ void CGeomOperationsManager::ReportDeletedDependents(const std::set<int>& parts,
                          NamesSection(L"\nPoints: ", NamesOf(m_points, points)) +
                          NamesSection(L"\nPlanes: ", NamesOf(m_planes, planes));
     if (!text.empty())
-        PostText(0, 50, 120051, text);
+        PostText(0, kMsgDependentObjects, 120051, text);
 }
 
 void CGeomOperationsManager::ReportAffectedElements(int deletedID, const std::set<int>& parts,
@@ -174,7 +175,7 @@ void CGeomOperationsManager::ReportAffectedElements(int deletedID, const std::se
         if (m_currentCS && coordinateSystems.count(m_currentCS->GetID()))
             SetCurrentCoordinateSystem(kGlobalCSID);
     }
-    PostText(0, 50, 120051, text);
+    PostText(0, kMsgDependentObjects, 120051, text);
 }
 
 void CGeomOperationsManager::DeleteCoordinateSystemPlanes(int csID)
@@ -262,7 +263,7 @@ void CGeomOperationsManager::PurgeEmptyEntityLists()
         first = false;
         DeleteEntityList(id);
     }
-    PostText(1, 50, -1, text);
+    PostText(1, kMsgDependentObjects, -1, text);
 }
 
 bool CGeomOperationsManager::DeleteEntityList(int listID)

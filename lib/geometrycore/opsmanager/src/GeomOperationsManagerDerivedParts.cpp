@@ -12,6 +12,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/SectionOperation.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 
@@ -62,7 +63,7 @@ bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, s
     CPart* part = FindPart(parameters.GetPartID(), false);
     if (!part) {
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(1, 7, 29, contextCode);
+            TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartNotFound, contextCode);
             message.AddArg(request);
             message.AddArg(AString::Format(L"%d", parameters.GetPartID()));
             mm->AddMessage(message);

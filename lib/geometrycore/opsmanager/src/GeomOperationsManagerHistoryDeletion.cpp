@@ -8,6 +8,7 @@
 #include <set>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -30,7 +31,7 @@ void PostHistoryDeletionMessage(int severity, int id, int group, const AString* 
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(severity, 7, id, group);
+    TarvexMessage message(severity, kGeometryMessageCatalog, id, group);
     if (argument)
         message.AddArg(*argument);
     mm->AddMessage(message);
@@ -229,7 +230,7 @@ bool CGeomOperationsManager::DeleteLastOperation(const std::vector<int>& partIDs
             continue;
         const auto& history = part->GetOperationList();
         if (history.size() <= 1) {
-            PostHistoryDeletionMessage(1, 145, -1, nullptr);
+            PostHistoryDeletionMessage(1, kMsgOnlyOperationKept, -1, nullptr);
             continue;
         }
         parameters.AddOperation(partID, history.back()->GetID());

@@ -12,6 +12,7 @@
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryFunctions.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/NativeBodyParameters.h"
@@ -72,7 +73,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
     const AString& file = parameters.sourceFile;
     std::error_code ec;
     if (file.empty() || !std::filesystem::is_regular_file(std::filesystem::path(file.ToUtf8()), ec)) {
-        PostGeometryMessage(1, 74, kImportGroup, {file});
+        PostGeometryMessage(1, kMsgImportFileMissing, kImportGroup, {file});
         return false;
     }
     IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
@@ -83,7 +84,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
     const int type = parameters.fileType == filetype::kUnknown ? FileTypeFromName(file) : parameters.fileType;
     if (!IsImportableType(type)) {
         const AString extension = AString::FromUtf8(std::filesystem::path(file.ToUtf8()).extension().string());
-        PostGeometryMessage(1, 75, kImportGroup, {kImportText, extension});
+        PostGeometryMessage(1, kMsgImportFileTypeUnknown, kImportGroup, {kImportText, extension});
         return false;
     }
     std::vector<IBody*> bodies;
@@ -108,7 +109,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
         for (IBody* body : bodies)
             if (body)
                 body->ReleaseBody();
-        PostGeometryMessage(1, 76, kImportGroup, {kImportText, file});
+        PostGeometryMessage(1, kMsgImportFileUnreadable, kImportGroup, {kImportText, file});
         return false;
     }
     const int modelUnit = m_geomManager->GetModelUnits();
@@ -135,7 +136,7 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
             monitor->SetMinorMessage(L"Scaling bodies to model units...");
         for (IBody* body : bodies)
             kernel->ScaleBody(body, CVec3D(factor, factor, factor), -1);
-        PostGeometryMessage(2, 77, kImportGroup, {kImportText});
+        PostGeometryMessage(2, kMsgImportedBodyScaled, kImportGroup, {kImportText});
     }
     const double step = bodies.empty() ? 0 : 100.0 / static_cast<double>(bodies.size());
     if (monitor && !bodies.empty())
@@ -168,15 +169,15 @@ CPart* CGeomOperationsManager::CreatePartFromImportedBody(IBody* body, const CNa
     } else {
         const AString corrected = CorrectedPartName(name);
         if (corrected != name && nativeType)
-            PostGeometryMessage(2, 170, -1, {name, corrected});
+            PostGeometryMessage(2, kMsgBodyNameCorrected, -1, {name, corrected});
         name = corrected;
         if (name.CompareNoCase(L"background") == 0) {
             GetUniqueName(name, L"bounding_box");
-            PostGeometryMessage(2, 183, -1, {brought, L"reserved", name});
+            PostGeometryMessage(2, kMsgPartRenamed, -1, {brought, L"reserved", name});
         } else if (!IsNameUnique(name)) {
             const AString taken = name;
             GetUniqueName(name, taken + L"_");
-            PostGeometryMessage(2, 183, -1, {brought, L"a duplicate", name});
+            PostGeometryMessage(2, kMsgPartRenamed, -1, {brought, L"a duplicate", name});
         }
     }
     auto* operation = new CNativeBodyOperation(FetchNextUniqueID(0), this, m_currentCS);
@@ -206,16 +207,16 @@ CNativeBodyOperation* CGeomOperationsManager::GetNativeBodyOperationForEdit(int 
 {
     CPart* part = FindPart(partID, false);
     if (!part || part->GetOperationList().empty()) {
-        PostGeometryMessage(1, 176, -1, {part ? part->GetName() : AString()});
+        PostGeometryMessage(1, kMsgNoNativeBodyOperation, -1, {part ? part->GetName() : AString()});
         return nullptr;
     }
     if (auto* native = dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().back()))
         return native;
     if (allowPurge && PurgePartHistory(part)) {
-        PostGeometryMessage(0, 234, -1, {part->GetName()});
+        PostGeometryMessage(0, kMsgHistoryPurgedForEdit, -1, {part->GetName()});
         return dynamic_cast<CNativeBodyOperation*>(part->GetOperationList().back());
     }
-    PostGeometryMessage(1, 176, -1, {part->GetName()});
+    PostGeometryMessage(1, kMsgNoNativeBodyOperation, -1, {part->GetName()});
     return nullptr;
 }
 
@@ -285,7 +286,7 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
         return false;
     // Lists of different lengths pair no face reliably: nothing is aligned.
     if (n == 0 || snappedFaceIDs.size() != n || relativeOrientations.size() != n) {
-        PostGeometryMessage(1, 204, -1, {});
+        PostGeometryMessage(1, kMsgAlignFacesFailed, -1, {});
         return false;
     }
     struct Group {
@@ -307,7 +308,7 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
             result = false;
     }
     if (!result)
-        PostGeometryMessage(1, 204, -1, {});
+        PostGeometryMessage(1, kMsgAlignFacesFailed, -1, {});
     return result;
 }
 

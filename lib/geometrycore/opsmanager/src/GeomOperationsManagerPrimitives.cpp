@@ -73,7 +73,7 @@ IPart* CGeomOperationsManager::CreateTorus(const CTorusParameters& parameters, I
     std::unique_ptr<CTorusParameters> copy(parameters.CreateCopy());
     const double minor = copy->GetMinorRadius().GetValue();
     if (minor < 0)
-        copy->SetMinorRadius(Value(std::fabs(minor), 90));
+        copy->SetMinorRadius(Value(std::fabs(minor), Units::kNoUnits));
     return CreatePrimitivePart<CTorusOperation>(*copy, cs);
 }
 

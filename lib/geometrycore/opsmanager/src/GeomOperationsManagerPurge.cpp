@@ -7,6 +7,7 @@
 
 #include "brixel/INativeKernel.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/NativeBodyParameters.h"
 #include "geomkernel/UndoManager.h"
@@ -231,7 +232,7 @@ void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
             DeletePartRecord(id, false);
     DeleteOperationsOfParts(extraOperations);
     for (const AString& line : effects.lines)
-        PostGeometryMessage(0, 193, -1, {line});
+        PostGeometryMessage(0, kMsgHistoryPurged, -1, {line});
     // The parts the purged histories had consumed serve nothing now.
     DeleteUnreferencedOperandParts();
     if (!effects.purged.empty() || !effects.invalid.empty() || !extraOperations.empty())

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/PlaneParameters.h"
 #include "geomkernel/UndoManager.h"
@@ -378,7 +379,7 @@ bool CGeomOperationsManager::UpdatePlanes(const std::vector<int>& ids, IModelIns
     UpdateReferenceObjects<CPlane3DDefinition>(ids, instance, renumber, L"Updating Planes...",
                                                [](const CPlane3DDefinition& plane) {
                                                    if (IMessageManager* mm = GetDesktopMessageManager()) {
-                                                       TarvexMessage message(1, 7, 162, -1, 6);
+                                                       TarvexMessage message(1, kGeometryMessageCatalog, kMsgPlaneEvaluationFailed, -1, 6);
                                                        message.AddArg(plane.GetName());
                                                        mm->AddMessage(message);
                                                    }

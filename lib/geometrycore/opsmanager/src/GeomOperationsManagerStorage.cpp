@@ -11,6 +11,7 @@
 #include "geometrycore/OperationFactory.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/StoredIDClaims.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -19,7 +20,7 @@ namespace {
 void PostMessage240(const AString& kind, int id)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(0, 7, 240, -1, 6);
+        TarvexMessage message(0, kGeometryMessageCatalog, kMsgStoredObjectNotFound, -1, 6);
         message.AddArg(kind);
         message.AddArg(id);
         mm->AddMessage(message);
@@ -33,7 +34,7 @@ void PostIDMessage(int messageID, long id, std::initializer_list<AString> texts,
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(1, 7, messageID, -1, 6);
+    TarvexMessage message(1, kGeometryMessageCatalog, messageID, -1, 6);
     message.AddArg(AString::Format(L"%ld", id));
     for (const AString& text : texts)
         message.AddArg(text);
@@ -202,7 +203,7 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         part->SetNameNOUndo(renamed);
         m_nameServer.AddName(renamed);
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(2, 7, 183, -1, 6);
+            TarvexMessage message(2, kGeometryMessageCatalog, kMsgPartRenamed, -1, 6);
             message.AddArg(old);
             message.AddArg(AString(L"reserved"));
             message.AddArg(renamed);
@@ -317,14 +318,14 @@ bool CGeomOperationsManager::AcceptStoredCoordinateSystem(CCoordinateSystem* cs,
     // The system's own ID and the three IDs of its planes.
     const CStoredIDClaims::Run run{cs->GetID(), 4};
     if (!CStoredIDClaims::InModelRange(run)) {
-        PostIDMessage(120, cs->GetID(), {cs->GetName()});
+        PostIDMessage(kMsgInvalidCoordinateSystemId, cs->GetID(), {cs->GetName()});
         return false;
     }
     const long taken = claims.FindClaimed(run);
     TAV_ASSERT_TEXT(taken == id::invalidID,
                     "coordinateSystems.find(coordinateSystem->GetID()) == coordinateSystems.end()");
     if (taken != id::invalidID) {
-        PostIDMessage(121, cs->GetID(), {cs->GetName()});
+        PostIDMessage(kMsgCoordinateSystemIdUsedTwice, cs->GetID(), {cs->GetName()});
         return false;
     }
     claims.Claim(run);
@@ -343,13 +344,13 @@ bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& clai
     for (long id : objects) {
         const CStoredIDClaims::Run run{id, 1};
         if (!CStoredIDClaims::InModelRange(run)) {
-            PostIDMessage(107, id, {AString::Format(L"%d", partID), name});
+            PostIDMessage(kMsgInvalidPartOrBodyId, id, {AString::Format(L"%d", partID), name});
             return false;
         }
         const long taken = claims.FindClaimed(run) != id::invalidID ? id : mine.FindClaimed(run);
         TAV_ASSERT_TEXT(taken == id::invalidID, "parts.find(part->GetID()) == parts.end()");
         if (taken != id::invalidID) {
-            PostIDMessage(109, taken, {name}, partID);
+            PostIDMessage(kMsgBodyIdUsedTwice, taken, {name}, partID);
             return false;
         }
         mine.Claim(run);
@@ -363,7 +364,7 @@ bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& clai
     for (int kind = 0; kind < 3; ++kind)
         for (const CStoredIDClaims::Run& run : runs[kind])
             if (!CStoredIDClaims::InModelRange(run)) {
-                PostIDMessage(110 + 2 * kind, run.first, {name}, partID);
+                PostIDMessage(kMsgInvalidFaceId + 2 * kind, run.first, {name}, partID);
                 return false;
             }
     for (long id : objects)
@@ -381,7 +382,7 @@ bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& clai
         if (duplicate != id::invalidID) {
             TavDebug(L"GeometryCore", 1, L"Stored %ls ID %ld of part %ls is used before.\n", kEntityKinds[kind],
                      duplicate, name.c_str());
-            PostIDMessage(111 + 2 * kind, duplicate, {name}, partID);
+            PostIDMessage(kMsgFaceIdUsedTwice + 2 * kind, duplicate, {name}, partID);
             status += io::kPartlyRead;
         }
     }

@@ -4,6 +4,7 @@
 // re-evaluation of the main instance for changed variable values.
 #include "brixel/IBody.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ValidationOptions.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -24,7 +25,7 @@ void PostIDProblem(int messageID, std::initializer_list<long> numbers, std::init
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(1, 7, messageID, -1, 6);
+    TarvexMessage message(1, kGeometryMessageCatalog, messageID, -1, 6);
     for (long n : numbers)
         message.AddArg(AString::Format(L"%ld", n));
     for (const AString& text : texts)
@@ -120,16 +121,16 @@ int CGeomOperationsManager::ValidatePartIDs(std::set<int>& used) const
             continue;
         const long bodyID = body->GetID();
         if (!IsValidID(partID) || !IsValidID(bodyID)) {
-            PostIDProblem(107, {bodyID, partID}, {name});
+            PostIDProblem(kMsgInvalidPartOrBodyId, {bodyID, partID}, {name});
             ++errors;
             continue;
         }
         if (bodyID != partID) {
-            PostIDProblem(108, {bodyID, partID}, {name}, partID);
+            PostIDProblem(kMsgBodyIdDiffersFromPart, {bodyID, partID}, {name}, partID);
             ++errors;
         }
         if (!used.insert(static_cast<int>(bodyID)).second) {
-            PostIDProblem(109, {bodyID}, {name}, partID);
+            PostIDProblem(kMsgBodyIdUsedTwice, {bodyID}, {name}, partID);
             ++errors;
         }
         const std::vector<long> kinds[3] = {EntityIDs<FaceHandle>(body, &IBody::GetFaceHandles),
@@ -231,7 +232,7 @@ bool CGeomOperationsManager::CheckIntrinsicVariableUse(CGeometryDependencyObject
         return false;
     for (const auto& [operation, variable] : action.GetFound()) {
         const IPart* part = operation->GetReferencePartConst();
-        TarvexMessage message(1, 7, 268, -1, 6);
+        TarvexMessage message(1, kGeometryMessageCatalog, kMsgIntrinsicVariableUsed, -1, 6);
         message.AddArg(part ? L"Part " + part->GetName() + L": " : AString());
         message.AddArg(operation->GetCommandName());
         message.AddArg(variable ? variable->GetName() : AString());

@@ -12,6 +12,7 @@
 #include "geomkernel/CircleParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EllipseParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/SolidraIDMap.h"
@@ -29,14 +30,13 @@
 namespace {
 constexpr double kFullTurn = 6.283185307179586;
 constexpr double kConicTolerance = 1e-6;
-constexpr int kNumberUnit = 90;
 
 void PostWireMessage(int id, const AString* argument = nullptr, int partID = id::invalidID)
 {
     IMessageManager* mm = GetDesktopMessageManager();
     if (!mm)
         return;
-    TarvexMessage message(1, 7, id, -1, 6);
+    TarvexMessage message(1, kGeometryMessageCatalog, id, -1, 6);
     if (argument)
         message.AddArg(*argument);
     if (partID != id::invalidID)
@@ -113,7 +113,7 @@ CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAlig
     const int csID = circle ? FindCurrentCSAxis(normal.Vec(), axis)
                             : FindCurrentCSAxis(normal.Vec(), axis, &majorDirection, &majorIndex);
     if (csID == id::invalidID) {
-        PostWireMessage(230);
+        PostWireMessage(kMsgConicNotAligned);
         notAligned = true;
         return nullptr;
     }
@@ -125,7 +125,7 @@ CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAlig
     const CPos3D local = inverse * centre;
     const int units = m_geomManager->GetModelUnits();
     double radius = majorAxis.Length();
-    const Value count(segments, kNumberUnit);
+    const Value count(segments, Units::kNoUnits);
     if (circle) {
         CCircleParameters parameters(m_geomManager, units);
         parameters.SetValues(ModelLength(local.x(), units), ModelLength(local.y(), units),
@@ -145,7 +145,7 @@ CPart* CGeomOperationsManager::ConvertWireToConic(IPart* wirePart, bool& notAlig
     }
     CEllipseParameters parameters(m_geomManager, units);
     parameters.SetValues(ModelLength(local.x(), units), ModelLength(local.y(), units), ModelLength(local.z(), units),
-                         ModelLength(radius, units), Value(ratio, kNumberUnit), axis);
+                         ModelLength(radius, units), Value(ratio, Units::kNoUnits), axis);
     parameters.SetIsCovered(false);
     parameters.SetNumSegments(count);
     IPart* made = CreateEllipse(parameters, cs);
@@ -162,7 +162,7 @@ CPart* CGeomOperationsManager::ConvertWireToPolylinePart(IPart* wirePart, bool u
     std::vector<int> counts;
     bool closed = false;
     if (!in.kernel->GetWirePolylineData(in.body, points, segments, closed, counts, wireIndex)) {
-        PostWireMessage(127);
+        PostWireMessage(kMsgNoPolylineFromWire);
         return nullptr;
     }
     ICoordinateSystem* cs = GetCoordinateSystem(kGlobalCSID);
@@ -178,7 +178,7 @@ CPart* CGeomOperationsManager::ConvertWireToPolylinePart(IPart* wirePart, bool u
     const int units = m_geomManager->GetModelUnits();
     CPolylineParameters parameters(m_geomManager, units);
     if (!CPolylineParameters::CreateFromPoints(parameters, units, points, segments, &counts)) {
-        PostWireMessage(127);
+        PostWireMessage(kMsgNoPolylineFromWire);
         return nullptr;
     }
     parameters.SetClosed(closed);
@@ -199,10 +199,10 @@ bool CGeomOperationsManager::CheckWirePart(int partID)
         if (!body->FailsWireCheck())
             return true;
         const AString name = part->GetName();
-        PostWireMessage(72, &name, partID);
+        PostWireMessage(kMsgWireCheckFailed, &name, partID);
         return false;
     }
-    PostWireMessage(128);
+    PostWireMessage(kMsgNotAWire);
     return false;
 }
 
@@ -350,7 +350,7 @@ CPart* CGeomOperationsManager::GenerateHistory(int partID, bool deleteSource, bo
             faceID = faces.front()->GetID();
     }
     if (faceID == id::invalidID) {
-        PostWireMessage(41);
+        PostWireMessage(kMsgNotASheetOfOneFace);
         return nullptr;
     }
     IBody* oldBody = body->Copy();

@@ -13,6 +13,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EllipseParameters.h"
 #include "geomkernel/EquationBasedParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/PolylineParameters.h"
@@ -43,7 +44,7 @@ int AxisOfPlane(int plane)
 void PostText(int severity, const AString& text)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(severity, 7, 157, -1, 6);
+        TarvexMessage message(severity, kGeometryMessageCatalog, kMsgUserDefinedPrimitiveText, -1, 6);
         message.AddArg(text);
         mm->AddMessage(message);
     }
@@ -66,7 +67,7 @@ Value CGeomScriptsManager::Length(double v) const
 
 Value CGeomScriptsManager::Plain(double v) const
 {
-    return Value(v, 90);
+    return Value(v, Units::kNoUnits);
 }
 
 Value CGeomScriptsManager::Angle(double degrees) const
@@ -247,9 +248,9 @@ int CGeomScriptsManager::CreateEquationCurve(const UDPEquationBasedCurveDefiniti
     if (!d || !d->functionXt || !d->functionYt || !d->functionZt)
         return id::invalidID;
     CEquationBasedCurveParameters p(m_manager, m_manager->GetModelUnits());
-    p.SetXtFunction(Value(AString::FromUtf8(d->functionXt), 90));
-    p.SetYtFunction(Value(AString::FromUtf8(d->functionYt), 90));
-    p.SetZtFunction(Value(AString::FromUtf8(d->functionZt), 90));
+    p.SetXtFunction(Value(AString::FromUtf8(d->functionXt), Units::kNoUnits));
+    p.SetYtFunction(Value(AString::FromUtf8(d->functionYt), Units::kNoUnits));
+    p.SetZtFunction(Value(AString::FromUtf8(d->functionZt), Units::kNoUnits));
     p.SetTStart(Plain(d->tStart));
     p.SetTEnd(Plain(d->tEnd));
     p.SetNumOfPointsOnCurve(Plain(d->numOfPointsOnCurve));
@@ -261,9 +262,9 @@ int CGeomScriptsManager::CreateEquationSurface(const UDPEquationBasedSurfaceDefi
     if (!d || !d->functionXuv || !d->functionYuv || !d->functionZuv)
         return id::invalidID;
     CEquationBasedSurfaceParameters p(m_manager, m_manager->GetModelUnits());
-    p.SetXuvFunction(Value(AString::FromUtf8(d->functionXuv), 90));
-    p.SetYuvFunction(Value(AString::FromUtf8(d->functionYuv), 90));
-    p.SetZuvFunction(Value(AString::FromUtf8(d->functionZuv), 90));
+    p.SetXuvFunction(Value(AString::FromUtf8(d->functionXuv), Units::kNoUnits));
+    p.SetYuvFunction(Value(AString::FromUtf8(d->functionYuv), Units::kNoUnits));
+    p.SetZuvFunction(Value(AString::FromUtf8(d->functionZuv), Units::kNoUnits));
     p.SetURange(Plain(d->uStart), Plain(d->uEnd));
     p.SetVRange(Plain(d->vStart), Plain(d->vEnd));
     return PartID(m_operations->CreateEquationSurface(p));

@@ -143,7 +143,7 @@ IBody* CBondwireOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     const int unit = scope.Manager()->GetModelUnits();
 
     // The path wire through the extended points, one line a segment.
-    CPolylineParameters polyline(scope.Manager(), 90);
+    CPolylineParameters polyline(scope.Manager(), Units::kNoUnits);
     for (const CPos3D& p : path.extended)
         polyline.AddPoint(CGeometryPoint3D(Value(Units::ConvertToSI(p.x(), unit), unit),
                                            Value(Units::ConvertToSI(p.y(), unit), unit),

@@ -18,7 +18,7 @@ CBoxOperation::CBoxOperation(long id, IOperationsManager* oprnsMgr, CCoordinateS
 COperationParameter* CBoxOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CBoxParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CBoxParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 COperationIdentity* CBoxOperation::MakeIdentity(IBody* body)

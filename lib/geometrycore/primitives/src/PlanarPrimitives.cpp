@@ -153,11 +153,11 @@ void CArcOperation::DirectionFromStartPoint(CArcParameters& parameters)
     const double dz = parameters.GetZDir().GetValue() - parameters.GetZCenter().GetValue();
     const double length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (length > 0) {
-        parameters.SetXDir(Value(dx / length, 90));
-        parameters.SetYDir(Value(dy / length, 90));
-        parameters.SetZDir(Value(dz / length, 90));
+        parameters.SetXDir(Value(dx / length, Units::kNoUnits));
+        parameters.SetYDir(Value(dy / length, Units::kNoUnits));
+        parameters.SetZDir(Value(dz / length, Units::kNoUnits));
     }
-    parameters.SetRadius(Value(length, 90));
+    parameters.SetRadius(Value(length, Units::kNoUnits));
 }
 
 IBody* CArcOperation::EvaluateWithParameters(const COperationParameter* parameters)
@@ -231,7 +231,7 @@ IBody* CRegularPolygonOperation::MakePrimitiveBody(COperationEvaluationContext& 
     if (axis < 0 || axis > 2)
         return nullptr;
     // The start point must lie in the polygon's plane.
-    if (!scope.Manager()->IsDimensionZero(Value(d[axis], 90)))
+    if (!scope.Manager()->IsDimensionZero(Value(d[axis], Units::kNoUnits)))
         return nullptr;
     d[axis] = 0;
     const double radius = d.Length();

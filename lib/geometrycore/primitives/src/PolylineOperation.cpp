@@ -10,6 +10,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
 
@@ -19,7 +20,7 @@ constexpr double kSectionThreshold = 1e-6;
 void PostPolylineMessage(int id, int contextCode)
 {
     if (IMessageManager* mm = GetDesktopMessageManager())
-        mm->AddMessage(TarvexMessage(1, 7, id, contextCode, 6));
+        mm->AddMessage(TarvexMessage(1, kGeometryMessageCatalog, id, contextCode, 6));
 }
 
 // A wire of one curve; the curve is given back.
@@ -112,7 +113,7 @@ IBody* CPolylineOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     const bool planar = params->IsPlanar(normal, normalFound);
     const int sides = static_cast<int>(std::trunc(params->GetXSectionNumSegments().GetValue()));
     if (type == 2 && sides < 3 && sides != 0) {
-        PostPolylineMessage(291, params->GetMessageContextCode());
+        PostPolylineMessage(kMsgBadCrossSectionSegments, params->GetMessageContextCode());
         return path;
     }
     const int orientation = params->GetXSectionOrient();
@@ -132,7 +133,7 @@ IBody* CPolylineOperation::MakePrimitiveBody(COperationEvaluationContext& contex
         return swept;
     }
     if (!planar && bend == 1 && (orientation == 0 || type == 2)) {
-        PostPolylineMessage(292, params->GetMessageContextCode());
+        PostPolylineMessage(kMsgNonPlanarCurvedSweep, params->GetMessageContextCode());
         return path;
     }
 

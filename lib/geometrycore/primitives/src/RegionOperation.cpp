@@ -8,6 +8,7 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
 
@@ -37,7 +38,7 @@ IBody* CRegionOperation::EvaluateWithParameters(const COperationParameter* param
         return body;
     }
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(1, 7, 165, -1, 6);
+        TarvexMessage message(1, kGeometryMessageCatalog, kMsgOperationGaveNoBody, -1, 6);
         message.AddArg(AString(L"CreateRegion"));
         mm->AddMessage(message);
     }
@@ -87,7 +88,7 @@ void CRegionOperation::ComputeRegionExtent(double& x0, double& y0, double& z0, d
             // The XZ-plane modeller never reaches into negative X.
             if (instance->IsMainInstance() && !mgr->GetSkipLegacyTranslation())
                 if (IMessageManager* mm = GetDesktopMessageManager())
-                    mm->AddMessage(TarvexMessage(0, 7, 246, params->GetMessageContextCode(), 6));
+                    mm->AddMessage(TarvexMessage(0, kGeometryMessageCatalog, kMsgRegionCutAtZeroX, params->GetMessageContextCode(), 6));
             lows[0] = 0;
         }
         switch (highType) {

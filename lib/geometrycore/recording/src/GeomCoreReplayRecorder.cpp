@@ -10,6 +10,7 @@
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/CloneParameters.h"
 #include "geomkernel/EllipseParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/PolylineParameters.h"
@@ -246,7 +247,7 @@ void CGeomCoreReplayRecorderInstance::ReportUnopenedFile(const AString& path)
     m_openFailureReported = true;
     // Message 157 of catalog 7 shows its one argument as its text.
     if (IMessageManager* messages = GetDesktopMessageManager()) {
-        TarvexMessage message(kMessageError, 7, 157, -1, 6);
+        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgUserDefinedPrimitiveText, -1, 6);
         message.AddArg(text);
         messages->AddMessage(message);
     }

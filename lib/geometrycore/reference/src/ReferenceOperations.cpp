@@ -46,7 +46,7 @@ void CPlaneOperation::AddToCommandInfo(CGeometryTarvexCommandInfo* info)
 COperationParameter* CPlaneOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CPlaneParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CPlaneParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CPlaneParameters* CPlaneOperation::GetParameters() const
@@ -137,7 +137,7 @@ void CPointOperation::AddToCommandInfo(CGeometryTarvexCommandInfo* info)
 COperationParameter* CPointOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CPointParameters(mgr, mgr ? mgr->GetModelUnits() : 90);
+    return new CPointParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
 }
 
 CPointParameters* CPointOperation::GetParameters() const

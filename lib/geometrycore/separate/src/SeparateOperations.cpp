@@ -10,6 +10,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -128,7 +129,7 @@ IBody* CSeparateToOperation::MakeBody(COperationEvaluationContext& context)
     if (froms != static_cast<size_t>(std::max(lumps - 1, 0))) {
         // The model changed upstream: reported, and the lumps go as far as they reach.
         if (IMessageManager* mm = GetDesktopMessageManager()) {
-            TarvexMessage message(1, 7, 233);
+            TarvexMessage message(1, kGeometryMessageCatalog, kMsgLumpCountChanged);
             message.AddArg(lumps);
             message.AddArg(static_cast<int>(froms) + 1);
             mm->AddMessage(message);

@@ -191,7 +191,7 @@ CVectorSweepOperation::CVectorSweepOperation(long id, IOperationsManager* oprnsM
 COperationParameter* CVectorSweepOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CVectorSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
+    return new CVectorSweepParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, id::invalidID);
 }
 
 CVectorSweepParameters* CVectorSweepOperation::GetParameterValues() const
@@ -232,7 +232,7 @@ CAxisSweepOperation::CAxisSweepOperation(long id, IOperationsManager* oprnsMgr, 
 COperationParameter* CAxisSweepOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CAxisSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
+    return new CAxisSweepParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, id::invalidID);
 }
 
 CAxisSweepParameters* CAxisSweepOperation::GetParameterValues() const
@@ -281,7 +281,7 @@ CPathSweepOperation::CPathSweepOperation(long id, IOperationsManager* oprnsMgr)
 COperationParameter* CPathSweepOperation::CreateParameters()
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    return new CPathSweepParameters(mgr, mgr ? mgr->GetModelUnits() : 90, id::invalidID);
+    return new CPathSweepParameters(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits, id::invalidID);
 }
 
 CPathSweepParameters* CPathSweepOperation::GetParameterValues() const

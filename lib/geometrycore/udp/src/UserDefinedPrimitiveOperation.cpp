@@ -8,6 +8,7 @@
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
@@ -18,7 +19,7 @@ const wchar_t* const kKindWords[3] = {L"face", L"edge", L"vertex"};
 void PostNamingMessage(const AString& text)
 {
     if (IMessageManager* mm = GetDesktopMessageManager()) {
-        TarvexMessage message(0, 7, 157, -1, 6);
+        TarvexMessage message(0, kGeometryMessageCatalog, kMsgUserDefinedPrimitiveText, -1, 6);
         message.AddArg(text);
         mm->AddMessage(message);
     }

@@ -8,6 +8,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "solidrautils/ISolidraIDMap.h"
@@ -87,7 +88,7 @@ IBody* CWrapSheetOperation::MakeBody(COperationEvaluationContext& context)
     if (sheet->GetKind() != IBody::kSheet || (targetKind != IBody::kSolid && targetKind != IBody::kSheet)) {
         DropOperationBody(sheet);
         DropOperationBody(target);
-        PostPartWarning(278, m_sheetBodyOperID);
+        PostPartWarning(kMsgWrapBodyKinds, m_sheetBodyOperID);
         return nullptr;
     }
     const bool wrapped = kernel->WrapSheet(sheet, target, params->GetKernelVersion());

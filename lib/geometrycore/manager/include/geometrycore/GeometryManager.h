@@ -363,7 +363,7 @@ private:
     bool m_skipLegacyTranslation;
     std::vector<std::pair<VariableValues, std::unique_ptr<CGeometryManagerInstance>>> m_mgrInstances;
     bool m_isModelCorrupted = false;
-    CModelUnits m_modelUnits{40};
+    CModelUnits m_modelUnits{Units::kInch};
     int m_modelerType = 3;
     int m_storedNativeKernelVersionID = -1;
     CUndoableValidationOptions m_validationOptions;

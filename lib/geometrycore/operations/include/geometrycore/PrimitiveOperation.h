@@ -42,7 +42,7 @@ protected:
         return params;
     }
     // The undoable change of the defining values: `fill` sets them into a
-    // record. A temporary record (unit code 90) must validate first; then
+    // record. A temporary record (Units::kNoUnits) must validate first; then
     // the operation's record is kept for undo, takes the values and the
     // operation is edited (re-evaluated). False, with nothing changed, when
     // the values do not validate.
@@ -103,7 +103,7 @@ template <class P, class Fill>
 bool CPrimitiveOperation::SetValuesWithUndo(Fill fill, const char* assertText)
 {
     IGeometryCoreManager* mgr = GetGeometryManager();
-    P check(mgr, 90);
+    P check(mgr, Units::kNoUnits);
     fill(check);
     if (!check.Validate())
         return false;

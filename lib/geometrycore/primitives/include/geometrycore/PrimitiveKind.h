@@ -19,7 +19,7 @@ public:
     COperationParameter* CreateParameters() override
     {
         IGeometryCoreManager* mgr = GetGeometryManager();
-        return new Params(mgr, mgr ? mgr->GetModelUnits() : 90);
+        return new Params(mgr, mgr ? mgr->GetModelUnits() : Units::kNoUnits);
     }
     COperationIdentity* MakeIdentity(IBody* body) override
     {

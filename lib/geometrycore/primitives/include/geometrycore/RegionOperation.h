@@ -23,7 +23,7 @@ class CRegionOperation
 public:
     using CPrimitiveKind::CPrimitiveKind;
     // The record's Values are plain numbers or lengths of their own units.
-    COperationParameter* CreateParameters() override { return new CRegionParameters(GetGeometryManager(), 90); }
+    COperationParameter* CreateParameters() override { return new CRegionParameters(GetGeometryManager(), Units::kNoUnits); }
     // The first evaluation; the IDs are those of the kept region identity
     // when the operations manager has one.
     IBody* EvaluateWithParameters(const COperationParameter* parameters);
