@@ -29,8 +29,8 @@ TOP_LAYERS = [
     ["platform/halvane"],  # strings, blocks, files, diagnostics, values
     ["platform/ventari"],  # the user-interface core: progress, messages
     ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
-    ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the volume mesher
-    ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the surface mesh model
+    ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the surface mesher
+    ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the model mesh library
     ["platform/brixel/src"],  # the kernel on OpenCASCADE
     ["lib/geomkernel"],  # parameter records, shared records and interfaces, global tables
     ["lib/geometrycore", "SdrInterrogationManager"],  # the geometry core; the mesh front end
