@@ -11,6 +11,7 @@
 
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeometryManagerOwner.h"
+#include "geometrycore/IOperationsManager.h" // the covariant return of GetGeomOperationsManager
 #include "halvane/Geometry3D.h"
 
 class CDataExchangeContext;
@@ -19,7 +20,6 @@ class CUserDefinedPrimitiveParameters;
 class IHistoryPart;
 class IModelInstance;
 class INativeKernel;
-class IOperationsManager;
 class ISolidraUtilityFunctions;
 class IUndoManager;
 namespace io {
