@@ -1,6 +1,6 @@
 // Entry points of the shared module Solidra. The components linked into the
-// module provide the rest; only what is declared here with default
-// visibility is exported.
+// module provide the rest and export their C++ interface; what is declared
+// here are the module's C entry points and its start-up wiring.
 
 #include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 #include "geometrycore/GeometryAnalyzerLink.h"
