@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "ExpressionEvaluator.h"
+#include "ExpressionFunctions.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "halvane/Variables.h"
@@ -622,6 +623,42 @@ AString Expression::GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) con
     }
     out.append(text, copied, AString::npos);
     return out;
+}
+
+bool Expression::WritesLengthsOnlyIn(int units) const
+{
+    for (const UnitSpan& span : m_units)
+        if (span.units != units && Units::GetUnitType(span.units) == Units::kLength)
+            return false;
+    return true;
+}
+
+bool Expression::IsRescaled(AString& inner, double& factor) const
+{
+    if (m_root->GetKind() != ExprNode::kFunction)
+        return false;
+    const auto& call = static_cast<const ExprFunction&>(*m_root);
+    if (!call.GetName().EqualsNoCase(quantity::kRescaledFunction) || call.GetArgumentCount() != 2 ||
+        call.GetArgument(1).GetKind() != ExprNode::kNumber)
+        return false;
+    const auto& number = static_cast<const ExprNumber&>(call.GetArgument(1));
+    if (number.HasExplicitUnits())
+        return false;
+    // The factor is a number, which holds no comma and no parenthesis: e runs
+    // from the call's first "(" to the text's last comma.
+    const size_t open = m_text.find(L'(');
+    const size_t comma = m_text.rfind(L',');
+    if (open == AString::npos || comma == AString::npos || comma < open)
+        return false;
+    size_t begin = open + 1;
+    size_t end = comma;
+    while (begin < end && IsBlank(m_text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(m_text[end - 1]))
+        --end;
+    inner = m_text.substr(begin, end - begin);
+    factor = number.GetNumber();
+    return true;
 }
 
 bool Expression::IsPlainNumber(double& number, int& explicitUnits) const

@@ -36,7 +36,7 @@ enum class SpecialForm { kNone, kIf, kRescaled };
 // with a length unit and pure numbers read in one) k times as long; design
 // variables keep their values. A model-unit change with rescaling writes it
 // where the unit names alone cannot say so.
-inline const wchar_t* const kRescaledFunction = L"rescaled";
+inline const wchar_t* const kRescaledFunction = kRescaledFunctionName;
 
 // The function a call names, after the checks that need no argument value:
 // null with `error` set when it cannot be evaluated, and null with `form`

@@ -56,6 +56,9 @@
 class Variable;
 class Value;
 
+// The name of the call rescaled(e, k) described above.
+inline constexpr const wchar_t* kRescaledFunctionName = L"rescaled";
+
 // An evaluated result: a complex number in SI units, the unit it carries and
 // its dimension. A pure number has kNoUnits and no dimension; a number with a
 // unit code has that unit's dimension; kDerivedUnits has any other one.
@@ -280,6 +283,12 @@ public:
     // by `toUnits` ("2mm+3mm" gives "2in+3in"); the rest of the text is kept
     // as written. Nothing is replaced when `toUnits` has no unit text.
     AString GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) const;
+    // True when every length unit written in the text (with a number or for
+    // the whole of it) is `units`: "w+2mm" and "(h)mm" are only in mm, "h+1in" is not.
+    bool WritesLengthsOnlyIn(int units) const;
+    // True when the text is a call rescaled(e, k) with k a number: `inner`
+    // is the text of e as written, `factor` k.
+    bool IsRescaled(AString& inner, double& factor) const;
     // The unit of the number that ends the text ("w+2mm" gives mm), or Units::kNoUnits:
     // a guess at the unit of an expression that cannot be evaluated yet.
     int GetTrailingUnits() const;
