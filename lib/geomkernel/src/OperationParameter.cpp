@@ -1,5 +1,7 @@
 #include "geomkernel/OperationParameter.h"
 
+#include <cmath>
+
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IBasicGeometryManager.h"
@@ -12,42 +14,89 @@ namespace {
 const AString kKernelVersionKey = L"KernelVersion";
 }
 
+namespace {
+
+// A rescaled factor this close to 1 is taken as 1: the text is given back
+// as it was before a rescale and its inverse.
+constexpr double kUnitFactorTolerance = 1e-12;
+
+AString FormatFactor(double factor)
+{
+    return AString::Format(L"%.14g", factor);
+}
+
+// The value's text with every length written in it `factor` times as long
+// and its variables as they are: rescaled(text, factor) in the value's own
+// unit, a former rescaled() taken into one, and none left for a factor of 1.
+void WrapRescaled(Value& value, const Expression& expression, double factor)
+{
+    AString inner = value.GetValueText();
+    double before = 1.0;
+    if (expression.IsRescaled(inner, before))
+        factor *= before;
+    const int units = value.GetUnits();
+    if (std::fabs(factor - 1.0) <= kUnitFactorTolerance)
+        value.SetValueText(inner, units);
+    else
+        value.SetValueText(AString(kRescaledFunctionName) + L"(" + inner + L", " + FormatFactor(factor) + L")", units);
+}
+
+void RescaleNumber(int fromUnits, int toUnits, Value& value, double factor)
+{
+    if (value.GetUnits() == fromUnits)
+        value.SetValue(value.GetValue() * factor, toUnits);
+    else
+        value = value.GetValue() * factor;
+}
+
+void RescaleExpression(int fromUnits, int toUnits, Value& value, double factor)
+{
+    const int explicitUnits = value.GetExplicitUnits();
+    const std::shared_ptr<const Expression> expression = value.GetExpression();
+    if (explicitUnits == Units::kNoUnits || !expression) {
+        // No unit to scale with (a direction component): the number scales.
+        if (explicitUnits == fromUnits)
+            value.SetValueText(value.GetValueTextWithoutUnits(), toUnits);
+        else
+            value.SetValueText(L"(" + value.GetValueTextWithoutUnits() + L")*" + FormatFactor(factor), explicitUnits);
+    } else if (explicitUnits == fromUnits && expression->WritesLengthsOnlyIn(fromUnits)) {
+        // Every length written is in the old unit: writing the new one scales them.
+        value.SetValueText(expression->GetTextWithoutUnitsReplacing(fromUnits, toUnits), toUnits);
+    } else {
+        WrapRescaled(value, *expression, factor);
+    }
+}
+
+void ConvertExpression(int fromUnits, int toUnits, Value& value)
+{
+    const int explicitUnits = value.GetExplicitUnits();
+    if (explicitUnits != fromUnits || explicitUnits == Units::kNoUnits)
+        return;
+    const std::shared_ptr<const Expression> expression = value.GetExpression();
+    if (expression && expression->GetExplicitUnits() == fromUnits) {
+        value.SetUnits(toUnits); // "(text)mm" already reads as a value in mm
+        return;
+    }
+    const AString unitText = Units::GetUnitString(fromUnits);
+    if (unitText.empty())
+        return; // no unit to write: the value keeps its unit and its size
+    value.SetValueText(L"(" + value.GetValueText() + L")" + unitText, toUnits);
+}
+
+} // namespace
+
 void ScaleValueForUnitChange(int fromUnits, int toUnits, bool rescale, Value& value, double factor)
 {
     if (value.IsNumber()) {
-        if (rescale) {
-            if (value.GetUnits() == fromUnits)
-                value.SetValue(value.GetValue() * factor, toUnits);
-            else
-                value = value.GetValue() * factor;
-        } else if (value.GetUnits() == fromUnits) {
+        if (rescale)
+            RescaleNumber(fromUnits, toUnits, value, factor);
+        else if (value.GetUnits() == fromUnits)
             value.SetValue(value.GetValue(), toUnits);
-        }
-        return;
-    }
-
-    if (value.IsString())
-        return;
-    const int explicitUnits = value.GetExplicitUnits();
-    const std::shared_ptr<const Expression> expression = value.GetExpression();
-    if (rescale) {
-        if (explicitUnits == Units::kNoUnits || explicitUnits != fromUnits) {
-            AString text = L"(" + value.GetValueTextWithoutUnits() + L")*" + AString::Format(L"%.14g", factor);
-            value.SetValueText(text, explicitUnits);
-        } else {
-            value.SetValueText(expression ? expression->GetTextWithoutUnitsReplacing(fromUnits, toUnits)
-                                          : value.GetValueTextWithoutUnits(),
-                               toUnits);
-        }
-    } else if (explicitUnits == fromUnits && explicitUnits != Units::kNoUnits) {
-        if (expression && expression->GetExplicitUnits() == fromUnits) {
-            value.SetUnits(toUnits); // "(text)mm" already reads as a value in mm
-            return;
-        }
-        const AString unitText = Units::GetUnitString(fromUnits);
-        if (unitText.empty())
-            return; // no unit to write: the value keeps its unit and its size
-        value.SetValueText(L"(" + value.GetValueText() + L")" + unitText, toUnits);
+    } else if (!value.IsString()) {
+        if (rescale)
+            RescaleExpression(fromUnits, toUnits, value, factor);
+        else
+            ConvertExpression(fromUnits, toUnits, value);
     }
 }
 

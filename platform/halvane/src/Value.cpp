@@ -158,6 +158,7 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
     case Impl::kNumber:
         result.value = d.si;
         result.units = d.units;
+        result.dimension = QuantityDimension::OfUnits(d.units);
         return true;
     case Impl::kInteger:
         result.value = d.intValue;
@@ -179,6 +180,7 @@ bool Value::EvaluateQuantity(ExprQuantity& result, AString& error) const
         // A pure-number result is read in the value's own unit.
         result.value *= Units::ConvertToSI(1.0, d.units);
         result.units = d.units;
+        result.dimension = QuantityDimension::OfUnits(d.units);
     }
     return true;
 }

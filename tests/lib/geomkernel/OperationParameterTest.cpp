@@ -56,9 +56,11 @@ TEST_F(OperationParameterTest, UnitChangeOfOneValueKeepsOrScalesItsSize)
         {Value(L"(w+1)mm", Units::kMeter), 0.006, 0.006 * 25.4},
         {Value(L"h*(1+sin(a))", kMM), 0.0045, 0.0045},
         {Value(L"w*cos(a)", kMM), 0.005 * cos30, 5 * cos30 * inch},
-        {Value(L"h+1in", kMM), 0.003 + inch, 0.003 + inch},
+        {Value(L"h+1in", kMM), 0.003 + inch, 0.003 + 25.4 * inch},
         {Value(L"w+1in", Units::kInch), 6 * inch, 6 * inch * 25.4},
-        {Value(L"h", Units::kInch), 0.003, 0.003 * 25.4},
+        {Value(L"h", Units::kInch), 0.003, 0.003},
+        {Value(L"(h)mm", Units::kInch), 0.003, 0.003},
+        {Value(L"(h+1)in", kMeters), 0.003 + inch, 0.003 + 25.4 * inch},
         {Value(L"w", 90), 5, 5 * 25.4},
     };
     for (const Case& c : cases) {
@@ -91,7 +93,11 @@ TEST_F(OperationParameterTest, UnitChangeTexts)
         int units;
     } cases[] = {
         {"rescale expression without unit", Value(L"w", 90), true, L"(w)*1000", 90},
-        {"rescale expression in another unit", Value(L"w+1", Units::kInch), true, L"(w+1)*1000", Units::kInch},
+        {"rescale expression in another unit", Value(L"w+1", Units::kInch), true, L"rescaled(w+1, 1000)", Units::kInch},
+        {"rescale expression with lengths in another unit", Value(L"w+1in", kMM), true, L"rescaled(w+1in, 1000)", kMM},
+        {"rescale a rescaled expression", Value(L"rescaled(w+1, 0.5)", Units::kInch), true, L"rescaled(w+1, 500)",
+         Units::kInch},
+        {"rescale back to where it was", Value(L"rescaled( (w)in , 0.001)", kMM), true, L"(w)in", kMM},
         {"rescale expression in the old unit", Value(L"w+2mm", kMM), true, L"w+2m", kMeters},
         {"rescale expression with the old unit for all of it", Value(L"(w+2mm) mm", kMM), true, L"(w+2m)", kMeters},
         {"keep expression in the old unit", Value(L"w+2mm", kMM), false, L"(w+2mm)mm", kMeters},

@@ -35,6 +35,37 @@ void ExpectValues(const std::vector<EvalCase>& cases)
     }
 }
 
+// A text evaluated in a value in mm: refused with an error containing
+// `message`, or (message empty) evaluated, to `si` unless that is kAnySI.
+constexpr double kAnySI = -1e300;
+struct KindCase {
+    const wchar_t* text;
+    const wchar_t* message;
+    double si = kAnySI;
+};
+
+void ExpectKinds(const std::vector<KindCase>& cases, const std::vector<Variable*>& variables)
+{
+    VariableValues values;
+    values.CopyVarValuesFrom(variables);
+    VariableValuesContext context(values);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(AString(c.text).ToUtf8());
+        double si = 0;
+        AString error;
+        const bool ok = Value(c.text, Units::kMillimeter).Evaluate(si, error);
+        if (*c.message != 0) {
+            EXPECT_FALSE(ok);
+            EXPECT_NE(error.find(c.message), AString::npos) << error.ToUtf8();
+            continue;
+        }
+        ASSERT_TRUE(ok) << error.ToUtf8();
+        if (c.si != kAnySI) {
+            EXPECT_NEAR(si, c.si, 1e-12 * std::max(1.0, std::fabs(c.si)));
+        }
+    }
+}
+
 TEST(ExpressionTest, OperatorsPrecedenceAndNumbers)
 {
     ExpectValues({
@@ -337,10 +368,9 @@ TEST(ExpressionTest, TheExpressionsUnitIsTheOneWrittenForAllOfIt)
 
 TEST(ExpressionTest, QuantitiesOfDifferentKindsDoNotAdd)
 {
-    struct Case {
-        const wchar_t* text;
-        const wchar_t* message; // empty: evaluates
-    } cases[] = {
+    Variable h(L"h", Value(L"3mm", 90));
+    Variable a(L"a", Value(L"30deg", 90));
+    ExpectKinds({
         {L"1mm + 1deg", L"Quantities of different kinds in '+': mm and deg"},
         {L"1mm - 1deg", L"in '-': mm and deg"},
         {L"1m > 1s", L"in a comparison: m and s"},
@@ -359,24 +389,63 @@ TEST(ExpressionTest, QuantitiesOfDifferentKindsDoNotAdd)
         {L"1mm / 1s", L""},
         {L"h/1mm + 1", L""},
         {L"sqrt(h*h) + 1mm", L""},
-    };
+                },
+                {&h, &a});
+}
+
+// Dimensions carried through * / ^ and functions: sums, comparisons and the
+// branches of if() of different kinds are refused, their like neighbours
+// evaluate (in a value in mm; SI results).
+TEST(ExpressionTest, DerivedQuantitiesAddOnlyToTheirOwnKind)
+{
     Variable h(L"h", Value(L"3mm", 90));
+    Variable w(L"w", Value(L"2", 90));
     Variable a(L"a", Value(L"30deg", 90));
-    VariableValues values;
-    values.CopyVarValuesFrom({&h, &a});
-    VariableValuesContext context(values);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(AString(c.text).ToUtf8());
-        double si = 0;
-        AString error;
-        const bool ok = Value(c.text, Units::kMillimeter).Evaluate(si, error);
-        if (*c.message == 0) {
-            EXPECT_TRUE(ok) << error.ToUtf8();
-        } else {
-            EXPECT_FALSE(ok);
-            EXPECT_NE(error.find(c.message), AString::npos) << error.ToUtf8();
-        }
-    }
+    ExpectKinds({
+        {L"1mm^2 + 1mm", L"Quantities of different kinds in '+': m^2 and mm"},
+        {L"h*h + h", L"in '+': m^2 and mm"},
+        {L"1mm*1mm + 1deg", L"in '+': m^2 and deg"},
+        {L"1/1mm + 1mm", L"in '+': 1/m and mm"},
+        {L"1mm/1s + 1mm", L"in '+': m/s and mm"},
+        {L"1mm^2 - h", L"in '-': m^2 and mm"},
+        {L"h*h > h", L"in a comparison: m^2 and mm"},
+        {L"max(h*h, h)", L"in max: m^2 and mm"},
+        {L"if(w > 1, h*h, h)", L"in if: m^2 and mm"},
+        {L"if(w < 1, h*h, h)", L"in if: mm and m^2"},
+        {L"if(0, 1s, h*h) + 1mm^2", L"in if: m^2 and s"},
+        {L"sqrt(h) + h", L"m^0.5 and mm"},
+        {L"1V/1s + 1V", L"m^2*kg/(s^4*A) and V"},
+        {L"h^w", L"must be a constant"},
+        {L"pow(h, w)", L"must be a constant"},
+        {L"2^h", L"An exponent must be a number without unit, not a quantity in mm"},
+        {L"h^(1+1j)", L"complex power"},
+        {L"sin(h)", L"The function sin takes an angle or a number without unit, not a quantity in mm"},
+        {L"exp(1s)", L"The function exp takes a number without unit, not a quantity in s"},
+        {L"polar(1mm, 1mm)", L"The function polar takes an angle"},
+        {L"rescaled(h, 1mm)", L"The factor of rescaled must be a positive constant"},
+        {L"rescaled(h, w)", L"The factor of rescaled must be a positive constant"},
+        {L"1mm^2 + 1mm*1mm", L"", 2e-6},
+        {L"h*h + 1mm^2", L"", 1e-5},
+        {L"1mm/1s * 1s + 1mm", L"", 0.002},
+        {L"(1mm*1mm)^0.5 + 1mm", L"", 0.002},
+        {L"sqrt(1mm^2) + 1mm", L"", 0.002},
+        {L"(1mm^(1/3))^3 + 1mm", L"", 0.002},
+        {L"h*h/1mm + h", L"", 0.012},
+        {L"h^2/h + 1mm", L"", 0.004},
+        {L"h*a + 1mm", L"", 0.003 * kPi / 6 + 0.001}, // an arc length is a length
+        {L"1V/1A + 1ohm", L"", 2},
+        {L"1/1s + 1Hz", L"", 2},
+        {L"h^0", L"", 0.001},                 // a pure 1, read in mm
+        {L"1mm*1mm/1mm^2", L"", 0.001},       // a ratio of areas is pure too
+        {L"sqrt(h*h)/1mm", L"", 0.003},       // and so is one of lengths
+        {L"if(0, 1/0, h) + 1mm", L"", 0.004}, // the branch not taken may fail
+        {L"if(w > 1, h, 2)", L"", 0.003},     // a pure branch goes with any
+        {L"sin(a) + cos(PI) + tan(0)", L"", -0.0005}, // pure, read in mm
+        {L"h^(4/2) + 1mm^2", L"", 1e-5},      // a constant exponent
+        {L"rescaled(h + 1mm + 2, 10)", L"", 0.003 + 0.01 + 0.02},
+        {L"rescaled(h*h/1mm, 2)", L"", 0.0045},
+                },
+                {&h, &w, &a});
 }
 
 TEST(ExpressionTest, TreeKeepsWhatWasWritten)

@@ -31,14 +31,20 @@ inline constexpr int kRecordMessageSeverity = 1;
 // factor the number of old units in one new unit (1000 from mm to m).
 // An expression's explicit unit is the unit written for all of it ("(w+2)mm"),
 // else the unit it was entered in (Value::GetExplicitUnits).
+// Rescaling makes every length written in the design factor times as long
+// and leaves design variables as they are; a change without rescaling keeps
+// every size. Either way the size a value gives depends only on its first
+// text and the product of the factors of the rescaling changes, not on the
+// path of changes that led there.
 //   rescale, plain number: the number times the factor, in toUnits when the
 //     value was in fromUnits, else in its own unit;
-//   rescale, expression in another unit (or none): "(text)*factor" in the
-//     value's explicit unit;
-//   rescale, expression in fromUnits: the text in toUnits, every number
-//     written in fromUnits now written in toUnits ("2mm+3mm" becomes
-//     "2in+3in"): plain numbers and sizes in the model's unit scale with it,
-//     variables keep their own units;
+//   rescale, expression in fromUnits whose lengths are all written in
+//     fromUnits: the text in toUnits, every number written in fromUnits now
+//     written in toUnits ("2mm+3mm" becomes "2in+3in");
+//   rescale, expression without unit: "(text)*factor", its number scales;
+//   rescale, any other expression ("h+1in" in mm, "(h)mm" in inches):
+//     "rescaled(text, factor)" in the value's own unit, a rescaled() already
+//     there taken into one and dropped when its factor comes back to 1;
 //   no rescale, plain number in fromUnits: the same SI number in toUnits;
 //   no rescale, expression in fromUnits: the text read as a value in
 //     fromUnits, "(text)mm", in toUnits, so that no size changes in SI,

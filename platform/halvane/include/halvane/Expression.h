@@ -10,21 +10,39 @@
 //   parameters _t, _u, _v) and function calls "f(a, b, ...)".
 //
 // Units in evaluation. Every intermediate result is a complex number in SI
-// units with the unit it carries (Units::kNoUnits for a pure number):
+// units with the unit it carries (Units::kNoUnits for a pure number) and its
+// dimension (QuantityDimension: powers of length, mass, time, current, angle):
 //   - a number with a unit is converted to SI ("5mm" is 0.005, length);
 //     a number without one is a pure number;
-//   - a variable gives its value in SI with its unit;
+//   - a variable gives its value in SI with its unit and dimension;
 //   - in + - and comparisons, a pure number next to a quantity with a unit is
 //     taken in the value's own unit when that is of the same kind, otherwise in
-//     the other operand's unit ("w+2" with w = 5mm, in a value in mm, is 7mm);
-//     two quantities of different kinds ("1mm+1deg", "1m>1s") are an error
-//     naming both units;
-//   - in * a pure number keeps the other operand's unit; the quotient of two
-//     quantities of the same kind is a pure number; other products, quotients
-//     and powers of quantities with units are SI numbers of a derived kind;
-//   - trigonometric functions take SI (radians); inverse ones give radians;
+//     the other operand's unit (as SI next to a derived kind: "w*w+1" is
+//     w^2 + 1 m^2); quantities of different dimensions ("1mm+1deg",
+//     "1m>1s", "1mm^2+1mm", "1/1mm+1mm", "1mm/1s+1mm") are an error naming
+//     both; an angle counts as a ratio of lengths, so only the angle's power
+//     may differ (an arc length r*a adds to a length);
+//   - * and / multiply and divide dimensions: a pure number keeps the other
+//     operand's unit, a ratio of like quantities is a pure number ("10mm/2mm",
+//     "1mm*1mm/1mm^2"), any other result is an SI number of a derived kind;
+//   - ^ multiplies the dimension by the exponent ("1mm^2" is an area,
+//     "(1mm^2)^0.5" a length); the exponent has no unit, and that of a
+//     quantity with a unit is a real constant (not made of variables);
+//   - functions check the kind of their arguments: sin, cos and tan take an
+//     angle or a pure number (radians), exp, ln, log, the hyperbolic, inverse
+//     trigonometric and Bessel functions a pure number; sqrt halves the
+//     dimension; abs, min, max, mod, int, ... keep it (min, max, mod, rem,
+//     atan2 and cmplx compare their arguments as + does); inverse
+//     trigonometric functions give radians;
+//   - if(c, a, b) evaluates the branch it takes, then the other one to compare
+//     their kinds as + does (a failure in the other one is no error);
 //   - "(e)mm" evaluates e as a value in mm: pure numbers in e are read in mm
-//     where a value's own unit would be, and a pure-number result is in mm.
+//     where a value's own unit would be, and a pure-number result is in mm;
+//   - rescaled(e, k) evaluates e with every length written in it (numbers
+//     with a length unit, pure numbers read in a length unit, a pure-number
+//     result read in the value's length unit) k times as long, and areas
+//     k^2 times as large; variables keep their values. A change of the model's
+//     unit with rescaling writes it where a change of unit names cannot say it.
 // The Value then takes a pure-number result in its own unit (so "(w)*0.001"
 // in metres with w = 5 is 0.005 m) and any result with a unit as SI.
 #include <complex>
@@ -32,17 +50,25 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/QuantityDimension.h"
 #include "halvane/Units.h"
 
 class Variable;
 class Value;
 
-// An evaluated result: a complex number in SI units and the unit it carries.
+// The name of the call rescaled(e, k) described above.
+inline constexpr const wchar_t* kRescaledFunctionName = L"rescaled";
+
+// An evaluated result: a complex number in SI units, the unit it carries and
+// its dimension. A pure number has kNoUnits and no dimension; a number with a
+// unit code has that unit's dimension; kDerivedUnits has any other one.
 struct ExprQuantity {
     static constexpr int kDerivedUnits = -1; // SI, of a kind without a unit code (an area, ...)
 
     std::complex<double> value;
     int units = Units::kNoUnits; // full unit type; kNoUnits for a pure number
+    QuantityDimension dimension;
+    bool constant = true; // made of no variable (PI is a constant)
     bool isText = false;
     AString text; // the text when isText
 
@@ -257,6 +283,12 @@ public:
     // by `toUnits` ("2mm+3mm" gives "2in+3in"); the rest of the text is kept
     // as written. Nothing is replaced when `toUnits` has no unit text.
     AString GetTextWithoutUnitsReplacing(int fromUnits, int toUnits) const;
+    // True when every length unit written in the text (with a number or for
+    // the whole of it) is `units`: "w+2mm" and "(h)mm" are only in mm, "h+1in" is not.
+    bool WritesLengthsOnlyIn(int units) const;
+    // True when the text is a call rescaled(e, k) with k a number: `inner`
+    // is the text of e as written, `factor` k.
+    bool IsRescaled(AString& inner, double& factor) const;
     // The unit of the number that ends the text ("w+2mm" gives mm), or Units::kNoUnits:
     // a guess at the unit of an expression that cannot be evaluated yet.
     int GetTrailingUnits() const;
