@@ -10,6 +10,7 @@
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
 #include "geomkernel/OperationParameter.h"
+#include "geomkernel/PluginCall.h"
 #include "geomkernel/UserDefinedPrimitiveInterface.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
@@ -349,10 +350,16 @@ bool CUserDefinedPrimitiveDLLManager::LoadUDPDLL(const AString& path, UDPDLLFunc
         TarvCloseDll(module);
         return false;
     }
+    // A plug-in that throws while it is told its path is refused like one that lacks functions.
+    if (auto setPath = reinterpret_cast<SetDllFullPathFn>(procs[UDPDLLFunctionPointers::kSetDllFullPath])) {
+        const std::string narrow = fileName.ToUtf8();
+        if (!CallPluginProcedure(fileName, "SetDllFullPath", setPath, narrow.c_str())) {
+            TarvCloseDll(module);
+            return false;
+        }
+    }
     out.m_hLib = module;
     std::copy(std::begin(procs), std::end(procs), std::begin(out.procs));
-    if (auto setPath = reinterpret_cast<SetDllFullPathFn>(procs[UDPDLLFunctionPointers::kSetDllFullPath]))
-        setPath(fileName.ToUtf8().c_str());
     return true;
 }
 

@@ -1,6 +1,7 @@
-// A primitive plug-in installed where a session's production library folders
-// point: it is in the plug-in tree, makes a part, and a refresh of the tree
-// unloads it while the design's part keeps being rebuilt by it.
+// Primitive plug-ins installed where a session's production library folders
+// point: one is in the plug-in tree, makes a part, and a refresh of the tree
+// unloads it while the design's part keeps being rebuilt by it; one that
+// throws fails its command and nothing else.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -19,6 +20,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
+#include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
 #include "halvane/Units.h"
 
@@ -50,19 +52,44 @@ double Volume(CGeometryCoreSession& session, const IPart* part)
 
 } // namespace
 
-TEST(PluginPrimitivesTest, AnInstalledPluginIsInTheTreeAndKeepsBuildingItsPartAcrossARefresh)
-{
-    AString data;
-    ASSERT_TRUE(TarvMakeTempDirectory(data, AString(), L"plugins-"));
-    ScopedEnv home("XDG_DATA_HOME", data.ToUtf8().c_str());
-    const fs::path installed =
-        fs::path(data.ToUtf8()) / "solidra/PersonalLib/UserDefinedPrimitives/Boxes/libNamedBox.so";
-    fs::create_directories(installed.parent_path());
-    fs::copy_file(NAMED_BOX_PLUGIN, installed);
+// A personal library in a fresh data folder with one plug-in installed in it,
+// and a session opened over it.
+class PluginPrimitivesTest : public ::testing::Test {
+protected:
+    void Install(const char* builtFile, const std::string& relative)
+    {
+        ASSERT_TRUE(TarvMakeTempDirectory(data, AString(), L"plugins-"));
+        home = std::make_unique<ScopedEnv>("XDG_DATA_HOME", data.ToUtf8().c_str());
+        installed = fs::path(data.ToUtf8()) / "solidra/PersonalLib/UserDefinedPrimitives" / relative;
+        fs::create_directories(installed.parent_path());
+        fs::copy_file(builtFile, installed);
+        AString error;
+        session = CGeometryCoreSession::Open({.logFile = AString(data + L"/session.log")}, &error);
+        ASSERT_NE(session, nullptr) << error.ToUtf8();
+    }
+    void TearDown() override
+    {
+        session.reset();
+        home.reset();
+        if (!data.empty())
+            LFN_DeleteDirectoryTree(LongFileName(data));
+    }
+    std::string Log() const
+    {
+        std::string text;
+        LFN_ReadTextFile(LongFileName(data + L"/session.log"), text);
+        return text;
+    }
 
-    AString error;
-    auto session = CGeometryCoreSession::Open({.logFile = AString(data + L"/session.log")}, &error);
-    ASSERT_NE(session, nullptr) << error.ToUtf8();
+    AString data;
+    std::unique_ptr<ScopedEnv> home;
+    fs::path installed;
+    std::unique_ptr<CGeometryCoreSession> session;
+};
+
+TEST_F(PluginPrimitivesTest, AnInstalledPluginIsInTheTreeAndKeepsBuildingItsPartAcrossARefresh)
+{
+    Install(NAMED_BOX_PLUGIN, "Boxes/libNamedBox.so");
     IUserDefinedPrimitiveDLLManager* plugins = session->GetManager().GetUDPDLLManager();
     ASSERT_NE(plugins, nullptr);
     UDPTreeNode tree;
@@ -107,5 +134,27 @@ TEST(PluginPrimitivesTest, AnInstalledPluginIsInTheTreeAndKeepsBuildingItsPartAc
 
     session.reset();
     EXPECT_FALSE(IsLoaded(installed));
-    LFN_DeleteDirectoryTree(LongFileName(data));
+}
+
+// A plug-in that throws while it builds its body makes the command fail with
+// a message naming it; the design keeps no part and the session goes on.
+TEST_F(PluginPrimitivesTest, APluginThatThrowsWhileBuildingFailsTheCommandAndChangesNothing)
+{
+    Install(UDP_HOSTILE, "libHostile.so");
+    ScopedEnv fault("HOSTILE_PLUGIN_FAULT", "CreatePrimitive:throw");
+    AssertCapture capture;
+    CUserDefinedPrimitiveParameters parameters(&session->GetManager());
+    ASSERT_TRUE(parameters.SetLibrary(2, L"Hostile"));
+    EXPECT_FALSE(session->Run(
+        [&] { return session->GetOperations().CreateUserDefinedPart(parameters) != nullptr; }));
+    EXPECT_TRUE(session->GetOperations().GetPartMap().empty());
+    EXPECT_NE(Log().find("The plug-in Hostile failed in CreatePrimitive: hostile CreatePrimitive."), std::string::npos)
+        << Log();
+    EXPECT_FALSE(session->Undo());
+
+    // The same plug-in builds once it behaves.
+    ScopedEnv behaves("HOSTILE_PLUGIN_FAULT", nullptr);
+    EXPECT_TRUE(session->Run(
+        [&] { return session->GetOperations().CreateUserDefinedPart(parameters) != nullptr; }));
+    EXPECT_EQ(session->GetOperations().GetPartMap().size(), 1u);
 }

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "../../geometrycore/ScopedEnv.h"
 #include "TestSupport.h"
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
@@ -457,8 +458,63 @@ TEST(UserDefinedPrimitiveTest, RefreshingTheTreeUnloadsThePluginsAndFindsReplace
     EXPECT_EQ(version.ToUtf8(), "2.0");
     EXPECT_TRUE(second.Validate());
     // A record made for the old plug-in finds none of its functions and fails cleanly.
+    AssertCapture capture;
     messages->ClearMessages();
     EXPECT_FALSE(first.CreatePrimitive(nullptr, nullptr));
     EXPECT_FALSE(first.Validate());
     EXPECT_EQ(messages->Count(7, 157), 1);
+}
+
+// A plug-in that throws or answers nonsense gets a message naming it, the
+// function and the fault; the call answers its failure and the process
+// carries on.
+TEST(UserDefinedPrimitiveTest, MisbehavingPluginsAreReportedAndNeverTakeTheProcessDown)
+{
+    using Record = CUserDefinedPrimitiveParameters;
+    const struct {
+        const char* fault;
+        bool loads;                   // SetLibrary's answer
+        bool (*call)(Record&);        // then, on a loaded record: the call that must fail
+        const wchar_t* message;
+    } cases[] = {
+        {"GetPrimitiveTypeInfo:throw", false, nullptr, L"failed in GetPrimitiveTypeInfo: hostile GetPrimitiveTypeInfo."},
+        {"GetPrimitiveTypeInfo:nothing", false, nullptr, L"gives no primitive type information"},
+        {"GetLengthParameterUnits:wrong", false, nullptr, L"gives \"deg\" as its length unit, which is no length unit"},
+        {"GetLengthParameterUnits:nothing", false, nullptr, L"gives \"\" as its length unit"},
+        {"GetPrimitiveParametersDefinition:wrong", false, nullptr, L"its definition gives 1073741824 of them"},
+        {"GetPrimitiveParametersDefinition:nothing", false, nullptr, L"with no list"},
+        {"GetPrimitiveParametersDefinition:throw-other", false, nullptr, L"an exception of unknown type"},
+        {"SetDllFullPath:throw", false, nullptr, L"failed in SetDllFullPath: hostile SetDllFullPath."},
+        {"AreParameterValuesValid:throw", true, [](Record& r) { return r.Validate(); },
+         L"failed in AreParameterValuesValid: hostile AreParameterValuesValid."},
+        {"CreatePrimitive:throw", true, [](Record& r) { return r.CreatePrimitive(nullptr, nullptr); },
+         L"failed in CreatePrimitive: hostile CreatePrimitive."},
+        {"CreatePrimitive:throw-other", true, [](Record& r) { return r.CreatePrimitive(nullptr, nullptr); },
+         L"failed in CreatePrimitive: an exception of unknown type."},
+        {"ProjectParametersOnToValidPlane:throw", true, [](Record& r) { return r.ProjectParametersOnToValidPlane(); },
+         L"failed in ProjectParametersOnToValidPlane"},
+        {"GetRegisteredFaceNames:throw", true,
+         [](Record& r) {
+             std::set<AString> names;
+             return r.GetRegisteredFaceNames(names) != 0 || !names.empty();
+         },
+         L"failed in GetRegisteredFaceNames"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        InstalledPlugin plugin(UDP_HOSTILE, "Hostile");
+        auto& [folders, file, plugins, manager, messages] = plugin;
+        AssertCapture capture;
+        ScopedEnv fault("HOSTILE_PLUGIN_FAULT", c.fault);
+        Record record(&manager);
+        EXPECT_EQ(record.SetLibrary(0, L"Hostile"), c.loads);
+        if (c.call) {
+            messages->ClearMessages();
+            EXPECT_FALSE(c.call(record));
+        }
+        ASSERT_GE(messages->Count(7, 157), 1);
+        const AString text = messages->Messages()[0].GetArg(0);
+        EXPECT_NE(text.find(L"Hostile"), AString::npos) << text.ToUtf8();
+        EXPECT_NE(text.find(c.message), AString::npos) << text.ToUtf8();
+    }
 }
