@@ -306,15 +306,18 @@ TEST(UserDefinedPrimitiveTest, TestInputLibraryAnswersItsFolderAndLoadsOnlyFromA
     EXPECT_EQ(plugins.manager->RefreshUDPTree(tree), 0);
 }
 
-// A plug-in mixing the interface versions, and one lacking entry points, is
-// refused with a message naming the fault, and its library is released.
+// A plug-in mixing the interface versions, and ones lacking entry points, are
+// refused with a message naming the fault (the first missing one only, even
+// when both versions are complete), and the library is released.
 TEST(UserDefinedPrimitiveTest, PluginsMixingInterfaceVersionsOrLackingEntryPointsAreRefused)
 {
     const struct {
         const char* file;
         const wchar_t* fault;
     } cases[] = {{UDP_MIXED, L"either signature one or two"},
-                 {UDP_INCOMPLETE, L"Missing function is: AreParameterValuesValid"}};
+                 {UDP_INCOMPLETE, L"Missing function is: AreParameterValuesValid or AreParameterValuesValid2."},
+                 {UDP_NO_TYPE_INFO, L"Missing function is: GetPrimitiveTypeInfo."},
+                 {UDP_NO_UNITS, L"Missing function is: GetLengthParameterUnits."}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         InstalledPlugin plugin(c.file, "Refused");
