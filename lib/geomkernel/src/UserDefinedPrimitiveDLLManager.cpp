@@ -1,15 +1,19 @@
 #include "geomkernel/UserDefinedPrimitiveDLLManager.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/ISolidraUtilityFunctions.h"
 #include "geomkernel/OperationParameter.h"
+#include "geomkernel/PluginCall.h"
 #include "geomkernel/UserDefinedPrimitiveInterface.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
 #include "halvane/System.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +42,16 @@ const char* const UDPDLLFunctionPointers::kExportNames[UDPDLLFunctionPointers::k
 namespace {
 
 const wchar_t* const kLibraryNodeNames[3] = {L"SysLib", L"UserLib", L"PersonalLib"};
+constexpr int kLibraryCount = 3;
+constexpr int kTestInputLibrary = 3;
+const wchar_t* const kPluginFolder = L"UserDefinedPrimitives";
+// The test inputs' folder, relative to the current folder: the first when it exists.
+const wchar_t* const kTestInputFolders[2] = {L"./../../../../../qa/tarvexcore/geometrycore/TestReplays/UDP/Input/",
+                                             L".qa/tarvexcore/geometrycore/TestReplays/UDP/Input/"};
+// A plug-in is a shared object, "lib<name>.so" or "<name>.so", the first when both exist.
+constexpr const char* kPluginPrefix = "lib";
+constexpr const char* kPluginSuffix = ".so";
+constexpr const wchar_t* kPluginExtension = L"so";
 constexpr int kMaxDepth = 10;
 constexpr int kMaxFiles = 500;
 
@@ -55,9 +69,22 @@ void PostPluginMessage(const AString& text)
     COperationParameter::PostRecordMessage(GetDesktopMessageManager(), kMsgUserDefinedPrimitiveText, -1, {text});
 }
 
+void PostRefusal(const AString& name, const wchar_t* reason)
+{
+    PostPluginMessage(L"Unable to load library: " + name + L". " + reason);
+}
+
 fs::path ToPath(const AString& text)
 {
     return fs::path(text.ToUtf8());
+}
+
+// The path with every symbolic link of its existing part resolved; empty on failure.
+fs::path Canonical(const fs::path& path)
+{
+    std::error_code ec;
+    fs::path canonical = fs::weakly_canonical(path, ec);
+    return ec ? fs::path() : canonical;
 }
 
 // True when `inner` lies strictly inside `folder` (both canonical).
@@ -70,6 +97,36 @@ bool IsInside(const fs::path& inner, const fs::path& folder)
         if (part == "..")
             return false;
     return true;
+}
+
+bool IsRegularFile(const fs::path& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// The shared object a plug-in path (without extension) names, canonical; empty when there is none.
+fs::path PluginFileOf(const fs::path& withoutExtension)
+{
+    const std::string base = withoutExtension.filename().string();
+    if (base.empty())
+        return fs::path();
+    for (const std::string& file : {kPluginPrefix + base + kPluginSuffix, base + kPluginSuffix}) {
+        const fs::path candidate = withoutExtension.parent_path() / file;
+        if (IsRegularFile(candidate))
+            return Canonical(candidate);
+    }
+    return fs::path();
+}
+
+// The plug-in name of a shared object's file name: without the suffix and the prefix.
+std::string PluginNameOf(const std::string& fileName)
+{
+    std::string name = fileName.substr(0, fileName.size() - std::strlen(kPluginSuffix));
+    const size_t prefix = std::strlen(kPluginPrefix);
+    if (name.size() > prefix && name.compare(0, prefix, kPluginPrefix) == 0)
+        name.erase(0, prefix);
+    return name;
 }
 
 } // namespace
@@ -134,9 +191,9 @@ int CUserDefinedPrimitiveDLLManager::GetUDPTree(UDPTreeNode& tree)
 
 int CUserDefinedPrimitiveDLLManager::RefreshUDPTree(UDPTreeNode& tree)
 {
-    // Parts of open designs may still call the entry points handed out
-    // earlier: loaded plug-ins stay loaded until the manager goes, and the
-    // tree alone is rebuilt from the folders.
+    // Callers ask for entry points at each call, so a plug-in replaced on
+    // disk is the new one from the next call on.
+    UnloadAllUDPDLLs();
     BuildUDPTree();
     return GetUDPTree(tree);
 }
@@ -144,17 +201,17 @@ int CUserDefinedPrimitiveDLLManager::RefreshUDPTree(UDPTreeNode& tree)
 bool CUserDefinedPrimitiveDLLManager::GetLibraryDirectory(int libraryType, AString& folder)
 {
     folder.clear();
-    if (libraryType == 3) {
-        // Test inputs come from an explicitly chosen folder only, never from
-        // a folder relative to the current directory.
-        if (TestInputDirectory().empty())
-            return false;
+    if (libraryType == kTestInputLibrary) {
         folder = TestInputDirectory();
-        if (folder.back() != L'/')
+        if (folder.empty()) {
+            std::error_code ec;
+            folder = fs::is_directory(ToPath(kTestInputFolders[0]), ec) ? kTestInputFolders[0] : kTestInputFolders[1];
+        } else if (folder.back() != L'/') {
             folder += L"/";
+        }
         return true;
     }
-    if (libraryType < 0 || libraryType > 2) {
+    if (libraryType < 0 || libraryType >= kLibraryCount) {
         TAV_ASSERT_TEXT(false, "0");
         return false;
     }
@@ -167,38 +224,47 @@ bool CUserDefinedPrimitiveDLLManager::GetLibraryDirectory(int libraryType, AStri
     case 1: library = m_pIGeomUtilityFuncs->GetUserLibraryDir(); break;
     default: library = m_pIGeomUtilityFuncs->GetPersonalLibraryDir(); break;
     }
+    // Without a library folder there is no plug-in folder (never "/UserDefinedPrimitives/").
     if (library.empty())
         return true;
-    folder = library + L"/UserDefinedPrimitives/";
+    if (library.back() != L'/')
+        library += L"/";
+    folder = library + kPluginFolder + L"/";
     return true;
 }
 
 bool CUserDefinedPrimitiveDLLManager::GetUDPFullPath(int libraryType, const AString& name, AString& path)
 {
+    static const wchar_t* const kOutside = L"The plug-in must lie in the library's UserDefinedPrimitives folder.";
     path.clear();
     AString folder;
-    if (!GetLibraryDirectory(libraryType, folder) || folder.empty())
+    if (!GetLibraryDirectory(libraryType, folder))
         return false;
+    // The test inputs' default folder depends on the current folder: nothing loads from it.
+    if (libraryType == kTestInputLibrary && TestInputDirectory().empty()) {
+        PostRefusal(name, L"Test-input plug-ins load only from a test-input folder that the program chose.");
+        return false;
+    }
     // The name comes from a design or a script: it must stay inside the folder.
     const fs::path relative = ToPath(name);
-    if (name.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
-        PostPluginMessage(L"Unable to load library: " + name + L". The plug-in must lie in the library's "
-                                                                L"UserDefinedPrimitives folder.");
+    const fs::path base = Canonical(ToPath(folder));
+    if (folder.empty() || base.empty() || name.empty() || relative.is_absolute() || relative.has_root_name() ||
+        relative.has_root_directory()) {
+        PostRefusal(name, kOutside);
         return false;
     }
-    std::error_code ec;
-    const fs::path base = fs::weakly_canonical(ToPath(folder), ec);
-    if (ec)
-        return false;
-    const fs::path candidate = fs::weakly_canonical(base / (relative.string() + ".dll"), ec);
-    if (ec || !IsInside(candidate, base)) {
-        PostPluginMessage(L"Unable to load library: " + name + L". The plug-in must lie in the library's "
-                                                                L"UserDefinedPrimitives folder.");
+    const fs::path candidate = Canonical(base / relative);
+    if (candidate.empty() || !IsInside(candidate, base)) {
+        PostRefusal(name, kOutside);
         return false;
     }
-    std::string withoutExtension = candidate.string();
-    withoutExtension.resize(withoutExtension.size() - 4);
-    path = AString(withoutExtension);
+    // So must the shared object it names, followed through symbolic links.
+    const fs::path file = PluginFileOf(candidate);
+    if (!file.empty() && !IsInside(file, base)) {
+        PostRefusal(name, kOutside);
+        return false;
+    }
+    path = AString::FromUtf8(candidate.string());
     return true;
 }
 
@@ -223,47 +289,60 @@ bool CUserDefinedPrimitiveDLLManager::FindOrLoadUDPDLL(const AString& path, UDPD
     return true;
 }
 
-bool CUserDefinedPrimitiveDLLManager::LoadUDPDLL(const AString& path, UDPDLLFunctionPointers& out)
+namespace {
+// The first required entry point (or pair of alternatives) the plug-in lacks; null when it has them all.
+const wchar_t* MissingRequiredExport(void* const (&procs)[UDPDLLFunctionPointers::kExportCount])
 {
     using E = UDPDLLFunctionPointers;
+    if (!procs[E::kGetPrimitiveTypeInfo])
+        return L"GetPrimitiveTypeInfo";
+    if (!procs[E::kGetPrimitiveParametersDefinition] && !procs[E::kGetPrimitiveParametersDefinition2])
+        return L"GetPrimitiveParametersDefinition or GetPrimitiveParametersDefinition2";
+    if (!procs[E::kAreParameterValuesValid] && !procs[E::kAreParameterValuesValid2])
+        return L"AreParameterValuesValid or AreParameterValuesValid2";
+    if (!procs[E::kGetLengthParameterUnits])
+        return L"GetLengthParameterUnits";
+    if (!procs[E::kCreatePrimitive] && !procs[E::kCreatePrimitive2])
+        return L"CreatePrimitive or CreatePrimitive2";
+    return nullptr;
+}
+
+// True when the definition, validity and creation functions of one interface version are all there.
+bool HasCompleteSignature(void* const (&procs)[UDPDLLFunctionPointers::kExportCount])
+{
+    using E = UDPDLLFunctionPointers;
+    return (procs[E::kGetPrimitiveParametersDefinition] && procs[E::kAreParameterValuesValid] &&
+            procs[E::kCreatePrimitive]) ||
+           (procs[E::kGetPrimitiveParametersDefinition2] && procs[E::kAreParameterValuesValid2] &&
+            procs[E::kCreatePrimitive2]);
+}
+} // namespace
+
+bool CUserDefinedPrimitiveDLLManager::LoadUDPDLL(const AString& path, UDPDLLFunctionPointers& out)
+{
     out = UDPDLLFunctionPointers();
-    const AString fileName = path + L".dll";
-    TarvDllHandle module = TarvLoadDll(fileName);
+    const fs::path file = PluginFileOf(ToPath(path));
+    const AString fileName = file.empty() ? path + AString(kPluginSuffix) : AString::FromUtf8(file.string());
+    TarvDllHandle module = file.empty() ? nullptr : TarvLoadDll(fileName);
     if (!module) {
+        if (!file.empty())
+            TavDebug(L"GeometryCore", 0, L"%ls\n", TarvGetLastDllError().c_str());
         PostPluginMessage(L"Unable to load library: " + fileName);
         return false;
     }
-    void* procs[E::kExportCount] = {};
-    for (int i = 0; i < E::kExportCount; ++i)
+    void* procs[UDPDLLFunctionPointers::kExportCount] = {};
+    for (int i = 0; i < UDPDLLFunctionPointers::kExportCount; ++i)
         procs[i] = TarvGetProc(module, UDPDLLFunctionPointers::kExportNames[i]);
 
-    const wchar_t* missing = nullptr;
-    if (!procs[E::kGetPrimitiveTypeInfo])
-        missing = L"GetPrimitiveTypeInfo";
-    else if (!procs[E::kGetPrimitiveParametersDefinition] && !procs[E::kGetPrimitiveParametersDefinition2])
-        missing = L"GetPrimitiveParametersDefinition or GetPrimitiveParametersDefinition2";
-    else if (!procs[E::kAreParameterValuesValid] && !procs[E::kAreParameterValuesValid2])
-        missing = L"AreParameterValuesValid or AreParameterValuesValid2";
-    else if (!procs[E::kGetLengthParameterUnits])
-        missing = L"GetLengthParameterUnits";
-    else if (!procs[E::kCreatePrimitive] && !procs[E::kCreatePrimitive2])
-        missing = L"CreatePrimitive or CreatePrimitive2";
-    if (missing) {
+    if (const wchar_t* missing = MissingRequiredExport(procs)) {
         PostPluginMessage(AString::Format(L"Unable to find all required functions in the library: %s. Missing "
                                           L"function is: %s.",
                                           fileName.c_str(), missing));
         TarvCloseDll(module);
         return false;
     }
-    // Each signature that the plug-in starts must be complete: a plug-in
-    // mixing the two interface versions is refused rather than driven
-    // through entry points it does not have.
-    auto count = [&](E::Export a, E::Export b, E::Export c) {
-        return (procs[a] ? 1 : 0) + (procs[b] ? 1 : 0) + (procs[c] ? 1 : 0);
-    };
-    const int one = count(E::kGetPrimitiveParametersDefinition, E::kAreParameterValuesValid, E::kCreatePrimitive);
-    const int two = count(E::kGetPrimitiveParametersDefinition2, E::kAreParameterValuesValid2, E::kCreatePrimitive2);
-    if ((one != 3 && two != 3) || (one != 0 && one != 3) || (two != 0 && two != 3)) {
+    // One complete interface version suffices; functions of the other are kept as they come.
+    if (!HasCompleteSignature(procs)) {
         PostPluginMessage(AString::Format(L"Unable to find all required functions in the library: %s. "
                                           L"GetPrimitiveParametersDefinition, AreParameterValuesValid and "
                                           L"CreatePrimitive should be from either signature one or two.",
@@ -271,10 +350,16 @@ bool CUserDefinedPrimitiveDLLManager::LoadUDPDLL(const AString& path, UDPDLLFunc
         TarvCloseDll(module);
         return false;
     }
+    // A plug-in that throws while it is told its path is refused like one that lacks functions.
+    if (auto setPath = reinterpret_cast<SetDllFullPathFn>(procs[UDPDLLFunctionPointers::kSetDllFullPath])) {
+        const std::string narrow = fileName.ToUtf8();
+        if (!CallPluginProcedure(fileName, "SetDllFullPath", setPath, narrow.c_str())) {
+            TarvCloseDll(module);
+            return false;
+        }
+    }
     out.m_hLib = module;
     std::copy(std::begin(procs), std::end(procs), std::begin(out.procs));
-    if (auto setPath = reinterpret_cast<SetDllFullPathFn>(procs[E::kSetDllFullPath]))
-        setPath(fileName.ToUtf8().c_str());
     return true;
 }
 
@@ -332,10 +417,10 @@ SOLIDRA_UDP_GETTER(MapParametersDefinitionVersions2)
 void CUserDefinedPrimitiveDLLManager::BuildUDPTree()
 {
     m_udpTree.children.clear();
-    UDPTreeNode* libraries[3];
-    for (int i = 0; i < 3; ++i)
+    UDPTreeNode* libraries[kLibraryCount];
+    for (int i = 0; i < kLibraryCount; ++i)
         libraries[i] = FindOrAppendChild(&m_udpTree, kLibraryNodeNames[i]);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLibraryCount; ++i) {
         AString folder;
         GetLibraryDirectory(i, folder);
         ScanLibraryFolder(folder, libraries[i]);
@@ -348,41 +433,37 @@ int CUserDefinedPrimitiveDLLManager::ScanLibraryFolder(const AString& folder, UD
         TAV_ASSERT_TEXT(false, "0");
         return -1;
     }
-    std::vector<fs::path> found;
-    std::error_code ec;
-    const fs::path base = ToPath(folder);
-    if (!folder.empty() && fs::is_directory(base, ec)) {
-        fs::recursive_directory_iterator it(base, fs::directory_options::skip_permission_denied, ec), end;
-        for (; !ec && it != end && static_cast<int>(found.size()) < kMaxFiles; it.increment(ec)) {
-            if (it.depth() > kMaxDepth) {
-                it.disable_recursion_pending();
-                continue;
-            }
-            if (it->is_regular_file(ec) && it->path().extension() == ".dll")
-                found.push_back(it->path());
-        }
-    }
-    std::sort(found.begin(), found.end());
-    if (found.empty()) {
-        UDPTreeNode* parent = node->parent;
-        if (parent) {
-            auto& siblings = parent->children;
-            siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
-                                          [node](const auto& child) { return child.get() == node; }),
-                           siblings.end());
-        }
-        return 0;
-    }
-    for (const fs::path& file : found) {
-        fs::path relative = file.lexically_relative(base);
-        relative.replace_extension();
+    std::vector<LongFileName> found;
+    const fs::path base = folder.empty() ? fs::path() : Canonical(ToPath(folder));
+    if (!base.empty())
+        CFileUtilities::RecursiveFind(LongFileName(base), found, kPluginExtension, kMaxDepth, kMaxFiles);
+    bool listed = false;
+    for (const LongFileName& file : found) {
+        // Only what the loader would load is listed: a shared object inside the folder.
+        const fs::path path = file.ToPath();
+        const std::string fileName = path.filename().string();
+        if (!fileName.ends_with(kPluginSuffix) || !IsInside(Canonical(path), base))
+            continue;
+        const fs::path relative = path.parent_path().lexically_relative(base) / PluginNameOf(fileName);
         UDPTreeNode* current = node;
         for (const fs::path& part : relative) {
-            current = FindOrAppendChild(current, AString(part.string()));
+            if (part == ".")
+                continue;
+            current = FindOrAppendChild(current, AString::FromUtf8(part.string()));
             if (!current) {
                 TAV_ASSERT_TEXT(false, "0");
                 break;
             }
+        }
+        listed = true;
+    }
+    // A library without plug-ins does not show.
+    if (!listed) {
+        if (UDPTreeNode* parent = node->parent) {
+            auto& siblings = parent->children;
+            siblings.erase(std::remove_if(siblings.begin(), siblings.end(),
+                                          [node](const auto& child) { return child.get() == node; }),
+                           siblings.end());
         }
     }
     return 0;

@@ -1,14 +1,18 @@
 #include "geomkernel/UserDefinedPrimitiveParameters.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <string>
 #include <map>
 
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
+#include "geomkernel/PluginCall.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -19,6 +23,10 @@ namespace {
 const wchar_t* const kLibraryWords[4] = {L"syslib", L"userlib", L"PersonalLib", L"testlib"};
 constexpr double kDegreesPerRadian = 180.0 / 3.141592653589793;
 constexpr int kAngleUnits = Units::kDegree;
+// What a plug-in call that threw answers where every int is a meaningful result.
+// More parameters than any primitive has: a larger count is a broken plug-in.
+constexpr int kMaxParameterCount = 1000;
+constexpr int kPluginThrew = std::numeric_limits<int>::min();
 
 char* CopyText(const AString& text)
 {
@@ -189,7 +197,7 @@ bool CUserDefinedPrimitiveParameters::GetPrimitiveTypeInfo(UDPPrimitiveTypeInfo&
     if (!m_isValidDLL)
         return false;
     auto fn = reinterpret_cast<GetPrimitiveTypeInfoFn>(Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveTypeInfoProc));
-    const UDPPrimitiveTypeInfo* result = fn ? fn() : nullptr;
+    const UDPPrimitiveTypeInfo* result = CallPlugin(m_dllName, "GetPrimitiveTypeInfo", nullptr, fn);
     if (!result)
         return false;
     info = *result;
@@ -202,7 +210,7 @@ bool CUserDefinedPrimitiveParameters::GetLengthUnitName(AString& name) const
         return false;
     auto fn = reinterpret_cast<GetLengthParameterUnitsFn>(
         Proc(&IUserDefinedPrimitiveDLLManager::GetLengthParameterUnitsProc));
-    const char* text = fn ? fn() : nullptr;
+    const char* text = CallPlugin(m_dllName, "GetLengthParameterUnits", nullptr, fn);
     if (!text)
         return false;
     name = AString(text);
@@ -238,25 +246,47 @@ bool CUserDefinedPrimitiveParameters::HasParametersDefinition() const
 
 bool CUserDefinedPrimitiveParameters::LoadPlugin()
 {
+    using M = IUserDefinedPrimitiveDLLManager;
+    m_isValidDLL = false;
     if (!m_udpDllManager || !m_udpDllManager->IsUDPLoadable(m_libraryType, m_dllName))
         return false;
-    auto info = reinterpret_cast<GetPrimitiveTypeInfoFn>(Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveTypeInfoProc));
-    if (!info || !info())
+    // The plug-in is outside code: what it answers is checked before the record relies on it.
+    auto info = reinterpret_cast<GetPrimitiveTypeInfoFn>(Proc(&M::GetPrimitiveTypeInfoProc));
+    if (!CallPlugin(m_dllName, "GetPrimitiveTypeInfo", nullptr, info)) {
+        Post157(L"The plug-in " + m_dllName + L" gives no primitive type information.");
         return false;
+    }
+    auto units = reinterpret_cast<GetLengthParameterUnitsFn>(Proc(&M::GetLengthParameterUnitsProc));
+    const char* unitText = CallPlugin(m_dllName, "GetLengthParameterUnits", nullptr, units);
+    const AString unit(unitText ? unitText : "");
+    if (Units::GetUnitType(Units::GetFullUnitType(unit, Units::kAllUnitTypes)) != Units::kLength) {
+        Post157(L"The plug-in " + m_dllName + L" gives \"" + unit + L"\" as its length unit, which is no length unit.");
+        return false;
+    }
+    int count = 0;
+    bool defined = false;
     const int version = GetInterfaceVersion();
     if (version == 1) {
-        auto def = reinterpret_cast<GetPrimitiveParametersDefinitionFn>(
-            Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinitionProc));
+        auto def = reinterpret_cast<GetPrimitiveParametersDefinitionFn>(Proc(&M::GetPrimitiveParametersDefinitionProc));
         UDPPrimParamDefinition* definition = nullptr;
-        m_noOfParams = def(&definition);
+        count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition", 0, def, &definition);
+        defined = definition != nullptr;
     } else if (version == 2) {
-        auto def = reinterpret_cast<GetPrimitiveParametersDefinition2Fn>(
-            Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinition2Proc));
+        auto def =
+            reinterpret_cast<GetPrimitiveParametersDefinition2Fn>(Proc(&M::GetPrimitiveParametersDefinition2Proc));
         UDPPrimParamDefinition2* definition = nullptr;
-        m_noOfParams = def(&definition);
+        count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition2", 0, def, &definition);
+        defined = definition != nullptr;
     }
-    m_isValidDLL = m_noOfParams > 0;
-    return m_isValidDLL;
+    if (!defined || count <= 0 || count > kMaxParameterCount) {
+        Post157(AString::Format(L"The plug-in %s defines no usable parameters: its definition gives %d of them "
+                                L"(1 to %d%s).",
+                                m_dllName.c_str(), count, kMaxParameterCount, defined ? L"" : L", with no list"));
+        return false;
+    }
+    m_noOfParams = count;
+    m_isValidDLL = true;
+    return true;
 }
 
 bool CUserDefinedPrimitiveParameters::SetValuesFromDefinition(const double* values)
@@ -265,7 +295,7 @@ bool CUserDefinedPrimitiveParameters::SetValuesFromDefinition(const double* valu
     auto def = reinterpret_cast<GetPrimitiveParametersDefinitionFn>(
         Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinitionProc));
     UDPPrimParamDefinition* definition = nullptr;
-    const int count = def ? def(&definition) : 0;
+    const int count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition", 0, def, &definition);
     TAV_ASSERT_TEXT(definition, "pUDPPrimParamDefinition");
     if (!definition)
         return false;
@@ -292,7 +322,7 @@ bool CUserDefinedPrimitiveParameters::SetValuesFromDefinition2(const std::vector
     auto def = reinterpret_cast<GetPrimitiveParametersDefinition2Fn>(
         Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinition2Proc));
     UDPPrimParamDefinition2* definition = nullptr;
-    const int count = def ? def(&definition) : 0;
+    const int count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition2", 0, def, &definition);
     TAV_ASSERT_TEXT(definition, "pUDPPrimParamDefinition2");
     if (!definition)
         return false;
@@ -337,7 +367,7 @@ void CUserDefinedPrimitiveParameters::GetDoubleValues(std::vector<double>& value
     auto def = reinterpret_cast<GetPrimitiveParametersDefinitionFn>(
         Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinitionProc));
     UDPPrimParamDefinition* definition = nullptr;
-    const int count = def ? def(&definition) : 0;
+    const int count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition", 0, def, &definition);
     for (int i = 0; definition && i < count; ++i)
         nameUnitTypeMap[AString(definition[i].name ? definition[i].name : "")] = definition[i].unitType;
     const int lengthUnits = GetLengthUnitType();
@@ -374,11 +404,12 @@ std::vector<UDPParam> CUserDefinedPrimitiveParameters::GetUDPParams2(const AStri
     if (version.empty()) {
         auto def = reinterpret_cast<GetPrimitiveParametersDefinition2Fn>(
             Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinition2Proc));
-        count = def ? def(&definition) : 0;
+        count = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition2", 0, def, &definition);
     } else {
         auto old = reinterpret_cast<GetOldPrimitiveParametersDefinition2Fn>(
             Proc(&IUserDefinedPrimitiveDLLManager::GetOldPrimitiveParametersDefinition2Proc));
-        count = old ? old(version.ASCII().c_str(), &definition) : 0;
+        const std::string narrow = version.ASCII();
+        count = CallPlugin(m_dllName, "GetOldPrimitiveParametersDefinition2", 0, old, narrow.c_str(), &definition);
     }
     if (!definition || static_cast<int>(m_vNameValuePair.size()) != count) {
         TAV_ASSERT_TEXT(false, "m_vNameValuePair.size() == numParams");
@@ -441,7 +472,7 @@ bool CUserDefinedPrimitiveParameters::Validate() const
         std::vector<int> unitTypes;
         GetDoubleValues(values, unitTypes);
         if (fn && static_cast<int>(values.size()) >= m_noOfParams)
-            valid = fn(&error, values.data()) != 0;
+            valid = CallPlugin(m_dllName, "AreParameterValuesValid", 0, fn, &error, values.data()) != 0;
     } else if (version == 2) {
         auto fn = reinterpret_cast<AreParameterValuesValid2Fn>(
             Proc(&IUserDefinedPrimitiveDLLManager::AreParameterValuesValid2Proc));
@@ -450,8 +481,7 @@ bool CUserDefinedPrimitiveParameters::Validate() const
             TAV_ASSERT_TEXT(false, "size");
             return false;
         }
-        if (fn)
-            valid = fn(&error, params.data()) != 0;
+        valid = CallPlugin(m_dllName, "AreParameterValuesValid2", 0, fn, &error, params.data()) != 0;
         FreeStrings(params);
     }
     if (!valid)
@@ -490,14 +520,14 @@ bool CUserDefinedPrimitiveParameters::CreatePrimitive(void* callbacks, void* con
         std::vector<double> values;
         std::vector<int> unitTypes;
         GetDoubleValues(values, unitTypes);
-        return fn && static_cast<int>(values.size()) >= m_noOfParams && fn(callbacks, context, values.data()) > 0;
+        return fn && static_cast<int>(values.size()) >= m_noOfParams && CallPlugin(m_dllName, "CreatePrimitive", 0, fn, callbacks, context, values.data()) > 0;
     }
     if (version == 2) {
         auto fn = reinterpret_cast<CreatePrimitive2Fn>(Proc(&IUserDefinedPrimitiveDLLManager::CreatePrimitive2Proc));
         std::vector<UDPParam> params = GetUDPParams2(AString());
         if (params.empty() || !fn)
             return false;
-        const bool ok = fn(callbacks, context, params.data()) > 0;
+        const bool ok = CallPlugin(m_dllName, "CreatePrimitive2", 0, fn, callbacks, context, params.data()) > 0;
         FreeStrings(params);
         return ok;
     }
@@ -516,7 +546,11 @@ bool CUserDefinedPrimitiveParameters::ProjectParametersOnToValidPlane()
     if (static_cast<int>(current.size()) < m_noOfParams)
         return false;
     std::vector<double> projected = current;
-    if (fn(current.data(), projected.data()) != 0)
+    const int result =
+        CallPlugin(m_dllName, "ProjectParametersOnToValidPlane", kPluginThrew, fn, current.data(), projected.data());
+    if (result == kPluginThrew)
+        return false;
+    if (result != 0)
         return true;
     return SetValuesFromDefinition(projected.data());
 }
@@ -529,8 +563,9 @@ bool CUserDefinedPrimitiveParameters::ProjectParametersOnToValidPlane2()
     if (!fn || current.empty())
         return false;
     std::vector<UDPParam> projected = current;
-    const int result = fn(current.data(), projected.data());
-    bool ok = true;
+    const int result =
+        CallPlugin(m_dllName, "ProjectParametersOnToValidPlane2", kPluginThrew, fn, current.data(), projected.data());
+    bool ok = result != kPluginThrew;
     if (result == 0)
         ok = SetValuesFromDefinition2(projected);
     FreeStrings(current);
@@ -568,7 +603,9 @@ bool CUserDefinedPrimitiveParameters::MapParametersToCurrentVersion(const AStrin
         }
         std::vector<double> mapped(std::max(m_noOfParams, 1), 0.0);
         double* mappedPtr = mapped.data();
-        const int result = fn(&mappedPtr, storedVersion.ASCII().c_str(), noOfOldParams, old.data());
+        const std::string narrow = storedVersion.ASCII();
+        const int result = CallPlugin(m_dllName, "MapParametersDefinitionVersions", 0, fn, &mappedPtr, narrow.c_str(),
+                                      noOfOldParams, old.data());
         for (auto& d : old)
             std::free(d.name);
         return result != 0 && mappedPtr == mapped.data() && SetValuesFromDefinition(mapped.data());
@@ -592,8 +629,9 @@ bool CUserDefinedPrimitiveParameters::MapParametersToCurrentVersion(const AStrin
         for (UDPParam& p : mapped) {
             std::memset(&p, 0, sizeof(p));
         }
-        const int result = fn(mapped.data(), storedVersion.ASCII().c_str(), static_cast<int>(oldValues.size()),
-                              oldValues.data());
+        const std::string narrow = storedVersion.ASCII();
+        const int result = CallPlugin(m_dllName, "MapParametersDefinitionVersions2", 0, fn, mapped.data(),
+                                      narrow.c_str(), static_cast<int>(oldValues.size()), oldValues.data());
         FreeStrings(oldValues);
         if (result == 0)
             return false;
@@ -614,7 +652,7 @@ bool CUserDefinedPrimitiveParameters::GetParameterNames(std::vector<AString>& na
     if (!fn || m_noOfParams <= 0)
         return false;
     std::vector<char*> texts(m_noOfParams, nullptr);
-    const int count = fn(texts.data());
+    const int count = CallPlugin(m_dllName, "GetPrimitiveParameters", -1, fn, texts.data());
     if (count != m_noOfParams) {
         TAV_ASSERT_TEXT(false, "User made an error in the GetPrimitiveParameter function");
         return false;
@@ -635,7 +673,7 @@ bool CUserDefinedPrimitiveParameters::GetParameterPropertyInfo(std::vector<int>&
         auto def = reinterpret_cast<GetPrimitiveParametersDefinitionFn>(
             Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinitionProc));
         UDPPrimParamDefinition* definition = nullptr;
-        const int numParams = def ? def(&definition) : 0;
+        const int numParams = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition", 0, def, &definition);
         TAV_ASSERT(numParams == m_noOfParams);
         TAV_ASSERT_TEXT(definition, "pUDPPrimParamDefinition");
         if (numParams != m_noOfParams || !definition)
@@ -651,7 +689,7 @@ bool CUserDefinedPrimitiveParameters::GetParameterPropertyInfo(std::vector<int>&
         auto def = reinterpret_cast<GetPrimitiveParametersDefinition2Fn>(
             Proc(&IUserDefinedPrimitiveDLLManager::GetPrimitiveParametersDefinition2Proc));
         UDPPrimParamDefinition2* definition = nullptr;
-        const int numParams = def ? def(&definition) : 0;
+        const int numParams = CallPlugin(m_dllName, "GetPrimitiveParametersDefinition2", 0, def, &definition);
         TAV_ASSERT(numParams == m_noOfParams);
         TAV_ASSERT_TEXT(definition, "pUDPPrimParamDefinition2");
         if (numParams != m_noOfParams || !definition)
@@ -672,8 +710,11 @@ int CUserDefinedPrimitiveParameters::GetRegisteredNames(void* proc, const wchar_
     auto fn = reinterpret_cast<GetRegisteredNamesFn>(proc);
     if (!fn)
         return 0;
+    std::string word = AString(kind).ToUtf8();
+    word[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(word[0])));
+    const std::string function = "GetRegistered" + word + "Names";
     char** texts = nullptr;
-    const int n = fn(&texts);
+    const int n = CallPlugin(m_dllName, function.c_str(), 0, fn, &texts);
     int numOfDuplicateNames = 0;
     for (int i = 0; texts && i < n; ++i) {
         const AString name(texts[i] ? texts[i] : "");

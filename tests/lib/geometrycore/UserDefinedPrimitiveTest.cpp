@@ -21,9 +21,11 @@ namespace {
 std::string Install(const char* builtFile, const char* name)
 {
     const std::filesystem::path target = std::filesystem::path(TarvGetPrivateTempDirectory().ToUtf8()) /
-                                         "UserDefinedPrimitives" / "Tests" / (std::string(name) + ".dll");
+                                         "UserDefinedPrimitives" / "Tests" / (std::string(name) + ".so");
     std::filesystem::create_directories(target.parent_path());
-    std::filesystem::copy_file(builtFile, target, std::filesystem::copy_options::overwrite_existing);
+    // A new file, as an installer makes it: a loaded one is never rewritten in place.
+    std::filesystem::remove(target);
+    std::filesystem::copy_file(builtFile, target);
     return target.string();
 }
 

@@ -27,7 +27,8 @@ public:
 
     // Replaces the tree by a copy of the discovered names; answers the number of library nodes.
     virtual int GetUDPTree(UDPTreeNode& tree) = 0;
-    // Unloads every plug-in, discovers again, then as GetUDPTree.
+    // Unloads every plug-in (entry points handed out before must not be
+    // called again), discovers again, then as GetUDPTree.
     virtual int RefreshUDPTree(UDPTreeNode& tree) = 0;
     virtual bool GetLibraryDirectory(int libraryType, AString& folder) = 0;
     virtual bool IsUDPLoadable(int libraryType, const AString& name) = 0;

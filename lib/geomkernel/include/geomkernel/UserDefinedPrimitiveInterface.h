@@ -3,18 +3,19 @@
 // boundary between the modeller and a primitive plug-in, the enumerations,
 // and the signatures of the functions a plug-in exports by name.
 //
-// Plug-ins are shared libraries kept under a library's "UserDefinedPrimitives"
-// folder and named with the extension ".dll". Two interface versions exist:
+// Plug-ins are shared objects kept under a library's "UserDefinedPrimitives"
+// folder: "lib<name>.so" or "<name>.so". Two interface versions exist:
 // in version 1 every parameter value is a double; in version 2 each value is
 // a typed UDPParam and the definitions also say how the property window
 // shows the parameter. A plug-in exports GetPrimitiveTypeInfo,
 // GetLengthParameterUnits and one complete set of the definition, validity
-// and creation functions (version 1, or the "2" forms of version 2).
+// and creation functions (version 1, or the "2" forms of version 2); the
+// complete set is used when it also exports some functions of the other.
 //
 // Ownership: everything a plug-in returns by pointer stays the plug-in's and
-// must stay valid while it is loaded. Every array the modeller passes is
-// allocated for the one call and freed after it; the plug-in keeps no
-// pointer into it. Texts are zero-terminated 8-bit strings. Records use the
+// must stay valid while it is loaded (until the plug-in tree is refreshed).
+// Every array the modeller passes is allocated for the one call and freed
+// after it; the plug-in keeps no pointer into it. Texts are zero-terminated 8-bit strings. Records use the
 // native layout of the platform the modeller runs on.
 
 #ifdef __cplusplus

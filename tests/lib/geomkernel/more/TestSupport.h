@@ -106,12 +106,25 @@ public:
     AString GetUserLibraryDir() override { return AString((root / "userlib").string()); }
     AString GetSystemLibraryDir() override { return AString((root / "syslib").string()); }
 
-    // Copies a built plug-in into the system library as <relative>.dll.
+    // Copies a built plug-in into the system library as <relative>.so.
     void Install(const char* builtFile, const std::string& relative)
     {
-        const std::filesystem::path target = root / "syslib" / "UserDefinedPrimitives" / (relative + ".dll");
+        InstallFile(builtFile, "syslib", relative + ".so");
+    }
+    // Copies a file into a library's plug-in folder under the given relative
+    // name, as an installer does (a new file, never rewriting one in place);
+    // the copy's path.
+    std::filesystem::path InstallFile(const char* builtFile, const std::string& library, const std::string& relativeFile)
+    {
+        const std::filesystem::path target = PluginFolder(library) / relativeFile;
         std::filesystem::create_directories(target.parent_path());
-        std::filesystem::copy_file(builtFile, target, std::filesystem::copy_options::overwrite_existing);
+        std::filesystem::remove(target);
+        std::filesystem::copy_file(builtFile, target);
+        return target;
+    }
+    std::filesystem::path PluginFolder(const std::string& library) const
+    {
+        return root / library / "UserDefinedPrimitives";
     }
 
     std::filesystem::path root;

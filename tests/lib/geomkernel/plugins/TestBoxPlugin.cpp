@@ -1,6 +1,8 @@
 // A small user-defined-primitive plug-in for the tests: a box of a width, an
 // angle and a count (and, in interface version 2, a label). Built once per
-// interface version; version 2 can map values stored by version "1.0".
+// interface version; version 2 can map values stored by version "1.0". Built
+// with UDP_STRAY_EXPORT it also exports one function of the other version
+// (a complete and a partial set), which answers nothing.
 #include <cmath>
 #include <cstring>
 
@@ -110,6 +112,11 @@ UDP_EXPORT int TestBoxSetPathCalls()
     return g_setPathCalls;
 }
 
+UDP_EXPORT const char* TestBoxSetPath()
+{
+    return g_path;
+}
+
 UDP_EXPORT int GetPrimitiveParameters(char** names)
 {
     for (int i = 0; i < kCountOfParameters; ++i)
@@ -166,6 +173,13 @@ UDP_EXPORT int MapParametersDefinitionVersions(double** mapped, const char* oldV
     return 1;
 }
 
+#ifdef UDP_STRAY_EXPORT
+UDP_EXPORT int CreatePrimitive2(void*, void*, UDPParam*)
+{
+    return 0;
+}
+#endif
+
 #else
 
 UDP_EXPORT int GetPrimitiveParametersDefinition2(UDPPrimParamDefinition2** definition)
@@ -205,6 +219,14 @@ UDP_EXPORT int MapParametersDefinitionVersions2(UDPParam* mapped, const char* ol
     mapped[3] = Text(kMapped);
     return 1;
 }
+
+#ifdef UDP_STRAY_EXPORT
+UDP_EXPORT int GetPrimitiveParametersDefinition(UDPPrimParamDefinition** definition)
+{
+    *definition = nullptr;
+    return 0;
+}
+#endif
 
 #endif
 }
