@@ -149,7 +149,8 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
 bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size, std::vector<TopoDS_Shape>& bodies)
 {
     std::string shapes;
-    const bool read = RunInChildProcess(
+    const ReadingWork work = format == CadFormat::kBrep ? ReadingWork::kBrepText : ReadingWork::kExchange;
+    const ChildOutcome read = RunInChildProcess(
         [&](std::string& out) {
             std::vector<TopoDS_Shape> found;
             if (!ReadExchangeFile(format, path, found) || found.empty())
@@ -164,9 +165,9 @@ bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t s
             out = stream.str();
             return static_cast<bool>(stream);
         },
-        shapes, ReadingTimeLimit(size));
-    if (!read) {
-        TavDebug(L"Brixel", 1, L"%s: the file does not read", path.c_str());
+        shapes, ReadingLimits(size, work));
+    if (read != ChildOutcome::kDone) {
+        TavDebug(L"Brixel", 1, L"%s: the file does not read: %ls", path.c_str(), ChildOutcomeText(read));
         return false;
     }
     std::istringstream stream(shapes);
