@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -24,6 +25,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
 #include <StlAPI_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -109,6 +111,30 @@ void ThroughKernel(benchmark::State& state)
     }
 }
 
+// Positions and normals of a meshed shape's faces, as a display reads them.
+size_t ReadMesh(const TopoDS_Shape& shape)
+{
+    size_t triangles = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        TopLoc_Location loc;
+        Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+        if (tri.IsNull())
+            continue;
+        BRepAdaptor_Surface surface(face);
+        for (int i = 1; i <= tri->NbNodes(); ++i) {
+            gp_Pnt p = tri->Node(i).Transformed(loc.Transformation());
+            gp_Pnt2d uv = tri->UVNode(i);
+            BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, 1e-6);
+            benchmark::DoNotOptimize(p);
+            if (props.IsNormalDefined())
+                benchmark::DoNotOptimize(props.Normal());
+        }
+        triangles += static_cast<size_t>(tri->NbTriangles());
+    }
+    return triangles;
+}
+
 void Direct(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -130,28 +156,7 @@ void Direct(benchmark::State& state)
         BRepBndLib::Add(shape, bounds, false);
         const double deflection = std::sqrt(bounds.SquareExtent()) * 2e-3;
         BRepMesh_IncrementalMesh mesher(shape, deflection, false, kAngle * M_PI / 180.0, false);
-        // Read the mesh as a display would: positions and normals per face.
-        size_t nodes = 0, triangles = 0;
-        for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(ex.Current());
-            TopLoc_Location loc;
-            Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
-            if (tri.IsNull())
-                continue;
-            BRepAdaptor_Surface surface(face);
-            for (int i = 1; i <= tri->NbNodes(); ++i) {
-                gp_Pnt p = tri->Node(i).Transformed(loc.Transformation());
-                gp_Pnt2d uv = tri->UVNode(i);
-                BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, 1e-6);
-                benchmark::DoNotOptimize(p);
-                if (props.IsNormalDefined())
-                    benchmark::DoNotOptimize(props.Normal());
-            }
-            nodes += static_cast<size_t>(tri->NbNodes());
-            triangles += static_cast<size_t>(tri->NbTriangles());
-        }
-        benchmark::DoNotOptimize(nodes);
-        benchmark::DoNotOptimize(triangles);
+        benchmark::DoNotOptimize(ReadMesh(shape));
     }
 }
 
@@ -274,6 +279,78 @@ void StlOpenCascade(benchmark::State& state)
     }
 }
 
+// ---- a STEP file --------------------------------------------------------------
+// linkrods.step read into bodies and each body faceted: through the kernel
+// (the file checked, read in a child process, the bodies handed back), and
+// directly with OpenCASCADE's reader and mesher in this process. The time is
+// the CPU time of this process and its children: the kernel's child process
+// does its reading, and CPU time holds still on a loaded machine.
+
+constexpr const char* kStepSample = "/usr/share/opencascade/data/step/linkrods.step";
+
+// CPU seconds used so far by this process and by its ended children.
+double CpuSecondsWithChildren()
+{
+    double seconds = 0;
+    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage used{};
+        getrusage(who, &used);
+        seconds += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
+    }
+    return seconds;
+}
+
+void StepThroughKernel(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    INativeKernel* kernel = factory->CreateKernel(0);
+    for (auto _ : state) {
+        const double start = CpuSecondsWithChildren();
+        std::vector<IBody*> bodies;
+        AString unit;
+        if (!kernel->ImportBodiesFromFile(kStepSample, bodies, unit)) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        for (IBody* body : bodies) {
+            CBasicBodyMeshFactory meshFactory;
+            CBasicBodyMesh mesh;
+            body->Facet(&meshFactory, &mesh, 0.0, kAngle);
+            benchmark::DoNotOptimize(mesh.GetNumTriangles());
+            body->DetachBody();
+            body->ReleaseBody();
+        }
+        state.SetIterationTime(CpuSecondsWithChildren() - start);
+    }
+    kernel->ReleaseKernel();
+}
+
+void StepOpenCascade(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double start = CpuSecondsWithChildren();
+        STEPControl_Reader reader;
+        if (reader.ReadFile(kStepSample) != IFSelect_RetDone || reader.TransferRoots() <= 0) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        for (int i = 1; i <= reader.NbShapes(); ++i)
+            for (TopExp_Explorer ex(reader.Shape(i), TopAbs_SOLID); ex.More(); ex.Next()) {
+                Bnd_Box bounds;
+                BRepBndLib::Add(ex.Current(), bounds, false);
+                BRepMesh_IncrementalMesh mesher(ex.Current(), std::sqrt(bounds.SquareExtent()) * 2e-3, false,
+                                                kAngle * M_PI / 180.0, false);
+                benchmark::DoNotOptimize(ReadMesh(ex.Current()));
+            }
+        state.SetIterationTime(CpuSecondsWithChildren() - start);
+    }
+}
+
 // The least time of the repetitions (--benchmark_repetitions=N) is the one
 // least disturbed by other work on the machine: compare those.
 double Least(const std::vector<double>& times)
@@ -295,4 +372,9 @@ BENCHMARK(StlOpenCascade)
     ->DenseRange(0, kStlBaselines - 1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseManualTime();
+// The first read of a process alone: a user importing one file.
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK_MAIN();

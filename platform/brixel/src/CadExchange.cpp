@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -162,15 +163,17 @@ bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t s
                 builder.Add(all, shape);
             std::ostringstream stream;
             BinTools::Write(all, stream, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-            out = stream.str();
-            return static_cast<bool>(stream);
+            if (!stream)
+                return false;
+            out = std::move(stream).str();
+            return true;
         },
         shapes, ReadingLimits(size, work));
     if (read != ChildOutcome::kDone) {
         TavDebug(L"Brixel", 1, L"%s: the file does not read: %ls", path.c_str(), ChildOutcomeText(read));
         return false;
     }
-    std::istringstream stream(shapes);
+    std::istringstream stream(std::move(shapes));
     TopoDS_Shape all;
     BinTools::Read(all, stream);
     for (TopoDS_Iterator it(all); it.More(); it.Next())
@@ -220,7 +223,7 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
     }
 }
 
-bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data,
+bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
                  std::vector<TopoDS_Shape>& bodies, AString& unitName)
 {
     if (data.empty())
@@ -233,7 +236,7 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, data.size(), found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, found))
             return false;
         unitName = L"mm";
         break;
@@ -242,7 +245,7 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, data.size(), found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, found))
             return false;
         unitName.clear();
         break;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -171,12 +172,18 @@ bool ReceiveAnswer(int fd, pid_t pid, double seconds, std::string& received)
             continue;
         if (n <= 0)
             return true;
+        const bool headerIn = received.size() < kHeader && received.size() + static_cast<size_t>(n) >= kHeader;
         received.append(buffer, static_cast<size_t>(n));
+        // The whole answer's room at once, not grown chunk by chunk.
+        uint64_t size = 0;
+        if (headerIn && std::memcpy(&size, received.data() + sizeof(kMark), sizeof(size)) &&
+            size < received.max_size() - kHeader)
+            received.reserve(kHeader + size);
     }
 }
 
 // True when the bytes are a whole answer; `result` then holds its content.
-bool TakeAnswer(const std::string& received, std::string& result)
+bool TakeAnswer(std::string&& received, std::string& result)
 {
     uint64_t size = 0;
     if (received.size() < kHeader || std::memcmp(received.data(), kMark, sizeof(kMark)) != 0)
@@ -184,7 +191,8 @@ bool TakeAnswer(const std::string& received, std::string& result)
     std::memcpy(&size, received.data() + sizeof(kMark), sizeof(size));
     if (size != received.size() - kHeader)
         return false;
-    result.assign(received, kHeader, std::string::npos);
+    result = std::move(received);
+    result.erase(0, kHeader);
     return true;
 }
 
@@ -268,7 +276,7 @@ ChildOutcome RunInChildProcess(const std::function<bool(std::string& result)>& w
                                                  : ChildOutcome::kFailed;
     if (ended != ChildOutcome::kDone)
         return ended;
-    return TakeAnswer(received, result) ? ChildOutcome::kDone : ChildOutcome::kFailed;
+    return TakeAnswer(std::move(received), result) ? ChildOutcome::kDone : ChildOutcome::kFailed;
 }
 
 const wchar_t* ChildOutcomeText(ChildOutcome outcome)
