@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -282,24 +281,10 @@ void StlOpenCascade(benchmark::State& state)
 // ---- a STEP file --------------------------------------------------------------
 // linkrods.step read into bodies and each body faceted: through the kernel
 // (the file checked, read in a child process, the bodies handed back), and
-// directly with OpenCASCADE's reader and mesher in this process. The time is
-// the CPU time of this process and its children: the kernel's child process
-// does its reading, and CPU time holds still on a loaded machine.
+// directly with OpenCASCADE's reader and mesher in this process. Real time:
+// the kernel's reader process does the reading.
 
 constexpr const char* kStepSample = "/usr/share/opencascade/data/step/linkrods.step";
-
-// CPU seconds used so far by this process and by its ended children.
-double CpuSecondsWithChildren()
-{
-    double seconds = 0;
-    for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage used{};
-        getrusage(who, &used);
-        seconds += static_cast<double>(used.ru_utime.tv_sec + used.ru_stime.tv_sec) +
-                   1e-6 * static_cast<double>(used.ru_utime.tv_usec + used.ru_stime.tv_usec);
-    }
-    return seconds;
-}
 
 void StepThroughKernel(benchmark::State& state)
 {
@@ -310,7 +295,6 @@ void StepThroughKernel(benchmark::State& state)
     }
     INativeKernel* kernel = factory->CreateKernel(0);
     for (auto _ : state) {
-        const double start = CpuSecondsWithChildren();
         std::vector<IBody*> bodies;
         AString unit;
         if (!kernel->ImportBodiesFromFile(kStepSample, bodies, unit)) {
@@ -325,7 +309,6 @@ void StepThroughKernel(benchmark::State& state)
             body->DetachBody();
             body->ReleaseBody();
         }
-        state.SetIterationTime(CpuSecondsWithChildren() - start);
     }
     kernel->ReleaseKernel();
 }
@@ -333,7 +316,6 @@ void StepThroughKernel(benchmark::State& state)
 void StepOpenCascade(benchmark::State& state)
 {
     for (auto _ : state) {
-        const double start = CpuSecondsWithChildren();
         STEPControl_Reader reader;
         if (reader.ReadFile(kStepSample) != IFSelect_RetDone || reader.TransferRoots() <= 0) {
             state.SkipWithError("the sample does not read");
@@ -347,7 +329,6 @@ void StepOpenCascade(benchmark::State& state)
                                                 kAngle * M_PI / 180.0, false);
                 benchmark::DoNotOptimize(ReadMesh(ex.Current()));
             }
-        state.SetIterationTime(CpuSecondsWithChildren() - start);
     }
 }
 
@@ -372,9 +353,9 @@ BENCHMARK(StlOpenCascade)
     ->DenseRange(0, kStlBaselines - 1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
-BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The first read of a process alone: a user importing one file.
-BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

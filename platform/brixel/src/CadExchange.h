@@ -21,9 +21,10 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
 // file's bytes; for STEP it may hold only the file's end, from before its
 // closing line. False when the file is incomplete or damaged.
 //
-// STEP, IGES and BRep files are read by OpenCASCADE in a child process, so
-// that a fault of the reader on a damaged file cannot end this one; STL
-// files by the kernel's own mesh reader.
+// STEP, IGES and BRep files are read by OpenCASCADE in a reader process
+// kept between reads (ReaderProcess), so that a fault, a loop or an
+// allocation without end of the reader on a damaged file cannot end or
+// stall this one; STL files by the kernel's own mesh reader.
 bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
                  std::vector<TopoDS_Shape>& bodies, AString& unitName);
 

@@ -53,22 +53,18 @@ constexpr size_t kBaseMemory = size_t(1) << 30;
 constexpr size_t kMemoryPerByte = 32;
 constexpr double kBytesPerMB = 1e6;
 
+} // namespace
+
 bool WriteAll(int fd, const char* data, size_t size)
 {
-    while (size > 0) {
-        const ssize_t n = write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+    return TransferAll(data, size, [fd](const char* at, size_t left) { return write(fd, at, left); });
 }
 
-// The process's private writable memory in bytes (what RLIMIT_DATA counts),
-// or nullopt when the system does not tell.
+bool ReadAll(int fd, char* data, size_t size)
+{
+    return TransferAll(data, size, [fd](char* at, size_t left) { return read(fd, at, left); });
+}
+
 std::optional<size_t> PrivateDataBytes()
 {
     const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -90,17 +86,51 @@ std::optional<size_t> PrivateDataBytes()
     return static_cast<size_t>(kib) * 1024;
 }
 
-// The CPU limit as the system takes it: whole seconds, at least one.
 rlim_t WholeCpuSeconds(double cpuSeconds)
 {
     return static_cast<rlim_t>(std::clamp(std::ceil(cpuSeconds), 1.0, kLongestCpuSeconds));
 }
 
+double RealTimeLimit(const ChildLimits& limits)
+{
+    return kRealTimePerCpuSecond * limits.cpuSeconds + kRealTimeSlack;
+}
+
+void PrepareChildProcess()
+{
+    // Readers of outside formats talk on standard output; the parent's
+    // output is not theirs to write to.
+    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet >= 0)
+        dup2(quiet, STDOUT_FILENO);
+    // A fault here is an answer, not a crash of the host: no crash handler
+    // of the host runs and no core file is written; past its CPU time the
+    // child ends.
+    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU})
+        signal(fault, SIG_DFL);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+}
+
+ChildOutcome RunWork(const std::function<bool(std::string&)>& work, std::string& result)
+{
+    try {
+        return work(result) ? ChildOutcome::kDone : ChildOutcome::kFailed;
+    } catch (const std::bad_alloc&) {
+        return ChildOutcome::kOutOfMemory;
+    } catch (const Standard_OutOfMemory&) {
+        return ChildOutcome::kOutOfMemory;
+    } catch (...) {
+        return ChildOutcome::kFailed;
+    }
+}
+
+namespace {
+
 // Sets the child's bounds: CPU seconds (a signal at the soft limit, the end
 // a second later) and private memory up to `dataLimit` bytes (0: none).
 void BoundChild(double cpuSeconds, size_t dataLimit)
 {
-    signal(SIGXCPU, SIG_DFL);
     const rlim_t cpu = WholeCpuSeconds(cpuSeconds);
     const rlimit cpuLimit{cpu, cpu + 1};
     setrlimit(RLIMIT_CPU, &cpuLimit);
@@ -113,29 +143,13 @@ void BoundChild(double cpuSeconds, size_t dataLimit)
 [[noreturn]] void RunChild(int out, const std::function<bool(std::string&)>& work, double cpuSeconds,
                            size_t dataLimit)
 {
-    // Readers of outside formats talk on standard output; the parent's
-    // output is not theirs to write to.
-    const int quiet = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (quiet >= 0)
-        dup2(quiet, STDOUT_FILENO);
-    // A fault here is an answer, not a crash of the host: no crash handler
-    // of the host runs and no core file is written.
-    for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT})
-        signal(fault, SIG_DFL);
-    const rlimit noCore{0, 0};
-    setrlimit(RLIMIT_CORE, &noCore);
+    PrepareChildProcess();
     BoundChild(cpuSeconds, dataLimit);
-    int code = kExitFailed;
     std::string result;
-    try {
-        code = work(result) ? kExitDone : kExitFailed;
-    } catch (const std::bad_alloc&) {
-        code = kExitOutOfMemory;
-    } catch (const Standard_OutOfMemory&) {
-        code = kExitOutOfMemory;
-    } catch (...) {
-        code = kExitFailed;
-    }
+    const ChildOutcome done = RunWork(work, result);
+    int code = done == ChildOutcome::kDone          ? kExitDone
+               : done == ChildOutcome::kOutOfMemory ? kExitOutOfMemory
+                                                    : kExitFailed;
     if (code == kExitDone) {
         const uint64_t size = result.size();
         char header[kHeader];
@@ -259,7 +273,7 @@ ChildOutcome RunInChildProcess(const std::function<bool(std::string& result)>& w
     close(fds[1]);
     std::string received;
     const bool inTime =
-        ReceiveAnswer(fds[0], pid, kRealTimePerCpuSecond * limits.cpuSeconds + kRealTimeSlack, received);
+        ReceiveAnswer(fds[0], pid, RealTimeLimit(limits), received);
     close(fds[0]);
     int status = 0;
     rusage used{};
@@ -309,7 +323,8 @@ ChildLimits ReadingLimits(size_t bytes, ReadingWork work)
     const long pageSize = sysconf(_SC_PAGESIZE);
     const double machine = pages > 0 && pageSize > 0 ? static_cast<double>(pages) * static_cast<double>(pageSize)
                                                      : static_cast<double>(SIZE_MAX);
-    const double bySize = static_cast<double>(kBaseMemory) + static_cast<double>(kMemoryPerByte) * static_cast<double>(bytes);
+    const double bySize =
+        static_cast<double>(kBaseMemory) + static_cast<double>(kMemoryPerByte) * static_cast<double>(bytes);
     const std::optional<double> set = PositiveNumberIn("BRIXEL_READING_MEMORY_LIMIT");
     limits.memoryBytes = static_cast<size_t>(set ? std::min(*set * kBytesPerMB, static_cast<double>(SIZE_MAX) / 2)
                                                  : std::min(bySize, machine));

@@ -9,9 +9,13 @@
 // The child is a copy of this process with only the calling thread, so the
 // work must not wait for other threads of the parent (OpenCASCADE's
 // parallel modes stay off in this library).
+#include <cerrno>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+
+#include <sys/resource.h>
 
 namespace brixel {
 
@@ -57,5 +61,41 @@ enum class ReadingWork {
 // BRIXEL_READING_MEMORY_LIMIT, a positive number of megabytes (a host with
 // unusually large files raises it).
 ChildLimits ReadingLimits(size_t bytes, ReadingWork work);
+
+// Parts that a kept reader process (ReaderProcess) shares.
+
+// Repeats `step(at, left)` (a read, write or send returning the bytes it
+// moved) until all `size` bytes moved; false at an end or an error.
+template <typename Byte, typename Step>
+bool TransferAll(Byte* data, size_t size, Step step)
+{
+    while (size > 0) {
+        const auto n = step(data, size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Writes all the bytes; false when the other end is gone.
+bool WriteAll(int fd, const char* data, size_t size);
+// Reads exactly `size` bytes; false at the end of the data or an error.
+bool ReadAll(int fd, char* data, size_t size);
+// The process's private writable memory in bytes (what RLIMIT_DATA counts),
+// or nullopt when the system does not tell.
+std::optional<size_t> PrivateDataBytes();
+// A CPU limit as the system takes it: whole seconds, at least one.
+rlim_t WholeCpuSeconds(double cpuSeconds);
+// The real time a child may take under the limits.
+double RealTimeLimit(const ChildLimits& limits);
+// Makes a fresh child quiet on standard output and ends it plainly on a
+// fault (no crash handler of the host, no core file) or past its CPU time.
+void PrepareChildProcess();
+// Runs the work: kDone, kFailed (false or an exception) or kOutOfMemory.
+ChildOutcome RunWork(const std::function<bool(std::string&)>& work, std::string& result);
 
 } // namespace brixel
