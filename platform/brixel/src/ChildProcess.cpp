@@ -105,9 +105,12 @@ void PrepareChildProcess()
         dup2(quiet, STDOUT_FILENO);
     // A fault here is an answer, not a crash of the host: no crash handler
     // of the host runs and no core file is written; past its CPU time the
-    // child ends.
+    // child ends, whatever signals the host's thread blocked.
     for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGXCPU})
         signal(fault, SIG_DFL);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 }
