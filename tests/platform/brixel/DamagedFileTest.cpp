@@ -104,5 +104,11 @@ TEST_F(DamagedFileTest, ReadersCaughtInALoopOrAllocatingWithoutEndStopSoon)
         EXPECT_TRUE(bodies.empty());
         ReleaseAll(bodies);
     }
+    // The stopped reader gives way to a fresh one: the sound box reads.
+    std::vector<IBody*> bodies;
+    AString unit;
+    EXPECT_TRUE(kernel->ImportBodiesFromFile(sound.c_str(), bodies, unit));
+    EXPECT_EQ(bodies.size(), 1u);
+    ReleaseAll(bodies);
     EXPECT_TRUE(waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD) << "a child process was left behind";
 }
