@@ -24,6 +24,7 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Poly_Triangulation.hxx>
+#include <STEPControl_Reader.hxx>
 #include <StlAPI_Reader.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -109,6 +110,30 @@ void ThroughKernel(benchmark::State& state)
     }
 }
 
+// Positions and normals of a meshed shape's faces, as a display reads them.
+size_t ReadMesh(const TopoDS_Shape& shape)
+{
+    size_t triangles = 0;
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(ex.Current());
+        TopLoc_Location loc;
+        Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
+        if (tri.IsNull())
+            continue;
+        BRepAdaptor_Surface surface(face);
+        for (int i = 1; i <= tri->NbNodes(); ++i) {
+            gp_Pnt p = tri->Node(i).Transformed(loc.Transformation());
+            gp_Pnt2d uv = tri->UVNode(i);
+            BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, 1e-6);
+            benchmark::DoNotOptimize(p);
+            if (props.IsNormalDefined())
+                benchmark::DoNotOptimize(props.Normal());
+        }
+        triangles += static_cast<size_t>(tri->NbTriangles());
+    }
+    return triangles;
+}
+
 void Direct(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -130,28 +155,7 @@ void Direct(benchmark::State& state)
         BRepBndLib::Add(shape, bounds, false);
         const double deflection = std::sqrt(bounds.SquareExtent()) * 2e-3;
         BRepMesh_IncrementalMesh mesher(shape, deflection, false, kAngle * M_PI / 180.0, false);
-        // Read the mesh as a display would: positions and normals per face.
-        size_t nodes = 0, triangles = 0;
-        for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
-            const TopoDS_Face& face = TopoDS::Face(ex.Current());
-            TopLoc_Location loc;
-            Handle(Poly_Triangulation) tri = BRep_Tool::Triangulation(face, loc);
-            if (tri.IsNull())
-                continue;
-            BRepAdaptor_Surface surface(face);
-            for (int i = 1; i <= tri->NbNodes(); ++i) {
-                gp_Pnt p = tri->Node(i).Transformed(loc.Transformation());
-                gp_Pnt2d uv = tri->UVNode(i);
-                BRepLProp_SLProps props(surface, uv.X(), uv.Y(), 1, 1e-6);
-                benchmark::DoNotOptimize(p);
-                if (props.IsNormalDefined())
-                    benchmark::DoNotOptimize(props.Normal());
-            }
-            nodes += static_cast<size_t>(tri->NbNodes());
-            triangles += static_cast<size_t>(tri->NbTriangles());
-        }
-        benchmark::DoNotOptimize(nodes);
-        benchmark::DoNotOptimize(triangles);
+        benchmark::DoNotOptimize(ReadMesh(shape));
     }
 }
 
@@ -274,6 +278,60 @@ void StlOpenCascade(benchmark::State& state)
     }
 }
 
+// ---- a STEP file --------------------------------------------------------------
+// linkrods.step read into bodies and each body faceted: through the kernel
+// (the file checked, read in a child process, the bodies handed back), and
+// directly with OpenCASCADE's reader and mesher in this process. Real time:
+// the kernel's reader process does the reading.
+
+constexpr const char* kStepSample = "/usr/share/opencascade/data/step/linkrods.step";
+
+void StepThroughKernel(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    INativeKernel* kernel = factory->CreateKernel(0);
+    for (auto _ : state) {
+        std::vector<IBody*> bodies;
+        AString unit;
+        if (!kernel->ImportBodiesFromFile(kStepSample, bodies, unit)) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        for (IBody* body : bodies) {
+            CBasicBodyMeshFactory meshFactory;
+            CBasicBodyMesh mesh;
+            body->Facet(&meshFactory, &mesh, 0.0, kAngle);
+            benchmark::DoNotOptimize(mesh.GetNumTriangles());
+            body->DetachBody();
+            body->ReleaseBody();
+        }
+    }
+    kernel->ReleaseKernel();
+}
+
+void StepOpenCascade(benchmark::State& state)
+{
+    for (auto _ : state) {
+        STEPControl_Reader reader;
+        if (reader.ReadFile(kStepSample) != IFSelect_RetDone || reader.TransferRoots() <= 0) {
+            state.SkipWithError("the sample does not read");
+            break;
+        }
+        for (int i = 1; i <= reader.NbShapes(); ++i)
+            for (TopExp_Explorer ex(reader.Shape(i), TopAbs_SOLID); ex.More(); ex.Next()) {
+                Bnd_Box bounds;
+                BRepBndLib::Add(ex.Current(), bounds, false);
+                BRepMesh_IncrementalMesh mesher(ex.Current(), std::sqrt(bounds.SquareExtent()) * 2e-3, false,
+                                                kAngle * M_PI / 180.0, false);
+                benchmark::DoNotOptimize(ReadMesh(ex.Current()));
+            }
+    }
+}
+
 // The least time of the repetitions (--benchmark_repetitions=N) is the one
 // least disturbed by other work on the machine: compare those.
 double Least(const std::vector<double>& times)
@@ -295,4 +353,9 @@ BENCHMARK(StlOpenCascade)
     ->DenseRange(0, kStlBaselines - 1)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Least);
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The first read of a process alone: a user importing one file.
+BENCHMARK(StepThroughKernel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(StepOpenCascade)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK_MAIN();

@@ -47,11 +47,11 @@ bool ReadsSafely(const std::string& brep)
 {
     std::string unused;
     return RunInChildProcess(
-        [&](std::string&) {
-            TopoDS_Shape shape;
-            return ReadGeometry(brep, shape);
-        },
-        unused, ReadingTimeLimit(brep.size()));
+               [&](std::string&) {
+                   TopoDS_Shape shape;
+                   return ReadGeometry(brep, shape);
+               },
+               unused, ReadingLimits(brep.size(), ReadingWork::kBrepText)) == ChildOutcome::kDone;
 }
 
 void WriteText(std::ostringstream& out, const char* key, const AString& text)

@@ -1,7 +1,9 @@
 // Files: the kernel's own body files (in files and in blocks) and the CAD
 // formats.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 
 #include <BRepBuilderAPI_GTransform.hxx>
@@ -72,15 +74,47 @@ bool WriteFile(const std::string& path, const std::string& text)
     return static_cast<bool>(out);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text)
+// The bytes of the file from `from` on, at most `count` of them, and the
+// file's size; false when it does not open or read.
+bool ReadFilePart(const std::string& path, unsigned long long from, size_t count, std::string& bytes,
+                  unsigned long long& fileSize)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in)
         return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::streamoff end = in.tellg();
+    if (end < 0 || !in.seekg(static_cast<std::streamoff>(std::min<unsigned long long>(from, end))))
+        return false;
+    fileSize = static_cast<unsigned long long>(end);
+    // One block read at once: byte-wise growth costs a megabyte file tens
+    // of milliseconds of copies and fresh pages.
+    bytes.resize(static_cast<size_t>(std::min<unsigned long long>(count, fileSize - std::min(from, fileSize))));
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 
+bool ReadWholeFile(const std::string& path, std::string& text)
+{
+    unsigned long long size = 0;
+    return ReadFilePart(path, 0, std::numeric_limits<size_t>::max(), text, size);
+}
+
+// The first bytes of a file, enough to tell its kind.
+constexpr size_t kKindBytes = 4096;
+
+// The bytes the checks of a file of the format need: for STEP, whose reader
+// reads the file itself, its end; for the others the whole file.
+bool ReadForChecks(const std::string& path, CadFormat format, unsigned long long size, std::string& bytes)
+{
+    // The closing line and what may pad the file after it.
+    constexpr unsigned long long kStepEnd = 65536;
+    unsigned long long ignored = 0;
+    if (format == CadFormat::kStep && size > kStepEnd &&
+        ReadFilePart(path, size - kStepEnd, kStepEnd, bytes, ignored) && IsWholeStep(bytes))
+        return true;
+    return ReadWholeFile(path, bytes);
+}
 } // namespace
 
 bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const std::vector<IBody*>& bodies, int,
@@ -120,12 +154,16 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
         return false;
     return Guarded(L"ImportBodiesFromFile", false, [&] {
         // The content tells the kind; the name only when the content does not.
-        std::string text;
-        if (!ReadWholeFile(path, text) || text.empty())
+        std::string head;
+        unsigned long long size = 0;
+        if (!ReadFilePart(path, 0, kKindBytes, head, size) || size == 0)
             return false;
-        CadFormat format = CadFormatOfContent(text.substr(0, 4096), text.size());
+        CadFormat format = CadFormatOfContent(head, size);
         if (format == CadFormat::kNone)
             format = CadFormatOfName(path);
+        std::string text;
+        if (!ReadForChecks(path, format, size, text) || text.empty())
+            return false;
         if (format == CadFormat::kBodyFile) {
             std::string error;
             BodyFileContent content;
@@ -140,7 +178,7 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
         }
         std::vector<TopoDS_Shape> shapes;
         AString unit;
-        if (!ReadCadFile(format, path, text, shapes, unit))
+        if (!ReadCadFile(format, path, text, size, shapes, unit))
             return false;
         for (const TopoDS_Shape& shape : shapes)
             bodies.push_back(NewBody(shape));

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -24,6 +25,7 @@
 
 #include "BodyFaceter.h"
 #include "ChildProcess.h"
+#include "ReaderProcess.h"
 #include "StlMesh.h"
 #include "halvane/Diagnostics.h"
 
@@ -145,31 +147,49 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
     }
 }
 
-// The same in a child process; the bodies come back in OpenCASCADE's binary form.
+// Reads the file as ReadExchangeFile does, the bodies in one compound in
+// OpenCASCADE's binary form.
+bool ReadIntoBinary(CadFormat format, const std::string& path, std::string& out)
+{
+    std::vector<TopoDS_Shape> found;
+    if (!ReadExchangeFile(format, path, found) || found.empty())
+        return false;
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (const TopoDS_Shape& shape : found)
+        builder.Add(all, shape);
+    std::ostringstream stream;
+    BinTools::Write(all, stream, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
+    if (!stream)
+        return false;
+    out = std::move(stream).str();
+    return true;
+}
+
+// The process that reads exchange files for this one, kept between reads.
+// A request is the format's number in one byte, then the path.
+ReaderProcess& ExchangeReader()
+{
+    static ReaderProcess reader([](const std::string& request, std::string& out) {
+        return !request.empty() &&
+               ReadIntoBinary(static_cast<CadFormat>(request[0]), request.substr(1), out);
+    });
+    return reader;
+}
+
+// The same in the reader process; the bodies come back in binary form.
 bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size, std::vector<TopoDS_Shape>& bodies)
 {
     std::string shapes;
-    const bool read = RunInChildProcess(
-        [&](std::string& out) {
-            std::vector<TopoDS_Shape> found;
-            if (!ReadExchangeFile(format, path, found) || found.empty())
-                return false;
-            TopoDS_Compound all;
-            BRep_Builder builder;
-            builder.MakeCompound(all);
-            for (const TopoDS_Shape& shape : found)
-                builder.Add(all, shape);
-            std::ostringstream stream;
-            BinTools::Write(all, stream, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
-            out = stream.str();
-            return static_cast<bool>(stream);
-        },
-        shapes, ReadingTimeLimit(size));
-    if (!read) {
-        TavDebug(L"Brixel", 1, L"%s: the file does not read", path.c_str());
+    const ReadingWork work = format == CadFormat::kBrep ? ReadingWork::kBrepText : ReadingWork::kExchange;
+    const std::string request = static_cast<char>(format) + path;
+    const ChildOutcome read = ExchangeReader().Run(request, shapes, ReadingLimits(size, work));
+    if (read != ChildOutcome::kDone) {
+        TavDebug(L"Brixel", 1, L"%s: the file does not read: %ls", path.c_str(), ChildOutcomeText(read));
         return false;
     }
-    std::istringstream stream(shapes);
+    std::istringstream stream(std::move(shapes));
     TopoDS_Shape all;
     BinTools::Read(all, stream);
     for (TopoDS_Iterator it(all); it.More(); it.Next())
@@ -219,7 +239,7 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
     }
 }
 
-bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data,
+bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
                  std::vector<TopoDS_Shape>& bodies, AString& unitName)
 {
     if (data.empty())
@@ -232,7 +252,7 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, data.size(), found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, found))
             return false;
         unitName = L"mm";
         break;
@@ -241,7 +261,7 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, data.size(), found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, found))
             return false;
         unitName.clear();
         break;

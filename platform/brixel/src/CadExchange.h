@@ -14,16 +14,18 @@ namespace brixel {
 // such as "mm", "meters", "inches"), `unitsPerMeter` of them in a metre.
 bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape& shape, const AString& unitName,
                   double unitsPerMeter);
-// Reads a file of the format whose bytes are `data`, split into the bodies
+// Reads a file of the format and of `fileSize` bytes, split into the bodies
 // it holds (each solid, each shell, the loose faces, each free wire and
 // edge, and the vertices on no edge together), with the unit name their
-// lengths are in (empty when the format has no unit). False when the file is
-// incomplete or damaged.
+// lengths are in (empty when the format has no unit). `data` holds the
+// file's bytes; for STEP it may hold only the file's end, from before its
+// closing line. False when the file is incomplete or damaged.
 //
-// STEP, IGES and BRep files are read by OpenCASCADE in a child process, so
-// that a fault of the reader on a damaged file cannot end this one; STL
-// files by the kernel's own mesh reader.
-bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data,
+// STEP, IGES and BRep files are read by OpenCASCADE in a reader process
+// kept between reads (ReaderProcess), so that a fault, a loop or an
+// allocation without end of the reader on a damaged file cannot end or
+// stall this one; STL files by the kernel's own mesh reader.
+bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
                  std::vector<TopoDS_Shape>& bodies, AString& unitName);
 
 } // namespace brixel

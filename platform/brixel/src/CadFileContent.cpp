@@ -93,13 +93,14 @@ CadFormat CadFormatOfContent(const std::string& head, unsigned long long fileSiz
 
 bool IsWholeStep(const std::string& data)
 {
-    // Only blanks (and the odd end-of-file mark) may follow the closing line.
+    // Only blanks, the odd end-of-file mark and the NUL bytes some writers
+    // pad a file with may follow the closing line.
     constexpr const char* kEnd = "END-ISO-10303-21;";
     const size_t at = data.rfind(kEnd);
     if (at == std::string::npos)
         return false;
     for (size_t i = at + std::strlen(kEnd); i < data.size(); ++i)
-        if (!std::isspace(static_cast<unsigned char>(data[i])) && data[i] != '\x1a')
+        if (!std::isspace(static_cast<unsigned char>(data[i])) && data[i] != '\x1a' && data[i] != '\0')
             return false;
     return true;
 }

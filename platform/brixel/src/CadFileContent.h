@@ -18,7 +18,8 @@ CadFormat CadFormatOfName(const std::string& path);
 // the kernel's own body file by its magic word. kNone when it is none of them.
 CadFormat CadFormatOfContent(const std::string& head, unsigned long long fileSize);
 
-// True when the STEP text ends with its closing "END-ISO-10303-21;".
+// True when the STEP text ends with its closing "END-ISO-10303-21;" (blanks
+// and padding NUL bytes may follow it).
 bool IsWholeStep(const std::string& data);
 // True when the BRep text holds all the shapes its "TShapes" count
 // announces and, after them, the reference to the shape it stores.

@@ -33,6 +33,7 @@ namespace {
 
 constexpr size_t kBinaryHeader = 84;
 constexpr size_t kBinaryRecord = 50;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 uint32_t LittleEndian32(const unsigned char* p)
 {
@@ -74,7 +75,7 @@ bool ParseBinary(const std::string& data, std::vector<StlTriangle>& triangles, s
 // The words of a text STL file.
 class TextStl {
 public:
-    explicit TextStl(const std::string& data) : m_data(data) {}
+    TextStl(const std::string& data, size_t start) : m_data(data), m_pos(start) {}
 
     bool Fail(const char* why)
     {
@@ -135,7 +136,7 @@ private:
     static bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
     const std::string& m_data;
-    size_t m_pos = 0;
+    size_t m_pos;
     std::string m_error;
 };
 
@@ -177,9 +178,10 @@ bool ParseFacet(TextStl& in, std::vector<StlTriangle>& triangles)
     return true;
 }
 
-bool ParseText(const std::string& data, std::vector<StlTriangle>& triangles, std::string& error)
+// The text from `start` on (past a byte order mark).
+bool ParseText(const std::string& data, size_t start, std::vector<StlTriangle>& triangles, std::string& error)
 {
-    TextStl in(data);
+    TextStl in(data, start);
     std::string_view word;
     bool solids = false;
     while (in.Next(word)) {
@@ -636,11 +638,13 @@ bool ParseStl(const std::string& data, std::vector<StlTriangle>& triangles, std:
     triangles.clear();
     if (HasBinaryStlSize(data, data.size()))
         return ParseBinary(data, triangles, error);
-    size_t start = 0;
+    // Editors may put a UTF-8 byte order mark before the text.
+    const size_t text = data.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0 ? kByteOrderMark.size() : 0;
+    size_t start = text;
     while (start < data.size() && std::isspace(static_cast<unsigned char>(data[start])))
         ++start;
     if (data.size() - start >= 5 && TextStl::Is(std::string_view(data).substr(start, 5), "solid"))
-        return ParseText(data, triangles, error);
+        return ParseText(data, text, triangles, error);
     error = data.size() >= kBinaryHeader ? "the size does not match the binary triangle count"
                                          : "neither text nor binary STL";
     return false;

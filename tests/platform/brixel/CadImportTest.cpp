@@ -145,14 +145,24 @@ TEST_F(CadImportTest, TruncatedFilesFail)
 
 TEST_F(CadImportTest, TheContentTellsTheKind)
 {
-    // Each sample under a name that says nothing or names another kind reads
-    // as under its own name.
+    // Each sample under a name that says nothing or names another kind, with
+    // what editors and writers put before or after the text, reads as under
+    // its own name.
     struct Case {
         const char* sample;
         const char* name;
-    } cases[] = {{"occ/bottle.brep", "bottle.dat"},       {"step/screw.step", "screw.txt"},
-                 {"iges/hammer.iges", "hammer.step"},     {"stl/shape.stl", "shape.iges"},
-                 {"stl/TR12J_OCC.stl", "binary.dat"},     {"occ/CrankArm.rle", "CrankArm.brep"}};
+        std::string before = {};
+        std::string after = {};
+    } cases[] = {{"occ/bottle.brep", "bottle.dat"},
+                 {"step/screw.step", "screw.txt"},
+                 {"iges/hammer.iges", "hammer.step"},
+                 {"stl/shape.stl", "shape.iges"},
+                 {"stl/TR12J_OCC.stl", "binary.dat"},
+                 {"occ/CrankArm.rle", "CrankArm.brep"},
+                 {"stl/shape.stl", "byte-order-mark.stl", "\xEF\xBB\xBF"},
+                 {"stl/shape.stl", "byte-order-mark-and-blanks.stl", "\xEF\xBB\xBF \r\n"},
+                 {"step/screw.step", "padded.step", {}, std::string(700, '\0')},
+                 {"step/screw.step", "padded-after-blanks.step", {}, "\r\n \x1a" + std::string(3, '\0') + "\n"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string text = SampleBytes(c.sample);
@@ -161,7 +171,7 @@ TEST_F(CadImportTest, TheContentTellsTheKind)
         ASSERT_TRUE(Import(SamplePath(c.sample)));
         const size_t count = bodies.size();
         const double area = TotalArea(bodies);
-        ASSERT_TRUE(ImportBytes(c.name, text));
+        ASSERT_TRUE(ImportBytes(c.name, c.before + text + c.after));
         EXPECT_EQ(bodies.size(), count);
         EXPECT_NEAR(TotalArea(bodies), area, 1e-9 * area);
     }
