@@ -6,6 +6,8 @@
 #include <set>
 
 #include "brixel/IBody.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -647,6 +649,82 @@ TEST_F(GeometryCoreBlockTest, InconsistentStoredIDsAreReportedAndRenumbered)
         EXPECT_EQ(messages.Messages().size(), 0u);
         reloadUndo.reset();
         DestroyGeometryManager(reloaded);
+        Unload(loaded);
+    }
+}
+
+// A stored model whose IDs run to the end of their range: commands that
+// make objects are refused with a message and leave the design and the undo
+// steps as they were; with the reserve left, they work.
+TEST_F(GeometryCoreBlockTest, CommandsAreRefusedWhenTheModelIDsRunOut)
+{
+    ASSERT_NE(CreateBox(0, 0, 0, 4, 4, 4), nullptr);
+    ASSERT_NE(CreateBox(1, 1, 1, 1, 1, 1), nullptr);
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    const int last = CGeomOperationsManager::kModelRangeLast;
+    const int reserve = CGeomOperationsManager::kIDReserveForCommand;
+    struct Case {
+        const char* what;
+        int next;
+        bool exhausted;
+        bool refused;
+    };
+    for (const Case& c : {Case{"every ID handed out", last, true, true}, Case{"ten left", last - 9, false, true},
+                          Case{"one short of the reserve", last - reserve + 2, false, true},
+                          Case{"the reserve left for both commands", last - reserve - 99, false, false}}) {
+        SCOPED_TRACE(c.what);
+        io::CBlock stored = design;
+        io::CBlock& ops = Operations(stored);
+        ops.Remove(L"IDServer");
+        io::CBlock& server = ops.AddBlock(L"IDServer");
+        io::CBlock_func& model = server.AddFunction(L"IDRange");
+        for (int v : {0, 0, last, c.next})
+            model.AddUnnamed(v);
+        model.AddUnnamed(c.exhausted);
+        io::CBlock_func& background = server.AddFunction(L"IDRange");
+        for (int v : {1, int(CGeomOperationsManager::kBackgroundRangeFirst), int(CGeomOperationsManager::kBackgroundRangeLast),
+                      int(CGeomOperationsManager::kBackgroundRangeFirst) + 6})
+            background.AddUnnamed(v);
+        background.AddUnnamed(false);
+        io::ReadError status = io::kNoError;
+        CGeometryManager* loaded = Load(stored, status);
+        const auto& parts = loaded->GetGeomOperationsManager()->GetPartMap();
+        ASSERT_EQ(parts.size(), 2u);
+        io::CBlock before(L"Design");
+        ASSERT_TRUE(loaded->Write(before));
+        messages.ClearMessages();
+        const size_t steps = other->GetStepCount();
+
+        CPart* box = nullptr;
+        other->RunCommand(*loaded, [&] {
+            box = dynamic_cast<CPart*>(loaded->GetGeomOperationsManager()->CreateBox(Box(*loaded, 0, 0, 9, 1, 1, 1)));
+            return box != nullptr;
+        });
+        CSubtractParameters subtract(loaded, Units::kMillimeter, false, parts.begin()->first);
+        subtract.AddToolPart(std::next(parts.begin())->first);
+        const bool subtracted =
+            other->RunCommand(*loaded, [&] { return loaded->GetGeomOperationsManager()->Subtract(subtract); });
+        if (c.refused) {
+            EXPECT_EQ(box, nullptr);
+            EXPECT_FALSE(subtracted);
+            EXPECT_EQ(messages.Count(7, kMsgModelIDsUsedUp), 2);
+            EXPECT_EQ(other->GetStepCount(), steps);
+            io::CBlock after(L"Design");
+            ASSERT_TRUE(loaded->Write(after));
+            EXPECT_EQ(io::BlockToText(after), io::BlockToText(before));
+        } else {
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(subtracted);
+            EXPECT_EQ(messages.Count(7, kMsgModelIDsUsedUp), 0);
+            EXPECT_EQ(other->GetStepCount(), steps + 2);
+            IBody* body = loaded->GetMainInstance()->GetPartBody(box->GetID());
+            ASSERT_NE(body, nullptr);
+            for (int id : FaceIDsOf(body)) {
+                EXPECT_GT(id, c.next - 1);
+                EXPECT_LE(id, last);
+            }
+        }
         Unload(loaded);
     }
 }

@@ -123,6 +123,14 @@ public:
     static constexpr id::ID kModelRangeLast = 2146483647;
     static constexpr id::ID kBackgroundRangeFirst = 2146483648;
     static constexpr id::ID kBackgroundRangeLast = 2146485547;
+    // The model IDs a command may need at most: with fewer left, commands
+    // that make objects are refused rather than hand out IDs past the range.
+    static constexpr id::ID kIDReserveForCommand = 1000000;
+
+    // Whether at least kIDReserveForCommand model IDs are left; otherwise
+    // message kMsgModelIDsUsedUp is posted and the caller refuses its command
+    // before it changes anything.
+    bool HasIDsForCommand();
 
     // The ID ranges of every model: range 0 the model's IDs, range 1 the
     // background face IDs. The table is emptied first.
