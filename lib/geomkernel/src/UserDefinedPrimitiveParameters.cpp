@@ -9,6 +9,7 @@
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -401,7 +402,7 @@ std::vector<UDPParam> CUserDefinedPrimitiveParameters::GetUDPParams2(const AStri
         case kUDPParamDataType_Int: {
             const double number = value.GetParameterType() == val::kInteger ? value.GetIntValue() : value.GetValue();
             const double converted = std::trunc(convert(number));
-            p.intValue = std::isfinite(converted) && std::fabs(converted) < 2e9 ? static_cast<int>(converted) : 0;
+            p.intValue = io::CheckedInteger<int>(converted).value_or(0);
             break;
         }
         case kUDPParamDataType_String:
