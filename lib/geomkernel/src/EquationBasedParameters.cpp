@@ -8,6 +8,7 @@
 #include "geomkernel/KernelAccess.h"
 #include "geomkernel/LegacyExpressionTranslator.h"
 #include "geomkernel/ParameterRecordSupport.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
@@ -113,7 +114,7 @@ void CEquationBasedCurveParameters::EvaluateRange(std::vector<CPos3D>& points, I
     const double tStart = m_tStart.GetValue();
     const double tEnd = m_tEnd.GetValue();
     const double count = m_numPoints.GetValue();
-    const int numPoints = std::isfinite(count) && std::fabs(count) < 1e7 ? static_cast<int>(count) : 0;
+    const int numPoints = std::fabs(count) < 1e7 ? io::CheckedInteger<int>(std::trunc(count)).value_or(0) : 0;
     AString x, y, z;
     if (!MapExpressions(x, y, z, manager->GetModelUnits(), false))
         return;

@@ -292,7 +292,7 @@ io::ReadError ExchangeAxisWord(const COperationParameter& record, io::CBlock& bl
 io::ReadError ExchangePartID(io::CBlock& block, bool reading, const AString& key, int& partID)
 {
     long value = partID;
-    io::ReadError status = io::DoDataExchange(block, reading, key, value);
+    io::ReadError status = io::DoDataExchangeID(block, reading, key, value);
     if (reading && status == io::kNoError)
         partID = static_cast<int>(value);
     return status;

@@ -1,5 +1,6 @@
 #include "geomkernel/PolylineParameters.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/KernelAccess.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
@@ -169,7 +171,8 @@ bool CPolylineParameters::Validate() const
         return false;
     }
     const double count = m_xSectionNumSegments.GetValue();
-    const long long n = std::isfinite(count) ? static_cast<long long>(count) : 0;
+    // Only 0, 1, 2 and "3 or more" matter; not a number counts as 0.
+    const long long n = io::CheckedInteger<long long>(std::clamp(std::trunc(count), -1.0, 3.0)).value_or(0);
     if (n == 0 || n > 2)
         return true;
     PostMessage(messageManager, kMsgBadCrossSectionSegments);

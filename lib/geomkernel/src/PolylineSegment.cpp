@@ -11,6 +11,7 @@
 #include "geomkernel/KernelAccess.h"
 #include "geomkernel/OperationParameter.h"
 #include "geomkernel/PolylineParameters.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -182,7 +183,7 @@ bool CPolylineSegment::BuildCurve(std::vector<ICurve*>& curves, IGeometryManager
     if (!curve)
         return false;
     const double count = m_numSegments.GetValue();
-    const int n = std::isfinite(count) && count < 1e6 ? static_cast<int>(count) : 0;
+    const int n = count < 1e6 ? io::CheckedInteger<int>(std::trunc(count)).value_or(0) : 0;
     if (n > 0) {
         curve->SplitIntoSegments(curves, n);
         curve->Release();

@@ -13,6 +13,7 @@
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/IUserDefinedPrimitiveDLLManager.h"
 #include "geomkernel/PluginCall.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -432,7 +433,7 @@ std::vector<UDPParam> CUserDefinedPrimitiveParameters::GetUDPParams2(const AStri
         case kUDPParamDataType_Int: {
             const double number = value.GetParameterType() == val::kInteger ? value.GetIntValue() : value.GetValue();
             const double converted = std::trunc(convert(number));
-            p.intValue = std::isfinite(converted) && std::fabs(converted) < 2e9 ? static_cast<int>(converted) : 0;
+            p.intValue = io::CheckedInteger<int>(converted).value_or(0);
             break;
         }
         case kUDPParamDataType_String:

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "halvane/CheckedInteger.h"
 #include "halvane/TokenStream.h"
 
 namespace io {
@@ -16,14 +17,6 @@ bool SameBits(double a, double b) {
     std::memcpy(&x, &a, sizeof x);
     std::memcpy(&y, &b, sizeof y);
     return x == y;
-}
-
-// A double that holds an integer exactly, in [lo, hi].
-bool IntegralDouble(double d, double lo, double hi, int64_t& out) {
-    if (!std::isfinite(d) || d < lo || d > hi || std::trunc(d) != d)
-        return false;
-    out = static_cast<int64_t>(d);
-    return true;
 }
 
 } // namespace
@@ -141,30 +134,30 @@ CBlock_vec* CBlock_item::GetIfVector() {
 }
 
 namespace {
-// The item as a 64-bit integer: integers, bools, and doubles holding an
-// integer exactly.
-bool AsInteger(const CBlock_item& item, int64_t lo, int64_t hi, int64_t& out) {
-    int64_t v = 0;
+// The item as an integer of type T: integers and bools, and doubles holding
+// an integer exactly, when the type holds them.
+template <class T>
+std::optional<T> AsInteger(const CBlock_item& item) {
     if (auto p = item.GetIfInt())
-        v = *p;
-    else if (auto p = item.GetIfShort())
-        v = *p;
-    else if (auto p = item.GetIfLong())
-        v = *p;
-    else if (auto p = item.GetIfBool())
-        v = *p ? 1 : 0;
-    else if (auto p = item.GetIfDouble()) {
-        // Bounds as doubles: 2^63 itself is not representable as int64_t.
-        double dlo = std::max(double(lo), -9223372036854775808.0);
-        double dhi = std::min(double(hi), 9223372036854774784.0);
-        if (!IntegralDouble(*p, dlo, dhi, v))
-            return false;
-    } else
-        return false;
-    if (v < lo || v > hi)
-        return false;
-    out = v;
-    return true;
+        return CheckedInteger<T>(*p);
+    if (auto p = item.GetIfShort())
+        return CheckedInteger<T>(*p);
+    if (auto p = item.GetIfLong())
+        return CheckedInteger<T>(*p);
+    if (auto p = item.GetIfBool())
+        return CheckedInteger<T>(*p ? 1 : 0);
+    if (auto p = item.GetIfDouble())
+        return CheckedInteger<T>(*p);
+    return std::nullopt;
+}
+
+template <class T>
+ReadError GetInteger(const CBlock_item& item, T& out) {
+    const std::optional<T> v = AsInteger<T>(item);
+    if (!v)
+        return kBadValue;
+    out = *v;
+    return kNoError;
 }
 } // namespace
 
@@ -174,45 +167,16 @@ ReadError CBlock_item::Get(bool& out) const {
         return kNoError;
     }
     if (IsInteger()) {
-        int64_t v = 0;
-        AsInteger(*this, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v);
-        out = v != 0;
+        out = AsInteger<int64_t>(*this).value_or(0) != 0;
         return kNoError;
     }
     return kBadValue;
 }
 
-ReadError CBlock_item::Get(int& out) const {
-    int64_t v;
-    if (!AsInteger(*this, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), v))
-        return kBadValue;
-    out = int(v);
-    return kNoError;
-}
-
-ReadError CBlock_item::Get(short& out) const {
-    int64_t v;
-    if (!AsInteger(*this, std::numeric_limits<short>::min(), std::numeric_limits<short>::max(), v))
-        return kBadValue;
-    out = short(v);
-    return kNoError;
-}
-
-ReadError CBlock_item::Get(long& out) const {
-    int64_t v;
-    if (!AsInteger(*this, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v))
-        return kBadValue;
-    out = long(v);
-    return kNoError;
-}
-
-ReadError CBlock_item::Get(long long& out) const {
-    int64_t v;
-    if (!AsInteger(*this, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), v))
-        return kBadValue;
-    out = v;
-    return kNoError;
-}
+ReadError CBlock_item::Get(int& out) const { return GetInteger(*this, out); }
+ReadError CBlock_item::Get(short& out) const { return GetInteger(*this, out); }
+ReadError CBlock_item::Get(long& out) const { return GetInteger(*this, out); }
+ReadError CBlock_item::Get(long long& out) const { return GetInteger(*this, out); }
 
 ReadError CBlock_item::Get(double& out) const {
     if (auto p = GetIfDouble())
@@ -342,17 +306,19 @@ bool CBlock_vec::GetLong(size_t i, int64_t& out) const {
 
 bool CBlock_vec::GetInt(size_t i, int& out) const {
     int64_t v;
-    if (!GetLong(i, v) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+    const std::optional<int> checked = GetLong(i, v) ? CheckedInteger<int>(v) : std::nullopt;
+    if (!checked)
         return false;
-    out = int(v);
+    out = *checked;
     return true;
 }
 
 bool CBlock_vec::GetShort(size_t i, short& out) const {
     int64_t v;
-    if (!GetLong(i, v) || v < std::numeric_limits<short>::min() || v > std::numeric_limits<short>::max())
+    const std::optional<short> checked = GetLong(i, v) ? CheckedInteger<short>(v) : std::nullopt;
+    if (!checked)
         return false;
-    out = short(v);
+    out = *checked;
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "halvane/DataExchange.h"
 
+#include "halvane/CheckedInteger.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Ids.h"
 
 namespace io {
 
@@ -58,6 +60,18 @@ ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, long& 
 }
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, long long& value, TExcRq request) {
     return Exchange(block, reading, key, value, request);
+}
+ReadError DoDataExchangeID(CBlock& block, bool reading, const AString& key, long& value, TExcRq request) {
+    if (!reading)
+        return Exchange(block, false, key, value, request);
+    long stored = value;
+    const ReadError status = ReadInto(block, key, stored, request);
+    if (status != kNoError)
+        return status;
+    if (!CheckedInteger<id::ID>(stored))
+        return kBadValue;
+    value = stored;
+    return kNoError;
 }
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, double& value, TExcRq request) {
     return Exchange(block, reading, key, value, request);

@@ -3,8 +3,11 @@
 #include <unistd.h>
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "brixel/IBody.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManagerInstance.h"
@@ -56,6 +59,46 @@ void SetItem(io::CBlock& block, const wchar_t* name, int value)
     SetItems(block, [&](const AString& n) { return n == name; }, value);
 }
 
+io::CBlock& FirstOperation(io::CBlock& design, size_t part)
+{
+    io::CBlock& parts = *Operations(design).FindBlock(L"ToplevelParts");
+    return *parts[part].GetIfBlock()->FindBlock(L"Operations")->FindBlock(L"Operation");
+}
+io::CBlock& Identity(io::CBlock& design, size_t part)
+{
+    return *FirstOperation(design, part).FindBlock(L"OperationIdentity");
+}
+long Stored(io::CBlock& block, const wchar_t* key)
+{
+    long value = 0;
+    EXPECT_EQ(block.Query(key, value), io::kNoError);
+    return value;
+}
+void Replace(io::CBlock& block, const wchar_t* key, long value)
+{
+    block.Remove(key);
+    block.Add(key, static_cast<long long>(value));
+}
+
+// Every body, face, edge and vertex ID of the model's parts, each once; a
+// repeat or an invalid ID fails the test.
+std::set<int> DistinctIDs(CGeometryManager& m)
+{
+    std::set<int> seen;
+    for (const auto& [id, part] : m.GetGeomOperationsManager()->GetPartMap()) {
+        IBody* body = m.GetMainInstance()->GetPartBody(id);
+        EXPECT_NE(body, nullptr) << id;
+        if (!body)
+            continue;
+        EXPECT_TRUE(seen.insert(body->GetID()).second) << body->GetID();
+        for (auto* ids : {&FaceIDsOf, &EdgeIDsOf, &VertexIDsOf})
+            for (int entity : (*ids)(body)) {
+                EXPECT_GT(entity, id::invalidID);
+                EXPECT_TRUE(seen.insert(entity).second) << entity;
+            }
+    }
+    return seen;
+}
 std::filesystem::path TestFile(const char* name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -271,6 +314,26 @@ TEST_F(GeometryCoreBlockTest, DamagedBlocksLoadWhatTheyCan)
          },
          1},
         {"no operations manager block", [](io::CBlock& core) { core.Remove(L"GeometryOperations"); }, 0},
+        // Numbers no integer holds, where the reader wants one.
+        {"a block version of -1e308", [](io::CBlock& core) { core.Remove(L"BlockVersionID"); core.Add(L"BlockVersionID", -1e308); }, 2},
+        {"a block version of 1e10", [](io::CBlock& core) { core.Remove(L"BlockVersionID"); core.Add(L"BlockVersionID", 1e10); }, 2},
+        {"a block version of 0", [](io::CBlock& core) { core.Remove(L"BlockVersionID"); core.Add(L"BlockVersionID", 0.0); }, 2},
+        {"a parent part ID beyond the IDs",
+         [&](io::CBlock& core) {
+             io::CBlock& parts = *operations(core).FindBlock(L"ToplevelParts");
+             io::CBlock& op = *parts[1].GetIfBlock()->FindBlock(L"Operations")->FindBlock(L"Operation");
+             op.Remove(L"ParentPartID");
+             op.Add(L"ParentPartID", static_cast<long long>(int64_t{1} << 40));
+         },
+         2},
+        {"a body ID beyond the IDs",
+         [&](io::CBlock& core) {
+             io::CBlock& parts = *operations(core).FindBlock(L"ToplevelParts");
+             io::CBlock& op = *parts[1].GetIfBlock()->FindBlock(L"Operations")->FindBlock(L"Operation");
+             op.FindBlock(L"OperationIdentity")->Remove(L"BodyID");
+             op.FindBlock(L"OperationIdentity")->Add(L"BodyID", static_cast<long long>((int64_t{1} << 32) + 6));
+         },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -517,6 +580,151 @@ TEST_F(GeometryCoreBlockTest, DamagedDependencyRecordsAreReportedAndNeverLoop)
         EXPECT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 2u);
         for (const auto& [id, part] : loaded->GetGeomOperationsManager()->GetPartMap())
             EXPECT_NE(loaded->GetMainInstance()->GetPartBody(id), nullptr);
+        Unload(loaded);
+    }
+}
+
+// Stored parts whose IDs clash or are missing: the load reports each once
+// (with the part to select), numbers the entities afresh past every stored
+// ID, and the result passes model validation, saves and loads back cleanly.
+TEST_F(GeometryCoreBlockTest, InconsistentStoredIDsAreReportedAndRenumbered)
+{
+    ASSERT_NE(CreateBox(0, 0, 0, 1, 1, 1), nullptr);
+    ASSERT_NE(CreateBox(5, 0, 0, 1, 1, 1), nullptr);
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    const long secondPart = Stored(Identity(design, 1), L"BodyID");
+
+    struct Case {
+        const char* what;
+        std::function<void(io::CBlock&)> damage;
+        int message;
+    };
+    const Case cases[] = {
+        {"no first edge ID", [](io::CBlock& d) { Identity(d, 1).Remove(L"StartEdgeID"); }, 112},
+        {"an operation naming the other part as its own",
+         [](io::CBlock& d) { Replace(FirstOperation(d, 1), L"ParentPartID", Stored(Identity(d, 0), L"BodyID")); },
+         108},
+        {"a parent part ID beyond every ID",
+         [](io::CBlock& d) { Replace(FirstOperation(d, 1), L"ParentPartID", 1L << 40); }, 108},
+        {"two parts sharing their first face ID",
+         [](io::CBlock& d) { Replace(Identity(d, 1), L"StartFaceID", Stored(Identity(d, 0), L"StartFaceID")); }, 111},
+        {"two parts sharing their first vertex ID",
+         [](io::CBlock& d) { Replace(Identity(d, 1), L"StartVertexID", Stored(Identity(d, 0), L"StartVertexID")); },
+         115},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        io::CBlock damaged = design;
+        c.damage(damaged);
+        messages.ClearMessages();
+        AssertCapture asserts;
+        io::ReadError status = io::kNoError;
+        CGeometryManager* loaded = Load(damaged, status);
+        EXPECT_NE(status, io::kNoError);
+        EXPECT_TRUE(asserts.Failures().empty());
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        const TarvexMessage& report = messages.Messages().front();
+        EXPECT_EQ(report.GetMessageID(), c.message);
+        EXPECT_EQ(report.GetActionParam1(), AString::Format(L"%ld", secondPart));
+
+        ASSERT_EQ(loaded->GetGeomOperationsManager()->GetPartMap().size(), 2u);
+        const std::set<int> ids = DistinctIDs(*loaded);
+        EXPECT_EQ(ids.size(), 2u * (1 + 6 + 12 + 8));
+        messages.ClearMessages();
+        EXPECT_TRUE(loaded->GetGeomOperationsManager()->ValidateObjectIDs());
+        EXPECT_EQ(messages.Messages().size(), 0u);
+        // New IDs come after the renumbered ones.
+        EXPECT_GT(loaded->GetGeomOperationsManager()->GetNextUniqueID(0), *ids.rbegin());
+
+        // The repaired design is stored as it is now and loads without a word.
+        io::CBlock repaired(L"Design");
+        ASSERT_TRUE(loaded->Write(repaired));
+        io::ReadError again = io::kPartlyRead;
+        auto reloadUndo = std::make_unique<CUndoStepRecorder>();
+        CGeometryManager* reloaded = NewManager(*reloadUndo);
+        again = reloaded->LoadGeometryCoreDefault(repaired, VariableValues());
+        EXPECT_EQ(again, io::kNoError);
+        EXPECT_EQ(DistinctIDs(*reloaded), ids);
+        EXPECT_EQ(messages.Messages().size(), 0u);
+        reloadUndo.reset();
+        DestroyGeometryManager(reloaded);
+        Unload(loaded);
+    }
+}
+
+// A stored model whose IDs run to the end of their range: commands that
+// make objects are refused with a message and leave the design and the undo
+// steps as they were; with the reserve left, they work.
+TEST_F(GeometryCoreBlockTest, CommandsAreRefusedWhenTheModelIDsRunOut)
+{
+    ASSERT_NE(CreateBox(0, 0, 0, 4, 4, 4), nullptr);
+    ASSERT_NE(CreateBox(1, 1, 1, 1, 1, 1), nullptr);
+    io::CBlock design(L"Design");
+    ASSERT_TRUE(mgr->Write(design));
+    const int last = CGeomOperationsManager::kModelRangeLast;
+    const int reserve = CGeomOperationsManager::kIDReserveForCommand;
+    struct Case {
+        const char* what;
+        int next;
+        bool exhausted;
+        bool refused;
+    };
+    for (const Case& c : {Case{"every ID handed out", last, true, true}, Case{"ten left", last - 9, false, true},
+                          Case{"one short of the reserve", last - reserve + 2, false, true},
+                          Case{"the reserve left for both commands", last - reserve - 99, false, false}}) {
+        SCOPED_TRACE(c.what);
+        io::CBlock stored = design;
+        io::CBlock& ops = Operations(stored);
+        ops.Remove(L"IDServer");
+        io::CBlock& server = ops.AddBlock(L"IDServer");
+        io::CBlock_func& model = server.AddFunction(L"IDRange");
+        for (int v : {0, 0, last, c.next})
+            model.AddUnnamed(v);
+        model.AddUnnamed(c.exhausted);
+        io::CBlock_func& background = server.AddFunction(L"IDRange");
+        for (int v : {1, int(CGeomOperationsManager::kBackgroundRangeFirst), int(CGeomOperationsManager::kBackgroundRangeLast),
+                      int(CGeomOperationsManager::kBackgroundRangeFirst) + 6})
+            background.AddUnnamed(v);
+        background.AddUnnamed(false);
+        io::ReadError status = io::kNoError;
+        CGeometryManager* loaded = Load(stored, status);
+        const auto& parts = loaded->GetGeomOperationsManager()->GetPartMap();
+        ASSERT_EQ(parts.size(), 2u);
+        io::CBlock before(L"Design");
+        ASSERT_TRUE(loaded->Write(before));
+        messages.ClearMessages();
+        const size_t steps = other->GetStepCount();
+
+        CPart* box = nullptr;
+        other->RunCommand(*loaded, [&] {
+            box = dynamic_cast<CPart*>(loaded->GetGeomOperationsManager()->CreateBox(Box(*loaded, 0, 0, 9, 1, 1, 1)));
+            return box != nullptr;
+        });
+        CSubtractParameters subtract(loaded, Units::kMillimeter, false, parts.begin()->first);
+        subtract.AddToolPart(std::next(parts.begin())->first);
+        const bool subtracted =
+            other->RunCommand(*loaded, [&] { return loaded->GetGeomOperationsManager()->Subtract(subtract); });
+        if (c.refused) {
+            EXPECT_EQ(box, nullptr);
+            EXPECT_FALSE(subtracted);
+            EXPECT_EQ(messages.Count(7, kMsgModelIDsUsedUp), 2);
+            EXPECT_EQ(other->GetStepCount(), steps);
+            io::CBlock after(L"Design");
+            ASSERT_TRUE(loaded->Write(after));
+            EXPECT_EQ(io::BlockToText(after), io::BlockToText(before));
+        } else {
+            ASSERT_NE(box, nullptr);
+            EXPECT_TRUE(subtracted);
+            EXPECT_EQ(messages.Count(7, kMsgModelIDsUsedUp), 0);
+            EXPECT_EQ(other->GetStepCount(), steps + 2);
+            IBody* body = loaded->GetMainInstance()->GetPartBody(box->GetID());
+            ASSERT_NE(body, nullptr);
+            for (int id : FaceIDsOf(body)) {
+                EXPECT_GT(id, c.next - 1);
+                EXPECT_LE(id, last);
+            }
+        }
         Unload(loaded);
     }
 }

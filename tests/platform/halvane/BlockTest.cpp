@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 #include "halvane/Block.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Value.h"
@@ -305,6 +307,54 @@ TEST(DataExchangeTest, ConversionsAndTypeMismatches) {
             EXPECT_EQ(t, L"untouched");
         }
     }
+}
+
+// Reals that are no integer of the type, or lie just outside it, never
+// convert; the extremes that fit do.
+TEST(DataExchangeTest, CheckedIntegerTakesOnlyNumbersTheTypeHolds) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double value;
+        std::optional<int> asInt;
+        std::optional<int64_t> asLong;
+    };
+    const Case cases[] = {
+        {2.0, 2, 2},
+        {-2147483648.0, INT32_MIN, INT32_MIN},
+        {2147483647.0, INT32_MAX, INT32_MAX},
+        {2147483648.0, std::nullopt, 2147483648LL},
+        {-2147483649.0, std::nullopt, -2147483649LL},
+        {2.5, std::nullopt, std::nullopt},
+        {-1e308, std::nullopt, std::nullopt},
+        {1e308, std::nullopt, std::nullopt},
+        {-9223372036854775808.0, std::nullopt, INT64_MIN},
+        {9223372036854775808.0, std::nullopt, std::nullopt},
+        {inf, std::nullopt, std::nullopt},
+        {-inf, std::nullopt, std::nullopt},
+        {nan, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(io::CheckedInteger<int>(c.value), c.asInt);
+        EXPECT_EQ(io::CheckedInteger<int64_t>(c.value), c.asLong);
+    }
+    EXPECT_EQ(io::CheckedInteger<int>(int64_t{1} << 40), std::nullopt);
+    EXPECT_EQ(io::CheckedInteger<short>(-32768), std::optional<short>(-32768));
+    EXPECT_EQ(io::CheckedInteger<unsigned>(-1), std::nullopt);
+
+    // Stored IDs: a long beyond the IDs' range, or a real, is refused.
+    CBlock b(L"Rec");
+    b.Add(L"ID", static_cast<long long>(int64_t{1} << 40));
+    b.Add(L"ID", -1e308);
+    b.Add(L"ID", 34LL);
+    long id = 7;
+    EXPECT_EQ(io::DoDataExchangeID(b, true, L"ID", id), io::kBadValue);
+    EXPECT_EQ(io::DoDataExchangeID(b, true, L"ID", id), io::kBadValue);
+    EXPECT_EQ(id, 7);
+    EXPECT_EQ(io::DoDataExchangeID(b, true, L"ID", id), io::kNoError);
+    EXPECT_EQ(id, 34);
+    EXPECT_EQ(io::DoDataExchangeID(b, true, L"ID", id), io::kKeyNotFound);
 }
 
 TEST(DataExchangeTest, EnumerationIsStoredAsItsWord) {

@@ -13,6 +13,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/StitchOperation.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
@@ -135,7 +136,8 @@ IBody* CHelixOperation::BuildSweptBody(COperationEvaluationContext& context, IBo
     const double increment = mgr->ConvertToModelUnits(params->GetRadiusIncrement());
     const double turns = params->GetNumThread().GetValue();
     const double segmentsValue = params->GetNumSegmentsPerTurn().GetValue();
-    const int segments = std::isfinite(segmentsValue) && std::fabs(segmentsValue) < 1e6 ? static_cast<int>(segmentsValue) : -1;
+    const int segments =
+        std::fabs(segmentsValue) < 1e6 ? io::CheckedInteger<int>(std::trunc(segmentsValue)).value_or(-1) : -1;
     if (segments != 0 && segments < 3) {
         PostHelixError(kMsgHelixBadSegmentCount);
         return nullptr;

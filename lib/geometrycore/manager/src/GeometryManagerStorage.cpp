@@ -1,7 +1,9 @@
 // The "GeometryCore" block and the loading of a design's geometry.
+#include <cmath>
 #include <cstdint>
 #include <cwchar>
 #include <filesystem>
+#include <optional>
 
 #include "brixel/INativeKernelFactory.h"
 #include "geomkernel/GeometryFunctions.h"
@@ -12,6 +14,7 @@
 #include "geometrycore/NativeGeometryFiles.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/OperationIdentityTranslationEvaluationContext.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/TokenStream.h"
@@ -175,7 +178,7 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
                                                  CDataExchangeContext& context)
 {
     CGeometryManagerInstance* main = ResetMainInstance(variation);
-    const io::ReadError result = ReadWithContext(parent, context);
+    io::ReadError result = ReadWithContext(parent, context);
 
     // Blocks of versions 1 and 2 hold bodies of older kernel versions: their
     // identities are translated first, when the translation succeeds.
@@ -189,8 +192,15 @@ io::ReadError CGeometryManager::LoadGeometryCore(const io::CBlock& parent, const
             blockVersion = 1;
             io::CBlock copy = *core;
             io::DoDataExchange(copy, true, L"BlockVersionID", blockVersion);
-            if (blockVersion < kBlockVersion)
-                translated = TranslateLegacyModel(parent, variation, static_cast<int>(blockVersion), records);
+            // Versions count from 1; a fraction names the whole version below it.
+            const std::optional<int> version = io::CheckedInteger<int>(std::trunc(blockVersion));
+            if (!version || *version < 1) {
+                TavDebug(L"GeometryCore", 1, L"The stored GeometryCore BlockVersionID %g is no version.\n", blockVersion);
+                result = io::kBadValue;
+                blockVersion = kBlockVersion;
+            } else if (*version < kBlockVersion) {
+                translated = TranslateLegacyModel(parent, variation, *version, records);
+            }
         }
     }
     const bool upgrade = m_storedNativeKernelVersionID < GetNativeKernelVersionID();

@@ -319,13 +319,13 @@ io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& bloc
         io::DoDataExchange(block, false, L"OperationType", typeName);
     }
     long id = GetObjectID();
-    err += io::DoDataExchange(block, reading, L"ID", id);
+    err += io::DoDataExchangeID(block, reading, L"ID", id);
     if (reading)
         SetObjectID(id);
 
     if (HasReferenceCS()) {
         long csID = m_referenceCS ? m_referenceCS->GetID() : IOperationsManager::kGlobalCSID;
-        err += io::DoDataExchange(block, reading, L"ReferenceCoordSystemID", csID);
+        err += io::DoDataExchangeID(block, reading, L"ReferenceCoordSystemID", csID);
         if (reading && m_oprnsMgr) {
             CCoordinateSystem* cs = m_oprnsMgr->FindCoordinateSystem(static_cast<int>(csID));
             // A coordinate system that no longer exists is replaced by the global one.
@@ -355,7 +355,14 @@ io::ReadError CGeometryDependencyObject::ExchangeOperationItems(io::CBlock& bloc
         if (m_oprnParams->DoDataExchange(params, false) != io::kNoError)
             err += io::kUnknownWord;
     }
-    err += io::DoDataExchange(block, reading, L"ParentPartID", m_parentPartID);
+    // A part ID that is no ID is put right by the part that holds the operation.
+    const io::ReadError parentStatus = io::DoDataExchangeID(block, reading, L"ParentPartID", m_parentPartID);
+    if (parentStatus == io::kBadValue) {
+        m_parentPartID = id::invalidID;
+        err += io::kPartlyRead;
+    } else {
+        err += parentStatus;
+    }
     return err;
 }
 

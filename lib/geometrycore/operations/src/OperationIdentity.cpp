@@ -162,6 +162,25 @@ void COperationIdentity::CollectIDRuns(int kind, std::vector<IDRun>& runs) const
         runs.push_back({starts[kind], counts[kind]});
 }
 
+bool COperationIdentity::LacksUnnamedStart(int kind) const
+{
+    const long starts[3] = {m_startUnnamedFaceID, m_startUnnamedEdgeID, m_startUnnamedVertexID};
+    const int counts[3] = {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices};
+    return kind >= 0 && kind <= 2 && counts[kind] > 0 && starts[kind] == id::invalidID;
+}
+
+void COperationIdentity::RenumberKind(int kind)
+{
+    NameMap* maps[3] = {&m_faceNameToIDMap, &m_edgeNameToIDMap, &m_vertexNameToIDMap};
+    long* starts[3] = {&m_startUnnamedFaceID, &m_startUnnamedEdgeID, &m_startUnnamedVertexID};
+    const int counts[3] = {m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices};
+    if (!m_idServer || kind < 0 || kind > 2)
+        return;
+    for (auto& [name, id] : *maps[kind])
+        ReserveIDs(1, *m_idServer, id);
+    ReserveIDs(counts[kind], *m_idServer, *starts[kind]);
+}
+
 void COperationIdentity::ReissueRanges()
 {
     if (!m_idServer)
@@ -441,12 +460,12 @@ io::ReadError ExchangeNameMap(io::CBlock& block, bool reading, const AString& ke
     map.clear();
     io::ReadError result = io::kNoError;
     for (const io::CBlock_item& arg : func->Arguments()) {
-        long long id = 0;
+        id::ID id = 0;
         if (arg.Name().empty() || !arg.IsInteger() || arg.Get(id) != io::kNoError) {
             result = io::kPartlyRead;
             continue;
         }
-        map[arg.Name()] = static_cast<long>(id);
+        map[arg.Name()] = id;
     }
     return result;
 }
@@ -467,10 +486,10 @@ io::ReadError COperationIdentity::DoDataExchange(io::CBlock& block, bool reading
         io::CBlock& topology = block.AddBlock(L"Topology");
         err += m_topology.DoDataExchange(topology, false);
     }
-    err += io::DoDataExchange(block, reading, L"BodyID", m_bodyID);
-    err += io::DoDataExchange(block, reading, L"StartFaceID", m_startUnnamedFaceID);
-    err += io::DoDataExchange(block, reading, L"StartEdgeID", m_startUnnamedEdgeID);
-    const io::ReadError vertexStatus = io::DoDataExchange(block, reading, L"StartVertexID", m_startUnnamedVertexID);
+    err += io::DoDataExchangeID(block, reading, L"BodyID", m_bodyID);
+    err += io::DoDataExchangeID(block, reading, L"StartFaceID", m_startUnnamedFaceID);
+    err += io::DoDataExchangeID(block, reading, L"StartEdgeID", m_startUnnamedEdgeID);
+    const io::ReadError vertexStatus = io::DoDataExchangeID(block, reading, L"StartVertexID", m_startUnnamedVertexID);
     if (reading && vertexStatus == io::kKeyNotFound) {
         RecordError(io::kBadValue);
         return io::kBadValue;

@@ -10,6 +10,7 @@
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/FaceCSOperation.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/GeomCoreReplayRecorder.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/GeomObjectEditedAction.h"
@@ -380,6 +381,8 @@ bool CGeomOperationsManager::KeepCurrentCoordinateSystemValid()
 ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     CGeometryTarvexCommandInfo* info = CommandInfo();
     if (!info)
         return nullptr;
@@ -420,6 +423,8 @@ ICoordinateSystem* CGeomOperationsManager::CreateRelativeCS(const CRelativeCSPar
 ICoordinateSystem* CGeomOperationsManager::CreateFaceCS(const CFaceCSParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     CGeometryTarvexCommandInfo* info = CommandInfo();
     if (!info)
         return nullptr;
@@ -935,4 +940,15 @@ void CGeomOperationsManager::UpdateAllPartBodyAttributes()
 {
     for (const auto& [id, part] : m_parts)
         part->NotifyChanged(7);
+}
+
+bool CGeomOperationsManager::HasIDsForCommand()
+{
+    // An exhausted range answers id::invalidID as its next ID.
+    const id::ID next = GetNextUniqueID(0);
+    const long long left = next == id::invalidID ? 0 : static_cast<long long>(kModelRangeLast) - next + 1;
+    if (left >= kIDReserveForCommand)
+        return true;
+    PostGeometryMessage(1, kMsgModelIDsUsedUp, -1, {AString::Format(L"%lld", left)});
+    return false;
 }

@@ -307,7 +307,7 @@ bool CGeomOperationsManager::PasteParts(const io::CBlock& block, ISolidraIDMap& 
 {
     auto* idMap = dynamic_cast<CSolidraIDMap*>(&map);
     TAV_ASSERT_TEXT(idMap, "idMap");
-    if (!idMap)
+    if (!idMap || !HasIDsForCommand())
         return false;
     pastesupport::CPasteSource source(m_geomManager, m_geomManager->GetModelUnits(), nullptr);
     if (!source.Read(block))
@@ -325,7 +325,7 @@ bool CGeomOperationsManager::PasteOverParts(const io::CBlock& block)
     // The block is read and checked first: a block that does not read whole
     // must not cost the model its objects.
     pastesupport::CPasteSource source(m_geomManager, m_geomManager->GetModelUnits(), nullptr);
-    if (!source.Read(block))
+    if (!source.Read(block) || !HasIDsForCommand())
         return false;
     ClearModelForPaste();
     if (HasModelContent()) {

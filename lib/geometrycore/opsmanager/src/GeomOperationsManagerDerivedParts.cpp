@@ -19,6 +19,8 @@
 CPart* CGeomOperationsManager::Section(const CSectionToParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     TAV_ASSERT_TEXT(m_currentCS, "cs");
     CPart* part = FindPart(parameters.GetClonedPartID(), false);
     TAV_ASSERT_TEXT(part, "part");
@@ -59,6 +61,8 @@ bool CGeomOperationsManager::MakePartsFromEntities(const ToParams& parameters, s
                                                    int contextCode)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     TAV_ASSERT_TEXT(m_currentCS, "cs");
     CPart* part = FindPart(parameters.GetPartID(), false);
     if (!part) {

@@ -80,6 +80,8 @@ CPart* CGeomOperationsManager::AddClonedPart(CGeometryDependencyObject* from, CP
 CPart* CGeomOperationsManager::ClonePart(int partID)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     CPart* part = FindPart(partID, false);
     TAV_ASSERT_TEXT(part, "origPart");
     CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
@@ -109,6 +111,8 @@ CPart* CGeomOperationsManager::ClonePart(int partID)
 CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     TAV_ASSERT_TEXT(m_currentCS, "cs");
     CGeometryDependencyObject* tip = nullptr;
     CPart* part = SourceOfDuplicate(*this, parameters, tip);
@@ -142,6 +146,8 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
                                        std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     TAV_ASSERT_TEXT(m_currentCS, "cs");
     CGeometryDependencyObject* tip = nullptr;
     CPart* part = SourceOfDuplicate(*this, parameters, tip);

@@ -154,6 +154,8 @@ template <class Operation, class Parameters>
 bool CGeomOperationsManager::ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     if (!CommandInfo() || !m_geomManager->GetMainInstance())
         return false;
     // The operation consumes the tools of a working copy: with "KeepOriginals"
@@ -207,6 +209,8 @@ template <class Operation, class Parameters>
 bool CGeomOperationsManager::ApplyTransform(const Parameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     CPart* part = FindPart(parameters.GetPartID(), false);
     TAV_ASSERT_TEXT(part, "part");
     TAV_ASSERT_TEXT(m_currentCS, "cs");
@@ -245,6 +249,8 @@ bool CGeomOperationsManager::Mirror(const CMirrorParameters& parameters)
 bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     CPart* part = FindPart(parameters.GetSourcePartID(), false);
     TAV_ASSERT_TEXT(part, "part");
     CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;

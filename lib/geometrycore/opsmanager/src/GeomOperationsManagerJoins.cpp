@@ -26,6 +26,10 @@ bool AppendJoin(CGeomOperationsManager& ops, CGeometryOperation* operation, cons
 {
     IGeometryCoreManager* mgr = ops.GetGeometryManager();
     TAV_ASSERT_TEXT(mgr->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!ops.HasIDsForCommand()) {
+        delete operation;
+        return false;
+    }
     for (size_t i = 0; i < parts.size(); ++i) {
         CPart* part = ops.FindPart(parts[i], false);
         const bool repeated = std::find(parts.begin(), parts.begin() + static_cast<long>(i), parts[i]) !=

@@ -23,6 +23,10 @@ bool CGeomOperationsManager::AppendEvaluatedOperation(CGeometryOperation* operat
                                                       CGeometryDependencyObject* parent2)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand()) {
+        delete operation;
+        return false;
+    }
     CPart* part = FindPart(partID, false);
     TAV_ASSERT_TEXT(part, "part");
     CGeometryDependencyObject* last = part ? part->GetLastBodyOperation() : nullptr;

@@ -69,6 +69,8 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
                                                 std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     INativeKernel* kernel = m_geomManager->GetMainKernel();
     const AString& file = parameters.sourceFile;
     std::error_code ec;
@@ -254,6 +256,8 @@ bool CGeomOperationsManager::FinishNativeBodyEdit(CNativeBodyOperation* operatio
 bool CGeomOperationsManager::HealObject(int mode, const MendParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     const int partID = parameters.GetPartID();
     CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
     if (!operation || !operation->HealBody(mode, parameters))
@@ -276,6 +280,8 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
                                         const std::vector<int>& relativeOrientations)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     TAV_ASSERT_TEXT(baseFaceIDs.size() == snappedFaceIDs.size(), "baseFaceIDs.size() == snappedFaceIDs.size()");
     TAV_ASSERT_TEXT(baseFaceIDs.size() == relativeOrientations.size(),
                     "baseFaceIDs.size() == relativeOrientations.size()");
@@ -315,6 +321,8 @@ bool CGeomOperationsManager::AlignFaces(const std::vector<int>& baseFaceIDs, con
 bool CGeomOperationsManager::RemoveFaces(const std::vector<int>& faceIDs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     IModelInstance* main = m_geomManager->GetMainInstance();
     if (!main)
         return false;
@@ -336,6 +344,8 @@ bool CGeomOperationsManager::RemoveFaces(const std::vector<int>& faceIDs)
 bool CGeomOperationsManager::Defeature(const DefeatureParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     const int partID = parameters.GetPartID();
     CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);
     if (!operation || !operation->Defeature(parameters))
@@ -346,6 +356,8 @@ bool CGeomOperationsManager::Defeature(const DefeatureParameters& parameters)
 bool CGeomOperationsManager::RemoveEdge(int edgeID)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     IModelInstance* main = m_geomManager->GetMainInstance();
     const int partID = main ? main->GetBodyIDOfEdge(edgeID) : id::invalidID;
     CNativeBodyOperation* operation = GetNativeBodyOperationForEdit(partID, true);

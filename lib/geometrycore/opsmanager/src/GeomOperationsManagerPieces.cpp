@@ -53,6 +53,8 @@ bool CGeomOperationsManager::AppendPieceParts(CGeometryOperation* to, CPart* par
 bool CGeomOperationsManager::SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     CPart* part = FindPart(parameters.GetSeparatedPartID(), false);
     IBody* body = part ? part->GetBody(nullptr) : nullptr;
     if (!body || !CommandInfo())
@@ -74,6 +76,8 @@ bool CGeomOperationsManager::SeparateBody(const CSeparateToParameters& parameter
 bool CGeomOperationsManager::DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     CPart* part = FindPart(parameters.GetPartID(), false);
     if (!part || !CommandInfo() || parameters.GetFacesToDetach().empty())
         return false;
@@ -93,6 +97,8 @@ bool CGeomOperationsManager::DetachFaces(const CDetachFacesToParameters& paramet
 bool CGeomOperationsManager::DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     CPart* part = FindPart(parameters.GetPartID(), false);
     if (!part || !CommandInfo() || parameters.GetEdgesToDetach().empty())
         return false;

@@ -26,6 +26,8 @@ template <class Operation>
 IPart* CGeomOperationsManager::CreatePrimitivePart(const COperationParameter& parameters, ICoordinateSystem* cs)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     // Creation needs the bracket's command info and the main instance.
     IModelInstance* main = m_geomManager->GetMainInstance();
     if (!CommandInfo() || !main)
@@ -138,6 +140,8 @@ bool CGeomOperationsManager::AppendLocalOperation(const CLocalOperationParameter
 bool CGeomOperationsManager::CoverLines(const CLocalOperationParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return false;
     return AppendLocalOperation(parameters, new CCoverLineOperation(FetchNextUniqueID(0), this));
 }
 

@@ -143,6 +143,8 @@ void CGeomOperationsManager::GetPurgeHistoryMessage(AString& text, const std::ve
 
 void CGeomOperationsManager::PurgeHistory(const std::vector<int>& partIDs)
 {
+    if (!HasIDsForCommand())
+        return;
     PurgeEffects effects;
     CollectPurgeEffects(partIDs, effects);
     IModelInstance* main = m_geomManager->GetMainInstance();

@@ -274,6 +274,8 @@ Definition* CGeomOperationsManager::CreateReferenceObject(std::map<int, Definiti
                                                           Evaluate evaluate)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     CCoordinateSystem* cs = m_currentCS;
     TAV_ASSERT_TEXT(cs, "cs");
     if (!cs || !m_geomManager->GetMainInstance())
@@ -322,6 +324,8 @@ IPoint3DDefinition* CGeomOperationsManager::CreatePoint(const CPointParameters& 
 IGeometryEntityListOperation* CGeomOperationsManager::CreateEntityList(const CGeometryEntityListParameters& parameters)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     const int id = static_cast<int>(FetchNextUniqueID(0));
     auto* list = new CGeometryEntityListOperation(id, this, 8);
     if (!list->TakeParametersFrom(&parameters)) {

@@ -180,6 +180,7 @@ io::ReadError CGeomOperationsManager::DoDataExchange(io::CBlock& parent, bool re
         m_regionIdentity = std::move(identity);
     }
     err += RepairIDServer(claims);
+    RenumberStoredEntities(claims);
 
     if (m_nameServer.DoDataExchange(block, true) != io::kNoError) {
         for (const auto& [id, part] : m_parts)
@@ -369,24 +370,81 @@ bool CGeomOperationsManager::AcceptStoredPart(CPart* part, CStoredIDClaims& clai
             }
     for (long id : objects)
         claims.Claim({id, 1});
-    // An entity ID that another entity uses already is reported once per kind
-    // and part; the part stays, as model validation would find it.
-    for (int kind = 0; kind < 3; ++kind) {
-        long duplicate = id::invalidID;
-        for (const CStoredIDClaims::Run& run : runs[kind]) {
-            const long taken = claims.FindClaimed(run);
-            if (taken != id::invalidID && duplicate == id::invalidID)
-                duplicate = taken;
-            claims.Claim(run);
+    AdoptStoredOperations(part, status);
+    ClaimStoredEntityIDs(part, claims, status);
+    return true;
+}
+
+void CGeomOperationsManager::AdoptStoredOperations(CPart* part, io::CReadError& status)
+{
+    // Every operation of a history belongs to the part that holds it; one
+    // that names another part (or none) is reported and given back.
+    const int partID = part->GetID();
+    for (CGeometryDependencyObject* op : part->GetOperationList()) {
+        if (op->GetParentPartID() == partID)
+            continue;
+        PostIDMessage(kMsgBodyIdDiffersFromPart, op->GetParentPartID(),
+                      {AString::Format(L"%d", partID), part->GetName()}, partID);
+        op->SetParentPartID(partID);
+        status += io::kPartlyRead;
+    }
+}
+
+void CGeomOperationsManager::ClaimStoredEntityIDs(CPart* part, CStoredIDClaims& claims, io::CReadError& status)
+{
+    // The IDs of each identity and kind are claimed together: when one of
+    // them is used already, or the unnamed entities have no first ID, the
+    // kind is reported once for the part and renumbered after the read.
+    const int partID = part->GetID();
+    const AString name = part->GetName();
+    long duplicate[3] = {id::invalidID, id::invalidID, id::invalidID};
+    bool missing[3] = {false, false, false};
+    for (CGeometryDependencyObject* op : part->GetOperationList()) {
+        auto* bodyOp = dynamic_cast<CGeometryOperation*>(op);
+        COperationIdentity* identity = bodyOp ? bodyOp->GetIdentity() : nullptr;
+        if (!identity)
+            continue;
+        for (int kind = 0; kind < 3; ++kind) {
+            std::vector<CStoredIDClaims::Run> own, all;
+            identity->COperationIdentity::CollectIDRuns(kind, own);
+            identity->CollectIDRuns(kind, all);
+            // Identities that number entities of their own beyond the plain
+            // runs (sweeps, clones, native bodies) are reported, not renumbered.
+            const bool plain = own.size() == all.size();
+            long taken = id::invalidID;
+            for (const CStoredIDClaims::Run& run : all)
+                if (taken == id::invalidID)
+                    taken = claims.FindClaimed(run);
+            const bool lacksStart = plain && identity->LacksUnnamedStart(kind);
+            missing[kind] = missing[kind] || lacksStart;
+            if (taken != id::invalidID && duplicate[kind] == id::invalidID)
+                duplicate[kind] = taken;
+            if (plain && (taken != id::invalidID || lacksStart)) {
+                claims.RenumberLater(identity, kind);
+                continue;
+            }
+            for (const CStoredIDClaims::Run& run : all)
+                claims.Claim(run);
         }
-        if (duplicate != id::invalidID) {
+    }
+    for (int kind = 0; kind < 3; ++kind) {
+        if (missing[kind]) {
+            PostIDMessage(kMsgInvalidFaceId + 2 * kind, id::invalidID, {name}, partID);
+            status += io::kPartlyRead;
+        }
+        if (duplicate[kind] != id::invalidID) {
             TavDebug(L"GeometryCore", 1, L"Stored %ls ID %ld of part %ls is used before.\n", kEntityKinds[kind],
-                     duplicate, name.c_str());
-            PostIDMessage(kMsgFaceIdUsedTwice + 2 * kind, duplicate, {name}, partID);
+                     duplicate[kind], name.c_str());
+            PostIDMessage(kMsgFaceIdUsedTwice + 2 * kind, duplicate[kind], {name}, partID);
             status += io::kPartlyRead;
         }
     }
-    return true;
+}
+
+void CGeomOperationsManager::RenumberStoredEntities(const CStoredIDClaims& claims)
+{
+    for (const auto& [identity, kind] : claims.ToRenumber())
+        identity->RenumberKind(kind);
 }
 
 io::ReadError CGeomOperationsManager::RepairIDServer(const CStoredIDClaims& claims)

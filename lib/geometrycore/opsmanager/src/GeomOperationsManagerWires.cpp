@@ -323,6 +323,8 @@ CPart* CGeomOperationsManager::RebuildWireAsPolylines(int partID, bool deleteWir
 CPart* CGeomOperationsManager::ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     return RebuildWireAsPolylines(partID, deleteWire, useCurrentCS, nullptr);
 }
 
@@ -330,6 +332,8 @@ CPart* CGeomOperationsManager::GenerateHistory(int partID, bool deleteSource, bo
                                                CSolidraIDMap* idMap)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
+    if (!HasIDsForCommand())
+        return nullptr;
     CPart* part = FindPart(partID, false);
     TAV_ASSERT_TEXT(part, "part");
     IBody* body = part ? part->GetCurrentBody() : nullptr;

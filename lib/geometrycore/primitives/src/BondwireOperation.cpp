@@ -9,6 +9,7 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/Units.h"
 #include "halvane/Value.h"
 
@@ -162,7 +163,7 @@ IBody* CBondwireOperation::MakePrimitiveBody(COperationEvaluationContext& contex
         return nullptr;
 
     const double r = scope.Length(params->wireDiameter) * 0.5;
-    const int sides = static_cast<int>(std::trunc(params->numSides.GetValue()));
+    const int sides = io::CheckedInteger<int>(std::trunc(params->numSides.GetValue())).value_or(-1);
     IBody* section = MakeSection(scope, r, sides, path.points.front(), path.points[1], path.points.back());
     IBody* body = nullptr;
     if (section) {

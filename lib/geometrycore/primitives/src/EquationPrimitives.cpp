@@ -5,6 +5,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/Value.h"
 
 IBody* CEquationBasedCurveOperation::MakePrimitiveBody(COperationEvaluationContext& context)
@@ -16,7 +17,7 @@ IBody* CEquationBasedCurveOperation::MakePrimitiveBody(COperationEvaluationConte
     AString x, y, z;
     if (!params->MapExpressions(x, y, z, scope.Manager()->GetModelUnits(), true))
         return nullptr;
-    const int points = static_cast<int>(std::trunc(params->GetNumOfPointsOnCurve().GetValue()));
+    const int points = io::CheckedInteger<int>(std::trunc(params->GetNumOfPointsOnCurve().GetValue())).value_or(-1);
     IBody* body = scope.Kernel()->MakeEquationCurve(x, y, z, params->GetTStart().GetValue(),
                                                     params->GetTEnd().GetValue(), points, scope.Version());
     TAV_ASSERT_TEXT(body, "retBody");

@@ -7,6 +7,7 @@
 #include "brixel/INativeKernel.h"
 #include "brixel/INativeKernelFactory.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/Value.h"
 
 namespace {
@@ -34,7 +35,7 @@ IBody* WireFromCurve(const CPrimitiveBodyScope& scope, ICurve* curve, int pieces
 
 int Truncated(const Value& value)
 {
-    return static_cast<int>(std::trunc(value.GetValue()));
+    return io::CheckedInteger<int>(std::trunc(value.GetValue())).value_or(-1);
 }
 } // namespace
 
@@ -224,7 +225,7 @@ IBody* CRegularPolygonOperation::MakePrimitiveBody(COperationEvaluationContext& 
         return nullptr;
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     const CPos3D start = scope.Point(params->GetXStart(), params->GetYStart(), params->GetZStart());
-    const int sides = static_cast<int>(std::trunc(params->GetNumSides().GetValue()));
+    const int sides = Truncated(params->GetNumSides());
     CVec3D d = start - centre;
     const int axis = params->GetWhichAxis();
     TAV_ASSERT_TEXT(axis >= 0 && axis <= 2, "0");

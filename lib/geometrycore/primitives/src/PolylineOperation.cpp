@@ -11,6 +11,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/Message.h"
 #include "halvane/Value.h"
 
@@ -111,7 +112,7 @@ IBody* CPolylineOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     CVec3D normal(0, 0, 1);
     bool normalFound = false;
     const bool planar = params->IsPlanar(normal, normalFound);
-    const int sides = static_cast<int>(std::trunc(params->GetXSectionNumSegments().GetValue()));
+    const int sides = io::CheckedInteger<int>(std::trunc(params->GetXSectionNumSegments().GetValue())).value_or(-1);
     if (type == 2 && sides < 3 && sides != 0) {
         PostPolylineMessage(kMsgBadCrossSectionSegments, params->GetMessageContextCode());
         return path;

@@ -6,6 +6,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geometrycore/OperationEvaluationContext.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/Value.h"
 
 namespace {
@@ -38,7 +39,7 @@ IBody* CCylinderOperation::MakePrimitiveBody(COperationEvaluationContext& contex
     const int axis = params->GetWhichAxis();
     const CPos3D origin = centre + AxisDirection(axis) * (height / 2);
     CTransf3D frame = AxisFrame(origin, axis);
-    const int sides = static_cast<int>(std::trunc(params->GetNumSides().GetValue()));
+    const int sides = io::CheckedInteger<int>(std::trunc(params->GetNumSides().GetValue())).value_or(-1);
     IBody* body = nullptr;
     if (sides >= 1) {
         // A faceted cylinder is turned by half a side about its axis.
@@ -185,7 +186,7 @@ IBody* CPolyhedronOperation::MakePrimitiveBody(COperationEvaluationContext& cont
     const CPos3D centre = scope.Point(params->GetXCenter(), params->GetYCenter(), params->GetZCenter());
     const CPos3D start = scope.Point(params->GetXStart(), params->GetYStart(), params->GetZStart());
     const double height = scope.Length(params->GetHeight());
-    const int sides = static_cast<int>(std::trunc(params->GetNumSides().GetValue()));
+    const int sides = io::CheckedInteger<int>(std::trunc(params->GetNumSides().GetValue())).value_or(-1);
     const CVec3D d = start - centre;
     const double radius = d.Length();
     const double base = std::numbers::pi / sides;

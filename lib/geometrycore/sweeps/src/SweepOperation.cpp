@@ -13,6 +13,7 @@
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/SweepOperationIdentity.h"
+#include "halvane/CheckedInteger.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Variables.h"
@@ -265,7 +266,7 @@ IBody* CAxisSweepOperation::SweepProfile(COperationEvaluationContext& context, I
         return nullptr;
     direction = direction * (1 / length);
     const CPos3D origin = *cs * CPos3D(0, 0, 0);
-    const int segments = static_cast<int>(std::trunc(p->GetNumOfSegments().GetValue()));
+    const int segments = io::CheckedInteger<int>(std::trunc(p->GetNumOfSegments().GetValue())).value_or(-1);
     return kernel->SweepAroundAxis(profile, origin, direction, p->GetSweepAngle().GetValue(),
                                    p->GetDraftAngle().GetValue(), p->GetDraftType(), segments, annotation,
                                    p->GetCheckFaceFaceIntersection(), p->GetKernelVersion());

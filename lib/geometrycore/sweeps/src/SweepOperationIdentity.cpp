@@ -536,10 +536,10 @@ io::ReadError CSweepOperationIdentity::DoDataExchange(io::CBlock& block, bool re
             if (const io::CBlock* legacy = block.FindBlock(L"LegacyProfileIDMaps"))
                 for (int kind = 0; kind < 3; ++kind)
                     if (const io::CBlock_func* func = legacy->FindFunction(kLegacyFunctions[kind])) {
-                        long key = 0, value = 0;
+                        int key = 0, value = 0;
                         for (size_t i = 0; i + 1 < func->UnnamedCount(); i += 2)
                             if (func->QueryUnamedValue(i, key) && func->QueryUnamedValue(i + 1, value))
-                                (*LegacyMaps(kind))[static_cast<int>(key)] = static_cast<int>(value);
+                                (*LegacyMaps(kind))[key] = value;
                             else
                                 err += io::kPartlyRead;
                     }

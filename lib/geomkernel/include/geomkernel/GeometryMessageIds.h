@@ -256,3 +256,6 @@ inline constexpr int kMsgFilletVertexMissing = 280;
 inline constexpr int kMsgChamferVertexMissing = 281;
 // A polyline off one plane cannot be swept with curved bends this way.
 inline constexpr int kMsgNonPlanarCurvedSweep = 292;
+// The model's IDs are used up to the end of their range: a command that
+// would make new objects is refused (the number of IDs left).
+inline constexpr int kMsgModelIDsUsedUp = 300;

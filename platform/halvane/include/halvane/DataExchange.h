@@ -36,6 +36,9 @@ ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::v
 // A real vector item (reading accepts integers too).
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, std::vector<double>& value,
                          TExcRq request = kOptional);
+// An ID (id::ID) held in a long: written as a long; reading answers kBadValue
+// and leaves `value` untouched when the stored number is no ID's.
+ReadError DoDataExchangeID(CBlock& block, bool reading, const AString& key, long& value, TExcRq request = kOptional);
 // A sub-block named by the key: writing appends a copy of `value` under the
 // key's name; reading copies the sub-block (named by the key) into `value`.
 ReadError DoDataExchange(CBlock& block, bool reading, const AString& key, CBlock& value, TExcRq request = kOptional);

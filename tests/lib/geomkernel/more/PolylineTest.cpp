@@ -130,7 +130,7 @@ TEST_F(PolylineTest, ValidationMessagesOfSegmentsAndCrossSection)
     struct Case {
         double count;
         bool valid;
-    } cases[] = {{0, true}, {3, true}, {1, false}, {2, false}, {-1, false}};
+    } cases[] = {{0, true}, {3, true}, {1, false}, {2, false}, {-1, false}, {2.5, false}, {1e300, true}, {-1e300, false}};
     for (const Case& c : cases) {
         CPolylineParameters xs(&manager, mm);
         xs.SetXSectionWidth(Value(0.001, mm));

@@ -107,6 +107,12 @@ public:
     void AllocateIDs();
     // New IDs for named entries without one, new unnamed ranges.
     void ReissueRanges();
+    // Whether the identity has unnamed entities of the kind (0 faces, 1
+    // edges, 2 vertices) but no first ID for them (a damaged stored block).
+    bool LacksUnnamedStart(int kind) const;
+    // Fresh IDs of the identity's server for the named and unnamed entities
+    // of the kind: the repair of stored IDs that another entity uses.
+    void RenumberKind(int kind);
     // New unnamed ranges on another server (secondary instances).
     void ReserveUnnamedRanges(TarvexRangedIDServerManager& server);
     void ApplyToBody(IBody* body, bool isMainInstance);

@@ -123,6 +123,14 @@ public:
     static constexpr id::ID kModelRangeLast = 2146483647;
     static constexpr id::ID kBackgroundRangeFirst = 2146483648;
     static constexpr id::ID kBackgroundRangeLast = 2146485547;
+    // The model IDs a command may need at most: with fewer left, commands
+    // that make objects are refused rather than hand out IDs past the range.
+    static constexpr id::ID kIDReserveForCommand = 1000000;
+
+    // Whether at least kIDReserveForCommand model IDs are left; otherwise
+    // message kMsgModelIDsUsedUp is posted and the caller refuses its command
+    // before it changes anything.
+    bool HasIDsForCommand();
 
     // The ID ranges of every model: range 0 the model's IDs, range 1 the
     // background face IDs. The table is emptied first.
@@ -805,10 +813,17 @@ private:
     // Reading: whether a stored object may enter the model. Its IDs must lie
     // in the model's range and be its own; a refused object is reported
     // (messages 107, 109, 110, 112, 114, 120, 121) and not taken. Faces,
-    // edges and vertices that reuse IDs are reported (111, 113, 115; status 1)
-    // and kept.
+    // edges and vertices that reuse IDs (111, 113, 115) or whose unnamed
+    // entities have no first ID (110, 112, 114) are reported (status 1) and
+    // renumbered after the read; operations that name another part as theirs
+    // are reported (108) and given back to the part that holds them.
     bool AcceptStoredCoordinateSystem(CCoordinateSystem* cs, CStoredIDClaims& claims);
     bool AcceptStoredPart(CPart* part, CStoredIDClaims& claims, io::CReadError& status);
+    void AdoptStoredOperations(CPart* part, io::CReadError& status);
+    void ClaimStoredEntityIDs(CPart* part, CStoredIDClaims& claims, io::CReadError& status);
+    // Fresh IDs for the entities whose stored ones were used or missing;
+    // after RepairIDServer, so that they follow every stored ID.
+    void RenumberStoredEntities(const CStoredIDClaims& claims);
     // After reading: the model's two ID ranges are in place and hand out only
     // IDs past every claimed one; status 1 when the stored server had to change.
     io::ReadError RepairIDServer(const CStoredIDClaims& claims);

@@ -5,6 +5,8 @@
 // that uses one of them again, or an ID outside the model's range, is found
 // out before anything refers to it.
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "geometrycore/OperationIdentity.h"
 #include "halvane/Ids.h"
@@ -24,6 +26,14 @@ public:
     // The largest claimed ID, or id::invalidID when nothing is claimed.
     long long Largest() const { return m_runs.empty() ? id::invalidID : m_runs.rbegin()->second; }
 
+    // An identity whose IDs of one kind (0 faces, 1 edges, 2 vertices) are
+    // used already or missing: it gets fresh ones once every stored ID is
+    // claimed, so that they come after all of them.
+    using Renumbering = std::pair<COperationIdentity*, int>;
+    void RenumberLater(COperationIdentity* identity, int kind) { m_renumber.push_back({identity, kind}); }
+    const std::vector<Renumbering>& ToRenumber() const { return m_renumber; }
+
 private:
     std::map<long long, long long> m_runs; // first ID -> last ID; disjoint, not touching
+    std::vector<Renumbering> m_renumber;
 };
