@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <ElSLib.hxx>
+#include <gp_Circ.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -16,7 +20,6 @@
 #include <BRepGProp_Face.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -142,6 +145,40 @@ std::vector<gp_Pnt> TurningPoints(const gp_Pnt& foot, const gp_Dir& axis, const 
         points.emplace_back(p);
     }
     return points;
+}
+
+// True when a planar face of the shape lies in the plane and holds the point:
+// the shape already ends there.
+bool EndsInPlane(const TopoDS_Shape& shape, const gp_Pln& plane, const gp_Pnt& point)
+{
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        gp_Pln facePlane;
+        if (!PlaneOfShape(face, facePlane) || !facePlane.Axis().IsParallel(plane.Axis(), 1e-9) ||
+            plane.Distance(facePlane.Location()) > kModelingTolerance)
+            continue;
+        BRepClass_FaceClassifier inside(face, point, kModelingTolerance);
+        if (inside.State() != TopAbs_OUT)
+            return true;
+    }
+    return false;
+}
+
+// How far from the point the end of the shape that holds it reaches (half as
+// much again as that face's size); `otherwise` when no face holds it.
+double EndReach(const TopoDS_Shape& shape, const gp_Pnt& point, double otherwise)
+{
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        gp_Pln plane;
+        if (!PlaneOfShape(face, plane) || plane.Distance(point) > kModelingTolerance ||
+            BRepClass_FaceClassifier(face, point, kModelingTolerance).State() == TopAbs_OUT)
+            continue;
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        return 1.5 * std::sqrt(box.SquareExtent());
+    }
+    return otherwise;
 }
 
 } // namespace
@@ -343,29 +380,58 @@ bool CBrixelKernel::HelixProfileCheck(IBody* profileIn, const CPos3D& s1, const 
 }
 
 bool CBrixelKernel::HelixProfileAlign(IBody* sweptIn, const CPos3D& foot, const CVec3D& normal, const CPos3D& keep,
-                                      const CPos3D&, int)
+                                      const CPos3D& end, int)
 {
     CBrixelBody* swept = CBrixelBody::LiveFrom(sweptIn);
-    if (!swept || !FinitePnt(foot) || !FiniteVec(normal) || !FinitePnt(keep) || normal.Length() < 1e-12)
+    if (!swept || !FinitePnt(foot) || !FiniteVec(normal) || !FinitePnt(keep) || !FinitePnt(end) ||
+        normal.Length() < 1e-12)
         return false;
     return Guarded(L"HelixProfileAlign", false, [&] {
-        BodyState before = swept->State();
         const gp_Pln plane(ToPnt(foot), ToVec(normal));
-        BRepBuilderAPI_MakeFace face(plane);
-        BRepPrimAPI_MakeHalfSpace half(face.Face(), ToPnt(keep));
-        BRepAlgoAPI_Common common(before.shape, half.Solid());
-        if (!common.IsDone() || common.HasErrors() || !TopExp_Explorer(common.Shape(), TopAbs_FACE).More())
+        BodyState before = swept->State();
+        if (EndsInPlane(before.shape, plane, ToPnt(end)))
+            return true;
+        // Only what lies past the plane about the end goes: the whole plane
+        // would cross every turn of a coil.
+        const double reach = EndReach(before.shape, ToPnt(end), ToPnt(end).Distance(ToPnt(keep)));
+        double u = 0, v = 0;
+        ElSLib::Parameters(plane, ToPnt(end), u, v);
+        const gp_Pnt centre = ElSLib::Value(u, v, plane);
+        const gp_Circ rim(gp_Ax2(centre, plane.Axis().Direction()), reach);
+        const TopoDS_Face disc =
+            BRepBuilderAPI_MakeFace(gp_Pln(centre, plane.Axis().Direction()),
+                                    BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim).Edge()).Wire())
+                .Face();
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(before.shape);
+        tools.Append(disc);
+        BRepAlgoAPI_Splitter split;
+        split.SetArguments(arguments);
+        split.SetTools(tools);
+        split.Build();
+        if (!split.IsDone() || split.HasErrors())
             return false;
-        TopoDS_Shape result = common.Shape();
-        // One lump stays one lump.
-        TopExp_Explorer solids(result, TopAbs_SOLID);
-        if (solids.More()) {
-            const TopoDS_Shape first = solids.Current();
-            solids.Next();
-            if (!solids.More())
-                result = first;
+        const double side = gp_Vec(plane.Location(), ToPnt(keep)).Dot(gp_Vec(plane.Axis().Direction()));
+        BRep_Builder builder;
+        TopoDS_Compound kept;
+        builder.MakeCompound(kept);
+        int count = 0;
+        TopoDS_Shape last;
+        for (TopExp_Explorer ex(split.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(ex.Current(), props);
+            const gp_Pnt c = props.CentreOfMass();
+            const bool beyond = gp_Vec(plane.Location(), c).Dot(gp_Vec(plane.Axis().Direction())) * side < 0 &&
+                                c.Distance(ToPnt(end)) < reach;
+            if (beyond)
+                continue;
+            builder.Add(kept, ex.Current());
+            last = ex.Current();
+            ++count;
         }
-        ApplyResult(swept, result, {CarrySource{&before, ImagesOf(common)}});
+        if (count == 0)
+            return false;
+        ApplyResult(swept, count == 1 ? last : TopoDS_Shape(kept), {CarrySource{&before, ImagesOf(split)}});
         return true;
     });
 }

@@ -58,6 +58,7 @@
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "Guard.h"
+#include "MitredPipe.h"
 #include "OccConvert.h"
 #include "SweepAnnotator.h"
 #include "UncountedAllocations.h"
@@ -432,21 +433,26 @@ IBody* SweepWithScale(CBrixelKernel& kernel, const BodyState& source, const Topo
     return FinishPipe(kernel, pipe, spine, solid, source, path, annotation);
 }
 
-// Shared by the drafted sweeps along a vector: the caps on the start and end
-// planes as the annotation's first and last caps.
-void AddPlanarCaps(SweepResult& sweep, const gp_Pln& start, const gp_Pln& end, double length)
+// The caps of a sweep between two planes: its faces on the start and end
+// planes, as the annotation's first and last caps. Where both planes are the
+// same (a coil that ends in the plane it started in), a face goes to the end
+// whose point is nearer.
+void AddPlanarCaps(SweepResult& sweep, const gp_Pln& start, const gp_Pln& end, double length,
+                   const gp_Pnt& startPoint = gp_Pnt(), const gp_Pnt& endPoint = gp_Pnt())
 {
     BRep_Builder builder;
     TopoDS_Compound caps[2];
     for (TopoDS_Compound& cap : caps)
         builder.MakeCompound(cap);
+    const double tol = 1e-6 * (1 + length);
     for (TopExp_Explorer ex(sweep.shape, TopAbs_FACE); ex.More(); ex.Next()) {
         GProp_GProps props;
         BRepGProp::SurfaceProperties(ex.Current(), props);
-        const double tol = 1e-6 * (1 + length);
-        if (start.Distance(props.CentreOfMass()) < tol)
+        const gp_Pnt centre = props.CentreOfMass();
+        const bool onStart = start.Distance(centre) < tol, onEnd = end.Distance(centre) < tol;
+        if (onStart && (!onEnd || centre.Distance(startPoint) <= centre.Distance(endPoint)))
             builder.Add(caps[0], ex.Current());
-        else if (end.Distance(props.CentreOfMass()) < tol)
+        else if (onEnd)
             builder.Add(caps[1], ex.Current());
     }
     sweep.history.firstCap = caps[0];
@@ -734,6 +740,21 @@ TopoDS_Wire TwistGuide(const TopoDS_Wire& spine, double twist, double radius)
     return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire();
 }
 
+// A pipe along a polyline for a section across its first piece (a profile
+// in the axial plane of a segmented helix).
+IBody* SweepMitred(CBrixelKernel& kernel, CMitredPipe& mitred, const BodyState& source, const BodyState& path,
+                   SweepAnnotationInfo* annotation)
+{
+    if (!mitred.Build())
+        return nullptr;
+    SweepResult sweep{mitred.Shape(), CoincidentIn(mitred.Shape()), {}};
+    sweep.history.generated = [&mitred](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+        mitred.Generated(input, out);
+    };
+    AddPlanarCaps(sweep, mitred.StartPlane(), mitred.EndPlane(), 0.0, mitred.SpineStart(), mitred.SpineEnd());
+    return FinishSweep(kernel, source, &path, sweep, annotation);
+}
+
 } // namespace
 
 IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double draftAngle, int,
@@ -753,6 +774,9 @@ IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double dra
             return nullptr;
         if (draftAngle != 0.0)
             return SweepWithScale(*this, source, spine, section, solid, draftAngle, annotation, &pathState);
+        CMitredPipe mitred(spine, source.shape);
+        if (mitred.Applies())
+            return SweepMitred(*this, mitred, source, pathState, annotation);
         BRepOffsetAPI_MakePipeShell pipe(spine);
         // Along a helix or spiral the profile keeps its bearing to the axis: a screw motion.
         gp_Dir axis;

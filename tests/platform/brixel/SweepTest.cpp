@@ -402,6 +402,52 @@ TEST_F(SweepTest, HelicalAndSpiralPathsAreExact)
     EXPECT_NEAR(low.x(), -6, 1e-6) << "it ends at radius 6 on the negative x axis";
 }
 
+TEST_F(SweepTest, SegmentedHelixIsAMitredPipe)
+{
+    // A disc of radius 0.5 in the axial plane y = 0 at radius 5, swept along
+    // one and a half turns rising 2 a turn in straight pieces: each piece is a
+    // prism of the disc's shadow across it, cut through the path, so the
+    // volume is that shadow's area times the path's length.
+    const double area = kPi * 0.25;
+    for (int segments : {3, 4, 8}) {
+        SCOPED_TRACE(segments);
+        CPos3D s1, s2, s3, s4;
+        BodyPtr path(kernel->MakeHelicalPath(CPos3D(0, 0, 0), CVec3D(0, 0, 1), CPos3D(5, 0, 0), 0, 1.5, 2, true,
+                                             segments, s1, s2, s3, s4, -1));
+        ASSERT_TRUE(path);
+        StampIDs(path.get(), 500);
+        std::vector<EdgeHandle> pieces;
+        path->GetEdgeHandles(pieces);
+        double length = 0;
+        for (auto& e : pieces)
+            length += e->GetLength();
+        const CVec3D first = (s2 - s1) * (1.0 / (s2 - s1).Length());
+        const double shadow = area * std::fabs(first.y());
+
+        BodyPtr disc = Disc(factory, kernel, CPos3D(5, 0, 0), CVec3D(0, 1, 0), 0.5);
+        ASSERT_TRUE(disc);
+        StampIDs(disc.get(), 100);
+        ASSERT_TRUE(kernel->HelixProfileCheck(disc.get(), s1, s2, -1));
+        SweepAnnotationInfo info;
+        BodyPtr coil(kernel->SweepAlongPath(disc.get(), path.get(), 0.0, 0, &info, 0, -1));
+        ASSERT_TRUE(coil);
+        EXPECT_EQ(coil->GetKind(), IBody::kSolid);
+        EXPECT_TRUE(Sound(kernel, coil.get()));
+        EXPECT_LT(RelativeError(coil->GetVolume(), shadow * length), 2e-6);
+        // Both ends lie in axial planes: aligning them there cuts nothing off.
+        const CVec3D a(0, 0, 1);
+        const CPos3D foot(0, 0, 0);
+        const CVec3D n1 = (s1 - foot).Cross(a), n2 = a.Cross(s4 - CPos3D(0, 0, s4.z()));
+        ASSERT_TRUE(kernel->HelixProfileAlign(coil.get(), foot, n1 * (1 / n1.Length()), s2, s1, -1));
+        ASSERT_TRUE(kernel->HelixProfileAlign(coil.get(), CPos3D(0, 0, s4.z()), n2 * (1 / n2.Length()), s3, s4, -1));
+        EXPECT_LT(RelativeError(coil->GetVolume(), shadow * length), 2e-6);
+        EXPECT_TRUE(Sound(kernel, coil.get()));
+        // A side face per piece, each named by the disc's edge and its piece.
+        const Annotations named = Read(coil.get(), info);
+        EXPECT_TRUE(AllDistinct(named.lists[0]));
+    }
+}
+
 TEST_F(SweepTest, DraftAlongAVectorIsAFrustum)
 {
     // Rectangles w x h drafted along 10: the sections grow by d = 10 tan(angle)
