@@ -8,6 +8,7 @@
 #include <BRepAdaptor_CompCurve.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -26,6 +27,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GC_MakeCircle.hxx>
 #include <GProp_GProps.hxx>
@@ -59,6 +61,7 @@
 #include "BrixelKernel.h"
 #include "Guard.h"
 #include "MitredPipe.h"
+#include "RoundedCorners.h"
 #include "OccConvert.h"
 #include "SweepAnnotator.h"
 #include "UncountedAllocations.h"
@@ -511,19 +514,22 @@ TopoDS_Wire DraftedEnd(const TopoDS_Shape& profile, const TopoDS_Wire& section, 
     return TopoDS::Wire(BRepBuilderAPI_Transform(moved, along, Standard_True).Shape());
 }
 
-// A draft with sharp corners: a ruled loft from the profile to its end
-// section, whose sides are the planes (or cones) leaning by the draft angle.
-// Null where the loft does not apply (rounded corners, holes, open wires).
+// A draft: a ruled loft from the profile to its end section with sharp
+// corners, whose sides are the planes (or cones) leaning by the draft angle;
+// for a round draft, with the corners that grow made round. Null where this
+// does not apply (holes, open wires, corners it does not round).
 IBody* LoftedDraft(CBrixelKernel& kernel, const BodyState& source, const gp_Vec& vector, double draftAngle,
                    int draftType, SweepAnnotationInfo* annotation)
 {
-    if (draftType == kRoundDraft || draftType == kMixedDraft)
-        return nullptr;
     TopoDS_Wire section;
     bool solid = false;
     if (!ProfileSection(source.shape, section, solid))
         return nullptr;
-    const TopoDS_Wire end = DraftedEnd(source.shape, section, vector.Magnitude() * std::tan(draftAngle), vector);
+    const bool round = draftType == kRoundDraft || draftType == kMixedDraft;
+    if (round && !solid)
+        return nullptr;
+    const double distance = vector.Magnitude() * std::tan(draftAngle);
+    const TopoDS_Wire end = DraftedEnd(source.shape, section, distance, vector);
     if (end.IsNull())
         return nullptr;
     BRepOffsetAPI_ThruSections loft(solid, Standard_True);
@@ -532,15 +538,62 @@ IBody* LoftedDraft(CBrixelKernel& kernel, const BodyState& source, const gp_Vec&
     loft.Build();
     if (!loft.IsDone())
         return nullptr;
-    const TopoDS_Shape result = loft.Shape();
+    std::unique_ptr<CRoundedCorners> rounded;
+    if (round) {
+        rounded = std::make_unique<CRoundedCorners>(loft.Shape(), GeneratedOf(loft),
+                                                    TopoDS::Face(TopExp_Explorer(source.shape, TopAbs_FACE).Current()),
+                                                    vector, distance);
+        if (!rounded->Applies() || !rounded->Build())
+            return nullptr;
+    }
+    const TopoDS_Shape result = rounded ? rounded->Shape() : loft.Shape();
     SweepResult sweep{result, CoincidentIn(result), {}};
     sweep.history.generated = GeneratedOf(loft);
+    if (rounded)
+        sweep.history.generated = [&rounded](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+            rounded->Generated(input, out);
+        };
     if (solid) {
         gp_Pln start, last;
         DraftPlanes(source.shape, vector, start, last);
         AddPlanarCaps(sweep, start, last, vector.Magnitude());
     }
     return FinishSweep(kernel, source, nullptr, sweep, annotation);
+}
+
+// The draft builder tells nothing of the corners it rounds: a profile
+// vertex generated the faces that no profile edge generated, other than the
+// caps, that reach the vertex's point.
+ImageFunction WithRoundedCorners(const ImageFunction& generated, const TopoDS_Shape& profile,
+                                 const SweepResult& sweep)
+{
+    TopTools_IndexedMapOfShape known;
+    for (TopExp_Explorer ex(profile, TopAbs_EDGE); ex.More(); ex.Next()) {
+        TopTools_ListOfShape faces;
+        generated(ex.Current(), faces);
+        for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
+            known.Add(it.Value());
+    }
+    for (const TopoDS_Shape& cap : {sweep.history.firstCap, sweep.history.lastCap})
+        if (!cap.IsNull())
+            TopExp::MapShapes(cap, TopAbs_FACE, known);
+    auto corners = std::make_shared<std::vector<TopoDS_Face>>();
+    for (TopExp_Explorer ex(sweep.shape, TopAbs_FACE); ex.More(); ex.Next())
+        if (!known.Contains(ex.Current()))
+            corners->push_back(TopoDS::Face(ex.Current()));
+    return [generated, corners](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+        generated(input, out);
+        if (input.ShapeType() != TopAbs_VERTEX)
+            return;
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(input));
+        for (const TopoDS_Face& face : *corners) {
+            Bnd_Box box;
+            BRepBndLib::Add(face, box);
+            box.Enlarge(1e-6);
+            if (!box.IsOut(p) && LiesOn(p, face))
+                out.Append(face);
+        }
+    };
 }
 
 // A draft by the kernel's draft builder (rounded corners, open wires,
@@ -568,6 +621,7 @@ IBody* BuilderDraft(CBrixelKernel& kernel, const BodyState& source, const gp_Vec
     sweep.history.generated = GeneratedInResult(draft, result);
     if (sheetProfile)
         AddPlanarCaps(sweep, start, end, vector.Magnitude());
+    sweep.history.generated = WithRoundedCorners(sweep.history.generated, source.shape, sweep);
     return FinishSweep(kernel, source, nullptr, sweep, annotation);
 }
 
