@@ -161,7 +161,7 @@ bool ACISExpressionMapper::LabelValueToString(AString& out, const ExprLabel& lab
         }
     }
     if (index < 0)
-        return SimpleValueTextGeneratorStrategy::LabelValueToString(out, label);
+        return DesignVariableToString(out, label);
 
     if (index == 0)
         m_tUsed = true;
@@ -184,6 +184,22 @@ bool ACISExpressionMapper::LabelValueToString(AString& out, const ExprLabel& lab
         TAV_ASSERT_TEXT(false, "0");
     }
     out = kParameterVariables[index].kernelText;
+    return true;
+}
+
+bool ACISExpressionMapper::DesignVariableToString(AString& out, const ExprLabel& label)
+{
+    // The kernel knows no design variables: it gets the value of the current variation, as an SI
+    // number like every other number of the text.
+    ExprQuantity quantity;
+    AString error;
+    if (!EvaluateVariable(label.GetName(), quantity, error) || quantity.isText)
+        return SimpleValueTextGeneratorStrategy::LabelValueToString(out, label);
+    if (quantity.value.imag() != 0.0) {
+        RecordError(kComplexNumberError);
+        return SimpleValueTextGeneratorStrategy::LabelValueToString(out, label);
+    }
+    out = AString::Format(L"(%.17g)", quantity.value.real());
     return true;
 }
 

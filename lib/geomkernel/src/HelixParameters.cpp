@@ -8,7 +8,13 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
+#include "halvane/Units.h"
 #include "solidrautils/ISolidraIDMap.h"
+
+namespace {
+// The segments per turn of a segmented helix, stored when not zero.
+const wchar_t* const kSegmentsKey = L"NumSegmentsPerTurn";
+} // namespace
 
 // ---- CHelixParameters
 
@@ -161,6 +167,14 @@ io::ReadError CHelixParameters::DoDataExchange(io::CBlock& block, bool reading)
     status += io::DoDataExchange(block, reading, L"RadiusIncrement", m_radiusIncrement);
     if (!m_isSpiral)
         status += io::DoDataExchange(block, reading, L"Thread", m_thread);
+    // Written for a segmented helix only; a record without it is smooth.
+    if (reading) {
+        Value segments(0.0, Units::kNoUnits);
+        if (io::DoDataExchange(block, reading, kSegmentsKey, segments) == io::kNoError)
+            m_numSegmentsPerTurn = segments;
+    } else if (m_numSegmentsPerTurn.GetValue() != 0.0) {
+        status += io::DoDataExchange(block, reading, kSegmentsKey, m_numSegmentsPerTurn);
+    }
     RecordError(status);
     return status;
 }

@@ -5,6 +5,10 @@
 #include <cmath>
 
 #include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Splitter.hxx>
+#include <BRepClass_FaceClassifier.hxx>
+#include <ElSLib.hxx>
+#include <gp_Circ.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -16,15 +20,18 @@
 #include <BRepGProp_Face.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
-#include <BRepPrimAPI_MakeHalfSpace.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
-#include <GeomAPI_Interpolate.hxx>
+#include <BRepLib.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_Plane.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -42,6 +49,9 @@ namespace brixel {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+// How far the 3D curve of a helical or spiral path may stray from its exact
+// line on the surface.
+constexpr double kPathFitTolerance = 1e-6;
 
 bool FiniteVec(const CVec3D& v)
 {
@@ -68,17 +78,49 @@ bool PlaneOfShape(const TopoDS_Shape& shape, gp_Pln& plane)
     return true;
 }
 
-// A smooth wire through the points.
-TopoDS_Shape SmoothWireThrough(const std::vector<gp_Pnt>& points)
+// The path turning about the axis through `foot` from `start` by `angle`,
+// the radius growing by `increment` and the height by `rise` per turn. It is
+// a straight line in the parameters of the surface the path lies on: a
+// cylinder (constant radius), a cone (radius and height both change) or the
+// plane swept by a radial line (a flat spiral); its 3D curve is fitted to
+// that line on the surface. Null for a circle that goes nowhere.
+TopoDS_Shape TurningWire(const gp_Pnt& foot, const gp_Dir& axis, const gp_Pnt& start, double increment, double rise,
+                         double angle, bool rightHand)
 {
-    Handle(TColgp_HArray1OfPnt) array = new TColgp_HArray1OfPnt(1, static_cast<int>(points.size()));
-    for (size_t i = 0; i < points.size(); ++i)
-        array->SetValue(static_cast<int>(i) + 1, points[i]);
-    GeomAPI_Interpolate interpolate(array, Standard_False, kModelingTolerance);
-    interpolate.Perform();
-    if (!interpolate.IsDone())
+    gp_Vec radial(foot, start);
+    const double r0 = radial.Magnitude();
+    const gp_Dir e1 = r0 > kModelingTolerance ? gp_Dir(radial) : gp_Ax2(foot, axis).XDirection();
+    gp_Ax3 frame(foot, axis, e1);
+    if (!rightHand)
+        frame.YReverse();
+    const double risePerRadian = rise / kTwoPi, growthPerRadian = increment / kTwoPi;
+    const bool rises = std::fabs(rise) > kModelingTolerance, grows = std::fabs(increment) > kModelingTolerance;
+    if (!rises && !grows && r0 <= kModelingTolerance)
         return TopoDS_Shape();
-    return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire();
+    Handle(Geom_Surface) surface;
+    gp_Dir2d direction(1.0, 0.0);
+    gp_Pnt2d origin(0.0, 0.0);
+    if (!grows) {
+        surface = new Geom_CylindricalSurface(frame, r0);
+        direction = gp_Dir2d(1.0, risePerRadian);
+    } else if (rises) {
+        // The cone whose generator grows by `increment` while it rises by `rise`.
+        surface = new Geom_ConicalSurface(frame, std::atan(increment / rise), r0);
+        direction = gp_Dir2d(1.0, std::copysign(std::hypot(risePerRadian, growthPerRadian), rise));
+    } else {
+        // A flat spiral: the plane as a radial line turned about the axis.
+        Handle(Geom_Line) ray = new Geom_Line(foot, e1);
+        surface = new Geom_SurfaceOfRevolution(ray, gp_Ax1(foot, rightHand ? axis : axis.Reversed()));
+        origin = gp_Pnt2d(0.0, r0);
+        direction = gp_Dir2d(1.0, growthPerRadian);
+    }
+    Handle(Geom2d_Line) line = new Geom2d_Line(origin, direction);
+    // The 2D line's parameter is its length: `angle` radians along u.
+    const double length = angle / direction.X();
+    TopoDS_Edge edge = BRepBuilderAPI_MakeEdge(line, surface, 0.0, length).Edge();
+    if (!BRepLib::BuildCurves3d(edge, kPathFitTolerance, GeomAbs_C2))
+        return TopoDS_Shape();
+    return BRepBuilderAPI_MakeWire(edge).Wire();
 }
 
 // Points of a path turning about the axis through `foot` from `start` by
@@ -103,6 +145,40 @@ std::vector<gp_Pnt> TurningPoints(const gp_Pnt& foot, const gp_Dir& axis, const 
         points.emplace_back(p);
     }
     return points;
+}
+
+// True when a planar face of the shape lies in the plane and holds the point:
+// the shape already ends there.
+bool EndsInPlane(const TopoDS_Shape& shape, const gp_Pln& plane, const gp_Pnt& point)
+{
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        gp_Pln facePlane;
+        if (!PlaneOfShape(face, facePlane) || !facePlane.Axis().IsParallel(plane.Axis(), 1e-9) ||
+            plane.Distance(facePlane.Location()) > kModelingTolerance)
+            continue;
+        BRepClass_FaceClassifier inside(face, point, kModelingTolerance);
+        if (inside.State() != TopAbs_OUT)
+            return true;
+    }
+    return false;
+}
+
+// How far from the point the end of the shape that holds it reaches (half as
+// much again as that face's size); `otherwise` when no face holds it.
+double EndReach(const TopoDS_Shape& shape, const gp_Pnt& point, double otherwise)
+{
+    for (TopExp_Explorer ex(shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        const TopoDS_Face face = TopoDS::Face(ex.Current());
+        gp_Pln plane;
+        if (!PlaneOfShape(face, plane) || plane.Distance(point) > kModelingTolerance ||
+            BRepClass_FaceClassifier(face, point, kModelingTolerance).State() == TopAbs_OUT)
+            continue;
+        Bnd_Box box;
+        BRepBndLib::Add(face, box);
+        return 1.5 * std::sqrt(box.SquareExtent());
+    }
+    return otherwise;
 }
 
 } // namespace
@@ -248,9 +324,8 @@ IBody* CBrixelKernel::MakeSpiralPath(const CPos3D& centre, const CVec3D& axis, c
         const gp_Pnt foot = ToPnt(centre).Translated(gp_Vec(a) * gp_Vec(ToPnt(centre), p).Dot(gp_Vec(a)));
         if (foot.Distance(p) < kModelingTolerance && std::fabs(radiusIncrement) < kModelingTolerance)
             return nullptr;
-        const int count = std::max(16, static_cast<int>(std::ceil(std::fabs(totalAngle) / kTwoPi * 32)));
-        TopoDS_Shape wire = SmoothWireThrough(TurningPoints(foot, a, p, radiusIncrement, 0, std::fabs(totalAngle),
-                                                             rightHand == (totalAngle > 0), count));
+        TopoDS_Shape wire =
+            TurningWire(foot, a, p, radiusIncrement, 0, std::fabs(totalAngle), rightHand == (totalAngle > 0));
         return wire.IsNull() ? nullptr : NewBody(wire);
     });
 }
@@ -271,9 +346,7 @@ IBody* CBrixelKernel::MakeHelicalPath(const CPos3D& foot, const CVec3D& axis, co
         const gp_Dir a = ToVec(axis);
         const double angle = turns * kTwoPi;
         if (segmentsPerTurn == 0) {
-            const int count = std::max(16, static_cast<int>(std::ceil(turns * 32)));
-            TopoDS_Shape wire =
-                SmoothWireThrough(TurningPoints(f, a, p, radiusIncrement, pitch, angle, rightHand, count));
+            TopoDS_Shape wire = TurningWire(f, a, p, radiusIncrement, pitch, angle, rightHand);
             return wire.IsNull() ? nullptr : NewBody(wire);
         }
         const int count = std::max(1, static_cast<int>(std::ceil(turns * segmentsPerTurn - 1e-9)));
@@ -307,29 +380,58 @@ bool CBrixelKernel::HelixProfileCheck(IBody* profileIn, const CPos3D& s1, const 
 }
 
 bool CBrixelKernel::HelixProfileAlign(IBody* sweptIn, const CPos3D& foot, const CVec3D& normal, const CPos3D& keep,
-                                      const CPos3D&, int)
+                                      const CPos3D& end, int)
 {
     CBrixelBody* swept = CBrixelBody::LiveFrom(sweptIn);
-    if (!swept || !FinitePnt(foot) || !FiniteVec(normal) || !FinitePnt(keep) || normal.Length() < 1e-12)
+    if (!swept || !FinitePnt(foot) || !FiniteVec(normal) || !FinitePnt(keep) || !FinitePnt(end) ||
+        normal.Length() < 1e-12)
         return false;
     return Guarded(L"HelixProfileAlign", false, [&] {
-        BodyState before = swept->State();
         const gp_Pln plane(ToPnt(foot), ToVec(normal));
-        BRepBuilderAPI_MakeFace face(plane);
-        BRepPrimAPI_MakeHalfSpace half(face.Face(), ToPnt(keep));
-        BRepAlgoAPI_Common common(before.shape, half.Solid());
-        if (!common.IsDone() || common.HasErrors() || !TopExp_Explorer(common.Shape(), TopAbs_FACE).More())
+        BodyState before = swept->State();
+        if (EndsInPlane(before.shape, plane, ToPnt(end)))
+            return true;
+        // Only what lies past the plane about the end goes: the whole plane
+        // would cross every turn of a coil.
+        const double reach = EndReach(before.shape, ToPnt(end), ToPnt(end).Distance(ToPnt(keep)));
+        double u = 0, v = 0;
+        ElSLib::Parameters(plane, ToPnt(end), u, v);
+        const gp_Pnt centre = ElSLib::Value(u, v, plane);
+        const gp_Circ rim(gp_Ax2(centre, plane.Axis().Direction()), reach);
+        const TopoDS_Face disc =
+            BRepBuilderAPI_MakeFace(gp_Pln(centre, plane.Axis().Direction()),
+                                    BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim).Edge()).Wire())
+                .Face();
+        TopTools_ListOfShape arguments, tools;
+        arguments.Append(before.shape);
+        tools.Append(disc);
+        BRepAlgoAPI_Splitter split;
+        split.SetArguments(arguments);
+        split.SetTools(tools);
+        split.Build();
+        if (!split.IsDone() || split.HasErrors())
             return false;
-        TopoDS_Shape result = common.Shape();
-        // One lump stays one lump.
-        TopExp_Explorer solids(result, TopAbs_SOLID);
-        if (solids.More()) {
-            const TopoDS_Shape first = solids.Current();
-            solids.Next();
-            if (!solids.More())
-                result = first;
+        const double side = gp_Vec(plane.Location(), ToPnt(keep)).Dot(gp_Vec(plane.Axis().Direction()));
+        BRep_Builder builder;
+        TopoDS_Compound kept;
+        builder.MakeCompound(kept);
+        int count = 0;
+        TopoDS_Shape last;
+        for (TopExp_Explorer ex(split.Shape(), TopAbs_SOLID); ex.More(); ex.Next()) {
+            GProp_GProps props;
+            BRepGProp::VolumeProperties(ex.Current(), props);
+            const gp_Pnt c = props.CentreOfMass();
+            const bool beyond = gp_Vec(plane.Location(), c).Dot(gp_Vec(plane.Axis().Direction())) * side < 0 &&
+                                c.Distance(ToPnt(end)) < reach;
+            if (beyond)
+                continue;
+            builder.Add(kept, ex.Current());
+            last = ex.Current();
+            ++count;
         }
-        ApplyResult(swept, result, {CarrySource{&before, ImagesOf(common)}});
+        if (count == 0)
+            return false;
+        ApplyResult(swept, count == 1 ? last : TopoDS_Shape(kept), {CarrySource{&before, ImagesOf(split)}});
         return true;
     });
 }

@@ -1,20 +1,6 @@
 // Sweeps of profiles (along a vector, around an axis, along a path, with
 // draft and twist, the polyline cross-section) and blends of the corners of
 // planar sheets and wires.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SOLIDRA_LEAK_CHECKED 1
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-#define SOLIDRA_LEAK_CHECKED 1
-#endif
-#ifndef SOLIDRA_LEAK_CHECKED
-#define SOLIDRA_LEAK_CHECKED 0
-#endif
-#if SOLIDRA_LEAK_CHECKED
-#include <sanitizer/lsan_interface.h>
-#endif
-
 #include <array>
 #include <cmath>
 #include <memory>
@@ -22,6 +8,7 @@
 #include <BRepAdaptor_CompCurve.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -31,6 +18,7 @@
 #include <BRepGProp.hxx>
 #include <BRepLib_FindSurface.hxx>
 #include <BRepOffsetAPI_MakeDraft.hxx>
+#include <BRepOffsetAPI_MakeOffset.hxx>
 #include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
@@ -39,6 +27,7 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GC_MakeCircle.hxx>
 #include <GProp_GProps.hxx>
@@ -46,7 +35,11 @@
 #include <GeomAPI_Interpolate.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_CylindricalSurface.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_Plane.hxx>
 #include <Law_Linear.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
@@ -67,8 +60,11 @@
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
 #include "Guard.h"
+#include "MitredPipe.h"
+#include "RoundedCorners.h"
 #include "OccConvert.h"
 #include "SweepAnnotator.h"
+#include "UncountedAllocations.h"
 
 namespace brixel {
 
@@ -114,6 +110,37 @@ TopoDS_Shape Pipe(const TopoDS_Wire& spine, const TopoDS_Wire& section, bool sol
     if (solid && !pipe.MakeSolid())
         return TopoDS_Shape();
     return pipe.Shape();
+}
+
+// The axis of a path that turns about one (a helix or spiral: one edge on a
+// cylinder, a cone or a surface of revolution); false for other paths.
+bool TurningAxis(const TopoDS_Wire& spine, gp_Dir& axis)
+{
+    TopExp_Explorer edges(spine, TopAbs_EDGE);
+    if (!edges.More())
+        return false;
+    const TopoDS_Edge edge = TopoDS::Edge(edges.Current());
+    edges.Next();
+    if (edges.More())
+        return false;
+    Handle(Geom2d_Curve) line;
+    Handle(Geom_Surface) surface;
+    TopLoc_Location location;
+    double first = 0, last = 0;
+    BRep_Tool::CurveOnSurface(edge, line, surface, location, first, last);
+    if (line.IsNull() || surface.IsNull())
+        return false;
+    gp_Ax1 found;
+    if (auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface))
+        found = cylinder->Axis();
+    else if (auto cone = Handle(Geom_ConicalSurface)::DownCast(surface))
+        found = cone->Axis();
+    else if (auto revolution = Handle(Geom_SurfaceOfRevolution)::DownCast(surface))
+        found = revolution->Axis();
+    else
+        return false;
+    axis = found.Transformed(location.Transformation()).Direction();
+    return true;
 }
 
 // The results an algorithm generated from an input entity; algorithms that
@@ -364,23 +391,6 @@ IBody* FinishSweep(CBrixelKernel& kernel, const BodyState& profile, const BodySt
     return body;
 }
 
-// OpenCASCADE's pipe builder loses objects of its own while it trims the
-// shell at the spine's corners (a helix along its segments): the leak checker
-// of the sanitizer build is told not to count what the builder allocates on
-// this thread. Nothing of ours is allocated inside.
-class UncountedOpenCascadeAllocations {
-public:
-#if SOLIDRA_LEAK_CHECKED
-    UncountedOpenCascadeAllocations() { __lsan_disable(); }
-    ~UncountedOpenCascadeAllocations() { __lsan_enable(); }
-#endif
-    UncountedOpenCascadeAllocations(const UncountedOpenCascadeAllocations&) = delete;
-    UncountedOpenCascadeAllocations& operator=(const UncountedOpenCascadeAllocations&) = delete;
-#if !SOLIDRA_LEAK_CHECKED
-    UncountedOpenCascadeAllocations() = default;
-#endif
-};
-
 // Builds the pipe once its mode and section are set and makes the new body
 // from it: solid when asked, with the end caps in its history when the spine
 // is open.
@@ -426,6 +436,195 @@ IBody* SweepWithScale(CBrixelKernel& kernel, const BodyState& source, const Topo
     return FinishPipe(kernel, pipe, spine, solid, source, path, annotation);
 }
 
+// The caps of a sweep between two planes: its faces on the start and end
+// planes, as the annotation's first and last caps. Where both planes are the
+// same (a coil that ends in the plane it started in), a face goes to the end
+// whose point is nearer.
+void AddPlanarCaps(SweepResult& sweep, const gp_Pln& start, const gp_Pln& end, double length,
+                   const gp_Pnt& startPoint = gp_Pnt(), const gp_Pnt& endPoint = gp_Pnt())
+{
+    BRep_Builder builder;
+    TopoDS_Compound caps[2];
+    for (TopoDS_Compound& cap : caps)
+        builder.MakeCompound(cap);
+    const double tol = 1e-6 * (1 + length);
+    for (TopExp_Explorer ex(sweep.shape, TopAbs_FACE); ex.More(); ex.Next()) {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(ex.Current(), props);
+        const gp_Pnt centre = props.CentreOfMass();
+        const bool onStart = start.Distance(centre) < tol, onEnd = end.Distance(centre) < tol;
+        if (onStart && (!onEnd || centre.Distance(startPoint) <= centre.Distance(endPoint)))
+            builder.Add(caps[0], ex.Current());
+        else if (onEnd)
+            builder.Add(caps[1], ex.Current());
+    }
+    sweep.history.firstCap = caps[0];
+    sweep.history.lastCap = caps[1];
+}
+
+// The planes of a drafted sweep's start and end: the profile's plane and its
+// copy moved along the vector (planes across the vector for a profile that
+// has none).
+void DraftPlanes(const TopoDS_Shape& profile, const gp_Vec& vector, gp_Pln& start, gp_Pln& end)
+{
+    const gp_Dir direction(vector);
+    if (!ProfilePlane(profile, start) || std::fabs(start.Axis().Direction().Dot(direction)) < 1e-9)
+        start = gp_Pln(ProfileCentre(profile), direction);
+    end = start.Translated(vector);
+}
+
+// The end of a drafted sweep along a vector: the profile's closed boundary
+// moved out in its plane by `distance` (in when negative), its corners kept
+// sharp, and carried along the vector. Null when the profile has holes, is
+// open, or vanishes.
+TopoDS_Wire DraftedEnd(const TopoDS_Shape& profile, const TopoDS_Wire& section, double distance, const gp_Vec& vector)
+{
+    TopExp_Explorer faces(profile, TopAbs_FACE);
+    TopoDS_Face face;
+    if (faces.More()) {
+        face = TopoDS::Face(faces.Current());
+        faces.Next();
+        if (faces.More())
+            return TopoDS_Wire();
+        int wires = 0;
+        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next())
+            ++wires;
+        if (wires != 1)
+            return TopoDS_Wire();
+    } else {
+        if (!BRep_Tool::IsClosed(section))
+            return TopoDS_Wire();
+        BRepBuilderAPI_MakeFace planar(section, Standard_True);
+        if (!planar.IsDone())
+            return TopoDS_Wire();
+        face = planar.Face();
+    }
+    BRepOffsetAPI_MakeOffset offset(face, GeomAbs_Intersection);
+    offset.Perform(distance);
+    if (!offset.IsDone())
+        return TopoDS_Wire();
+    TopoDS_Wire moved;
+    int count = 0;
+    for (TopExp_Explorer ex(offset.Shape(), TopAbs_WIRE); ex.More(); ex.Next(), ++count)
+        moved = TopoDS::Wire(ex.Current());
+    if (count != 1 || !BRep_Tool::IsClosed(moved))
+        return TopoDS_Wire();
+    gp_Trsf along;
+    along.SetTranslation(vector);
+    return TopoDS::Wire(BRepBuilderAPI_Transform(moved, along, Standard_True).Shape());
+}
+
+// A draft: a ruled loft from the profile to its end section with sharp
+// corners, whose sides are the planes (or cones) leaning by the draft angle;
+// for a round draft, with the corners that grow made round. Null where this
+// does not apply (holes, open wires, corners it does not round).
+IBody* LoftedDraft(CBrixelKernel& kernel, const BodyState& source, const gp_Vec& vector, double draftAngle,
+                   int draftType, SweepAnnotationInfo* annotation)
+{
+    TopoDS_Wire section;
+    bool solid = false;
+    if (!ProfileSection(source.shape, section, solid))
+        return nullptr;
+    const bool round = draftType == kRoundDraft || draftType == kMixedDraft;
+    if (round && !solid)
+        return nullptr;
+    const double distance = vector.Magnitude() * std::tan(draftAngle);
+    const TopoDS_Wire end = DraftedEnd(source.shape, section, distance, vector);
+    if (end.IsNull())
+        return nullptr;
+    BRepOffsetAPI_ThruSections loft(solid, Standard_True);
+    loft.AddWire(section);
+    loft.AddWire(end);
+    loft.Build();
+    if (!loft.IsDone())
+        return nullptr;
+    std::unique_ptr<CRoundedCorners> rounded;
+    if (round) {
+        rounded = std::make_unique<CRoundedCorners>(loft.Shape(), GeneratedOf(loft),
+                                                    TopoDS::Face(TopExp_Explorer(source.shape, TopAbs_FACE).Current()),
+                                                    vector, distance);
+        if (!rounded->Applies() || !rounded->Build())
+            return nullptr;
+    }
+    const TopoDS_Shape result = rounded ? rounded->Shape() : loft.Shape();
+    SweepResult sweep{result, CoincidentIn(result), {}};
+    sweep.history.generated = GeneratedOf(loft);
+    if (rounded)
+        sweep.history.generated = [&rounded](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+            rounded->Generated(input, out);
+        };
+    if (solid) {
+        gp_Pln start, last;
+        DraftPlanes(source.shape, vector, start, last);
+        AddPlanarCaps(sweep, start, last, vector.Magnitude());
+    }
+    return FinishSweep(kernel, source, nullptr, sweep, annotation);
+}
+
+// The draft builder tells nothing of the corners it rounds: a profile
+// vertex generated the faces that no profile edge generated, other than the
+// caps, that reach the vertex's point.
+ImageFunction WithRoundedCorners(const ImageFunction& generated, const TopoDS_Shape& profile,
+                                 const SweepResult& sweep)
+{
+    TopTools_IndexedMapOfShape known;
+    for (TopExp_Explorer ex(profile, TopAbs_EDGE); ex.More(); ex.Next()) {
+        TopTools_ListOfShape faces;
+        generated(ex.Current(), faces);
+        for (TopTools_ListIteratorOfListOfShape it(faces); it.More(); it.Next())
+            known.Add(it.Value());
+    }
+    for (const TopoDS_Shape& cap : {sweep.history.firstCap, sweep.history.lastCap})
+        if (!cap.IsNull())
+            TopExp::MapShapes(cap, TopAbs_FACE, known);
+    auto corners = std::make_shared<std::vector<TopoDS_Face>>();
+    for (TopExp_Explorer ex(sweep.shape, TopAbs_FACE); ex.More(); ex.Next())
+        if (!known.Contains(ex.Current()))
+            corners->push_back(TopoDS::Face(ex.Current()));
+    return [generated, corners](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+        generated(input, out);
+        if (input.ShapeType() != TopAbs_VERTEX)
+            return;
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(input));
+        for (const TopoDS_Face& face : *corners) {
+            Bnd_Box box;
+            BRepBndLib::Add(face, box);
+            box.Enlarge(1e-6);
+            if (!box.IsOut(p) && LiesOn(p, face))
+                out.Append(face);
+        }
+    };
+}
+
+// A draft by the kernel's draft builder (rounded corners, open wires,
+// profiles with holes).
+IBody* BuilderDraft(CBrixelKernel& kernel, const BodyState& source, const gp_Vec& vector, double draftAngle,
+                    int draftType, SweepAnnotationInfo* annotation)
+{
+    const gp_Dir direction(vector);
+    gp_Pln start, end;
+    DraftPlanes(source.shape, vector, start, end);
+    BRepOffsetAPI_MakeDraft draft(source.shape, direction, std::fabs(draftAngle));
+    draft.SetOptions(draftType == kRoundDraft || draftType == kMixedDraft ? BRepBuilderAPI_RoundCorner
+                     : draftType == kNaturalDraft                         ? BRepBuilderAPI_Transformed
+                                                                          : BRepBuilderAPI_RightCorner);
+    draft.SetDraft(draftAngle < 0);
+    draft.Perform(new Geom_Plane(end), Standard_True);
+    if (!draft.IsDone())
+        return nullptr;
+    const bool sheetProfile = TopExp_Explorer(source.shape, TopAbs_FACE).More();
+    TopoDS_Shape result = sheetProfile ? SolidFromShells(draft.Shape()) : draft.Shape();
+    // The draft rebuilds its result after recording what it generated:
+    // the start is the profile (copied) and the sides are found by their
+    // geometry.
+    SweepResult sweep{result, CoincidentIn(result), {}};
+    sweep.history.generated = GeneratedInResult(draft, result);
+    if (sheetProfile)
+        AddPlanarCaps(sweep, start, end, vector.Magnitude());
+    sweep.history.generated = WithRoundedCorners(sweep.history.generated, source.shape, sweep);
+    return FinishSweep(kernel, source, nullptr, sweep, annotation);
+}
+
 } // namespace
 
 IBody* CBrixelKernel::SweepAlongVector(IBody* profileIn, const CVec3D& vector, double draftAngle, int draftType,
@@ -448,47 +647,9 @@ IBody* CBrixelKernel::SweepAlongVector(IBody* profileIn, const CVec3D& vector, d
             sweep.history.lastCap = prism.LastShape();
             return FinishSweep(*this, source, nullptr, sweep, annotation);
         }
-        // A draft: the sides lean out (positive angle) or in (negative) as
-        // they go, and the end lies parallel to a planar profile.
-        const gp_Dir direction(ToVec(vector));
-        gp_Pln start;
-        if (!ProfilePlane(source.shape, start) || std::fabs(start.Axis().Direction().Dot(direction)) < 1e-9)
-            start = gp_Pln(ProfileCentre(source.shape), direction);
-        gp_Pln end = start.Translated(ToVec(vector));
-        BRepOffsetAPI_MakeDraft draft(source.shape, direction, std::fabs(draftAngle));
-        draft.SetOptions(draftType == kRoundDraft || draftType == kMixedDraft ? BRepBuilderAPI_RoundCorner
-                         : draftType == kNaturalDraft                         ? BRepBuilderAPI_Transformed
-                                                                              : BRepBuilderAPI_RightCorner);
-        draft.SetDraft(draftAngle < 0);
-        draft.Perform(new Geom_Plane(end), Standard_True);
-        if (!draft.IsDone())
-            return nullptr;
-        const bool sheetProfile = TopExp_Explorer(source.shape, TopAbs_FACE).More();
-        TopoDS_Shape result = sheetProfile ? SolidFromShells(draft.Shape()) : draft.Shape();
-        // The draft rebuilds its result after recording what it generated:
-        // the start is the profile (copied) and the sides are found by their
-        // geometry.
-        SweepResult sweep{result, CoincidentIn(result), {}};
-        sweep.history.generated = GeneratedInResult(draft, result);
-        // The caps: the faces of the result on the start and end planes.
-        BRep_Builder builder;
-        TopoDS_Compound caps[2];
-        for (TopoDS_Compound& cap : caps)
-            builder.MakeCompound(cap);
-        for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) {
-            GProp_GProps props;
-            BRepGProp::SurfaceProperties(ex.Current(), props);
-            const double tol = 1e-6 * (1 + vector.Length());
-            if (start.Distance(props.CentreOfMass()) < tol)
-                builder.Add(caps[0], ex.Current());
-            else if (end.Distance(props.CentreOfMass()) < tol)
-                builder.Add(caps[1], ex.Current());
-        }
-        if (sheetProfile) {
-            sweep.history.firstCap = caps[0];
-            sweep.history.lastCap = caps[1];
-        }
-        return FinishSweep(*this, source, nullptr, sweep, annotation);
+        if (IBody* lofted = LoftedDraft(*this, source, ToVec(vector), draftAngle, draftType, annotation))
+            return lofted;
+        return BuilderDraft(*this, source, ToVec(vector), draftAngle, draftType, annotation);
     });
 }
 
@@ -633,6 +794,21 @@ TopoDS_Wire TwistGuide(const TopoDS_Wire& spine, double twist, double radius)
     return BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge()).Wire();
 }
 
+// A pipe along a polyline for a section across its first piece (a profile
+// in the axial plane of a segmented helix).
+IBody* SweepMitred(CBrixelKernel& kernel, CMitredPipe& mitred, const BodyState& source, const BodyState& path,
+                   SweepAnnotationInfo* annotation)
+{
+    if (!mitred.Build())
+        return nullptr;
+    SweepResult sweep{mitred.Shape(), CoincidentIn(mitred.Shape()), {}};
+    sweep.history.generated = [&mitred](const TopoDS_Shape& input, TopTools_ListOfShape& out) {
+        mitred.Generated(input, out);
+    };
+    AddPlanarCaps(sweep, mitred.StartPlane(), mitred.EndPlane(), 0.0, mitred.SpineStart(), mitred.SpineEnd());
+    return FinishSweep(kernel, source, &path, sweep, annotation);
+}
+
 } // namespace
 
 IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double draftAngle, int,
@@ -652,8 +828,16 @@ IBody* CBrixelKernel::SweepAlongPath(IBody* profileIn, IBody* pathIn, double dra
             return nullptr;
         if (draftAngle != 0.0)
             return SweepWithScale(*this, source, spine, section, solid, draftAngle, annotation, &pathState);
+        CMitredPipe mitred(spine, source.shape);
+        if (mitred.Applies())
+            return SweepMitred(*this, mitred, source, pathState, annotation);
         BRepOffsetAPI_MakePipeShell pipe(spine);
-        pipe.SetMode(Standard_False);
+        // Along a helix or spiral the profile keeps its bearing to the axis: a screw motion.
+        gp_Dir axis;
+        if (TurningAxis(spine, axis))
+            pipe.SetMode(axis);
+        else
+            pipe.SetMode(Standard_False);
         pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
         pipe.Add(section, Standard_False, Standard_False);
         return FinishPipe(*this, pipe, spine, solid, source, &pathState, annotation);

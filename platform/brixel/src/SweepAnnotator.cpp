@@ -144,6 +144,12 @@ void AnnotateSweep(CBrixelBody* body, SweepAnnotationInfo* info, const BodyState
             annotate.Add(kFaceKind, face, kSwept, ids);
         }
     }
+    // Faces swept from a profile vertex: the rounded corners of a draft.
+    for (int i = 0; i < pt.Count(kVertexKind); ++i) {
+        const Generated corners = GeneratedFrom(history, pt.Entity(kVertexKind, i), TopAbs_FACE, TopAbs_EDGE);
+        for (int f = 1; f <= corners.shapes.Extent(); ++f)
+            annotate.Add(kFaceKind, corners.shapes(f), kSwept, {IDOf(profile, kVertexKind, i)});
+    }
     for (int i = 0; i < pt.Count(kVertexKind); ++i) {
         const id::ID vertexID = IDOf(profile, kVertexKind, i);
         for (int e = 1; e <= byVertex[static_cast<size_t>(i)].shapes.Extent(); ++e) {

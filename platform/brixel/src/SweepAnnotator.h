@@ -6,7 +6,8 @@
 //
 // What is recorded (the annotation kind, then the input IDs):
 // - 10, a face swept from a profile edge [edge] (along a path edge: [edge,
-//   path edge]); an edge swept from a profile vertex [vertex] (along a path
+//   path edge]); a face swept from a profile vertex (a rounded corner)
+//   [vertex]; an edge swept from a profile vertex [vertex] (along a path
 //   edge: [vertex, path edge]);
 // - 11, the section of the sweep at a path vertex inside the path or at its
 //   ends: an edge from a profile edge [edge, path vertex], a vertex from a

@@ -207,31 +207,58 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
 TEST_F(JoinOperationTest, HelixAndSpiralSweepTheProfile)
 {
     // A disc in an axial plane swept one and a half turns rising 2 per turn:
-    // a screw motion keeps the volume area x turned length.
+    // a screw motion keeps the volume area x turned length. In straight
+    // pieces, each piece is a prism of the disc's shadow across it, cut
+    // through the path: that shadow's area times the path's length.
     const double area = std::numbers::pi * 0.25;
+    auto segmented = [&](int segments) {
+        const int pieces = static_cast<int>(std::ceil(1.5 * segments));
+        const double step = 1.5 * 2 * std::numbers::pi / pieces, rise = 3.0 / pieces;
+        const double chord = std::hypot(2 * 5 * std::sin(step / 2), rise);
+        const double across = 5 * std::sin(step) / chord; // the piece's direction across the disc's plane
+        return area * across * chord * pieces;
+    };
     struct Case {
         const char* what;
         double segments;
-        bool spiral;
         double volume, tolerance;
-        double zHigh;
     };
     const Case cases[] = {
-        {"smooth helix", 0, false, area * 2 * std::numbers::pi * 5 * 1.5, 0.02, 3.5},
+        {"smooth helix", 0, area * 2 * std::numbers::pi * 5 * 1.5, 1e-6},
+        {"three pieces a turn", 3, segmented(3), 2e-6},
+        {"four pieces a turn", 4, segmented(4), 2e-6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CPart* disc = Disc();
         ASSERT_NE(disc, nullptr);
         const id::ID bodyID = BodyOf(disc)->GetID();
-        ASSERT_TRUE(Helix(disc, c.segments, c.spiral));
+        {
+            AssertCapture asserts; // a helix record with segments reports them
+            ASSERT_TRUE(Helix(disc, c.segments, false));
+        }
         IBody* body = BodyOf(disc);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(body->GetKind(), IBody::kSolid);
         EXPECT_NEAR(body->GetVolume(), c.volume, c.tolerance * c.volume);
-        EXPECT_NEAR(BoxOf(body).Max().z(), c.zHigh, 0.1);
+        EXPECT_NEAR(BoxOf(body).Max().z(), 3.5, 0.15) << "the disc's top at the end";
         EXPECT_EQ(body->GetID(), bodyID);
         EXPECT_TRUE(IDsValidAndDistinct(body));
+        const auto ids = AllIDsOf(body);
+
+        // Stored and read back, and undone and redone: the same body.
+        CGeometryManager* copy = SaveAndLoad();
+        ASSERT_NE(copy, nullptr);
+        IBody* loaded = PartBodyIn(*copy, disc->GetID());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_NEAR(loaded->GetVolume(), c.volume, c.tolerance * c.volume);
+        EXPECT_EQ(AllIDsOf(loaded), ids);
+        ASSERT_TRUE(undo->Undo(*mgr));
+        EXPECT_EQ(BodyOf(disc)->GetKind(), IBody::kSheet);
+        ASSERT_TRUE(undo->Redo(*mgr));
+        ASSERT_NE(BodyOf(disc), nullptr);
+        EXPECT_NEAR(BodyOf(disc)->GetVolume(), c.volume, c.tolerance * c.volume);
+        EXPECT_EQ(AllIDsOf(BodyOf(disc)), ids);
     }
 
     CPart* disc = Disc();
@@ -240,7 +267,6 @@ TEST_F(JoinOperationTest, HelixAndSpiralSweepTheProfile)
     {
         AssertCapture asserts;
         EXPECT_FALSE(Helix(disc, 2, false)) << "two segments a turn";
-        EXPECT_FALSE(Helix(disc, 3, false)) << "a helix record holds no segments";
     }
     EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     EXPECT_NE(BodyOf(disc), nullptr);

@@ -37,6 +37,8 @@ CGeometryManager* ModellingOperationTest::SaveAndLoad()
     io::CBlock design;
     AString error;
     EXPECT_TRUE(io::BlockFromText(text, design, error)) << error.ToUtf8();
+    if (loaded)
+        DestroyGeometryManager(loaded);
     loadedUndo = std::make_unique<CUndoStepRecorder>();
     loaded = NewManager(*loadedUndo);
     if (!loaded)

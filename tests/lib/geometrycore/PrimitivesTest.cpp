@@ -14,6 +14,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/PolylineOperation.h"
+#include "geometrycore/PropertyCommandInfo.h"
 #include "geometrycore/LocalOperation.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/PlanarPrimitives.h"
@@ -582,4 +583,71 @@ TEST_F(GeometryCoreTest, BondWiresFollowTheirShapeAndEndFlatOnPadAndLead)
     // The three shapes differ.
     EXPECT_NE(volumes[0], volumes[1]);
     EXPECT_NE(volumes[1], volumes[2]);
+}
+
+// A formula that uses a design variable takes the variable's value in the
+// evaluated variation, follows an edit of it and is stored with it.
+TEST_F(GeometryCoreTest, EquationSurfaceFollowsTheDesignVariablesItUses)
+{
+    Variable w{L"w", Value(0.002, mm)};
+    VariableNameSpace names;
+    names.AddVariable(&w);
+    auto values = [&](double millimetres) {
+        VariableValues v;
+        v.SetValue(&w, Value(millimetres / 1000, mm));
+        return v;
+    };
+    ui.m_values = values(2);
+    mgr->SetMainInstanceVariableValues(ui.m_values);
+
+    // x = w u, y = v (in metres, as every formula) over u in 0..1 and v in 0..3.
+    CPart* part = nullptr;
+    ASSERT_TRUE(Command([&] {
+        CEquationBasedSurfaceParameters p(mgr, mm);
+        p.SetXuvFunction(Value(L"w*_u", mm));
+        p.SetYuvFunction(Value(L"_v/1000", mm));
+        p.SetZuvFunction(Value(L"0", mm));
+        p.SetURange(N(0), N(1));
+        p.SetVRange(N(0), N(3));
+        return (part = dynamic_cast<CPart*>(mgr->GetGeomOperationsManager()->CreateEquationSurface(p))) != nullptr;
+    }));
+    ASSERT_NE(BodyOf(part), nullptr);
+    EXPECT_NEAR(BodyOf(part)->GetArea(), 2 * 3, 1e-6);
+    const Identities before = IdentitiesOf(BodyOf(part));
+    ExpectValidDistinct(before);
+
+    // w from 2 mm to 5 mm: one command, the same IDs on the wider sheet.
+    ui.m_values = values(5);
+    ASSERT_TRUE(Command([&] {
+        auto info = std::make_unique<PropertyCommandInfo>();
+        info->AddProperty(L"w", PropertyCommandInfo::kVariableValueEdited);
+        undo->AddInfo(kDesignPropertyInfoKey, std::move(info));
+        mgr->SetMainInstanceVariableValues(ui.m_values);
+        mgr->GetGeomOperationsManager()->RegenerateForVariableValues(mgr->GetMainInstance(), {L"w"}, true);
+        return true;
+    }));
+    ASSERT_NE(BodyOf(part), nullptr);
+    EXPECT_NEAR(BodyOf(part)->GetArea(), 5 * 3, 1e-6);
+    EXPECT_EQ(IdentitiesOf(BodyOf(part)), before);
+    EXPECT_FALSE(mgr->IsModelCorrupted());
+
+    // Stored and read with that variation, the sheet is the same.
+    io::ReadError status = io::kNoError;
+    CGeometryManager* read = SaveAndLoad(status, values(5));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    IBody* stored = read->GetMainInstance()->GetPartBody(part->GetID());
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->GetArea(), 5 * 3, 1e-6);
+    EXPECT_EQ(IdentitiesOf(stored), before);
+
+    // Undone, w is 2 mm again and so is the sheet; redone, 5 mm.
+    ui.m_values = values(2);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_NE(BodyOf(part), nullptr);
+    EXPECT_NEAR(BodyOf(part)->GetArea(), 2 * 3, 1e-6);
+    EXPECT_EQ(IdentitiesOf(BodyOf(part)), before);
+    ui.m_values = values(5);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_NEAR(BodyOf(part)->GetArea(), 5 * 3, 1e-6);
 }

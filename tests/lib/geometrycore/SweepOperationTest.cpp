@@ -252,3 +252,77 @@ TEST_F(SweepOperationTest, SweepsAndImportedPartsSurviveSaveAndLoad)
     }
     EXPECT_NE(copy->GetGeomOperationsManager()->FindPart(path->GetID(), true), nullptr);
 }
+
+// A drafted vector sweep of each draft type: its volume, IDs kept through an
+// edit of the vector, save and load, undo and redo, with no assertion of the
+// sweep's identity on the way.
+TEST_F(SweepOperationTest, DraftTypesKeepTheirIDsThroughEditsLoadsAndUndo)
+{
+    struct Case {
+        const char* what;
+        int type;
+        double w, h;
+    };
+    const Case cases[] = {
+        {"extended", CSweepParameters::kExtendedDraft, 20, 9},
+        {"natural", CSweepParameters::kNaturalDraft, 19.05, 9.525},
+        {"round", CSweepParameters::kRoundDraft, 20, 9},
+        {"mixed", CSweepParameters::kMixedDraft, 19.05, 9.525},
+        {"round square", CSweepParameters::kRoundDraft, 2, 2},
+        {"mixed square", CSweepParameters::kMixedDraft, 2, 2},
+    };
+    const double degrees = 5, tangent = std::tan(degrees * std::numbers::pi / 180);
+    // Sections grown by d on every side, with square or round corners.
+    auto volume = [&](const Case& c, double length) {
+        const double d = length * tangent;
+        const double corners = c.type == CSweepParameters::kRoundDraft || c.type == CSweepParameters::kMixedDraft
+                                   ? std::numbers::pi / 3
+                                   : 4.0 / 3;
+        return length * (c.w * c.h + (c.w + c.h) * d + corners * d * d);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AssertCapture asserts;
+        CPart* profile = Sheet(c.w, c.h, 0, 0, 0);
+        ASSERT_NE(profile, nullptr);
+        auto sweep = [&](double length) {
+            return undo->RunCommand(*mgr, [&] {
+                CVectorSweepParameters p(mgr, Units::kMillimeter, profile->GetID());
+                p.SetSweepVector(Mm(0), Mm(0), Mm(length));
+                p.SetDraftAngle(Degrees(degrees));
+                p.SetDraftType(c.type);
+                if (profile->GetOperationList().size() == 1)
+                    return mgr->GetGeomOperationsManager()->SweepAlongVector(p);
+                auto* op = dynamic_cast<CVectorSweepOperation*>(profile->GetOperationList().back());
+                return op && op->SetParameterValues(p);
+            });
+        };
+        ASSERT_TRUE(sweep(10));
+        ASSERT_NE(BodyOf(profile), nullptr);
+        EXPECT_NEAR(BodyOf(profile)->GetVolume(), volume(c, 10), 1e-6 * volume(c, 10));
+        EXPECT_TRUE(IDsValidAndDistinct(BodyOf(profile)));
+        const auto faces = FaceIDsOf(BodyOf(profile));
+        const auto edges = EdgeIDsOf(BodyOf(profile));
+
+        ASSERT_TRUE(sweep(12));
+        ASSERT_NE(BodyOf(profile), nullptr);
+        EXPECT_NEAR(BodyOf(profile)->GetVolume(), volume(c, 12), 1e-6 * volume(c, 12));
+        EXPECT_EQ(FaceIDsOf(BodyOf(profile)), faces);
+        EXPECT_EQ(EdgeIDsOf(BodyOf(profile)), edges);
+
+        CGeometryManager* copy = SaveAndLoad();
+        ASSERT_NE(copy, nullptr);
+        IBody* loaded = PartBodyIn(*copy, profile->GetID());
+        ASSERT_NE(loaded, nullptr);
+        EXPECT_EQ(FaceIDsOf(loaded), faces);
+
+        ASSERT_TRUE(undo->Undo(*mgr));
+        EXPECT_NEAR(BodyOf(profile)->GetVolume(), volume(c, 10), 1e-6 * volume(c, 10));
+        EXPECT_EQ(FaceIDsOf(BodyOf(profile)), faces);
+        ASSERT_TRUE(undo->Redo(*mgr));
+        EXPECT_EQ(FaceIDsOf(BodyOf(profile)), faces);
+        EXPECT_FALSE(mgr->IsModelCorrupted());
+        for (const AssertFailure& f : asserts.Failures())
+            ADD_FAILURE() << f.file << ":" << f.line << " " << f.expression;
+    }
+}

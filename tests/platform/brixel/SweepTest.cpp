@@ -2,6 +2,7 @@
 // faceted sweep around an axis.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 
 #include "KernelTestSupport.h"
@@ -78,6 +79,40 @@ std::set<int> AllIDs(const IBody* body)
         ids.insert(list.begin(), list.end());
     ids.erase(id::invalidID);
     return ids;
+}
+
+// A covered disc of radius r centred on `centre`, square to `normal`.
+BodyPtr Disc(INativeKernelFactory* factory, INativeKernel* kernel, const CPos3D& centre, const CVec3D& normal,
+             double r)
+{
+    CurvePtr circle(factory->MakeCircleCurve(CPos3D(0, 0, 0), r));
+    BodyPtr disc(kernel->MakeWireFromCurve({circle.get()}, -1));
+    if (!disc || !kernel->CoverWire(disc.get(), -1))
+        return nullptr;
+    const CVec3D z(0, 0, 1), n = normal * (1.0 / normal.Length());
+    const CVec3D axis = z.Cross(n);
+    CTransf3D place = CTransf3D::translate_transf(CVec3D(centre.x(), centre.y(), centre.z()));
+    if (axis.Length() > 1e-12)
+        place = place * CTransf3D::rotate_transf(std::acos(std::clamp(z.Dot(n), -1.0, 1.0)), axis);
+    else if (n.z() < 0)
+        place = place * CTransf3D::rotate_transf(kPi, CVec3D(1, 0, 0));
+    return kernel->TransformBody(disc.get(), place, -1) ? std::move(disc) : nullptr;
+}
+
+// The length of a curve given by its points at parameters 0..1 (Simpson's rule, fine steps).
+double CurveLength(const std::function<CVec3D(double)>& derivative)
+{
+    constexpr int n = 20000;
+    double sum = derivative(0).Length() + derivative(1).Length();
+    for (int i = 1; i < n; ++i)
+        sum += (i % 2 ? 4 : 2) * derivative(static_cast<double>(i) / n).Length();
+    return sum / (3.0 * n);
+}
+
+bool Sound(INativeKernel* kernel, IBody* body)
+{
+    std::vector<BodyCheckProblem> problems;
+    return kernel->CheckBody(body, problems) && problems.empty();
 }
 
 } // namespace
@@ -289,4 +324,167 @@ TEST_F(SweepTest, SegmentsAroundAnAxisMakeAFacetedSweep)
         }
         EXPECT_GT(annotated, 0);
     }
+}
+
+TEST_F(SweepTest, HelicalAndSpiralPathsAreExact)
+{
+    // Tubes of radius 0.5 square to the path at its start: the volume is the
+    // section's area times the path's length.
+    const double r = 0.5;
+    struct Case {
+        const char* what;
+        double radius, increment, turns, pitch;
+        bool rightHand;
+    } cases[] = {
+        {"right-hand helix", 5, 0, 3, 2, true},
+        {"left-hand helix", 5, 0, 2.5, 2, false},
+        {"falling helix", 5, 0, 1.5, -3, true},
+        {"helix on a cone", 5, 2, 2, 3, true},
+        {"helix on a narrowing cone", 8, -2, 1.5, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double angle = 2 * kPi * c.turns, hand = c.rightHand ? 1 : -1;
+        // The path at t in 0..1 and its derivative.
+        auto at = [&](double t) {
+            const double a = angle * t, rho = c.radius + c.increment * c.turns * t;
+            return CVec3D(rho * std::cos(a), hand * rho * std::sin(a), c.pitch * c.turns * t);
+        };
+        auto derivative = [&](double t) {
+            const double a = angle * t, rho = c.radius + c.increment * c.turns * t, g = c.increment * c.turns;
+            return CVec3D(g * std::cos(a) - rho * angle * std::sin(a), hand * (g * std::sin(a) + rho * angle * std::cos(a)),
+                          c.pitch * c.turns);
+        };
+        CPos3D s1, s2, s3, s4;
+        BodyPtr path(kernel->MakeHelicalPath(CPos3D(0, 0, 0), CVec3D(0, 0, 1), CPos3D(c.radius, 0, 0), c.increment,
+                                             c.turns, c.pitch, c.rightHand, 0, s1, s2, s3, s4, -1));
+        ASSERT_TRUE(path);
+        std::vector<EdgeHandle> edges;
+        path->GetEdgeHandles(edges);
+        ASSERT_EQ(edges.size(), 1u);
+        const double length = CurveLength(derivative);
+        EXPECT_LT(RelativeError(edges[0]->GetLength(), length), 1e-7);
+        for (double t : {0.0, 0.37, 0.5, 0.81, 1.0}) {
+            const CVec3D p = at(t);
+            CPos3D closest;
+            ASSERT_TRUE(edges[0]->GetClosestPoint(CPos3D(p.x(), p.y(), p.z()), closest));
+            EXPECT_LT((closest - CPos3D(p.x(), p.y(), p.z())).Length(), 1e-6) << t;
+        }
+        BodyPtr tube = Disc(factory, kernel, CPos3D(c.radius, 0, 0), derivative(0), r);
+        ASSERT_TRUE(tube);
+        BodyPtr swept(kernel->SweepAlongPath(tube.get(), path.get(), 0.0, 0, nullptr, 0, -1));
+        ASSERT_TRUE(swept);
+        EXPECT_EQ(swept->GetKind(), IBody::kSolid);
+        // Along a helix of constant radius the tube's section stays square to the path.
+        if (c.increment == 0) {
+            EXPECT_LT(RelativeError(swept->GetVolume(), kPi * r * r * length), 2e-6);
+        }
+        EXPECT_TRUE(Sound(kernel, swept.get()));
+    }
+
+    // A flat spiral two and a half turns out from radius 1, growing 2 a turn.
+    BodyPtr spiral(kernel->MakeSpiralPath(CPos3D(0, 0, 3), CVec3D(0, 0, 1), CPos3D(1, 0, 0), 2, 2.5 * 2 * kPi, true, -1));
+    ASSERT_TRUE(spiral);
+    std::vector<EdgeHandle> edges;
+    spiral->GetEdgeHandles(edges);
+    ASSERT_EQ(edges.size(), 1u);
+    const double angle = 2.5 * 2 * kPi, growth = 2 / (2 * kPi);
+    const double length = CurveLength([&](double t) {
+        const double a = angle * t, rho = 1 + growth * a;
+        return CVec3D(growth * angle * std::cos(a) - rho * angle * std::sin(a),
+                      growth * angle * std::sin(a) + rho * angle * std::cos(a), 0);
+    });
+    EXPECT_LT(RelativeError(edges[0]->GetLength(), length), 1e-7);
+    CPos3D low, high;
+    ASSERT_TRUE(spiral->GetBoundingBox(low, high, true));
+    EXPECT_NEAR(low.z(), 0, 1e-6) << "in the plane of the start point";
+    EXPECT_NEAR(high.z(), 0, 1e-6);
+    EXPECT_NEAR(low.x(), -6, 1e-6) << "it ends at radius 6 on the negative x axis";
+}
+
+TEST_F(SweepTest, SegmentedHelixIsAMitredPipe)
+{
+    // A disc of radius 0.5 in the axial plane y = 0 at radius 5, swept along
+    // one and a half turns rising 2 a turn in straight pieces: each piece is a
+    // prism of the disc's shadow across it, cut through the path, so the
+    // volume is that shadow's area times the path's length.
+    const double area = kPi * 0.25;
+    for (int segments : {3, 4, 8}) {
+        SCOPED_TRACE(segments);
+        CPos3D s1, s2, s3, s4;
+        BodyPtr path(kernel->MakeHelicalPath(CPos3D(0, 0, 0), CVec3D(0, 0, 1), CPos3D(5, 0, 0), 0, 1.5, 2, true,
+                                             segments, s1, s2, s3, s4, -1));
+        ASSERT_TRUE(path);
+        StampIDs(path.get(), 500);
+        std::vector<EdgeHandle> pieces;
+        path->GetEdgeHandles(pieces);
+        double length = 0;
+        for (auto& e : pieces)
+            length += e->GetLength();
+        const CVec3D first = (s2 - s1) * (1.0 / (s2 - s1).Length());
+        const double shadow = area * std::fabs(first.y());
+
+        BodyPtr disc = Disc(factory, kernel, CPos3D(5, 0, 0), CVec3D(0, 1, 0), 0.5);
+        ASSERT_TRUE(disc);
+        StampIDs(disc.get(), 100);
+        ASSERT_TRUE(kernel->HelixProfileCheck(disc.get(), s1, s2, -1));
+        SweepAnnotationInfo info;
+        BodyPtr coil(kernel->SweepAlongPath(disc.get(), path.get(), 0.0, 0, &info, 0, -1));
+        ASSERT_TRUE(coil);
+        EXPECT_EQ(coil->GetKind(), IBody::kSolid);
+        EXPECT_TRUE(Sound(kernel, coil.get()));
+        EXPECT_LT(RelativeError(coil->GetVolume(), shadow * length), 2e-6);
+        // Both ends lie in axial planes: aligning them there cuts nothing off.
+        const CVec3D a(0, 0, 1);
+        const CPos3D foot(0, 0, 0);
+        const CVec3D n1 = (s1 - foot).Cross(a), n2 = a.Cross(s4 - CPos3D(0, 0, s4.z()));
+        ASSERT_TRUE(kernel->HelixProfileAlign(coil.get(), foot, n1 * (1 / n1.Length()), s2, s1, -1));
+        ASSERT_TRUE(kernel->HelixProfileAlign(coil.get(), CPos3D(0, 0, s4.z()), n2 * (1 / n2.Length()), s3, s4, -1));
+        EXPECT_LT(RelativeError(coil->GetVolume(), shadow * length), 2e-6);
+        EXPECT_TRUE(Sound(kernel, coil.get()));
+        // A side face per piece, each named by the disc's edge and its piece.
+        const Annotations named = Read(coil.get(), info);
+        EXPECT_TRUE(AllDistinct(named.lists[0]));
+    }
+}
+
+TEST_F(SweepTest, DraftAlongAVectorIsAFrustum)
+{
+    // Rectangles w x h drafted along 10: the sections grow by d = 10 tan(angle)
+    // on every side, with square corners (extended, natural) or, where they
+    // grow, round ones (round, mixed): the volume is the integral of the
+    // section's area, L (wh + (w + h) d + c d^2) with c 4/3 or pi/3.
+    const double length = 10;
+    struct Size {
+        double w, h;
+    } sizes[] = {{20, 9}, {19.05, 9.525}, {2, 2}};
+    for (const Size& size : sizes)
+        for (double degrees : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, -1.0, -10.0})
+            for (int type : {0, 1, 2, 3}) {
+                // Natural is built as extended, mixed as round: a few angles do for them.
+                if (type >= 2 && degrees != 5.0 && degrees != -10.0)
+                    continue;
+                SCOPED_TRACE(testing::Message() << size.w << " x " << size.h << " at " << degrees << " type " << type);
+                const double d = length * std::tan(degrees * kPi / 180);
+                if (std::min(size.w, size.h) + 2 * d <= 0)
+                    continue; // drawn in to nothing
+                const bool rounded = (type == 1 || type == 3) && d > 0;
+                const double volume =
+                    length * (size.w * size.h + (size.w + size.h) * d + (rounded ? kPi / 3 : 4.0 / 3) * d * d);
+                BodyPtr profile = Rectangle(kernel, size.w, size.h);
+                StampIDs(profile.get(), 100);
+                SweepAnnotationInfo info;
+                BodyPtr out(kernel->SweepAlongVector(profile.get(), CVec3D(0, 0, length), degrees * kPi / 180, type,
+                                                     &info, 0, -1));
+                ASSERT_TRUE(out);
+                EXPECT_EQ(out->GetKind(), IBody::kSolid);
+                EXPECT_EQ(out->GetNumFaces(), rounded ? 10 : 6);
+                EXPECT_LT(RelativeError(out->GetVolume(), volume), 1e-6);
+                EXPECT_TRUE(Sound(kernel, out.get()));
+                const Annotations a = Read(out.get(), info);
+                EXPECT_EQ(a.lists[0].size(), rounded ? 9u : 5u) << "the sides, the corners and the end";
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_TRUE(AllDistinct(a.lists[k])) << k;
+                EXPECT_EQ(info.GetFaceList().GetCount(), 2) << "start and end caps";
+            }
 }

@@ -5,7 +5,8 @@
 // writes the expression in the kernel's syntax (its function names, the
 // parameters t, u and v) and collects what the kernel cannot take: complex
 // numbers, unsupported functions, and parameters that do not belong to the
-// kind of equation (u and v in a curve, t in a surface). It never stops a
+// kind of equation (u and v in a curve, t in a surface). Design variables
+// are written as their values in the current variation. It never stops a
 // translation; the caller counts and reports the collected errors.
 #include <utility>
 #include <vector>
@@ -57,6 +58,8 @@ public:
 
 private:
     void RecordError(int kind, const AString& item = AString());
+    // A design variable as its SI value in the current variation; a name that is none, as written.
+    bool DesignVariableToString(AString& out, const ExprLabel& label);
 
     std::vector<std::pair<int, AString>> m_errors;
     bool m_tUsed = false;

@@ -40,8 +40,9 @@ std::pair<AString, std::vector<AString>> Translate(const wchar_t* expression, in
 TEST(ACISExpressionMapperTest, WritesKernelSyntaxAndCollectsErrors)
 {
     Variable a(L"a", Value(1.0, 90)), b(L"b", Value(2.0, 90)), x(L"x", Value(0.5, 90));
+    Variable w(L"w", Value(0.002, Units::kMillimeter));
     VariableNameSpace names;
-    names.AddVariables({&a, &b, &x});
+    names.AddVariables({&a, &b, &x, &w});
 
     const MapperCase cases[] = {
         {L"sin(_t)*PI", 0, L"sin(t)*PI", {}},
@@ -49,7 +50,10 @@ TEST(ACISExpressionMapperTest, WritesKernelSyntaxAndCollectsErrors)
         {L"PI*_t", 1, L"PI*t", {L"For surface equations [t] is not allowed."}},
         {L"_t*PI", 1, L"t*PI", {L"For surface equations [t] is not allowed."}},
         {L"_u*_v", 1, L"u*v", {}},
-        {L"ASIN(x)", 0, L"arcsin(x)", {}},
+        {L"ASIN(x)", 0, L"arcsin((0.5))", {}},
+        // A design variable is its SI value; an unknown name stays as written.
+        {L"w*_u", 1, L"(0.002)*u", {}},
+        {L"nobody*_t", 0, L"nobody*t", {}},
         {L"max(a, b)", 0, nullptr, {L"max: Function not supported."}},
         {L"2j+3j", 0, nullptr, {L"Complex numbers are not supported.", L"Complex numbers are not supported."}},
     };
