@@ -11,6 +11,7 @@
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
@@ -55,6 +56,18 @@ std::vector<CGeometryDependencyObject*> Descendants(CGeometryDependencyObject* o
                   return a->GetID() < b->GetID();
               });
     return ordered;
+}
+
+// The IDs of the face coordinate systems the holder operation carries.
+std::vector<int> FaceCSsOfHolder(const CGeometryDependencyObject* operation)
+{
+    std::vector<int> ids;
+    if (!dynamic_cast<const CFaceCSHolderOperation*>(operation))
+        return ids;
+    for (DependencyObject* child : operation->GetChildren())
+        if (auto* faceCS = dynamic_cast<CFaceCSOperation*>(child))
+            ids.push_back(static_cast<int>(faceCS->GetID()));
+    return ids;
 }
 } // namespace
 
@@ -115,6 +128,11 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (!operation || !part || index == 0 || index >= part->GetOperationList().size())
         return false;
+    // A face coordinate system reads its face from its holder: it goes with
+    // it, with what was built in it (kept, it would name a missing holder).
+    for (int csID : FaceCSsOfHolder(operation))
+        if (FindCoordinateSystem(csID))
+            CGeomOperationsManager::DeleteCoordinateSystem(csID);
     bool model = part->IsModel();
     if (main)
         main->ForgetObject(operation->GetID());
