@@ -368,6 +368,33 @@ TEST_F(DuplicateOperationTest, PartWithoutABodyIsNotCopied)
     EXPECT_NE(SaveAndLoad(), nullptr);
 }
 
+// A duplicate's placement lives in the To operation at the end of the
+// source's history: deleting that operation deletes the duplicates it placed
+// (a plain clone stays, see the kept-tool deletion), and undo brings them back.
+TEST_F(DuplicateOperationTest, DeletingTheToOperationDeletesTheDuplicatesItPlaced)
+{
+    const std::unique_ptr<CDuplicateMirrorParameters> mirror = MirrorAt(5);
+    CPart* copy = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        copy = Ops()->DuplicateMirror(*mirror);
+        return copy != nullptr;
+    }));
+    const int copyID = copy->GetID();
+    const std::vector<int> faces = FaceIDsOf(BodyOf(copy));
+    const std::string before = ModelTextWithoutIDServer(*mgr);
+    AssertCapture asserts;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({box->GetID()}); }));
+    EXPECT_EQ(box->GetOperationList().size(), 1u);
+    EXPECT_EQ(Ops()->FindPart(copyID, false), nullptr);
+    EXPECT_EQ(Ops()->FindPart(copyID, true), nullptr);
+    EXPECT_NE(SaveAndLoad(), nullptr);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
+    ASSERT_NE(Ops()->FindPart(copyID, false), nullptr);
+    EXPECT_EQ(FaceIDsOf(BodyOf(Ops()->FindPart(copyID, false))), faces);
+    EXPECT_TRUE(asserts.Failures().empty());
+}
+
 TEST_F(DuplicateOperationTest, ClonesAndDuplicatesSurviveSaveAndLoad)
 {
     CPart* ring = CreateBox(40, 0, 0, 1, 1, 1);

@@ -10,6 +10,7 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/UndoManager.h"
+#include "geometrycore/CloneOperation.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
 #include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
@@ -68,6 +69,20 @@ std::vector<int> FaceCSsOfHolder(const CGeometryDependencyObject* operation)
         if (auto* faceCS = dynamic_cast<CFaceCSOperation*>(child))
             ids.push_back(static_cast<int>(faceCS->GetID()));
     return ids;
+}
+
+// The From operations of the duplicates placed by the operation (their To
+// operation holds the placement). A plain clone's From needs nothing of its
+// To: it copies what comes before it.
+std::vector<CGeometryDependencyObject*> DuplicatesPlacedBy(const CGeometryDependencyObject* operation)
+{
+    std::vector<CGeometryDependencyObject*> copies;
+    for (DependencyObject* child : operation->GetChildren())
+        if (auto* from = dynamic_cast<CCloneFromOperation*>(child);
+            from && from->GetPlaceHolderOpnId() == operation->GetID() &&
+            from->GetOperationType() != IGeometryOperationKinds::kCloneFrom)
+            copies.push_back(from);
+    return copies;
 }
 } // namespace
 
@@ -133,6 +148,9 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
     for (int csID : FaceCSsOfHolder(operation))
         if (FindCoordinateSystem(csID))
             CGeomOperationsManager::DeleteCoordinateSystem(csID);
+    // A duplicate reads its placement from its To operation: it goes with it.
+    for (CGeometryDependencyObject* from : DuplicatesPlacedBy(operation))
+        DeleteWithDependents(from, false);
     bool model = part->IsModel();
     if (main)
         main->ForgetObject(operation->GetID());
