@@ -4,6 +4,7 @@
 #include "halvane/CommandInfo.h"
 #include "halvane/DeltaState.h"
 #include "halvane/UndoableObject.h"
+#include "halvane/Variables.h"
 
 CUndoStepRecorder::~CUndoStepRecorder()
 {
@@ -121,8 +122,16 @@ void CUndoStepRecorder::Replay(CGeometryManager& manager, Step& step, bool redo)
 void CUndoStepRecorder::DiscardStep(CGeometryManager& manager)
 {
     std::unique_ptr<Step> step = std::move(m_open);
-    if (step && !step->records.empty())
-        Replay(manager, *step, false);
+    if (!step || step->records.empty())
+        return;
+    Replay(manager, *step, false);
+    // A failed evaluation took its inputs' bodies, and the parts were made
+    // again inside the step's kernel transaction, which is now rolled back:
+    // the bodies are made afresh from the restored histories.
+    const VariableValues* values = manager.GetMainVariableValues();
+    manager.StartOperation(m_monitor, false);
+    manager.RegenerateMainInstance(values ? VariableValues(*values) : VariableValues(), false);
+    manager.EndOperation();
 }
 
 bool CUndoStepRecorder::Undo(CGeometryManager& manager)
