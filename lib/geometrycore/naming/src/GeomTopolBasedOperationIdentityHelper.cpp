@@ -8,6 +8,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryFunctions.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/IGeometryCoreManager.h"
@@ -741,9 +742,9 @@ bool GeomTopolBasedOperationIdentityHelper::Write(io::CBlock& block) const
         io::CBlock& vertex = vertices.AddBlock(L"Vertex");
         WriteSerialAndID(vertex, serial, entry.id);
         io::CBlock_func& pos = vertex.AddFunction(L"VtPos");
-        pos.AddUnnamed(entry.position.x());
-        pos.AddUnnamed(entry.position.y());
-        pos.AddUnnamed(entry.position.z());
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.x()));
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.y()));
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.z()));
     }
     return true;
 }
