@@ -87,19 +87,28 @@ std::string Join(const std::vector<int>& ids)
     return out.str();
 }
 
-// The first line at which two texts differ, with its neighbours.
+// The first line at which two texts differ, after the lines before it.
 std::string FirstDifference(const std::string& a, const std::string& b)
 {
+    constexpr size_t kContext = 6;
     std::istringstream ia(a), ib(b);
     std::string la, lb;
+    std::vector<std::string> before;
     for (int line = 1;; ++line) {
         const bool ma = static_cast<bool>(std::getline(ia, la));
         const bool mb = static_cast<bool>(std::getline(ib, lb));
         if (!ma && !mb)
             return "(no difference)";
-        if (!ma || !mb || la != lb)
-            return "line " + std::to_string(line) + ":\n  expected: " + (ma ? la : "(end)") +
+        if (!ma || !mb || la != lb) {
+            std::string context;
+            for (const std::string& l : before)
+                context += "\n  same:     " + l;
+            return "line " + std::to_string(line) + ":" + context + "\n  expected: " + (ma ? la : "(end)") +
                    "\n  found:    " + (mb ? lb : "(end)");
+        }
+        before.push_back(la);
+        if (before.size() > kContext)
+            before.erase(before.begin());
     }
 }
 } // namespace
@@ -205,7 +214,7 @@ std::string ModelWalk::Describe(const Point& point) const
             continue;
         }
         char volume[40];
-        std::snprintf(volume, sizeof volume, "%.15g", b.volume);
+        std::snprintf(volume, sizeof volume, "%.12g", b.volume); // as stored measures are
         out << ": volume " << volume << " faces " << Join(b.faces) << " edges " << Join(b.edges) << " vertices "
             << Join(b.vertices) << "\n";
     }
