@@ -370,7 +370,8 @@ TEST_F(DuplicateOperationTest, PartWithoutABodyIsNotCopied)
 
 // A duplicate's placement lives in the To operation at the end of the
 // source's history: deleting that operation deletes the duplicates it placed
-// (a plain clone stays, see the kept-tool deletion), and undo brings them back.
+// with what they consumed (a plain clone stays, see the kept-tool deletion),
+// and undo brings them back.
 TEST_F(DuplicateOperationTest, DeletingTheToOperationDeletesTheDuplicatesItPlaced)
 {
     const std::unique_ptr<CDuplicateMirrorParameters> mirror = MirrorAt(5);
@@ -380,6 +381,13 @@ TEST_F(DuplicateOperationTest, DeletingTheToOperationDeletesTheDuplicatesItPlace
         return copy != nullptr;
     }));
     const int copyID = copy->GetID();
+    // The duplicate consumes a part: that part goes with it.
+    CPart* tool = CreateBox(7, 0, 0, 2, 2, 2);
+    ASSERT_NE(tool, nullptr);
+    const int toolID = tool->GetID();
+    CUniteParameters unite(mgr, Units::kMillimeter, false, copyID);
+    unite.AddToolPart(toolID);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Unite(unite); }));
     const std::vector<int> faces = FaceIDsOf(BodyOf(copy));
     const std::string before = ModelTextWithoutIDServer(*mgr);
     AssertCapture asserts;
@@ -387,6 +395,8 @@ TEST_F(DuplicateOperationTest, DeletingTheToOperationDeletesTheDuplicatesItPlace
     EXPECT_EQ(box->GetOperationList().size(), 1u);
     EXPECT_EQ(Ops()->FindPart(copyID, false), nullptr);
     EXPECT_EQ(Ops()->FindPart(copyID, true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(toolID, true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(toolID, false), nullptr);
     EXPECT_NE(SaveAndLoad(), nullptr);
     ASSERT_TRUE(undo->Undo(*mgr));
     EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);

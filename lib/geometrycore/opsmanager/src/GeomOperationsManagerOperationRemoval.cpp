@@ -149,8 +149,12 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
         if (FindCoordinateSystem(csID))
             CGeomOperationsManager::DeleteCoordinateSystem(csID);
     // A duplicate reads its placement from its To operation: it goes with it.
-    for (CGeometryDependencyObject* from : DuplicatesPlacedBy(operation))
+    const std::vector<CGeometryDependencyObject*> duplicates = DuplicatesPlacedBy(operation);
+    for (CGeometryDependencyObject* from : duplicates)
         DeleteWithDependents(from, false);
+    // The parts the duplicates had consumed go too when nothing else needs them.
+    if (!duplicates.empty())
+        DeleteUnreferencedOperandParts();
     bool model = part->IsModel();
     if (main)
         main->ForgetObject(operation->GetID());
