@@ -127,7 +127,7 @@ double StoredMeasure(double value)
     if (std::abs(value) < kNoise)
         return 0.0;
     char text[32];
-    std::snprintf(text, sizeof text, "%.12g", value);
+    std::snprintf(text, sizeof text, "%.10g", value);
     return std::strtod(text, nullptr);
 }
 

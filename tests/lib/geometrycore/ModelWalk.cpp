@@ -214,7 +214,7 @@ std::string ModelWalk::Describe(const Point& point) const
             continue;
         }
         char volume[40];
-        std::snprintf(volume, sizeof volume, "%.12g", b.volume); // as stored measures are
+        std::snprintf(volume, sizeof volume, "%.10g", b.volume); // as stored measures are
         out << ": volume " << volume << " faces " << Join(b.faces) << " edges " << Join(b.edges) << " vertices "
             << Join(b.vertices) << "\n";
     }

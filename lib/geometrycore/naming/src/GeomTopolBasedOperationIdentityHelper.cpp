@@ -268,8 +268,14 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newFaceIDs.find(currNewFaceNormalizedSerialNum) != m_newFaceIDs.end()");
         if (it != m_newFaceIDs.end()) {
             f->SetID(it->second.id);
-            if (refresh)
-                it->second.descriptor = FaceGeometryTopology(*f);
+            // A descriptor is kept while the body still fits it: the same
+            // geometry rebuilt by another chain of operations differs in the
+            // last digits, and the stored design must not.
+            if (refresh) {
+                FaceGeometryTopology now(*f);
+                if (!it->second.descriptor.Equals(now, kVerifyTolerance, 1.0))
+                    it->second.descriptor = std::move(now);
+            }
         }
         ++serial;
     }
@@ -282,8 +288,11 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newEdgeIDs.find(currNewEdgeNormalizedSerialNum) != m_newEdgeIDs.end()");
         if (it != m_newEdgeIDs.end()) {
             e->SetID(it->second.id);
-            if (refresh)
-                it->second.descriptor = EdgeGeometryTopology(*e);
+            if (refresh) {
+                EdgeGeometryTopology now(*e);
+                if (!it->second.descriptor.MatchesOrdered(e.get(), now, kVerifyTolerance, 1.0, true))
+                    it->second.descriptor = std::move(now);
+            }
         }
         ++serial;
     }
@@ -296,7 +305,7 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newVertexIDs.find(currNewVertexNormalizedSerialNum) != m_newVertexIDs.end()");
         if (it != m_newVertexIDs.end()) {
             v->SetID(it->second.id);
-            if (refresh)
+            if (refresh && !ArePointsCoincident(it->second.position, v->GetPosition(), kVerifyTolerance))
                 it->second.position = v->GetPosition();
         }
         ++serial;

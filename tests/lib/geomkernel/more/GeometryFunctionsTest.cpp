@@ -118,8 +118,9 @@ TEST(GeometryFunctionsTest, StoredMeasuresDropRoundingNoise)
     } cases[] = {
         {15.0, 15.000000000000002, true},
         {0.19091883092, 0.19091883092000003, true},
+        {0.0252641198882, 0.0252641198886, true}, // areas integrated on two builds
         {0.0, -1.2e-17, true},
-        {1e-3, 1.00000000001e-3, false},
+        {1e-3, 1.000000001e-3, false},
         {2.5e-7, 2.6e-7, false},
         {1e308, 1e308, true},
     };
