@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -118,13 +119,25 @@ const io::CBlock_func* GetBlockFunc(const io::CBlock_item& item)
     return item.GetIfFunction();
 }
 
+double StoredMeasure(double value)
+{
+    constexpr double kNoise = 1e-13;
+    if (!std::isfinite(value))
+        return value;
+    if (std::abs(value) < kNoise)
+        return 0.0;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.10g", value);
+    return std::strtod(text, nullptr);
+}
+
 bool WriteTolerantVertices(const TolerantVertexList& vertices, io::CBlock& block)
 {
     for (const auto& [point, tolerance] : vertices) {
         io::CBlock_func& func = block.AddFunction(L"TolVt");
-        func.AddUnnamed(point.x());
-        func.AddUnnamed(point.y());
-        func.AddUnnamed(point.z());
+        func.AddUnnamed(StoredMeasure(point.x()));
+        func.AddUnnamed(StoredMeasure(point.y()));
+        func.AddUnnamed(StoredMeasure(point.z()));
         func.AddUnnamed(tolerance);
     }
     return true;

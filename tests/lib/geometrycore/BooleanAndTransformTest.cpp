@@ -252,6 +252,7 @@ TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)
     CPart* far = CreateBox(50, 0, 0, 10, 10, 10);
     ASSERT_TRUE(a && far);
     const std::string before = ModelText();
+    const CUndoStepRecorder::Step* lastStep = undo->GetLastStep();
     AssertCapture asserts;
     messages.ClearMessages();
     // The blank among the tools, and no tools.
@@ -261,15 +262,35 @@ TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)
     EXPECT_NEAR(BodyOf(a)->GetVolume(), 1000, 1e-6);
     EXPECT_NEAR(BodyOf(far)->GetVolume(), 1000, 1e-6);
     EXPECT_FALSE(messages.Messages().empty());
-    // Disjoint cubes have no intersection: the clone made to keep the tool
-    // goes again with the failed boolean.
-    CIntersectParameters keep(mgr, kMM, true, a->GetID());
-    keep.AddToolPart(far->GetID());
-    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Intersect(keep); }));
-    EXPECT_EQ(ModelText(), before);
-    std::vector<IPart*> all;
-    Ops()->GetParts(all, true);
-    EXPECT_EQ(all.size(), 2u);
+    // Disjoint cubes have no intersection, with or without the tool kept (the
+    // clone made to keep it goes again with the failed boolean). The model is
+    // as it was already inside the command, and the failed command keeps no
+    // undo step.
+    const std::vector<int> faces = FaceIDsOf(BodyOf(a));
+    for (bool keepOriginals : {false, true}) {
+        SCOPED_TRACE(keepOriginals ? "keeping the originals" : "consuming the tool");
+        CIntersectParameters p(mgr, kMM, keepOriginals, a->GetID());
+        p.AddToolPart(far->GetID());
+        std::string inside;
+        EXPECT_FALSE(undo->RunCommand(*mgr, [&] {
+            const bool ok = Ops()->Intersect(p);
+            inside = ModelText();
+            return ok;
+        }));
+        EXPECT_EQ(inside, before);
+        EXPECT_EQ(ModelText(), before);
+        EXPECT_EQ(undo->GetLastStep(), lastStep);
+        EXPECT_FALSE(undo->CanRedo());
+        std::vector<IPart*> all;
+        Ops()->GetParts(all, true);
+        EXPECT_EQ(all.size(), 2u);
+        EXPECT_EQ(FaceIDsOf(BodyOf(a)), faces);
+        EXPECT_NEAR(BodyOf(far)->GetVolume(), 1000, 1e-6);
+    }
+    // Undo takes back the last command that did something: the second box.
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(Ops()->FindPart(far->GetID(), false), nullptr);
+    EXPECT_EQ(FaceIDsOf(BodyOf(a)), faces);
 }
 
 // With "KeepOriginals" the tools stay top-level parts with their bodies and

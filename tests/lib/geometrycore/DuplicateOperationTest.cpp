@@ -10,6 +10,8 @@
 
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
+#include "geomkernel/BlendParameters.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/BoxOperation.h"
@@ -306,6 +308,101 @@ TEST_F(DuplicateOperationTest, ClonedPartIsLinkedToItsSourceAndUndone)
     // A missing part clones nothing.
     AssertCapture asserts;
     EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->ClonePart(9999) != nullptr; }));
+}
+
+// A part left without a body (its fillet no longer fits after an edit) is
+// not copied: a clone, a mirror duplicate and booleans keeping it as a tool
+// are refused with a message before anything is appended to its history
+// (the design is as it was already inside the command), keep no undo step,
+// and the design still saves and loads.
+TEST_F(DuplicateOperationTest, PartWithoutABodyIsNotCopied)
+{
+    CPart* other = CreateBox(5, 0, 0, 2, 2, 2);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        CFilletParameters p(mgr, Units::kMillimeter, box->GetID());
+        p.SetEdges({EdgeIDsOf(BodyOf(box)).front()});
+        p.SetRadius(Mm(1.5));
+        return Ops()->Fillet(p);
+    }));
+    {
+        AssertCapture regeneration;
+        ResizeBox(1);
+    }
+    ASSERT_EQ(BodyOf(box), nullptr);
+    const std::string before = ModelTextWithoutIDServer(*mgr);
+    const CUndoStepRecorder::Step* lastStep = undo->GetLastStep();
+    const int id = box->GetID();
+    const std::unique_ptr<CDuplicateMirrorParameters> mirror = MirrorAt(5);
+    CUniteParameters unite(mgr, Units::kMillimeter, true, other->GetID());
+    unite.AddToolPart(id);
+    CSubtractParameters subtract(mgr, Units::kMillimeter, true, other->GetID());
+    subtract.AddToolPart(id);
+    CIntersectParameters intersect(mgr, Units::kMillimeter, true, other->GetID());
+    intersect.AddToolPart(id);
+    const struct {
+        const char* name;
+        std::function<bool()> run;
+    } cases[] = {
+        {"clone", [&] { return Ops()->ClonePart(id) != nullptr; }},
+        {"mirror duplicate", [&] { return Ops()->DuplicateMirror(*mirror) != nullptr; }},
+        {"unite keeping the tool", [&] { return Ops()->Unite(unite); }},
+        {"subtract keeping the tool", [&] { return Ops()->Subtract(subtract); }},
+        {"intersect keeping the tool", [&] { return Ops()->Intersect(intersect); }},
+    };
+    AssertCapture asserts;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.ClearMessages();
+        std::string inside;
+        EXPECT_FALSE(undo->RunCommand(*mgr, [&] {
+            const bool ok = c.run();
+            inside = ModelTextWithoutIDServer(*mgr);
+            return ok;
+        }));
+        EXPECT_EQ(inside, before);
+        EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
+        EXPECT_EQ(undo->GetLastStep(), lastStep);
+        EXPECT_FALSE(messages.Messages().empty());
+    }
+    EXPECT_NE(SaveAndLoad(), nullptr);
+}
+
+// A duplicate's placement lives in the To operation at the end of the
+// source's history: deleting that operation deletes the duplicates it placed
+// with what they consumed (a plain clone stays, see the kept-tool deletion),
+// and undo brings them back.
+TEST_F(DuplicateOperationTest, DeletingTheToOperationDeletesTheDuplicatesItPlaced)
+{
+    const std::unique_ptr<CDuplicateMirrorParameters> mirror = MirrorAt(5);
+    CPart* copy = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        copy = Ops()->DuplicateMirror(*mirror);
+        return copy != nullptr;
+    }));
+    const int copyID = copy->GetID();
+    // The duplicate consumes a part: that part goes with it.
+    CPart* tool = CreateBox(7, 0, 0, 2, 2, 2);
+    ASSERT_NE(tool, nullptr);
+    const int toolID = tool->GetID();
+    CUniteParameters unite(mgr, Units::kMillimeter, false, copyID);
+    unite.AddToolPart(toolID);
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Unite(unite); }));
+    const std::vector<int> faces = FaceIDsOf(BodyOf(copy));
+    const std::string before = ModelTextWithoutIDServer(*mgr);
+    AssertCapture asserts;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->DeleteLastOperation({box->GetID()}); }));
+    EXPECT_EQ(box->GetOperationList().size(), 1u);
+    EXPECT_EQ(Ops()->FindPart(copyID, false), nullptr);
+    EXPECT_EQ(Ops()->FindPart(copyID, true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(toolID, true), nullptr);
+    EXPECT_EQ(Ops()->FindPart(toolID, false), nullptr);
+    EXPECT_NE(SaveAndLoad(), nullptr);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
+    ASSERT_NE(Ops()->FindPart(copyID, false), nullptr);
+    EXPECT_EQ(FaceIDsOf(BodyOf(Ops()->FindPart(copyID, false))), faces);
+    EXPECT_TRUE(asserts.Failures().empty());
 }
 
 TEST_F(DuplicateOperationTest, ClonesAndDuplicatesSurviveSaveAndLoad)

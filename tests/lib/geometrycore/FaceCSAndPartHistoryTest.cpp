@@ -8,6 +8,7 @@
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/TransformationParameters.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/ConstructionObjectsOperation.h"
 #include "geometrycore/FaceCSOperation.h"
@@ -170,6 +171,73 @@ TEST_F(FaceCSTest, FaceCoordinateSystemSurvivesSaveAndLoad)
     EXPECT_NEAR(Origin(reread).z(), 30, 1e-9);
     EXPECT_EQ(reread->GetFirstPlaneID(), csID + 1);
     DestroyGeometryManager(loaded);
+}
+
+// Deleting the holder (the part's last operation) deletes its coordinate
+// system and the box built in it; the design saves and loads; undo brings
+// all three back.
+TEST_F(FaceCSTest, DeletingTheHolderDeletesItsCoordinateSystemWithWhatWasBuiltInIt)
+{
+    CFaceCSOperation* cs = MakeFaceCS(0);
+    ASSERT_NE(cs, nullptr);
+    const int csID = cs->GetID();
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    ops->SetCurrentCoordinateSystem(csID);
+    CPart* inCS = CreateBox(0, 0, 0, 2, 2, 2);
+    ASSERT_NE(inCS, nullptr);
+    const int inCSID = inCS->GetID();
+    ops->SetCurrentCoordinateSystem(CGeomOperationsManager::kGlobalCSID);
+    const std::string before = StoredModelText(*mgr);
+
+    AssertCapture asserts;
+    ASSERT_TRUE(Command([&] { return ops->DeleteLastOperation({part->GetID()}); }));
+    EXPECT_EQ(part->GetOperationList().size(), 1u);
+    EXPECT_EQ(ops->FindCoordinateSystem(csID), nullptr);
+    EXPECT_EQ(ops->FindPart(inCSID, false), nullptr);
+    io::ReadError status = io::kNoError;
+    ASSERT_NE(SaveAndLoad(status), nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(StoredModelText(*loaded), StoredModelText(*mgr));
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), before);
+    ASSERT_NE(ops->FindCoordinateSystem(csID), nullptr);
+    ASSERT_NE(ops->FindPart(inCSID, false), nullptr);
+    EXPECT_NE(BodyOf(ops->FindPart(inCSID, false)), nullptr);
+    EXPECT_TRUE(asserts.Failures().empty());
+}
+
+// A face coordinate system follows its part through a later operation of the
+// part; a box made in it afterwards has the same body after save and load.
+TEST_F(FaceCSTest, BoxInAFaceCoordinateSystemOfAnEditedPartSurvivesSaveAndLoad)
+{
+    CFaceCSOperation* cs = MakeFaceCS(0);
+    ASSERT_NE(cs, nullptr);
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CTranslateParameters move(mgr, Units::kMillimeter, part->GetID());
+    move.SetTranslateVector(Value(0.005, Units::kMillimeter), Value(0.0, Units::kMillimeter),
+                            Value(0.0, Units::kMillimeter));
+    ASSERT_TRUE(Command([&] { return ops->Move(move); }));
+    ASSERT_NE(cs->GetTransform(), nullptr);
+    const CPos3D origin = Origin(cs);
+    ops->SetCurrentCoordinateSystem(cs->GetID());
+    CPart* inCS = CreateBox(0, 0, 0, 2, 2, 2);
+    ASSERT_NE(inCS, nullptr);
+    ASSERT_NE(BodyOf(inCS), nullptr);
+    const CBox3D box = BoxOf(BodyOf(inCS));
+    io::ReadError status = io::kNoError;
+    ASSERT_NE(SaveAndLoad(status), nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    CPart* reread = loaded->GetGeomOperationsManager()->FindPart(inCS->GetID(), false);
+    ASSERT_NE(reread, nullptr);
+    IBody* body = loaded->GetMainInstance()->GetPartBody(reread->GetID());
+    ASSERT_NE(body, nullptr);
+    ExpectNear(BoxOf(body).Min(), box.Min());
+    ExpectNear(BoxOf(body).Max(), box.Max());
+    const ICoordinateSystem* rereadCS = loaded->GetGeomOperationsManager()->FindCoordinateSystem(cs->GetID());
+    ASSERT_NE(rereadCS, nullptr);
+    ASSERT_NE(rereadCS->GetTransform(), nullptr);
+    ExpectNear(Origin(rereadCS), origin);
 }
 
 TEST_F(FaceCSTest, FaceCoordinateSystemOnAMissingPartIsRefusedWithMessage29)

@@ -219,8 +219,9 @@ CTransf3D* CFaceCSOperation::ComputeFaceTransform(IBody* body, COperationEvaluat
     }
     normal = FaceUnit(normal);
     CPos3D axisPoint;
+    // An edit of the part can take the axis entity away as well as the face.
     if (!EvaluatePositionOnBody(body, params->GetAxisPosition(), axisPoint)) {
-        TAV_ASSERT_TEXT(false, "0");
+        PostFaceMessage(faceID);
         return new CTransf3D();
     }
     const CVec3D direction = FaceUnit(axisPoint - origin);

@@ -4,6 +4,7 @@
 #include "halvane/CommandInfo.h"
 #include "halvane/DeltaState.h"
 #include "halvane/UndoableObject.h"
+#include "halvane/Variables.h"
 
 CUndoStepRecorder::~CUndoStepRecorder()
 {
@@ -96,20 +97,48 @@ void Resynchronise(CGeometryManager& manager, CUndoStepRecorder::Step& step, boo
 }
 } // namespace
 
+void CUndoStepRecorder::Replay(CGeometryManager& manager, Step& step, bool redo)
+{
+    if (redo) {
+        for (Record& r : step.records) {
+            if (r.delta)
+                r.delta->RedoIt();
+            else if (r.object && r.snapshot)
+                SwapState(r);
+        }
+    } else {
+        for (auto r = step.records.rbegin(); r != step.records.rend(); ++r) {
+            if (r->delta)
+                r->delta->UndoIt();
+            else if (r->object && r->snapshot)
+                SwapState(*r);
+        }
+    }
+    m_replaying = &step;
+    Resynchronise(manager, step, redo, m_monitor);
+    m_replaying = nullptr;
+}
+
+void CUndoStepRecorder::DiscardStep(CGeometryManager& manager)
+{
+    std::unique_ptr<Step> step = std::move(m_open);
+    if (!step || step->records.empty())
+        return;
+    Replay(manager, *step, false);
+    // A failed evaluation took its inputs' bodies, and the parts were made
+    // again inside the step's kernel transaction, which is now rolled back:
+    // the bodies are made afresh from the restored histories.
+    const VariableValues* values = manager.GetMainVariableValues();
+    manager.StartOperation(m_monitor, false);
+    manager.RegenerateMainInstance(values ? VariableValues(*values) : VariableValues(), false);
+    manager.EndOperation();
+}
+
 bool CUndoStepRecorder::Undo(CGeometryManager& manager)
 {
     if (!CanUndo() || m_open)
         return false;
-    Step& step = *m_steps[--m_cursor];
-    for (auto r = step.records.rbegin(); r != step.records.rend(); ++r) {
-        if (r->delta)
-            r->delta->UndoIt();
-        else if (r->object && r->snapshot)
-            SwapState(*r);
-    }
-    m_replaying = &step;
-    Resynchronise(manager, step, false, m_monitor);
-    m_replaying = nullptr;
+    Replay(manager, *m_steps[--m_cursor], false);
     return true;
 }
 
@@ -117,15 +146,6 @@ bool CUndoStepRecorder::Redo(CGeometryManager& manager)
 {
     if (!CanRedo() || m_open)
         return false;
-    Step& step = *m_steps[m_cursor++];
-    for (Record& r : step.records) {
-        if (r.delta)
-            r.delta->RedoIt();
-        else if (r.object && r.snapshot)
-            SwapState(r);
-    }
-    m_replaying = &step;
-    Resynchronise(manager, step, true, m_monitor);
-    m_replaying = nullptr;
+    Replay(manager, *m_steps[m_cursor++], true);
     return true;
 }

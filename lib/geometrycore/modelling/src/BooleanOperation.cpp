@@ -175,9 +175,9 @@ bool CUniteOperation::ApplyKernelBoolean(COperationEvaluationContext& context, I
                                          CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    const bool ok = kernel && kernel->UniteBodies(tool, blank, &faces, &edges, KernelVersion());
-    TAV_ASSERT_TEXT(ok, "0");
-    return ok;
+    // A union the kernel refuses fails the evaluation; it is no fault.
+    TAV_ASSERT_TEXT(kernel, "nativeKernel");
+    return kernel && kernel->UniteBodies(tool, blank, &faces, &edges, KernelVersion());
 }
 
 void CUniteOperation::FinishResult(IBody* body, COperationEvaluationContext& context)
@@ -255,9 +255,10 @@ bool CIntersectOperation::ApplyKernelBoolean(COperationEvaluationContext& contex
                                              CFaceIDAssignments& faces, CEdgeIDAssignments& edges)
 {
     INativeKernel* kernel = context.GetNativeKernel();
-    const bool ok = kernel && kernel->IntersectBodies(tool, blank, &faces, &edges, KernelVersion());
-    TAV_ASSERT_TEXT(ok, "0");
-    return ok;
+    // Bodies that give no result (disjoint ones for an intersection) are a
+    // user's case, not a fault: the evaluation fails with the kernel's message.
+    TAV_ASSERT_TEXT(kernel, "nativeKernel");
+    return kernel && kernel->IntersectBodies(tool, blank, &faces, &edges, KernelVersion());
 }
 
 COperationParameter* CImprintOperation::CreateParameters()

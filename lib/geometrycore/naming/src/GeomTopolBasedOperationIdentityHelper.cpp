@@ -8,6 +8,7 @@
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryFunctions.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/IGeometryCoreManager.h"
@@ -267,8 +268,14 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newFaceIDs.find(currNewFaceNormalizedSerialNum) != m_newFaceIDs.end()");
         if (it != m_newFaceIDs.end()) {
             f->SetID(it->second.id);
-            if (refresh)
-                it->second.descriptor = FaceGeometryTopology(*f);
+            // A descriptor is kept while the body still fits it: the same
+            // geometry rebuilt by another chain of operations differs in the
+            // last digits, and the stored design must not.
+            if (refresh) {
+                FaceGeometryTopology now(*f);
+                if (!it->second.descriptor.Equals(now, kVerifyTolerance, 1.0))
+                    it->second.descriptor = std::move(now);
+            }
         }
         ++serial;
     }
@@ -281,8 +288,11 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newEdgeIDs.find(currNewEdgeNormalizedSerialNum) != m_newEdgeIDs.end()");
         if (it != m_newEdgeIDs.end()) {
             e->SetID(it->second.id);
-            if (refresh)
-                it->second.descriptor = EdgeGeometryTopology(*e);
+            if (refresh) {
+                EdgeGeometryTopology now(*e);
+                if (!it->second.descriptor.MatchesOrdered(e.get(), now, kVerifyTolerance, 1.0, true))
+                    it->second.descriptor = std::move(now);
+            }
         }
         ++serial;
     }
@@ -295,7 +305,7 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newVertexIDs.find(currNewVertexNormalizedSerialNum) != m_newVertexIDs.end()");
         if (it != m_newVertexIDs.end()) {
             v->SetID(it->second.id);
-            if (refresh)
+            if (refresh && !ArePointsCoincident(it->second.position, v->GetPosition(), kVerifyTolerance))
                 it->second.position = v->GetPosition();
         }
         ++serial;
@@ -741,9 +751,9 @@ bool GeomTopolBasedOperationIdentityHelper::Write(io::CBlock& block) const
         io::CBlock& vertex = vertices.AddBlock(L"Vertex");
         WriteSerialAndID(vertex, serial, entry.id);
         io::CBlock_func& pos = vertex.AddFunction(L"VtPos");
-        pos.AddUnnamed(entry.position.x());
-        pos.AddUnnamed(entry.position.y());
-        pos.AddUnnamed(entry.position.z());
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.x()));
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.y()));
+        pos.AddUnnamed(geomfuncs::StoredMeasure(entry.position.z()));
     }
     return true;
 }

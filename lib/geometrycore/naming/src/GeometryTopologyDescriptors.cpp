@@ -21,9 +21,9 @@ void AddVertices(const std::vector<VertexHandle>& handles, geomfuncs::TolerantVe
 void WritePoint(io::CBlock& block, const AString& key, const CPos3D& point)
 {
     io::CBlock_func& func = block.AddFunction(key);
-    func.AddUnnamed(point.x());
-    func.AddUnnamed(point.y());
-    func.AddUnnamed(point.z());
+    func.AddUnnamed(geomfuncs::StoredMeasure(point.x()));
+    func.AddUnnamed(geomfuncs::StoredMeasure(point.y()));
+    func.AddUnnamed(geomfuncs::StoredMeasure(point.z()));
 }
 
 // The three arguments of the function as a point; kKeyNotFound without the
@@ -224,7 +224,7 @@ void FaceGeometryTopology::Write(io::CBlock& block) const
     counts.AddUnnamed(topology.numCoedges);
     counts.AddUnnamed(topology.numVertices);
     io::CBlock& geom = block.AddBlock(L"FaceGeometry");
-    geom.Add(L"Area", geometry.area);
+    geom.Add(L"Area", geomfuncs::StoredMeasure(geometry.area));
     WritePoint(geom, L"FcUVMid", geometry.uvMidPoint);
     geomfuncs::WriteTolerantVertices(geometry.vertices, geom.AddBlock(L"FcTolVts"));
 }

@@ -3,7 +3,9 @@
 #include <memory>
 
 #include "brixel/IBody.h"
+#include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CloneEditOperation.h"
 #include "geometrycore/CloneFromOperationIdentity.h"
@@ -14,6 +16,7 @@
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
 
 namespace {
 // The ID map of one copy: the part's name and ID and every source face,
@@ -40,7 +43,24 @@ std::unique_ptr<CSolidraIDMap> CloneIDMap(const CPart& source, const CPart& copy
     return map;
 }
 
-// The part a duplicate copies and its last body operation (null when either is missing).
+// Whether the part has a body to copy; one left without (an operation of its
+// history no longer evaluates) is refused with a message before anything is
+// appended to its history.
+bool HasBodyToCopy(IGeometryCoreManager* mgr, const CPart& part)
+{
+    IModelInstance* main = mgr->GetMainInstance();
+    if (main && main->GetPartBody(part.GetID()))
+        return true;
+    if (IMessageManager* mm = GetDesktopMessageManager()) {
+        TarvexMessage message(1, kGeometryMessageCatalog, kMsgPartHasNoBody, -1);
+        message.AddArg(part.GetName());
+        mm->AddMessage(message);
+    }
+    return false;
+}
+
+// The part a duplicate copies and its last body operation (null when either
+// is missing or the part has no body).
 CPart* SourceOfDuplicate(CGeomOperationsManager& ops, const CCloneToParameters& parameters,
                          CGeometryDependencyObject*& tip)
 {
@@ -48,6 +68,8 @@ CPart* SourceOfDuplicate(CGeomOperationsManager& ops, const CCloneToParameters& 
     TAV_ASSERT_TEXT(part, "part");
     tip = part ? part->GetLastBodyOperation() : nullptr;
     TAV_ASSERT_TEXT(!part || tip, "lastBodyOper");
+    if (tip && !HasBodyToCopy(ops.GetGeometryManager(), *part))
+        tip = nullptr;
     return tip ? part : nullptr;
 }
 
@@ -85,7 +107,7 @@ CPart* CGeomOperationsManager::ClonePart(int partID)
     CPart* part = FindPart(partID, false);
     TAV_ASSERT_TEXT(part, "origPart");
     CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
-    if (!tip || !CommandInfo())
+    if (!tip || !CommandInfo() || !HasBodyToCopy(m_geomManager, *part))
         return nullptr;
     auto* to = new CCloneToOperation(FetchNextUniqueID(0), this, IGeometryOperationKinds::kCloneTo, nullptr);
     CCloneToParameters toParameters(m_geomManager, partID);
@@ -99,6 +121,7 @@ CPart* CGeomOperationsManager::ClonePart(int partID)
     if (!from->EvaluateWithParameters(&fromParameters)) {
         TAV_ASSERT_TEXT(false, "bd");
         DiscardCloneFrom(m_geomManager, from);
+        RemoveOperationByObject(to);
         return nullptr;
     }
     CPart* clone = AddClonedPart(from, part, to, tip);
@@ -131,6 +154,7 @@ CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters&
     if (!from->EvaluateWithParameters(&fromParameters)) {
         TAV_ASSERT_TEXT(false, "partBody");
         DiscardCloneFrom(m_geomManager, from);
+        RemoveOperationByObject(to);
         return nullptr;
     }
     CPart* newPart = AddClonedPart(from, part, to, tip);

@@ -10,7 +10,9 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/UndoManager.h"
+#include "geometrycore/CloneOperation.h"
 #include "geometrycore/DependencyGraphDeltaState.h"
+#include "geometrycore/FaceCSOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
@@ -55,6 +57,32 @@ std::vector<CGeometryDependencyObject*> Descendants(CGeometryDependencyObject* o
                   return a->GetID() < b->GetID();
               });
     return ordered;
+}
+
+// The IDs of the face coordinate systems the holder operation carries.
+std::vector<int> FaceCSsOfHolder(const CGeometryDependencyObject* operation)
+{
+    std::vector<int> ids;
+    if (!dynamic_cast<const CFaceCSHolderOperation*>(operation))
+        return ids;
+    for (DependencyObject* child : operation->GetChildren())
+        if (auto* faceCS = dynamic_cast<CFaceCSOperation*>(child))
+            ids.push_back(static_cast<int>(faceCS->GetID()));
+    return ids;
+}
+
+// The From operations of the duplicates placed by the operation (their To
+// operation holds the placement). A plain clone's From needs nothing of its
+// To: it copies what comes before it.
+std::vector<CGeometryDependencyObject*> DuplicatesPlacedBy(const CGeometryDependencyObject* operation)
+{
+    std::vector<CGeometryDependencyObject*> copies;
+    for (DependencyObject* child : operation->GetChildren())
+        if (auto* from = dynamic_cast<CCloneFromOperation*>(child);
+            from && from->GetPlaceHolderOpnId() == operation->GetID() &&
+            from->GetOperationType() != IGeometryOperationKinds::kCloneFrom)
+            copies.push_back(from);
+    return copies;
 }
 } // namespace
 
@@ -115,6 +143,18 @@ bool CGeomOperationsManager::RemoveOperationFromPart(CGeometryDependencyObject* 
     TAV_ASSERT_TEXT(main, "mgrInst");
     if (!operation || !part || index == 0 || index >= part->GetOperationList().size())
         return false;
+    // A face coordinate system reads its face from its holder: it goes with
+    // it, with what was built in it (kept, it would name a missing holder).
+    for (int csID : FaceCSsOfHolder(operation))
+        if (FindCoordinateSystem(csID))
+            CGeomOperationsManager::DeleteCoordinateSystem(csID);
+    // A duplicate reads its placement from its To operation: it goes with it.
+    const std::vector<CGeometryDependencyObject*> duplicates = DuplicatesPlacedBy(operation);
+    for (CGeometryDependencyObject* from : duplicates)
+        DeleteWithDependents(from, false);
+    // The parts the duplicates had consumed go too when nothing else needs them.
+    if (!duplicates.empty())
+        DeleteUnreferencedOperandParts();
     bool model = part->IsModel();
     if (main)
         main->ForgetObject(operation->GetID());

@@ -43,6 +43,11 @@ io::ReadError ExchangePositionFunc(io::CBlock_func& func, bool reading, CPos3D& 
 io::CBlock_func* GetBlockFunc(io::CBlock_item& item);
 const io::CBlock_func* GetBlockFunc(const io::CBlock_item& item);
 
+// A measured value as it is stored: rounded to 10 significant digits, and 0
+// below 1e-13 in size, so that values that differ only by rounding noise
+// (the same geometry reached by another chain of operations) store alike.
+double StoredMeasure(double value);
+
 // A point with its tolerance; stored as one function "TolVt"(x, y, z, tolerance).
 using TolerantVertex = std::pair<CPos3D, double>;
 using TolerantVertexList = std::vector<TolerantVertex>;

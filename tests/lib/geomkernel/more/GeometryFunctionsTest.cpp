@@ -14,6 +14,7 @@
 #include "geomkernel/KernelAccess.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Ids.h"
+#include "halvane/TokenStream.h"
 
 using namespace geomfuncs;
 
@@ -105,6 +106,35 @@ TEST(GeometryFunctionsTest, ProperTrianglesAndTolerantVertices)
     CPos3D q;
     EXPECT_EQ(ExchangePositionFunc(func, true, q), io::kNoError);
     EXPECT_EQ(q, p);
+}
+
+// Values that differ only by rounding noise (one geometry reached by two
+// chains of operations) store alike; real differences and the unset marker stay.
+TEST(GeometryFunctionsTest, StoredMeasuresDropRoundingNoise)
+{
+    const struct {
+        double a, b;
+        bool alike;
+    } cases[] = {
+        {15.0, 15.000000000000002, true},
+        {0.19091883092, 0.19091883092000003, true},
+        {0.0252641198882, 0.0252641198886, true}, // areas integrated on two builds
+        {0.0, -1.2e-17, true},
+        {1e-3, 1.000000001e-3, false},
+        {2.5e-7, 2.6e-7, false},
+        {1e308, 1e308, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredMeasure(c.a) == StoredMeasure(c.b), c.alike) << c.a << " " << c.b;
+    EXPECT_EQ(StoredMeasure(0.1), 0.1);
+    EXPECT_EQ(StoredMeasure(1e308), 1e308);
+
+    TolerantVertexList drifted{{CPos3D(15.000000000000002, -3e-18, 4), 1e-6}};
+    TolerantVertexList exact{{CPos3D(15, 0, 4), 1e-6}};
+    io::CBlock a(L"Identity"), b(L"Identity");
+    WriteTolerantVertices(drifted, a);
+    WriteTolerantVertices(exact, b);
+    EXPECT_EQ(io::BlockToText(a), io::BlockToText(b));
 }
 
 TEST_F(KernelTest, FacetingAUnitBoxGivesTwelveTrianglesInSixFaceRuns)

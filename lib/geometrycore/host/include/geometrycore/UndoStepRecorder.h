@@ -41,6 +41,9 @@ public:
     // Closes it; an empty step is dropped. Answers whether a step was kept.
     bool EndStep();
     // Runs a command: StartOperation, the body, EndOperation, in one step.
+    // A command whose body answers false is taken back whole (its records
+    // undone, as Undo does) and keeps no step: what it changed on the way,
+    // the kernel's state included, is as it was before.
     template <class F>
     bool RunCommand(CGeometryManager& manager, F&& body);
     // The progress monitor handed to the manager's brackets of commands, undo
@@ -65,6 +68,11 @@ public:
     TarvexCommandInfo* GetInfo(int key) override;
 
 private:
+    // Takes back the open step, which is then dropped.
+    void DiscardStep(CGeometryManager& manager);
+    // Undoes (redoes) the step's records and re-synchronises the manager.
+    void Replay(CGeometryManager& manager, Step& step, bool redo);
+
     std::vector<std::unique_ptr<Step>> m_steps;
     size_t m_cursor = 0;
     size_t m_limit = 0;
@@ -83,6 +91,9 @@ bool CUndoStepRecorder::RunCommand(CGeometryManager& manager, F&& body)
     manager.StartOperation(m_monitor, true);
     const bool ok = body();
     manager.EndOperation();
-    EndStep();
+    if (ok)
+        EndStep();
+    else
+        DiscardStep(manager);
     return ok;
 }

@@ -509,7 +509,9 @@ public:
     // Removes the operation at `index` (never 0) of the part's history with
     // undo: its children then rest on the operation before it in the same
     // history, and the parts it had consumed return to the top level under
-    // unique names. False for a missing operation or part or index 0.
+    // unique names. A face coordinate system holder takes its face coordinate
+    // systems along, a duplicate's To operation the duplicates it places.
+    // False for a missing operation or part or index 0.
     bool RemoveOperationFromPart(CGeometryDependencyObject* operation, CPart* part, size_t index);
     // The same for the operation found in its own part's history.
     bool RemoveOperationByObject(CGeometryDependencyObject* object);
