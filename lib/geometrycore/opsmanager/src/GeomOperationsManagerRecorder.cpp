@@ -222,12 +222,13 @@ bool CGeomOperationsManagerRecorder::CoverSurfaces(const CLocalOperationParamete
         [&] { return CGeomOperationsManager::CoverSurfaces(parameters); });
 }
 
-bool CGeomOperationsManagerRecorder::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
+void CGeomOperationsManagerRecorder::Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+                                           const CSplitToParameters& parameters)
 {
-    const GeomCoreReplay::CSplitToParametersReplay record(parameters, {parameters.GetSourcePartID()});
-    return RecordThenRun(
+    const GeomCoreReplay::CSplitToParametersReplay record(parameters, partIDs);
+    RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
-        [&] { return CGeomOperationsManager::Split(parameters, newParts); });
+        [&] { CGeomOperationsManager::Split(newParts, partIDs, parameters); });
 }
 
 bool CGeomOperationsManagerRecorder::AlignFaces(const std::vector<int>& baseFaceIDs,

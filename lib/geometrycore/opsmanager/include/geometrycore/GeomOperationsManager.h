@@ -404,10 +404,21 @@ public:
     virtual bool Rotate(const CRotateParameters& parameters);
     virtual bool Scale(const CScaleParameters& parameters);
     virtual bool Mirror(const CMirrorParameters& parameters);
-    // Splits the part the record names at a plane of the current coordinate
-    // system; "Both" makes one new part (the positive half). True when the
-    // split part keeps a body.
-    virtual bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    // Splits each listed part at the record's plane of the current coordinate
+    // system (with "SplitCrossingObjectsOnly" only the parts lying on both
+    // sides); with "Both" each part keeps its negative side and a new part
+    // takes the positive one. New parts with a body are appended to
+    // `newParts`. Unless only crossing
+    // parts are split, the parts a split leaves without a body are deleted
+    // (message 203).
+    virtual void Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+                       const CSplitToParameters& parameters);
+    // The same for the one part the record names (through the list form);
+    // true when it was split.
+    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    // Whether the part's body lies on both sides of the plane (0 XY, 1 YZ,
+    // 2 ZX) of the current coordinate system; false without a body.
+    bool PartCrossesSplitPlane(int partID, int plane) const;
 
     // ---- clones and duplicates ----
     // A copy of the part linked to it: a clone-to operation is appended to
@@ -870,6 +881,9 @@ private:
     bool ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs = nullptr);
     template <class Operation, class Parameters>
     bool ApplyTransform(const Parameters& parameters);
+    // One part: the split and its edit appended, whatever body the edit
+    // gives; with "Both" the new part (perhaps without a body) in `newPart`.
+    bool SplitPart(const CSplitToParameters& parameters, CPart*& newPart);
     // After a failed first evaluation: the operation goes and the bodies it
     // took are made again.
     void DiscardFailedOperation(CGeometryDependencyObject* operation);

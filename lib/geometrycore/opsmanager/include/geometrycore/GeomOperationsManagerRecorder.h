@@ -90,7 +90,8 @@ public:
     // ---- recorded as "Operation" of a record built from the arguments ----
     bool CoverLines(const CLocalOperationParameters& parameters) override;
     bool CoverSurfaces(const CLocalOperationParameters& parameters) override;
-    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts) override;
+    void Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+               const CSplitToParameters& parameters) override;
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
                     const std::vector<int>& relativeOrientations) override;
     bool RemoveFaces(const std::vector<int>& faceIDs) override;
