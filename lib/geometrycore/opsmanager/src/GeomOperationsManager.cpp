@@ -543,7 +543,8 @@ CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int
 }
 
 void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
-                                             CPart*& newPart, CGeometryDependencyObject* parent2, int flags)
+                                             CPart*& newPart, CGeometryDependencyObject* parent2, int flags,
+                                             bool refreshAllObjects)
 {
     auto* bodyOp = dynamic_cast<CGeometryOperation*>(operation);
     const int partID = bodyOp ? static_cast<int>(bodyOp->GetBodyID()) : id::invalidID;
@@ -586,7 +587,8 @@ void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operatio
     }
     m_geomManager->NotifyPartChanged(16, newPart);
     UpdateRegionPart(m_geomManager->GetMainInstance(), true);
-    UpdateAllObjectsList(true);
+    if (refreshAllObjects)
+        UpdateAllObjectsList(true);
 }
 
 // ---- edits and regeneration ----

@@ -4,16 +4,19 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/CloneEditOperation.h"
 #include "geometrycore/CloneFromOperationIdentity.h"
 #include "geometrycore/CloneOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "ventari/IProgressMonitor.h"
 
 namespace {
 // The ID map of one copy: the part's name and ID and every source face,
@@ -61,13 +64,13 @@ void DiscardCloneFrom(IGeometryCoreManager* mgr, CCloneFromOperation* from)
 } // namespace
 
 CPart* CGeomOperationsManager::AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
-                                             CGeometryDependencyObject* sourceTip)
+                                             CGeometryDependencyObject* sourceTip, bool refreshAllObjects)
 {
     IGeometryUIManager* ui = m_geomManager->GetUIManager();
     const int flags = (source->GetFlags() & ~CPartAttributes::kNonModel) |
                       (ui && ui->GetNewPartsModelFlag() ? CPartAttributes::kNonModel : 0);
     CPart* newPart = nullptr;
-    AddPartWithUndo(from, sourceTip, newPart, to, flags);
+    AddPartWithUndo(from, sourceTip, newPart, to, flags, refreshAllObjects);
     TAV_ASSERT_TEXT(newPart, "newPart");
     if (!newPart)
         return nullptr;
@@ -139,7 +142,7 @@ CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters&
 
 template <class ToOp, class FromOp, class EditOp, class Params>
 bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
-                                       std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+                                       std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps, const wchar_t* abortText)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     TAV_ASSERT_TEXT(m_currentCS, "cs");
@@ -166,7 +169,15 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
         return false;
     }
     const int n = parameters.GetNumClones();
-    for (int i = 0; i + 1 < n; ++i) {
+    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
+    if (monitor) {
+        monitor->SetMinorMessage(L"Creating Clones...");
+        monitor->SetProgress(0);
+    }
+    const double step = n > 1 ? 100.0 / (n - 1) : 0;
+    double total = 0;
+    bool aborted = false;
+    for (int i = 0; i + 1 < n && !aborted; ++i) {
         auto* from = new FromOp(FetchNextUniqueID(0), this, to->GetID());
         CCloneFromParameters fromParameters(m_geomManager, part->GetID());
         fromParameters.SetWhichClone(i);
@@ -175,14 +186,24 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
             DiscardCloneFrom(m_geomManager, from);
             continue;
         }
-        CPart* newPart = AddClonedPart(from, part, to, tip);
-        if (!newPart)
-            continue;
-        newParts.push_back(newPart);
-        if (idMaps)
-            idMaps->push_back(CloneIDMap(*part, *newPart, *from));
+        // The all-objects list is refreshed once, after the loop.
+        if (CPart* newPart = AddClonedPart(from, part, to, tip, false)) {
+            newParts.push_back(newPart);
+            if (idMaps)
+                idMaps->push_back(CloneIDMap(*part, *newPart, *from));
+        }
+        total += step;
+        if (monitor) {
+            monitor->SetProgress(static_cast<int>(total));
+            // The last copy is made whatever is asked: stopping then saves nothing.
+            aborted = i + 2 < n && monitor->CheckForAbort();
+        }
     }
-    return true;
+    UpdateAllObjectsList(true);
+    // The copies made so far stay.
+    if (aborted)
+        PostGeometryMessage(1, kMsgAborted, -1, {abortText});
+    return !aborted;
 }
 
 bool CGeomOperationsManager::DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters,
@@ -190,7 +211,7 @@ bool CGeomOperationsManager::DuplicateAlongLine(const CDuplicateAlongLineParamet
                                                 std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
 {
     return Duplicate<CDuplicateAlongLineOperation, CDupBodyAlongLineOperation, CDuplicateAlongLineEditOperation>(
-        parameters, newParts, idMaps);
+        parameters, newParts, idMaps, L"Duplicate along line");
 }
 
 bool CGeomOperationsManager::DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters,
@@ -198,5 +219,5 @@ bool CGeomOperationsManager::DuplicateAroundAxis(const CDuplicateAroundAxisParam
                                                  std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
 {
     return Duplicate<CDuplicateAroundAxisOperation, CDupBodyAroundAxisOperation, CDuplicateAroundAxisEditOperation>(
-        parameters, newParts, idMaps);
+        parameters, newParts, idMaps, L"Duplicate around axis");
 }

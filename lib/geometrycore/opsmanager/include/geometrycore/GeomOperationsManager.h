@@ -369,9 +369,11 @@ public:
     virtual IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
     // The region around the model; the first one fixes the region identity.
     virtual IPart* CreateRegion(const CRegionParameters& parameters);
-    // Inserts a new top-level part headed by the operation, with undo.
+    // Inserts a new top-level part headed by the operation, with undo; a
+    // caller adding many parts refreshes the all-objects list itself, once.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
-                         CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
+                         CPart*& newPart, CGeometryDependencyObject* parent2, int flags,
+                         bool refreshAllObjects = true);
     CPart* NewPart(CGeometryDependencyObject* operation, int flags);
     // Appends the operation to an existing top-level part's history, with undo.
     bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
@@ -793,13 +795,13 @@ private:
                                const wchar_t* request, int contextCode);
     template <class ToOp, class FromOp, class EditOp, class Params>
     bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
-                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps);
+                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps, const wchar_t* abortText);
     // Inserts the part a clone-from operation with a body heads, with undo:
     // it depends on the To operation and the source's last body operation,
     // takes the source's flags with the new-parts model flag and its other
     // attributes, and keeps the name it was created with.
     CPart* AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
-                         CGeometryDependencyObject* sourceTip);
+                         CGeometryDependencyObject* sourceTip, bool refreshAllObjects = true);
     // The top-level part that passes CheckWirePart, with its body; null when
     // either is missing.
     CPart* WirePartToRebuild(int partID, IBody*& body);
