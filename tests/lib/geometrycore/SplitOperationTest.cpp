@@ -142,7 +142,8 @@ TEST_F(SplitOperationTest, BothSidesOfAPartOnOneSide)
 }
 
 // A record without a plane is refused once (message 9999) and changes
-// nothing; the one-part form answers whether the part was split.
+// nothing; the one-part form answers whether the part was split and keeps
+// a part that a split would leave without a body.
 TEST_F(SplitOperationTest, ARecordWithoutAPlaneChangesNothing)
 {
     CPart* box = CreateBox(-5, 0, 0, 10, 10, 10);
@@ -158,4 +159,15 @@ TEST_F(SplitOperationTest, ARecordWithoutAPlaneChangesNothing)
     p.SetWhichSide(CSplitToParameters::kNegativeOnly);
     EXPECT_TRUE(undo->RunCommand(*mgr, [&] { return Ops()->Split(p, made); }));
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 500, 1e-9);
+
+    // The one-part form refuses a split that would leave the part nothing.
+    CPart* positive = CreateBox(10, 0, 0, 2, 2, 2);
+    ASSERT_NE(positive, nullptr);
+    const std::string kept = ModelTextWithoutIDServer(*mgr);
+    CSplitToParameters away(mgr, positive->GetID());
+    away.SetSplitPlane(1);
+    away.SetWhichSide(CSplitToParameters::kNegativeOnly);
+    EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Split(away, made); }));
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), kept);
+    EXPECT_EQ(Deletions(), 0);
 }

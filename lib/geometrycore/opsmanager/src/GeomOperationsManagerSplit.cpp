@@ -26,7 +26,11 @@ bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::ve
     CPart* part = FindPart(partID, false);
     if (!part || !part->GetLastBodyOperation() || !m_currentCS || !parameters.Validate())
         return false;
-    if (parameters.GetSplitCrossingObjectsOnly() && !PartCrossesSplitPlane(partID, parameters.GetSplitPlane()))
+    const int plane = parameters.GetSplitPlane();
+    if (parameters.GetSplitCrossingObjectsOnly() && !PartCrossesSplitPlane(partID, plane))
+        return false;
+    // A split that would leave the part nothing is refused, the part kept.
+    if (!SplitSideHasBody(partID, plane, parameters.GetWhichSide() != CSplitToParameters::kPositiveOnly))
         return false;
     Split(newParts, {partID}, parameters);
     return true;
@@ -117,6 +121,11 @@ bool CGeomOperationsManager::SplitPart(const CSplitToParameters& parameters, CPa
 
 bool CGeomOperationsManager::PartCrossesSplitPlane(int partID, int plane) const
 {
+    return SplitSideHasBody(partID, plane, false) && SplitSideHasBody(partID, plane, true);
+}
+
+bool CGeomOperationsManager::SplitSideHasBody(int partID, int plane, bool negative) const
+{
     IModelInstance* main = m_geomManager->GetMainInstance();
     IBody* body = main && FindPart(partID, false) ? main->GetPartBody(partID) : nullptr;
     INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
@@ -126,19 +135,14 @@ bool CGeomOperationsManager::PartCrossesSplitPlane(int partID, int plane) const
     TAV_ASSERT_TEXT(ready, "0");
     if (!ready)
         return false;
-    // Something of the body must be left on each side once the other is cut away.
-    const CTransf3D inverse = transform.Inverse();
-    for (bool side : {false, true}) {
-        IBody* copy = kernel->CloneBody(body, 1, -1);
-        if (!copy)
-            return false;
-        kernel->TransformBody(copy, inverse, -1);
-        IBody* half = geomfuncs::MakeToolPart(kernel, copy, plane, side, nullptr, nullptr, -1);
-        if (half && half != copy)
-            DropBody(half);
-        DropLeftoverBody(copy);
-        if (!half)
-            return false;
-    }
-    return true;
+    // Something of the body is left once the other half-space is cut away.
+    IBody* copy = kernel->CloneBody(body, 1, -1);
+    if (!copy)
+        return false;
+    kernel->TransformBody(copy, transform.Inverse(), -1);
+    IBody* half = geomfuncs::MakeToolPart(kernel, copy, plane, negative, nullptr, nullptr, -1);
+    if (half && half != copy)
+        DropBody(half);
+    DropLeftoverBody(copy);
+    return half != nullptr;
 }

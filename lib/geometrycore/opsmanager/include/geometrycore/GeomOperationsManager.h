@@ -416,11 +416,15 @@ public:
     virtual void Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
                        const CSplitToParameters& parameters);
     // The same for the one part the record names (through the list form);
-    // true when it was split.
+    // true when it was split. A split that would leave the part no body is
+    // refused (false, nothing changed).
     bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
     // Whether the part's body lies on both sides of the plane (0 XY, 1 YZ,
     // 2 ZX) of the current coordinate system; false without a body.
     bool PartCrossesSplitPlane(int partID, int plane) const;
+    // Whether something of the part's body lies on the negative (else the
+    // positive) side of that plane.
+    bool SplitSideHasBody(int partID, int plane, bool negative) const;
 
     // ---- clones and duplicates ----
     // A copy of the part linked to it: a clone-to operation is appended to
