@@ -333,8 +333,9 @@ public:
     virtual bool MoveEdges(const CMoveEdgesParameters& parameters);
     // Operations that join parts into the first one, whose history takes
     // them while the other parts become operands: a stitch of the input
-    // parts, a sheet wrapped onto a target part, wires connected into one
-    // body. A helix or spiral sweeps the part's profile, its axis read in
+    // parts (the first part's history then purged), a sheet wrapped onto a
+    // target part (onto a clone of it when the record keeps the target),
+    // wires connected into one body. A helix or spiral sweeps the part's profile, its axis read in
     // the current coordinate system. False, with the parts as they were,
     // when no body can be made.
     virtual bool Stitch(const CStitchParameters& parameters);
