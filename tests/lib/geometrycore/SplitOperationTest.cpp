@@ -4,11 +4,15 @@
 // loaded.
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
+#include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SplitParameters.h"
+#include "geometrycore/BoxOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Units.h"
 
 class SplitOperationTest : public ModellingOperationTest {
 protected:
@@ -170,4 +174,50 @@ TEST_F(SplitOperationTest, ARecordWithoutAPlaneChangesNothing)
     EXPECT_FALSE(undo->RunCommand(*mgr, [&] { return Ops()->Split(away, made); }));
     EXPECT_EQ(ModelTextWithoutIDServer(*mgr), kept);
     EXPECT_EQ(Deletions(), 0);
+}
+
+// An edit that regenerates prunes the entity lists of what it took away: a
+// box moved wholly to the kept side of its split loses the cut face, and
+// the list holding only that face goes (message 50); undo brings both
+// back. A size given by an intrinsic variable is reported (message 268).
+TEST_F(SplitOperationTest, AnEditPrunesListsAndReportsIntrinsicVariables)
+{
+    CPart* box = CreateBox(-5, 0, 0, 10, 10, 10);
+    ASSERT_NE(box, nullptr);
+    SplitAtYZ({box}, CSplitToParameters::kNegativeOnly, false);
+    const int cut = FaceIDAt(BodyOf(box), CPos3D(0, 5, 5));
+    ASSERT_NE(cut, id::invalidID);
+    IGeometryEntityListOperation* list = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
+        CGeometryEntityListParameters p(mgr, 0);
+        p.AddEntity(cut);
+        return (list = Ops()->CreateEntityList(p)) != nullptr;
+    }));
+    const int listID = static_cast<int>(list->GetID());
+    auto* boxOperation = dynamic_cast<CBoxOperation*>(box->GetOperationList().front());
+    ASSERT_NE(boxOperation, nullptr);
+    auto moveTo = [&](const Value& x) {
+        return undo->RunCommand(*mgr, [&] {
+            Value px, py, pz, sx, sy, sz;
+            boxOperation->GetParameterValues(px, py, pz, sx, sy, sz);
+            return boxOperation->SetParameterValues(x, py, pz, sx, sy, sz);
+        });
+    };
+    messages.ClearMessages();
+    ASSERT_TRUE(moveTo(Mm(-20)));
+    EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-9);
+    EXPECT_EQ(Ops()->GetEntityList(listID), nullptr);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgDependentObjects), 1);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgIntrinsicVariableUsed), 0);
+    EXPECT_NE(SaveAndLoad(), nullptr);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    ASSERT_NE(Ops()->GetEntityList(listID), nullptr);
+    EXPECT_EQ(Ops()->GetEntityList(listID)->GetParameters()->GetEntityIDs(), std::vector<int>{cut});
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(Ops()->GetEntityList(listID), nullptr);
+
+    messages.ClearMessages();
+    AssertCapture asserts;
+    moveTo(Value(L"_u", Units::kMillimeter));
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgIntrinsicVariableUsed), 1);
 }

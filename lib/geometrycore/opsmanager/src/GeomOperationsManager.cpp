@@ -602,6 +602,7 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
     CGeomObjectEditedAction edit(1);
     ReachedNodes action(edit);
     DependencyObject::ExecuteAction(edited, action);
+    CheckIntrinsicVariableUse(edited);
     auto notify = [&](int id, CPart* part) {
         m_geomManager->NotifyPartChanged(4, part);
         if (info) {
@@ -650,10 +651,14 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
 
 void CGeomOperationsManager::FinishOperationEdit(bool regenerate)
 {
-    if (regenerate) {
-        RegenerateInstance(m_geomManager->GetMainInstance(), true);
-        UpdateAllObjectsList(true);
-    }
+    if (!regenerate)
+        return;
+    RegenerateInstance(m_geomManager->GetMainInstance(), true);
+    const bool valid = AssertValidState();
+    TAV_ASSERT_TEXT(valid, "AssertValidState() == true");
+    UpdateAllObjectsList(true);
+    // Members the edit took away (faces, edges, vertices) leave their lists.
+    PurgeEmptyEntityLists();
 }
 
 bool CGeomOperationsManager::RescaleObjectsForUnitChange(int oldUnit, int newUnit, bool scale,

@@ -605,9 +605,12 @@ public:
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
-    // dependants, records the edited parts and, with the flag, re-evaluates.
+    // dependants, reports its use of intrinsic variables (message 268),
+    // records the edited parts and, with the flag, re-evaluates.
     void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
-    // The end of an edit: with the flag, the main instance is evaluated again.
+    // The end of an edit: with the flag, the main instance is evaluated
+    // again, the model asserted valid, the all-objects list refreshed and
+    // the entity lists pruned of what the edit took away (message 50).
     void FinishOperationEdit(bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
