@@ -180,6 +180,29 @@ IPart* CGeomOperationsManager::GetPart(int partID, bool withOperands) const
     return FindPart(partID, withOperands);
 }
 
+IGeometryOperation* CGeomOperationsManager::GetOperation(int id) const
+{
+    return FindDependencyObject(id);
+}
+
+void CGeomOperationsManager::GetPlanes(std::vector<IPlane3DDefinition*>& planes) const
+{
+    for (const auto& [id, plane] : m_planes)
+        planes.push_back(plane);
+}
+
+void CGeomOperationsManager::GetPoints(std::vector<IPoint3DDefinition*>& points) const
+{
+    for (const auto& [id, point] : m_points)
+        points.push_back(point);
+}
+
+void CGeomOperationsManager::GetCoordinateSystems(std::vector<ICoordinateSystem*>& systems) const
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        systems.push_back(cs);
+}
+
 CPart* CGeomOperationsManager::FindPart(int partID, bool operand) const
 {
     const auto& map = operand ? m_operandParts : m_parts;

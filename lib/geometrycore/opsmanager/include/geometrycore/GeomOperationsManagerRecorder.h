@@ -63,7 +63,7 @@ public:
     bool Imprint(const CImprintParameters& parameters) override;
     bool ImprintProjection(const CProjectParameters& parameters) override;
     bool OffsetFaces(const COffsetParameters& parameters) override;
-    bool SheetThicken(const CSheetThickenParameters& parameters) override;
+    bool ThickenSheet(const CSheetThickenParameters& parameters) override;
     bool DeleteOperations(const CDeleteOperationParameters& parameters) override;
     bool UncoverFaces(const CUncoverFacesParameters& parameters) override;
     bool MoveFaces(const CMoveFacesParameters& parameters) override;
