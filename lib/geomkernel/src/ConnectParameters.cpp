@@ -178,6 +178,7 @@ void CWrapSheetParameters::CopyFrom(const MUndoableObject& other)
     m_sheetPart = params->m_sheetPart;
     m_targetPart = params->m_targetPart;
     m_imprinted = params->m_imprinted;
+    m_keepTarget = params->m_keepTarget;
 }
 
 bool CWrapSheetParameters::Validate() const

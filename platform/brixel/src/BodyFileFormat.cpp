@@ -11,6 +11,9 @@
 
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_TShape.hxx>
 
 #include "ChildProcess.h"
 
@@ -20,6 +23,16 @@ namespace {
 
 constexpr const char* kMagic = "BRIXEL-BODIES";
 constexpr int kFormatVersion = 2;
+
+// Whether a validity check has run on a shape is a cache of the session,
+// not part of the body: cleared, a body is written alike before and after one.
+void ClearCheckedFlags(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedMapOfShape all;
+    TopExp::MapShapes(shape, all);
+    for (int i = 1; i <= all.Extent(); ++i)
+        all(i).TShape()->Checked(false);
+}
 
 // FNV-1a, 64 bits, as 16 hexadecimal digits: tells damaged geometry text
 // from what the writer wrote.
@@ -275,6 +288,7 @@ std::string WriteBodyFile(const BodyFileContent& content)
         std::string brep;
         if (!body.shape.IsNull()) {
             std::ostringstream geometry;
+            ClearCheckedFlags(body.shape);
             BRepTools::Write(body.shape, geometry);
             brep = geometry.str();
         }

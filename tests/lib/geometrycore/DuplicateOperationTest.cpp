@@ -13,16 +13,19 @@
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CloneEditOperation.h"
 #include "geometrycore/CloneOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Units.h"
 #include "halvane/Variables.h"
+#include "ventari/IProgressMonitor.h"
 
 namespace {
 // A count: a number without unit.
@@ -438,5 +441,87 @@ TEST_F(DuplicateOperationTest, ClonesAndDuplicatesSurviveSaveAndLoad)
         EXPECT_NEAR(read->GetVolume(), BodyOf(Body(part))->GetVolume(), 1e-9);
         ExpectNear(BoxOf(read).Center(), BoxOf(BodyOf(Body(part))).Center());
         EXPECT_EQ(AllIDsOf(read), AllIDsOf(BodyOf(Body(part))));
+    }
+}
+
+namespace {
+// A monitor that keeps what it is shown, with the size of the all-objects
+// list at each step, and asks to stop from its `abortFrom`-th question on
+// (0: never).
+class CScriptedMonitor : public IProgressMonitor {
+public:
+    CScriptedMonitor(int abortFrom, const CGeometryEntityListOperation& all) : m_abortFrom(abortFrom), m_all(all) {}
+    void SetMinorMessage(const AString& text) override { texts.push_back(text.ToUtf8()); }
+    void SetProgress(int percent) override
+    {
+        progress.push_back(percent);
+        listSizes.push_back(m_all.GetParameters()->GetEntityIDs().size());
+    }
+    bool IsAbortRequested() override { return m_abortFrom > 0 && ++m_asked >= m_abortFrom; }
+    std::vector<std::string> texts;
+    std::vector<int> progress;
+    std::vector<size_t> listSizes;
+
+private:
+    int m_abortFrom;
+    int m_asked = 0;
+    const CGeometryEntityListOperation& m_all;
+};
+} // namespace
+
+// Duplication shows its progress and stops when asked, keeping the copies
+// made, except on the last copy, where stopping saves nothing; the
+// all-objects list is refreshed once per duplication, after the last copy.
+TEST_F(DuplicateOperationTest, ProgressAbortAndOneRefreshOfTheAllObjectsList)
+{
+    struct Case {
+        const char* what;
+        bool aroundAxis;
+        int clones;
+        int abortFrom;
+        size_t copies;
+        std::vector<int> progress;
+        const char* abortText; // null: not stopped
+    };
+    const Case cases[] = {
+        {"stopped after the first of three copies", false, 4, 1, 1, {0, 33}, "Duplicate along line"},
+        {"stopped after the second of four copies", true, 5, 2, 2, {0, 25, 50}, "Duplicate around axis"},
+        {"asked to stop on the only copy", true, 2, 1, 1, {0, 100}, nullptr},
+        {"never asked to stop", false, 5, 0, 4, {0, 25, 50, 75, 100}, nullptr},
+    };
+    CGeometryEntityListOperation* all = Ops()->GetEntityList(IOperationsManager::kAllObjectsListID);
+    ASSERT_NE(all, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CScriptedMonitor monitor(c.abortFrom, *all);
+        undo->SetProgressMonitor(&monitor);
+        messages.ClearMessages();
+        std::vector<IPart*> parts;
+        const bool done = undo->RunCommand(*mgr, [&] {
+            return c.aroundAxis ? Ops()->DuplicateAroundAxis(*AroundAxis(2, 30, c.clones), parts)
+                                : Ops()->DuplicateAlongLine(*AlongLine(Mm(10), c.clones), parts);
+        });
+        undo->SetProgressMonitor(nullptr);
+        EXPECT_EQ(done, c.abortText == nullptr);
+        EXPECT_EQ(parts.size(), c.copies);
+        EXPECT_EQ(monitor.progress, c.progress);
+        EXPECT_NE(std::find(monitor.texts.begin(), monitor.texts.end(), "Creating Clones..."), monitor.texts.end());
+        const TarvexMessage* aborted = messages.Find(kGeometryMessageCatalog, kMsgAborted);
+        ASSERT_EQ(aborted != nullptr, c.abortText != nullptr);
+        if (aborted) {
+            EXPECT_EQ(aborted->GetSeverity(), 1);
+            EXPECT_EQ(aborted->GetArgs(), std::vector<AString>{AString::FromUtf8(c.abortText)});
+        }
+        // The list is refreshed after the last copy, not while copying.
+        EXPECT_EQ(monitor.listSizes, std::vector<size_t>(c.progress.size(), 1));
+        std::vector<int> expected{box->GetID()};
+        for (IPart* part : parts)
+            expected.push_back(part->GetID());
+        EXPECT_EQ(all->GetParameters()->GetEntityIDs(), expected);
+        // Undo takes the copies made before the stop away as well.
+        ASSERT_TRUE(undo->Undo(*mgr));
+        EXPECT_EQ(all->GetParameters()->GetEntityIDs(), std::vector<int>{box->GetID()});
+        for (IPart* part : parts)
+            EXPECT_EQ(Ops()->FindPart(part->GetID(), false), nullptr);
     }
 }

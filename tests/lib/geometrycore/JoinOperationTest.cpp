@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
@@ -15,6 +16,7 @@
 #include "geometrycore/ConnectOperation.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/HelixOperation.h"
+#include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/StitchOperation.h"
 #include "geometrycore/WrapSheetOperation.h"
@@ -82,9 +84,7 @@ TEST_F(JoinOperationTest, StitchAndConnectJoinPartsIntoTheFirst)
     CPart* low = Rectangle(0, 0, 0, 4, 2, false);
     CPart* high = Rectangle(0, 0, 5, 4, 2, false);
     ASSERT_TRUE(lid && low && high);
-    IBody* open = BodyOf(box);
-    const id::ID boxBodyID = open->GetID();
-    const AString boxBodyName = open->GetName();
+    const id::ID boxBodyID = BodyOf(box)->GetID();
     ASSERT_TRUE(undo->RunCommand(*mgr, [&] {
         CStitchParameters p(mgr);
         p.SetInputParts({box->GetID(), lid->GetID()});
@@ -95,10 +95,15 @@ TEST_F(JoinOperationTest, StitchAndConnectJoinPartsIntoTheFirst)
     EXPECT_EQ(BodyOf(box)->GetKind(), IBody::kSolid);
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
     EXPECT_EQ(BodyOf(box)->GetID(), boxBodyID);
-    EXPECT_EQ(BodyOf(box)->GetName(), boxBodyName);
     EXPECT_TRUE(IDsValidAndDistinct(BodyOf(box)));
     EXPECT_TRUE(IsTopLevel(box));
     EXPECT_FALSE(IsTopLevel(lid));
+    // The stitched part's history is purged: one native body, its IDs kept,
+    // and the lid is gone with the history that consumed it.
+    ASSERT_EQ(box->GetOperationList().size(), 1u);
+    EXPECT_NE(dynamic_cast<CNativeBodyOperation*>(box->GetOperationList().front()), nullptr);
+    EXPECT_EQ(Ops()->FindPart(lid->GetID(), true), nullptr);
+    const std::set<int> stitchedIDs = AllIDsOf(BodyOf(box));
 
     // Two rectangles 5 apart connected into a block.
     const id::ID lowBodyID = BodyOf(low)->GetID();
@@ -121,22 +126,20 @@ TEST_F(JoinOperationTest, StitchAndConnectJoinPartsIntoTheFirst)
     EXPECT_EQ(BodyOf(low)->GetKind(), IBody::kWire);
     EXPECT_TRUE(IsTopLevel(lid));
     EXPECT_EQ(BodyOf(box)->GetKind(), IBody::kSheet);
+    EXPECT_EQ(box->GetOperationList().size(), 2u) << "undone, the history before the stitch is back";
     ASSERT_TRUE(undo->Redo(*mgr));
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_NEAR(BodyOf(box)->GetVolume(), 1000, 1e-6);
+    EXPECT_EQ(AllIDsOf(BodyOf(box)), stitchedIDs);
+    EXPECT_EQ(box->GetOperationList().size(), 1u);
     EXPECT_NEAR(BodyOf(low)->GetVolume(), 40, 1e-6);
 
-    // Suppressed, each shows its first input.
-    auto* stitch = dynamic_cast<CStitchOperation*>(box->GetOperationList().back());
+    // Suppressed, the connection shows its first input.
     auto* connect = dynamic_cast<CConnectOperation*>(low->GetOperationList().back());
-    ASSERT_TRUE(stitch && connect);
-    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return stitch->SetSuppressed(true, true); }));
+    ASSERT_NE(connect, nullptr);
     ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return connect->SetSuppressed(true, true); }));
-    ASSERT_NE(BodyOf(box), nullptr);
-    EXPECT_EQ(BodyOf(box)->GetKind(), IBody::kSheet);
     ASSERT_NE(BodyOf(low), nullptr);
     EXPECT_EQ(BodyOf(low)->GetKind(), IBody::kWire);
-    ASSERT_TRUE(undo->Undo(*mgr));
     ASSERT_TRUE(undo->Undo(*mgr));
 
     CGeometryManager* copy = SaveAndLoad();
@@ -156,11 +159,12 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
     CPart* solid = CreateBox(20, 0, 0, 2, 2, 2);
     ASSERT_TRUE(target && sheet && solid);
     const id::ID sheetBodyID = BodyOf(sheet)->GetID();
-    auto wrap = [&](CPart* what, CPart* onto) {
+    auto wrap = [&](CPart* what, CPart* onto, bool keepTarget) {
         return undo->RunCommand(*mgr, [&] {
             CWrapSheetParameters p(mgr);
             p.SetSheetPart(what->GetID());
             p.SetTargetPart(onto->GetID());
+            p.SetKeepTarget(keepTarget);
             return Ops()->WrapSheet(p);
         });
     };
@@ -168,7 +172,8 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
     {
         AssertCapture asserts;
         messages.ClearMessages();
-        EXPECT_FALSE(wrap(solid, target)) << "a solid is no sheet";
+        EXPECT_FALSE(wrap(solid, target, false)) << "a solid is no sheet";
+        EXPECT_FALSE(wrap(solid, target, true)) << "nor is it when the target is kept";
     }
     // The warning names the part that is no sheet and selects it.
     const auto& posted = messages.Messages();
@@ -180,7 +185,27 @@ TEST_F(JoinOperationTest, WrapLaysASheetOnItsTarget)
     EXPECT_EQ(ModelTextWithoutIDServer(*mgr), before);
     EXPECT_NEAR(BodyOf(solid)->GetVolume(), 8, 1e-9);
 
-    ASSERT_TRUE(wrap(sheet, target));
+    // Keeping the target, the sheet is wrapped onto a clone of it, which
+    // the wrap consumes; undone, the target's history is as it was.
+    const std::string beforeWrap = ModelTextWithoutIDServer(*mgr);
+    ASSERT_TRUE(wrap(sheet, target, true));
+    EXPECT_TRUE(IsTopLevel(target));
+    EXPECT_NEAR(BodyOf(target)->GetVolume(), 1000, 1e-9);
+    EXPECT_EQ(target->GetOperationList().size(), 2u) << "the clone's source operation";
+    ExpectNear(BoxOf(BodyOf(sheet)).Min(), {3, 4, 10});
+    auto* kept = dynamic_cast<CWrapSheetOperation*>(sheet->GetOperationList().back());
+    ASSERT_NE(kept, nullptr);
+    CWrapSheetParameters* keptParameters = kept->GetParameterValues();
+    ASSERT_NE(keptParameters, nullptr);
+    const int cloneID = keptParameters->GetTargetPart();
+    EXPECT_NE(cloneID, target->GetID());
+    EXPECT_EQ(Ops()->FindPart(cloneID, false), nullptr);
+    EXPECT_NE(Ops()->FindPart(cloneID, true), nullptr);
+    EXPECT_NE(SaveAndLoad(), nullptr);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelTextWithoutIDServer(*mgr), beforeWrap);
+
+    ASSERT_TRUE(wrap(sheet, target, false));
     IBody* wrapped = BodyOf(sheet);
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(wrapped->GetKind(), IBody::kSheet);

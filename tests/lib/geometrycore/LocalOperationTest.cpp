@@ -30,7 +30,7 @@ protected:
             CSheetThickenParameters p(mgr, part->GetID(), mm);
             p.SetThickness(MM(thickness));
             p.SetBothSides(bothSides);
-            return Ops()->SheetThicken(p);
+            return Ops()->ThickenSheet(p);
         });
     }
 };

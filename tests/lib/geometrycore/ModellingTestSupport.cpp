@@ -37,8 +37,10 @@ CGeometryManager* ModellingOperationTest::SaveAndLoad()
     io::CBlock design;
     AString error;
     EXPECT_TRUE(io::BlockFromText(text, design, error)) << error.ToUtf8();
+    // A second load in one test replaces the first.
     if (loaded)
         DestroyGeometryManager(loaded);
+    loaded = nullptr;
     loadedUndo = std::make_unique<CUndoStepRecorder>();
     loaded = NewManager(*loadedUndo);
     if (!loaded)

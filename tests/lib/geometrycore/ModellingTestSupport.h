@@ -21,7 +21,7 @@ protected:
     static std::string ModelTextWithoutIDServer(CGeometryManager& manager);
     // The design written and loaded into a fresh manager (owned by the
     // fixture; null when it does not load cleanly). The fresh manager's own
-    // text must equal the first one.
+    // text must equal the first one. A later call replaces the manager.
     CGeometryManager* SaveAndLoad();
     // The body of the part of that ID in the manager's main instance.
     static IBody* PartBodyIn(CGeometryManager& manager, int partID);

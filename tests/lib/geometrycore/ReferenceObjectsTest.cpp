@@ -2,7 +2,9 @@
 // instance in their coordinate systems, undo and redo, storage.
 #include "GeometryCoreTestSupport.h"
 
+#include <algorithm>
 #include <functional>
+#include <string>
 
 #include "brixel/IBody.h"
 #include "geomkernel/GeometryEntityListParameters.h"
@@ -354,4 +356,41 @@ TEST_F(ReferenceObjectsTest, PlanesAndPointsAreDeletedOnlyWhenNothingIsBuiltOnTh
     EXPECT_TRUE(Ops()->PointExists(pointID));
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_FALSE(Ops()->PointExists(pointID));
+}
+
+// The desktop's view of the manager: parts, history objects, planes,
+// points and coordinate systems through IGeomOperationsManager, and the
+// names it accepts.
+TEST_F(ReferenceObjectsTest, TheOperationsManagerInterfaceListsTheModel)
+{
+    CPart* box = CreateBox(0, 0, 0, 1, 1, 1);
+    IPlane3DDefinition* plane = CreatePlane(0, 0, 1, 0, 0, 1);
+    IPoint3DDefinition* point = CreatePoint(MM(1), MM(2), MM(3));
+    CRelativeCSOperation* cs = CreateRelativeCS(0, 0, 5, CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(box && plane && point && cs);
+    IGeomOperationsManager& ops = *Ops();
+    EXPECT_EQ(ops.QueryInterface("anything"), nullptr);
+    CGeometryDependencyObject* first = box->GetOperationList().front();
+    EXPECT_EQ(ops.GetOperation(static_cast<int>(first->GetID())), static_cast<IGeometryOperation*>(first));
+    EXPECT_EQ(ops.GetOperation(id::invalidID), nullptr);
+
+    std::vector<IPlane3DDefinition*> planes;
+    ops.GetPlanes(planes);
+    EXPECT_NE(std::find(planes.begin(), planes.end(), plane), planes.end());
+    std::vector<IPoint3DDefinition*> points;
+    ops.GetPoints(points);
+    EXPECT_EQ(points, std::vector<IPoint3DDefinition*>{point});
+    std::vector<ICoordinateSystem*> systems;
+    ops.GetCoordinateSystems(systems);
+    ASSERT_EQ(systems.size(), 2u);
+    EXPECT_EQ(systems.front(), ops.GetCoordinateSystem(IOperationsManager::kGlobalCSID));
+    EXPECT_EQ(systems.back(), static_cast<ICoordinateSystem*>(cs));
+
+    AString reason;
+    EXPECT_TRUE(ops.IsNameValid(L"Box_1", reason));
+    for (const AString& name : {AString(L"background"), AString(std::wstring(61, L'a'))}) {
+        reason = AString();
+        EXPECT_FALSE(ops.IsNameValid(name, reason)) << name.ToUtf8();
+        EXPECT_FALSE(reason.empty());
+    }
 }

@@ -181,6 +181,29 @@ IPart* CGeomOperationsManager::GetPart(int partID, bool withOperands) const
     return FindPart(partID, withOperands);
 }
 
+IGeometryOperation* CGeomOperationsManager::GetOperation(int id) const
+{
+    return FindDependencyObject(id);
+}
+
+void CGeomOperationsManager::GetPlanes(std::vector<IPlane3DDefinition*>& planes) const
+{
+    for (const auto& [id, plane] : m_planes)
+        planes.push_back(plane);
+}
+
+void CGeomOperationsManager::GetPoints(std::vector<IPoint3DDefinition*>& points) const
+{
+    for (const auto& [id, point] : m_points)
+        points.push_back(point);
+}
+
+void CGeomOperationsManager::GetCoordinateSystems(std::vector<ICoordinateSystem*>& systems) const
+{
+    for (const auto& [id, cs] : m_coordinateSystems)
+        systems.push_back(cs);
+}
+
 CPart* CGeomOperationsManager::FindPart(int partID, bool operand) const
 {
     const auto& map = operand ? m_operandParts : m_parts;
@@ -548,7 +571,8 @@ CPart* CGeomOperationsManager::NewPart(CGeometryDependencyObject* operation, int
 }
 
 void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
-                                             CPart*& newPart, CGeometryDependencyObject* parent2, int flags)
+                                             CPart*& newPart, CGeometryDependencyObject* parent2, int flags,
+                                             bool refreshAllObjects)
 {
     auto* bodyOp = dynamic_cast<CGeometryOperation*>(operation);
     const int partID = bodyOp ? static_cast<int>(bodyOp->GetBodyID()) : id::invalidID;
@@ -591,7 +615,8 @@ void CGeomOperationsManager::AddPartWithUndo(CGeometryDependencyObject* operatio
     }
     m_geomManager->NotifyPartChanged(16, newPart);
     UpdateRegionPart(m_geomManager->GetMainInstance(), true);
-    UpdateAllObjectsList(true);
+    if (refreshAllObjects)
+        UpdateAllObjectsList(true);
 }
 
 // ---- edits and regeneration ----
@@ -605,6 +630,7 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
     CGeomObjectEditedAction edit(1);
     ReachedNodes action(edit);
     DependencyObject::ExecuteAction(edited, action);
+    CheckIntrinsicVariableUse(edited);
     auto notify = [&](int id, CPart* part) {
         m_geomManager->NotifyPartChanged(4, part);
         if (info) {
@@ -653,10 +679,14 @@ void CGeomOperationsManager::OperationEdit(CGeometryDependencyObject* edited, bo
 
 void CGeomOperationsManager::FinishOperationEdit(bool regenerate)
 {
-    if (regenerate) {
-        RegenerateInstance(m_geomManager->GetMainInstance(), true);
-        UpdateAllObjectsList(true);
-    }
+    if (!regenerate)
+        return;
+    RegenerateInstance(m_geomManager->GetMainInstance(), true);
+    const bool valid = AssertValidState();
+    TAV_ASSERT_TEXT(valid, "AssertValidState() == true");
+    UpdateAllObjectsList(true);
+    // Members the edit took away (faces, edges, vertices) leave their lists.
+    PurgeEmptyEntityLists();
 }
 
 bool CGeomOperationsManager::RescaleObjectsForUnitChange(int oldUnit, int newUnit, bool scale,

@@ -12,11 +12,13 @@
 #include "geometrycore/CloneOperation.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryMessages.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
+#include "ventari/IProgressMonitor.h"
 
 namespace {
 // The ID map of one copy: the part's name and ID and every source face,
@@ -83,13 +85,13 @@ void DiscardCloneFrom(IGeometryCoreManager* mgr, CCloneFromOperation* from)
 } // namespace
 
 CPart* CGeomOperationsManager::AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
-                                             CGeometryDependencyObject* sourceTip)
+                                             CGeometryDependencyObject* sourceTip, bool refreshAllObjects)
 {
     IGeometryUIManager* ui = m_geomManager->GetUIManager();
     const int flags = (source->GetFlags() & ~CPartAttributes::kNonModel) |
                       (ui && ui->GetNewPartsModelFlag() ? CPartAttributes::kNonModel : 0);
     CPart* newPart = nullptr;
-    AddPartWithUndo(from, sourceTip, newPart, to, flags);
+    AddPartWithUndo(from, sourceTip, newPart, to, flags, refreshAllObjects);
     TAV_ASSERT_TEXT(newPart, "newPart");
     if (!newPart)
         return nullptr;
@@ -167,7 +169,7 @@ CPart* CGeomOperationsManager::DuplicateMirror(const CDuplicateMirrorParameters&
 
 template <class ToOp, class FromOp, class EditOp, class Params>
 bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
-                                       std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
+                                       std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps, const wchar_t* abortText)
 {
     TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
     if (!HasIDsForCommand())
@@ -196,7 +198,15 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
         return false;
     }
     const int n = parameters.GetNumClones();
-    for (int i = 0; i + 1 < n; ++i) {
+    IProgressMonitor* monitor = m_geomManager->GetProgressMonitor();
+    if (monitor) {
+        monitor->SetMinorMessage(L"Creating Clones...");
+        monitor->SetProgress(0);
+    }
+    const double step = n > 1 ? 100.0 / (n - 1) : 0;
+    double total = 0;
+    bool aborted = false;
+    for (int i = 0; i + 1 < n && !aborted; ++i) {
         auto* from = new FromOp(FetchNextUniqueID(0), this, to->GetID());
         CCloneFromParameters fromParameters(m_geomManager, part->GetID());
         fromParameters.SetWhichClone(i);
@@ -205,14 +215,24 @@ bool CGeomOperationsManager::Duplicate(const Params& parameters, std::vector<IPa
             DiscardCloneFrom(m_geomManager, from);
             continue;
         }
-        CPart* newPart = AddClonedPart(from, part, to, tip);
-        if (!newPart)
-            continue;
-        newParts.push_back(newPart);
-        if (idMaps)
-            idMaps->push_back(CloneIDMap(*part, *newPart, *from));
+        // The all-objects list is refreshed once, after the loop.
+        if (CPart* newPart = AddClonedPart(from, part, to, tip, false)) {
+            newParts.push_back(newPart);
+            if (idMaps)
+                idMaps->push_back(CloneIDMap(*part, *newPart, *from));
+        }
+        total += step;
+        if (monitor) {
+            monitor->SetProgress(static_cast<int>(total));
+            // The last copy is made whatever is asked: stopping then saves nothing.
+            aborted = i + 2 < n && monitor->CheckForAbort();
+        }
     }
-    return true;
+    UpdateAllObjectsList(true);
+    // The copies made so far stay.
+    if (aborted)
+        PostGeometryMessage(1, kMsgAborted, -1, {abortText});
+    return !aborted;
 }
 
 bool CGeomOperationsManager::DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters,
@@ -220,7 +240,7 @@ bool CGeomOperationsManager::DuplicateAlongLine(const CDuplicateAlongLineParamet
                                                 std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
 {
     return Duplicate<CDuplicateAlongLineOperation, CDupBodyAlongLineOperation, CDuplicateAlongLineEditOperation>(
-        parameters, newParts, idMaps);
+        parameters, newParts, idMaps, L"Duplicate along line");
 }
 
 bool CGeomOperationsManager::DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters,
@@ -228,5 +248,5 @@ bool CGeomOperationsManager::DuplicateAroundAxis(const CDuplicateAroundAxisParam
                                                  std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps)
 {
     return Duplicate<CDuplicateAroundAxisOperation, CDupBodyAroundAxisOperation, CDuplicateAroundAxisEditOperation>(
-        parameters, newParts, idMaps);
+        parameters, newParts, idMaps, L"Duplicate around axis");
 }

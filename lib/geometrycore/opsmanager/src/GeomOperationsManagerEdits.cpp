@@ -1,4 +1,4 @@
-// Operations appended to existing parts: booleans, transforms and splits.
+// Operations appended to existing parts: booleans and transforms.
 #include <algorithm>
 #include <memory>
 #include <type_traits>
@@ -7,7 +7,6 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/SheetThickenParameters.h"
-#include "geomkernel/SplitParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geomkernel/UndoManager.h"
 #include "geometrycore/BooleanOperation.h"
@@ -19,7 +18,6 @@
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
-#include "geometrycore/SplitOperation.h"
 #include "geometrycore/TransformOperation.h"
 #include "halvane/Diagnostics.h"
 
@@ -244,54 +242,4 @@ bool CGeomOperationsManager::Scale(const CScaleParameters& parameters)
 bool CGeomOperationsManager::Mirror(const CMirrorParameters& parameters)
 {
     return ApplyTransform<CMirrorOperation>(parameters);
-}
-
-bool CGeomOperationsManager::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
-{
-    TAV_ASSERT_TEXT(m_geomManager->IsStartOperationCalled(), "m_geomManager->IsStartOperationCalled() == true");
-    if (!HasIDsForCommand())
-        return false;
-    CPart* part = FindPart(parameters.GetSourcePartID(), false);
-    TAV_ASSERT_TEXT(part, "part");
-    CGeometryDependencyObject* tip = part ? part->GetLastBodyOperation() : nullptr;
-    if (!tip || !m_currentCS || !CommandInfo() || !parameters.Validate())
-        return false;
-    const bool both = parameters.GetWhichSide() == CSplitToParameters::kBothSides;
-    const long toID = FetchNextUniqueID(0);
-    const long fromID = both ? FetchNextUniqueID(0) : id::invalidID;
-    const long editID = FetchNextUniqueID(0);
-    auto* splitTo = new CSplitToOperation(toID, this, m_currentCS);
-    splitTo->TakeParametersFrom(&parameters);
-    splitTo->SetParentPart(part);
-    // The split-to stands in the history ahead of the edit while it is evaluated.
-    part->GetOperationListForEdit().push_back(splitTo);
-    auto* edit = new CSplitEditOperation(editID, this, toID, fromID);
-    CSplitFromParameters empty(m_geomManager);
-    COperationEvaluationContext context(m_geomManager->GetMainInstance(), false, false, true, true);
-    IBody* body = edit->GetBaseBody(&empty, &context);
-    part->GetOperationListForEdit().pop_back();
-    if (!body) {
-        DiscardFailedOperation(edit);
-        delete splitTo;
-        return false;
-    }
-    // The split-to, then the edit, in the part's history with undo.
-    AppendOperationToPart(splitTo, part->GetID(), {}, m_currentCS, nullptr);
-    AppendOperationToPart(edit, part->GetID(), {}, nullptr, splitTo);
-    if (!both)
-        return true;
-    auto* from = new CSplitFromOperation(fromID, this, toID);
-    if (!from->EvaluateWithParameters(&empty, &context)) {
-        m_geomManager->GetMainInstance()->ForgetObject(static_cast<int>(fromID));
-        delete from;
-        return true;
-    }
-    CPart* newPart = nullptr;
-    AddPartWithUndo(from, tip, newPart, splitTo, -1);
-    if (newPart) {
-        newPart->CopyAttributesFrom(*part);
-        newPart->SetName(m_nameServer.GetUniqueName(part->GetName() + L"_Split"));
-        newParts.push_back(newPart);
-    }
-    return true;
 }

@@ -2,6 +2,10 @@
 // spiral, connect. Only an operation that made its body enters the history;
 // the parts whose bodies it consumed then leave the top-level parts.
 #include <algorithm>
+#include <memory>
+
+#include "brixel/IBody.h"
+#include "brixel/INativeKernel.h"
 
 #include "geomkernel/ConnectParameters.h"
 #include "geomkernel/HelixParameters.h"
@@ -13,6 +17,7 @@
 #include "geometrycore/HelixOperation.h"
 #include "geometrycore/OperationEvaluationContext.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/PrimitiveOperation.h"
 #include "geometrycore/StitchOperation.h"
 #include "geometrycore/WrapSheetOperation.h"
 #include "halvane/Diagnostics.h"
@@ -50,6 +55,24 @@ bool AppendJoin(CGeomOperationsManager& ops, CGeometryOperation* operation, cons
     TAV_ASSERT_TEXT(appended, "ok");
     return appended;
 }
+
+// Whether the sheet part's body wraps onto the target part's, tried on
+// copies of both.
+bool WrapHolds(IModelInstance* main, const CWrapSheetParameters& parameters)
+{
+    INativeKernel* kernel = main ? main->GetNativeKernel() : nullptr;
+    IBody* sheet = main ? main->GetPartBody(parameters.GetSheetPart()) : nullptr;
+    IBody* target = main ? main->GetPartBody(parameters.GetTargetPart()) : nullptr;
+    if (!kernel || !sheet || !target || sheet == target || sheet->GetKind() != IBody::kSheet ||
+        (target->GetKind() != IBody::kSolid && target->GetKind() != IBody::kSheet))
+        return false;
+    IBody* sheetCopy = kernel->CloneBody(sheet, 1, -1);
+    IBody* targetCopy = kernel->CloneBody(target, 1, -1);
+    const bool holds = sheetCopy && targetCopy && kernel->WrapSheet(sheetCopy, targetCopy, parameters.GetKernelVersion());
+    DropLeftoverBody(sheetCopy);
+    DropLeftoverBody(targetCopy);
+    return holds;
+}
 } // namespace
 
 bool CGeomOperationsManager::Stitch(const CStitchParameters& parameters)
@@ -60,15 +83,26 @@ bool CGeomOperationsManager::Stitch(const CStitchParameters& parameters)
         return false;
     auto* stitch = new CStitchOperation(FetchNextUniqueID(0), this);
     COperationEvaluationContext context(m_geomManager->GetMainInstance(), false, false, true, true);
-    return AppendJoin(*this, stitch, parts, [&] { return stitch->EvaluateWithParameters(&parameters, &context); });
+    if (!AppendJoin(*this, stitch, parts, [&] { return stitch->EvaluateWithParameters(&parameters, &context); }))
+        return false;
+    // A stitched body is not made again from its pieces: the part keeps it
+    // as it is, its history purged.
+    PurgeHistory({parts.front()});
+    return true;
 }
 
 bool CGeomOperationsManager::WrapSheet(const CWrapSheetParameters& parameters)
 {
+    std::unique_ptr<CWrapSheetParameters> wrapped(parameters.CreateCopy());
+    // The target stays when a clone of it is wrapped onto; the clone is made
+    // only once the wrap is known to hold, so a refused wrap changes nothing.
+    if (parameters.GetKeepTarget() && WrapHolds(m_geomManager->GetMainInstance(), parameters))
+        if (CPart* clone = ClonePart(parameters.GetTargetPart()))
+            wrapped->SetTargetPart(clone->GetID());
     auto* wrap = new CWrapSheetOperation(FetchNextUniqueID(0), this);
     COperationEvaluationContext context(m_geomManager->GetMainInstance(), false, false, true, true);
-    return AppendJoin(*this, wrap, {parameters.GetSheetPart(), parameters.GetTargetPart()},
-                      [&] { return wrap->EvaluateWithParameters(&parameters, &context); });
+    return AppendJoin(*this, wrap, {wrapped->GetSheetPart(), wrapped->GetTargetPart()},
+                      [&] { return wrap->EvaluateWithParameters(wrapped.get(), &context); });
 }
 
 bool CGeomOperationsManager::CreateHelix(const CHelixParameters& parameters)

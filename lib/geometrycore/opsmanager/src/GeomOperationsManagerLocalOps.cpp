@@ -36,7 +36,7 @@ bool CGeomOperationsManager::OffsetFaces(const COffsetParameters& parameters)
     return AppendEvaluatedLocalOperation(*this, new COffsetOperation(FetchNextUniqueID(0), this), parameters);
 }
 
-bool CGeomOperationsManager::SheetThicken(const CSheetThickenParameters& parameters)
+bool CGeomOperationsManager::ThickenSheet(const CSheetThickenParameters& parameters)
 {
     return AppendEvaluatedLocalOperation(*this, new CSheetThickenOperation(FetchNextUniqueID(0), this), parameters);
 }

@@ -118,7 +118,7 @@ SOLIDRA_RECORDED_OPERATION(bool, Defeature, DefeatureParameters)
 SOLIDRA_RECORDED_OPERATION(bool, Imprint, CImprintParameters)
 SOLIDRA_RECORDED_OPERATION(bool, ImprintProjection, CProjectParameters)
 SOLIDRA_RECORDED_OPERATION(bool, OffsetFaces, COffsetParameters)
-SOLIDRA_RECORDED_OPERATION(bool, SheetThicken, CSheetThickenParameters)
+SOLIDRA_RECORDED_OPERATION(bool, ThickenSheet, CSheetThickenParameters)
 SOLIDRA_RECORDED_OPERATION(bool, DeleteOperations, CDeleteOperationParameters)
 SOLIDRA_RECORDED_OPERATION(bool, UncoverFaces, CUncoverFacesParameters)
 SOLIDRA_RECORDED_OPERATION(bool, MoveFaces, CMoveFacesParameters)
@@ -222,12 +222,13 @@ bool CGeomOperationsManagerRecorder::CoverSurfaces(const CLocalOperationParamete
         [&] { return CGeomOperationsManager::CoverSurfaces(parameters); });
 }
 
-bool CGeomOperationsManagerRecorder::Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts)
+void CGeomOperationsManagerRecorder::Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+                                           const CSplitToParameters& parameters)
 {
-    const GeomCoreReplay::CSplitToParametersReplay record(parameters, {parameters.GetSourcePartID()});
-    return RecordThenRun(
+    const GeomCoreReplay::CSplitToParametersReplay record(parameters, partIDs);
+    RecordThenRun(
         GetGeometryManager(), [&](auto& recorder) { recorder.RecordOperation(record); },
-        [&] { return CGeomOperationsManager::Split(parameters, newParts); });
+        [&] { CGeomOperationsManager::Split(newParts, partIDs, parameters); });
 }
 
 bool CGeomOperationsManagerRecorder::AlignFaces(const std::vector<int>& baseFaceIDs,

@@ -87,9 +87,14 @@ public:
     void SetTargetPart(int partID) { m_targetPart = partID; }
     bool GetImprinted() const { return m_imprinted; }
     void SetImprinted(bool imprinted) { m_imprinted = imprinted; }
+    // Whether the wrap leaves the target part in the model, consuming a
+    // clone of it instead (the default); not stored.
+    bool GetKeepTarget() const { return m_keepTarget; }
+    void SetKeepTarget(bool keep) { m_keepTarget = keep; }
 
 private:
     int m_sheetPart;
     int m_targetPart;
     bool m_imprinted = false;
+    bool m_keepTarget = true;
 };

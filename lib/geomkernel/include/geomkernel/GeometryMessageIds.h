@@ -214,6 +214,8 @@ inline constexpr int kMsgHistoryPurged = 193;
 inline constexpr int kMsgSplitEditGaveNoBody = 194;
 // An edge to make a body from is not on the body (the edge ID).
 inline constexpr int kMsgBodyFromEdgeMissing = 201;
+// Parts that a split left without a body were deleted.
+inline constexpr int kMsgSplitPartsDeleted = 203;
 // Faces could not be aligned.
 inline constexpr int kMsgAlignFacesFailed = 204;
 // A paste over the model found the model not empty.

@@ -10,6 +10,7 @@
 
 #include "brixel/KernelQueryRecords.h"
 #include "geomkernel/IBasicGeometryManager.h"
+#include "geomkernel/IGeomOperationsManager.h"
 #include "halvane/AString.h"
 #include "halvane/Geometry3D.h"
 
@@ -34,16 +35,6 @@ public:
     virtual bool GetSolveInside() const = 0;
     // The part's body in the current variation, or null.
     virtual IBody* GetCurrentBody() const = 0;
-};
-
-class IGeomOperationsManager {
-public:
-    virtual ~IGeomOperationsManager() = default;
-    // Appends the model's top-level parts in order; with `withOperands` the
-    // parts used as operands of other parts too.
-    virtual void GetParts(std::vector<IPart*>& parts, bool withOperands) const = 0;
-    // The top-level part of that ID (with `withOperands` also an operand part), or null.
-    virtual IPart* GetPart(int partID, bool withOperands) const = 0;
 };
 
 // IDs of parts (a part's body has its part's ID), faces and edges.

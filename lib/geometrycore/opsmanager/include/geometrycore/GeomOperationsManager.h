@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "geometrycore/GeomStreamioBlockObject.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/IOperationsManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Geometry3D.h"
@@ -144,8 +145,18 @@ public:
     IGeometryCoreManager* GetGeometryManager() const override { return m_geomManager; }
 
     // ---- IGeomOperationsManager ----
+    void* QueryInterface(const char*) override { return nullptr; }
     void GetParts(std::vector<IPart*>& parts, bool withOperands) const override;
     IPart* GetPart(int partID, bool withOperands) const override;
+    IGeometryOperation* GetOperation(int id) const override;
+    // The planes (points, coordinate systems) of the model in ID order.
+    void GetPlanes(std::vector<IPlane3DDefinition*>& planes) const override;
+    void GetPoints(std::vector<IPoint3DDefinition*>& points) const override;
+    void GetCoordinateSystems(std::vector<ICoordinateSystem*>& systems) const override;
+    bool IsNameValid(const AString& name, AString& reason) const override
+    {
+        return m_nameServer.IsNameValid(name, reason);
+    }
 
     // ---- look-ups ----
     CPart* FindPart(int partID, bool operand = false) const override;
@@ -169,33 +180,33 @@ public:
     bool IsOperationActive(CGeometryDependencyObject* object) const override;
     // The names of the top-level parts, operand parts, planes, points,
     // coordinate systems and entity lists, in that order, each in ID order.
-    void GetAllObjectNames(std::vector<AString>& names) const;
+    void GetAllObjectNames(std::vector<AString>& names) const override;
     // The first operation of a top-level part and its identity; null for no
     // such part or an empty history.
     CGeometryOperation* GetFirstGeometryOperation(int partID) const;
     COperationIdentity* GetCreatingOperationIdentity(int partID) const;
     // The ID that the part's creating operation gave the named face (edge,
     // vertex), while the evaluated body still has it; id::invalidID otherwise.
-    int GetFaceIDByName(const AString& name, int partID) const;
-    int GetEdgeIDByName(const AString& name, int partID) const;
-    int GetVertexIDByName(const AString& name, int partID) const;
+    int GetFaceIDByName(const AString& name, int partID) const override;
+    int GetEdgeIDByName(const AString& name, int partID) const override;
+    int GetVertexIDByName(const AString& name, int partID) const override;
     // Positions in the main instance: on an edge at parameter t, at a vertex;
     // false (position untouched) for an unknown entity.
-    bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const;
-    bool GetVertexPosition(CPos3D& position, int vertexID) const;
+    bool GetPointOnEdge(CPos3D& position, int edgeID, double t) const override;
+    bool GetVertexPosition(CPos3D& position, int vertexID) const override;
     const std::map<int, CPart*>& GetPartMap() const { return m_parts; }
     const std::map<int, CCoordinateSystem*>& GetCoordinateSystemMap() const { return m_coordinateSystems; }
 
     // ---- planes, points and entity lists ----
     CPlane3DDefinition* FindPlane(int id) const;
     CPoint3DDefinition* FindPoint(int id) const;
-    IPlane3DDefinition* GetPlane(int id) const;
-    IPoint3DDefinition* GetPoint(int id) const;
-    CGeometryEntityListOperation* GetEntityList(int id) const;
+    IPlane3DDefinition* GetPlane(int id) const override;
+    IPoint3DDefinition* GetPoint(int id) const override;
+    CGeometryEntityListOperation* GetEntityList(int id) const override;
     void GetPlaneIDs(std::vector<int>& ids) const override;
     void GetPointIDs(std::vector<int>& ids) const override;
     // Kind 4 every list, 3 object lists, 0 face lists, in ID order.
-    void GetEntityLists(std::vector<IGeometryEntityListOperation*>& lists, int kind) const;
+    void GetEntityLists(std::vector<IGeometryEntityListOperation*>& lists, int kind) const override;
     const std::map<int, CPlane3DDefinition*>& GetPlaneMap() const { return m_planes; }
     const std::map<int, CPoint3DDefinition*>& GetPointMap() const { return m_points; }
     const std::map<int, CGeometryEntityListOperation*>& GetEntityListMap() const { return m_entityLists; }
@@ -208,9 +219,9 @@ public:
     int GetEntityListIDByName(const AString& name, int kind) const;
     // A plane or point in the current coordinate system, evaluated at once;
     // null (nothing made) when it gives no result.
-    virtual IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters);
-    virtual IPoint3DDefinition* CreatePoint(const CPointParameters& parameters);
-    virtual IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters);
+    IPlane3DDefinition* CreatePlane(const CPlaneParameters& parameters) override;
+    IPoint3DDefinition* CreatePoint(const CPointParameters& parameters) override;
+    IGeometryEntityListOperation* CreateEntityList(const CGeometryEntityListParameters& parameters) override;
     // The three planes of a new coordinate system, with undo (none for the
     // global one); the first that cannot be evaluated ends the making.
     void CreatePlanesForCoordinateSystem(CCoordinateSystem* cs) override;
@@ -233,7 +244,7 @@ public:
     void CollectPlaneDependencies(std::map<AString, Variable*>& variables, int planeID) const;
     void CollectPointDependencies(std::map<AString, Variable*>& variables, int pointID) const;
     void GetUniqueName(AString& name, const AString& base) const override { name = m_nameServer.GetUniqueName(base); }
-    bool IsNameUnique(const AString& name) const { return m_nameServer.IsNameUnique(name); }
+    bool IsNameUnique(const AString& name) const override { return m_nameServer.IsNameUnique(name); }
     // Moves a name in the name server with undo (an empty old name only adds).
     void SetNameWithUndo(const AString& oldName, const AString& newName) override;
     CTarvexCachedNameServer& GetNameServer() override { return m_nameServer; }
@@ -252,7 +263,7 @@ public:
     void CreateDefaultPlanes(CCoordinateSystem* cs) override;
     // A relative coordinate system in the current one; null when its
     // parameters are refused or give no transform.
-    virtual ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters);
+    ICoordinateSystem* CreateRelativeCS(const CRelativeCSParameters& parameters) override;
     // A relative coordinate system on the global one with the transform's
     // origin and axes (the global system stays the working one), named from
     // "PurgedCS1"; its ID, or id::invalidID when it cannot be made.
@@ -266,25 +277,25 @@ public:
     // A face coordinate system on a face of the part the parameters name; its
     // holder is appended to that part's history. Null when the part does not
     // exist (message 29) or the coordinate system gives no transform.
-    virtual ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters);
+    ICoordinateSystem* CreateFaceCS(const CFaceCSParameters& parameters) override;
 
     // ---- creation ----
     // Primitive parts in the current (or the given) coordinate system, or
     // null when the operation gives no body (nothing is then inserted). The
     // planar kinds are covered afterwards when their record asks for it.
-    virtual IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateBox(const CBoxParameters& parameters, ICoordinateSystem* cs = nullptr) override;
     // Blends appended to the history of the part the parameters name. False,
     // with nothing appended and the part's body as it was, when the blend
     // cannot be made.
-    virtual bool Fillet(const CFilletParameters& parameters);
-    virtual bool Chamfer(const CChamferParameters& parameters);
+    bool Fillet(const CFilletParameters& parameters) override;
+    bool Chamfer(const CChamferParameters& parameters) override;
     // Writes the bodies of all top-level parts (in the variation's instance,
     // null: the main one), with the parts' names and colours, to the file,
     // whose extension chooses the format (STEP, IGES, STL, plain geometry or
     // the kernel's own form), placed by the current coordinate system's
     // transform. False when nothing was written: no part, no body, no
     // transform of the current coordinate system, or a kernel failure.
-    bool ExportNativeBodies(const AString& fileName, const VariableValues* variation);
+    bool ExportNativeBodies(const AString& fileName, const VariableValues* variation) override;
     // Whether the file's last extension, or the one before it, is
     // `extension` (with its dot), ignoring case.
     static bool HasExtension(const AString& fileName, const AString& extension);
@@ -297,14 +308,14 @@ public:
     // finds: failed faces, edges and vertices in their maps, failures of the
     // body as general errors; `hasErrors` and `resultCode` (0 sound, 1 not)
     // tell the outcome. False for a part without a body.
-    virtual bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters);
+    bool AnalyzeObject(ObjectAnalysisData& data, const ObjectAnalysisParameters& parameters) override;
     // Sweeps of the profile part's body appended to its history, the vector
     // and axis sweeps in the current coordinate system; the path part leaves
     // the top-level parts for the operands. False, with the parts as they
     // were, when no body can be made.
-    virtual bool SweepAlongVector(const CVectorSweepParameters& parameters);
-    virtual bool SweepAroundAxis(const CAxisSweepParameters& parameters);
-    virtual bool SweepAlongPath(const CPathSweepParameters& parameters);
+    bool SweepAlongVector(const CVectorSweepParameters& parameters) override;
+    bool SweepAroundAxis(const CAxisSweepParameters& parameters) override;
+    bool SweepAlongPath(const CPathSweepParameters& parameters) override;
     // Appends an operation whose first evaluation (`evaluate`) succeeded to
     // the part's history after its last body operation (its parent, with the
     // second parent when given); otherwise deletes it. Answers whether it was
@@ -315,19 +326,19 @@ public:
     // Moves a top-level part to the operand parts with undo (a part whose
     // body another part's operation consumed), reported as deleted.
     void MovePartToOperands(int partID);
-    virtual IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateCylinder(const CCylinderParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRegularPolyhedron(const CPolyhedronParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateSphere(const CSphereParameters& parameters, ICoordinateSystem* cs = nullptr) override;
     // A negative minor radius is made positive first.
-    virtual IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateTorus(const CTorusParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateCone(const CConeParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateCircle(const CCircleParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEllipse(const CEllipseParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateArc(const CArcParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRectangle(const CRectangleParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateRegularPolygon(const CRegularPolygonParameters& parameters, ICoordinateSystem* cs = nullptr) override;
     // Appends a cover-lines operation to the part the record names.
-    virtual bool CoverLines(const CLocalOperationParameters& parameters);
+    bool CoverLines(const CLocalOperationParameters& parameters) override;
     // Offsets every face of the part's body, or thickens its sheet into a
     // solid, as an operation appended to its history; an operation the
     // kernel cannot make is not appended and the part keeps its body.
@@ -335,27 +346,28 @@ public:
     // covered, faces removed, faces or edges moved (the vector read in the
     // current coordinate system). One that cannot be made is not appended
     // and the part keeps its body.
-    virtual bool CoverSurfaces(const CLocalOperationParameters& parameters);
-    virtual bool UncoverFaces(const CUncoverFacesParameters& parameters);
-    virtual bool MoveFaces(const CMoveFacesParameters& parameters);
-    virtual bool MoveEdges(const CMoveEdgesParameters& parameters);
+    bool CoverSurfaces(const CLocalOperationParameters& parameters) override;
+    bool UncoverFaces(const CUncoverFacesParameters& parameters) override;
+    bool MoveFaces(const CMoveFacesParameters& parameters) override;
+    bool MoveEdges(const CMoveEdgesParameters& parameters) override;
     // Operations that join parts into the first one, whose history takes
     // them while the other parts become operands: a stitch of the input
-    // parts, a sheet wrapped onto a target part, wires connected into one
-    // body. A helix or spiral sweeps the part's profile, its axis read in
+    // parts (the first part's history then purged), a sheet wrapped onto a
+    // target part (onto a clone of it when the record keeps the target),
+    // wires connected into one body. A helix or spiral sweeps the part's profile, its axis read in
     // the current coordinate system. False, with the parts as they were,
     // when no body can be made.
-    virtual bool Stitch(const CStitchParameters& parameters);
-    virtual bool WrapSheet(const CWrapSheetParameters& parameters);
-    virtual bool CreateHelix(const CHelixParameters& parameters);
-    virtual bool Connect(const CConnectParameters& parameters);
+    bool Stitch(const CStitchParameters& parameters) override;
+    bool WrapSheet(const CWrapSheetParameters& parameters) override;
+    bool CreateHelix(const CHelixParameters& parameters) override;
+    bool Connect(const CConnectParameters& parameters) override;
     // New parts of pieces of the part's body, appended to `newParts`: one per
     // further lump of a body of several (the first stays), or one per chosen
     // face or edge (which leave the body). False, with nothing changed, when
     // the part's body cannot be split so.
-    virtual bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts);
-    virtual bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts);
-    virtual bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts);
+    bool SeparateBody(const CSeparateToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool DetachFaces(const CDetachFacesToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool DetachEdges(const CDetachEdgesToParameters& parameters, std::vector<IPart*>& newParts) override;
     // Appends the evaluated To operation to the part, then makes a new part
     // of each From operation (IDs given) that gets a body in the same context,
     // named from the part's name and the suffix made unique, or without a
@@ -365,21 +377,26 @@ public:
                           const std::function<CGeometryOperation*(long, size_t)>& makeFrom,
                           const std::function<COperationParameter*(size_t)>& fromParameters,
                           const AString& nameSuffix, std::vector<IPart*>& newParts);
-    virtual bool OffsetFaces(const COffsetParameters& parameters);
-    virtual bool SheetThicken(const CSheetThickenParameters& parameters);
+    bool OffsetFaces(const COffsetParameters& parameters) override;
+    bool ThickenSheet(const CSheetThickenParameters& parameters) override;
     // Covers the part when the flag is set; the covering's answer is not used.
     void CoverWirePart(IPart* part, bool cover);
-    virtual IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters, ICoordinateSystem* cs = nullptr);
-    virtual IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreatePolyline(const CPolylineParameters& parameters, ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEquationCurve(const CEquationBasedCurveParameters& parameters,
+                               ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateEquationSurface(const CEquationBasedSurfaceParameters& parameters,
+                                 ICoordinateSystem* cs = nullptr) override;
+    IPart* CreateBondWire(const CBondwireParameters& parameters, ICoordinateSystem* cs = nullptr) override;
     // A part built by a primitive plug-in.
-    virtual IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters, ICoordinateSystem* cs = nullptr);
+    IPart* CreateUserDefinedPart(const CUserDefinedPrimitiveParameters& parameters,
+                                 ICoordinateSystem* cs = nullptr) override;
     // The region around the model; the first one fixes the region identity.
-    virtual IPart* CreateRegion(const CRegionParameters& parameters);
-    // Inserts a new top-level part headed by the operation, with undo.
+    IPart* CreateRegion(const CRegionParameters& parameters) override;
+    // Inserts a new top-level part headed by the operation, with undo; a
+    // caller adding many parts refreshes the all-objects list itself, once.
     void AddPartWithUndo(CGeometryDependencyObject* operation, CGeometryDependencyObject* parent1,
-                         CPart*& newPart, CGeometryDependencyObject* parent2, int flags);
+                         CPart*& newPart, CGeometryDependencyObject* parent2, int flags,
+                         bool refreshAllObjects = true);
     CPart* NewPart(CGeometryDependencyObject* operation, int flags);
     // Appends the operation to an existing top-level part's history, with undo.
     bool AddOperationToPart(CGeometryDependencyObject* operation, int partID, CGeometryDependencyObject* parent,
@@ -400,56 +417,72 @@ public:
     // Booleans: the blank part's history takes the operation and the tool
     // parts (or, with "KeepOriginals", clones of them) become operand parts.
     // True when the result has a body; a boolean that fails changes nothing.
-    virtual bool Unite(const CUniteParameters& parameters);
-    virtual bool Subtract(const CSubtractParameters& parameters);
-    virtual bool Intersect(const CIntersectParameters& parameters);
-    virtual bool Imprint(const CImprintParameters& parameters);
+    bool Unite(const CUniteParameters& parameters) override;
+    bool Subtract(const CSubtractParameters& parameters) override;
+    bool Intersect(const CIntersectParameters& parameters) override;
+    bool Imprint(const CImprintParameters& parameters) override;
     // The projection's direction is read in the current coordinate system,
     // which becomes the operation's reference system.
-    virtual bool ImprintProjection(const CProjectParameters& parameters);
+    bool ImprintProjection(const CProjectParameters& parameters) override;
     // Transforms in the current coordinate system; true when the part has its body.
-    virtual bool Move(const CTranslateParameters& parameters);
-    virtual bool Rotate(const CRotateParameters& parameters);
-    virtual bool Scale(const CScaleParameters& parameters);
-    virtual bool Mirror(const CMirrorParameters& parameters);
-    // Splits the part the record names at a plane of the current coordinate
-    // system; "Both" makes one new part (the positive half). True when the
-    // split part keeps a body.
-    virtual bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    bool Move(const CTranslateParameters& parameters) override;
+    bool Rotate(const CRotateParameters& parameters) override;
+    bool Scale(const CScaleParameters& parameters) override;
+    bool Mirror(const CMirrorParameters& parameters) override;
+    // Splits each listed part at the record's plane of the current coordinate
+    // system (with "SplitCrossingObjectsOnly" only the parts lying on both
+    // sides); with "Both" each part keeps its negative side and a new part
+    // takes the positive one. New parts with a body are appended to
+    // `newParts`. Unless only crossing
+    // parts are split, the parts a split leaves without a body are deleted
+    // (message 203).
+    void Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+                       const CSplitToParameters& parameters) override;
+    // The same for the one part the record names (through the list form);
+    // true when it was split. A split that would leave the part no body is
+    // refused (false, nothing changed).
+    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts);
+    // Whether the part's body lies on both sides of the plane (0 XY, 1 YZ,
+    // 2 ZX) of the current coordinate system; false without a body.
+    bool PartCrossesSplitPlane(int partID, int plane) const;
+    // Whether something of the part's body lies on the negative (else the
+    // positive) side of that plane.
+    bool SplitSideHasBody(int partID, int plane, bool negative) const;
 
     // ---- clones and duplicates ----
     // A copy of the part linked to it: a clone-to operation is appended to
     // the part and the new part, named after it with "_", starts with a
     // clone-from operation. Null when the part or its body is missing.
-    virtual CPart* ClonePart(int partID);
+    CPart* ClonePart(int partID) override;
     // A mirrored copy of the part the record names as a new part, in the
     // current coordinate system; the ID map, when given, receives the part
     // name and ID pairs and the source-to-copy face, edge and vertex IDs.
-    virtual CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr);
+    CPart* DuplicateMirror(const CDuplicateMirrorParameters& parameters, CSolidraIDMap* idMap = nullptr) override;
     // n-1 copies of the part the record names, placed k times the vector
     // (the angle) for copy k, in the current coordinate system: new parts
     // appended to `newParts` (with one ID map each when `idMaps` is given),
     // or with "CreateNewObjects" 0 one operation that joins the copies into
     // the part's own body. False when nothing could be appended.
-    virtual bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
-                            std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
-    virtual bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
-                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr);
+    bool DuplicateAlongLine(const CDuplicateAlongLineParameters& parameters, std::vector<IPart*>& newParts,
+                            std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr) override;
+    bool DuplicateAroundAxis(const CDuplicateAroundAxisParameters& parameters, std::vector<IPart*>& newParts,
+                             std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps = nullptr) override;
 
     // ---- parts derived from a part ----
     // A sheet part of the section of the part the record names with a plane
     // of the current coordinate system; the part keeps its body and its
     // history gains the section-to. A plane that misses the body changes
     // nothing and answers null.
-    virtual CPart* Section(const CSectionToParameters& parameters);
+    CPart* Section(const CSectionToParameters& parameters) override;
     // One new part per listed face (a sheet), edge (a wire) or face swept
     // along its normal (a solid), in list order; the source part keeps its
     // body and its history gains the To operation. An entity the part lacks
     // makes no part (message 122 or 201). False, with message 29 and nothing
     // changed, when the part does not exist.
-    virtual bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts);
-    virtual bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters);
-    virtual bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters, std::vector<IPart*>& newParts);
+    bool CreateObjectFromFaces(const CBodyFromFaceToParameters& parameters, std::vector<IPart*>& newParts) override;
+    bool CreateObjectFromEdges(std::vector<IPart*>& newParts, const CBodyFromEdgeToParameters& parameters) override;
+    bool SweepFaceAlongNormal(const CSweepFaceAlongNormalToParameters& parameters,
+                              std::vector<IPart*>& newParts) override;
 
     // ---- wire parts rebuilt as primitives ----
     // Whether the top-level part is a wire part whose wires can be rebuilt
@@ -479,7 +512,7 @@ public:
     // wire's edge and vertex IDs matched on the new body.
     CPart* RebuildWireAsPolylines(int partID, bool deleteWire, bool useCurrentCS, CSolidraIDMap* idMap);
     // RebuildWireAsPolylines without an ID map.
-    virtual CPart* ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS);
+    CPart* ConvertWireToPolyline(int partID, bool deleteWire, bool useCurrentCS) override;
     // A part with a history of primitives that rebuild the part's body: a
     // wire part through RebuildWireAsPolylines; a sheet of one planar face
     // through its boundary wires rebuilt and covered (the source keeps its
@@ -487,7 +520,7 @@ public:
     // `deleteSource` the source is deleted and its name passes on. The ID
     // map receives old -> new face, edge and vertex IDs. Any other body:
     // message 41, null and nothing changed.
-    virtual CPart* GenerateHistory(int partID, bool deleteSource, bool useCurrentCS, CSolidraIDMap* idMap);
+    CPart* GenerateHistory(int partID, bool deleteSource, bool useCurrentCS, CSolidraIDMap* idMap) override;
     // Names a part made from a body of the source part: a body without a
     // name gives the source's attributes and name, a named body its colour,
     // display flags and name; a name in use (or invalid) is made unique from
@@ -498,14 +531,14 @@ public:
     // Removes the last operation of each listed top-level part with undo, as
     // DeleteOperations removes any operation; a part with its creating
     // operation alone keeps it (message 145). Missing parts are skipped.
-    virtual bool DeleteLastOperation(const std::vector<int>& partIDs);
+    bool DeleteLastOperation(const std::vector<int>& partIDs) override;
     // Removes the listed operations (by part ID, in list order) from their
     // parts' histories with undo; the creating operation always stays, and a
     // split's edit takes its split along. What was built on a removed
     // operation is built on the one before it; the parts it had consumed
     // return to the top level under unique names. Unknown parts and
     // operations are skipped. Then the model regenerates. True.
-    virtual bool DeleteOperations(const CDeleteOperationParameters& parameters);
+    bool DeleteOperations(const CDeleteOperationParameters& parameters) override;
     // Removes the operation at `index` (never 0) of the part's history with
     // undo: its children then rest on the operation before it in the same
     // history, and the parts it had consumed return to the top level under
@@ -531,7 +564,7 @@ public:
     // Deletes the part with undo: it becomes an operand part and goes for
     // good when no top-level part needs it, with everything built on it
     // (message 50 names what went along). False (message 49) for no part.
-    virtual bool DeletePart(int partID);
+    bool DeletePart(int partID) override;
     bool DeletePartWithUndo(int partID, bool regenerate);
     // Deletes the object and what depends on it; with `keepObject` the
     // object itself stays. True.
@@ -544,10 +577,10 @@ public:
     // False, with a message and nothing changed, for an unknown point (45)
     // or plane (47), a plane of a coordinate system (97), and one that other
     // objects are built on (46, 48).
-    virtual bool DeletePoint(int pointID);
-    virtual bool DeletePlane(int planeID);
+    bool DeletePoint(int pointID) override;
+    bool DeletePlane(int planeID) override;
     // False for the global coordinate system (message 51) or an unknown ID (43).
-    virtual bool DeleteCoordinateSystem(int csID);
+    bool DeleteCoordinateSystem(int csID) override;
 
     // ---- what a deletion takes with it ----
     // Kinds of history objects: an operation of a top-level part (the part's
@@ -593,13 +626,16 @@ public:
     void PurgeEmptyEntityLists();
     // With undo; false for an unknown list, "AllObjects" and a list that
     // other history objects are built on.
-    virtual bool DeleteEntityList(int listID);
+    bool DeleteEntityList(int listID) override;
 
     // ---- edits and regeneration ----
     // After an object's parameters changed in place: marks it and its
-    // dependants, records the edited parts and, with the flag, re-evaluates.
+    // dependants, reports its use of intrinsic variables (message 268),
+    // records the edited parts and, with the flag, re-evaluates.
     void OperationEdit(CGeometryDependencyObject* edited, bool regenerate) override;
-    // The end of an edit: with the flag, the main instance is evaluated again.
+    // The end of an edit: with the flag, the main instance is evaluated
+    // again, the model asserted valid, the all-objects list refreshed and
+    // the entity lists pruned of what the edit took away (message 50).
     void FinishOperationEdit(bool regenerate);
     void GenerateAllDerivedData(COperationEvaluationContext& context);
     bool UpdateParts(const std::vector<int>& partIDs, COperationEvaluationContext& context, bool cleanUp);
@@ -611,10 +647,10 @@ public:
     // nothing is done.
     virtual void UpdateAllDerivedData(IGeometryManagerInstance* instance, bool withUndo);
     // The region part: the part whose body ID is the kept region identity's.
-    bool HasRegion() const;
+    bool HasRegion() const override;
     bool IsRegionPart(int partID) const override;
-    int GetRegionPartID() const;
-    int GetRegionOperationID() const;
+    int GetRegionPartID() const override;
+    int GetRegionOperationID() const override;
     const COperationIdentity* GetRegionIdentity() const override;
     // Regenerates the region part in the instance when it has no body there.
     void UpdateRegionPart(IModelInstance* instance, bool regenerate);
@@ -653,8 +689,8 @@ public:
     // Parts from the bodies of a CAD or kernel file (one native-body
     // operation each), scaled into the model unit. False, with a message
     // (74 missing file, 75 unknown type, 76 failed import), when nothing is made.
-    virtual bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
-                            std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox);
+    bool ImportNativeBodies(const CNativeBodyParameters& parameters, std::vector<IPart*>& parts,
+                            std::vector<int>& csIDs, CSolidraIDMap* idMap, bool keepBoundingBox) override;
     // A part holding a copy of the body, named from the body's name (made
     // valid and unique); null when the body gives no part.
     CPart* CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters, bool nativeType,
@@ -670,30 +706,30 @@ public:
     // model regenerated. True.
     bool FinishNativeBodyEdit(CNativeBodyOperation* operation, int partID);
     // Direct edits of a part's body; each answers whether the body changed.
-    virtual bool HealObject(int mode, const MendParameters& parameters);
-    virtual bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
-                    const std::vector<int>& relativeOrientations);
-    virtual bool RemoveFaces(const std::vector<int>& faceIDs);
-    virtual bool Defeature(const DefeatureParameters& parameters);
-    virtual bool RemoveEdge(int edgeID);
+    bool HealObject(int mode, const MendParameters& parameters) override;
+    bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
+                    const std::vector<int>& relativeOrientations) override;
+    bool RemoveFaces(const std::vector<int>& faceIDs) override;
+    bool Defeature(const DefeatureParameters& parameters) override;
+    bool RemoveEdge(int edgeID) override;
     // Runs a custom geometry operation of the kernel on copies of the chosen
     // parts' bodies (CustomGeometryOperationHelper); false, with every part
     // keeping its body, when the kernel refuses it.
     bool CreateCustomGeometryOperation(const CustomOperationPosition& position,
-                                       const CCustomGeometryOperationParameters& parameters);
+                                       const CCustomGeometryOperationParameters& parameters) override;
 
     // ---- purging histories ----
     // What purging the top-level parts would do, one line each followed by
     // "\n": the other parts purged along, the invalid parts, coordinate
     // systems, points and planes deleted. Nothing changes.
-    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const;
+    void GetPurgeHistoryMessage(AString& text, const std::vector<int>& partIDs) const override;
     // Replaces the history of each listed top-level part, and of every part
     // built on it, by one native-body operation holding its current body
     // (IDs kept); dependants without a body and the coordinate systems,
     // points and planes built on the purged histories are deleted (message
     // 193 per line). A purged part that stood in a deleted coordinate
     // system gets a new one ("PurgedCS1" ...) at the same place.
-    virtual void PurgeHistory(const std::vector<int>& partIDs);
+    void PurgeHistory(const std::vector<int>& partIDs) override;
     // The objects that are elements of part histories, each filed under its
     // part's ID; each part's list in ascending object ID order.
     void CollectOperationsByPart(const std::set<CGeometryDependencyObject*>& objects,
@@ -706,15 +742,15 @@ public:
     // "GeometryDependencies" and, with a region, "RegionIdentity"; the record
     // receives the top-level IDs, the variables used and the material names.
     // False for an invalid selection (nothing is written).
-    virtual bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record);
+    bool CopyParts(const std::vector<int>& partIDs, io::CBlock& block, CopyPartsReferences& record) override;
     // Adds the block's objects under new IDs and unique names, standing in the
     // current coordinate system; the map (a CSolidraIDMap) learns old -> new.
     // False, with the model unchanged, when the block does not read whole.
-    virtual bool PasteParts(const io::CBlock& block, ISolidraIDMap& map);
+    bool PasteParts(const io::CBlock& block, ISolidraIDMap& map) override;
     // Replaces the model's user objects by the block's, keeping its IDs. The
     // block is read and checked before anything is deleted: a block that
     // does not read whole leaves the model as it was (false).
-    virtual bool PasteOverParts(const io::CBlock& block);
+    bool PasteOverParts(const io::CBlock& block) override;
     // Merges the source's whole content into this model (the source is left
     // without user objects); keepIDs false reassigns every ID.
     bool PasteForImport(CGeomOperationsManager& source, CSolidraIDMap& map, bool keepIDs);
@@ -792,13 +828,13 @@ private:
                                const wchar_t* request, int contextCode);
     template <class ToOp, class FromOp, class EditOp, class Params>
     bool Duplicate(const Params& parameters, std::vector<IPart*>& newParts,
-                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps);
+                   std::vector<std::unique_ptr<CSolidraIDMap>>* idMaps, const wchar_t* abortText);
     // Inserts the part a clone-from operation with a body heads, with undo:
     // it depends on the To operation and the source's last body operation,
     // takes the source's flags with the new-parts model flag and its other
     // attributes, and keeps the name it was created with.
     CPart* AddClonedPart(CGeometryDependencyObject* from, CPart* source, CGeometryDependencyObject* to,
-                         CGeometryDependencyObject* sourceTip);
+                         CGeometryDependencyObject* sourceTip, bool refreshAllObjects = true);
     // The top-level part that passes CheckWirePart, with its body; null when
     // either is missing.
     CPart* WirePartToRebuild(int partID, IBody*& body);
@@ -887,6 +923,9 @@ private:
     bool ApplyBoolean(const Parameters& parameters, CCoordinateSystem* cs = nullptr);
     template <class Operation, class Parameters>
     bool ApplyTransform(const Parameters& parameters);
+    // One part: the split and its edit appended, whatever body the edit
+    // gives; with "Both" the new part (perhaps without a body) in `newPart`.
+    bool SplitPart(const CSplitToParameters& parameters, CPart*& newPart);
     // After a failed first evaluation: the operation goes and the bodies it
     // took are made again.
     void DiscardFailedOperation(CGeometryDependencyObject* operation);

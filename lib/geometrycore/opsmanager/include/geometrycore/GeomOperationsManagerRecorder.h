@@ -63,7 +63,7 @@ public:
     bool Imprint(const CImprintParameters& parameters) override;
     bool ImprintProjection(const CProjectParameters& parameters) override;
     bool OffsetFaces(const COffsetParameters& parameters) override;
-    bool SheetThicken(const CSheetThickenParameters& parameters) override;
+    bool ThickenSheet(const CSheetThickenParameters& parameters) override;
     bool DeleteOperations(const CDeleteOperationParameters& parameters) override;
     bool UncoverFaces(const CUncoverFacesParameters& parameters) override;
     bool MoveFaces(const CMoveFacesParameters& parameters) override;
@@ -90,7 +90,8 @@ public:
     // ---- recorded as "Operation" of a record built from the arguments ----
     bool CoverLines(const CLocalOperationParameters& parameters) override;
     bool CoverSurfaces(const CLocalOperationParameters& parameters) override;
-    bool Split(const CSplitToParameters& parameters, std::vector<IPart*>& newParts) override;
+    void Split(std::vector<IPart*>& newParts, const std::vector<int>& partIDs,
+               const CSplitToParameters& parameters) override;
     bool AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snappedFaceIDs,
                     const std::vector<int>& relativeOrientations) override;
     bool RemoveFaces(const std::vector<int>& faceIDs) override;
