@@ -38,7 +38,7 @@ constexpr size_t kCrowd = 8;
 // More operations than this in a part's history and the walk deletes its last one.
 constexpr size_t kLongHistory = 10;
 
-Value Mm(double mm)
+Value Millimetres(double mm)
 {
     return Value(mm / 1000, Units::kMillimeter);
 }
@@ -432,7 +432,7 @@ ModelWalk::Outcome ModelWalk::CreateBox(std::string& what)
            ") size (" + std::to_string(int(sx)) + "," + std::to_string(int(sy)) + "," + std::to_string(int(sz)) +
            ") in CS " + std::to_string(Ops().GetCurrentCoordinateSystemID());
     CBoxParameters p(m_manager, m_manager->GetModelUnits());
-    p.SetValues(Mm(x), Mm(y), Mm(z), Mm(sx), Mm(sy), Mm(sz));
+    p.SetValues(Millimetres(x), Millimetres(y), Millimetres(z), Millimetres(sx), Millimetres(sy), Millimetres(sz));
     IPart* part = Ops().CreateBox(p);
     if (part)
         what += " = part " + std::to_string(part->GetID());
@@ -448,7 +448,7 @@ ModelWalk::Outcome ModelWalk::CreateCylinder(std::string& what)
     what = "at (" + std::to_string(int(x)) + "," + std::to_string(int(y)) + ",0) r " + std::to_string(int(r)) +
            " h " + std::to_string(int(h)) + " axis " + std::to_string(axis);
     CCylinderParameters p(m_manager, m_manager->GetModelUnits());
-    p.SetValues(Mm(x), Mm(y), Mm(0), Mm(r), Mm(h), axis);
+    p.SetValues(Millimetres(x), Millimetres(y), Millimetres(0), Millimetres(r), Millimetres(h), axis);
     IPart* part = Ops().CreateCylinder(p);
     if (part)
         what += " = part " + std::to_string(part->GetID());
@@ -500,7 +500,7 @@ ModelWalk::Outcome ModelWalk::Transform(std::string& what)
         what = "Move part " + std::to_string(id) + " by (" + std::to_string(int(dx)) + ",0," +
                std::to_string(int(dz)) + ")";
         CTranslateParameters p(m_manager, units, id);
-        p.SetTranslateVector(Mm(dx), Mm(0), Mm(dz));
+        p.SetTranslateVector(Millimetres(dx), Millimetres(0), Millimetres(dz));
         ok = Ops().Move(p);
         break;
     }
@@ -519,8 +519,8 @@ ModelWalk::Outcome ModelWalk::Transform(std::string& what)
         const double base = PickOf({0, 7});
         what = "Mirror part " + std::to_string(id) + " in x = " + std::to_string(int(base));
         CMirrorParameters p(m_manager, units, id);
-        p.SetMirrorBase(Mm(base), Mm(0), Mm(0));
-        p.SetMirrorNormal(Mm(1), Mm(0), Mm(0));
+        p.SetMirrorBase(Millimetres(base), Millimetres(0), Millimetres(0));
+        p.SetMirrorNormal(Millimetres(1), Millimetres(0), Millimetres(0));
         ok = Ops().Mirror(p);
         break;
     }
@@ -548,8 +548,8 @@ ModelWalk::Outcome ModelWalk::DuplicateMirror(std::string& what)
     const double base = PickOf({-3, 12});
     what = "part " + std::to_string(part->GetID()) + " in x = " + std::to_string(int(base));
     CDuplicateMirrorParameters p(m_manager, part->GetID(), m_manager->GetModelUnits());
-    p.SetMirrorBase(Mm(base), Mm(0), Mm(0));
-    p.SetMirrorNormal(Mm(1), Mm(0), Mm(0));
+    p.SetMirrorBase(Millimetres(base), Millimetres(0), Millimetres(0));
+    p.SetMirrorNormal(Millimetres(1), Millimetres(0), Millimetres(0));
     IPart* copy = Ops().DuplicateMirror(p);
     if (copy)
         what += " = part " + std::to_string(copy->GetID());
@@ -564,7 +564,7 @@ ModelWalk::Outcome ModelWalk::DuplicateAlongLine(std::string& what)
     const bool newObjects = Pick(2) == 1;
     what = "part " + std::to_string(part->GetID()) + (newObjects ? " as new parts" : " into the part");
     CDuplicateAlongLineParameters p(m_manager, part->GetID(), m_manager->GetModelUnits());
-    p.SetVector(Mm(0), Mm(25), Mm(0));
+    p.SetVector(Millimetres(0), Millimetres(25), Millimetres(0));
     p.SetNumClones(Count(2));
     p.SetCreateNewObjects(newObjects);
     std::vector<IPart*> copies;
@@ -591,12 +591,12 @@ ModelWalk::Outcome ModelWalk::Blend(std::string& what)
     if (fillet) {
         CFilletParameters p(m_manager, units, part->GetID());
         p.SetEdges({edge});
-        p.SetRadius(Mm(size));
+        p.SetRadius(Millimetres(size));
         return Ops().Fillet(p) ? Outcome::kDone : Outcome::kFailed;
     }
     CChamferParameters p(m_manager, units, part->GetID());
     p.SetEdges({edge});
-    p.SetLeftRange(Mm(size));
+    p.SetLeftRange(Millimetres(size));
     return Ops().Chamfer(p) ? Outcome::kDone : Outcome::kFailed;
 }
 
@@ -614,7 +614,7 @@ ModelWalk::Outcome ModelWalk::EditBox(std::string& what)
            std::to_string(int(sz));
     Value x, y, z, xs, ys, zs;
     box->GetParameterValues(x, y, z, xs, ys, zs);
-    return box->SetParameterValues(x, y, z, Mm(sx), ys, Mm(sz)) ? Outcome::kDone : Outcome::kFailed;
+    return box->SetParameterValues(x, y, z, Millimetres(sx), ys, Millimetres(sz)) ? Outcome::kDone : Outcome::kFailed;
 }
 
 ModelWalk::Outcome ModelWalk::EditBlend(std::string& what)
@@ -632,7 +632,7 @@ ModelWalk::Outcome ModelWalk::EditBlend(std::string& what)
            std::to_string(radius);
     CFilletParameters p(m_manager, m_manager->GetModelUnits(), part->GetID());
     p.CopyFrom(*fillet->GetParameterValues());
-    p.SetRadius(Mm(radius));
+    p.SetRadius(Millimetres(radius));
     return fillet->SetParameterValues(p) ? Outcome::kDone : Outcome::kFailed;
 }
 
