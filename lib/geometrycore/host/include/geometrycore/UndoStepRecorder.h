@@ -43,7 +43,8 @@ public:
     // Runs a command: StartOperation, the body, EndOperation, in one step.
     // A command whose body answers false is taken back whole (its records
     // undone, as Undo does) and keeps no step: what it changed on the way,
-    // the kernel's state included, is as it was before.
+    // the kernel's state included, is as it was before. A command the user
+    // stopped through the progress monitor keeps what it made, in its step.
     template <class F>
     bool RunCommand(CGeometryManager& manager, F&& body);
     // The progress monitor handed to the manager's brackets of commands, undo
@@ -83,6 +84,7 @@ private:
 };
 
 #include "geometrycore/GeometryManager.h"
+#include "ventari/IProgressMonitor.h"
 
 template <class F>
 bool CUndoStepRecorder::RunCommand(CGeometryManager& manager, F&& body)
@@ -91,7 +93,7 @@ bool CUndoStepRecorder::RunCommand(CGeometryManager& manager, F&& body)
     manager.StartOperation(m_monitor, true);
     const bool ok = body();
     manager.EndOperation();
-    if (ok)
+    if (ok || (m_monitor && m_monitor->IsAbortRequested()))
         EndStep();
     else
         DiscardStep(manager);
