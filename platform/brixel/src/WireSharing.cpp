@@ -120,6 +120,10 @@ void ShareInputWires(std::initializer_list<TopoDS_Shape> inputs, const TopoDS_Sh
         return;
     const InputWires originals(inputs);
     std::unordered_set<const void*> done;
+    // Each new wire gets one original and each original stands for one new
+    // wire: the result shares exactly what it shared before.
+    std::unordered_map<const void*, Handle(TopoDS_TShape)> chosen;
+    std::unordered_set<const void*> used;
     for (TopExp_Explorer ex(result, TopAbs_FACE); ex.More(); ex.Next()) {
         const TopoDS_Shape& face = ex.Current();
         if (originals.IsInputFace(face) || !done.insert(face.TShape().get()).second)
@@ -130,8 +134,14 @@ void ShareInputWires(std::initializer_list<TopoDS_Shape> inputs, const TopoDS_Sh
         for (TopoDS_Shape& c : children) {
             if (c.ShapeType() != TopAbs_WIRE)
                 continue;
-            if (Handle(TopoDS_TShape) original = originals.Original(c)) {
-                c.TShape(original);
+            auto [it, first] = chosen.try_emplace(c.TShape().get());
+            if (first) {
+                Handle(TopoDS_TShape) original = originals.Original(c);
+                if (!original.IsNull() && used.insert(original.get()).second)
+                    it->second = original;
+            }
+            if (!it->second.IsNull()) {
+                c.TShape(it->second);
                 replaced = true;
             }
         }
