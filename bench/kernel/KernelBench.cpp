@@ -177,6 +177,29 @@ gp_Vec HolePosition(int i, int n)
     return gp_Vec(corner + 4.0 * (i % perRow) + 2.0, corner + 4.0 * (i / perRow) + 2.0, 0.0);
 }
 
+// A plate drilled with n holes through the kernel, each hole one
+// transaction, as HolesThroughKernel drills it (the kernel's journal holds a
+// step for every hole).
+IBody* DrilledPlate(INativeKernel* kernel, int n)
+{
+    const double side = PlateSide(std::max(n, 1));
+    kernel->BeginKernelOperation();
+    IBody* plate = kernel->MakeBlock(side, side, 10, -1);
+    kernel->EndKernelOperation(false);
+    for (int i = 0; i < n; ++i) {
+        kernel->BeginKernelOperation();
+        IBody* cylinder = kernel->MakeCylinder(14, 1, -1);
+        const gp_Vec at = HolePosition(i, n);
+        kernel->TransformBody(cylinder, CTransf3D::translate_transf(CVec3D(at.X(), at.Y(), 0)), -1);
+        CFaceIDAssignments faceIDs;
+        CEdgeIDAssignments edgeIDs;
+        kernel->SubtractBodies(cylinder, plate, &faceIDs, &edgeIDs, -1);
+        cylinder->ReleaseBody();
+        kernel->EndKernelOperation(false);
+    }
+    return plate;
+}
+
 void HolesThroughKernel(benchmark::State& state)
 {
     INativeKernelFactory* factory = Factory();
@@ -185,23 +208,9 @@ void HolesThroughKernel(benchmark::State& state)
         return;
     }
     const int n = static_cast<int>(state.range(0));
-    const double side = PlateSide(n);
     for (auto _ : state) {
         INativeKernel* kernel = factory->CreateKernel(0);
-        kernel->BeginKernelOperation();
-        IBody* plate = kernel->MakeBlock(side, side, 10, -1);
-        kernel->EndKernelOperation(false);
-        for (int i = 0; i < n; ++i) {
-            kernel->BeginKernelOperation();
-            IBody* cylinder = kernel->MakeCylinder(14, 1, -1);
-            const gp_Vec at = HolePosition(i, n);
-            kernel->TransformBody(cylinder, CTransf3D::translate_transf(CVec3D(at.X(), at.Y(), 0)), -1);
-            CFaceIDAssignments faceIDs;
-            CEdgeIDAssignments edgeIDs;
-            kernel->SubtractBodies(cylinder, plate, &faceIDs, &edgeIDs, -1);
-            cylinder->ReleaseBody();
-            kernel->EndKernelOperation(false);
-        }
+        IBody* plate = DrilledPlate(kernel, n);
         benchmark::DoNotOptimize(plate->GetNumFaces());
         plate->DetachBody();
         plate->ReleaseBody();
@@ -209,19 +218,61 @@ void HolesThroughKernel(benchmark::State& state)
     }
 }
 
-void HolesDirect(benchmark::State& state)
+// One translation of a plate drilled with n holes (6 + n faces), in a
+// transaction of its own, after the n transactions that drilled it: a motion
+// keeps every entity in its place, so its cost should not grow with the
+// plate's size.
+void TranslateDrilledPlate(benchmark::State& state)
+{
+    INativeKernelFactory* factory = Factory();
+    if (!factory) {
+        state.SkipWithError("the kernel library does not load");
+        return;
+    }
+    INativeKernel* kernel = factory->CreateKernel(0);
+    IBody* plate = DrilledPlate(kernel, static_cast<int>(state.range(0)));
+    double step = 1.0;
+    for (auto _ : state) {
+        kernel->BeginKernelOperation();
+        kernel->TransformBody(plate, CTransf3D::translate_transf(CVec3D(step, 0, 0)), -1);
+        kernel->EndKernelOperation(false);
+        step = -step;
+    }
+    state.counters["faces"] = plate->GetNumFaces();
+    plate->DetachBody();
+    plate->ReleaseBody();
+    kernel->ReleaseKernel();
+}
+
+// The chain directly on OpenCASCADE. `keep`: every plate stays alive to the
+// end, as the kernel's journal keeps the state before each hole for undo.
+void DrillDirect(benchmark::State& state, bool keep)
 {
     const int n = static_cast<int>(state.range(0));
     const double side = PlateSide(n);
     for (auto _ : state) {
         TopoDS_Shape plate = BRepPrimAPI_MakeBox(gp_Pnt(-side / 2, -side / 2, -5), side, side, 10).Solid();
-        for (int i = 0; i < n; ++i)
+        std::vector<TopoDS_Shape> kept;
+        for (int i = 0; i < n; ++i) {
+            if (keep)
+                kept.push_back(plate);
             plate = Cut(plate, MovedCylinder(1, HolePosition(i, n)));
+        }
         int faces = 0;
         for (TopExp_Explorer ex(plate, TopAbs_FACE); ex.More(); ex.Next())
             ++faces;
         benchmark::DoNotOptimize(faces);
     }
+}
+
+void HolesDirect(benchmark::State& state)
+{
+    DrillDirect(state, false);
+}
+
+void HolesDirectKept(benchmark::State& state)
+{
+    DrillDirect(state, true);
 }
 
 // ---- triangle meshes -------------------------------------------------------------
@@ -345,6 +396,8 @@ BENCHMARK(ThroughKernel)->Unit(benchmark::kMillisecond);
 BENCHMARK(Direct)->Unit(benchmark::kMillisecond);
 BENCHMARK(HolesThroughKernel)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
 BENCHMARK(HolesDirect)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(HolesDirectKept)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Least);
+BENCHMARK(TranslateDrilledPlate)->Arg(0)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
 BENCHMARK(StlThroughKernel)
     ->DenseRange(0, kStlBaselines)
     ->Unit(benchmark::kMillisecond)

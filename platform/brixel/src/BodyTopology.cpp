@@ -58,6 +58,25 @@ void FillLists(int owners, const std::vector<std::pair<int, int>>& pairs, std::v
 
 BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_serial(g_nextSerial++), m_shape(shape)
 {
+    MapEntities();
+    m_kind = KindOfMapped();
+}
+
+BodyTopology::BodyTopology(const TopoDS_Shape& placed, std::shared_ptr<const BodyTopology> source)
+    : m_serial(g_nextSerial++), m_shape(placed),
+      m_source(source && source->m_source ? source->m_source : std::move(source))
+{
+    if (m_source) {
+        m_kind = m_source->m_kind;
+    } else {
+        MapEntities();
+        m_kind = KindOfMapped();
+    }
+}
+
+void BodyTopology::MapEntities() const
+{
+    const TopoDS_Shape& shape = m_shape;
     if (shape.IsNull())
         return;
     TopExp::MapShapes(shape, TopAbs_FACE, m_entities[kFaceKind]);
@@ -77,16 +96,17 @@ BodyTopology::BodyTopology(const TopoDS_Shape& shape) : m_serial(g_nextSerial++)
         }
     }
     TopExp::MapShapes(shape, TopAbs_VERTEX, m_entities[kVertexKind]);
+}
 
-    const bool solid = shape.ShapeType() == TopAbs_SOLID || TopExp_Explorer(shape, TopAbs_SOLID).More();
-    if (solid)
-        m_kind = 3;
-    else if (m_entities[kFaceKind].Extent() > 0)
-        m_kind = 2;
-    else if (m_entities[kEdgeKind].Extent() > 0)
-        m_kind = 1;
-    else
-        m_kind = 0;
+int BodyTopology::KindOfMapped() const
+{
+    if (m_shape.IsNull())
+        return 0;
+    if (m_shape.ShapeType() == TopAbs_SOLID || TopExp_Explorer(m_shape, TopAbs_SOLID).More())
+        return 3;
+    if (m_entities[kFaceKind].Extent() > 0)
+        return 2;
+    return m_entities[kEdgeKind].Extent() > 0 ? 1 : 0;
 }
 
 namespace {
@@ -126,6 +146,8 @@ bool IsRealEdge(const TopoDS_Shape& edge)
 
 const BodyTopology::TopologyCounts& BodyTopology::Counts() const
 {
+    if (m_source)
+        return m_source->Counts();
     m_countsTaken([this] {
         if (m_shape.IsNull())
             return;
@@ -178,6 +200,8 @@ void ForEachEdgeUnder(const TopoDS_Shape& shape, Take&& take)
 
 const BodyTopology::PositionLists& BodyTopology::FacesOfEdges() const
 {
+    if (m_source)
+        return m_source->FacesOfEdges();
     m_facesOfEdgesTaken([this] {
         // (edge, face) for each face in order, each edge of a face once (a
         // seam is met twice): the face that last took an edge is kept per
@@ -202,6 +226,8 @@ const BodyTopology::PositionLists& BodyTopology::FacesOfEdges() const
 
 const BodyTopology::PositionLists& BodyTopology::EdgesOfVertices() const
 {
+    if (m_source)
+        return m_source->EdgesOfVertices();
     m_edgesOfVerticesTaken([this] {
         // (vertex, edge) for the ends of each edge in order.
         std::vector<std::pair<int, int>> pairs;

@@ -50,17 +50,23 @@ private:
 class BodyTopology {
 public:
     explicit BodyTopology(const TopoDS_Shape& shape);
+    // The topology of `placed`: the shape of `source` in another placement
+    // (the same entities, in the same order). Nothing is mapped now: counts
+    // and adjacency are the source's, and the entities of `placed` are mapped
+    // on the first question about one of them, so that a body moved again
+    // and again costs no walk over its entities per move.
+    BodyTopology(const TopoDS_Shape& placed, std::shared_ptr<const BodyTopology> source);
 
     const TopoDS_Shape& Shape() const { return m_shape; }
     // Entities of one kind; indices run from 1 as in OpenCASCADE maps.
-    const TopTools_IndexedMapOfShape& Entities(int kind) const { return m_entities[kind]; }
-    int Count(int kind) const { return m_entities[kind].Extent(); }
+    const TopTools_IndexedMapOfShape& Entities(int kind) const { return Mapped()[kind]; }
+    int Count(int kind) const { return m_source ? m_source->Count(kind) : m_entities[kind].Extent(); }
     // 0-based position of the entity, or -1.
     int IndexOf(int kind, const TopoDS_Shape& entity) const
     {
-        return entity.IsNull() ? -1 : m_entities[kind].FindIndex(entity) - 1;
+        return entity.IsNull() ? -1 : Mapped()[kind].FindIndex(entity) - 1;
     }
-    const TopoDS_Shape& Entity(int kind, int index) const { return m_entities[kind].FindKey(index + 1); }
+    const TopoDS_Shape& Entity(int kind, int index) const { return Mapped()[kind].FindKey(index + 1); }
 
     // 0 empty, 1 wire, 2 sheet, 3 solid.
     int Kind() const { return m_kind; }
@@ -83,9 +89,25 @@ public:
     unsigned long long Serial() const { return m_serial; }
 
 private:
+    // Maps the entities of m_shape.
+    void MapEntities() const;
+    // 0 to 3 as Kind() answers, from the mapped entities.
+    int KindOfMapped() const;
+    // The entity maps, made now when this topology was placed from a source.
+    const TopTools_IndexedMapOfShape* Mapped() const
+    {
+        if (m_source)
+            m_entitiesMapped([this] { MapEntities(); });
+        return m_entities;
+    }
+
     unsigned long long m_serial;
     TopoDS_Shape m_shape;
-    TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
+    // The topology this one is a placement of (never itself placed); null
+    // when the entities were mapped at construction.
+    std::shared_ptr<const BodyTopology> m_source;
+    mutable RunOnce m_entitiesMapped;
+    mutable TopTools_IndexedMapOfShape m_entities[kNumEntityKinds];
     struct TopologyCounts {
         int lumps = 0;
         int wires = 0;

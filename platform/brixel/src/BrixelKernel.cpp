@@ -105,22 +105,9 @@ void CBrixelKernel::ApplyPlacement(CBrixelBody* body, const gp_Trsf& motion)
     // times would grow ever longer chains on every entity.
     const TopoDS_Shape& shape = body->Shape();
     const TopoDS_Shape moved = shape.Located(TopLoc_Location(motion * shape.Location().Transformation()));
-    TopologyPtr topology = MakeTopology(moved);
-    const BodyState& before = body->State();
-    bool sameOrder = before.topology != nullptr;
-    for (int k = 0; k < kNumEntityKinds && sameOrder; ++k)
-        sameOrder = before.topology->Count(k) == topology->Count(k);
-    if (!sameOrder) {
-        // Not expected for a change of placement; fall back to the general road.
-        TopLoc_Location loc = moved.Location() * body->Shape().Location().Inverted();
-        BodyState copy = before;
-        ApplyResult(body, moved,
-                    {CarrySource{&copy, [loc](const TopoDS_Shape& s, TopTools_ListOfShape& images) {
-                                     images.Append(s.Moved(loc));
-                                 }}});
-        return;
-    }
-    // Every entity is where it was in the order, with its attributes.
+    // Every entity stays where it was in the order, with its attributes: the
+    // new placement's entities are mapped only when asked for.
+    auto topology = std::make_shared<const BodyTopology>(moved, body->State().topology);
     Touch(body);
     body->SetShapeSameOrder(moved, std::move(topology));
 }

@@ -34,6 +34,7 @@
 #include "BrixelKernel.h"
 #include "Guard.h"
 #include "OccConvert.h"
+#include "WireSharing.h"
 
 namespace brixel {
 
@@ -254,6 +255,7 @@ IBody* CBrixelKernel::Boolean(int kind, IBody* toolIn, IBody* blankIn, CFaceIDAs
         // tool subtracted) is no body: the boolean fails.
         if (result.IsNull() || !TopExp_Explorer(result, TopAbs_VERTEX).More())
             return nullptr;
+        ShareInputWires({blankBefore.shape, toolBefore.shape}, result);
 
         ImageFunction images = ImagesOf(*op);
         TopologyPtr topology = MakeTopology(result);

@@ -756,6 +756,17 @@ TEST_F(EntityIdentityTest, EdgesKnowTheirFacesAndVerticesTheirEdges)
     EXPECT_EQ(same(plate.get(), "undone"), 24u);
     ASSERT_TRUE(kernel->RedoKernelState());
     EXPECT_EQ(same(plate.get(), "redone"), 48u);
+
+    // A motion keeps every entity in its place, moved once and again.
+    const auto faceIDs = FaceIDs(plate.get()), edgeIDs = EdgeIDs(plate.get()), vertexIDs = VertexIDs(plate.get());
+    for (const CTransf3D& motion :
+         {CTransf3D::translate_transf(CVec3D(3, -1, 2)), CTransf3D::rotate_transf(0.4, CVec3D(0, 1, 1))}) {
+        ASSERT_TRUE(kernel->TransformBody(plate.get(), motion, -1));
+        EXPECT_EQ(same(plate.get(), "moved"), 48u);
+        EXPECT_EQ(FaceIDs(plate.get()), faceIDs);
+        EXPECT_EQ(EdgeIDs(plate.get()), edgeIDs);
+        EXPECT_EQ(VertexIDs(plate.get()), vertexIDs);
+    }
 }
 
 namespace {

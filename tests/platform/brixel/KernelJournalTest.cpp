@@ -1,5 +1,9 @@
 // Kernel transactions: undo and redo restore geometry, IDs and names behind
 // the same body pointers; brackets nest; released bodies stay revivable.
+#include <string>
+#include <vector>
+
+#include "CadSamples.h"
 #include "KernelTestSupport.h"
 
 namespace {
@@ -118,6 +122,43 @@ TEST_F(KernelJournalTest, BooleanStepUndoesBothBodies)
     ASSERT_TRUE(kernel->RedoKernelState());
     EXPECT_FALSE(IsAlive(cylinder.get()));
     EXPECT_EQ(box->GetNumFaces(), 7);
+}
+
+// A plate drilled hole by hole, each hole a step: the steps' states share
+// what the holes left alone, and undo and redo to any step give that step's
+// body back, byte for byte as it was stored then.
+TEST_F(KernelJournalTest, AChainOfHolesUndoesAndRedoesToEveryStepExactly)
+{
+    BodyPtr plate(kernel->MakeBlock(12, 12, 2, -1));
+    StampIDs(plate.get(), 100);
+    const std::string path = TempPath("chain.body");
+    auto stored = [&] {
+        EXPECT_TRUE(kernel->SaveBodiesToFile(AString::FromUtf8(path), {plate.get()}, true, L"mm", 1000.0));
+        return ReadBytes(path);
+    };
+    std::vector<std::string> states{stored()};
+    const CVec3D holes[] = {CVec3D(-3, -3, 0), CVec3D(3, -3, 0), CVec3D(-3, 3, 0), CVec3D(3, 3, 0)};
+    for (const CVec3D& at : holes) {
+        kernel->BeginKernelOperation();
+        IBody* pin = kernel->MakeCylinder(4, 1, -1);
+        ASSERT_TRUE(kernel->TransformBody(pin, CTransf3D::translate_transf(at), -1));
+        ASSERT_EQ(kernel->SubtractBodies(pin, plate.get(), nullptr, nullptr, -1), plate.get());
+        pin->ReleaseBody();
+        StampIDs(plate.get(), 100 * static_cast<id::ID>(states.size() + 1));
+        ASSERT_EQ(kernel->EndKernelOperation(false), 1);
+        states.push_back(stored());
+    }
+    for (size_t step = states.size() - 1; step > 0; --step) {
+        SCOPED_TRACE("undone to step " + std::to_string(step - 1));
+        ASSERT_TRUE(kernel->UndoKernelState());
+        EXPECT_EQ(plate->GetNumFaces(), 6 + static_cast<int>(step - 1));
+        EXPECT_EQ(stored(), states[step - 1]);
+    }
+    for (size_t step = 1; step < states.size(); ++step) {
+        SCOPED_TRACE("redone to step " + std::to_string(step));
+        ASSERT_TRUE(kernel->RedoKernelState());
+        EXPECT_EQ(stored(), states[step]);
+    }
 }
 
 TEST_F(KernelJournalTest, NewStepDropsTheRedoBranch)
