@@ -16,6 +16,7 @@
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/TransformationParameters.h"
+#include "geomkernel/DesktopMessageManager.h"
 #include "geometrycore/BlendOperation.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -85,6 +86,19 @@ std::string Join(const std::vector<int>& ids)
     for (size_t i = 0; i < ids.size(); ++i)
         out << (i ? "," : "") << ids[i];
     return out.str();
+}
+
+// The messages posted after the first `from` of the queue, one a line.
+std::string MessagesSince(IMessageManager* messages, size_t from)
+{
+    if (!messages)
+        return std::string();
+    std::vector<TarvexMessage> queue = messages->SaveQueue();
+    std::string text;
+    for (size_t i = from; i < queue.size(); ++i)
+        text += "\n  message: " + messages->FormatMessageText(queue[i]).ToUtf8();
+    messages->RestoreQueue(std::move(queue));
+    return text;
 }
 
 // The first line at which two texts differ, after the lines before it.
@@ -386,7 +400,10 @@ std::string ModelWalk::SaveAndLoad()
     auto undo = std::make_unique<CUndoStepRecorder>();
     undo->SetStepLimit(kUndoLimit);
     CGeometryManager* loaded = m_make(*undo);
+    IMessageManager* messages = GetDesktopMessageManager();
+    const size_t messagesBefore = messages ? messages->GetMessageCount() : 0;
     const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+    const std::string loadMessages = MessagesSince(messages, messagesBefore);
     // The walk goes on with the loaded design, as a user who opened it again.
     m_undo.reset();
     m_dispose(m_manager);
@@ -396,7 +413,7 @@ std::string ModelWalk::SaveAndLoad()
     m_points.assign(1, Observe());
     m_cursor = 0;
     if (status != io::kNoError)
-        return "the saved design loads with status " + std::to_string(static_cast<int>(status));
+        return "the saved design loads with status " + std::to_string(static_cast<int>(status)) + loadMessages;
     if (!asserts.Failures().empty())
         return "save and load asserted: " + asserts.Failures().front().expression + " at " +
                asserts.Failures().front().file + ":" + std::to_string(asserts.Failures().front().line);

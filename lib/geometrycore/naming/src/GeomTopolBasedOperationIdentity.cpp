@@ -41,7 +41,8 @@ void GeomTopolBasedOperationIdentity::StampNewIDs(IBody* body, bool refresh)
     if (!body)
         return;
     StampBodyID(body);
-    m_translationHelper.StampNewIDs(body, m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices, refresh);
+    m_translationHelper.StampNewIDs(body, m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices, refresh,
+                                    [this] { BeforeDescriptorChange(); });
 }
 
 void GeomTopolBasedOperationIdentity::MapStoredIDs(const ISolidraIDMap& map)

@@ -255,8 +255,14 @@ void GeomTopolBasedOperationIdentityHelper::RecordNewEntities(const IBody* body,
 }
 
 void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewFaces, int numNewEdges,
-                                                        int numNewVertices, bool refresh)
+                                                        int numNewVertices, bool refresh,
+                                                        const std::function<void()>& beforeChange)
 {
+    // The owner keeps its state for undo before the first descriptor changes.
+    const auto changing = [&beforeChange] {
+        if (beforeChange)
+            beforeChange();
+    };
     TAV_ASSERT_TEXT(body, "body");
     if (!body)
         return;
@@ -273,8 +279,10 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
             // last digits, and the stored design must not.
             if (refresh) {
                 FaceGeometryTopology now(*f);
-                if (!it->second.descriptor.Equals(now, kVerifyTolerance, 1.0))
+                if (!it->second.descriptor.Equals(now, kVerifyTolerance, 1.0)) {
+                    changing();
                     it->second.descriptor = std::move(now);
+                }
             }
         }
         ++serial;
@@ -290,8 +298,10 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
             e->SetID(it->second.id);
             if (refresh) {
                 EdgeGeometryTopology now(*e);
-                if (!it->second.descriptor.MatchesOrdered(e.get(), now, kVerifyTolerance, 1.0, true))
+                if (!it->second.descriptor.MatchesOrdered(e.get(), now, kVerifyTolerance, 1.0, true)) {
+                    changing();
                     it->second.descriptor = std::move(now);
+                }
             }
         }
         ++serial;
@@ -305,8 +315,10 @@ void GeomTopolBasedOperationIdentityHelper::StampNewIDs(IBody* body, int numNewF
                         "m_newVertexIDs.find(currNewVertexNormalizedSerialNum) != m_newVertexIDs.end()");
         if (it != m_newVertexIDs.end()) {
             v->SetID(it->second.id);
-            if (refresh && !ArePointsCoincident(it->second.position, v->GetPosition(), kVerifyTolerance))
+            if (refresh && !ArePointsCoincident(it->second.position, v->GetPosition(), kVerifyTolerance)) {
+                changing();
                 it->second.position = v->GetPosition();
+            }
         }
         ++serial;
     }

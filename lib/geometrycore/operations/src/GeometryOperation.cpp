@@ -184,7 +184,7 @@ bool CGeometryOperation::Evaluate(COperationEvaluationContext& context)
         IModelInstance* main = mgr->GetMainInstance();
         m_operationIdentity->ReapplyToNewBody(body, main ? main->GetNativeKernel() : nullptr,
                                               translated ? false : context.IsKernelUpgrade());
-        m_operationIdentity->ApplyToBody(body, isMain);
+        m_operationIdentity->ApplyToBody(body, isMain, isMain ? mgr->GetUndoManager() : nullptr);
     } else if (context.IsIdentityTranslation() &&
                TranslateLegacyIdentity(m_operationIdentity.get(), fresh.get(), body)) {
         TranslateIdentity(context, body);

@@ -6,6 +6,7 @@
 
 #include "brixel/IBody.h"
 #include "geomkernel/SolidraIDMap.h"
+#include "geomkernel/UndoManager.h"
 #include "geometrycore/IGeometryCoreManager.h"
 #include "geometrycore/IModelInstance.h"
 #include "geometrycore/GeometryOperation.h"
@@ -200,12 +201,21 @@ void COperationIdentity::ReserveUnnamedRanges(TarvexRangedIDServerManager& serve
     AssertValidity(true);
 }
 
-void COperationIdentity::ApplyToBody(IBody* body, bool isMainInstance)
+void COperationIdentity::ApplyToBody(IBody* body, bool isMainInstance, IUndoManager* undo)
 {
     if (!body)
         return;
+    m_stampUndo = undo;
     StampNewIDs(body, isMainInstance);
+    m_stampUndo = nullptr;
     ClearNames(body);
+}
+
+void COperationIdentity::BeforeDescriptorChange()
+{
+    if (m_stampUndo)
+        m_stampUndo->AddObjectToUndo(this);
+    m_stampUndo = nullptr;
 }
 
 void COperationIdentity::ApplyNamesAndIDs(IBody* body)

@@ -63,7 +63,7 @@ void CPolylineOperationIdentity::StampNewIDs(IBody* body, bool isMainInstance)
     }
     StampBodyID(body);
     m_translationHelper->StampNewIDs(body, m_numOfUnnamedFaces, m_numOfUnnamedEdges, m_numOfUnnamedVertices,
-                                     isMainInstance);
+                                     isMainInstance, [this] { BeforeDescriptorChange(); });
 }
 
 void CPolylineOperationIdentity::CopyIdentityFrom(const COperationIdentity& other)

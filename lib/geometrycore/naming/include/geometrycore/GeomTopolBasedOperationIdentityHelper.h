@@ -17,6 +17,7 @@
 // Inconsistencies raise assertions and the work goes on; matching that is
 // ambiguous leaves the kind concerned as it was.
 #include <array>
+#include <functional>
 #include <map>
 
 #include "geometrycore/GeometryTopologyDescriptors.h"
@@ -67,7 +68,8 @@ public:
                            int numNewVertices, long firstVertexID);
     // Gives the body's new entities the IDs of their serial numbers; with
     // `refresh` the entries' descriptors are taken again from the body.
-    void StampNewIDs(IBody* body, int numNewFaces, int numNewEdges, int numNewVertices, bool refresh);
+    void StampNewIDs(IBody* body, int numNewFaces, int numNewEdges, int numNewVertices, bool refresh,
+                     const std::function<void()>& beforeChange = {});
     // Entries k -> first ID + k with empty descriptors (an identity stored
     // without its record); the maps must be empty before.
     void InitFromStartIDs(int numNewFaces, long firstFaceID, int numNewEdges, long firstEdgeID, int numNewVertices,

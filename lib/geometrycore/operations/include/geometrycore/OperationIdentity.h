@@ -21,6 +21,7 @@ class IBody;
 class INativeKernel;
 class ISolidraIDMap;
 class TarvexRangedIDServerManager;
+class IUndoManager;
 
 class COperationIdentity : public MUndoableObject, public io::CStreamio_block_object {
 public:
@@ -115,7 +116,9 @@ public:
     void RenumberKind(int kind);
     // New unnamed ranges on another server (secondary instances).
     void ReserveUnnamedRanges(TarvexRangedIDServerManager& server);
-    void ApplyToBody(IBody* body, bool isMainInstance);
+    // Stamps the body's IDs; with an undo manager, the identity's state is
+    // kept for undo before a stored descriptor the body refreshes changes.
+    void ApplyToBody(IBody* body, bool isMainInstance, IUndoManager* undo = nullptr);
     static void ClearNames(IBody* body);
     void StampBodyID(IBody* body) const;
     void StampFaceIDs(IBody* body) const;
@@ -144,6 +147,9 @@ public:
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
 
 protected:
+    // Called by a stamping before its first change of a stored descriptor:
+    // the change is undone with the command that made it.
+    void BeforeDescriptorChange();
     TarvexRangedIDServerManager* m_idServer;
     CBodyTopology m_topology;
     long m_bodyID = -1;
@@ -156,6 +162,10 @@ protected:
     int m_numOfUnnamedFaces = invalidCount;
     int m_numOfUnnamedEdges = invalidCount;
     int m_numOfUnnamedVertices = invalidCount;
+
+private:
+    // The undo manager of the stamping under way (null: none, or kept already).
+    IUndoManager* m_stampUndo = nullptr;
 };
 
 // Takes `count` consecutive IDs from the server; `first` is the first of
