@@ -208,6 +208,7 @@ public:
                             const std::vector<IBody*>& bodies, int mode, const AString& unitName,
                             double unitsPerMeter, const CTransf3D& transform, int option2, int option3) override;
     bool ImportBodiesFromFile(const char* path, std::vector<IBody*>& bodies, AString& unitName) override;
+    bool ImportCADFile(const char* path, const CadImportOptions& options, CadImportResult& result) override;
     bool SaveBodiesToFile(const AString& fileName, const std::vector<IBody*>& bodies, bool flag,
                           const AString& unitName, double unitsPerMeter) override;
     bool SaveBodiesToFile(io::CBlock& block, const std::vector<IBody*>& bodies, int flag, const AString& unitName,

@@ -1,6 +1,8 @@
 // Files: the kernel's own body files (in files and in blocks) and the CAD
 // formats.
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -9,6 +11,8 @@
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include "BodyFileFormat.h"
@@ -115,6 +119,19 @@ bool ReadForChecks(const std::string& path, CadFormat format, unsigned long long
         return true;
     return ReadWholeFile(path, bytes);
 }
+
+// The kind of a file (its content tells it; its name when the content does
+// not), its size and the bytes its checks need; false when it does not read.
+bool ReadKindAndChecks(const char* path, CadFormat& format, unsigned long long& size, std::string& text)
+{
+    std::string head;
+    if (!ReadFilePart(path, 0, kKindBytes, head, size) || size == 0)
+        return false;
+    format = CadFormatOfContent(head, size);
+    if (format == CadFormat::kNone)
+        format = CadFormatOfName(path);
+    return ReadForChecks(path, format, size, text) && !text.empty();
+}
 } // namespace
 
 bool CBrixelKernel::ExportBodiesToFile(const char* path, int, int, int, const std::vector<IBody*>& bodies, int,
@@ -153,16 +170,10 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
     if (!path || !*path)
         return false;
     return Guarded(L"ImportBodiesFromFile", false, [&] {
-        // The content tells the kind; the name only when the content does not.
-        std::string head;
+        CadFormat format = CadFormat::kNone;
         unsigned long long size = 0;
-        if (!ReadFilePart(path, 0, kKindBytes, head, size) || size == 0)
-            return false;
-        CadFormat format = CadFormatOfContent(head, size);
-        if (format == CadFormat::kNone)
-            format = CadFormatOfName(path);
         std::string text;
-        if (!ReadForChecks(path, format, size, text) || text.empty())
+        if (!ReadKindAndChecks(path, format, size, text))
             return false;
         if (format == CadFormat::kBodyFile) {
             std::string error;
@@ -183,6 +194,51 @@ bool CBrixelKernel::ImportBodiesFromFile(const char* path, std::vector<IBody*>& 
         for (const TopoDS_Shape& shape : shapes)
             bodies.push_back(NewBody(shape));
         unitName = unit;
+        return true;
+    });
+}
+
+bool CBrixelKernel::ImportCADFile(const char* path, const CadImportOptions& options, CadImportResult& result)
+{
+    if (!path || !*path)
+        return false;
+    return Guarded(L"ImportCADFile", false, [&] {
+        CadFormat format = CadFormat::kNone;
+        unsigned long long size = 0;
+        std::string text;
+        if (!ReadKindAndChecks(path, format, size, text))
+            return false;
+        if (format != CadFormat::kStep && format != CadFormat::kIges && format != CadFormat::kBrep)
+            return ImportBodiesFromFile(path, result.bodies, result.unitName);
+        ImportTreatment treatment;
+        treatment.heal = options.heal;
+        treatment.check = options.checkModel;
+        treatment.keepFreeSheets = options.importFreeSurfaces;
+        treatment.stitchTolerance = std::isfinite(options.maxStitchTolerance) && options.maxStitchTolerance > 0
+                                        ? options.maxStitchTolerance
+                                        : 0.0;
+        CadShapes read;
+        AString unit;
+        if (!ReadCadFileTreated(format, path, text, size, treatment, read, unit))
+            return false;
+        result.refusedBodies = read.refused;
+        if (read.refused > 0)
+            TavDebug(L"Brixel", 1, L"%s: %d bodies refused by the model check", path, read.refused);
+        if (read.bodies.empty() && read.points.empty())
+            return false;
+        for (const TopoDS_Shape& shape : read.bodies)
+            result.bodies.push_back(NewBody(shape));
+        // The file's points have no names of their own: they are numbered in the file's order.
+        for (const TopoDS_Shape& vertex : read.points) {
+            const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(vertex));
+            ImportedPoint point;
+            point.name = L"Point" + AString::FromUtf8(std::to_string(result.points.size() + 1));
+            point.x = p.X();
+            point.y = p.Y();
+            point.z = p.Z();
+            result.points.push_back(point);
+        }
+        result.unitName = unit;
         return true;
     });
 }

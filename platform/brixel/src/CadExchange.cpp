@@ -1,6 +1,8 @@
 #include "CadExchange.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <sstream>
 #include <utility>
 
@@ -76,8 +78,9 @@ TopoDS_Shape InMillimetres(const TopoDS_Shape& shape, const AString& unitName, d
 }
 
 // Splits a shape read from a file into bodies: solids, shells, the loose
-// faces, free wires and edges, and the vertices on no edge together.
-void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodies)
+// faces, free wires and edges, and the vertices on no edge together, or
+// each on its own into `points` when given.
+void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodies, std::vector<TopoDS_Shape>* points)
 {
     if (shape.IsNull())
         return;
@@ -97,20 +100,24 @@ void SplitIntoBodies(const TopoDS_Shape& shape, std::vector<TopoDS_Shape>& bodie
         bodies.push_back(ex.Current());
     for (TopExp_Explorer ex(shape, TopAbs_EDGE, TopAbs_WIRE); ex.More(); ex.Next())
         bodies.push_back(ex.Current());
-    TopTools_IndexedMapOfShape points;
+    TopTools_IndexedMapOfShape vertices;
     for (TopExp_Explorer ex(shape, TopAbs_VERTEX, TopAbs_EDGE); ex.More(); ex.Next())
-        points.Add(ex.Current());
-    if (!points.IsEmpty()) {
+        vertices.Add(ex.Current());
+    if (points) {
+        for (int i = 1; i <= vertices.Extent(); ++i)
+            points->push_back(vertices(i));
+    } else if (!vertices.IsEmpty()) {
         TopoDS_Compound loose;
         builder.MakeCompound(loose);
-        for (int i = 1; i <= points.Extent(); ++i)
-            builder.Add(loose, points(i));
+        for (int i = 1; i <= vertices.Extent(); ++i)
+            builder.Add(loose, vertices(i));
         bodies.push_back(loose);
     }
 }
 
 // Reads a STEP, IGES or BRep file with OpenCASCADE's readers.
-bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<TopoDS_Shape>& found)
+bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<TopoDS_Shape>& found,
+                      std::vector<TopoDS_Shape>* points)
 {
     switch (format) {
     case CadFormat::kStep: {
@@ -120,7 +127,7 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
         if (reader.NbRootsForTransfer() <= 0 || reader.TransferRoots() <= 0)
             return false;
         for (int i = 1; i <= reader.NbShapes(); ++i)
-            SplitIntoBodies(reader.Shape(i), found);
+            SplitIntoBodies(reader.Shape(i), found, points);
         return true;
     }
     case CadFormat::kIges: {
@@ -131,7 +138,7 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
         if (reader.TransferRoots() <= 0)
             return false;
         for (int i = 1; i <= reader.NbShapes(); ++i)
-            SplitIntoBodies(reader.Shape(i), found);
+            SplitIntoBodies(reader.Shape(i), found, points);
         return true;
     }
     case CadFormat::kBrep: {
@@ -139,7 +146,7 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
         BRep_Builder builder;
         if (!BRepTools::Read(shape, path.c_str(), builder) || shape.IsNull())
             return false;
-        SplitIntoBodies(shape, found);
+        SplitIntoBodies(shape, found, points);
         return true;
     }
     default:
@@ -147,19 +154,62 @@ bool ReadExchangeFile(CadFormat format, const std::string& path, std::vector<Top
     }
 }
 
-// Reads the file as ReadExchangeFile does, the bodies in one compound in
-// OpenCASCADE's binary form.
-bool ReadIntoBinary(CadFormat format, const std::string& path, std::string& out)
+// A read request: the format's number, the treatment's switches and
+// tolerance, then the path.
+enum TreatmentBits : unsigned char { kTreated = 1, kHeal = 2, kCheck = 4, kKeepFreeSheets = 8 };
+constexpr size_t kRequestHead = 2 + sizeof(double);
+
+std::string ReadRequest(CadFormat format, const std::string& path, const ImportTreatment* treatment)
 {
+    std::string request(kRequestHead, '\0');
+    request[0] = static_cast<char>(format);
+    double tolerance = 0;
+    if (treatment) {
+        request[1] = static_cast<char>(kTreated | (treatment->heal ? kHeal : 0) | (treatment->check ? kCheck : 0) |
+                                       (treatment->keepFreeSheets ? kKeepFreeSheets : 0));
+        tolerance = treatment->stitchTolerance;
+    }
+    std::memcpy(&request[2], &tolerance, sizeof tolerance);
+    return request + path;
+}
+
+// Reads the file a request names as ReadExchangeFile does, treated when the
+// request asks it. The answer: the number of bodies refused (32 bits), then
+// the bodies and, when treated, the points (vertices) in one compound in
+// OpenCASCADE's binary form.
+bool ReadIntoBinary(const std::string& request, std::string& out)
+{
+    if (request.size() <= kRequestHead)
+        return false;
+    const auto format = static_cast<CadFormat>(request[0]);
+    const auto bits = static_cast<unsigned char>(request[1]);
+    const std::string path = request.substr(kRequestHead);
     std::vector<TopoDS_Shape> found;
-    if (!ReadExchangeFile(format, path, found) || found.empty())
+    std::vector<TopoDS_Shape> points;
+    const bool treated = (bits & kTreated) != 0;
+    if (!ReadExchangeFile(format, path, found, treated ? &points : nullptr))
+        return false;
+    int32_t refused = 0;
+    if (treated) {
+        ImportTreatment treatment;
+        treatment.heal = (bits & kHeal) != 0;
+        treatment.check = (bits & kCheck) != 0;
+        treatment.keepFreeSheets = (bits & kKeepFreeSheets) != 0;
+        std::memcpy(&treatment.stitchTolerance, &request[2], sizeof(double));
+        refused = TreatImportedBodies(treatment, found);
+    }
+    // A treated read may leave nothing: the caller learns how many were refused.
+    if (!treated && found.empty())
         return false;
     TopoDS_Compound all;
     BRep_Builder builder;
     builder.MakeCompound(all);
     for (const TopoDS_Shape& shape : found)
         builder.Add(all, shape);
+    for (const TopoDS_Shape& point : points)
+        builder.Add(all, point);
     std::ostringstream stream;
+    stream.write(reinterpret_cast<const char*>(&refused), sizeof refused);
     BinTools::Write(all, stream, Standard_False, Standard_False, BinTools_FormatVersion_CURRENT);
     if (!stream)
         return false;
@@ -168,33 +218,34 @@ bool ReadIntoBinary(CadFormat format, const std::string& path, std::string& out)
 }
 
 // The process that reads exchange files for this one, kept between reads.
-// A request is the format's number in one byte, then the path.
 ReaderProcess& ExchangeReader()
 {
-    static ReaderProcess reader([](const std::string& request, std::string& out) {
-        return !request.empty() &&
-               ReadIntoBinary(static_cast<CadFormat>(request[0]), request.substr(1), out);
-    });
+    static ReaderProcess reader(ReadIntoBinary);
     return reader;
 }
 
-// The same in the reader process; the bodies come back in binary form.
-bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size, std::vector<TopoDS_Shape>& bodies)
+// The same in the reader process; the bodies come back in binary form, the
+// points (vertices on their own) apart from them.
+bool ReadExchangeFileInChild(CadFormat format, const std::string& path, size_t size,
+                             const ImportTreatment* treatment, CadShapes& read)
 {
     std::string shapes;
     const ReadingWork work = format == CadFormat::kBrep ? ReadingWork::kBrepText : ReadingWork::kExchange;
-    const std::string request = static_cast<char>(format) + path;
-    const ChildOutcome read = ExchangeReader().Run(request, shapes, ReadingLimits(size, work));
-    if (read != ChildOutcome::kDone) {
-        TavDebug(L"Brixel", 1, L"%s: the file does not read: %ls", path.c_str(), ChildOutcomeText(read));
+    const ChildOutcome outcome =
+        ExchangeReader().Run(ReadRequest(format, path, treatment), shapes, ReadingLimits(size, work));
+    if (outcome != ChildOutcome::kDone || shapes.size() < sizeof(int32_t)) {
+        TavDebug(L"Brixel", 1, L"%s: the file does not read: %ls", path.c_str(), ChildOutcomeText(outcome));
         return false;
     }
-    std::istringstream stream(std::move(shapes));
+    int32_t refused = 0;
+    std::memcpy(&refused, shapes.data(), sizeof refused);
+    read.refused = refused;
+    std::istringstream stream(shapes.substr(sizeof refused));
     TopoDS_Shape all;
     BinTools::Read(all, stream);
     for (TopoDS_Iterator it(all); it.More(); it.Next())
-        bodies.push_back(it.Value());
-    return !bodies.empty();
+        (it.Value().ShapeType() == TopAbs_VERTEX ? read.points : read.bodies).push_back(it.Value());
+    return true;
 }
 
 } // namespace
@@ -239,12 +290,13 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
     }
 }
 
-bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
-                 std::vector<TopoDS_Shape>& bodies, AString& unitName)
+namespace {
+
+bool ReadCadShapes(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
+                   const ImportTreatment* treatment, CadShapes& read, AString& unitName)
 {
     if (data.empty())
         return false;
-    std::vector<TopoDS_Shape> found;
     switch (format) {
     case CadFormat::kStep:
     case CadFormat::kIges:
@@ -252,19 +304,19 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, fileSize, found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, treatment, read))
             return false;
         unitName = L"mm";
-        break;
+        return true;
     case CadFormat::kBrep:
         if (!IsWholeBrep(data)) {
             TavDebug(L"Brixel", 1, L"%s: the file is incomplete", path.c_str());
             return false;
         }
-        if (!ReadExchangeFileInChild(format, path, fileSize, found))
+        if (!ReadExchangeFileInChild(format, path, fileSize, treatment, read))
             return false;
         unitName.clear();
-        break;
+        return true;
     case CadFormat::kStl: {
         std::vector<StlTriangle> triangles;
         std::string error;
@@ -272,17 +324,32 @@ bool ReadCadFile(CadFormat format, const std::string& path, const std::string& d
             TavDebug(L"Brixel", 1, L"%s: %s", path.c_str(), error.c_str());
             return false;
         }
-        found = MeshBodies(triangles);
+        read.bodies = MeshBodies(triangles);
         unitName.clear();
-        break;
+        return !read.bodies.empty();
     }
     default:
         return false;
     }
-    if (found.empty())
+}
+
+} // namespace
+
+bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
+                 std::vector<TopoDS_Shape>& bodies, AString& unitName)
+{
+    CadShapes read;
+    if (!ReadCadShapes(format, path, data, fileSize, nullptr, read, unitName) || read.bodies.empty())
         return false;
-    bodies.insert(bodies.end(), found.begin(), found.end());
+    bodies.insert(bodies.end(), read.bodies.begin(), read.bodies.end());
     return true;
+}
+
+bool ReadCadFileTreated(CadFormat format, const std::string& path, const std::string& data,
+                        unsigned long long fileSize, const ImportTreatment& treatment, CadShapes& read,
+                        AString& unitName)
+{
+    return ReadCadShapes(format, path, data, fileSize, &treatment, read, unitName);
 }
 
 } // namespace brixel

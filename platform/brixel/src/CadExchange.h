@@ -6,6 +6,7 @@
 #include <TopoDS_Shape.hxx>
 
 #include "CadFileContent.h"
+#include "ImportTreatment.h"
 #include "halvane/AString.h"
 
 namespace brixel {
@@ -27,5 +28,20 @@ bool WriteCadFile(CadFormat format, const std::string& path, const TopoDS_Shape&
 // stall this one; STL files by the kernel's own mesh reader.
 bool ReadCadFile(CadFormat format, const std::string& path, const std::string& data, unsigned long long fileSize,
                  std::vector<TopoDS_Shape>& bodies, AString& unitName);
+
+// What a treated read gives: the bodies, the vertices on no edge each on
+// its own, and the number of bodies the model check refused.
+struct CadShapes {
+    std::vector<TopoDS_Shape> bodies;
+    std::vector<TopoDS_Shape> points;
+    int refused = 0;
+};
+
+// ReadCadFile under the import's treatment (STEP, IGES and BRep; STL is
+// read untreated). True when the file read, even when the treatment left
+// nothing of it.
+bool ReadCadFileTreated(CadFormat format, const std::string& path, const std::string& data,
+                        unsigned long long fileSize, const ImportTreatment& treatment, CadShapes& read,
+                        AString& unitName);
 
 } // namespace brixel

@@ -2,10 +2,15 @@
 // the kernel's real answers and undo, purged histories, and the body files
 // stored with the design.
 #include <algorithm>
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
+#include <sstream>
 
+#include "../../platform/brixel/FreeVerticesBrep.h"
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
@@ -16,6 +21,8 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geometrycore/SolidPrimitives.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Diagnostics.h"
@@ -25,6 +32,17 @@
 
 namespace {
 const char* const kScrew = "/usr/share/opencascade/data/step/screw.step";
+
+// Same names, and positions equal to a few units in the last place.
+bool SamePoints(const std::map<std::wstring, CPos3D>& a, const std::map<std::wstring, CPos3D>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (const auto& [name, position] : a)
+        if (!b.count(name) || (b.at(name) - position).Length() > 1e-12)
+            return false;
+    return true;
+}
 
 CNativeBodyOperation* NativeOf(CPart* part)
 {
@@ -37,16 +55,29 @@ CNativeBodyOperation* NativeOf(CPart* part)
 class NativeBodyTest : public GeometryCoreTest {
 protected:
     CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
-    // Imports the file in one command; the parts made.
-    std::vector<IPart*> Import(const std::string& file)
+    // Imports the file in one command, keeping its free sheets when asked;
+    // the parts made.
+    std::vector<IPart*> Import(const std::string& file, bool freeSurfaces = false)
     {
         std::vector<IPart*> parts;
         Command([&] {
             CNativeBodyParameters p(mgr, AString::FromUtf8(file));
+            p.importFreeSurfaces = freeSurfaces;
             std::vector<int> systems;
             return Ops()->ImportNativeBodies(p, parts, systems, nullptr, false);
         });
         return parts;
+    }
+    // The names of the model's points and their positions, in ID order.
+    static std::map<std::wstring, CPos3D> PointsOf(CGeometryManager* manager)
+    {
+        std::map<std::wstring, CPos3D> points;
+        for (const auto& [id, point] : manager->GetGeomOperationsManager()->GetPointMap()) {
+            CPos3D position;
+            if (point->GetPosition(position))
+                points[point->GetName()] = position;
+        }
+        return points;
     }
     // A 10 mm cube with a through hole of radius 2 along z, as a native body
     // (the history of the subtraction purged into one).
@@ -295,7 +326,11 @@ TEST_F(NativeBodyTest, ImportedIgesSheetIsHealedStoredAndReadBack)
     const char* const hammer = "/usr/share/opencascade/data/iges/hammer.iges";
     if (!std::filesystem::exists(hammer))
         GTEST_SKIP() << hammer << " is missing (package occt-misc)";
-    const std::vector<IPart*> parts = Import(hammer);
+    // The sheet stays open when its faces are sewn: it is a free surface,
+    // dropped unless asked for.
+    EXPECT_TRUE(Import(hammer).empty());
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgImportFileUnreadable), 1);
+    const std::vector<IPart*> parts = Import(hammer, true);
     ASSERT_EQ(parts.size(), 1u);
     auto* sheet = dynamic_cast<CPart*>(parts.front());
     ASSERT_NE(NativeOf(sheet), nullptr);
@@ -324,4 +359,30 @@ TEST_F(NativeBodyTest, ImportedIgesSheetIsHealedStoredAndReadBack)
     ASSERT_NE(body, nullptr);
     EXPECT_NEAR(body->GetArea(), healedArea, healedArea * 1e-9);
     EXPECT_EQ(FaceIDsOf(body), healedFaces);
+}
+
+// The vertices of a file on no edge become model points in the model's
+// unit; a second import of the same names renames them (message 209); undo
+// takes them away, and save and load keep them.
+TEST_F(NativeBodyTest, FreeVerticesOfAFileBecomeModelPoints)
+{
+    const std::string file = TestFilePath("points.brep");
+    std::ofstream(file) << FreeVerticesBrep({{1, 2, 3}, {-4.5, 0, 7}});
+    EXPECT_TRUE(Import(file).empty());
+    const std::map<std::wstring, CPos3D> first = PointsOf(mgr);
+    EXPECT_TRUE(SamePoints(first, {{L"Point1", CPos3D(1, 2, 3)}, {L"Point2", CPos3D(-4.5, 0, 7)}}));
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgImportedPointRenamed), 0);
+
+    Import(file);
+    EXPECT_EQ(PointsOf(mgr).size(), 4u);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgImportedPointRenamed), 2);
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(PointsOf(mgr), first);
+    EXPECT_EQ(messages.Count(kGeometryMessageCatalog, kMsgImportFileUnreadable), 0);
+
+    io::ReadError status = io::kNoError;
+    CGeometryManager* read = SaveAndLoad(status);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_TRUE(SamePoints(PointsOf(read), first));
 }

@@ -30,11 +30,13 @@ std::string ReadText(const char* path)
 class ObjectAnalysisTest : public GeometryCoreTest {
 protected:
     CGeomOperationsManager* Ops() const { return mgr->GetGeomOperationsManager(); }
+    // Imports the file unchecked: the faulty bodies are what is analysed.
     IPart* Import(const std::string& file)
     {
         std::vector<IPart*> parts;
         Command([&] {
             CNativeBodyParameters p(mgr, AString::FromUtf8(file));
+            p.checkModel = false;
             std::vector<int> systems;
             return Ops()->ImportNativeBodies(p, parts, systems, nullptr, false);
         });

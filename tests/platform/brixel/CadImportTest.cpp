@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "CadSamples.h"
+#include "FreeVerticesBrep.h"
 #include "KernelTestSupport.h"
 
 namespace {
@@ -298,4 +299,93 @@ TEST_F(CadImportTest, VerticesOnNoEdgeComeBack)
         GTEST_SKIP() << "no BRep sample on this machine";
     ASSERT_TRUE(Import(SamplePath("occ/asahi.brep")));
     EXPECT_EQ(Count(bodies, &IBody::GetNumVertices), 8989);
+}
+
+// The import's options change what a file gives: the model check refuses
+// a box whose first corner lies 0.1 mm off its edges and the sample whose
+// solid its checker finds invalid, healing mends the box (it widens the
+// corner's tolerance) so that it passes, joining sews the loose faces of an
+// IGES sheet (208 edges become 105), and sheets left open after joining are
+// kept only when asked for; solids are kept either way.
+TEST_F(CadImportTest, ImportOptionsReachTheRead)
+{
+    // The box's BRep with the first vertex moved along x.
+    BodyPtr box(kernel->MakeBlock(1, 2, 3, -1));
+    const std::string exported = TempPath("box.brep");
+    ASSERT_TRUE(kernel->ExportBodiesToFile(exported.c_str(), -1, -1, 1, {box.get()}, 1, L"mm", 1000.0, CTransf3D(),
+                                           2, 0));
+    std::string text = ReadBytes(exported);
+    const size_t vertex = text.find("\nVe\n");
+    ASSERT_NE(vertex, std::string::npos);
+    const size_t point = text.find('\n', vertex + 4) + 1;
+    std::istringstream coordinates(text.substr(point, text.find('\n', point) - point));
+    double x = 0, y = 0, z = 0;
+    coordinates >> x >> y >> z;
+    std::ostringstream moved;
+    moved.precision(17);
+    moved << x + 0.1 << ' ' << y << ' ' << z;
+    text.replace(point, text.find('\n', point) - point, moved.str());
+    const std::string damaged = TempPath("moved-corner.brep");
+    WriteBytes(damaged, text);
+
+    struct Case {
+        std::string file;
+        bool check, heal, keepSheets;
+        double stitch;
+        bool reads;
+        int refused, edges;
+        int kind; // of every body
+    };
+    const std::string top = SamplePath("occ/Top.brep"), hammer = SamplePath("iges/hammer.iges");
+    const Case cases[] = {
+        {damaged, false, false, true, 0, true, 0, 12, IBody::kSolid},
+        {damaged, true, false, true, 0, false, 1, 0, IBody::kSolid},
+        {damaged, true, true, true, 0, true, 0, 12, IBody::kSolid},
+        {top, true, false, true, 0, false, 1, 0, IBody::kSolid},
+        {top, false, false, true, 0, true, 0, 745, IBody::kSolid},
+        {hammer, true, false, true, 0, true, 0, 208, IBody::kSheet},
+        {hammer, true, false, true, 0.001, true, 0, 105, IBody::kSheet},
+        {hammer, true, false, false, 0.001, false, 0, 0, IBody::kSheet},
+        {SamplePath("step/screw.step"), true, true, false, 0.001, true, 0, 22, IBody::kSolid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file + (c.check ? " check" : "") + (c.heal ? " heal" : "") + (c.keepSheets ? " sheets" : "") +
+                     " stitch " + std::to_string(c.stitch));
+        if (ReadBytes(c.file).empty())
+            GTEST_SKIP() << "no sample " << c.file << " on this machine";
+        CadImportOptions options;
+        options.checkModel = c.check;
+        options.heal = c.heal;
+        options.importFreeSurfaces = c.keepSheets;
+        options.maxStitchTolerance = c.stitch;
+        CadImportResult result;
+        EXPECT_EQ(kernel->ImportCADFile(c.file.c_str(), options, result), c.reads);
+        EXPECT_EQ(result.refusedBodies, c.refused);
+        EXPECT_EQ(Count(result.bodies, &IBody::GetNumEdges), c.edges);
+        for (IBody* body : result.bodies)
+            EXPECT_EQ(body->GetKind(), c.kind);
+        EXPECT_TRUE(result.points.empty());
+        ReleaseAll(result.bodies);
+    }
+}
+
+// Vertices on no edge come back as points in the file's order, not as a
+// body; a file of nothing but such vertices reads.
+TEST_F(CadImportTest, FreeVerticesComeBackAsPoints)
+{
+    const std::string path = TempPath("points.brep");
+    WriteBytes(path, FreeVerticesBrep({{1, 2, 3}, {-4.5, 0, 7}}));
+    CadImportResult result;
+    ASSERT_TRUE(kernel->ImportCADFile(path.c_str(), CadImportOptions(), result));
+    EXPECT_TRUE(result.bodies.empty());
+    ASSERT_EQ(result.points.size(), 2u);
+    EXPECT_EQ(result.points[0].name, AString(L"Point1"));
+    EXPECT_EQ(result.points[1].name, AString(L"Point2"));
+    EXPECT_DOUBLE_EQ(result.points[1].x, -4.5);
+    EXPECT_DOUBLE_EQ(result.points[1].z, 7.0);
+    EXPECT_EQ(result.unitName, AString());
+    // The plain read keeps them as one body.
+    ASSERT_TRUE(Import(path));
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]->GetNumVertices(), 2);
 }

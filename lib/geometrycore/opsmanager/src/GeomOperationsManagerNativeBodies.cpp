@@ -8,6 +8,7 @@
 #include <map>
 #include <system_error>
 
+#include "brixel/CadImportRecords.h"
 #include "brixel/IBody.h"
 #include "brixel/INativeKernel.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -16,6 +17,7 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/NativeBodyParameters.h"
+#include "geomkernel/PointParameters.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/UndoManager.h"
 #include "geomkernel/ValidationOptions.h"
@@ -31,6 +33,7 @@
 #include "geometrycore/ModelMapDeltaStates.h"
 #include "geometrycore/NativeBodyOperation.h"
 #include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "halvane/Diagnostics.h"
 #include "halvane/Files.h"
 #include "halvane/Message.h"
@@ -42,6 +45,8 @@ const wchar_t* const kImportText = L"Import Native Bodies";
 // The CAD part and assembly types read through an outside reader.
 constexpr int kCadPartType = 177;
 constexpr int kCadAssemblyType = 178;
+// The heal option that asks for healing.
+constexpr int kHealRequested = 1;
 
 // The file types the kernel reads through its file import.
 bool IsImportableType(int type)
@@ -89,8 +94,14 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
         PostGeometryMessage(1, kMsgImportFileTypeUnknown, kImportGroup, {kImportText, extension});
         return false;
     }
-    std::vector<IBody*> bodies;
-    AString unitName;
+    CadImportOptions options;
+    options.fileType = type;
+    options.checkModel = parameters.checkModel;
+    options.heal = parameters.healOption == kHealRequested;
+    options.maxStitchTolerance = parameters.maxStitchTol;
+    options.importFreeSurfaces = parameters.importFreeSurfaces;
+    options.modelLengthUnit = m_geomManager->GetModelUnits();
+    CadImportResult result;
     bool read = false;
     {
         // Some readers find their components through the environment: it is
@@ -105,8 +116,9 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
             if (utilities)
                 environment.PrepareParasolidSchemaPath(utilities->GetInstallDir());
         }
-        read = kernel && kernel->ImportBodiesFromFile(file.ToUtf8().c_str(), bodies, unitName);
+        read = kernel && kernel->ImportCADFile(file.ToUtf8().c_str(), options, result);
     }
+    std::vector<IBody*>& bodies = result.bodies;
     if (!read) {
         for (IBody* body : bodies)
             if (body)
@@ -114,14 +126,16 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
         PostGeometryMessage(1, kMsgImportFileUnreadable, kImportGroup, {kImportText, file});
         return false;
     }
-    const int modelUnit = m_geomManager->GetModelUnits();
+    const int modelUnit = options.modelLengthUnit;
     double factor = 1;
-    if (!unitName.empty()) {
-        const int importUnit = geomfuncs::UnitCodeFromName(unitName);
+    if (!result.unitName.empty()) {
+        const int importUnit = geomfuncs::UnitCodeFromName(result.unitName);
         TAV_ASSERT_TEXT(importUnit != Units::kDefaultLength, "importUnit != Units::kDefaultLength");
         if (importUnit != Units::kDefaultLength && importUnit != modelUnit)
             factor = Units::ConvertToSI(1.0, importUnit) / Units::ConvertToSI(1.0, modelUnit);
     }
+    CreateImportedPoints(result.points, factor);
+    CreateImportedCoordinateSystems(result.coordinateSystems, factor, csIDs, idMap);
     // The first body stamped 0 is the file's bounding box.
     auto box = std::find_if(bodies.begin(), bodies.end(), [](IBody* b) { return b && b->GetID() == 0; });
     if (box != bodies.end()) {
@@ -157,6 +171,58 @@ bool CGeomOperationsManager::ImportNativeBodies(const CNativeBodyParameters& par
         main->ResetModelBoundingBox();
     m_geomManager->CheckModelSize(nullptr);
     return true;
+}
+
+void CGeomOperationsManager::CreateImportedPoints(const std::vector<ImportedPoint>& points, double factor)
+{
+    if (points.empty())
+        return;
+    // The file's positions are global ones.
+    SetCurrentCoordinateSystem(kGlobalCSID);
+    const int units = m_geomManager->GetModelUnits();
+    auto length = [units, factor](double fileValue) { return Value(Units::ConvertToSI(fileValue * factor, units), units); };
+    for (const ImportedPoint& imported : points) {
+        // The name is decided before the point takes a default name of its own.
+        AString name = imported.name;
+        if (!name.empty() && !IsNameUnique(name)) {
+            GetUniqueName(name, imported.name);
+            PostGeometryMessage(2, kMsgImportedPointRenamed, -1, {imported.name, name});
+        }
+        CPointParameters parameters(m_geomManager, units);
+        parameters.SetValues(length(imported.x), length(imported.y), length(imported.z));
+        IPoint3DDefinition* point = CreatePoint(parameters);
+        if (!point)
+            continue;
+        if (!name.empty())
+            point->SetName(name);
+        point->SetColor((imported.color >> 16) & 0xff, (imported.color >> 8) & 0xff, imported.color & 0xff);
+    }
+}
+
+void CGeomOperationsManager::CreateImportedCoordinateSystems(const std::vector<ImportedCoordinateSystem>& systems,
+                                                             double factor, std::vector<int>& csIDs,
+                                                             CSolidraIDMap* idMap)
+{
+    for (const ImportedCoordinateSystem& imported : systems) {
+        CTransf3D transform = imported.transform;
+        for (int row = 0; row < 3; ++row)
+            transform(row, 3) *= factor;
+        const int newCSID = CreateRelativeCSFromTransform(transform);
+        TAV_ASSERT_TEXT(newCSID != id::invalidID, "newCSID != id::invalidID");
+        CCoordinateSystem* cs = FindCoordinateSystem(newCSID);
+        if (!cs)
+            continue;
+        csIDs.push_back(newCSID);
+        AString name = imported.name;
+        if (!name.empty() && !IsNameUnique(name)) {
+            GetUniqueName(name, imported.name);
+            if (idMap)
+                idMap->AddCoordinateSystemName(imported.name, name);
+            PostGeometryMessage(2, kMsgImportedCSRenamed, -1, {imported.name, L"a duplicate", name});
+        }
+        if (!name.empty())
+            cs->SetName(name);
+    }
 }
 
 CPart* CGeomOperationsManager::CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters,

@@ -212,12 +212,16 @@ inline constexpr int kMsgPartRenamed = 183;
 inline constexpr int kMsgHistoryPurged = 193;
 // A warning: a split edit gave no body (the part's name).
 inline constexpr int kMsgSplitEditGaveNoBody = 194;
+// A warning: an imported coordinate system was renamed (its name, why, the new name).
+inline constexpr int kMsgImportedCSRenamed = 195;
 // An edge to make a body from is not on the body (the edge ID).
 inline constexpr int kMsgBodyFromEdgeMissing = 201;
 // Parts that a split left without a body were deleted.
 inline constexpr int kMsgSplitPartsDeleted = 203;
 // Faces could not be aligned.
 inline constexpr int kMsgAlignFacesFailed = 204;
+// A warning: an imported point was renamed (its name, the new name).
+inline constexpr int kMsgImportedPointRenamed = 209;
 // A paste over the model found the model not empty.
 inline constexpr int kMsgModelNotEmptyForPaste = 224;
 // A circle's or ellipse's plane is not along an axis of the coordinate system.

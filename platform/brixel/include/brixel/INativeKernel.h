@@ -26,6 +26,7 @@
 #include "brixel/BlendRecord.h"
 #include "brixel/ConformingTriangulation.h"
 #include "brixel/BrixelApi.h"
+#include "brixel/CadImportRecords.h"
 #include "brixel/IBody.h"
 #include "brixel/ICurve.h"
 #include "brixel/IDAssignments.h"
@@ -546,6 +547,12 @@ public:
     // content and the extension) with the name of the unit their lengths are
     // in. False, with no body, for a missing, empty or damaged file.
     virtual bool ImportBodiesFromFile(const char* path, std::vector<IBody*>& bodies, AString& unitName) = 0;
+    // Reads a STEP, IGES or BRep file under the options: healing, the model
+    // check, the joining of loose faces and the keeping of free sheets. The
+    // vertices on no edge come back as points, not as a body. Other kinds
+    // are read as ImportBodiesFromFile reads them. False, with nothing in
+    // the result, when the file does not read or no body is left.
+    virtual bool ImportCADFile(const char* path, const CadImportOptions& options, CadImportResult& result) = 0;
     // The kernel's own body file: bodies with their order, IDs, names,
     // attributes and unit. `flag` is kept for the callers.
     virtual bool SaveBodiesToFile(const AString& fileName, const std::vector<IBody*>& bodies, bool flag,

@@ -46,6 +46,8 @@ class CSeparateToParameters;
 class CDetachFacesToParameters;
 class CDetachEdgesToParameters;
 class CWrapSheetParameters;
+struct ImportedPoint;
+struct ImportedCoordinateSystem;
 class CHelixParameters;
 class CConnectParameters;
 class CMoveFacesParameters;
@@ -695,6 +697,13 @@ public:
     // valid and unique); null when the body gives no part.
     CPart* CreatePartFromImportedBody(IBody* body, const CNativeBodyParameters& parameters, bool nativeType,
                                       CSolidraIDMap* idMap);
+    // The points a file brought, as model points in the model unit (`factor`
+    // model units a file unit), renamed when their name is taken (message 209).
+    void CreateImportedPoints(const std::vector<ImportedPoint>& points, double factor);
+    // The coordinate systems a file brought, relative to the global one;
+    // their IDs go to `csIDs`, renamings to the ID map (message 195).
+    void CreateImportedCoordinateSystems(const std::vector<ImportedCoordinateSystem>& systems, double factor,
+                                         std::vector<int>& csIDs, CSolidraIDMap* idMap);
     // The native-body operation that ends the part's history; with purging
     // allowed another history is purged into one first (message 234). Null
     // with message 176 when there is none.
