@@ -308,7 +308,6 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     std::set<std::pair<SdrEdge*, SdrVertex*>> seen;
     // The listener's list, read in place: nothing here changes the mesh, and
     // entries a listener might add meanwhile are left for the next collection.
-    const auto& changed = SdrStitcher().changedEdges;
     // An edge whose search found nothing in an earlier collection, with
     // nothing near it changed since, would find nothing again: it is passed
     // over (with the screens only, which the stitcher can do without).
@@ -318,15 +317,11 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         known->Update(*model->GetMesh(), m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
     }
     std::vector<SdrEdge*> searched;
-    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
-        const auto& [p, q] = changed[i];
-        if (!p->has_list_pos || !q->has_list_pos)
-            continue;
-        SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
-        if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
-            continue;
+    ForEachChangedEdge(model, [&](SdrEdge* e) {
+        if ((preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
+            return;
         searched.push_back(e);
-    }
+    });
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is
     // found and its order stay those of searching every edge.
@@ -364,7 +359,7 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
 
 bool EdgeStitcher::HandleEdgesWithBreakPoints()
 {
-    SdrStitcher().changedEdges.clear();
+    ClearChangedEdges();
     const int start = ChangeCount();
     int tough = 0;
     for (const SdrEdgeBreakRecord& r : edgesWithBreakPoints) {

@@ -1,6 +1,7 @@
 // The edge stitcher's entry, its RIP passes, the classification of global
 // edges and the listeners with their change lists.
 #include <cstdio>
+#include <utility>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -33,10 +34,25 @@ void SdrClearListeners()
     SdrSetTriangleListener(nullptr);
 }
 
+namespace {
+
+// The ends of every edge of the mesh, in its order.
+void ListEveryEdge(SdrMesh* mesh, std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>>& list)
+{
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        list.emplace_back(e->From, e->To);
+}
+
+} // namespace
+
 void RecordChangedEdge(SdrEdge* edge)
 {
-    if (edge)
-        SdrStitcher().changedEdges.emplace_back(edge->From, edge->To);
+    if (!edge)
+        return;
+    SdrStitcherState& state = SdrStitcher();
+    if (SdrMesh* all = std::exchange(state.changedEdgesAreAllOf, nullptr))
+        ListEveryEdge(all, state.changedEdges);
+    state.changedEdges.emplace_back(edge->From, edge->To);
 }
 
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
@@ -52,13 +68,22 @@ void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
     SdrStitcher().changedTriangles.push_back(record);
 }
 
+// The list stands for every model edge without holding them: a collection
+// walks the mesh's edges instead (ForEachChangedEdge), which saves a lookup by
+// the ends and two reference counts an edge. A change recorded before that
+// lists them after all.
 void ResetChangedEdgesToAll(SdrModel* model)
 {
-    auto& list = SdrStitcher().changedEdges;
-    list.clear();
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        list.emplace_back(e->From, e->To);
+    SdrStitcherState& state = SdrStitcher();
+    state.changedEdges.clear();
+    state.changedEdgesAreAllOf = model->GetMesh();
+}
+
+void ClearChangedEdges()
+{
+    SdrStitcherState& state = SdrStitcher();
+    state.changedEdges.clear();
+    state.changedEdgesAreAllOf = nullptr;
 }
 
 void ResetChangedTrianglesToAll(SdrModel* model)
@@ -85,7 +110,7 @@ EdgeStitcher::EdgeStitcher(SdrModel* m) : model(m) {}
 
 EdgeStitcher::~EdgeStitcher()
 {
-    SdrStitcher().changedEdges.clear();
+    ClearChangedEdges();
     SdrStitcher().changedTriangles.clear();
 }
 

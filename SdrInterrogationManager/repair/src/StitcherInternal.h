@@ -3,10 +3,46 @@
 #include <vector>
 
 #include "SdrInterrogationManager/SdrModel.h"
+#include "SdrInterrogationManager/SdrStitcherState.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Geometry3D.h"
 
 namespace stitch {
+
+// Calls fn with each model edge the stitcher's change list names, in the
+// list's order, as found by its ends (an entry whose ends left the mesh, or
+// that no edge joins any more, is passed over). A list standing for every
+// edge (ResetChangedEdgesToAll) names the edges of the mesh in its order:
+// they are walked directly, each edge being the one its ends find.
+template <class Fn>
+void ForEachChangedEdge(SdrModel* model, Fn&& fn)
+{
+    const SdrStitcherState& state = SdrStitcher();
+    SdrMesh* mesh = model->GetMesh();
+    if (state.changedEdgesAreAllOf == mesh) {
+        for (const auto& s : mesh->lineseg_list)
+            if (SdrEdge* e = SdrAsEdge(s.get()))
+                fn(e);
+        return;
+    }
+    const auto& changed = state.changedEdges;
+    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
+        const auto& [p, q] = changed[i];
+        if (!p->has_list_pos || !q->has_list_pos)
+            continue;
+        if (SdrEdge* e = model->FindGlobalEdge(p.get(), q.get()))
+            fn(e);
+    }
+}
+
+// How many entries the change list has (every edge of the mesh when it
+// stands for them).
+inline size_t ChangedEdgeCount(SdrModel* model)
+{
+    const SdrStitcherState& state = SdrStitcher();
+    return state.changedEdgesAreAllOf == model->GetMesh() ? model->GetMesh()->lineseg_list.size()
+                                                           : state.changedEdges.size();
+}
 
 inline double MindSqr(const SdrModel* m) { return m->GetMinD() > 0 ? m->GetMinDSqr() : bsm::MinDSqr; }
 inline double StitchSqr(const SdrModel* m) { return m->GetStitchMinD() > 0 ? m->GetStitchMinDSqr() : MindSqr(m); }

@@ -181,6 +181,7 @@ void SdrClearListeners();
 void RecordChangedEdge(SdrEdge* edge);
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);
 void ResetChangedEdgesToAll(SdrModel* model);
+void ClearChangedEdges();
 void ResetChangedTrianglesToAll(SdrModel* model);
 
 // ---- Hanging nodes of one body mesh ----
