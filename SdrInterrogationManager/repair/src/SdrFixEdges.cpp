@@ -43,6 +43,23 @@ void ListEveryEdge(SdrMesh* mesh, std::vector<std::pair<bsm::refptr<bsm_point>, 
         list.emplace_back(e->From, e->To);
 }
 
+void RecordTriangle(SdrTriangle* triangle, SdrBody* body)
+{
+    SdrChangedTriangle record;
+    for (int i = 0; i < 3; ++i)
+        record.v[i] = triangle->GetVertex(i);
+    record.body = body;
+    SdrStitcher().changedTriangles.push_back(record);
+}
+
+// Every triangle of the model's bodies, in their order.
+void ListEveryTriangle(SdrModel* model)
+{
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
+            RecordTriangle(t, b);
+}
+
 } // namespace
 
 void RecordChangedEdge(SdrEdge* edge)
@@ -61,11 +78,9 @@ void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
         TavDebug(L"SdrIM", 2, L"  tri or bd null??\n");
         return;
     }
-    SdrChangedTriangle record;
-    for (int i = 0; i < 3; ++i)
-        record.v[i] = triangle->GetVertex(i);
-    record.body = body;
-    SdrStitcher().changedTriangles.push_back(record);
+    if (SdrModel* all = std::exchange(SdrStitcher().changedTrianglesAreAllOf, nullptr))
+        ListEveryTriangle(all);
+    RecordTriangle(triangle, body);
 }
 
 // The list stands for every model edge without holding them: a collection
@@ -86,12 +101,21 @@ void ClearChangedEdges()
     state.changedEdgesAreAllOf = nullptr;
 }
 
+// As for the edges: the list stands for every body triangle, which the next
+// collection walks (ForEachChangedTriangle) instead of a list holding three
+// vertices of each.
 void ResetChangedTrianglesToAll(SdrModel* model)
 {
-    SdrStitcher().changedTriangles.clear();
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
-            RecordChangedTriangle(t, b);
+    SdrStitcherState& state = SdrStitcher();
+    state.changedTriangles.clear();
+    state.changedTrianglesAreAllOf = model;
+}
+
+void ClearChangedTriangles()
+{
+    SdrStitcherState& state = SdrStitcher();
+    state.changedTriangles.clear();
+    state.changedTrianglesAreAllOf = nullptr;
 }
 
 void SdrLogExcusedIntersections(SdrModel* model, const char* label)
@@ -111,7 +135,7 @@ EdgeStitcher::EdgeStitcher(SdrModel* m) : model(m) {}
 EdgeStitcher::~EdgeStitcher()
 {
     ClearChangedEdges();
-    SdrStitcher().changedTriangles.clear();
+    ClearChangedTriangles();
 }
 
 int EdgeStitcher::ChangeCount() const { return model->GetChangeCount(); }

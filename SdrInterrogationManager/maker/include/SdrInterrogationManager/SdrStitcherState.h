@@ -25,6 +25,7 @@ class SdrEdge;
 class SdrTriangle;
 class SdrBody;
 class SdrMesh;
+class SdrModel;
 
 using SdrEdgeListener = void (*)(SdrEdge* globalEdge);
 using SdrTriangleListener = void (*)(SdrTriangle* triangle, SdrBody* body);
@@ -65,6 +66,9 @@ struct SdrStitcherState {
     // mesh, in the mesh's order: the list itself is then empty.
     SdrMesh* changedEdgesAreAllOf = nullptr;
     std::vector<SdrChangedTriangle> changedTriangles;
+    // Set (to the model) when the triangle list stands for every triangle of
+    // its bodies, in their order: the list itself is then empty.
+    SdrModel* changedTrianglesAreAllOf = nullptr;
     // The stitcher's collections (crossing edges, edges through triangles,
     // vertices on edges and in triangles) screen their searches, passing over
     // those that can find nothing (off: every search goes through the octrees;

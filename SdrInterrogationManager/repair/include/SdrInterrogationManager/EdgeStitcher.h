@@ -183,6 +183,7 @@ void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);
 void ResetChangedEdgesToAll(SdrModel* model);
 void ClearChangedEdges();
 void ResetChangedTrianglesToAll(SdrModel* model);
+void ClearChangedTriangles();
 
 // ---- Hanging nodes of one body mesh ----
 struct SdrHangingNode {
