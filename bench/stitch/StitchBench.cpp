@@ -431,6 +431,6 @@ void Pairs(benchmark::State& state)
 
 BENCHMARK(Stitch)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(50)->Arg(100)->Arg(400);
 BENCHMARK(Autorefine)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(50)->Arg(100)->Arg(400);
-BENCHMARK(Pairs)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(50)->Arg(100)->Arg(400);
+BENCHMARK(Pairs)->Unit(benchmark::kMillisecond)->Iterations(20)->Arg(50)->Arg(100)->Arg(400);
 
 BENCHMARK_MAIN();
