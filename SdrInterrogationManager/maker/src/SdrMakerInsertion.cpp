@@ -481,11 +481,16 @@ bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrV
     return UnIssueBodyTriangle(t, body);
 }
 
-bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double, bool verbose)
+bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double tolSqr,
+                                                      bool verbose)
 {
     if (edge->NumTriangles() == 0 && !body->HasNoSurface())
         ThrowMeshTextAt("Edge of a non-wire body has zero triangles. This cannot happen", __LINE__, "SdrModelMaker");
-    if (SplitBodyEdgeAt(body, edge, v)) {
+    // The plain split of each triangle in two comes first; where it cannot
+    // be made (the vertex is already the far corner of a triangle on the
+    // edge, as with a sliver of a scanned surface), the edge point inserter
+    // re-meshes every triangle that carries the vertex on an edge.
+    if (SplitBodyEdgeAt(body, edge, v) || SdrMesh::InsertEdgePoint(body->GetMesh(), v, edge, tolSqr, false, verbose)) {
         if (verbose && !body->BodyMeshIsOK(false, true, 0, false))
             TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", 0);
         return true;
