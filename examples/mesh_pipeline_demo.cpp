@@ -1,7 +1,7 @@
 // The mesh pipeline as a mesh host runs it, on a model of the example's own
 // or on a model file:
 //
-//   mesh_pipeline_demo [-v|--verbose] [model-file [work-folder]]
+//   mesh_pipeline_demo [-v|--verbose] [--excuse-crossings] [model-file [work-folder]]
 //
 // Without a model file the model is the example's design made on the kernel
 // library (a plate with a block, a step and a cylinder standing on it; see
@@ -9,10 +9,14 @@
 // file (STL, PLY or Nastran, by its extension) is imported through a mesher
 // control file and framed by the background body. Either way the body meshes
 // are analysed, stitched into one conforming model mesh, the model mesh is
-// verified and its statistics are printed.
+// verified and its statistics are printed. --excuse-crossings stitches
+// without new points: crossings that would need one are left in place
+// (excused), and a model mesh with any is reported as not conforming.
 //
 // Files: the control file, the statistics ("<model>.stats"), the error file
-// of the analysis ("<model>.sdrerr", when it finds errors), the mesher's log
+// ("<model>.sdrerr", when the analysis or the stitch finds errors), the
+// defects of a model mesh that is not conforming ("<model>.defects.stl" and
+// "<model>.defects.txt", see support/StitchReport.h), the mesher's log
 // ("mesher.log") and its last error message ("sdrmessage.err") go to the
 // work folder: the one given, else a new private folder under the system's
 // temporary folder, named in the output. <model> is the model file's name
@@ -21,14 +25,15 @@
 //
 // Standard output: what was meshed, the results of each stage, the
 // statistics and the work folder. Standard error: one progress line per stage
-// ("[   0.12 s] Stitching ...") and, when the pipeline stops, one line saying
-// why. The mesher's own lines for a mesh host go to mesher.log; with -v they
+// ("[   0.12 s] Stitching ...") and, when the model mesh is not conforming,
+// one line saying what is wrong and where it is written. The mesher's own lines for a mesh host go to mesher.log; with -v they
 // stay on the standard streams. SOLIDRA_MESH_LOG=<level> adds the mesher's
 // debug log (to mesher.log, or to standard error with -v).
 //
 // Exit status: 0 when the model is stitched and verified, 1 when the pipeline
-// stops (a self-crossing surface such as the scanned head.stl of the
-// OpenCASCADE sample data does not stitch), 2 for bad arguments or files.
+// stops (the scanned head.stl of the OpenCASCADE sample data does not
+// stitch), 2 for bad arguments or files, 3 when the model was stitched with
+// crossings excused (not conforming).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -231,7 +236,7 @@ void Analyse(SdrModel* m, const Progress& progress)
 // Where the model mesh is not conforming after a stitch: the error list
 // (written again, so that the file holds what the stitch added) and the
 // defect files; the summary in one line for standard error.
-std::string ReportDefects(SdrModel* m, const std::string& base, const Progress& progress)
+std::string ReportDefects(SdrModel* m, const std::string& base, const Progress& progress, DefectCounts& d)
 {
     progress.Stage("Writing the defects");
     if (m->GetErrorCount() > 0 && m->SaveErrorFile(false)) {
@@ -240,18 +245,18 @@ std::string ReportDefects(SdrModel* m, const std::string& base, const Progress& 
     }
     const fs::path folder = m->GetWorkingFolder();
     const std::string stl = base + ".defects.stl", text = base + ".defects.txt";
-    DefectCounts d;
     std::string error;
     if (!WriteDefects(m, folder / stl, folder / text, d, error))
         return error;
-    std::printf("Defects: %s, %s, %s, %s; their triangles in %s (%d), their places in %s\n",
+    std::printf("Defects: %s, %s, %s, %s, %s; their triangles in %s (%d), their places in %s\n",
                 Counted(d.crossings, "crossing", "crossings").c_str(),
                 Counted(d.pointsInTriangles, "point inside a triangle", "points inside triangles").c_str(),
                 Counted(d.failedInsertions, "point on an edge that could not be inserted",
                         "points on edges that could not be inserted")
                     .c_str(),
-                Counted(d.openEdges, "open or non-manifold edge", "open or non-manifold edges").c_str(), stl.c_str(),
-                d.triangles, text.c_str());
+                Counted(d.openEdges, "open or non-manifold edge", "open or non-manifold edges").c_str(),
+                Counted(d.excused, "excused location", "excused locations").c_str(), stl.c_str(), d.triangles,
+                text.c_str());
     std::string what;
     const auto add = [&what](int n, const char* one, const char* many) {
         if (n > 0)
@@ -262,6 +267,7 @@ std::string ReportDefects(SdrModel* m, const std::string& base, const Progress& 
     add(d.crossings + d.pointsInTriangles, "place where the surface crosses itself",
         "places where the surface crosses itself");
     add(d.openEdges, "open or non-manifold edge", "open or non-manifold edges");
+    add(d.excused, "crossing left in place (excused)", "crossings left in place (excused)");
     if (what.empty())
         what = "the body meshes could not be made to conform";
     return what + " (" + m->GetErrorFileName() + ", " + stl + ", " + text + ")";
@@ -279,11 +285,12 @@ int StitchAndVerify(SdrModel* m, const std::string& name, const std::string& bas
         m->SplPtsAllowed = false;
     const bool stitched = Guarded("Stitching", [&] { return m->MergeBodyMeshesAndCreateTheGlobalMesh(); });
     std::printf("Stitching %s: the model mesh has %d points and %d triangles\n",
-                stitched ? (excuseCrossings ? "finished with crossings excused" : "succeeded") : "stopped",
+                stitched ? (excuseCrossings ? "succeeded without new points" : "succeeded") : "stopped",
                 static_cast<int>(m->GetMesh()->point_list.size()), m->GetMesh()->num_triangles);
+    DefectCounts d;
     if (!stitched) {
         std::fprintf(stderr, "Stitching stopped: %s cannot be made one conforming model mesh: %s\n", name.c_str(),
-                     ReportDefects(m, base, progress).c_str());
+                     ReportDefects(m, base, progress, d).c_str());
         return kStatusStopped;
     }
     progress.Stage("Verifying the model mesh");
@@ -291,14 +298,17 @@ int StitchAndVerify(SdrModel* m, const std::string& name, const std::string& bas
     std::printf("Verification of the model mesh (both levels): %s\n", verified ? "passed" : "FAILED");
     if (!verified) {
         std::fprintf(stderr, "Verification failed: the stitched model mesh of %s is not conforming: %s\n",
-                     name.c_str(), ReportDefects(m, base, progress).c_str());
+                     name.c_str(), ReportDefects(m, base, progress, d).c_str());
         return kStatusStopped;
     }
-    if (excuseCrossings) {
-        const int excused = CountExcusedLocations(m);
-        std::printf("Excused locations: %d (the model mesh is not conforming there)\n", excused);
-        std::fprintf(stderr, "Not conforming: %s was stitched with %d crossings excused: %s\n", name.c_str(),
-                     excused, ReportDefects(m, base, progress).c_str());
+    // The verification passes over the excused locations: the model mesh is
+    // conforming only when there are none.
+    int excused = 0;
+    for (const auto& set : m->excused)
+        excused += static_cast<int>(set.size());
+    if (excused > 0) {
+        std::fprintf(stderr, "Not conforming: %s was stitched with crossings left in place: %s\n", name.c_str(),
+                     ReportDefects(m, base, progress, d).c_str());
         return kStatusNotConforming;
     }
     return kStatusStitched;

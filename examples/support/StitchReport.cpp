@@ -115,6 +115,35 @@ void CollectRecordedDefects(SdrModel* m, Defects& d)
     }
 }
 
+// The excused locations (stitching without new points): one line each, at
+// the mean of the global vertices the location is made of.
+void CollectExcused(SdrModel* m, Defects& d)
+{
+    std::map<int32_t, const bsm_point*> byId;
+    for (const bsm_point* p = m->GetMesh()->FirstPoint(); p; p = m->GetMesh()->NextPoint(p))
+        byId[static_cast<const SdrVertex*>(p)->GetId()] = p;
+    for (int kind = 0; kind < kExcusedKindCount; ++kind)
+        for (const SdrExcusedKey& k : m->excused[kind]) {
+            // A swapped-out configuration keeps a checksum in its last slot.
+            const std::vector<int32_t> ids =
+                kind == kExcusedSwappedOut ? std::vector<int32_t>{k.a, k.b, k.c, k.d}
+                                           : std::vector<int32_t>{k.a, k.b, k.c, k.d, k.e};
+            double x = 0, y = 0, z = 0;
+            int n = 0;
+            for (int32_t id : ids)
+                if (auto it = byId.find(id); id != 0 && it != byId.end()) {
+                    x += it->second->x();
+                    y += it->second->y();
+                    z += it->second->z();
+                    ++n;
+                }
+            if (n == 0)
+                continue;
+            d.Line("excused", CPos3D(x / n, y / n, z / n));
+            ++d.counts.excused;
+        }
+}
+
 struct FileCloser {
     void operator()(FILE* f) const { std::fclose(f); }
 };
@@ -216,6 +245,7 @@ bool WriteDefects(SdrModel* m, const fs::path& stl, const fs::path& text, Defect
         CollectCrossings(m, b->GetMesh(), d);
     CollectCrossings(m, m->GetMesh(), d);
     CollectRecordedDefects(m, d);
+    CollectExcused(m, d);
     d.counts.triangles = static_cast<int>(d.crossings.size() + d.failedInsertions.size());
     counts = d.counts;
 
@@ -239,17 +269,10 @@ bool WriteDefects(SdrModel* m, const fs::path& stl, const fs::path& text, Defect
                           "#   point-in-triangle x y z   a vertex inside a triangle it is no corner of\n"
                           "#   point-on-edge x y z       a vertex on an edge that could not be inserted into it\n"
                           "#   open-edge x1 y1 z1 x2 y2 z2 n   an edge with n triangles (1: open, 3 or more: "
-                          "non-manifold)\n",
+                          "non-manifold)\n"
+                          "#   excused x y z             a crossing left in place by stitching without new points\n",
                  d.counts.Total());
     for (const std::string& line : d.lines)
         std::fprintf(t.get(), "%s\n", line.c_str());
     return Close(t, text, error);
-}
-
-int CountExcusedLocations(SdrModel* m)
-{
-    int n = 0;
-    for (const auto& set : m->excused)
-        n += static_cast<int>(set.size());
-    return n;
 }

@@ -14,7 +14,9 @@
 //                        "point-on-edge x y z" (a vertex on an edge that
 //                        could not be inserted into it), "open-edge x1 y1 z1
 //                        x2 y2 z2 n" (an edge with n triangles, n odd: 1 for
-//                        an open edge, 3 or more for a non-manifold one);
+//                        an open edge, 3 or more for a non-manifold one),
+//                        "excused x y z" (a crossing the stitch left in place
+//                        when it ran without new points);
 //                        lines starting with "#" are comments.
 #include <filesystem>
 #include <map>
@@ -42,16 +44,14 @@ struct DefectCounts {
     int pointsInTriangles = 0;
     int failedInsertions = 0; // vertices on an edge that could not be inserted
     int openEdges = 0;        // edges with an odd number of triangles
+    int excused = 0;          // locations excused by stitching without new points
     int triangles = 0;        // in the STL
-    int Total() const { return crossings + pointsInTriangles + failedInsertions + openEdges; }
+    int Total() const { return crossings + pointsInTriangles + failedInsertions + openEdges + excused; }
 };
 
 // Collects the defects (the crossings left in every body mesh and in the
 // model mesh, the places of failed insertions and the non-manifold edges of
-// the error list) and writes the two files; false with the reason in
+// the error list, the excused locations) and writes the two files; false with the reason in
 // `error` when a file cannot be written.
 bool WriteDefects(SdrModel* m, const std::filesystem::path& stl, const std::filesystem::path& text,
                   DefectCounts& counts, std::string& error);
-
-// The sizes of the model's five sets of excused locations, in all.
-int CountExcusedLocations(SdrModel* m);
