@@ -1,5 +1,6 @@
 // The text form of display lists: one command per line, floats in their
 // shortest exact decimal form, texts quoted.
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <string>
@@ -167,7 +168,10 @@ public:
     }
 
 private:
-    std::string Where() const override { return "line " + std::to_string(m_line + 1); }
+    std::string Where() const override
+    {
+        return "line " + std::to_string(std::min(m_line, m_lines.size() - 1) + 1);
+    }
 
     // The next line that is not blank, split; false at the end.
     bool Next(TextLine& line)

@@ -3,6 +3,8 @@
 // order, as a display list does, and answers queries like a window of the
 // given size with the given pointer. Tests read what a drawing sent as text
 // lines of the display-list text form ("COLOR 1 0 0", "POLYLINE 0 2 ...").
+// A display list drawn on the recorder is recorded as its commands, as a
+// window would draw them.
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ public:
     {
         m_state.SetPointer(x, y, left, middle, right);
     }
+
+    void CallList(const vgl_DList& list) override { DrawTarget::CallList(list); }
 
     // The recorded commands of this list, one text line each.
     std::vector<std::string> Lines() const;
