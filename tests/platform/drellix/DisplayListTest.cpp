@@ -182,6 +182,41 @@ TEST(DisplayList, ListsCallingEachOtherReplayOnce)
     EXPECT_EQ(Replayed(*read), Replayed(a));
 }
 
+TEST(DisplayList, CallsManyTimesOverEndInBoundedTime)
+{
+    // 40 lists, each calling the next one 8 times: 8^40 replays unbounded.
+    std::string text = "DRELLIX-DLIST 1\nLISTS 40\n";
+    for (int k = 0; k < 40; ++k) {
+        text += "LIST " + std::to_string(k) + "\nPOINTSIZE 1\n";
+        for (int c = 0; k < 39 && c < 8; ++c)
+            text += "CALL " + std::to_string(k + 1) + "\n";
+        text += "END\n";
+    }
+    const std::unique_ptr<vgl_DList> list = vgl_DList::Read(text, nullptr);
+    ASSERT_TRUE(list);
+    int drawn = 0;
+    struct Counter : drellix::DrawTarget {
+        int* n;
+        explicit Counter(int* count) : n(count) {}
+        void PolyLine(int, int, const drellix::Point3*) override {}
+        void PolyPoint(int, const drellix::Point3*) override {}
+        void Polygon(int, int, const drellix::Point3*, int, const drellix::Point3*) override {}
+        void PolygonColor(int, int, const drellix::Point3*, const drellix::Point3*, int, const drellix::Point3*) override {}
+        void Text(const float*, const char*) override {}
+        void Clear() override {}
+        void Flush() override {}
+        void PointSize(int) override { ++*n; }
+    } counter(&drawn);
+    vgl_DrawFun df(&counter);
+    list->Replay(df);
+    EXPECT_GT(drawn, 1000000);
+    EXPECT_LE(drawn, (1 << 22) + 1);
+    // The budget is the replay's own: the next replay has it whole again.
+    drawn = 0;
+    list->Replay(df);
+    EXPECT_GT(drawn, 1000000);
+}
+
 TEST(DisplayList, AttributesComeFirstInSlotOrder)
 {
     vgl_DList list;

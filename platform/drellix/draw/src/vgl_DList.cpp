@@ -49,10 +49,36 @@ void vgl_DList::Call() const
         Replay(*m_output);
 }
 
+namespace {
+
+// Commands that the calls inside one replay may add, so that lists calling
+// each other many times over (a stored list can) end in bounded time.
+constexpr size_t kCallBudget = size_t(1) << 22;
+
+// The replay under way on this thread: its depth and what its calls may
+// still add. Set by the outermost replay and given back when it ends.
+struct ReplayScope {
+    static thread_local int depth;
+    static thread_local size_t budget;
+    ReplayScope()
+    {
+        if (depth++ == 0)
+            budget = kCallBudget;
+    }
+    ~ReplayScope() { --depth; }
+    ReplayScope(const ReplayScope&) = delete;
+    ReplayScope& operator=(const ReplayScope&) = delete;
+};
+thread_local int ReplayScope::depth = 0;
+thread_local size_t ReplayScope::budget = 0;
+
+} // namespace
+
 void vgl_DList::Replay(vgl_DrawFun& out) const
 {
     if (m_replaying)
         return;
+    const ReplayScope scope;
     m_replaying = true;
     for (int slot = 1; slot <= VGL_DLIST_MAXATTRIBUTE; ++slot) {
         const Attribute& a = m_attributes[slot];
@@ -119,8 +145,10 @@ void vgl_DList::ReplayCommand(const Command& c, vgl_DrawFun& out) const
     case kClear: out.Clear(); break;
     case kFlush: out.Flush(); break;
     case kCall:
-        if (const vgl_DList* called = Called(c))
+        if (const vgl_DList* called = Called(c); called && called->Size() <= ReplayScope::budget) {
+            ReplayScope::budget -= called->Size();
             out.DListCall(*called);
+        }
         break;
     default: break;
     }

@@ -11,20 +11,6 @@ namespace drellix {
 
 namespace {
 
-uint8_t DrawByte(double v)
-{
-    if (!(v > 0))
-        return 0;
-    if (v >= 1)
-        return 255;
-    return uint8_t(std::lround(v * 255.0));
-}
-
-uint32_t DrawPack(const float c[3])
-{
-    return uint32_t(DrawByte(c[0])) | uint32_t(DrawByte(c[1])) << 8 | uint32_t(DrawByte(c[2])) << 16;
-}
-
 uint32_t DrawBlend(uint32_t src, uint32_t dst, uint32_t t)
 {
     uint32_t out = 0;
@@ -35,7 +21,7 @@ uint32_t DrawBlend(uint32_t src, uint32_t dst, uint32_t t)
     return out;
 }
 
-void DrawPixel(const RasterBuffers& b, int x, int y, double z, uint32_t rgb, const FragmentRule& r)
+inline void DrawPixel(const RasterBuffers& b, int x, int y, double z, uint32_t rgb, const FragmentRule& r)
 {
     const size_t i = size_t(b.height - 1 - y) * size_t(b.width) + size_t(x);
     const float depth = float(std::clamp(z, 0.0, 1.0));
@@ -82,7 +68,7 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
         start[k] = ex[k] * (py - t.y[a]) - ey[k] * (px - t.x[a]);
     }
     const double inv = 1.0 / double(area);
-    const uint32_t flatColor = DrawPack(t.color[0]);
+    const uint32_t flatColor = t.packed;
     const int clips = t.rule.clips;
     for (int y = y0; y <= y1; ++y) {
         const int64_t row = int64_t(y - y0) * kSubpixel;
@@ -113,7 +99,7 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
                     for (int k = 0; k < 3; ++k)
                         c[k] = float(t.color[a0][k] + p1 * (double(t.color[a1][k]) - t.color[a0][k]) +
                                      p2 * (double(t.color[a2][k]) - t.color[a0][k]));
-                    rgb = DrawPack(c);
+                    rgb = PackColor(c);
                 }
             }
             DrawPixel(b, x, y, z, rgb, t.rule);
@@ -136,7 +122,7 @@ void DrawLine(const RasterLine& l, const RasterBuffers& b, const PixelBox& tile)
     const int64_t lo = std::max(first, int64_t(xMajor ? box.x0 : box.y0));
     const int64_t hi = std::min(last, int64_t(xMajor ? box.x1 : box.y1));
     const int minorLow = xMajor ? box.y0 : box.x0, minorHigh = xMajor ? box.y1 : box.x1;
-    const uint32_t rgb = DrawPack(l.color);
+    const uint32_t rgb = PackColor(l.color);
     const int clips = l.rule.clips;
     const bool forward = a1 >= a0;
     for (int64_t i = lo; i <= hi; ++i) {
@@ -162,7 +148,7 @@ void DrawLine(const RasterLine& l, const RasterBuffers& b, const PixelBox& tile)
 
 void DrawPoint(const RasterPoint& p, const RasterBuffers& b, const PixelBox& tile)
 {
-    const uint32_t rgb = DrawPack(p.color);
+    const uint32_t rgb = PackColor(p.color);
     for (int y = std::max(p.box.y0, tile.y0); y <= std::min(p.box.y1, tile.y1); ++y)
         for (int x = std::max(p.box.x0, tile.x0); x <= std::min(p.box.x1, tile.x1); ++x)
             DrawPixel(b, x, y, p.z, rgb, p.rule);
@@ -170,13 +156,12 @@ void DrawPoint(const RasterPoint& p, const RasterBuffers& b, const PixelBox& til
 
 void DrawClear(const RasterClear& c, const RasterBuffers& b, const PixelBox& tile)
 {
+    const size_t n = size_t(tile.x1 - tile.x0 + 1);
     for (int y = tile.y0; y <= tile.y1; ++y) {
-        const size_t row = size_t(b.height - 1 - y) * size_t(b.width);
-        for (int x = tile.x0; x <= tile.x1; ++x) {
-            b.color[row + size_t(x)] = c.color;
-            b.depth[row + size_t(x)] = 1.0f;
-            b.id[row + size_t(x)] = -1;
-        }
+        const size_t at = size_t(b.height - 1 - y) * size_t(b.width) + size_t(tile.x0);
+        std::fill_n(b.color + at, n, c.color);
+        std::fill_n(b.depth + at, n, 1.0f);
+        std::fill_n(b.id + at, n, -1);
     }
 }
 
@@ -196,7 +181,10 @@ void RasterQueue::Execute(const RasterBuffers& b)
     const int prims = int(m_prims.size());
     const int chunks = std::clamp(prims / 2048, 1, 4 * Threads());
     // Per chunk of the queue, the primitives of each tile (offsets, items).
-    std::vector<std::vector<uint32_t>> offsets(static_cast<size_t>(chunks)), items(static_cast<size_t>(chunks));
+    std::vector<std::vector<uint32_t>>& offsets = m_binOffsets;
+    std::vector<std::vector<uint32_t>>& items = m_binItems;
+    if (offsets.size() < size_t(chunks))
+        offsets.resize(size_t(chunks)), items.resize(size_t(chunks));
     m_pool.Run(chunks, [&](int c) {
         const int from = int(int64_t(prims) * c / chunks), to = int(int64_t(prims) * (c + 1) / chunks);
         std::vector<uint32_t>& off = offsets[size_t(c)];

@@ -44,6 +44,21 @@ inline uint16_t LinePattern(int style)
     }
 }
 
+// A colour component 0 to 1 as a byte, and a colour as 0x00BBGGRR.
+inline uint8_t ColorByte(double v)
+{
+    if (!(v > 0))
+        return 0;
+    if (v >= 1)
+        return 255;
+    return uint8_t(std::lround(v * 255.0));
+}
+
+inline uint32_t PackColor(const float c[3])
+{
+    return uint32_t(ColorByte(c[0])) | uint32_t(ColorByte(c[1])) << 8 | uint32_t(ColorByte(c[2])) << 16;
+}
+
 // How the pixels of one primitive are written.
 struct FragmentRule {
     bool depthTest = true;
@@ -65,7 +80,8 @@ struct RasterTriangle {
     double invW[3];
     float color[3][3];
     float clip[3][6];
-    bool flat; // one colour for the whole triangle
+    bool flat;       // one colour for the whole triangle
+    uint32_t packed; // that colour
     FragmentRule rule;
     PixelBox box;
 };
@@ -130,7 +146,7 @@ private:
         float dist[6];     // user clip-plane distances
     };
     void Triangle(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool flat,
-                  const FragmentRule& rule);
+                  const FragmentRule& rule, std::vector<RasterPrimitive>& out) const;
     void Segment(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const FragmentRule& rule,
                  bool drawEnd, int& stipple);
     bool Window(const DrawState& s, const double c[4], double w[3]) const;
@@ -139,6 +155,11 @@ private:
     int m_width, m_height;
     std::vector<RasterPrimitive> m_prims;
     TilePool m_pool;
+    // Kept between calls and frames, so that they are not allocated again.
+    std::vector<ClipVertex> m_vertices;
+    std::vector<int> m_corners;
+    std::vector<std::vector<RasterPrimitive>> m_chunkPrims;
+    std::vector<std::vector<uint32_t>> m_binOffsets, m_binItems;
 };
 
 } // namespace drellix

@@ -15,22 +15,13 @@ namespace {
 constexpr double kGuardBand = 8.0; // |x|, |y| <= 8 w in clip coordinates
 constexpr double kAmbient = 0.3, kDiffuse = 0.7;
 
-uint8_t SetupByte(double v)
-{
-    if (!(v > 0))
-        return 0;
-    if (v >= 1)
-        return 255;
-    return uint8_t(std::lround(v * 255.0));
-}
-
 FragmentRule SetupRule(const DrawState& s)
 {
     FragmentRule r;
     r.depthTest = s.Mode(VGL_ZBUFFERMODE) != 0;
     r.depthWrite = s.Mode(VGL_ZBUFFERWRITEMODE) != 0;
     r.exclusiveOr = s.Mode(VGL_XORMODE) != 0;
-    r.trans = SetupByte(s.Trans());
+    r.trans = ColorByte(s.Trans());
     r.id = s.DataIndex();
     for (int k = 0; k < VGL_MAXCLIPPLANES; ++k)
         if (s.ClipPlaneOn(k))
@@ -157,7 +148,7 @@ PixelBox RasterQueue::Clamp(const DrawState& s, double x0, double y0, double x1,
 }
 
 void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
-                           bool flat, const FragmentRule& rule)
+                           bool flat, const FragmentRule& rule, std::vector<RasterPrimitive>& out) const
 {
     // Clip to the volume's planes (Sutherland-Hodgman); a shared edge is cut
     // at the same point from both sides, the ends taken in one order.
@@ -165,7 +156,15 @@ void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVe
     int n = 3;
     buffer[0][0] = a, buffer[0][1] = b, buffer[0][2] = c;
     int from = 0;
-    for (int plane = 0; plane < 6; ++plane) {
+    // Most triangles lie inside every plane: no cutting then.
+    bool inside = true;
+    for (const ClipVertex* p : {&a, &b, &c}) {
+        double all[6];
+        SetupPlaneDistances(p->c, all);
+        for (double d : all)
+            inside = inside && d >= 0;
+    }
+    for (int plane = 0; plane < 6 && !inside; ++plane) {
         double d[12];
         bool allIn = true, allOut = true;
         for (int k = 0; k < n; ++k) {
@@ -180,20 +179,20 @@ void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVe
         if (allIn)
             continue;
         int m = 0;
-        ClipVertex* out = buffer[1 - from];
+        ClipVertex* cut = buffer[1 - from];
         for (int k = 0; k < n; ++k) {
             const int j = (k + 1) % n;
             const ClipVertex& p = buffer[from][k];
             const ClipVertex& q = buffer[from][j];
             if (d[k] >= 0)
-                out[m++] = p;
+                cut[m++] = p;
             if ((d[k] >= 0) != (d[j] >= 0) && m < 12) {
                 const bool swap = SetupLess(q.c, p.c);
                 const ClipVertex& u = swap ? q : p;
                 const ClipVertex& v = swap ? p : q;
                 const double du = swap ? d[j] : d[k], dv = swap ? d[k] : d[j];
                 const double t = du / (du - dv);
-                ClipVertex& r = out[m++];
+                ClipVertex& r = cut[m++];
                 for (int i = 0; i < 4; ++i)
                     r.c[i] = u.c[i] + t * (v.c[i] - u.c[i]);
                 for (int i = 0; i < 3; ++i)
@@ -231,10 +230,11 @@ void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVe
         if (area == 0)
             continue;
         t.flat = flat;
+        t.packed = PackColor(t.color[0]);
         t.rule = rule;
         t.box = Clamp(s, lx, ly, hx, hy);
         if (t.box.x0 <= t.box.x1 && t.box.y0 <= t.box.y1)
-            m_prims.emplace_back(t);
+            out.emplace_back(t);
     }
 }
 
@@ -368,7 +368,8 @@ void RasterQueue::Polygons(const DrawState& s, int type, int n, const float (*x)
     const bool normals = vtflag == VGL_VERTEXNORMALS && vt;
     const bool lit = normals && f.light;
     // The triangles, as corner triples keeping the winding.
-    std::vector<int> tri;
+    std::vector<int>& tri = m_corners;
+    tri.clear();
     if (type == VGL_TRISTRIP) {
         for (int p = 2; p < n; ++p)
             tri.insert(tri.end(), {p % 2 ? p - 1 : p - 2, p % 2 ? p - 2 : p - 1, p});
@@ -379,49 +380,72 @@ void RasterQueue::Polygons(const DrawState& s, int type, int n, const float (*x)
         for (int p = 1; p + 1 < n; ++p)
             tri.insert(tri.end(), {0, p, p + 1});
     }
-    std::vector<ClipVertex> v(size_t(std::max(n, 0)));
-    for (int k = 0; k < n; ++k) {
-        double eye[4];
-        f.Eye(x[k], eye);
-        f.Clip(eye, v[size_t(k)].c);
-        const float* base = c ? c[k] : s.Color();
-        if (lit && !f.flatShade)
-            f.Lit(vt[k], base, v[size_t(k)].color);
-        else
-            std::copy(base, base + 3, v[size_t(k)].color);
-        f.Distances(eye, v[size_t(k)].dist);
-    }
+    // Work in contiguous ranges, put together in order: the same primitives
+    // in the same order whatever the number of threads.
+    constexpr int kSetupChunk = 4096;
+    const int chunks = std::clamp(int(tri.size() / 3) / kSetupChunk, 1, 4 * Threads());
+    std::vector<ClipVertex>& v = m_vertices;
+    v.resize(size_t(std::max(n, 0)));
+    m_pool.Run(chunks, [&](int chunk) {
+        const int from = int(int64_t(n) * chunk / chunks), to = int(int64_t(n) * (chunk + 1) / chunks);
+        for (int k = from; k < to; ++k) {
+            double eye[4];
+            f.Eye(x[k], eye);
+            f.Clip(eye, v[size_t(k)].c);
+            const float* base = c ? c[k] : s.Color();
+            if (lit && !f.flatShade)
+                f.Lit(vt[k], base, v[size_t(k)].color);
+            else
+                std::copy(base, base + 3, v[size_t(k)].color);
+            f.Distances(eye, v[size_t(k)].dist);
+        }
+    });
     const int mode = s.PolygonMode();
-    for (size_t t = 0; t + 2 < tri.size(); t += 3) {
-        ClipVertex corner[3] = {v[size_t(tri[t])], v[size_t(tri[t + 1])], v[size_t(tri[t + 2])]};
-        if (lit && f.flatShade) {
-            float mean[3], base[3];
-            for (int k = 0; k < 3; ++k) {
-                mean[k] = vt[tri[t]][k] + vt[tri[t + 1]][k] + vt[tri[t + 2]][k];
-                base[k] = c ? c[tri[t]][k] : s.Color()[k];
+    // Outlines and corners go to the queue from one thread.
+    const int triChunks = mode == VGL_POLYGON_LINE || mode == VGL_POLYGON_POINT ? 1 : chunks;
+    const size_t triangles = tri.size() / 3;
+    if (m_chunkPrims.size() < size_t(triChunks))
+        m_chunkPrims.resize(size_t(triChunks));
+    m_pool.Run(triChunks, [&](int chunk) {
+        std::vector<RasterPrimitive>& out = triChunks == 1 ? m_prims : m_chunkPrims[size_t(chunk)];
+        const size_t from = triangles * size_t(chunk) / size_t(triChunks);
+        const size_t to = triangles * size_t(chunk + 1) / size_t(triChunks);
+        for (size_t t = 3 * from; t < 3 * to; t += 3) {
+            ClipVertex corner[3] = {v[size_t(tri[t])], v[size_t(tri[t + 1])], v[size_t(tri[t + 2])]};
+            if (lit && f.flatShade) {
+                float mean[3], base[3];
+                for (int k = 0; k < 3; ++k) {
+                    mean[k] = vt[tri[t]][k] + vt[tri[t + 1]][k] + vt[tri[t + 2]][k];
+                    base[k] = c ? c[tri[t]][k] : s.Color()[k];
+                }
+                float col[3];
+                f.Lit(mean, base, col);
+                for (ClipVertex& cv : corner)
+                    std::copy(col, col + 3, cv.color);
             }
-            float col[3];
-            f.Lit(mean, base, col);
-            for (ClipVertex& cv : corner)
-                std::copy(col, col + 3, cv.color);
-        }
-        if (mode == VGL_POLYGON_LINE) {
-            int stipple = 0;
-            for (int e = 0; e < 3; ++e)
-                Segment(s, corner[e], corner[(e + 1) % 3], rule, false, stipple);
-            continue;
-        }
-        if (mode == VGL_POLYGON_POINT) {
-            for (int e = 0; e < 3; ++e) {
-                DrawState one = s;
-                one.SetColor(corner[e].color);
-                Points(one, 1, &x[tri[t + size_t(e)]]);
+            if (mode == VGL_POLYGON_LINE || mode == VGL_POLYGON_POINT) {
+                if (mode == VGL_POLYGON_LINE) {
+                    int stipple = 0;
+                    for (int e = 0; e < 3; ++e)
+                        Segment(s, corner[e], corner[(e + 1) % 3], rule, false, stipple);
+                    continue;
+                }
+                for (int e = 0; e < 3; ++e) {
+                    DrawState one = s;
+                    one.SetColor(corner[e].color);
+                    Points(one, 1, &x[tri[t + size_t(e)]]);
+                }
+                continue;
             }
-            continue;
+            const bool flat = std::memcmp(corner[0].color, corner[1].color, sizeof corner[0].color) == 0 &&
+                              std::memcmp(corner[0].color, corner[2].color, sizeof corner[0].color) == 0;
+            Triangle(s, corner[0], corner[1], corner[2], flat, rule, out);
         }
-        const bool flat = std::memcmp(corner[0].color, corner[1].color, sizeof corner[0].color) == 0 &&
-                          std::memcmp(corner[0].color, corner[2].color, sizeof corner[0].color) == 0;
-        Triangle(s, corner[0], corner[1], corner[2], flat, rule);
+    });
+    for (int chunk = 1; triChunks > 1 && chunk <= triChunks; ++chunk) {
+        std::vector<RasterPrimitive>& part = m_chunkPrims[size_t(chunk - 1)];
+        m_prims.insert(m_prims.end(), part.begin(), part.end());
+        part.clear();
     }
 }
 
@@ -461,7 +485,7 @@ void RasterQueue::Clear(const DrawState& s)
 {
     const float* b = s.BackColor();
     RasterClear c;
-    c.color = uint32_t(SetupByte(b[0])) | uint32_t(SetupByte(b[1])) << 8 | uint32_t(SetupByte(b[2])) << 16;
+    c.color = uint32_t(ColorByte(b[0])) | uint32_t(ColorByte(b[1])) << 8 | uint32_t(ColorByte(b[2])) << 16;
     c.box = {0, 0, m_width - 1, m_height - 1};
     m_prims.emplace_back(c);
 }

@@ -6,7 +6,9 @@
 // A list drawn into another list (vgl_DrawFun::DListCall) is recorded as a
 // call of that list, not copied: the call follows the called list's later
 // contents, and a call of a list that was ended since draws nothing. A list
-// that is being replayed is not replayed again inside itself.
+// that is being replayed is not replayed again inside itself, and the calls
+// inside one replay add at most 4,194,304 commands (further calls are left
+// out), so that lists calling each other many times over end in time.
 //
 // Attributes (SetColor, SetLineStyle, SetLineWidth, SetPointSize) belong to
 // a slot 1 to VGL_DLIST_MAXATTRIBUTE; a replay sets the attributes of every
@@ -23,8 +25,7 @@
 #include <vector>
 
 #include "drellix/DrawTarget.h"
-
-class vgl_DrawFun;
+#include "drellix/vgl_DrawFun.h"
 
 class vgl_DList : public drellix::DrawTarget {
 public:
