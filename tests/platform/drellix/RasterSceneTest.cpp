@@ -319,3 +319,38 @@ TEST(RasterScene, TextIsDrawnAtItsAnchorInTheStrokeFont)
     EXPECT_EQ(bottom, 6);
     EXPECT_EQ(top, 22);
 }
+
+TEST(RasterScene, SixClipPlanesTogetherLeaveTheirBox)
+{
+    Rasterizer r(200, 200, 2);
+    vgl_DrawFun df(&r);
+    FrontCube(df);
+    // |x|, |y| <= 0.25, -0.75 <= z <= 0.25: the front face goes, the back shows.
+    const float planes[6][4] = {{1, 0, 0, 0.25f}, {-1, 0, 0, 0.25f}, {0, 1, 0, 0.25f},
+                                {0, -1, 0, 0.25f}, {0, 0, 1, 0.75f}, {0, 0, -1, 0.25f}};
+    for (int k = 0; k < 6; ++k) {
+        df.ClipPlane(k, planes[k]);
+        df.SetSwitch(VGL_CLIPPLANE, k, 1);
+    }
+    DrawCube(df);
+    EXPECT_EQ(Covered(r.Colors(), 0), 50u * 50u);
+    EXPECT_EQ(r.IdAt(100, 100), 6);
+}
+
+TEST(RasterScene, ViewportHoldsTheDrawing)
+{
+    Rasterizer r(200, 100, 2);
+    vgl_DrawFun df(&r);
+    FrontCube(df);
+    df.Viewport(50, 25, 100, 50);
+    DrawCube(df);
+    EXPECT_EQ(Covered(r.Colors(), 0), 50u * 25u);
+    EXPECT_NE(r.ColorAt(100, 50), 0u);
+    // A square larger than the view is cut at the viewport's edges.
+    df.Clear();
+    Square(df, -3, -3, 3, 3, 0);
+    EXPECT_EQ(Covered(r.Colors(), 0), 100u * 50u);
+    EXPECT_EQ(r.ColorAt(49, 50), 0u);
+    EXPECT_NE(r.ColorAt(50, 50), 0u);
+    EXPECT_EQ(r.ColorAt(150, 50), 0u);
+}

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "DrellixScenes.h"
 #include "drellix/DrawRecorder.h"
+#include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
 #include "drellix/vis_Tess.h"
 #include "drellix/vis_VisContext.h"
@@ -109,4 +111,103 @@ TEST(Tess, AnOpenChainIsOutlinedButNotFilled)
     EXPECT_EQ(recorder.Count("POLYLINE 0 4"), 1);
     EXPECT_EQ(recorder.Count("POLYGON"), 0);
     vis_TessEnd(tess);
+}
+
+namespace {
+
+// A section of triangle strips by the plane z = level, as a cap builder
+// takes it from a replayed face list: each crossing triangle gives one
+// line, oriented by the face normal.
+struct Section {
+    vis_Tess* tess;
+    double level;
+    int points = 0, lines = 0;
+};
+
+void SectionStrip(void* object, int, int n, const drellix::Point3* x, int, const drellix::Point3* vt)
+{
+    Section* s = static_cast<Section*>(object);
+    for (int p = 2; p < n; ++p) {
+        const int corner[3] = {p % 2 ? p - 1 : p - 2, p % 2 ? p - 2 : p - 1, p};
+        double cut[2][3];
+        int found = 0;
+        for (int k = 0; k < 3; ++k) {
+            const float* a = x[corner[k]];
+            const float* b = x[corner[(k + 1) % 3]];
+            const double da = a[2] - s->level, db = b[2] - s->level;
+            if ((da >= 0) == (db >= 0) || found == 2)
+                continue;
+            const double t = da / (da - db);
+            for (int j = 0; j < 3; ++j)
+                cut[found][j] = a[j] + t * (b[j] - a[j]);
+            ++found;
+        }
+        if (found != 2)
+            continue;
+        // d x N along the face normal: the inside is on the left.
+        const double d[2] = {cut[1][0] - cut[0][0], cut[1][1] - cut[0][1]};
+        const double along = d[1] * vt[corner[0]][0] - d[0] * vt[corner[0]][1];
+        const int first = along >= 0 ? 0 : 1;
+        vis_TessSetPointdv(s->tess, ++s->points, cut[first]);
+        vis_TessSetPointdv(s->tess, ++s->points, cut[1 - first]);
+        const int line[2] = {s->points - 1, s->points};
+        vis_TessSetLine(s->tess, ++s->lines, line);
+    }
+}
+
+} // namespace
+
+TEST(Tess, ACapFromARecordedFaceListFillsTheCut)
+{
+    // The cube's faces recorded as strips, as a part drawing records them.
+    vgl_DList faces;
+    vgl_DrawFun recording(&faces);
+    drellix_test::DrawCube(recording);
+    // Replayed through the polygon entry into the section.
+    vis_Tess* tess = vis_TessBegin();
+    Section section{tess, 0.1};
+    vgl_DrawFun* feed = vgl_DrawFunBegin();
+    vgl_DrawFunAPI(feed, VGL_API_OBJECT);
+    vgl_DrawFunSetObj(feed, &section);
+    vgl_DrawFunSet(feed, VGL_FUN_POLYGON, &SectionStrip);
+    vgl_DListSetObject(&faces, VGL_DRAWFUN, feed);
+    faces.Call();
+    vgl_DrawFunEnd(feed);
+    EXPECT_EQ(section.lines, 8); // two triangles on each of four sides
+    const double up[3] = {0, 0, 1};
+    vis_TessSetNormaldv(tess, up);
+    vis_TessSetParamd(tess, VIS_TESS_TOLERANCE, 1e-5);
+    vis_VisContext* vc = vis_VisContextBegin();
+    vis_VisContextSetShade(vc, VIS_GOURAUDSHADE);
+    vis_TessSetObject(tess, VIS_VISCONTEXT, vc);
+    vgl_DList cap;
+    vgl_DrawFun capFun(&cap);
+    vis_TessSetObject(tess, VGL_DRAWFUN, &capFun);
+    vis_TessDraw(tess);
+    EXPECT_EQ(tess->Loops(), 1);
+
+    // Seen from above with the part above the plane clipped away, the cap
+    // closes the cut: every pixel of the square shows it, none the inside.
+    drellix::Rasterizer r(200, 200, 2);
+    vgl_DrawFun df(&r);
+    drellix_test::Background(df, 0, 0, 0);
+    df.ProjOrthographic(-1, 1, -1, 1, 0.1f, 10);
+    drellix_test::LookFrom(df, 0, 0, 1, 5);
+    const float keepBelow[4] = {0, 0, -1, 0.1f};
+    df.ClipPlane(0, keepBelow);
+    df.SetSwitch(VGL_CLIPPLANE, 0, 1);
+    const float grey[3] = {0.6f, 0.6f, 0.6f}, capColour[3] = {1, 0, 0};
+    df.Color(grey);
+    faces.Replay(df);
+    EXPECT_EQ(r.IdAt(100, 100), 6); // the inside: the bottom face
+    df.SetSwitch(VGL_CLIPPLANE, 0, 0); // the cap is drawn unclipped
+    df.Color(capColour);
+    df.DataIndex(99);
+    df.DListCall(cap);
+    size_t capPixels = 0;
+    for (int32_t id : r.Ids())
+        capPixels += id == 99;
+    EXPECT_EQ(capPixels, 100u * 100u);
+    vis_TessEnd(tess);
+    vis_VisContextEnd(vc);
 }
