@@ -116,10 +116,10 @@ void DrawState::ProjPop()
 
 void DrawState::SetViewport(int x, int y, int width, int height)
 {
-    m_viewport[0] = x;
-    m_viewport[1] = y;
-    m_viewport[2] = std::max(width, 1);
-    m_viewport[3] = std::max(height, 1);
+    m_viewport[0] = std::clamp(x, -kMaxViewport, kMaxViewport);
+    m_viewport[1] = std::clamp(y, -kMaxViewport, kMaxViewport);
+    m_viewport[2] = std::clamp(width, 1, kMaxViewport);
+    m_viewport[3] = std::clamp(height, 1, kMaxViewport);
 }
 
 void DrawState::SetDepthRange(float nearValue, float farValue)
@@ -130,8 +130,8 @@ void DrawState::SetDepthRange(float nearValue, float farValue)
 
 void DrawState::SetWindowSize(int width, int height)
 {
-    m_window[0] = std::max(width, 1);
-    m_window[1] = std::max(height, 1);
+    m_window[0] = std::clamp(width, 1, kMaxViewport);
+    m_window[1] = std::clamp(height, 1, kMaxViewport);
     SetViewport(0, 0, m_window[0], m_window[1]);
 }
 

@@ -46,14 +46,15 @@ bool DrawClipped(const float* d, int n)
     return false;
 }
 
-void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBox& tile)
+void DrawTriangle(const RasterTriangle& t, const float* clipPool, const RasterBuffers& b, const PixelBox& tile)
 {
     const int x0 = std::max(t.box.x0, tile.x0), x1 = std::min(t.box.x1, tile.x1);
     const int y0 = std::max(t.box.y0, tile.y0), y1 = std::min(t.box.y1, tile.y1);
     if (x0 > x1 || y0 > y1)
         return;
     int v[3] = {0, 1, 2};
-    int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+    int64_t area = (int64_t(t.x[1]) - t.x[0]) * (int64_t(t.y[2]) - t.y[0]) -
+                   (int64_t(t.x[2]) - t.x[0]) * (int64_t(t.y[1]) - t.y[0]);
     if (area < 0)
         std::swap(v[1], v[2]), area = -area;
     // Edge k runs from corner k+1 to corner k+2 and weighs corner k.
@@ -61,8 +62,8 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
     const int64_t px = int64_t(x0) * kSubpixel + kSubpixel / 2, py = int64_t(y0) * kSubpixel + kSubpixel / 2;
     for (int k = 0; k < 3; ++k) {
         const int a = v[(k + 1) % 3], c = v[(k + 2) % 3];
-        ex[k] = t.x[c] - t.x[a];
-        ey[k] = t.y[c] - t.y[a];
+        ex[k] = int64_t(t.x[c]) - t.x[a];
+        ey[k] = int64_t(t.y[c]) - t.y[a];
         const bool topLeft = ey[k] < 0 || (ey[k] == 0 && ex[k] < 0);
         bias[k] = topLeft ? 0 : -1;
         start[k] = ex[k] * (py - t.y[a]) - ey[k] * (px - t.x[a]);
@@ -70,6 +71,7 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
     const double inv = 1.0 / double(area);
     const uint32_t flatColor = t.packed;
     const int clips = t.rule.clips;
+    const float* clip[3] = {clipPool + t.clipAt, clipPool + t.clipAt + clips, clipPool + t.clipAt + 2 * clips};
     for (int y = y0; y <= y1; ++y) {
         const int64_t row = int64_t(y - y0) * kSubpixel;
         int64_t e[3];
@@ -81,7 +83,7 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
                 continue;
             const double l1 = double(e[1]) * inv, l2 = double(e[2]) * inv;
             const int a0 = v[0], a1 = v[1], a2 = v[2];
-            const double z = t.z[a0] + l1 * (t.z[a1] - t.z[a0]) + l2 * (t.z[a2] - t.z[a0]);
+            const double z = t.z[a0] + l1 * (double(t.z[a1]) - t.z[a0]) + l2 * (double(t.z[a2]) - t.z[a0]);
             uint32_t rgb = flatColor;
             if (!t.flat || clips) {
                 const double w0 = double(e[0]) * inv * t.invW[a0], w1 = l1 * t.invW[a1], w2 = l2 * t.invW[a2];
@@ -89,8 +91,8 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
                 if (clips) {
                     float d[6];
                     for (int k = 0; k < clips; ++k)
-                        d[k] = float(t.clip[a0][k] + p1 * (double(t.clip[a1][k]) - t.clip[a0][k]) +
-                                     p2 * (double(t.clip[a2][k]) - t.clip[a0][k]));
+                        d[k] = float(clip[a0][k] + p1 * (double(clip[a1][k]) - clip[a0][k]) +
+                                     p2 * (double(clip[a2][k]) - clip[a0][k]));
                     if (DrawClipped(d, clips))
                         continue;
                 }
@@ -107,7 +109,7 @@ void DrawTriangle(const RasterTriangle& t, const RasterBuffers& b, const PixelBo
     }
 }
 
-void DrawLine(const RasterLine& l, const RasterBuffers& b, const PixelBox& tile)
+void DrawLine(const RasterLine& l, const float* clipPool, const RasterBuffers& b, const PixelBox& tile)
 {
     const bool xMajor = std::fabs(l.x1 - l.x0) >= std::fabs(l.y1 - l.y0);
     const double a0 = xMajor ? l.x0 : l.y0, a1 = xMajor ? l.x1 : l.y1;
@@ -124,6 +126,8 @@ void DrawLine(const RasterLine& l, const RasterBuffers& b, const PixelBox& tile)
     const int minorLow = xMajor ? box.y0 : box.x0, minorHigh = xMajor ? box.y1 : box.x1;
     const uint32_t rgb = PackColor(l.color);
     const int clips = l.rule.clips;
+    const float* clip0 = clipPool + l.clipAt;
+    const float* clip1 = clip0 + clips;
     const bool forward = a1 >= a0;
     for (int64_t i = lo; i <= hi; ++i) {
         const int64_t step = forward ? i - first : last - i;
@@ -132,12 +136,12 @@ void DrawLine(const RasterLine& l, const RasterBuffers& b, const PixelBox& tile)
         const double t = a1 != a0 ? (double(i) + 0.5 - a0) / (a1 - a0) : 0.0;
         const double minor = m0 + t * (m1 - m0);
         const int64_t j0 = int64_t(std::floor(minor - (l.width - 1) * 0.5));
-        const double z = l.z0 + t * (l.z1 - l.z0);
+        const double z = l.z0 + t * (double(l.z1) - l.z0);
         if (clips) {
             const double w0 = (1 - t) * l.invW0, w1 = t * l.invW1, p = w1 / (w0 + w1);
             float d[6];
             for (int k = 0; k < clips; ++k)
-                d[k] = float(l.clip0[k] + p * (double(l.clip1[k]) - l.clip0[k]));
+                d[k] = float(clip0[k] + p * (double(clip1[k]) - clip0[k]));
             if (DrawClipped(d, clips))
                 continue;
         }
@@ -174,11 +178,12 @@ const PixelBox& DrawBoxOf(const RasterPrimitive& p)
 
 void RasterQueue::Execute(const RasterBuffers& b)
 {
-    if (m_prims.empty())
+    if (m_queue.prims.empty())
         return;
     const int tilesX = (b.width + kTileSize - 1) / kTileSize, tilesY = (b.height + kTileSize - 1) / kTileSize;
     const int tiles = tilesX * tilesY;
-    const int prims = int(m_prims.size());
+    const int prims = int(m_queue.prims.size());
+    const float* clipPool = m_queue.clips.data();
     const int chunks = std::clamp(prims / 2048, 1, 4 * Threads());
     // Per chunk of the queue, the primitives of each tile (offsets, items).
     std::vector<std::vector<uint32_t>>& offsets = m_binOffsets;
@@ -198,7 +203,7 @@ void RasterQueue::Execute(const RasterBuffers& b)
                 fill.assign(off.begin(), off.end() - 1);
             }
             for (int p = from; p < to; ++p) {
-                const PixelBox& box = DrawBoxOf(m_prims[size_t(p)]);
+                const PixelBox& box = DrawBoxOf(m_queue.prims[size_t(p)]);
                 for (int ty = box.y0 / kTileSize; ty <= box.y1 / kTileSize; ++ty)
                     for (int tx = box.x0 / kTileSize; tx <= box.x1 / kTileSize; ++tx) {
                         const size_t tile = size_t(ty * tilesX + tx);
@@ -217,11 +222,11 @@ void RasterQueue::Execute(const RasterBuffers& b)
         for (int c = 0; c < chunks; ++c) {
             const std::vector<uint32_t>& off = offsets[size_t(c)];
             for (uint32_t k = off[size_t(t)]; k < off[size_t(t) + 1]; ++k) {
-                const RasterPrimitive& p = m_prims[items[size_t(c)][k]];
+                const RasterPrimitive& p = m_queue.prims[items[size_t(c)][k]];
                 if (const auto* tri = std::get_if<RasterTriangle>(&p))
-                    DrawTriangle(*tri, b, tile);
+                    DrawTriangle(*tri, clipPool, b, tile);
                 else if (const auto* line = std::get_if<RasterLine>(&p))
-                    DrawLine(*line, b, tile);
+                    DrawLine(*line, clipPool, b, tile);
                 else if (const auto* point = std::get_if<RasterPoint>(&p))
                     DrawPoint(*point, b, tile);
                 else
@@ -229,7 +234,7 @@ void RasterQueue::Execute(const RasterBuffers& b)
             }
         }
     });
-    m_prims.clear();
+    m_queue.Clear();
 }
 
 } // namespace drellix

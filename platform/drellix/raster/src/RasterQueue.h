@@ -74,22 +74,24 @@ struct PixelBox {
     int x0, y0, x1, y1;
 };
 
+// Clip-plane distances of a primitive's points (rule.clips per point) sit
+// in the queue's pool from clipAt on, so that primitives stay small.
 struct RasterTriangle {
-    int64_t x[3], y[3]; // window position in 1/256 pixels
-    double z[3];
-    double invW[3];
+    int32_t x[3], y[3]; // window position in 1/256 pixels
+    float z[3];
+    float invW[3];
     float color[3][3];
-    float clip[3][6];
+    uint32_t clipAt;
+    uint32_t packed; // the colour when flat
     bool flat;       // one colour for the whole triangle
-    uint32_t packed; // that colour
     FragmentRule rule;
     PixelBox box;
 };
 
 struct RasterLine {
     double x0, y0, x1, y1; // window position in pixels
-    double z0, z1, invW0, invW1;
-    float clip0[6], clip1[6];
+    float z0, z1, invW0, invW1;
+    uint32_t clipAt;
     float color[3];
     int width;
     uint16_t pattern;
@@ -114,6 +116,23 @@ struct RasterClear {
 
 using RasterPrimitive = std::variant<RasterTriangle, RasterLine, RasterPoint, RasterClear>;
 
+// Primitives in order with the pool of their clip-plane distances.
+struct RasterBatch {
+    std::vector<RasterPrimitive> prims;
+    std::vector<float> clips;
+    uint32_t AddClips(const float* d, int n)
+    {
+        const uint32_t at = uint32_t(clips.size());
+        clips.insert(clips.end(), d, d + n);
+        return at;
+    }
+    void Clear()
+    {
+        prims.clear();
+        clips.clear();
+    }
+};
+
 // The buffers drawn into.
 struct RasterBuffers {
     int width, height;
@@ -134,7 +153,7 @@ public:
     void Text(const DrawState& s, const float x[3], const char* text);
     void Clear(const DrawState& s);
 
-    size_t Size() const { return m_prims.size(); }
+    size_t Size() const { return m_queue.prims.size(); }
     // Draws every queued primitive and empties the queue.
     void Execute(const RasterBuffers& b);
     int Threads() const { return m_pool.Threads(); }
@@ -146,19 +165,19 @@ private:
         float dist[6];     // user clip-plane distances
     };
     void Triangle(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, bool flat,
-                  const FragmentRule& rule, std::vector<RasterPrimitive>& out) const;
+                  const FragmentRule& rule, RasterBatch& out) const;
     void Segment(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const FragmentRule& rule,
                  bool drawEnd, int& stipple);
     bool Window(const DrawState& s, const double c[4], double w[3]) const;
     PixelBox Clamp(const DrawState& s, double x0, double y0, double x1, double y1) const;
 
     int m_width, m_height;
-    std::vector<RasterPrimitive> m_prims;
+    RasterBatch m_queue;
     TilePool m_pool;
     // Kept between calls and frames, so that they are not allocated again.
     std::vector<ClipVertex> m_vertices;
     std::vector<int> m_corners;
-    std::vector<std::vector<RasterPrimitive>> m_chunkPrims;
+    std::vector<RasterBatch> m_chunks;
     std::vector<std::vector<uint32_t>> m_binOffsets, m_binItems;
 };
 

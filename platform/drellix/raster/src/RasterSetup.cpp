@@ -148,7 +148,7 @@ PixelBox RasterQueue::Clamp(const DrawState& s, double x0, double y0, double x1,
 }
 
 void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
-                           bool flat, const FragmentRule& rule, std::vector<RasterPrimitive>& out) const
+                           bool flat, const FragmentRule& rule, RasterBatch& out) const
 {
     // Clip to the volume's planes (Sutherland-Hodgman); a shared edge is cut
     // at the same point from both sides, the ends taken in one order.
@@ -218,23 +218,30 @@ void RasterQueue::Triangle(const DrawState& s, const ClipVertex& a, const ClipVe
         for (int i = 0; i < 3; ++i) {
             const ClipVertex& v = poly[corner[i]];
             const double* wi = w[corner[i]];
-            t.x[i] = std::llround(wi[0] * double(kSubpixel));
-            t.y[i] = std::llround(wi[1] * double(kSubpixel));
-            t.z[i] = wi[2];
-            t.invW[i] = 1.0 / v.c[3];
+            t.x[i] = int32_t(std::lround(wi[0] * double(kSubpixel)));
+            t.y[i] = int32_t(std::lround(wi[1] * double(kSubpixel)));
+            t.z[i] = float(wi[2]);
+            t.invW[i] = float(1.0 / v.c[3]);
             std::copy(v.color, v.color + 3, t.color[i]);
-            std::copy(v.dist, v.dist + rule.clips, t.clip[i]);
             lx = std::min(lx, wi[0]), ly = std::min(ly, wi[1]), hx = std::max(hx, wi[0]), hy = std::max(hy, wi[1]);
         }
-        const int64_t area = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+        const int64_t area = (int64_t(t.x[1]) - t.x[0]) * (int64_t(t.y[2]) - t.y[0]) -
+                             (int64_t(t.x[2]) - t.x[0]) * (int64_t(t.y[1]) - t.y[0]);
         if (area == 0)
             continue;
         t.flat = flat;
         t.packed = PackColor(t.color[0]);
         t.rule = rule;
         t.box = Clamp(s, lx, ly, hx, hy);
-        if (t.box.x0 <= t.box.x1 && t.box.y0 <= t.box.y1)
-            out.emplace_back(t);
+        if (t.box.x0 > t.box.x1 || t.box.y0 > t.box.y1)
+            continue;
+        t.clipAt = 0;
+        if (rule.clips) {
+            t.clipAt = out.AddClips(poly[corner[0]].dist, rule.clips);
+            out.AddClips(poly[corner[1]].dist, rule.clips);
+            out.AddClips(poly[corner[2]].dist, rule.clips);
+        }
+        out.prims.emplace_back(t);
     }
 }
 
@@ -278,10 +285,8 @@ void RasterQueue::Segment(const DrawState& s, const ClipVertex& a, const ClipVer
     if (!Window(s, u.c, wu) || !Window(s, v.c, wv))
         return;
     RasterLine l;
-    l.x0 = wu[0], l.y0 = wu[1], l.z0 = wu[2], l.invW0 = 1.0 / u.c[3];
-    l.x1 = wv[0], l.y1 = wv[1], l.z1 = wv[2], l.invW1 = 1.0 / v.c[3];
-    std::copy(u.dist, u.dist + rule.clips, l.clip0);
-    std::copy(v.dist, v.dist + rule.clips, l.clip1);
+    l.x0 = wu[0], l.y0 = wu[1], l.z0 = float(wu[2]), l.invW0 = float(1.0 / u.c[3]);
+    l.x1 = wv[0], l.y1 = wv[1], l.z1 = float(wv[2]), l.invW1 = float(1.0 / v.c[3]);
     std::copy(a.color, a.color + 3, l.color);
     l.width = std::clamp(s.LineWidth(), 1, 64);
     l.pattern = LinePattern(s.LineStyle());
@@ -298,8 +303,14 @@ void RasterQueue::Segment(const DrawState& s, const ClipVertex& a, const ClipVer
     const double spread = l.width / 2.0 + 1;
     l.box = Clamp(s, std::min(l.x0, l.x1) - spread, std::min(l.y0, l.y1) - spread, std::max(l.x0, l.x1) + spread,
                   std::max(l.y0, l.y1) + spread);
-    if (l.box.x0 <= l.box.x1 && l.box.y0 <= l.box.y1)
-        m_prims.emplace_back(l);
+    if (l.box.x0 > l.box.x1 || l.box.y0 > l.box.y1)
+        return;
+    l.clipAt = 0;
+    if (rule.clips) {
+        l.clipAt = m_queue.AddClips(u.dist, rule.clips);
+        m_queue.AddClips(v.dist, rule.clips);
+    }
+    m_queue.prims.emplace_back(l);
 }
 
 void RasterQueue::Lines(const DrawState& s, int type, int n, const float (*x)[3])
@@ -356,7 +367,7 @@ void RasterQueue::Points(const DrawState& s, int n, const float (*x)[3])
         p.box = Clamp(s, std::ceil(p.x - h - 0.5), std::ceil(p.y - h - 0.5), std::ceil(p.x + h - 0.5) - 1,
                       std::ceil(p.y + h - 0.5) - 1);
         if (p.box.x0 <= p.box.x1 && p.box.y0 <= p.box.y1)
-            m_prims.emplace_back(p);
+            m_queue.prims.emplace_back(p);
     }
 }
 
@@ -404,10 +415,10 @@ void RasterQueue::Polygons(const DrawState& s, int type, int n, const float (*x)
     // Outlines and corners go to the queue from one thread.
     const int triChunks = mode == VGL_POLYGON_LINE || mode == VGL_POLYGON_POINT ? 1 : chunks;
     const size_t triangles = tri.size() / 3;
-    if (m_chunkPrims.size() < size_t(triChunks))
-        m_chunkPrims.resize(size_t(triChunks));
+    if (m_chunks.size() < size_t(triChunks))
+        m_chunks.resize(size_t(triChunks));
     m_pool.Run(triChunks, [&](int chunk) {
-        std::vector<RasterPrimitive>& out = triChunks == 1 ? m_prims : m_chunkPrims[size_t(chunk)];
+        RasterBatch& out = triChunks == 1 ? m_queue : m_chunks[size_t(chunk)];
         const size_t from = triangles * size_t(chunk) / size_t(triChunks);
         const size_t to = triangles * size_t(chunk + 1) / size_t(triChunks);
         for (size_t t = 3 * from; t < 3 * to; t += 3) {
@@ -442,10 +453,15 @@ void RasterQueue::Polygons(const DrawState& s, int type, int n, const float (*x)
             Triangle(s, corner[0], corner[1], corner[2], flat, rule, out);
         }
     });
-    for (int chunk = 1; triChunks > 1 && chunk <= triChunks; ++chunk) {
-        std::vector<RasterPrimitive>& part = m_chunkPrims[size_t(chunk - 1)];
-        m_prims.insert(m_prims.end(), part.begin(), part.end());
-        part.clear();
+    for (int chunk = 0; triChunks > 1 && chunk < triChunks; ++chunk) {
+        RasterBatch& part = m_chunks[size_t(chunk)];
+        const uint32_t base = uint32_t(m_queue.clips.size());
+        m_queue.clips.insert(m_queue.clips.end(), part.clips.begin(), part.clips.end());
+        for (RasterPrimitive& p : part.prims) {
+            std::get<RasterTriangle>(p).clipAt += base;
+            m_queue.prims.push_back(p);
+        }
+        part.Clear();
     }
 }
 
@@ -463,11 +479,13 @@ void RasterQueue::Text(const DrawState& s, const float x[3], const char* text)
     if (std::any_of(d, d + rule.clips, [](float v) { return !(v >= 0); }))
         return;
     rule.clips = 0;
-    for (const std::array<float, 4>& seg : TextSegments(text, float(s.TextSize()))) {
+    const float size = float(std::clamp(s.TextSize(), 1, 1024));
+    for (const std::array<float, 4>& seg : TextSegments(text, size)) {
         RasterLine l;
         l.x0 = w[0] + seg[0], l.y0 = w[1] + seg[1], l.x1 = w[0] + seg[2], l.y1 = w[1] + seg[3];
-        l.z0 = l.z1 = w[2];
-        l.invW0 = l.invW1 = 1.0 / c[3];
+        l.z0 = l.z1 = float(w[2]);
+        l.invW0 = l.invW1 = float(1.0 / c[3]);
+        l.clipAt = 0;
         std::copy(s.Color(), s.Color() + 3, l.color);
         l.width = 1;
         l.pattern = 0xffff;
@@ -477,7 +495,7 @@ void RasterQueue::Text(const DrawState& s, const float x[3], const char* text)
         l.box = Clamp(s, std::min(l.x0, l.x1) - 1, std::min(l.y0, l.y1) - 1, std::max(l.x0, l.x1) + 1,
                       std::max(l.y0, l.y1) + 1);
         if (l.box.x0 <= l.box.x1 && l.box.y0 <= l.box.y1)
-            m_prims.emplace_back(l);
+            m_queue.prims.emplace_back(l);
     }
 }
 
@@ -487,7 +505,7 @@ void RasterQueue::Clear(const DrawState& s)
     RasterClear c;
     c.color = uint32_t(ColorByte(b[0])) | uint32_t(ColorByte(b[1])) << 8 | uint32_t(ColorByte(b[2])) << 16;
     c.box = {0, 0, m_width - 1, m_height - 1};
-    m_prims.emplace_back(c);
+    m_queue.prims.emplace_back(c);
 }
 
 } // namespace drellix

@@ -65,7 +65,7 @@ bool RasterWritePng(const std::string& path, int width, int height, int colorTyp
 } // namespace
 
 Rasterizer::Rasterizer(int width, int height, int threads)
-    : m_width(std::max(width, 1)), m_height(std::max(height, 1)),
+    : m_width(std::clamp(width, 1, DrawState::kMaxViewport)), m_height(std::clamp(height, 1, DrawState::kMaxViewport)),
       m_color(size_t(m_width) * size_t(m_height), 0), m_depth(m_color.size(), 1.0f), m_id(m_color.size(), -1),
       m_queue(std::make_unique<RasterQueue>(m_width, m_height, RasterThreads(threads)))
 {

@@ -19,6 +19,9 @@ struct Projection {
 
 class DrawState {
 public:
+    // Viewport and window sizes and offsets are held within this many pixels.
+    static constexpr int kMaxViewport = 1 << 16;
+
     DrawState();
 
     void SetColor(const float c[3]);

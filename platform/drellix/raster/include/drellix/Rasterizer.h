@@ -44,7 +44,8 @@ class RasterQueue;
 
 class Rasterizer : public DrawTarget {
 public:
-    // threads 0: as many as the machine has, at most 8.
+    // threads 0: as many as the machine has, at most 8. Sides are held to
+    // 1 to DrawState::kMaxViewport pixels.
     Rasterizer(int width, int height, int threads = 0);
     ~Rasterizer() override;
     Rasterizer(const Rasterizer&) = delete;
