@@ -1,10 +1,12 @@
 // The display-list reader on any bytes, text or binary: it reads or refuses
 // with a message; a list it reads writes both forms, each reading back to
-// the same text, and replays (calls of calls included) without end.
+// the same text, and replays (calls of calls included) in bounded time into
+// the recorder and onto a small rasteriser, whatever numbers it holds.
 #include <string>
 
 #include "FuzzSupport.h"
 #include "drellix/DrawRecorder.h"
+#include "drellix/Rasterizer.h"
 #include "drellix/vgl_DList.h"
 
 namespace {
@@ -31,6 +33,9 @@ std::vector<fuzz::Seed> Seeds()
     df.PolyLine(VGL_LINELOOP, 4, strip);
     df.PolygonColor(VGL_POLYGON, 4, strip, normals, VGL_NOVERTEXDATA, nullptr);
     df.Text(strip[1], "label \"1\"");
+    df.SetMode(VGL_XORMODE, 1);
+    df.Trans(0.5f);
+    df.PolyPoint(4, strip);
     scene.SetColor(1, c);
     scene.SetPointSize(2, 8);
     return {{"text", scene.WriteText()}, {"binary", scene.WriteBinary()}};
@@ -57,5 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     drellix::DrawRecorder recorder;
     vgl_DrawFun df(&recorder);
     list->Replay(df);
+    drellix::Rasterizer raster(24, 16, 1);
+    df.SetTarget(&raster);
+    list->Replay(df);
+    raster.Finish();
     return 0;
 }

@@ -308,3 +308,33 @@ TEST(DisplayList, FilesHoldEitherForm)
     EXPECT_FALSE(vgl_DList::ReadFile(base + ".missing", &error));
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
+
+TEST(DisplayList, StoredListsWithExtremeNumbersDrawWithoutHarm)
+{
+    // What a damaged or hostile list may hold: huge and non-finite numbers,
+    // sizes out of every range. Drawn, it changes pixels at most.
+    const std::string text = "DRELLIX-DLIST 1\nLISTS 1\nLIST 0\n"
+                             "VIEWPORT -2147483648 2147483647 2147483647 -5\n"
+                             "LINEWIDTH 2147483647\nPOINTSIZE -7\nTEXTSIZE 2147483647\nLINESTYLE -3\n"
+                             "POLYLINE 0 3 1e38 -1e38 0 inf 0 0 nan:7fc00000 1 1\n"
+                             "POLYPOINT 2 3e38 3e38 3e38 -0 -0 -0\n"
+                             "TEXT 1e30 1e30 0 \"x\"\nTEXT 0 0 0 \"big\"\n"
+                             "XFMLOAD 1e38 0 0 0 0 1e38 0 0 0 0 1e38 0 1e38 1e38 1e38 1\n"
+                             "POLYGON 1 4 2 0 0 0 1 0 0 0 1 0 1 1 0 0 0 1 0 0 1 0 0 1 0 0 1\n"
+                             "PROJFRUSTUM 0 0 0 0 0 0\nPROJORTHO inf -inf nan:7fc00000 1 1 1\n"
+                             "POLYGON 0 3 0 0 0 0 1 0 0 0 1 0\n"
+                             "DEPTHRANGE nan:7fc00000 -inf\nTRANS nan:7fc00000\nCLIPPLANE 9 1 0 0 0\n"
+                             "SETSWITCH 2 -1 1\nSETMODE 99 1\nPOLYGONMODE 77\n"
+                             "POLYGON 2 3 0 0 0 0 1 0 0 0 1 0\nEND\n";
+    std::string error;
+    const std::unique_ptr<vgl_DList> list = vgl_DList::Read(text, &error);
+    ASSERT_TRUE(list) << error;
+    for (int threads : {1, 3}) {
+        Rasterizer r(64, 48, threads);
+        vgl_DrawFun df(&r);
+        list->Replay(df);
+        r.Finish();
+        for (float d : r.Depths())
+            ASSERT_TRUE(d >= 0 && d <= 1);
+    }
+}
