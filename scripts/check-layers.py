@@ -27,7 +27,7 @@ import tempfile
 # independent of each other.
 TOP_LAYERS = [
     ["platform/halvane"],  # strings, blocks, files, diagnostics, values
-    ["platform/ventari"],  # the user-interface core: progress, messages
+    ["platform/ventari", "platform/drellix"],  # the user-interface core; display lists and the rasteriser
     ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
     ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the surface mesher
     ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the model mesh library

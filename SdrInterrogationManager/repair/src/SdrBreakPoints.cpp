@@ -276,7 +276,7 @@ bool EdgeStitcher::ResolveEdgesContainingPoints(bool preservedOnly)
                           preservedOnly ? "%d/%d/%d Found %d PtsOnPresEdges" : "%d/%d/%d Found %d PtsOnUnPresEdges",
                           currentPass, cycle, j, found);
             PostProgress(text);
-            if (!HandleEdgesWithBreakPoints()) {
+            if (!HandleEdgesWithBreakPoints() || model->fatalError) {
                 TavDebug(L"SdrIM", 2, L"  %d:Error returned. return false\n", j);
                 ok = false;
                 break;
@@ -412,7 +412,7 @@ bool EdgeStitcher::ResolveTrianglesContainingPoints(bool verbose, bool strict)
         char text[128];
         std::snprintf(text, sizeof text, "%d/%d Found %d PtsOnTri", currentPass, i, found);
         PostProgress(text);
-        if (!HandleTrianglesContainingPoints(verbose)) {
+        if (!HandleTrianglesContainingPoints(verbose) || model->fatalError) {
             SdrSetTriangleListener(previous);
             return false;
         }

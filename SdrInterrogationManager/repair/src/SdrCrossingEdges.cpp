@@ -250,6 +250,10 @@ bool EdgeStitcher::ResolveIntersectingEdges(bool preserved, bool markErrors)
                 TavDebug(L"SdrIM2", 2, L"  %d:Error returned in handling\n", i);
                 stopped = true;
             }
+            if (model->fatalError) { // a failed insertion stops the stitch: no further rounds
+                stopped = true;
+                break;
+            }
             if (deadlockJustSeen) {
                 deadlockJustSeen = false;
                 firstOfLastCycle = -1;

@@ -390,8 +390,14 @@ bool SdrModelPipelineState::SdrFixEdges()
         result = true;
     }
     m->GetMesh()->ClearCallbacks();
-    if (fatalError)
+    if (fatalError) {
+        // The stitch stopped where the body meshes could not be mended (the
+        // error list names the place): the user gets the error file all the
+        // same.
+        TavDebug(L"SdrIM", 2, L"Stitching stopped on a fatal error. Created sdrerr file before returning\n");
+        m->SaveErrorFile(true);
         return false;
+    }
     // The model verifications below pass over what the stitcher's last
     // searches found nothing for, while the mesh is as they found it.
     struct KnownClearScope {
