@@ -68,7 +68,7 @@ double ResidentBytes()
 void IssueIntoOctree(benchmark::State& state)
 {
     const std::vector<double>& xyz = RandomCoordinates();
-    double bytesPerPoint = 0.0, treeBytes = 0.0;
+    double bytesPerPoint = 0.0, treeBytes = 0.0, treeNodes = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         double before = ResidentBytes();
@@ -83,6 +83,7 @@ void IssueIntoOctree(benchmark::State& state)
         // ones reuse memory the process already holds.
         bytesPerPoint = std::max(bytesPerPoint, (ResidentBytes() - before) / kIssueCount);
         treeBytes = static_cast<double>(mesh->point_tree->MemoryBytes()) / kIssueCount;
+        treeNodes = static_cast<double>(mesh->point_tree->NodeCount()) / kIssueCount;
         mesh.reset();
         state.ResumeTiming();
     }
@@ -92,6 +93,7 @@ void IssueIntoOctree(benchmark::State& state)
     state.counters["point_object_bytes"] = static_cast<double>(sizeof(bsm_point));
     state.counters["list_node_bytes"] = static_cast<double>(sizeof(void*) * 2 + sizeof(bsm::refptr<bsm_point>));
     state.counters["octree_bytes_per_point"] = treeBytes;
+    state.counters["octree_nodes_per_point"] = treeNodes;
     state.SetItemsProcessed(state.iterations() * kIssueCount);
 }
 BENCHMARK(IssueIntoOctree)->Name("IssuePoints/Octree")->Iterations(1)->Unit(benchmark::kMillisecond);
