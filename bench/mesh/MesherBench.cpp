@@ -9,7 +9,8 @@
 //   RandomPoints: 100,000 random points inside a unit square (the square as
 //     the boundary, the points free).
 //   Clusters: 100,000 points in 20 tight Gaussian clusters in a unit square.
-//   LongStrip: 100,000 random points in a 1000 x 1 rectangle.
+//   LongStrip: 100,000 random points in a 1000 x 1 rectangle whose sides
+//     are sampled 0.1 apart (20,020 vertices).
 //   ThinSpiral: one closed polygon of 15,000 vertices, a strip of width 0.02
 //     wound ten times around a centre (length over width about 19,000).
 //   Comb: one closed polygon of 40,202 vertices, 100 teeth 10 long and 0.02
@@ -18,7 +19,8 @@
 //     vertices each (50, 200, 1000).
 // Both sides build the whole triangulation with every boundary edge present.
 //
-// `Versus/<input>` times the two sides in turn on the same input, the order
+// `Check/<input>` only compares the outputs (and saves the mesher's, see
+// SaveWhenAsked). `Versus/<input>` times the two sides in turn on the same input, the order
 // swapping from pair to pair, after one pair that is not counted; it reports
 // the median, quartiles and range of the pairs' ratios (mesher over CGAL) and
 // each side's median time, then checks both outputs once (counters
@@ -112,7 +114,23 @@ std::vector<bsm_pos> RandomPoints(int n, double w = 1.0, double h = 1.0)
 
 Input RandomInput() { return {{Rectangle(1, 1)}, RandomPoints(100000)}; }
 
-Input LongStripInput() { return {{Rectangle(1000, 1)}, RandomPoints(100000, 1000, 1)}; }
+// A rectangle's sides sampled `step` apart, counter-clockwise from the origin.
+Loop SampledRectangle(double w, double h, double step)
+{
+    Loop l;
+    const int nw = static_cast<int>(std::lround(w / step)), nh = static_cast<int>(std::lround(h / step));
+    for (int i = 0; i < nw; ++i)
+        l.push_back({w * i / nw, 0, 0});
+    for (int i = 0; i < nh; ++i)
+        l.push_back({w, h * i / nh, 0});
+    for (int i = nw; i > 0; --i)
+        l.push_back({w * i / nw, h, 0});
+    for (int i = nh; i > 0; --i)
+        l.push_back({0, h * i / nh, 0});
+    return l;
+}
+
+Input LongStripInput() { return {{SampledRectangle(1000, 1, 0.1)}, RandomPoints(100000, 1000, 1)}; }
 
 Input ClustersInput()
 {
@@ -370,9 +388,33 @@ Outcome Describe(const CDT& cdt, const Input& in, const PointIndex& index)
     return o;
 }
 
+// SOLIDRA_MESHER_BENCH_SAVE=<folder> writes the mesher's mesh of each
+// checked input there ("<input>.mesh": its points and its elements in list
+// order, each element with its facet), to compare two builds byte for byte.
+void SaveWhenAsked(const bsm_mesh& mesh, const std::string& name)
+{
+    const char* folder = std::getenv("SOLIDRA_MESHER_BENCH_SAVE");
+    if (!folder)
+        return;
+    std::string file = name;
+    std::replace(file.begin(), file.end(), '/', '_');
+    FILE* out = std::fopen((std::string(folder) + "/" + file + ".mesh").c_str(), "w");
+    if (!out)
+        return;
+    for (const auto& p : mesh.point_list)
+        std::fprintf(out, "p %d %.17g %.17g %.17g\n", p->id, p->x(), p->y(), p->z());
+    for (const auto& e : mesh.element_list) {
+        std::fprintf(out, "e %d", e->facet ? e->facet->id : -1);
+        for (int k = 0; k < e->NumPoints(); ++k)
+            std::fprintf(out, " %d", e->GetPoint(static_cast<unsigned>(k))->id);
+        std::fprintf(out, "\n");
+    }
+    std::fclose(out);
+}
+
 // Builds both once and compares; false with a message when they do not make
 // the same triangulation in count, boundary and points.
-bool Check(benchmark::State& state, const Input& in)
+bool Check(benchmark::State& state, const Input& in, const std::string& name)
 {
     const PointIndex index(in);
     std::unique_ptr<bsm_mesh> mesh = BuildWithMesher(in);
@@ -380,6 +422,7 @@ bool Check(benchmark::State& state, const Input& in)
         state.SkipWithError("the mesher failed");
         return false;
     }
+    SaveWhenAsked(*mesh, name);
     const Outcome m = Describe(*mesh, in, index);
     mesh.reset();
     const Outcome c = Describe(*BuildWithCgal(in), in, index);
@@ -423,7 +466,7 @@ double Quantile(std::vector<double> v, double q)
 // Each iteration is one pair: both sides on the same input, the order swapping
 // from pair to pair. Elapsed time; `cpu_ratio` the same median in thread CPU
 // time. A first pair warms the process and is not counted.
-void Versus(benchmark::State& state, const std::function<Input()>& make)
+void Versus(benchmark::State& state, const std::string& name, const std::function<Input()>& make)
 {
     LogWhenAsked();
     bsm::ResetProcessState();
@@ -455,7 +498,7 @@ void Versus(benchmark::State& state, const std::function<Input()>& make)
         ratios.push_back(m.first / c.first);
         cpuRatios.push_back(m.second / c.second);
     }
-    if (!Check(state, in) || ratios.empty())
+    if (!Check(state, in, name) || ratios.empty())
         return;
     state.counters["ratio"] = Quantile(ratios, 0.5);
     state.counters["ratio_q1"] = Quantile(ratios, 0.25);
@@ -465,6 +508,16 @@ void Versus(benchmark::State& state, const std::function<Input()>& make)
     state.counters["cpu_ratio"] = Quantile(cpuRatios, 0.5);
     state.counters["mesher_ms"] = Quantile(mesherMs, 0.5);
     state.counters["cgal_ms"] = Quantile(cgalMs, 0.5);
+}
+
+// Only the comparison of the two sides' outputs.
+void CheckOnly(benchmark::State& state, const std::string& name, const std::function<Input()>& make)
+{
+    LogWhenAsked();
+    bsm::ResetProcessState();
+    const Input in = make();
+    for (auto _ : state)
+        Check(state, in, name);
 }
 
 // One side alone, for profiling.
@@ -496,8 +549,13 @@ const std::vector<std::pair<std::string, std::function<Input()>>>& Inputs()
 
 [[maybe_unused]] const bool kRegistered = [] {
     for (const auto& [name, make] : Inputs()) {
-        benchmark::RegisterBenchmark(("Versus/" + name).c_str(), [make = make](benchmark::State& s) { Versus(s, make); })
+        benchmark::RegisterBenchmark(("Versus/" + name).c_str(),
+                                     [name = name, make = make](benchmark::State& s) { Versus(s, name, make); })
             ->Iterations(15)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Check/" + name).c_str(),
+                                     [name = name, make = make](benchmark::State& s) { CheckOnly(s, name, make); })
+            ->Iterations(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("Mesher/" + name).c_str(),
                                      [make = make](benchmark::State& s) { Alone(s, make, BuildWithMesher); })

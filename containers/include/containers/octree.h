@@ -630,15 +630,30 @@ private:
 
     void SearchBox(Node* node, Node* done, const double box[6], Search& s) const
     {
-        if (!node->IntersectsBox(box))
-            return;
+        if (node->IntersectsBox(box))
+            SearchBoxBelow(node, done, box, s);
+    }
+
+    // SearchBox below a node that meets the box: the children that meet it,
+    // in index order, told from the node's centre (a lower half [min, c)
+    // meets the box when the box starts below c, an upper half [c, max) when
+    // it ends above c; the other sides are the node's own, which it meets).
+    void SearchBoxBelow(Node* node, Node* done, const double box[6], Search& s) const
+    {
         if (!node->m_interior) {
             if (node != done)
                 ScanLeaf(node, s);
             return;
         }
+        const double c[3] = {(node->xmin + node->xmax) * 0.5, (node->ymin + node->ymax) * 0.5,
+                             (node->zmin + node->zmax) * 0.5};
+        // Bit h of halves[k]: half h (0 lower, 1 upper) of axis k meets the box.
+        unsigned halves[3];
+        for (int k = 0; k < 3; ++k)
+            halves[k] = static_cast<unsigned>(box[k] < c[k]) | static_cast<unsigned>(box[k + 3] > c[k]) << 1;
         for (int i = 0; i < 8; ++i)
-            SearchBox(node->m_children + i, done, box, s);
+            if ((halves[0] >> (i & 1) & 1) && (halves[1] >> (i >> 1 & 1) & 1) && (halves[2] >> (i >> 2 & 1) & 1))
+                SearchBoxBelow(node->m_children + i, done, box, s);
     }
 
     bool AddToLeaf(T* item, Node* leaf, double x, double y, double z)

@@ -180,8 +180,24 @@ void bsm_initial_mesher::DeleteUnusedLineSegs()
         m_mesh->UnissueLineSeg(s);
 }
 
+bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p) const
+{
+    // Two points match within the larger of MinD and the manufacturing
+    // tolerance (both squared comparisons inclusive); the search takes a
+    // hair more, and the distance of what it finds is tested as
+    // IsSamePoint tests it.
+    const double reachSqr = std::fmax(bsm::MinDSqr, m_manufTolSqr);
+    bsm_point* q = m_mesh->FindPointWithin(p, std::sqrt(reachSqr) * (1.0 + 1e-9));
+    if (!q)
+        return nullptr;
+    const double d = (*q - p).LengthSquared();
+    return d <= bsm::MinDSqr || d <= m_manufTolSqr ? q : nullptr;
+}
+
 bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_pos& p) const
 {
+    if (bsm_point* q = MatchingMeshPoint(p))
+        return q;
     bsm_point probe(p);
     return m_mesh->FindNearestPoint(&probe);
 }
@@ -260,7 +276,7 @@ bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>&
 bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& fatal)
 {
     fatal = false;
-    bsm_point* nearest = NearestMeshPoint(*point);
+    bsm_point* nearest = MatchingMeshPoint(*point);
     if (nearest && IsSamePoint(*nearest, *point) && nearest->elem_link)
         return nearest;
     bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet, NearElement());

@@ -469,7 +469,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         }
     }
     for (auto& p : list) {
-        bsm_point* q = NearestMeshPoint(*p);
+        bsm_point* q = MatchingMeshPoint(*p);
         if (!q || !IsSamePoint(*q, *p))
             ++left;
         else if (!insert(q))

@@ -603,7 +603,7 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
             TavDebug(L"BsmMesh", 2, L"F&IBPT: No mapper for preserved edge!! Mapper is messed.\n");
         }
     }
-    bsm_point* existing = NearestMeshPoint(best);
+    bsm_point* existing = MatchingMeshPoint(best);
     bsm_pos foot;
     double m = 0.0;
     if (existing && IsSamePoint(*existing, best) && !IsPointOnSegment(*edge->Root(), *existing, foot, m))

@@ -26,6 +26,60 @@ void CollectInputCrossing(bsm_mesh*, int kind, bsm_element*, bsm_lineseg* a, bsm
     g_crossings.push_back(*point);
 }
 
+// Whether two bare segments of the mesh (segments without elements: the
+// polygon sides the snapping issued) may cross as the level-2 verification
+// reports and CollectInputCrossing keeps a crossing: every pair of them
+// whose boxes meet within MinD is tested as the verification tests it (the
+// longer one, or of two as long the one with the smaller id, intersected
+// with the other; no shared end; a proper crossing strictly inside both).
+// False means the verification's crossings would give the callback none;
+// true, that it has to run.
+bool MayHaveInputCrossings(bsm_mesh* mesh)
+{
+    struct Box {
+        double lo[3], hi[3];
+        bsm_lineseg* s;
+    };
+    std::vector<Box> boxes;
+    // Two segments that cross within MinD have points within MinD of each
+    // other; twice that covers the rounding of the crossing's parameters.
+    const double pad = 2.0 * bsm::MinD;
+    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
+        if (s->NumElements() != 0 || !s->From || !s->To)
+            continue;
+        Box b{};
+        b.s = s;
+        for (int k = 0; k < 3; ++k) {
+            b.lo[k] = std::fmin((*s->From)[k], (*s->To)[k]) - pad;
+            b.hi[k] = std::fmax((*s->From)[k], (*s->To)[k]) + pad;
+        }
+        boxes.push_back(b);
+    }
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.lo[0] < b.lo[0]; });
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        for (size_t j = i + 1; j < boxes.size() && boxes[j].lo[0] <= a.hi[0]; ++j) {
+            const Box& b = boxes[j];
+            if (b.lo[1] > a.hi[1] || b.hi[1] < a.lo[1] || b.lo[2] > a.hi[2] || b.hi[2] < a.lo[2])
+                continue;
+            bsm_lineseg* outer = a.s;
+            bsm_lineseg* inner = b.s;
+            const double lo = outer->LengthSquared(), li = inner->LengthSquared();
+            if (li > lo || (li == lo && inner->id < outer->id))
+                std::swap(outer, inner);
+            if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
+                inner->To == outer->To)
+                continue;
+            bsm_pos x;
+            double mu = 0.0, dsqr = 0.0;
+            if (outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol &&
+                outer->ContainsPointInside(x) && inner->ContainsPointInside(x))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool bsm_initial_mesher::FixInputPolygons()
@@ -34,6 +88,13 @@ bool bsm_initial_mesher::FixInputPolygons()
         TavDebug(L"BsmMesh", 2, L"  Env Skips Fixing input polygons\n");
         return true;
     }
+    // The mesh points the input points are located at, kept while the
+    // input is repaired only.
+    struct LocatedScope {
+        std::unordered_map<const bsm_pos*, bsm_point*>& located;
+        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
+        ~LocatedScope() { located.clear(); }
+    } locatedScope(m_located);
     CheckPolygons();
     SnapPolygonsToMesh(false);
     m_progress.SetPercent(5);
@@ -73,7 +134,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
         int k = 0;
         for (auto& p : poly->points) {
             ++k;
-            bsm_point* q = NearestMeshPoint(*p);
+            bsm_point* q = MatchingMeshPoint(*p);
             if (!q || !IsSamePoint(*q, *p)) {
                 if (verbose)
                     TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
@@ -86,6 +147,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             }
             p->SetXYZ(q->x(), q->y(), q->z());
             p->id = -q->id;
+            m_located[static_cast<const bsm_pos*>(p.get())] = q;
             if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false))
                 if (!m_mesh->IssueLineSeg(previous, q))
                     TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", previous->id, q->id);
@@ -106,6 +168,13 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
 int bsm_initial_mesher::FindInputIntersections(bool addPoints)
 {
     g_crossings.clear();
+    // The verification of a whole mesh is only needed where two bare
+    // segments cross; input without crossings (most input) is told apart
+    // by a sweep over the segments' boxes.
+    if (!MayHaveInputCrossings(m_mesh)) {
+        TavDebug(L"BsmMesh", 2, L"    Added 0 pts. Found 0 Xsections\n");
+        return 0;
+    }
     bsm_verify_fn saved = m_mesh->verify_callback;
     m_mesh->verify_callback = &CollectInputCrossing;
     bsm_basic::VerifyMesh(m_mesh, true, 0, true);
