@@ -263,7 +263,9 @@ public:
         double x, y, z;
         if (!node || !m_position(item, x, y, z) || !node->Contains(x, y, z))
             return false;
-        Node* leaf = Descend(node, x, y, z);
+        // Below the root the leaf is found from the cell table (the same
+        // leaf: one holds each position).
+        Node* leaf = node == m_root ? LeafAt(x, y, z) : Descend(node, x, y, z);
         return AddToLeaf(item, leaf, x, y, z);
     }
 

@@ -242,6 +242,13 @@ bool bsm_initial_mesher::InsertPointsWithMode(bool swapOnly)
 
 bool bsm_initial_mesher::InsertPoints(bool fixInput)
 {
+    // The mesh points the input points were located at, kept while they
+    // are inserted only.
+    struct LocatedScope {
+        std::unordered_map<const bsm_pos*, bsm_point*>& located;
+        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
+        ~LocatedScope() { located.clear(); }
+    } locatedScope(m_located);
     m_progress.SetStage(1);
     if (fixInput && !FixInputPolygons()) {
         TavDebug(L"BsmMesh", 2, L"InsertPoints : Self intersecting polygons detected?\n");

@@ -34,23 +34,8 @@ double bsm_initial_mesher::LoopArea(const std::vector<bsm_point*>& points, bool 
 
 double bsm_initial_mesher::LoopArea(const std::vector<bsm::refptr<bsm_point>>& points) { return AreaOf(points); }
 
-bsm_point* bsm_initial_mesher::LocatedBefore(const bsm_pos& p) const
-{
-    auto it = m_located.find(&p);
-    if (it == m_located.end())
-        return nullptr;
-    // A point still in the mesh at exactly this position is the nearest one
-    // (any other lies at least MinD away), as the search would find it.
-    bsm_point* q = it->second;
-    const bool there = q->has_list_pos && q->x() == p.x() && q->y() == p.y() && q->z() == p.z() &&
-                       m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
-    return there ? q : nullptr;
-}
-
 bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_pos& p)
 {
-    if (bsm_point* q = LocatedBefore(p))
-        return q;
     bsm_point* q = NearestMeshPoint(p);
     if (!q) {
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Mesh pt not found\n", p.x(), p.y(), p.z());

@@ -191,8 +191,8 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
     while (!m_pending.empty()) {
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
-        bsm_point* pa = NearestMeshPoint(*edge->From);
-        bsm_point* pb = NearestMeshPoint(*edge->To);
+        bsm_point* pa = NearestMeshPoint(edge->From);
+        bsm_point* pb = NearestMeshPoint(edge->To);
         if (!pa || !pb || m_progress.IsAborted())
             return false;
         if (pa == pb)
@@ -550,8 +550,8 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
 bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_lineseg*& crossed)
 {
     crossed = nullptr;
-    bsm_point* pa = NearestMeshPoint(*edge->From);
-    bsm_point* pb = NearestMeshPoint(*edge->To);
+    bsm_point* pa = NearestMeshPoint(edge->From);
+    bsm_point* pb = NearestMeshPoint(edge->To);
     if (!pa || !pb) {
         TavDebug(L"BsmMesh", 2, L"  what p1 or p2 null???? %d %d\n", PointId(pa), PointId(pb));
         return nullptr;

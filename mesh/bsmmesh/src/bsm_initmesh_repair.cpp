@@ -88,13 +88,6 @@ bool bsm_initial_mesher::FixInputPolygons()
         TavDebug(L"BsmMesh", 2, L"  Env Skips Fixing input polygons\n");
         return true;
     }
-    // The mesh points the input points are located at, kept while the
-    // input is repaired only.
-    struct LocatedScope {
-        std::unordered_map<const bsm_pos*, bsm_point*>& located;
-        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
-        ~LocatedScope() { located.clear(); }
-    } locatedScope(m_located);
     CheckPolygons();
     SnapPolygonsToMesh(false);
     m_progress.SetPercent(5);
@@ -139,7 +132,9 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
                 if (verbose)
                     TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
                              p->y(), p->z());
-                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, false);
+                // Nothing lies within the matching distance, which is at
+                // least MinD: the reuse search would find nothing either.
+                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, true);
             }
             if (!q) {
                 TavDebug(L"BsmMesh", 1, L"  %d::%d NULL??\n", poly->Serial(), k);

@@ -147,8 +147,9 @@ public:
     static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
     static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
     bsm_point* LocateRefPoint(const bsm_pos& p);
-    // The mesh point an input point was last located at (see LocateRefPoint),
-    // or null when it no longer lies exactly there.
+    // The mesh point an input point was snapped to or located at while the
+    // input points are inserted (see InsertPoints), or null when there is
+    // none or it no longer lies exactly there.
     bsm_point* LocatedBefore(const bsm_pos& p) const;
 
     // ---- Edge recovery ----
@@ -230,6 +231,10 @@ private:
     // null; only the cells within the matching distance are searched. For
     // the callers that use a nearest point only when it matches.
     bsm_point* MatchingMeshPoint(const bsm_pos& p) const;
+    // NearestMeshPoint for a point of this builder's mesh (the ends of the
+    // recovery edges): a point still issued is its own nearest point (any
+    // other lies at least MinD away); one no longer issued is searched for.
+    bsm_point* NearestMeshPoint(const bsm_point* p) const;
     // Locates a via point from the last inserted one and inserts it.
     bool InsertViaPoint(const bsm_pos& v);
     // Where the location of the next input point starts: the element of the
@@ -279,8 +284,9 @@ private:
     double m_swapTime = 0.0;
     double m_insertionTime = 0.0;
     std::unordered_map<uint64_t, EdgeMapper> m_mappers;
-    // Input points (by address) and the mesh points they were located at,
-    // while the input is repaired: the repair locates each point several
+    // Input points (by address) and the mesh points they were snapped to or
+    // located at, while the input points are inserted: the repair, the
+    // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
     std::unordered_map<const bsm_pos*, bsm_point*> m_located;
     MesherProgress m_progress;
