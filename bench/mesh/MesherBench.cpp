@@ -5,13 +5,14 @@
 // (it sorts the points along a curve, inserts them with a hint, then inserts
 // the constraints between vertices already in).
 //
-// Inputs (`Versus/<input>`, `Mesher/<input>`, `Cgal/<input>`):
+// Inputs (`Versus/<input>`, `Check/<input>`, `Mesher/<input>`,
+// `Cgal/<input>`):
 //   RandomPoints: 100,000 random points inside a unit square (the square as
 //     the boundary, the points free).
 //   Clusters: 100,000 points in 20 tight Gaussian clusters in a unit square.
 //   LongStrip: 100,000 random points in a 1000 x 1 rectangle whose sides
 //     are sampled 0.1 apart (20,020 vertices).
-//   ThinSpiral: one closed polygon of 15,000 vertices, a strip of width 0.02
+//   ThinSpiral: one closed polygon of 15,080 vertices, a strip of width 0.02
 //     wound ten times around a centre (length over width about 19,000).
 //   Comb: one closed polygon of 40,202 vertices, 100 teeth 10 long and 0.02
 //     wide with gaps of 0.03.
@@ -20,11 +21,12 @@
 // Both sides build the whole triangulation with every boundary edge present.
 //
 // `Check/<input>` only compares the outputs (and saves the mesher's, see
-// SaveWhenAsked). `Versus/<input>` times the two sides in turn on the same input, the order
-// swapping from pair to pair, after one pair that is not counted; it reports
-// the median, quartiles and range of the pairs' ratios (mesher over CGAL) and
-// each side's median time, then checks both outputs once (counters
-// `triangles`, `extra_points`, `missing_edges`, `other_triangles`).
+// SaveWhenAsked). `Versus/<input>` times the two sides in turn on the same
+// input, the order swapping from pair to pair, after one pair that is not
+// counted; it reports the median, quartiles and range of the pairs' ratios
+// (mesher over CGAL) and each side's median time, then checks both outputs
+// once (counters `triangles`, `extra_points`, `missing_edges`,
+// `other_triangles`).
 // The first mesh box of a process fixes the mesher's MinD for the process:
 // run each input in a process of its own (a filter per input). The benchmark
 // also resets the mesher's process state before an input, so that a run of
