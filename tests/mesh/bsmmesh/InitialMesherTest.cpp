@@ -227,10 +227,38 @@ TEST(InitialMesher, CrossingPolygonsAreRepairedIntoTheirUnion)
         ASSERT_TRUE(im.MakeInitialMesh(false, true));
         EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
         EXPECT_NEAR(meshtest::Area(mesh), c.area, 1e-9);
-        // The crossing points became mesh points.
-        for (const bsm_pos& x : c.crossings)
+        // The crossing points became mesh points, and the repair put each
+        // into the points of both polygons (edge recovery would make the
+        // mesh points too, but leaves the input alone).
+        for (const bsm_pos& x : c.crossings) {
             EXPECT_NE(meshtest::PointAt(mesh, x), nullptr) << x.x() << " " << x.y();
+            int inPolygons = 0;
+            for (int i = 0; i < im.NumPolygons(); ++i)
+                for (const auto& p : im.GetPolygon(i)->points)
+                    if ((*p - x).LengthSquared() < 1e-20) {
+                        ++inPolygons;
+                        break;
+                    }
+            EXPECT_EQ(inPolygons, 2) << x.x() << " " << x.y();
+        }
     }
+    // A long strip with its corners only, both long sides crossed by a
+    // circle of many short sides: the repair puts the four crossings into
+    // the strip's own points, two on each long side.
+    bsm_mesh mesh(L"t", -1);
+    bsm_initial_mesher im(&mesh);
+    im.NewPolygon(Rect(0, 0, 100, 1), false, true);
+    im.NewPolygon(Circle(50, 0.5, 2, 200), false, true);
+    ASSERT_TRUE(im.MakeInitialMesh(false, true));
+    EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+    ASSERT_GE(im.NumPolygons(), 1);
+    int onSides[2] = {0, 0};
+    for (const auto& p : im.GetPolygon(0)->points)
+        for (int k = 0; k < 2; ++k)
+            if (std::fabs(p->y() - k) < 1e-12 && p->x() > 40 && p->x() < 60)
+                ++onSides[k];
+    EXPECT_EQ(onSides[0], 2);
+    EXPECT_EQ(onSides[1], 2);
 }
 
 // The input order is a shuffle in which each draw takes the first slot still
