@@ -20,6 +20,19 @@ namespace page_memory {
 
 namespace {
 
+void HintHugePages(void* block, std::size_t size, bool hugePages)
+{
+#ifdef MADV_HUGEPAGE
+    if (hugePages)
+        (void)madvise(block, size, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
+    (void)hugePages;
+#endif
+}
+
+#ifndef PAGE_MEMORY_FROM_HEAP
 // The blocks mapped from the system, by address, with their sizes: Free
 // gives them back to it. Made on first use and never destroyed (a block may
 // be freed after static destruction has begun).
@@ -34,18 +47,6 @@ MappedBlocks& Mapped()
 }
 
 constexpr std::size_t kSystemPage = 4096;
-
-void HintHugePages(void* block, std::size_t size, bool hugePages)
-{
-#ifdef MADV_HUGEPAGE
-    if (hugePages)
-        (void)madvise(block, size, MADV_HUGEPAGE);
-#else
-    (void)block;
-    (void)size;
-    (void)hugePages;
-#endif
-}
 
 // `size` bytes at an address aligned to `align`, mapped from the system:
 // more is mapped and the parts before and after the aligned block are
@@ -64,6 +65,7 @@ void* MapAligned(std::size_t size, std::size_t align)
         munmap(reinterpret_cast<void*>(block + size), start + reach - (block + size));
     return reinterpret_cast<void*>(block);
 }
+#endif
 
 } // namespace
 

@@ -16,6 +16,14 @@
 
 #include "containers/page_memory.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define PAGE_MEMORY_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAGE_MEMORY_TEST_ASAN 1
+#endif
+#endif
+
 namespace page_memory_test {
 
 struct Mapping {
@@ -122,8 +130,13 @@ TEST(PageMemory, BlocksAlignedToAHugePageHoldOnlyWhatIsWritten)
         }
         // The blocks written whole, and a little for the test's own memory
         // (an allocator that serves the alignment from huge pages of its heap
-        // would hold twice the blocks).
+        // would hold twice the blocks). Under AddressSanitizer the blocks
+        // come from its heap, and its shadow memory grows with them.
+#ifndef PAGE_MEMORY_TEST_ASAN
         EXPECT_LT(ResidentBytes() - before, kBlocks * kPage + kPage / 2);
+#else
+        (void)before;
+#endif
     }
     // A larger block and one of a size that is not a multiple of a page.
     for (std::size_t bytes : {5 * kPage, kPage + 100}) {
