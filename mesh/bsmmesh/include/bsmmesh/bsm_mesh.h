@@ -415,6 +415,10 @@ public:
 
     // ---- Point location and neighbourhoods ----
     bsm_point* FindNearestPoint(const bsm_point* p);
+    // The point nearest to the position among those strictly closer than
+    // `tolerance`, or null: only the octree's cells within the tolerance are
+    // read.
+    bsm_point* FindPointWithin(const bsm_pos& p, double tolerance) const;
     bsm_point* FindPointAt(double x, double y, double z);
     bool IsPointInTree(bsm_point* p) const;
     bool HasPointNear(const bsm_point* p);
