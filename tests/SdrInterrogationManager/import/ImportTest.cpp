@@ -172,13 +172,35 @@ TEST(NastranCards, FieldsSystemsAndQuads)
     ASSERT_EQ(triangles.size(), 3u);
     EXPECT_EQ(triangles[0], (std::array<int, 3>{10, 11, 12}));
     EXPECT_EQ(triangles[1], (std::array<int, 3>{12, 13, 10}));
-    // Unknown systems are skipped; a path without a dot tries ".nas".
-    std::ofstream(scratch.Path("wing.nas")) << "GRID    1       4       0.      0.      0.\n";
+    // Unknown systems are skipped and reported; a path without a dot tries ".nas".
+    std::ofstream(scratch.Path("wing.nas")) << "GRID    1       4       0.      0.      0.\nENDDATA\n";
     grids.clear();
     triangles.clear();
-    EXPECT_TRUE(SdrImportNastranFile(scratch.Path("wing"), grids, triangles));
+    EXPECT_FALSE(SdrImportNastranFile(scratch.Path("wing"), grids, triangles));
+    EXPECT_NE(SdrImportLastError().find("unknown coordinate systems"), std::string::npos) << SdrImportLastError();
     EXPECT_TRUE(grids.empty());
     EXPECT_FALSE(SdrImportNastranFile(scratch.Path("missing"), grids, triangles));
+}
+
+// Real fields: the short exponent, the double-precision exponent letter D,
+// blanks; what is not one finite number is refused.
+TEST(NastranCards, RealFields)
+{
+    const struct {
+        const char* field;
+        bool ok;
+        double value;
+    } cases[] = {{"1.5-3", true, 1.5e-3}, {"-2.+4", true, -2e4},    {"1.0D-3", true, 1e-3}, {"1.0d3", true, 1e3},
+                 {"-.5D+1", true, -5.0},  {"    ", true, 0.0},      {"7", true, 7.0},       {"1.0E-3", true, 1e-3},
+                 {"1.0.0", false, 0.0},   {"inf", false, 0.0},      {"nan", false, 0.0},    {"1e400", false, 0.0},
+                 {"abc", false, 0.0},     {"1.5x", false, 0.0}};
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(SdrNastranReadReal(c.field, v), c.ok) << c.field;
+        if (c.ok) {
+            EXPECT_NEAR(v, c.value, 1e-12 * std::fabs(c.value)) << c.field;
+        }
+    }
 }
 
 TEST(ControlFile, LinesAndTheirOrder)
@@ -277,7 +299,14 @@ TEST(ControlFile, AToleranceAsLargeAsTheModelImportsSafely)
         std::ofstream(scratch.Path("c.ctl")) << "dist_tol " << tolerance << "\nbbox -1 -1 -1 6 6 6\n"
                                              << "import stl -1 \"t.stl\" 0 1\n";
         SdrImportResult result;
-        EXPECT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << tolerance;
+        // The tolerances as large as the tetrahedron's edges are reported: its
+        // triangles do not outlast them.
+        SdrClearImportError();
+        const bool ok = SdrReadControlFile(&model, scratch.Path("c.ctl"), &result);
+        EXPECT_EQ(ok, std::string(tolerance) == "1e-6") << tolerance << ": " << SdrImportLastError();
+        if (!ok) {
+            EXPECT_NE(SdrImportLastError().find("tolerance"), std::string::npos) << SdrImportLastError();
+        }
         ASSERT_NE(model.FindBody(0), nullptr) << tolerance;
         // Every body vertex is linked to a live global vertex at its place.
         for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
