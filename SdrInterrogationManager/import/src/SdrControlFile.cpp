@@ -233,9 +233,10 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
                 ReadVoxelGroups(f.get(), set);
             if (meta && set.ReadVoxelData()) {
                 set.PrintGroupStatistics();
-                if (auto voxel = SdrMeshVoxelModel(set, number, model->GetWorkingFolder()))
+                bool complete = false;
+                if (auto voxel = SdrMeshVoxelModel(set, number, model->GetWorkingFolder(), &complete))
                     out.voxelModels.push_back(std::move(voxel));
-                else
+                if (!complete)
                     ok = false;
             } else {
                 ok = false;
