@@ -3,6 +3,7 @@
 // steps however many indices it spans. Level 0 holds one bit per index; each
 // level above holds one bit per word of the level below, set while that word
 // is not zero, up to a level of one word.
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>

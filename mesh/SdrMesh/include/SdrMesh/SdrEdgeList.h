@@ -9,6 +9,7 @@
 // that the walks skip (the order of the others is kept). The holes are closed
 // when an edge is added and they outnumber the edges; a walk may therefore
 // remove edges but must not add any.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
