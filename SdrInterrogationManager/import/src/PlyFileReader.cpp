@@ -304,6 +304,10 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
                           "); " + std::to_string(unusable) + " triangles on them were dropped");
         ok = false;
     }
+    if (faces == 0) {
+        SdrSetImportError("The ply file holds no face: no triangle was made");
+        ok = false;
+    }
     if (!SdrCheckImportedTriangles("The ply file", triangles - unusable, body->NumTriangles(), model->GetMinD()))
         ok = false;
     TavDebug(L"SdrIM", 2, L"Issued %d triangles and %d Verts\n", body->NumTriangles(),

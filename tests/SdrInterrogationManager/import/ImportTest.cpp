@@ -512,6 +512,9 @@ TEST(DamagedImports, AnswerFalseSayWhyAndKeepWhatWasRead)
         {"cut.ply", header + "3 0 1 2\n", false, "ends after 1 of its 2 faces", 1},
         {"quad.ply", header + "4 0 1 2 3\n3 2 4 3\n", true, "", 3},
         {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "not a triangle or a quadrilateral", 0},
+        {"points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                       "end_header\n0 0 0\n1 0 0\n0 1 0\n",
+         false, "holds no face", 0},
         {"nan.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
                     "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\nnan 1 0\n0 1 0\n"
                     "3 0 1 3\n3 1 2 3\n",

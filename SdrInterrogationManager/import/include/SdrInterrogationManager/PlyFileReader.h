@@ -58,8 +58,8 @@ private:
 // yet is framed by the file's vertices. At most the header's count of face
 // lines is read. False (with the error) for an unreadable header, a binary
 // file, a face index outside the vertex table, a file that ends before its
-// vertices or faces do, a vertex line without three finite numbers (its
-// faces are dropped), a face line that is no triangle or quadrilateral (the
-// reading ends there), or faces of which no triangle could be made; the
-// body keeps what was made.
+// vertices or faces do, a file without faces, a vertex line without three
+// finite numbers (its faces are dropped), a face line that is no triangle or
+// quadrilateral (the reading ends there), or faces of which no triangle
+// could be made; the body keeps what was made.
 bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, double scale, int& nextFaceId);
