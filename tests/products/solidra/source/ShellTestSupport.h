@@ -22,6 +22,16 @@ class IPart;
 ModuleEntryPoints LinkedSolidraModule();
 
 class ShellTest : public ::testing::Test {
+public:
+    static CSolidraEditor& EditorOf(CDesign* design);
+    static CSolidraManager& HubOf(CDesign* design);
+    // Runs the work as one undoable command of the design.
+    static bool RunModelCommand(CDesign* design, const AString& name, std::function<bool(CSolidraManager&)> work);
+    // A box made by a command, named `name`; its sizes are Values (with units or variables).
+    static IPart* MakeBox(CDesign* design, const AString& name, const Value& x, const Value& y, const Value& z,
+                          const Value& dx, const Value& dy, const Value& dz);
+    static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -33,14 +43,6 @@ protected:
     CProject& Project() { return *m_project; }
     // A new design of the module; the model unit set when given (a command).
     CDesign* NewDesign(const AString& name, int modelUnits = Units::kMillimeter);
-    static CSolidraEditor& EditorOf(CDesign* design);
-    static CSolidraManager& HubOf(CDesign* design);
-    // Runs the work as one undoable command of the design.
-    static bool RunModelCommand(CDesign* design, const AString& name, std::function<bool(CSolidraManager&)> work);
-    // A box made by a command, named `name`; its sizes are Values (with units or variables).
-    static IPart* MakeBox(CDesign* design, const AString& name, const Value& x, const Value& y, const Value& z,
-                          const Value& dx, const Value& dy, const Value& dz);
-    static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
     AString PathOf(const std::string& name) const { return AString::FromUtf8((m_folder / name).string()); }
     static std::string ReadFile(const AString& path);
     // The lifecycle lines logged since the test began ("+hub", "-editor", ...).
