@@ -32,8 +32,9 @@ using WindowAndEventsTest = WinsysTest;
 
 TEST_F(WindowAndEventsTest, ModelsTellTheirObserversOfEveryChange)
 {
-    Window combo(ControlKind::kComboBox, L"ComboBox");
+    // Observers outlive the models they watch (a model tells them when it goes).
     Recorder seen;
+    Window combo(ControlKind::kComboBox, L"ComboBox");
     combo.AddObserver(&seen);
     combo.SetText(L"Material");
     combo.SetText(L"Material"); // no change, nothing told
@@ -46,8 +47,8 @@ TEST_F(WindowAndEventsTest, ModelsTellTheirObserversOfEveryChange)
     EXPECT_EQ(seen.kinds, (std::vector<ModelChangeKind>{ModelChangeKind::kText, ModelChangeKind::kItems,
                                                         ModelChangeKind::kItems, ModelChangeKind::kSelection,
                                                         ModelChangeKind::kRect, ModelChangeKind::kInvalidate}));
-    Menu menu;
     Recorder menuSeen;
+    Menu menu;
     menu.AddObserver(&menuSeen);
     menu.AppendItem(MF_STRING, 47044, L"Deselect All");
     menu.SetCommandFlag(47044, MF_CHECKED, true);

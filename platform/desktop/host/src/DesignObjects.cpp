@@ -143,7 +143,26 @@ CDesktop& CDesign::GetDesktop() const
 
 bool CDesign::ExecuteCommand(TarvexCommand* command)
 {
-    return m_executor.Execute(command);
+    return InVariableScope([&] { return m_executor.Execute(command); });
+}
+
+bool CDesign::InVariableScope(const std::function<bool()>& run)
+{
+    VariableNameSpace space(true, true, 0);
+    FillVariableNameSpace(space, false);
+    if (GetDesktop().IsVariableCheckOn())
+        AddFurtherVariables(space);
+    return run();
+}
+
+bool CDesign::Undo()
+{
+    return InVariableScope([&] { return m_executor.Undo(); });
+}
+
+bool CDesign::Redo()
+{
+    return InVariableScope([&] { return m_executor.Redo(); });
 }
 
 std::vector<Variable*> CDesign::GetVariables()
@@ -281,7 +300,7 @@ bool CDesign::SetVariable(const AString& name, const Value& value)
         return StoreVariable(name, value);
     if (name.empty() || !name.IsASCII())
         return false;
-    return m_executor.Execute(new CChangeVariableCommand(*this, name, value));
+    return ExecuteCommand(new CChangeVariableCommand(*this, name, value));
 }
 
 bool CDesign::CreateEditor(AString& error)

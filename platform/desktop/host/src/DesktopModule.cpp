@@ -22,8 +22,23 @@ CDesktopModule::CDesktopModule(const AString& name, TarvDllHandle handle, const 
 {
 }
 
+bool CDesktopModule::IsModuleName(const AString& name)
+{
+    if (name.empty() || name.size() > 64)
+        return false;
+    for (wchar_t c : name)
+        if (!((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'_'))
+            return false;
+    return true;
+}
+
 std::unique_ptr<CDesktopModule> CDesktopModule::Load(const AString& name, AString& error)
 {
+    // A name comes from design files too: it never names a path.
+    if (!IsModuleName(name)) {
+        error = L"\"" + name + L"\" is no module name (letters, digits and _ only)";
+        return nullptr;
+    }
     TarvDllHandle handle = TarvLoadDll(name);
     if (!handle) {
         error = L"The module " + name + L" did not load: " + TarvGetLastDllError();

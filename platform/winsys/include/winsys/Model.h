@@ -6,6 +6,7 @@
 // same way. Observers are not owned; one that goes away removes itself
 // first. An observer may add or remove observers while it is told: those
 // added are told from the next change on, those removed are not told again.
+#include <cstddef>
 #include <vector>
 
 namespace winsys {

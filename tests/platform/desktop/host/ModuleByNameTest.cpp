@@ -5,6 +5,7 @@
 
 #include "DesktopTestSupport.h"
 #include "halvane/System.h"
+#include "halvane/TokenStream.h"
 #include "lumenta/EditorFactory.h"
 
 namespace {
@@ -159,6 +160,26 @@ TEST_F(ModuleByNameTest, ADesignIsSavedReopenedAndClosed)
     EXPECT_EQ(a, b) << "the design reads back to the same bytes";
     for (const char* block : {"EditorData", "Editor3D", "Properties", "GeometryCore", "LastUserInputs", "WorkingCS"})
         EXPECT_NE(a.find(block), std::string::npos) << block;
+}
+
+TEST_F(ModuleByNameTest, ADesignFileCannotNameALibraryPathAsItsModule)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    const char* folder = std::getenv("SOLIDRA_LIBRARY_PATH");
+    const std::string library = std::string(folder ? folder : ".") + "/libSolidra.so";
+    for (const std::string& module : {library, std::string("../lib/Solidra"), std::string("Sol idra")}) {
+        SCOPED_TRACE(module);
+        const AString path = PathOf("Outside.design");
+        io::CBlock block(L"Design");
+        block.Add(L"Name", L"Outside");
+        block.Add(L"Module", AString::FromUtf8(module));
+        AString error;
+        ASSERT_TRUE(io::WriteBlockToFile(path, block, &error));
+        EXPECT_EQ(project.OpenDesign(path, error), nullptr);
+        EXPECT_NE(error.find(L"is no module name"), AString::npos) << error.ToUtf8();
+        EXPECT_EQ(desktop.FindModule(AString::FromUtf8(module)), nullptr);
+    }
 }
 
 TEST_F(ModuleByNameTest, KeysReachTheDesktopAsTheModulesCommands)

@@ -209,7 +209,8 @@ TEST_F(HubServicesTest, ModelUnitsChangeAsACommandUndoneByAnInjectedEvent)
     CDesign* design = NewDesign(L"Design1");
     ASSERT_TRUE(design);
     design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter));
-    ASSERT_TRUE(MakeBox(design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Value(L"h", Units::kMillimeter)));
+    // The base is checked when the command runs: the variable is in scope then.
+    ASSERT_TRUE(MakeBox(design, L"Plate", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(10), Mm(10)));
     CSolidraManager& hub = HubOf(design);
     EXPECT_NEAR(Volume(hub.FindPartByName(L"Plate")), 300, 1e-6);
 

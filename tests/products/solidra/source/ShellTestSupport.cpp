@@ -15,27 +15,12 @@
 #include "winsys/Registry.h"
 #include "winsys/SystemDialogs.h"
 
-ModuleEntryPoints LinkedSolidraModule()
-{
-    ModuleEntryPoints entries;
-    entries.getFactoryInterface = &SolidraDllGetFactoryInterface;
-    entries.getClassObject = &SolidraDllGetClassObject;
-    entries.canUnloadNow = &SolidraDllCanUnloadNow;
-    entries.registerServer = &SolidraDllRegisterServer;
-    entries.unregisterServer = &SolidraDllUnregisterServer;
-    entries.attach = &SolidraModuleAttach;
-    entries.detach = &SolidraModuleDetach;
-    return entries;
-}
-
 void ShellTest::SetUp()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     m_folder = std::filesystem::temp_directory_path() /
                ("shell_" + std::to_string(::getpid()) + "_" + info->test_suite_name() + "_" + info->name());
     std::filesystem::remove_all(m_folder);
-    std::filesystem::create_directories(m_folder / "temp");
-    winsys::Registry::UseFile((m_folder / "registry.reg").string());
     winsys::EventQueue::Clear();
     winsys::SetAnswerProvider(nullptr);
     winsys::ClearDebugOutput();
@@ -62,11 +47,7 @@ void ShellTest::TearDown()
 
 void ShellTest::StartDesktop()
 {
-    DesktopOptions options;
-    options.tempDir = AString::FromUtf8((m_folder / "temp").string());
-    options.installationDir = AString::FromUtf8((m_folder / "install").string());
-    m_desktop = std::make_unique<CDesktop>(options);
-    m_desktop->AddLinkedModule(L"Solidra", LinkedSolidraModule());
+    m_desktop = MakeLinkedDesktop(m_folder);
     m_project = &m_desktop->NewProject(L"Project1");
 }
 

@@ -13,13 +13,12 @@
 
 #include "desktop/Desktop.h"
 #include "halvane/Value.h"
+#include "solidra/LinkedSolidraModule.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 
 class IPart;
 
-// The module's entry points, as the library would export them.
-ModuleEntryPoints LinkedSolidraModule();
 
 class ShellTest : public ::testing::Test {
 public:

@@ -8,6 +8,7 @@
 // editor when it closes. Designs are saved as one block "Design": its name,
 // its module, its variables and the editor's block of the design data
 // ("EditorData"), which the editor writes and reads (IEditorDataIO).
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -156,8 +157,10 @@ public:
     void SetService(int number, const AString& text, int value);
 
     CCommandExecutor& GetExecutor() { return m_executor; }
-    bool Undo() { return m_executor.Undo(); }
-    bool Redo() { return m_executor.Redo(); }
+    // Commands run, are undone and redone with the design's variables in
+    // the variable name space, so that their expressions find them.
+    bool Undo();
+    bool Redo();
     CDesignInstance* GetMainInstance() const { return m_instances.empty() ? nullptr : m_instances.front().get(); }
     CDesignEditorInstance* GetMainEditorInstance() const
     {
@@ -172,6 +175,9 @@ public:
     io::ReadError ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error);
 
 private:
+    // Runs with the design's variables in the name space.
+    bool InVariableScope(const std::function<bool()>& run);
+
     CProject& m_project;
     AString m_name;
     AString m_moduleName;

@@ -37,8 +37,12 @@ struct ModuleEntryPoints {
 class CDesktopModule {
 public:
     // Loads lib<name>.so and takes its entry points; null, with the reason
-    // in `error`, when the library does not load or lacks an entry point.
+    // in `error`, when the name is no module name, the library does not load
+    // or it lacks an entry point.
     static std::unique_ptr<CDesktopModule> Load(const AString& name, AString& error);
+    // Whether the text is a module name: 1 to 64 letters, digits and "_"
+    // (never a path, whatever a design file says).
+    static bool IsModuleName(const AString& name);
     // A module linked into the program; attach runs now.
     static std::unique_ptr<CDesktopModule> FromEntryPoints(const AString& name, const ModuleEntryPoints& entries);
     // Unloads the module when it can be unloaded (it stays loaded otherwise).

@@ -1,5 +1,7 @@
 #include "solidra/SolidraResources.h"
 
+#include <memory>
+
 #include "solidra/SolidraResourceIDs.h"
 
 namespace {
@@ -123,9 +125,9 @@ winsys::DialogTemplate TransparencyDialog()
     return d;
 }
 
-winsys::ModuleResources* Make()
+std::unique_ptr<winsys::ModuleResources> Make()
 {
-    auto* r = new winsys::ModuleResources(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
+    auto r = std::make_unique<winsys::ModuleResources>(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
     r->AddString(IDS_EDITOR_NAME, L"Modeler");
     r->AddString(IDS_UDP_TOOLBAR, L"User Defined Primitivies");
     const wchar_t* const movement[] = {L"3D", L"In Plane", L"Out Of Plane", L"Along X Axis", L"Along Y Axis",
@@ -154,7 +156,8 @@ winsys::ModuleResources* Make()
 
 HINSTANCE GetSolidraResources()
 {
-    // Made once and kept for the process: window-system handles refer to it.
-    static const winsys::ModuleResources* resources = Make();
-    return resources;
+    // Made once and kept while the module is loaded: window-system handles
+    // refer to it (they go with the module, as a library's resources do).
+    static const std::unique_ptr<winsys::ModuleResources> resources = Make();
+    return resources.get();
 }

@@ -14,6 +14,8 @@
 #include "halvane/Units.h"
 #include "solidra/SolidraCommand.h"
 
+class IDesignInstance;
+
 class CSetUnitData : public io::CStreamio_block_object {
 public:
     explicit CSetUnitData(CSolidraManager* hub, IDesignInstance* instance = nullptr);

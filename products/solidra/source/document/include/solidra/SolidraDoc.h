@@ -8,12 +8,16 @@
 // and the default material of new objects, and it runs the modal dialogs
 // that commands open (inside the module's resource state). The document
 // template makes it when the editor is constructed; the editor deletes it.
+#include <vector>
+
 #include "lumenta/Editor3D.h"
 #include "solidra/DocumentWindows.h"
 #include "solidra/ISolidraDoc.h"
 #include "ventari/PropList.h"
 
 class CEntityIDList;
+class MUndoableObject;
+class TarvexCommand;
 class CHistoryTreeView;
 class CSolidraEditor;
 class CSolidraGUIManager;
@@ -125,9 +129,6 @@ private:
     CSolidraPropEditor m_propEditor;
     CGeometryOperationInDialogMode* m_pOperationInDialogMode = nullptr;
     bool m_coordinateBarCommitted = false;
-    int m_lineValue = 0;
-    bool m_insertSegmentFlags[2] = {false, false};
-    AString m_lineDialogText;
     CWnd* m_pActiveView = nullptr;
     CHistoryTreeView* m_pActiveHistoryTree = nullptr;
     int m_firstLineCommand = 0;

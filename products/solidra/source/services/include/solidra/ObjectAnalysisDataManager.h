@@ -9,6 +9,7 @@ class IGeometryManager;
 class CObjectAnalysisDataManager {
 public:
     explicit CObjectAnalysisDataManager(IGeometryManager* geometry) : m_geometry(geometry) {}
+    IGeometryManager* GetGeometryManager() const { return m_geometry; }
     bool HasResults() const { return !m_parts.empty(); }
     void DropResults(const std::set<int>& partIDs)
     {

@@ -15,6 +15,7 @@ class CSolidraGUIManager : public ISolidraGUIManager {
 public:
     explicit CSolidraGUIManager(CSolidraManager* hub);
 
+    CSolidraManager* GetHub() const { return m_hub; }
     bool IsInGUIOperation(bool checkActiveView) const override { return m_inGUIOperation; }
     int GetDrawMode() const { return m_drawMode; }
 

@@ -99,7 +99,6 @@ private:
     HACCEL m_hModelerAccelerators = nullptr;
     HACCEL m_hEntryAccelerators = nullptr;
     CMenu m_optionsMenu;
-    int m_nextUserDefinedPrimitiveCommand = 47144;
     CSolidraUtilityFunctions* m_pUtilityFunctions = nullptr;
     AString m_title = L"3D Modeler";
     AString m_title2D = L"2D Modeler";
