@@ -10,6 +10,7 @@
 #include "halvane/ReadError.h"
 
 class CDataExchangeContext;
+class IDispatch;
 class IDesign;
 class IDesignEditorInstance;
 class IEditor;
@@ -39,6 +40,9 @@ public:
     virtual bool IsMaterialReferenced(int kind, const AString& name) = 0;
     virtual void GetUsedMaterials(int kind, std::set<AString>& names) = 0;
     virtual bool IsVariableUsed(const Variable& variable) = 0;
+    // A new automation object of the design instance for a script engine,
+    // with one reference that the caller owns; null when none can be made.
+    virtual IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) = 0;
 };
 
 // The host-facing reading and writing of an editor's block of the design

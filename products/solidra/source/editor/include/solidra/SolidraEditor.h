@@ -79,6 +79,8 @@ public:
     bool IsMaterialReferenced(int kind, const AString& name) override;
     void GetUsedMaterials(int kind, std::set<AString>& names) override;
     bool IsVariableUsed(const Variable& variable) override;
+    // The scripting interface is not part of the editor yet: no object.
+    IDispatch* CreateScriptingObject(IDesignEditorInstance*) override { return nullptr; }
     // The part id of the name, or the invalid id.
     int GetPartIDByName(const AString& name) const;
 
