@@ -241,9 +241,9 @@ TEST_F(SdrEdgeOctree, CrowdedLeavesStayCheap)
     EXPECT_TRUE(mesh.CheckEdgeOctree(false));
     EXPECT_EQ(spokesNearCentre(), n);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    // A few times the grid's cost; a search of the centre's list per edge
-    // made it about twenty times.
-    EXPECT_LT(seconds, 6.0 * gridSeconds + 0.5) << "grid " << gridSeconds << " s";
+    // A few times the grid's cost (about six under the address sanitizer); a
+    // search of the centre's list per edge made it about twenty times.
+    EXPECT_LT(seconds, 12.0 * gridSeconds + 0.5) << "grid " << gridSeconds << " s";
 }
 
 TEST(SdrEdgeList, KeepsOrderAndOneCopyThroughRemovals)
