@@ -23,6 +23,7 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraUtilityFunctions.h"
+#include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/Command.h"
 #include "winsys/DebugOutput.h"
@@ -745,4 +746,14 @@ void CSolidraEditor::FitActiveView()
     CSolidraDoc* doc = GetSolidraDoc();
     if (auto* view = doc ? dynamic_cast<CSolidraView*>(doc->GetActiveView()) : nullptr)
         view->FitDrawings();
+}
+
+IDispatch* CSolidraEditor::CreateScriptingObject(IDesignEditorInstance* instance)
+{
+    CSolidraComInterface* object = nullptr;
+    if (FAILED(CSolidraComInterface::CreateInstance(&object)))
+        return nullptr;
+    object->Init(this, instance ? instance : GetActiveDesignEditorInstance());
+    object->AddRef();
+    return object;
 }
