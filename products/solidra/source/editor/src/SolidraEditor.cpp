@@ -225,6 +225,10 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     if (auto* em = dynamic_cast<IEMDesign*>(m_pDesign))
         seen.concernsDesign = em->AcceptsCommand(command);
     m_hooks->AfterCommand(seen);
+    // Undo gives back the selection before the command, redo the one after it.
+    if (command->HasSelectionRecord(m_pManager->GetEditor()) && (seen.isUndo || seen.isRedo))
+        data->RestoreSelection(seen.isUndo ? command->GetOldSelection(m_pManager->GetEditor())
+                                           : command->GetNewSelection(m_pManager->GetEditor()));
     m_pManager->SetUndoCommand(nullptr);
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->UpdateViewContexts();
