@@ -40,7 +40,7 @@
 //     GetBodyNamesByPosition(["NAME:Parameters", "XPosition:=", ...]) ->
 //     names; GetOperationIndex(part, operation script name, n) -> index;
 //     GetObjectsInGroup(group) -> names; GetUserPosition(prompt) -> [x, y, z].
-// Positions are in the kernel's lengths (metres).
+// Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
 
