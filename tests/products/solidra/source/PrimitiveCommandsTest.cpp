@@ -408,3 +408,53 @@ TEST_F(PrimitiveCommandsTest, ACommandTheKernelRefusesAnswers514AndLeavesTheDesi
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(Executor().GetUndoCount(), 0u);
 }
+
+TEST_F(PrimitiveCommandsTest, AttributesOfTheScriptReachThePart)
+{
+    // A defined material is taken without a material filter from the host;
+    // a non-model part leaves the hub's new-parts flag as it was.
+    CSolidraManager& hub = HubOf(m_design);
+    ASSERT_FALSE(hub.GetMaterialFilter());
+    CallResult made = Call(m_object, L"CreateBox",
+                           {BoxParameters(L"1mm"),
+                            Block(L"Attributes", {{L"Name", S(L"Feed")},
+                                                  {L"Flags", S(L"NonModel#")},
+                                                  {L"Color", S(L"(10 20 30)")},
+                                                  {L"Transparency", D(0.25)},
+                                                  {L"PartCoordinateSystem", S(L"Global")},
+                                                  {L"MaterialValue", S(L"\"copper\"")},
+                                                  {L"SolveInside", B(false)}})});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    auto* part = dynamic_cast<CPart*>(hub.FindPartByName(L"Feed"));
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->GetMaterialName(), L"copper");
+    EXPECT_EQ(part->GetFlags() & CPartAttributes::kNonModel, CPartAttributes::kNonModel);
+    EXPECT_FALSE(hub.GetNewPartsModelFlag());
+    EXPECT_EQ(part->GetAttributes().GetColorString(), L"(10 20 30)");
+
+    CallResult undefined =
+        Call(m_object, L"CreateBox",
+             {BoxParameters(L"1mm"), Block(L"Attributes", {{L"Name", S(L"")},
+                                                           {L"Flags", S(L"")},
+                                                           {L"Color", S(L"(10 20 30)")},
+                                                           {L"Transparency", D(0)},
+                                                           {L"PartCoordinateSystem", S(L"Global")},
+                                                           {L"MaterialValue", S(L"\"gold\"")},
+                                                           {L"SolveInside", B(false)}})});
+    EXPECT_EQ(undefined.code, kScriptBadArguments);
+    EXPECT_NE(undefined.description.find(L"7/4: Part Attributes, gold"), std::wstring::npos)
+        << AString(undefined.description).ToUtf8();
+
+    // The equation curve keeps the name the script gave it.
+    CallResult curve = Call(m_object, L"CreateEquationCurve",
+                            {Block(L"EquationBasedCurveParameters", {{L"XtFunction", S(L"_t*0.001")},
+                                                                      {L"YtFunction", S(L"0")},
+                                                                      {L"ZtFunction", S(L"0")},
+                                                                      {L"tStart", S(L"0")},
+                                                                      {L"tEnd", S(L"1")},
+                                                                      {L"NumOfPointsOnCurve", S(L"0")},
+                                                                      {L"Version", I(1)}}),
+                             Attributes(L"Trace")});
+    ASSERT_EQ(curve.hr, S_OK) << AString(curve.description).ToUtf8();
+    EXPECT_EQ(curve.Text(), L"Trace");
+}
