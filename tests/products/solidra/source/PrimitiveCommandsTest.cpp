@@ -458,3 +458,10 @@ TEST_F(PrimitiveCommandsTest, AttributesOfTheScriptReachThePart)
     ASSERT_EQ(curve.hr, S_OK) << AString(curve.description).ToUtf8();
     EXPECT_EQ(curve.Text(), L"Trace");
 }
+
+TEST_F(PrimitiveCommandsTest, AnEmptyModelAnswersQueriesWithTheirEmptyForms)
+{
+    EXPECT_EQ(Call(m_object, L"GetModelBoundingBox", {}).Numbers(), (std::vector<double>{-1, -1, -1, 1, 1, 1}));
+    EXPECT_EQ(Call(m_object, L"GetNumObjects", {}).value.lVal, 0);
+    EXPECT_EQ(Call(m_object, L"GetObjectName", {I(0)}).code, kScriptBadArguments);
+}

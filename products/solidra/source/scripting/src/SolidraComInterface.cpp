@@ -453,8 +453,9 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
     if (params->cNamedArgs > 0)
         return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
     const Method& method = methods[size_t(member - 1)];
+    // What the caller's result held is let go before the answer goes in.
     if (result)
-        VariantInit(result);
+        VariantClear(result);
     HRESULT hr;
     if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
         hr = ComReturn(kScriptBadArguments, method.name + L" takes " + std::to_wstring(method.argumentCount) +
@@ -549,7 +550,9 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
         return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
     StartScriptCommand(design);
     MethodNameSpace names(design);
-    CPrimitiveData data(kind, hub, m_designInstance);
+    // The script gives every attribute (an empty name gets the default one
+    // when the record is validated), so no defaults are worked out first.
+    CPrimitiveData data(kind, hub, m_designInstance, false);
     // Every step runs, so that each posts what is wrong.
     bool ok = true;
     ScriptArgInfo argument;
