@@ -465,3 +465,14 @@ TEST_F(PrimitiveCommandsTest, AnEmptyModelAnswersQueriesWithTheirEmptyForms)
     EXPECT_EQ(Call(m_object, L"GetNumObjects", {}).value.lVal, 0);
     EXPECT_EQ(Call(m_object, L"GetObjectName", {I(0)}).code, kScriptBadArguments);
 }
+
+TEST_F(PrimitiveCommandsTest, AnObjectWhoseDesignClosedAnswers514)
+{
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_design = nullptr;
+    CallResult r = Call(m_object, L"CreateBox", {BoxParameters(L"1mm"), Attributes(L"")});
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(r.code, kScriptCommandFailed);
+    EXPECT_NE(r.description.find(L"closed"), std::wstring::npos);
+    EXPECT_EQ(Call(m_object, L"GetNumObjects", {}).code, kScriptCommandFailed);
+}

@@ -2,7 +2,7 @@
 
 #include <cwctype>
 #include <memory>
-#include <mutex>
+#include <set>
 
 #include "brixel/IBody.h"
 #include "com/Atl.h"
@@ -84,8 +84,9 @@ bool AsInt(const VARIANT& v, int32_t& out)
         out = v.lVal;
         return true;
     }
-    if (v.vt == VT_R8 && v.dblVal == double(int32_t(v.dblVal))) {
-        out = int32_t(v.dblVal);
+    int whole = 0;
+    if (v.vt == VT_R8 && WholeInt(v.dblVal, whole)) {
+        out = whole;
         return true;
     }
     return false;
@@ -342,16 +343,36 @@ std::vector<std::wstring> CSolidraComInterface::GetMethodNames()
 
 // ---- creation and reference counting ----
 
+namespace {
+// The live objects, so that a closing editor can detach them (user-interface thread only).
+std::set<CSolidraComInterface*>& LiveObjects()
+{
+    static std::set<CSolidraComInterface*> objects;
+    return objects;
+}
+} // namespace
+
 CSolidraComInterface::CSolidraComInterface()
 {
+    LiveObjects().insert(this);
     if (CComModule* module = GetAtlModule())
         module->Lock();
 }
 
 CSolidraComInterface::~CSolidraComInterface()
 {
+    LiveObjects().erase(this);
     if (CComModule* module = GetAtlModule())
         module->Unlock();
+}
+
+void CSolidraComInterface::DetachEditor(CSolidraEditor* editor)
+{
+    for (CSolidraComInterface* object : LiveObjects())
+        if (object->m_editor == editor) {
+            object->m_editor = nullptr;
+            object->m_designInstance = nullptr;
+        }
 }
 
 HRESULT CSolidraComInterface::CreateInstance(CSolidraComInterface** object)
@@ -453,11 +474,14 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
     if (params->cNamedArgs > 0)
         return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
     const Method& method = methods[size_t(member - 1)];
+
     // What the caller's result held is let go before the answer goes in.
     if (result)
         VariantClear(result);
     HRESULT hr;
-    if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
+    if (!m_editor) {
+        hr = ComReturn(kScriptCommandFailed, L"the design of this scripting object is closed");
+    } else if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
         hr = ComReturn(kScriptBadArguments, method.name + L" takes " + std::to_wstring(method.argumentCount) +
                                                 L" arguments, " + std::to_wstring(params->cArgs) + L" given");
     } else {
