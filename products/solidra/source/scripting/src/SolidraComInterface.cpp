@@ -21,6 +21,7 @@
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 const IID IID_ISolidraComInterface = MakeGUID(L"{A0625027-1FCD-453F-8DA2-812BD08E91EC}");
@@ -743,29 +744,11 @@ HRESULT CSolidraComInterface::GetFaceCenter(int32_t faceID, VARIANT* point)
 
 HRESULT CSolidraComInterface::GetModelBoundingBox(VARIANT* box)
 {
-    CSolidraManager* hub = Hub();
-    std::vector<IPart*> parts;
-    if (hub)
-        hub->GetAllParts(parts, false);
-    bool any = false;
-    CPos3D low(-1, -1, -1), high(1, 1, 1);
-    for (IPart* part : parts) {
-        auto* history = dynamic_cast<IHistoryPart*>(part);
-        IBody* body = part->GetCurrentBody();
-        CPos3D l, h;
-        if (!body || (history && !history->IsVisible()) || !body->GetBoundingBox(l, h, false))
-            continue;
-        if (!any) {
-            low = l;
-            high = h;
-            any = true;
-            continue;
-        }
-        low = CPos3D(std::min(low.x(), l.x()), std::min(low.y(), l.y()), std::min(low.z(), l.z()));
-        high = CPos3D(std::max(high.x(), h.x()), std::max(high.y(), h.y()), std::max(high.z(), h.z()));
-    }
+    double minimum[3] = {-1, -1, -1}, maximum[3] = {1, 1, 1};
+    if (CSolidraManager* hub = Hub())
+        hub->GetDataManager()->GetModelBoundingBox(minimum, maximum);
     if (box)
-        *box = VariantOfNumbers({low.x(), low.y(), low.z(), high.x(), high.y(), high.z()});
+        *box = VariantOfNumbers({minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]});
     return ComReturn(0);
 }
 
