@@ -65,11 +65,8 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
             SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
             if (!gt) {
                 gt = SdrModelMaker::IssueGlobalTriangleWithLink(g[0], g[1], g[2], holding, model, t);
-                if (gt && t->mHasMid) {
-                    for (int i = 0; i < 3; ++i)
-                        gt->mMid[i] = t->mMid[i];
-                    gt->mHasMid = true;
-                }
+                if (gt && t->HasMid())
+                    gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
             } else if (gt->mLink) {
                 gt->mLink->Add(t);
                 t->mLink = gt->mLink;

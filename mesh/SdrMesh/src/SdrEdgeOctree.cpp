@@ -158,15 +158,13 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
     CBox3D box;
     if (add) {
         edge->ComputeBox();
-        box = edge->mBox;
-        box.AddPadding(pad);
-        edge->mOctreeBox = box;
-        edge->mInOctree = true;
+        edge->mOctreePad = pad;
+        box = edge->OctreeBox();
     } else {
-        if (!edge->mInOctree)
+        if (!edge->InOctree())
             return true;
-        box = edge->mOctreeBox;
-        edge->mInOctree = false;
+        box = edge->OctreeBox();
+        edge->mOctreePad = -1.0;
     }
     bsm_vec d = *edge->To - *edge->From;
     if (!nested)
