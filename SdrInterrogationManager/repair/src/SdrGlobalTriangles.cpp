@@ -6,6 +6,7 @@
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitcherInternal.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -84,8 +85,20 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     if (model->fatalError)
         return false;
     SdrFacet* holding = SdrModelMaker::CreateFacet(model, nullptr, id::invalidID);
-    if (!holding || !stitcher.CreateGlobalTrianglesOfBodies(holding))
+    if (!holding)
         return false;
+    {
+        // The model triangles are made in chunks of their own, one after
+        // another with their list nodes and links, in the order of the
+        // model's triangle list, which the passes after the stitch walk.
+        int bodyTriangles = 0;
+        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+            bodyTriangles += b->NumTriangles();
+        constexpr std::size_t kBytesPerTriangle = sizeof(SdrTriangle) + sizeof(SdrLink<SdrTriangle>) + 64;
+        pool::BulkScope modelTriangles(static_cast<std::size_t>(bodyTriangles) * kBytesPerTriangle);
+        if (!stitcher.CreateGlobalTrianglesOfBodies(holding))
+            return false;
+    }
     model->PropagatePreservedFlags(true);
     SdrMesh* mesh = model->GetMesh();
     TavDebug(L"SdrIM", 2, L" %d Trianlges Created. Finding proper facets for them\n", mesh->num_triangles);

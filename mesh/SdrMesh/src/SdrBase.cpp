@@ -1,5 +1,7 @@
 #include "SdrMesh/SdrBase.h"
 
+#include "containers/small_object_pool.h"
+
 namespace {
 int32_t g_entityId = 0;
 uint32_t g_visitMark = 0;
@@ -23,6 +25,10 @@ void SdrResetEntityCounters()
     g_entityId = 0;
     g_visitMark = 0;
 }
+
+void* SdrPooled::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void SdrPooled::operator delete(void* block) noexcept { pool::DeallocateUnsized(block); }
 
 SdrBase::SdrBase(int32_t entityId, int)
     : mId(entityId == id::invalidID ? SdrNextEntityId(false) : entityId)

@@ -64,8 +64,18 @@ struct SdrListLinks {
     SdrListLinks* next = nullptr;
 };
 
+// Allocation from the small-object pool (containers), for the small records
+// of the model that are not mesh entities (the mesh entities come from the
+// pool through their mesh base): links, topology entities and list nodes. No
+// heap header per record, and records made in a bulk scope
+// (pool::BulkScope) lie beside the entities made with them.
+struct SdrPooled {
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+};
+
 // One node of an SdrEntityList.
-struct SdrListNode : SdrListLinks {
+struct SdrListNode : SdrListLinks, SdrPooled {
     SdrBase* member = nullptr;
     SdrEntityList* list = nullptr;
 };

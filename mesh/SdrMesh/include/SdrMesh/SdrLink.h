@@ -11,7 +11,7 @@
 #include "containers/small_vector.h"
 
 template <class T>
-class SdrLink : public SdrBase {
+class SdrLink : public SdrBase, public SdrPooled {
 public:
     explicit SdrLink(T* target) : SdrBase(id::invalidID, 1), mTarget(target) {}
 
