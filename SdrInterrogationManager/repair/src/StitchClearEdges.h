@@ -23,7 +23,7 @@
 #include <optional>
 #include <vector>
 
-#include "StitchPointerMap.h"
+#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "StitchVertexGrid.h"
 
 class SdrEdge;
@@ -72,8 +72,8 @@ private:
     double mTolSqr = -1.0, mPad = -1.0;
     std::size_t mExcused = 0;
     std::uint32_t mPass = 0;
-    StitchPointerMap<SdrVertex, VertexRecord> mVertices;
-    StitchPointerMap<SdrEdge, EdgeRecord> mEdges;
+    SdrPointerMap<SdrVertex, VertexRecord> mVertices;
+    SdrPointerMap<SdrEdge, EdgeRecord> mEdges;
     std::vector<double> mChanged;
     std::optional<StitchVertexGrid> mGrid;
     int mGridsBuilt = 0;

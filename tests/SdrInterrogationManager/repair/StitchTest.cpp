@@ -14,12 +14,12 @@
 
 #include "../../mesh/ProcessStateReset.h"
 #include "../../../SdrInterrogationManager/repair/src/StitchClearEdges.h"
-#include "../../../SdrInterrogationManager/repair/src/StitchPointerMap.h"
 #include "../../../SdrInterrogationManager/repair/src/StitchTriangleClearance.h"
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
@@ -342,17 +342,17 @@ TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHol
     EXPECT_EQ(count(near, &cache), 1);
 }
 
-// The flat map of the stitcher's records answers as a node map does through
+// The flat map of the model's records answers as a node map does through
 // growth, removals in the middle of probe runs and removals while it is
 // walked: keys of one array, close together, as entities of one block are.
 // Few keys keep the map at its first size, nearly half full, where probe runs
 // wrap around the end of the array.
-TEST(StitchPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
+TEST(SdrPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
 {
     for (size_t keys : {size_t(31), size_t(3000)}) {
         SCOPED_TRACE(keys);
         std::vector<int> entities(keys);
-        StitchPointerMap<int, int> map;
+        SdrPointerMap<int, int> map;
         std::map<int*, int> reference;
         uint32_t random = 12345;
         auto next = [&random](uint32_t n) {

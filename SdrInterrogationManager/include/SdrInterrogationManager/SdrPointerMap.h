@@ -1,19 +1,20 @@
 #pragma once
-// StitchPointerMap: records of the stitcher kept per entity, found by the
+// SdrPointerMap: records kept per entity of the mesh model, found by the
 // entity's address in one flat array (open addressing, linear probing): a
 // look-up reads the slot that holds the record itself, where a node-based
 // map reads a bucket, then a node elsewhere in memory. The stitcher asks for
-// the record of nearly every model edge and vertex at each collection.
+// the record of nearly every model edge and vertex at each collection, and
+// the model registers and drops a link for every entity it links.
 //
-// Set semantics on the key; no order is promised (the stitcher's searches
-// never depend on the order of the records).
+// Set semantics on the key; no order is promised (none of its users depends
+// on the order of the records).
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 template <class K, class V>
-class StitchPointerMap {
+class SdrPointerMap {
 public:
     std::size_t Size() const { return m_count; }
     bool Empty() const { return m_count == 0; }
@@ -64,6 +65,14 @@ public:
             if (!m_slots[i].key)
                 return false;
         }
+    }
+    // Calls fn(key, record) for every record.
+    template <class Fn>
+    void ForEach(Fn fn) const
+    {
+        for (const Slot& s : m_slots)
+            if (s.key)
+                fn(s.key, s.value);
     }
     // Removes every record for which drop(key, record) holds.
     template <class Drop>
