@@ -1,5 +1,6 @@
 // The model mesh's triangles and facets from the stitched body meshes, the
 // clearing of the body meshes, the body summary and the facet check.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,6 +79,20 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
     return true;
 }
 
+std::size_t SdrModelMeshBytes(SdrModel* model)
+{
+    std::size_t bodyTriangles = 0;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        bodyTriangles += static_cast<std::size_t>(std::max(b->NumTriangles(), 0));
+    // A closed mesh has about 3/2 edges and 1/2 vertex per triangle; each
+    // entity has its link and a list node or two.
+    constexpr std::size_t kBytesPerTriangle =
+        sizeof(SdrTriangle) + sizeof(SdrLink<SdrTriangle>) + 64 +
+        3 * (sizeof(SdrEdge) + sizeof(SdrLink<SdrEdge>) + 64) / 2 +
+        (sizeof(SdrVertex) + sizeof(SdrLink<SdrVertex>) + 64) / 2;
+    return bodyTriangles * kBytesPerTriangle;
+}
+
 bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
 {
     SdrClearListeners();
@@ -91,11 +106,7 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
         // The model triangles are made in chunks of their own, one after
         // another with their list nodes and links, in the order of the
         // model's triangle list, which the passes after the stitch walk.
-        int bodyTriangles = 0;
-        for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-            bodyTriangles += b->NumTriangles();
-        constexpr std::size_t kBytesPerTriangle = sizeof(SdrTriangle) + sizeof(SdrLink<SdrTriangle>) + 64;
-        pool::BulkScope modelTriangles(static_cast<std::size_t>(bodyTriangles) * kBytesPerTriangle);
+        pool::BulkScope modelTriangles(SdrModelMeshBytes(model));
         if (!stitcher.CreateGlobalTrianglesOfBodies(holding))
             return false;
     }
