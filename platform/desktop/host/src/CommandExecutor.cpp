@@ -63,6 +63,7 @@ bool CCommandExecutor::Undo()
     command->UndoIt();
     Update(*command);
     m_redo.push_back(std::move(command));
+    m_script.push_back(AString(kDesignScriptObject) + L".Undo()");
     return true;
 }
 
@@ -76,11 +77,11 @@ bool CCommandExecutor::Redo()
     command->RedoIt();
     Update(*command);
     m_undo.push_back(std::move(command));
+    m_script.push_back(AString(kDesignScriptObject) + L".Redo()");
     return true;
 }
 
-namespace {
-AString Quote(const AString& text)
+AString CCommandExecutor::QuoteScriptText(const AString& text)
 {
     AString out = L"\"";
     for (wchar_t c : text) {
@@ -98,6 +99,12 @@ AString Quote(const AString& text)
         }
     }
     return out + L"\"";
+}
+
+namespace {
+AString Quote(const AString& text)
+{
+    return CCommandExecutor::QuoteScriptText(text);
 }
 
 AString FormatBlock(const io::CBlock& block);
@@ -146,7 +153,8 @@ AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
 {
     std::vector<ScriptArgInfo> arguments;
     command.GetScriptArguments(arguments);
-    AString line = L"oEditor." + command.GetScriptCommand() + L"(";
+    const bool ofDesign = dynamic_cast<const CDesignCommand*>(&command) != nullptr;
+    AString line = AString(ofDesign ? kDesignScriptObject : kEditorScriptObject) + L"." + command.GetScriptCommand() + L"(";
     for (size_t i = 0; i < arguments.size(); ++i) {
         line += i ? L", " : L"";
         if (arguments[i].IsBlock()) {
