@@ -24,6 +24,7 @@
 // form, and oDesign.GetScriptText() (or WriteScript(path)) gives the whole
 // recorded script, which runs again unchanged and records the same text.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +76,14 @@ public:
     void ForgetDesign(CDesign* design);
     void AddDispatch(const std::shared_ptr<DispatchObject>& object);
 
+    // A new scripting object for the design's main instance, with one
+    // reference the caller owns: the editor's (CreateScriptingObject), or
+    // the source's while one is set. Null when none can be made.
+    IDispatch* CreateScriptingObject(CDesign& design);
+    using ScriptingObjectSource = std::function<IDispatch*(CDesign&)>;
+    // For tests: scripting objects from `source` instead of the editor (until Reset).
+    void SetScriptingObjectSource(ScriptingObjectSource source) { m_source = std::move(source); }
+
     // Releases every scripting object and closes the desktop with its
     // projects and designs (at the end of the interpreter, and between tests).
     void Reset();
@@ -86,6 +95,7 @@ private:
     std::vector<std::weak_ptr<DispatchObject>> m_dispatches;
     uint64_t m_generation = 1;
     uint64_t m_serial = 0;
+    ScriptingObjectSource m_source;
 };
 
 // Fills the module "solidra" (the importable module and the one built into

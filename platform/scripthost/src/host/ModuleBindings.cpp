@@ -7,7 +7,6 @@
 #include "VariantConversion.h"
 #include "desktop/CommandExecutor.h"
 #include "desktop/Desktop.h"
-#include "desktop/IDesignEditor.h"
 #include "halvane/Block.h"
 #include "halvane/Value.h"
 #include "scripthost/ScriptHost.h"
@@ -97,8 +96,7 @@ void DefineHandles(py::module_& module)
                     RaiseScriptError(kBadArguments, "the design has no editor \"" + name + "\" (its editor is \"" +
                                                         kEditorName + "\")",
                                      "SetActiveEditor");
-                IDesignEditor* editor = design.GetDesignEditor();
-                IDispatch* dispatch = editor ? editor->CreateScriptingObject(design.GetMainEditorInstance()) : nullptr;
+                IDispatch* dispatch = ScriptSession::Get().CreateScriptingObject(design);
                 if (!dispatch)
                     RaiseScriptError(kCommandFailed, "the design's editor gives no scripting object", "SetActiveEditor");
                 py::object object = WrapDispatch(dispatch, &design, "oEditor");

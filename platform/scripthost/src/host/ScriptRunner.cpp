@@ -14,14 +14,17 @@ namespace {
 std::string DescribeError(py::error_already_set& error, const std::string& path)
 {
     const py::module_ traceback = py::module_::import("traceback");
+    const py::object trace = error.trace() ? error.trace() : py::none();
     std::string text;
-    for (py::handle line : traceback.attr("format_exception")(error.type(), error.value(), error.trace()))
+    for (py::handle line : traceback.attr("format_exception")(error.type(), error.value(), trace))
         text += line.cast<std::string>();
-    // The innermost frame of the script itself.
+    // The innermost frame of the script itself (a syntax error names its line itself).
     long lineNumber = 0;
-    for (py::handle frame : traceback.attr("extract_tb")(error.trace()))
+    for (py::handle frame : traceback.attr("extract_tb")(trace))
         if (frame.attr("filename").cast<std::string>() == path)
             lineNumber = frame.attr("lineno").cast<long>();
+    if (error.matches(PyExc_SyntaxError) && py::hasattr(error.value(), "lineno") && !error.value().attr("lineno").is_none())
+        lineNumber = error.value().attr("lineno").cast<long>();
     std::string what = py::str(error.value()).cast<std::string>();
     const std::string type = py::str(error.type().attr("__name__")).cast<std::string>();
     text += "solidra-script: " + path + " stopped";

@@ -2,6 +2,7 @@
 
 #include "DispatchObject.h"
 #include "desktop/Desktop.h"
+#include "desktop/IDesignEditor.h"
 
 namespace scripthost {
 
@@ -62,6 +63,14 @@ void ScriptSession::AddDispatch(const std::shared_ptr<DispatchObject>& object)
     m_dispatches.push_back(object);
 }
 
+IDispatch* ScriptSession::CreateScriptingObject(CDesign& design)
+{
+    if (m_source)
+        return m_source(design);
+    IDesignEditor* editor = design.GetDesignEditor();
+    return editor ? editor->CreateScriptingObject(design.GetMainEditorInstance()) : nullptr;
+}
+
 void ScriptSession::Reset()
 {
     for (const std::weak_ptr<DispatchObject>& weak : m_dispatches)
@@ -70,6 +79,7 @@ void ScriptSession::Reset()
     m_dispatches.clear();
     m_designs.clear();
     m_desktop.reset();
+    m_source = nullptr;
     ++m_generation;
 }
 
