@@ -145,7 +145,8 @@ public:
         case kFail: {
             if (params->cArgs != 2 || params->rgvarg[1].vt != VT_I4 || params->rgvarg[0].vt != VT_BSTR)
                 return DISP_E_TYPEMISMATCH;
-            exception->scode = params->rgvarg[1].lVal;
+            exception->wCode = uint16_t(params->rgvarg[1].lVal);
+            exception->scode = HRESULT(0x80040000u) | params->rgvarg[1].lVal;
             exception->bstrDescription = SysAllocString(params->rgvarg[0].bstrVal);
             return HRESULT(0x80020009u);
         }
@@ -157,12 +158,12 @@ public:
         case kSetLabel: {
             io::CBlock block;
             if (params->cArgs != 1 || !ReadBlock(params->rgvarg[0], block)) {
-                exception->scode = 515;
+                exception->wCode = 515;
                 exception->bstrDescription = BstrFromUtf8("SetLabel takes one block\n");
                 return HRESULT(0x80020009u);
             }
             if (!m_design || !m_design->ExecuteCommand(new SetLabelCommand(*m_design, labels, std::move(block)))) {
-                exception->scode = 514;
+                exception->wCode = 514;
                 exception->bstrDescription = BstrFromUtf8("SetLabel failed");
                 return HRESULT(0x80020009u);
             }

@@ -135,7 +135,8 @@ py::object DispatchObject::Call(DISPID member, const std::string& name, const py
     std::string text = exception.bstrDescription ? Utf8FromBstr(exception.bstrDescription) : std::string();
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    long code = exception.scode ? long(exception.scode) : exception.wCode ? long(exception.wCode) : long(hr);
+    // The method's error code (514, 515) is wCode; without one, the failing HRESULT.
+    long code = exception.wCode ? long(exception.wCode) : exception.scode ? long(exception.scode) : long(hr);
     if (text.empty()) {
         if (hr == DISP_E_BADPARAMCOUNT)
             text = name + " takes another number of arguments than " + std::to_string(count);
