@@ -83,6 +83,8 @@ class ScriptPrograms(unittest.TestCase):
             ("oDesign.Frobnicate()", "stopped at line 6: AttributeError"),
             ('oDesign.SetActiveEditor("3D Modeler").NoSuchMethod()', "stopped at line 6"),
             ("1/0", "stopped at line 6: ZeroDivisionError"),
+            # A module is named, never given as a path.
+            ('oProject.InsertDesign("D2", "../../tmp/evil")', "stopped at line 6: ScriptError: InsertDesign: error 514"),
         ]
         for last, says in cases:
             with self.subTest(last=last):
