@@ -92,7 +92,7 @@ private:
     io::CBlock m_block;
 };
 
-class Editor : public IDispatch {
+class Editor final : public IDispatch {
 public:
     explicit Editor(CDesign* design = nullptr) : m_design(design) {}
     int references = 0;
