@@ -222,9 +222,21 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
             const size_t run = u.size() - e;
             if (run == 0 || run > 18 || u[e] == L'0')
                 continue;
-            const long long n = std::stoll(std::wstring(u.substr(e)));
+            long long n = 0;
+            for (size_t k = e; k < u.size(); ++k)
+                n = n * 10 + (u[k] - L'0');
             if (n < start || n >= start + tries)
                 continue;
+            if (m_maxLength <= 0 || stem.size() + run <= static_cast<size_t>(m_maxLength)) {
+                // The candidate is the stem and these very digits: the name is
+                // it when the part before the digits is the stem up to case.
+                bool same = e == stem.size();
+                for (size_t k = 0; same && k < e; ++k)
+                    same = Fold(u[k]) == Fold(stem[k]);
+                if (same)
+                    taken.insert(n);
+                continue;
+            }
             const AString candidate = numbered(n);
             if (!candidate.empty() && TarvexNameServerCompare::Compare(candidate, u) == 0)
                 taken.insert(n);

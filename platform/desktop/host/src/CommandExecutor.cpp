@@ -1,5 +1,8 @@
 #include "desktop/CommandExecutor.h"
 
+#include <cmath>
+#include <variant>
+
 #include "desktop/IDesignEditor.h"
 #include "halvane/Block.h"
 #include "halvane/Value.h"
@@ -109,6 +112,20 @@ AString Quote(const AString& text)
 
 AString FormatBlock(const io::CBlock& block);
 
+// A real as Python reads it back to the same double: 17 significant digits,
+// and always with a point or an exponent, so that it stays a float.
+AString FormatReal(double value)
+{
+    if (std::isnan(value))
+        return L"float(\"nan\")";
+    if (std::isinf(value))
+        return value > 0 ? L"float(\"inf\")" : L"float(\"-inf\")";
+    AString text = AString::Format(L"%.17g", value);
+    if (text.find_first_of(L".e") == AString::npos)
+        text += L".0";
+    return text;
+}
+
 AString FormatItem(const io::CBlock_item& item)
 {
     if (const bool* b = item.GetIfBool())
@@ -120,7 +137,7 @@ AString FormatItem(const io::CBlock_item& item)
     if (const int64_t* l = item.GetIfLong())
         return AString::Format(L"%lld", static_cast<long long>(*l));
     if (const double* d = item.GetIfDouble())
-        return AString::Format(L"%.17g", *d);
+        return FormatReal(*d);
     if (const AString* s = item.GetIfString())
         return Quote(*s);
     if (item.GetIfValue()) {
@@ -138,6 +155,17 @@ AString FormatItem(const io::CBlock_item& item)
         return out + L"]";
     }
     return L"None";
+}
+
+AString FormatElement(const ScriptArgInfo::Element& element)
+{
+    if (const int* i = std::get_if<int>(&element))
+        return AString::Format(L"%d", *i);
+    if (const double* d = std::get_if<double>(&element))
+        return FormatReal(*d);
+    if (const bool* b = std::get_if<bool>(&element))
+        return *b ? L"True" : L"False";
+    return Quote(std::get<AString>(element));
 }
 
 AString FormatBlock(const io::CBlock& block)
@@ -161,9 +189,16 @@ AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
             line += FormatBlock(arguments[i].GetBlock());
             continue;
         }
-        line += L"[" + Quote(L"NAME:" + arguments[i].GetName());
-        for (int element : arguments[i].GetIntElements())
-            line += AString::Format(L", %d", element);
+        // An element array: named ["NAME:Faces", 7, 8], or a plain list of values.
+        line += L"[";
+        bool first = arguments[i].GetName().empty();
+        if (!first)
+            line += Quote(L"NAME:" + arguments[i].GetName());
+        for (const ScriptArgInfo::Element& element : arguments[i].GetElements()) {
+            line += first ? L"" : L", ";
+            first = false;
+            line += FormatElement(element);
+        }
         line += L"]";
     }
     return line + L")";
