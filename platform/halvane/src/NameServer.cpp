@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
-#include <unordered_set>
 
 #include "halvane/Diagnostics.h"
 
@@ -214,7 +213,7 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         // The numbers that names in use carry already are passed over without
         // asking for each candidate whether it is unique: numbering n names
         // one after the other no longer costs n squared look-ups.
-        std::unordered_set<long long> taken;
+        std::vector<char> taken(static_cast<size_t>(tries), 0); // by n - start
         for (const AString& u : used) {
             size_t e = u.size();
             while (e > 0 && IsDecimalDigit(u[e - 1]))
@@ -234,15 +233,15 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
                 for (size_t k = 0; same && k < e; ++k)
                     same = Fold(u[k]) == Fold(stem[k]);
                 if (same)
-                    taken.insert(n);
+                    taken[static_cast<size_t>(n - start)] = 1;
                 continue;
             }
             const AString candidate = numbered(n);
             if (!candidate.empty() && TarvexNameServerCompare::Compare(candidate, u) == 0)
-                taken.insert(n);
+                taken[static_cast<size_t>(n - start)] = 1;
         }
         for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
-            if (taken.count(n))
+            if (taken[static_cast<size_t>(n - start)])
                 continue;
             const AString candidate = numbered(n);
             if (candidate.empty())
