@@ -1,7 +1,8 @@
 """A microstrip patch antenna: a copper patch on a substrate over a ground
 plane, fed by a coaxial probe through a via in the substrate, all sized by
-design variables with units. The patch is then made wider and the design
-regenerated; the design is saved and the parts are listed.
+design variables with units. The substrate is then made thinner, which
+regenerates every part sized by it; the design is saved with the script
+that its commands recorded, and the parts are listed.
 
     solidra-script examples/scripts/patch_antenna.py [WORK_FOLDER]
 
@@ -9,12 +10,26 @@ Work files go to WORK_FOLDER, else to a new folder of their own under the
 system's temporary folder; the folder is named in the output.
 """
 import os
+import secrets
 import sys
 import tempfile
 
 import solidra
 
-work = sys.argv[1] if len(sys.argv) > 1 else tempfile.mkdtemp(prefix="patch_antenna.")
+
+
+def new_folder():
+    """A new private folder under the system's temporary folder."""
+    while True:
+        folder = os.path.join(tempfile.gettempdir(), "patch_antenna." + secrets.token_hex(4))
+        try:
+            os.mkdir(folder, 0o700)
+            return folder
+        except FileExistsError:
+            continue
+
+
+work = sys.argv[1] if len(sys.argv) > 1 else new_folder()
 os.makedirs(work, exist_ok=True)
 print("Work folder:", work)
 
@@ -63,8 +78,8 @@ def report(title):
 
 
 report("Built:")
-oDesign.SetVariable("patch_w", "42mm")
-report("After patch_w = 42mm:")
+oDesign.SetVariable("sub_h", "31mil")
+report("After sub_h = 31mil:")
 
 design_file = os.path.join(work, "patch_antenna.design")
 oDesign.Save(design_file)
