@@ -1,8 +1,9 @@
 """The script host as users run it: python3 importing the module from the
 build tree, and solidra-script running script files; a script recorded by
-one runs unchanged on the other and records the same text.
+one runs unchanged on the other and records the same text. The design
+scripts build on the real kernel through the module's scripting object.
 
-Usage: script_programs_test.py SOLIDRA_SCRIPT LIBRARY_FOLDER
+Usage: script_programs_test.py SOLIDRA_SCRIPT LIBRARY_FOLDER EXAMPLES_FOLDER
 """
 import os
 import shutil
@@ -11,7 +12,19 @@ import sys
 import tempfile
 import unittest
 
-SCRIPT_PROGRAM, LIBRARY_FOLDER = sys.argv[1], sys.argv[2]
+SCRIPT_PROGRAM, LIBRARY_FOLDER, EXAMPLES_FOLDER = sys.argv[1], sys.argv[2], sys.argv[3]
+
+# Lines that, appended to a script, write what it recorded and the design.
+RECORD_AND_SAVE = """
+with open(os.environ["RECORD_TO"], "w") as out:
+    out.write(oDesign.GetScriptText())
+oDesign.Save(os.environ["SAVE_TO"])
+"""
+
+BOX = ('["NAME:BoxParameters", "XPosition:=", "0mm", "YPosition:=", "0mm", "ZPosition:=", "0mm", '
+       '"XSize:=", %r, "YSize:=", "w", "ZSize:=", "h"], '
+       '["NAME:Attributes", "Name:=", %r, "Flags:=", "", "Color:=", "(132 132 193)", "Transparency:=", 0, '
+       '"PartCoordinateSystem:=", "Global", "MaterialValue:=", \'""\', "SolveInside:=", False]')
 
 DESIGN = r'''
 import solidra
@@ -97,6 +110,48 @@ class ScriptPrograms(unittest.TestCase):
                 self.assertEqual(result.returncode, 1)
                 self.assertEqual(result.stdout, "before\n")
                 self.assertIn("solidra-script: " + script + " " + says, result.stderr)
+
+    def test_the_example_design_replays_from_its_recorded_script_to_the_same_design(self):
+        example = os.path.join(EXAMPLES_FOLDER, "scripts", "patch_antenna.py")
+        work = self.path("work")
+        first = self.run_program(example, work)
+        self.assertEqual(first.returncode, 0, first.stderr)
+        self.assertIn("model box 60.000 x 60.000 x 5.822", first.stdout)
+        with open(os.path.join(work, "patch_antenna_recorded.py")) as f:
+            recorded = f.read()
+        self.assertIn("oEditor.CreateCylinder([", recorded)
+        replay = self.write("replay.py", recorded + "import os\n" + RECORD_AND_SAVE)
+        again = self.run_program(replay, RECORD_TO=self.path("again.py"), SAVE_TO=self.path("again.design"))
+        self.assertEqual(again.returncode, 0, again.stderr)
+        self.assertEqual(self.read("again.py").decode(), recorded)
+        with open(os.path.join(work, "patch_antenna.design"), "rb") as f:
+            self.assertEqual(self.read("again.design"), f.read())
+
+    def test_a_refused_command_raises_its_code_and_text_and_changes_nothing(self):
+        script = self.write("refused.py", "import os, solidra\n"
+                            'oProject = oDesktop.NewProject("P")\n'
+                            'oDesign = oProject.InsertDesign("D", "Solidra")\n'
+                            'oEditor = oDesign.SetActiveEditor("3D Modeler")\n'
+                            'oDesign.SetVariable("w", "2mm")\n'
+                            'oDesign.SetVariable("h", "40mil")\n'
+                            "oEditor.CreateBox(%s)\n" % (BOX % ("1mm", "Base")) +
+                            'oDesign.Save(os.environ["SAVE_TO"] + ".before")\n'
+                            "for size, name in [('0mm', 'Flat'), ('nothere', 'Odd')]:\n"
+                            "    try:\n"
+                            "        oEditor.CreateBox(%s)\n" % (BOX.replace("%r", "%s") % ("size", "name")) +
+                            "        print('made', name)\n"
+                            "    except solidra.ScriptError as error:\n"
+                            "        print(error.code, name, error.text != '')\n"
+                            'oDesign.Save(os.environ["SAVE_TO"])\n')
+        result = self.run_program(script, SAVE_TO=self.path("after.design"))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(len(lines), 2, result.stdout)
+        for line, name in zip(lines, ["Flat", "Odd"]):
+            code, said, has_text = line.split()
+            self.assertIn(code, ("514", "515"), line)
+            self.assertEqual((said, has_text), (name, "True"))
+        self.assertEqual(self.read("after.design"), self.read("after.design.before"))
 
     def test_the_command_line(self):
         self.assertEqual(subprocess.run([SCRIPT_PROGRAM], capture_output=True).returncode, 2)
