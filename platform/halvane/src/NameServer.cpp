@@ -194,6 +194,20 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         start = std::stoll(std::wstring(stem.substr(d)));
         stem.resize(d);
     }
+    if (m_allowDigits && m_maxLength <= 0) {
+        // Without a length limit the candidates are the stem and each number
+        // in turn; a subclass that keeps its names in order finds the first
+        // free one without listing them all.
+        long long n = start;
+        for (int guard = 0; guard < 64 && n >= 0 && n <= INT_MAX; ++guard, ++n) {
+            n = FindFreeNumber(stem, n);
+            if (n < 0 || n > INT_MAX)
+                break;
+            const AString candidate = stem + AString::Format(L"%lld", n);
+            if (IsNameValid(candidate) && IsNameUnique(candidate))
+                return candidate;
+        }
+    }
     std::vector<AString> used;
     CollectNames(used);
     // Among this many valid names one is free: every other is in use or reserved.
@@ -326,6 +340,31 @@ bool CTarvexCachedNameServer::RemoveName(const AString& name)
 bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
 {
     return m_names.find(name) == m_names.end();
+}
+
+long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long start) const
+{
+    AString candidate = stem + AString::Format(L"%lld", start);
+    long long n = start;
+    auto it = m_names.lower_bound(candidate);
+    while (it != m_names.end()) {
+        const int order = TarvexNameServerCompare::Compare(it->first, candidate);
+        if (order > 0)
+            break; // the candidate is not in use
+        if (order == 0) {
+            // Taken: the next number, its digits counted up in place.
+            ++n;
+            size_t k = candidate.size();
+            while (k > stem.size() && candidate[k - 1] == L'9')
+                candidate[--k] = L'0';
+            if (k > stem.size())
+                ++candidate[k - 1];
+            else
+                candidate.insert(stem.size(), 1, L'1');
+        }
+        ++it; // names between two numbers ("Box1a") are passed over
+    }
+    return n;
 }
 
 void CTarvexCachedNameServer::CollectNames(std::vector<AString>& names) const

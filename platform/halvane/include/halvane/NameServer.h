@@ -74,6 +74,10 @@ public:
 
 protected:
     bool IsCharAllowed(wchar_t c, bool first) const;
+    // The first number from `start` on with which the stem makes a name not
+    // in use, for a subclass that can tell without listing every name; -1
+    // (the default) when it cannot.
+    virtual long long FindFreeNumber(const AString& stem, long long start) const { return -1; }
 
 private:
     // A valid unused name: the stem's end replaced by a tail of digits and
@@ -114,5 +118,9 @@ public:
 
 private:
     // name (as first registered) and its registration count, keyed without case.
+    // The names in use are ordered with their numbers by value ("Box9" before
+    // "Box10"): the names of one stem and consecutive numbers are walked in order.
+    long long FindFreeNumber(const AString& stem, long long start) const override;
+
     std::map<AString, std::pair<AString, int>, TarvexNameServerCompare> m_names;
 };
