@@ -194,16 +194,18 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         start = std::stoll(std::wstring(stem.substr(d)));
         stem.resize(d);
     }
-    if (m_allowDigits && m_maxLength <= 0) {
-        // Without a length limit the candidates are the stem and each number
-        // in turn; a subclass that keeps its names in order finds the first
-        // free one without listing them all.
+    if (m_allowDigits) {
+        // While the stem and the number fit the length limit the candidates
+        // are the stem and each number in turn; a subclass that keeps its
+        // names in order finds the first free one without listing them all.
         long long n = start;
         for (int guard = 0; guard < 64 && n >= 0 && n <= INT_MAX; ++guard, ++n) {
             n = FindFreeNumber(stem, n);
             if (n < 0 || n > INT_MAX)
                 break;
             const AString candidate = stem + AString::Format(L"%lld", n);
+            if (m_maxLength > 0 && candidate.size() > static_cast<size_t>(m_maxLength))
+                break;
             if (IsNameValid(candidate) && IsNameUnique(candidate))
                 return candidate;
         }
@@ -329,6 +331,7 @@ void CTarvexCachedNameServer::AddName(const AString& name)
 
 bool CTarvexCachedNameServer::RemoveName(const AString& name)
 {
+    m_run = {};
     auto it = m_names.find(name);
     if (it == m_names.end())
         return false;
@@ -344,8 +347,10 @@ bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
 
 long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long start) const
 {
-    AString candidate = stem + AString::Format(L"%lld", start);
-    long long n = start;
+    const bool inRun = m_run.stem == stem && start >= m_run.from && start < m_run.to;
+    const long long first = inRun ? m_run.to : start;
+    AString candidate = stem + AString::Format(L"%lld", first);
+    long long n = first;
     auto it = m_names.lower_bound(candidate);
     while (it != m_names.end()) {
         const int order = TarvexNameServerCompare::Compare(it->first, candidate);
@@ -364,6 +369,10 @@ long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long
         }
         ++it; // names between two numbers ("Box1a") are passed over
     }
+    if (!inRun)
+        m_run = Run{stem, start, n};
+    else
+        m_run.to = n;
     return n;
 }
 
@@ -407,6 +416,7 @@ io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool re
     if (!names->QueryUnamedValues(read))
         return io::kBadValue;
     m_names.clear();
+    m_run = {};
     for (const AString& n : read)
         AddName(n);
     return io::kNoError;

@@ -103,7 +103,11 @@ public:
     void AddName(const AString& name);
     // Releases one registration of the name; false when it is not registered.
     bool RemoveName(const AString& name);
-    void RemoveAllNames() { m_names.clear(); }
+    void RemoveAllNames()
+    {
+        m_names.clear();
+        m_run = {};
+    }
     bool IsNameUnique(const AString& name) const override;
     void CollectNames(std::vector<AString>& names) const override;
     // A unique name from the base, registered at once (nothing is registered
@@ -123,4 +127,13 @@ private:
     long long FindFreeNumber(const AString& stem, long long start) const override;
 
     std::map<AString, std::pair<AString, int>, TarvexNameServerCompare> m_names;
+    // The numbers last found in use one after the other with a stem: naming
+    // parts one after the other starts where the last search ended. Only
+    // names added since can have joined the run, so removing a name forgets it.
+    struct Run {
+        AString stem;
+        long long from = 0;
+        long long to = 0; // [from, to) in use
+    };
+    mutable Run m_run;
 };
