@@ -331,12 +331,26 @@ void CTarvexCachedNameServer::AddName(const AString& name)
 
 bool CTarvexCachedNameServer::RemoveName(const AString& name)
 {
-    m_run = {};
     auto it = m_names.find(name);
     if (it == m_names.end())
         return false;
-    if (--it->second.second <= 0)
+    if (--it->second.second <= 0) {
         m_names.erase(it);
+        // A freed number of a run ends it there: the numbers before stay in use.
+        for (auto& [stem, run] : m_runs) {
+            bool ofRun = run.to > run.from && name.size() > stem.size() && name.size() - stem.size() <= 18 &&
+                         name[stem.size()] != L'0';
+            for (size_t k = 0; ofRun && k < name.size(); ++k)
+                ofRun = k < stem.size() ? Fold(name[k]) == Fold(stem[k]) : IsDecimalDigit(name[k]);
+            if (!ofRun)
+                continue;
+            long long n = 0;
+            for (size_t k = stem.size(); k < name.size(); ++k)
+                n = n * 10 + (name[k] - L'0');
+            if (n >= run.from && n < run.to)
+                run.to = n;
+        }
+    }
     return true;
 }
 
@@ -347,8 +361,11 @@ bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
 
 long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long start) const
 {
-    const bool inRun = m_run.stem == stem && start >= m_run.from && start < m_run.to;
-    const long long first = inRun ? m_run.to : start;
+    if (m_runs.size() > 16 && !m_runs.count(stem))
+        m_runs.clear();
+    Run& run = m_runs[stem];
+    const bool inRun = start >= run.from && start < run.to;
+    const long long first = inRun ? run.to : start;
     AString candidate = stem + AString::Format(L"%lld", first);
     long long n = first;
     auto it = m_names.lower_bound(candidate);
@@ -370,9 +387,9 @@ long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long
         ++it; // names between two numbers ("Box1a") are passed over
     }
     if (!inRun)
-        m_run = Run{stem, start, n};
+        run = Run{start, n};
     else
-        m_run.to = n;
+        run.to = n;
     return n;
 }
 
@@ -416,7 +433,7 @@ io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool re
     if (!names->QueryUnamedValues(read))
         return io::kBadValue;
     m_names.clear();
-    m_run = {};
+    m_runs.clear();
     for (const AString& n : read)
         AddName(n);
     return io::kNoError;

@@ -106,7 +106,7 @@ public:
     void RemoveAllNames()
     {
         m_names.clear();
-        m_run = {};
+        m_runs.clear();
     }
     bool IsNameUnique(const AString& name) const override;
     void CollectNames(std::vector<AString>& names) const override;
@@ -127,13 +127,12 @@ private:
     long long FindFreeNumber(const AString& stem, long long start) const override;
 
     std::map<AString, std::pair<AString, int>, TarvexNameServerCompare> m_names;
-    // The numbers last found in use one after the other with a stem: naming
-    // parts one after the other starts where the last search ended. Only
-    // names added since can have joined the run, so removing a name forgets it.
+    // The numbers last found in use one after the other, by stem: naming
+    // parts one after the other starts where the last search ended. Names
+    // added since only add to a run; a removed name of a run ends it there.
     struct Run {
-        AString stem;
         long long from = 0;
         long long to = 0; // [from, to) in use
     };
-    mutable Run m_run;
+    mutable std::map<AString, Run> m_runs; // a few stems at most
 };
