@@ -7,6 +7,9 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geomkernel/EntityIDList.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
+#include "geometrycore/Part.h"
 #include "solidra/SolidraDataManager.h"
 
 using ModelDataManagerTest = ShellTest;
@@ -111,4 +114,50 @@ TEST_F(ModelDataManagerTest, UndoAndRedoGiveBackTheSelectionAroundACommand)
 
     // The record's attributes reached the part.
     EXPECT_TRUE(hub.FindPartByName(L"Block")->GetSolveInside());
+}
+
+TEST_F(ModelDataManagerTest, ModelAndSelectionExtents)
+{
+    CDesign* design = NewDesign(L"Design1");
+    CSolidraManager& hub = HubOf(design);
+    CSolidraDataManager& data = *hub.GetDataManager();
+    double low[3], high[3];
+    data.GetModelBoundingBox(low, high);
+    EXPECT_EQ(std::vector<double>(low, low + 3), (std::vector<double>{-1, -1, -1})) << "an empty model";
+    EXPECT_EQ(std::vector<double>(high, high + 3), (std::vector<double>{1, 1, 1}));
+
+    IPart* plate = MakeBox(design, L"Plate", Mm(0), Mm(0), Mm(0), Mm(1), Mm(2), Mm(3));
+    ASSERT_TRUE(plate);
+    IPart* far = MakeBox(design, L"Far", Mm(50), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1));
+    ASSERT_TRUE(RunModelCommand(design, L"NonModel", [&](CSolidraManager& h) {
+        dynamic_cast<CPart*>(h.GetPart(far->GetID()))->SetFlags(CPartAttributes::kNonModel);
+        return true;
+    }));
+    data.GetModelBoundingBox(low, high);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(low[i], 0, 1e-6);
+        EXPECT_NEAR(high[i], i + 1, 1e-6) << "the box's own corners; the non-model part does not count";
+    }
+
+    // A selected face counts with its own box.
+    IBody* body = plate->GetCurrentBody();
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    int top = id::invalidID;
+    for (const FaceHandle& f : faces) {
+        CPos3D l, h;
+        if (f->GetBoundingBox(l, h) && std::abs(l.z() - 3) < 1e-6 && std::abs(h.z() - 3) < 1e-6)
+            top = f->GetID();
+    }
+    ASSERT_NE(top, int(id::invalidID));
+    CEntityIDList selection;
+    selection.AddFace(top);
+    EditorOf(design).Select(selection, 0, true);
+    data.GetSelectionBoundingBox(low, high);
+    EXPECT_NEAR(low[2], 3, 1e-6) << "the face's box, not the part's";
+    EXPECT_NEAR(high[1], 2, 1e-6);
+
+    std::vector<AString> packed;
+    EXPECT_FALSE(data.GetPackedDrawingData(packed)) << "no display gives the drawings' texts yet";
+    EXPECT_EQ(packed.size(), data.GetPartDrawings().size());
 }

@@ -10,6 +10,7 @@
 #include "geometrycore/Part.h"
 #include "halvane/TokenStream.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 
 using namespace scripttest;
@@ -457,4 +458,78 @@ TEST_F(PrimitiveCommandsTest, AttributesOfTheScriptReachThePart)
                              Attributes(L"Trace")});
     ASSERT_EQ(curve.hr, S_OK) << AString(curve.description).ToUtf8();
     EXPECT_EQ(curve.Text(), L"Trace");
+}
+
+TEST_F(PrimitiveCommandsTest, AnEmptyModelAnswersQueriesWithTheirEmptyForms)
+{
+    EXPECT_EQ(Call(m_object, L"GetModelBoundingBox", {}).Numbers(), (std::vector<double>{-1, -1, -1, 1, 1, 1}));
+    EXPECT_EQ(Call(m_object, L"GetNumObjects", {}).value.lVal, 0);
+    EXPECT_EQ(Call(m_object, L"GetObjectName", {I(0)}).code, kScriptBadArguments);
+}
+
+TEST_F(PrimitiveCommandsTest, AnObjectWhoseDesignClosedAnswers514)
+{
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_design = nullptr;
+    CallResult r = Call(m_object, L"CreateBox", {BoxParameters(L"1mm"), Attributes(L"")});
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(r.code, kScriptCommandFailed);
+    EXPECT_NE(r.description.find(L"closed"), std::wstring::npos);
+    EXPECT_EQ(Call(m_object, L"GetNumObjects", {}).code, kScriptCommandFailed);
+}
+
+TEST_F(PrimitiveCommandsTest, RecordedArgumentsReplayToTheSameDesignAndTheSameLines)
+{
+    // Variables with units; every primitive once, with default names.
+    for (CDesign* d : {m_design}) {
+        ASSERT_TRUE(d->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+        ASSERT_TRUE(d->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+    }
+    CallResult box = Call(m_object, L"CreateBox",
+                          {Block(L"BoxParameters", {{L"XPosition", S(L"-h")},
+                                                    {L"YPosition", S(L"0mm")},
+                                                    {L"ZPosition", S(L"0mm")},
+                                                    {L"XSize", S(L"2*h")},
+                                                    {L"YSize", S(L"w")},
+                                                    {L"ZSize", S(L"h+1mm")}}),
+                           Attributes(L"")});
+    ASSERT_EQ(box.hr, S_OK) << AString(box.description).ToUtf8();
+    std::vector<std::vector<ScriptArgInfo>> recorded;
+    std::vector<std::wstring> methods{L"CreateBox"};
+    {
+        std::vector<ScriptArgInfo> args;
+        Executor().GetLastCommand()->GetScriptArguments(args);
+        recorded.push_back(args);
+    }
+    for (const PrimitiveCase& c : Cases()) {
+        SCOPED_TRACE(std::wstring(c.method));
+        ASSERT_EQ(Call(m_object, c.method, {c.parameters(), Attributes(L"")}).hr, S_OK);
+        std::vector<ScriptArgInfo> args;
+        Executor().GetLastCommand()->GetScriptArguments(args);
+        recorded.push_back(args);
+        methods.push_back(c.method);
+    }
+    const std::vector<AString> lines = Executor().GetScriptLines();
+    const std::string stored = Stored();
+    const AString boxLine = lines[lines.size() - recorded.size()];
+    EXPECT_NE(boxLine.find(L"\"XSize:=\", \"2*h\", \"YSize:=\", \"w\""), AString::npos)
+        << "expressions are recorded as written: " << boxLine.ToUtf8();
+
+    // A fresh design of the same name, with the same variables, replays the arguments.
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_object->Release();
+    m_design = NewDesign(L"Design1");
+    ASSERT_TRUE(m_design);
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+    m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& a : recorded[i])
+            arguments.push_back(ScriptArgToVariant(a));
+        CallResult r = Call(m_object, methods[i], std::move(arguments));
+        ASSERT_EQ(r.hr, S_OK) << AString(methods[i]).ToUtf8() << ": " << AString(r.description).ToUtf8();
+    }
+    EXPECT_EQ(Executor().GetScriptLines(), lines) << "the same script lines";
+    EXPECT_TRUE(Stored() == stored) << "the same stored design";
 }

@@ -119,17 +119,25 @@ SOLIDRA_RECORD(CEquationSurfaceData, CEquationBasedSurfaceParameters)
 
 // ---- the records ----
 
-CPrimitiveData::CPrimitiveData(const PrimitiveKind& kind, CSolidraManager* hub, IDesignEditorInstance* instance)
+CPrimitiveData::CPrimitiveData(const PrimitiveKind& kind, CSolidraManager* hub, IDesignEditorInstance* instance,
+                               bool withDefaults)
     : CGeometryData(hub, instance, true, false, true), m_kind(kind)
 {
     CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
     const int units = kind.modelLengthUnits && hub ? hub->GetModelLengthUnits() : kNoUnitsCode;
     m_parameters.reset(kind.make(manager, units));
-    if (kind.initPartAttributes)
+    if (kind.initPartAttributes && withDefaults)
         InitPartAttributes();
 }
 
 CPrimitiveData::~CPrimitiveData() = default;
+
+std::unique_ptr<CGeometryData> CPrimitiveData::Clone() const
+{
+    auto clone = std::make_unique<CPrimitiveData>(m_kind, m_pManager, GetDesignEditorInstance(), false);
+    CopyInto(*clone);
+    return clone;
+}
 
 std::unique_ptr<CGeometryData> CPrimitiveData::NewInstance() const
 {

@@ -134,6 +134,7 @@ CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
 CSolidraEditor::~CSolidraEditor()
 {
     winsys::OutputDebugString(L"SolidraEditor destructor called\n");
+    CSolidraComInterface::DetachEditor(this);
     m_hooks.reset();
     delete m_pManager;
     m_pManager = nullptr;

@@ -1,5 +1,7 @@
 #include "solidra/ScriptArgVariant.h"
 
+#include <cmath>
+
 namespace {
 constexpr size_t kMaxDepth = 32;
 const std::wstring kNamePrefix = L"NAME:";
@@ -38,7 +40,13 @@ bool AddValue(io::CBlock& block, const std::wstring& key, const VARIANT& value, 
     switch (value.vt) {
     case VT_BSTR: block.Add(AString(key), AString(WideFromBstr(value.bstrVal))); return true;
     case VT_I4: block.Add(AString(key), int(value.lVal)); return true;
-    case VT_R8: block.Add(AString(key), value.dblVal); return true;
+    case VT_R8:
+        if (!std::isfinite(value.dblVal)) {
+            problem = L"the value of \"" + key + L"\" is a number that is not finite";
+            return false;
+        }
+        block.Add(AString(key), value.dblVal);
+        return true;
     case VT_BOOL: block.Add(AString(key), value.boolVal != VARIANT_FALSE); return true;
     default: break;
     }
@@ -57,8 +65,8 @@ bool AddValue(io::CBlock& block, const std::wstring& key, const VARIANT& value, 
     for (const VARIANT& e : value.parray->elements) {
         if (e.vt == VT_I4)
             numbers.push_back(e.lVal);
-        else if (e.vt == VT_R8 && e.dblVal == double(int(e.dblVal)))
-            numbers.push_back(int(e.dblVal));
+        else if (int whole = 0; e.vt == VT_R8 && WholeInt(e.dblVal, whole))
+            numbers.push_back(whole);
         else {
             problem = L"the list of \"" + key + L"\" holds something other than integers";
             return false;
@@ -165,6 +173,14 @@ VARIANT BlockToVariant(const io::CBlock& block)
 }
 } // namespace
 
+bool WholeInt(double value, int& whole)
+{
+    if (!(value >= -2147483648.0 && value <= 2147483647.0) || value != std::floor(value))
+        return false;
+    whole = int(value);
+    return true;
+}
+
 bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::wstring& problem)
 {
     if (variant.vt == VT_BSTR) {
@@ -198,7 +214,13 @@ bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::
         const VARIANT& e = items[i];
         switch (e.vt) {
         case VT_I4: argument.AddElement(int(e.lVal)); break;
-        case VT_R8: argument.AddElement(e.dblVal); break;
+        case VT_R8:
+            if (!std::isfinite(e.dblVal)) {
+                problem = L"element " + std::to_wstring(i) + L" of the list is a number that is not finite";
+                return false;
+            }
+            argument.AddElement(e.dblVal);
+            break;
         case VT_BOOL: argument.AddElement(e.boolVal != VARIANT_FALSE); break;
         case VT_BSTR: argument.AddElement(AString(WideFromBstr(e.bstrVal))); break;
         default:
@@ -214,7 +236,11 @@ VARIANT ScriptArgToVariant(const ScriptArgInfo& argument)
     if (argument.IsBlock())
         return BlockToVariant(argument.GetBlock());
     std::vector<VARIANT> values;
-    if (!argument.GetName().empty())
+    // An unnamed list whose first text begins with "NAME:" gets an empty
+    // name, so that the text is not read back as the name.
+    const auto& elements = argument.GetElements();
+    const AString* first = elements.empty() ? nullptr : std::get_if<AString>(&elements.front());
+    if (!argument.GetName().empty() || (first && first->rfind(L"NAME:", 0) == 0))
         values.push_back(Text(L"NAME:" + argument.GetName()));
     for (const ScriptArgInfo::Element& e : argument.GetElements()) {
         if (const int* i = std::get_if<int>(&e))

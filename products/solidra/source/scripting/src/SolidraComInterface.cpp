@@ -2,7 +2,7 @@
 
 #include <cwctype>
 #include <memory>
-#include <mutex>
+#include <set>
 
 #include "brixel/IBody.h"
 #include "com/Atl.h"
@@ -21,6 +21,7 @@
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 const IID IID_ISolidraComInterface = MakeGUID(L"{A0625027-1FCD-453F-8DA2-812BD08E91EC}");
@@ -84,8 +85,9 @@ bool AsInt(const VARIANT& v, int32_t& out)
         out = v.lVal;
         return true;
     }
-    if (v.vt == VT_R8 && v.dblVal == double(int32_t(v.dblVal))) {
-        out = int32_t(v.dblVal);
+    int whole = 0;
+    if (v.vt == VT_R8 && WholeInt(v.dblVal, whole)) {
+        out = whole;
         return true;
     }
     return false;
@@ -342,16 +344,36 @@ std::vector<std::wstring> CSolidraComInterface::GetMethodNames()
 
 // ---- creation and reference counting ----
 
+namespace {
+// The live objects, so that a closing editor can detach them (user-interface thread only).
+std::set<CSolidraComInterface*>& LiveObjects()
+{
+    static std::set<CSolidraComInterface*> objects;
+    return objects;
+}
+} // namespace
+
 CSolidraComInterface::CSolidraComInterface()
 {
+    LiveObjects().insert(this);
     if (CComModule* module = GetAtlModule())
         module->Lock();
 }
 
 CSolidraComInterface::~CSolidraComInterface()
 {
+    LiveObjects().erase(this);
     if (CComModule* module = GetAtlModule())
         module->Unlock();
+}
+
+void CSolidraComInterface::DetachEditor(CSolidraEditor* editor)
+{
+    for (CSolidraComInterface* object : LiveObjects())
+        if (object->m_editor == editor) {
+            object->m_editor = nullptr;
+            object->m_designInstance = nullptr;
+        }
 }
 
 HRESULT CSolidraComInterface::CreateInstance(CSolidraComInterface** object)
@@ -453,10 +475,14 @@ HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags
     if (params->cNamedArgs > 0)
         return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
     const Method& method = methods[size_t(member - 1)];
+
+    // What the caller's result held is let go before the answer goes in.
     if (result)
-        VariantInit(result);
+        VariantClear(result);
     HRESULT hr;
-    if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
+    if (!m_editor) {
+        hr = ComReturn(kScriptCommandFailed, L"the design of this scripting object is closed");
+    } else if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
         hr = ComReturn(kScriptBadArguments, method.name + L" takes " + std::to_wstring(method.argumentCount) +
                                                 L" arguments, " + std::to_wstring(params->cArgs) + L" given");
     } else {
@@ -549,7 +575,9 @@ HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const V
         return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
     StartScriptCommand(design);
     MethodNameSpace names(design);
-    CPrimitiveData data(kind, hub, m_designInstance);
+    // The script gives every attribute (an empty name gets the default one
+    // when the record is validated), so no defaults are worked out first.
+    CPrimitiveData data(kind, hub, m_designInstance, false);
     // Every step runs, so that each posts what is wrong.
     bool ok = true;
     ScriptArgInfo argument;
@@ -716,29 +744,11 @@ HRESULT CSolidraComInterface::GetFaceCenter(int32_t faceID, VARIANT* point)
 
 HRESULT CSolidraComInterface::GetModelBoundingBox(VARIANT* box)
 {
-    CSolidraManager* hub = Hub();
-    std::vector<IPart*> parts;
-    if (hub)
-        hub->GetAllParts(parts, false);
-    bool any = false;
-    CPos3D low(-1, -1, -1), high(1, 1, 1);
-    for (IPart* part : parts) {
-        auto* history = dynamic_cast<IHistoryPart*>(part);
-        IBody* body = part->GetCurrentBody();
-        CPos3D l, h;
-        if (!body || (history && !history->IsVisible()) || !body->GetBoundingBox(l, h, false))
-            continue;
-        if (!any) {
-            low = l;
-            high = h;
-            any = true;
-            continue;
-        }
-        low = CPos3D(std::min(low.x(), l.x()), std::min(low.y(), l.y()), std::min(low.z(), l.z()));
-        high = CPos3D(std::max(high.x(), h.x()), std::max(high.y(), h.y()), std::max(high.z(), h.z()));
-    }
+    double minimum[3] = {-1, -1, -1}, maximum[3] = {1, 1, 1};
+    if (CSolidraManager* hub = Hub())
+        hub->GetDataManager()->GetModelBoundingBox(minimum, maximum);
     if (box)
-        *box = VariantOfNumbers({low.x(), low.y(), low.z(), high.x(), high.y(), high.z()});
+        *box = VariantOfNumbers({minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]});
     return ComReturn(0);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "desktop/IDesign.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -400,4 +401,77 @@ void CSolidraDataManager::RestoreSelection(const std::vector<const MUndoableObje
         if (const auto* entity = dynamic_cast<const CEntityID*>(object))
             list.Add(*entity);
     SelectEntities(list, false);
+}
+
+// ---- extents ----
+
+bool CSolidraDataManager::ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3],
+                                            double maximum[3], bool first)
+{
+    const double lo[3] = {low.x(), low.y(), low.z()};
+    const double hi[3] = {high.x(), high.y(), high.z()};
+    for (int i = 0; i < 3; ++i) {
+        minimum[i] = first ? lo[i] : std::min(minimum[i], lo[i]);
+        maximum[i] = first ? hi[i] : std::max(maximum[i], hi[i]);
+    }
+    return false;
+}
+
+namespace {
+void UnitBox(double minimum[3], double maximum[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        minimum[i] = -1;
+        maximum[i] = 1;
+    }
+}
+} // namespace
+
+void CSolidraDataManager::GetModelBoundingBox(double minimum[3], double maximum[3]) const
+{
+    UnitBox(minimum, maximum);
+    std::vector<IPart*> parts;
+    m_hub->GetAllParts(parts, false);
+    bool first = true;
+    for (IPart* part : parts) {
+        auto* history = dynamic_cast<IHistoryPart*>(part);
+        IBody* body = part->GetCurrentBody();
+        CPos3D low, high;
+        if (!history || !history->IsModel() || !body || !body->GetBoundingBox(low, high, false))
+            continue;
+        first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+}
+
+void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maximum[3]) const
+{
+    UnitBox(minimum, maximum);
+    bool first = true;
+    for (int id : m_selectedParts) {
+        IHistoryPart* part = m_hub->GetPart(id, false);
+        IBody* body = part ? part->GetCurrentBody() : nullptr;
+        CPos3D low, high;
+        if (body && body->GetBoundingBox(low, high, false))
+            first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+    IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
+                                                                  : nullptr;
+    for (int id : m_selectedFaces) {
+        FaceHandle face(main ? main->FindFace(id) : nullptr);
+        CPos3D low, high;
+        // A face the model no longer has does not count.
+        if (face && face->GetBoundingBox(low, high))
+            first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+}
+
+bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) const
+{
+    bool all = true;
+    for (const auto& drawing : m_partDrawings) {
+        AString text;
+        all = drawing->GetPackedDrawingData(text) && all;
+        texts.push_back(text);
+    }
+    return all;
 }

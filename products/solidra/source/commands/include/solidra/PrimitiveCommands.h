@@ -50,8 +50,13 @@ struct PrimitiveKind {
 class CPrimitiveData : public CGeometryData {
 public:
     // The hub's active design-editor instance when `instance` is null.
-    CPrimitiveData(const PrimitiveKind& kind, CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);
+    // Without `withDefaults` the part attributes keep their initial values
+    // (for a record whose attributes are all set next: a clone, a script's).
+    CPrimitiveData(const PrimitiveKind& kind, CSolidraManager* hub, IDesignEditorInstance* instance = nullptr,
+                   bool withDefaults = true);
     ~CPrimitiveData() override;
+    // A copy without working out default attributes that the copy replaces.
+    std::unique_ptr<CGeometryData> Clone() const override;
 
     const COperationParameter* GetParameters() const override { return m_parameters.get(); }
     COperationParameter* GetParameters() override { return m_parameters.get(); }

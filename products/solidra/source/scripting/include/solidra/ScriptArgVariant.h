@@ -15,8 +15,11 @@
 
 // Reads a VARIANT (a VT_ARRAY array of VARIANTs; a VT_BSTR alone is an
 // unnamed element array of one text). False, with the reason, for anything
-// else or for an array that is neither a block nor elements.
+// else, for an array that is neither a block nor elements, and for a number
+// that is not finite.
 bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::wstring& problem);
+// A double that is a whole number within the range of int, as an int.
+bool WholeInt(double value, int& whole);
 // The argument as a new VARIANT array (the caller clears it).
 VARIANT ScriptArgToVariant(const ScriptArgInfo& argument);
 // An array VARIANT of the texts / numbers (the caller clears it).

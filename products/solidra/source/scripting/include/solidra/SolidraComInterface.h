@@ -111,6 +111,9 @@ public:
     const std::wstring& GetLastErrorText() const { return m_lastText; }
     // The method names in member-identifier order (identifier = index + 1).
     static std::vector<std::wstring> GetMethodNames();
+    // The editor is going: the objects it made answer 514 from now on
+    // instead of reaching a design that is no longer there.
+    static void DetachEditor(CSolidraEditor* editor);
 
 private:
     friend struct ScriptMethodAccess;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "geomkernel/EntityIDList.h"
+#include "halvane/Geometry3D.h"
 #include "solidra/EditorServices.h"
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraDrawing.h"
@@ -84,6 +85,17 @@ public:
     // undoing reverses it. True when the list held an ID.
     bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
     bool OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo);
+    // ---- extents (model units, global coordinates) ----
+    // Over the model parts' bodies; (-1, -1, -1) to (1, 1, 1) without one.
+    void GetModelBoundingBox(double minimum[3], double maximum[3]) const;
+    // Over the selected parts' bodies and the selected faces; (-1, -1, -1) to (1, 1, 1) without one.
+    void GetSelectionBoundingBox(double minimum[3], double maximum[3]) const;
+    // Takes the box into minimum and maximum (replaces them when `first`); answers false, the next `first`.
+    static bool ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3], double maximum[3],
+                                  bool first);
+    // One packed text per part drawing; false when a drawing could not give its text (the
+    // display gives them: until it exists every drawing answers false).
+    bool GetPackedDrawingData(std::vector<AString>& texts) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
     // New drawings for every part (with `full`) and the viewing data; the
