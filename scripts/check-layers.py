@@ -34,6 +34,7 @@ TOP_LAYERS = [
     ["platform/lumenta"],  # the 3D view framework
     ["platform/quandor", "platform/pictavo"],  # the module base; the resource library
     ["platform/desktop/host"],  # the host desktop, which loads the module by name
+    ["platform/scripthost"],  # the Python script host over the host desktop
     ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
     ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the surface mesher
     ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the model mesh library

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # The main job: sets up a fresh Debian machine, builds the example programs
 # and runs them.
+#   examples/scripts/*.py  design scripts, run by solidra-script on a headless
+#                       desktop (a patch antenna on a substrate with its feed
+#                       and via, from variables with units; a variable
+#                       changed and the design regenerated; saved, with the
+#                       script its commands recorded);
 #   geometry_demo       a design built with the geometry core on the kernel
 #                       library (boxes, one in a relative coordinate system),
 #                       edited, undone, redone, stored and reloaded;
@@ -21,9 +26,9 @@
 # -v           the mesher's own lines on standard error too (otherwise they
 #              go to mesher.log in the mesh example's work folder).
 #
-# Each program names the folder its files went to. Standard error carries one
+# Each program and script names the folder its files went to. Standard error carries one
 # progress line per stage of the mesh pipeline. Exit status 0 when both
-# programs succeed.
+# programs and every script succeed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -46,6 +51,10 @@ build_dir=${BUILD_DIR:-build}
 jobs=$(nproc)
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build_dir" -j "$jobs" --target geometry_demo mesh_pipeline_demo Brixel
+cmake --build "$build_dir" -j "$jobs" --target solidra-script Solidra geometry_demo mesh_pipeline_demo Brixel
+for script in examples/scripts/*.py; do
+  echo "== $script"
+  "$build_dir/bin/solidra-script" "$script"
+done
 "$build_dir/bin/geometry_demo" ${files[0]:+"${files[0]}"}
 "$build_dir/bin/mesh_pipeline_demo" ${verbose[@]+"${verbose[@]}"} ${files[1]:+"${files[1]}"}

@@ -1,7 +1,8 @@
 # Runs an example program as a user does and checks what it prints and what
 # it leaves in its work folder. CTest calls it as
 #
-#   cmake -DCASE=<case> -DBIN=<folder of the programs> -DSAMPLES=<STL sample folder> -P RunExample.cmake
+#   cmake -DCASE=<case> -DBIN=<folder of the programs> -DSAMPLES=<STL sample folder>
+#         -DEXAMPLES=<this examples folder> -P RunExample.cmake
 #
 # with TMPDIR set to a folder of the build tree, so that the new private
 # folder a program makes lands there. For the case it checks the exit status;
@@ -27,6 +28,15 @@ if(CASE STREQUAL "geometry")
     "Loaded with status 0\nReloaded:\n  part Base +id 6 +volume +2500.000 mm\\^3")
   set(folder_line "Stored the \"GeometryCore\" block in ([^\n]*)/geometry_demo.design")
   set(files geometry_demo.design)
+elseif(CASE STREQUAL "patch_antenna")
+  set(command "${BIN}/solidra-script" "${EXAMPLES}/scripts/patch_antenna.py")
+  set(status 0)
+  set(stdout_expected
+    "Built:\n  part Ground\n  part Substrate\n  part Patch\n  part Via\n  part FeedPin\n  model box 60.000 x 60.000 x 6.610"
+    "After sub_h = 31mil:\n(  part [A-Za-z]+\n)+  model box 60.000 x 60.000 x 5.822"
+    "Saved the design to [^\n]*/patch_antenna.design")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files patch_antenna.design patch_antenna_recorded.py)
 elseif(CASE STREQUAL "mesh_design" OR CASE STREQUAL "mesh_design_verbose")
   set(command "${BIN}/mesh_pipeline_demo")
   set(status 0)

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <climits>
 #include <cwctype>
-#include <unordered_set>
 
 #include "halvane/Diagnostics.h"
 
@@ -195,6 +194,22 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         start = std::stoll(std::wstring(stem.substr(d)));
         stem.resize(d);
     }
+    if (m_allowDigits) {
+        // While the stem and the number fit the length limit the candidates
+        // are the stem and each number in turn; a subclass that keeps its
+        // names in order finds the first free one without listing them all.
+        long long n = start;
+        for (int guard = 0; guard < 64 && n >= 0 && n <= INT_MAX; ++guard, ++n) {
+            n = FindFreeNumber(stem, n);
+            if (n < 0 || n > INT_MAX)
+                break;
+            const AString candidate = stem + AString::Format(L"%lld", n);
+            if (m_maxLength > 0 && candidate.size() > static_cast<size_t>(m_maxLength))
+                break;
+            if (IsNameValid(candidate) && IsNameUnique(candidate))
+                return candidate;
+        }
+    }
     std::vector<AString> used;
     CollectNames(used);
     // Among this many valid names one is free: every other is in use or reserved.
@@ -214,7 +229,7 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
         // The numbers that names in use carry already are passed over without
         // asking for each candidate whether it is unique: numbering n names
         // one after the other no longer costs n squared look-ups.
-        std::unordered_set<long long> taken;
+        std::vector<char> taken(static_cast<size_t>(tries), 0); // by n - start
         for (const AString& u : used) {
             size_t e = u.size();
             while (e > 0 && IsDecimalDigit(u[e - 1]))
@@ -222,15 +237,27 @@ AString TarvexNameServer::GetUniqueName(const AString& base, int numberingMode) 
             const size_t run = u.size() - e;
             if (run == 0 || run > 18 || u[e] == L'0')
                 continue;
-            const long long n = std::stoll(std::wstring(u.substr(e)));
+            long long n = 0;
+            for (size_t k = e; k < u.size(); ++k)
+                n = n * 10 + (u[k] - L'0');
             if (n < start || n >= start + tries)
                 continue;
+            if (m_maxLength <= 0 || stem.size() + run <= static_cast<size_t>(m_maxLength)) {
+                // The candidate is the stem and these very digits: the name is
+                // it when the part before the digits is the stem up to case.
+                bool same = e == stem.size();
+                for (size_t k = 0; same && k < e; ++k)
+                    same = Fold(u[k]) == Fold(stem[k]);
+                if (same)
+                    taken[static_cast<size_t>(n - start)] = 1;
+                continue;
+            }
             const AString candidate = numbered(n);
             if (!candidate.empty() && TarvexNameServerCompare::Compare(candidate, u) == 0)
-                taken.insert(n);
+                taken[static_cast<size_t>(n - start)] = 1;
         }
         for (long long n = start; n < start + tries && n <= INT_MAX; ++n) {
-            if (taken.count(n))
+            if (taken[static_cast<size_t>(n - start)])
                 continue;
             const AString candidate = numbered(n);
             if (candidate.empty())
@@ -307,14 +334,63 @@ bool CTarvexCachedNameServer::RemoveName(const AString& name)
     auto it = m_names.find(name);
     if (it == m_names.end())
         return false;
-    if (--it->second.second <= 0)
+    if (--it->second.second <= 0) {
         m_names.erase(it);
+        // A freed number of a run ends it there: the numbers before stay in use.
+        for (auto& [stem, run] : m_runs) {
+            bool ofRun = run.to > run.from && name.size() > stem.size() && name.size() - stem.size() <= 18 &&
+                         name[stem.size()] != L'0';
+            for (size_t k = 0; ofRun && k < name.size(); ++k)
+                ofRun = k < stem.size() ? Fold(name[k]) == Fold(stem[k]) : IsDecimalDigit(name[k]);
+            if (!ofRun)
+                continue;
+            long long n = 0;
+            for (size_t k = stem.size(); k < name.size(); ++k)
+                n = n * 10 + (name[k] - L'0');
+            if (n >= run.from && n < run.to)
+                run.to = n;
+        }
+    }
     return true;
 }
 
 bool CTarvexCachedNameServer::IsNameUnique(const AString& name) const
 {
     return m_names.find(name) == m_names.end();
+}
+
+long long CTarvexCachedNameServer::FindFreeNumber(const AString& stem, long long start) const
+{
+    if (m_runs.size() > 16 && !m_runs.count(stem))
+        m_runs.clear();
+    Run& run = m_runs[stem];
+    const bool inRun = start >= run.from && start < run.to;
+    const long long first = inRun ? run.to : start;
+    AString candidate = stem + AString::Format(L"%lld", first);
+    long long n = first;
+    auto it = m_names.lower_bound(candidate);
+    while (it != m_names.end()) {
+        const int order = TarvexNameServerCompare::Compare(it->first, candidate);
+        if (order > 0)
+            break; // the candidate is not in use
+        if (order == 0) {
+            // Taken: the next number, its digits counted up in place.
+            ++n;
+            size_t k = candidate.size();
+            while (k > stem.size() && candidate[k - 1] == L'9')
+                candidate[--k] = L'0';
+            if (k > stem.size())
+                ++candidate[k - 1];
+            else
+                candidate.insert(stem.size(), 1, L'1');
+        }
+        ++it; // names between two numbers ("Box1a") are passed over
+    }
+    if (!inRun)
+        run = Run{start, n};
+    else
+        run.to = n;
+    return n;
 }
 
 void CTarvexCachedNameServer::CollectNames(std::vector<AString>& names) const
@@ -357,6 +433,7 @@ io::ReadError CTarvexCachedNameServer::DoDataExchange(io::CBlock& block, bool re
     if (!names->QueryUnamedValues(read))
         return io::kBadValue;
     m_names.clear();
+    m_runs.clear();
     for (const AString& n : read)
         AddName(n);
     return io::kNoError;

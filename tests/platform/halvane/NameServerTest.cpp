@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "halvane/Block.h"
@@ -223,3 +224,49 @@ TEST(NameServerTest, ExchangeThroughABlock)
 }
 
 } // namespace
+
+namespace {
+// A server that lists its names and nothing else: GetUniqueName walks them all.
+class ListedNameServer : public TarvexNameServer {
+public:
+    std::vector<AString> names;
+    void CollectNames(std::vector<AString>& out) const override { out.insert(out.end(), names.begin(), names.end()); }
+};
+} // namespace
+
+// The cached server finds free numbers in its ordered names and keeps the
+// run it last found; it must answer as a server that looks at every name,
+// through additions, removals, other cases, names between numbers, leading
+// zeros and numbers that reach the length limit.
+TEST(NameServerTest, TheCachedServerAnswersAsOneThatListsEveryName)
+{
+    for (const int limit : {60, 6}) {
+        CTarvexCachedNameServer cached;
+        ListedNameServer listed;
+        ConfigureForParts(cached);
+        ConfigureForParts(listed);
+        cached.SetMaxNameLength(limit);
+        listed.SetMaxNameLength(limit);
+        const auto add = [&](const AString& name) {
+            cached.AddName(name);
+            listed.names.push_back(name);
+        };
+        const auto remove = [&](const AString& name) {
+            cached.RemoveName(name);
+            listed.names.erase(std::find(listed.names.begin(), listed.names.end(), name));
+        };
+        unsigned seed = 7;
+        const auto next = [&] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+        const AString bases[] = {L"Box", L"box", L"Box7", L"Box0", L"Cyl", L"Box1a"};
+        for (int step = 0; step < 600; ++step) {
+            const AString& base = bases[next() % std::size(bases)];
+            const AString expected = listed.GetUniqueName(base);
+            ASSERT_EQ(cached.GetUniqueName(base), expected) << "step " << step << " base " << base.ToUtf8();
+            if (next() % 5 == 0 && !listed.names.empty())
+                remove(listed.names[next() % listed.names.size()]);
+            else if (!expected.empty())
+                add(expected);
+        }
+        EXPECT_GT(cached.GetNameCount(), 100u);
+    }
+}

@@ -1,5 +1,8 @@
 #include "desktop/CommandExecutor.h"
 
+#include <cmath>
+#include <variant>
+
 #include "desktop/IDesignEditor.h"
 #include "halvane/Block.h"
 #include "halvane/Value.h"
@@ -63,6 +66,7 @@ bool CCommandExecutor::Undo()
     command->UndoIt();
     Update(*command);
     m_redo.push_back(std::move(command));
+    m_script.push_back(AString(kDesignScriptObject) + L".Undo()");
     return true;
 }
 
@@ -76,13 +80,16 @@ bool CCommandExecutor::Redo()
     command->RedoIt();
     Update(*command);
     m_undo.push_back(std::move(command));
+    m_script.push_back(AString(kDesignScriptObject) + L".Redo()");
     return true;
 }
 
 namespace {
-AString Quote(const AString& text)
+// Each appends the Python form of a value to `out`: lines are made by
+// appending, without a string per part.
+void AppendQuoted(AString& out, const AString& text)
 {
-    AString out = L"\"";
+    out += L'"';
     for (wchar_t c : text) {
         switch (c) {
         case L'\\': out += L"\\\\"; break;
@@ -97,66 +104,134 @@ AString Quote(const AString& text)
                 out += c;
         }
     }
-    return out + L"\"";
+    out += L'"';
 }
 
-AString FormatBlock(const io::CBlock& block);
+void AppendInteger(AString& out, long long value)
+{
+    out += std::to_wstring(value);
+}
 
-AString FormatItem(const io::CBlock_item& item)
+// A real as Python reads it back to the same double: 17 significant digits,
+// and always with a point or an exponent, so that it stays a float.
+void AppendReal(AString& out, double value)
+{
+    if (std::isnan(value)) {
+        out += L"float(\"nan\")";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value > 0 ? L"float(\"inf\")" : L"float(\"-inf\")";
+        return;
+    }
+    const AString text = AString::Format(L"%.17g", value);
+    out += text;
+    if (text.find_first_of(L".e") == AString::npos)
+        out += L".0";
+}
+
+void AppendBlock(AString& out, const io::CBlock& block);
+
+void AppendItem(AString& out, const io::CBlock_item& item)
 {
     if (const bool* b = item.GetIfBool())
-        return *b ? L"True" : L"False";
-    if (const int* i = item.GetIfInt())
-        return AString::Format(L"%d", *i);
-    if (const short* s = item.GetIfShort())
-        return AString::Format(L"%d", int(*s));
-    if (const int64_t* l = item.GetIfLong())
-        return AString::Format(L"%lld", static_cast<long long>(*l));
-    if (const double* d = item.GetIfDouble())
-        return AString::Format(L"%.17g", *d);
-    if (const AString* s = item.GetIfString())
-        return Quote(*s);
-    if (item.GetIfValue()) {
+        out += *b ? L"True" : L"False";
+    else if (const int* i = item.GetIfInt())
+        AppendInteger(out, *i);
+    else if (const short* s = item.GetIfShort())
+        AppendInteger(out, *s);
+    else if (const int64_t* l = item.GetIfLong())
+        AppendInteger(out, *l);
+    else if (const double* d = item.GetIfDouble())
+        AppendReal(out, *d);
+    else if (const AString* text = item.GetIfString())
+        AppendQuoted(out, *text);
+    else if (item.GetIfValue()) {
         Value v;
         item.Get(v);
-        return Quote(v.GetValueText());
+        AppendQuoted(out, v.GetValueText());
+    } else if (const io::CBlock* sub = item.GetIfBlock())
+        AppendBlock(out, *sub);
+    else {
+        std::vector<int> ints;
+        if (item.Get(ints) != io::kNoError) {
+            out += L"None";
+            return;
+        }
+        out += L'[';
+        for (size_t k = 0; k < ints.size(); ++k) {
+            if (k)
+                out += L", ";
+            AppendInteger(out, ints[k]);
+        }
+        out += L']';
     }
-    if (const io::CBlock* b = item.GetIfBlock())
-        return FormatBlock(*b);
-    std::vector<int> ints;
-    if (item.Get(ints) == io::kNoError) {
-        AString out = L"[";
-        for (size_t k = 0; k < ints.size(); ++k)
-            out += (k ? L", " : L"") + AString::Format(L"%d", ints[k]);
-        return out + L"]";
-    }
-    return L"None";
 }
 
-AString FormatBlock(const io::CBlock& block)
+void AppendElement(AString& out, const ScriptArgInfo::Element& element)
 {
-    AString out = L"[" + Quote(L"NAME:" + block.Name());
-    for (const io::CBlock_item& item : block)
-        out += L", " + Quote(item.Name() + L":=") + L", " + FormatItem(item);
-    return out + L"]";
+    if (const int* i = std::get_if<int>(&element))
+        AppendInteger(out, *i);
+    else if (const double* d = std::get_if<double>(&element))
+        AppendReal(out, *d);
+    else if (const bool* b = std::get_if<bool>(&element))
+        out += *b ? L"True" : L"False";
+    else
+        AppendQuoted(out, std::get<AString>(element));
+}
+
+void AppendBlock(AString& out, const io::CBlock& block)
+{
+    out += L'[';
+    AppendQuoted(out, L"NAME:" + block.Name());
+    for (const io::CBlock_item& item : block) {
+        out += L", ";
+        AppendQuoted(out, item.Name() + L":=");
+        out += L", ";
+        AppendItem(out, item);
+    }
+    out += L']';
 }
 } // namespace
+
+AString CCommandExecutor::QuoteScriptText(const AString& text)
+{
+    AString out;
+    AppendQuoted(out, text);
+    return out;
+}
 
 AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
 {
     std::vector<ScriptArgInfo> arguments;
     command.GetScriptArguments(arguments);
-    AString line = L"oEditor." + command.GetScriptCommand() + L"(";
+    const bool ofDesign = dynamic_cast<const CDesignCommand*>(&command) != nullptr;
+    AString line;
+    line.reserve(256);
+    line += ofDesign ? kDesignScriptObject : kEditorScriptObject;
+    line += L'.';
+    line += command.GetScriptCommand();
+    line += L'(';
     for (size_t i = 0; i < arguments.size(); ++i) {
-        line += i ? L", " : L"";
+        if (i)
+            line += L", ";
         if (arguments[i].IsBlock()) {
-            line += FormatBlock(arguments[i].GetBlock());
+            AppendBlock(line, arguments[i].GetBlock());
             continue;
         }
-        line += L"[" + Quote(L"NAME:" + arguments[i].GetName());
-        for (int element : arguments[i].GetIntElements())
-            line += AString::Format(L", %d", element);
-        line += L"]";
+        // An element array: named ["NAME:Faces", 7, 8], or a plain list of values.
+        line += L'[';
+        bool first = arguments[i].GetName().empty();
+        if (!first)
+            AppendQuoted(line, L"NAME:" + arguments[i].GetName());
+        for (const ScriptArgInfo::Element& element : arguments[i].GetElements()) {
+            if (!first)
+                line += L", ";
+            first = false;
+            AppendElement(line, element);
+        }
+        line += L']';
     }
-    return line + L")";
+    line += L')';
+    return line;
 }

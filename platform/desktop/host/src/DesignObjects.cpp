@@ -220,14 +220,18 @@ namespace {
 // A design variable's value as it was and as it is after an edit.
 class CVariableDeltaState : public TarvexDeltaState {
 public:
-    CVariableDeltaState(CDesign& design, const AString& name, const Value& before, const Value& after)
-        : TarvexDeltaState(true), m_design(design), m_name(name), m_before(before), m_after(after)
+    // `existed`: false when the edit made the variable (undo removes it again).
+    CVariableDeltaState(CDesign& design, const AString& name, bool existed, const Value& before, const Value& after)
+        : TarvexDeltaState(true), m_design(design), m_name(name), m_existed(existed), m_before(before), m_after(after)
     {
     }
     void UndoIt() override
     {
         TarvexDeltaState::UndoIt();
-        m_design.StoreVariable(m_name, m_before);
+        if (m_existed)
+            m_design.StoreVariable(m_name, m_before);
+        else
+            m_design.RemoveVariable(m_name);
     }
     void RedoIt() override
     {
@@ -238,16 +242,17 @@ public:
 private:
     CDesign& m_design;
     AString m_name;
+    bool m_existed;
     Value m_before;
     Value m_after;
 };
 
 // The edit of a design variable: an undoable command that tells the editor
 // which variable changed (the property record under key 16).
-class CChangeVariableCommand : public TarvexCommand {
+class CChangeVariableCommand : public CDesignCommand {
 public:
     CChangeVariableCommand(CDesign& design, const AString& name, const Value& value)
-        : TarvexCommand(design.GetProject(), design.GetMainEditorInstance(),
+        : CDesignCommand(design.GetProject(), design.GetMainEditorInstance(),
                         design.GetDesignEditor() ? design.GetDesignEditor()->GetEditorInterface() : nullptr),
           m_design(design), m_name(name), m_value(value)
     {
@@ -258,7 +263,7 @@ public:
         const Value before = existing ? existing->GetValue() : Value();
         if (!m_design.StoreVariable(m_name, m_value))
             return false;
-        AddDeltaState(std::make_unique<CVariableDeltaState>(m_design, m_name, before, m_value));
+        AddDeltaState(std::make_unique<CVariableDeltaState>(m_design, m_name, existing != nullptr, before, m_value));
         auto info = std::make_unique<PropertyCommandInfo>();
         info->AddProperty(m_name, PropertyCommandInfo::kVariableValueEdited);
         AddInfo(kDesignPropertyInfoKey, std::move(info));
@@ -291,6 +296,89 @@ bool CDesign::StoreVariable(const AString& name, const Value& value)
     const VariableValues values = GetCurrentValues();
     for (const auto& instance : m_instances)
         instance->SetVariableValues(values);
+    return true;
+}
+
+bool CDesign::RemoveVariable(const AString& name)
+{
+    const auto it = std::find_if(m_variables.begin(), m_variables.end(),
+                                 [&](const std::unique_ptr<Variable>& v) { return v->GetName() == name; });
+    if (it == m_variables.end())
+        return false;
+    m_variables.erase(it);
+    const VariableValues values = GetCurrentValues();
+    for (const auto& instance : m_instances)
+        instance->SetVariableValues(values);
+    return true;
+}
+
+bool CDesign::MakeVariableValue(const AString& name, const AString& text, Value& value, AString& error)
+{
+    if (name.empty() || !name.IsASCII()) {
+        error = L"\"" + name + L"\" is no variable name";
+        return false;
+    }
+    // The design's variables, with this one as it would be.
+    Variable candidate(name);
+    VariableNameSpace space(true, true, 0);
+    for (const auto& v : m_variables)
+        if (v->GetName() != name)
+            space.AddVariable(v.get());
+    space.AddVariable(&candidate);
+    Value parsed;
+    if (!parsed.SetValueText(text, Units::kNoUnits, error))
+        return false;
+    candidate.SetValue(parsed);
+    double si = 0.0;
+    if (!parsed.IsString() && !parsed.Evaluate(si, error))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool CDesign::EvaluateVariable(const AString& name, double& siValue, AString& error)
+{
+    Variable* variable = FindVariable(name);
+    if (!variable) {
+        error = L"The design " + m_name + L" has no variable " + name;
+        return false;
+    }
+    VariableNameSpace space(true, true, 0);
+    FillVariableNameSpace(space, false);
+    return variable->GetValue().Evaluate(siValue, error);
+}
+
+bool CDesign::ChangeProperty(const io::CBlock& block, AString& error)
+{
+    const io::CBlock_item* name = block.Find(L"Name");
+    const io::CBlock_item* value = block.Find(L"Value");
+    const AString* nameText = name ? name->GetIfString() : nullptr;
+    if (block.Name() != L"AllTabs" || !nameText || !value || block.size() != 2) {
+        error = L"ChangeProperty takes [\"NAME:AllTabs\", \"Name:=\", <variable>, \"Value:=\", <value>]";
+        return false;
+    }
+    AString text;
+    if (const AString* s = value->GetIfString()) {
+        text = *s;
+    } else if (value->GetIfValue()) {
+        Value v;
+        value->Get(v);
+        text = v.GetValueText();
+    } else if (const int* i = value->GetIfInt()) {
+        text = AString::Format(L"%d", *i);
+    } else if (const double* d = value->GetIfDouble()) {
+        text = AString::Format(L"%.17g", *d);
+    } else {
+        error = L"The value of the variable " + *nameText + L" is no text or number";
+        return false;
+    }
+    Value parsed;
+    if (!MakeVariableValue(*nameText, text, parsed, error))
+        return false;
+    if (!SetVariable(*nameText, parsed)) {
+        error = L"The design " + m_name + L" refused the value of " + *nameText;
+        return false;
+    }
     return true;
 }
 

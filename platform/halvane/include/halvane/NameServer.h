@@ -74,6 +74,10 @@ public:
 
 protected:
     bool IsCharAllowed(wchar_t c, bool first) const;
+    // The first number from `start` on with which the stem makes a name not
+    // in use, for a subclass that can tell without listing every name; -1
+    // (the default) when it cannot.
+    virtual long long FindFreeNumber(const AString& stem, long long start) const { return -1; }
 
 private:
     // A valid unused name: the stem's end replaced by a tail of digits and
@@ -99,7 +103,11 @@ public:
     void AddName(const AString& name);
     // Releases one registration of the name; false when it is not registered.
     bool RemoveName(const AString& name);
-    void RemoveAllNames() { m_names.clear(); }
+    void RemoveAllNames()
+    {
+        m_names.clear();
+        m_runs.clear();
+    }
     bool IsNameUnique(const AString& name) const override;
     void CollectNames(std::vector<AString>& names) const override;
     // A unique name from the base, registered at once (nothing is registered
@@ -114,5 +122,17 @@ public:
 
 private:
     // name (as first registered) and its registration count, keyed without case.
+    // The names in use are ordered with their numbers by value ("Box9" before
+    // "Box10"): the names of one stem and consecutive numbers are walked in order.
+    long long FindFreeNumber(const AString& stem, long long start) const override;
+
     std::map<AString, std::pair<AString, int>, TarvexNameServerCompare> m_names;
+    // The numbers last found in use one after the other, by stem: naming
+    // parts one after the other starts where the last search ended. Names
+    // added since only add to a run; a removed name of a run ends it there.
+    struct Run {
+        long long from = 0;
+        long long to = 0; // [from, to) in use
+    };
+    mutable std::map<AString, Run> m_runs; // a few stems at most
 };

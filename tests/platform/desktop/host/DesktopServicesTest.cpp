@@ -69,10 +69,14 @@ TEST_F(DesktopServicesTest, CommandsAreUndoneRedoneAndRecorded)
     EXPECT_TRUE(executor.Execute(new AddCommand(value, 1, true)));
     EXPECT_FALSE(executor.CanRedo());
     EXPECT_EQ(value, 3);
-    ASSERT_EQ(executor.GetScriptLines().size(), 3u);
-    EXPECT_EQ(executor.GetScriptLines()[0],
-              L"oEditor.Add([\"NAME:Add Parameters\", \"Step:=\", 2, \"Name:=\", \"say \\\"hi\\\"\", \"Size:=\", "
-              L"\"3mm\", \"Exact:=\", True], [\"NAME:Faces\", 7, 8])");
+    // Undo and redo are recorded too, so that the lines replay to the same design.
+    const std::vector<AString>& lines = executor.GetScriptLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], L"oEditor.Add([\"NAME:Add Parameters\", \"Step:=\", 2, \"Name:=\", \"say \\\"hi\\\"\", \"Size:=\", "
+                        L"\"3mm\", \"Exact:=\", True], [\"NAME:Faces\", 7, 8])");
+    EXPECT_EQ(lines[2], L"oDesign.Undo()");
+    EXPECT_EQ(lines[3], L"oDesign.Redo()");
+    EXPECT_EQ(lines[4], L"oDesign.Undo()");
 }
 
 TEST_F(DesktopServicesTest, PreferencesLiveInTheRegistryUnderTheDesktopsKey)

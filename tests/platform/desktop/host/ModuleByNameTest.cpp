@@ -195,3 +195,53 @@ TEST_F(ModuleByNameTest, KeysReachTheDesktopAsTheModulesCommands)
     // The document's commands come with its command map.
     EXPECT_EQ(desktop.GetUnhandledCommands(), (std::vector<int>{47095, 57637}));
 }
+
+TEST_F(ModuleByNameTest, ARecordedVariableEditRunsAgainAndBadOnesAreRefused)
+{
+    CDesktop desktop(Options());
+    CProject& project = desktop.NewProject(L"Project1");
+    AString error;
+    CDesign* design = project.InsertDesign(L"Design1", L"Solidra", error);
+    ASSERT_TRUE(design) << error.ToUtf8();
+    const auto change = [&](const AString& name, const AString& value) {
+        io::CBlock block(L"AllTabs");
+        block.Add(L"Name", name);
+        block.Add(L"Value", value);
+        error.clear();
+        return design->ChangeProperty(block, error);
+    };
+    ASSERT_TRUE(change(L"h", L"3mm")) << error.ToUtf8();
+    ASSERT_TRUE(change(L"w", L"2*h+1mm")) << error.ToUtf8();
+    double w = 0;
+    ASSERT_TRUE(design->EvaluateVariable(L"w", w, error)) << error.ToUtf8();
+    EXPECT_NEAR(w, 0.007, 1e-12);
+    ASSERT_EQ(design->GetExecutor().GetScriptLines().back(),
+              L"oDesign.ChangeProperty([\"NAME:AllTabs\", \"Name:=\", \"w\", \"Value:=\", \"2*h+1mm\"])");
+
+    // Each refusal leaves the variables as they were and says why.
+    const std::pair<const wchar_t*, const wchar_t*> refused[] = {
+        {L"h", L"2*w"},      // circular
+        {L"h", L"3mm+"},     // does not parse
+        {L"d", L"nothere"},  // names no variable
+        {L"", L"1mm"},       // no name
+    };
+    const size_t lines = design->GetExecutor().GetScriptLines().size();
+    for (const auto& [name, value] : refused) {
+        EXPECT_FALSE(change(name, value)) << AString(name).ToUtf8() << " = " << AString(value).ToUtf8();
+        EXPECT_FALSE(error.empty());
+    }
+    EXPECT_EQ(design->GetExecutor().GetScriptLines().size(), lines);
+    EXPECT_EQ(design->FindVariable(L"h")->GetValue().GetValueText(), L"3mm");
+    EXPECT_FALSE(design->FindVariable(L"d"));
+
+    io::CBlock wrong(L"OtherTab");
+    wrong.Add(L"Name", AString(L"h"));
+    EXPECT_FALSE(design->ChangeProperty(wrong, error));
+
+    // The edit is one undo step.
+    EXPECT_TRUE(design->Undo());
+    EXPECT_FALSE(design->FindVariable(L"w")) << "w did not exist before";
+    EXPECT_TRUE(design->Redo());
+    ASSERT_TRUE(design->FindVariable(L"w"));
+    EXPECT_EQ(design->FindVariable(L"w")->GetValue().GetValueText(), L"2*h+1mm");
+}

@@ -5,13 +5,20 @@
 // command whose DoIt failed (its undo records replayed backwards) and drops
 // it, and undoes and redoes whole commands. After each run, undo and redo
 // the design's editor gets its update (IDesignEditor::DoUpdate). Every
-// command that did its work is recorded as one script line.
+// command that did its work is recorded as one script line, and so is every
+// undo and redo, so that the recorded lines, run again on a fresh design,
+// give the same design.
 //
-// Script lines are Python calls on the editor object:
+// Script lines are Python calls on the editor object (the commands of the
+// module) or on the design object (the host's own commands):
 //   oEditor.SetModelUnits(["NAME:Units Parameter", "Units:=", "mm", "Rescale:=", False])
+//   oDesign.ChangeProperty(["NAME:AllTabs", "Name:=", "h", "Value:=", "3mm"])
+//   oDesign.Undo()
 // one list per script argument, "NAME:<block name>" first, then for each
 // value "<key>:=" and the value (texts quoted, True/False, numbers with 17
-// significant digits, values with units as their text, sub-blocks as lists).
+// significant digits, values with units as their text, a sub-block as its
+// name's key followed by its own list; an integer vector as a list of
+// integers). Arrays of elements are "NAME:<name>" and the integers.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -20,6 +27,17 @@
 #include "ventari/Command.h"
 
 class IDesignEditor;
+
+// The objects that script lines call.
+inline constexpr const wchar_t* kEditorScriptObject = L"oEditor";
+inline constexpr const wchar_t* kDesignScriptObject = L"oDesign";
+
+// A command of the design itself rather than of its editor: its script line
+// calls the design object.
+class CDesignCommand : public TarvexCommand {
+public:
+    using TarvexCommand::TarvexCommand;
+};
 
 class CCommandExecutor {
 public:
@@ -46,6 +64,8 @@ public:
     void ClearScript() { m_script.clear(); }
     // The script line of a command.
     static AString FormatScriptLine(const TarvexCommand& command);
+    // A text as a Python string literal ("a\"b" for a"b; control characters escaped).
+    static AString QuoteScriptText(const AString& text);
     // Number of commands that failed.
     int GetFailureCount() const { return m_failures; }
 

@@ -149,6 +149,20 @@ public:
     bool SetVariable(const AString& name, const Value& value);
     // Sets the variable's value without a command; the design instances take it.
     bool StoreVariable(const AString& name, const Value& value);
+    // Removes the variable without a command; false when the design has none of that name.
+    bool RemoveVariable(const AString& name);
+    // The value a script gives a variable ("3mm", "2*h"), read among the
+    // design's variables: false, with the reason, for a text that does not
+    // parse, names a variable the design lacks or would make the variable's
+    // definition circular.
+    bool MakeVariableValue(const AString& name, const AString& text, Value& value, AString& error);
+    // The variable's value evaluated among the design's variables, in SI units.
+    bool EvaluateVariable(const AString& name, double& siValue, AString& error);
+    // Runs the recorded edit of a variable again: the argument of its script
+    // line, a block "AllTabs" with "Name" and "Value" (a text, a number or a
+    // value). False, with the reason, when the block is not that or the edit
+    // is refused.
+    bool ChangeProperty(const io::CBlock& block, AString& error);
     Variable* FindVariable(const AString& name) const;
     // The values of the design's variables now.
     VariableValues GetCurrentValues() const;

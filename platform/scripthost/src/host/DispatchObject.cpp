@@ -1,0 +1,213 @@
+#include "DispatchObject.h"
+
+#include <cstdio>
+#include <vector>
+
+#include <pybind11/eval.h>
+
+#include "VariantConversion.h"
+#include "scripthost/ScriptHost.h"
+
+namespace py = pybind11;
+
+namespace scripthost {
+
+namespace {
+// The exception classes, made when the module is defined (owned by the module).
+PyObject* g_scriptError = nullptr;
+PyObject* g_unknownMethod = nullptr;
+
+// Frees what a failed call left in its EXCEPINFO.
+struct ExceptionInfo : EXCEPINFO {
+    ~ExceptionInfo()
+    {
+        SysFreeString(bstrSource);
+        SysFreeString(bstrDescription);
+    }
+};
+
+// The VARIANTs of one call, freed whatever happens.
+struct Arguments {
+    std::vector<VARIANT> values;
+    ~Arguments()
+    {
+        for (VARIANT& v : values)
+            VariantClear(&v);
+    }
+};
+
+std::string HexCode(long code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08lX", static_cast<unsigned long>(uint32_t(code)));
+    return text;
+}
+} // namespace
+
+void RaiseScriptError(long code, const std::string& text, const std::string& method)
+{
+    py::object error = py::reinterpret_borrow<py::object>(g_scriptError)(code, text, method);
+    PyErr_SetObject(g_scriptError, error.ptr());
+    throw py::error_already_set();
+}
+
+void RaiseUnknownMethod(const std::string& label, const std::string& method)
+{
+    const std::string text = label + " has no method \"" + method + "\"";
+    py::object error = py::reinterpret_borrow<py::object>(g_unknownMethod)(long(DISP_E_UNKNOWNNAME), text, method);
+    PyErr_SetObject(g_unknownMethod, error.ptr());
+    throw py::error_already_set();
+}
+
+DispatchObject::DispatchObject(IDispatch* dispatch, CDesign* design, std::string label)
+    : m_dispatch(dispatch), m_design(design), m_label(std::move(label))
+{
+    if (m_dispatch)
+        m_dispatch->AddRef();
+}
+
+DispatchObject::~DispatchObject()
+{
+    Release();
+}
+
+void DispatchObject::Release()
+{
+    if (m_dispatch)
+        m_dispatch->Release();
+    m_dispatch = nullptr;
+    m_members.clear();
+}
+
+DISPID DispatchObject::FindMember(const std::string& name)
+{
+    const auto found = m_members.find(name);
+    if (found != m_members.end())
+        return found->second;
+    if (!m_dispatch)
+        RaiseScriptError(514, m_label + " was released: its design is closed", name);
+    std::u16string wide;
+    {
+        BSTR b = BstrFromUtf8(name);
+        wide.assign(b, SysStringLen(b));
+        SysFreeString(b);
+    }
+    LPOLESTR names[] = {wide.data()};
+    DISPID id = DISPID_UNKNOWN;
+    const HRESULT hr = m_dispatch->GetIDsOfNames(IID_NULL, names, 1, 0, &id);
+    if (hr == DISP_E_UNKNOWNNAME || hr == DISP_E_MEMBERNOTFOUND)
+        RaiseUnknownMethod(m_label, name);
+    if (FAILED(hr))
+        RaiseScriptError(hr, "the name could not be looked up (" + HexCode(hr) + ")", name);
+    m_members.emplace(name, id);
+    return id;
+}
+
+py::object DispatchObject::Call(DISPID member, const std::string& name, const py::args& arguments)
+{
+    if (!m_dispatch)
+        RaiseScriptError(514, m_label + " was released: its design is closed", name);
+    Arguments values;
+    const size_t count = arguments.size();
+    values.values.reserve(count);
+    // Automation passes the last argument first.
+    for (size_t i = count; i-- > 0;)
+        values.values.push_back(ToVariant(arguments[i], "argument " + std::to_string(i + 1) + " of " + name));
+    DISPPARAMS params;
+    params.rgvarg = values.values.empty() ? nullptr : values.values.data();
+    params.cArgs = uint32_t(count);
+    VARIANT result;
+    ExceptionInfo exception;
+    uint32_t argumentError = 0;
+    const HRESULT hr = m_dispatch->Invoke(member, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, &argumentError);
+    if (hr == S_OK) {
+        py::object answer;
+        try {
+            answer = FromVariant(result, m_design);
+        } catch (...) {
+            VariantClear(&result);
+            throw;
+        }
+        VariantClear(&result);
+        return answer;
+    }
+    VariantClear(&result);
+    std::string text = exception.bstrDescription ? Utf8FromBstr(exception.bstrDescription) : std::string();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    // The method's error code (514, 515) is wCode; without one, the failing HRESULT.
+    long code = exception.wCode ? long(exception.wCode) : exception.scode ? long(exception.scode) : long(hr);
+    if (text.empty()) {
+        if (hr == DISP_E_BADPARAMCOUNT)
+            text = name + " takes another number of arguments than " + std::to_string(count);
+        else if (hr == DISP_E_TYPEMISMATCH)
+            text = "argument " + std::to_string(count - argumentError) + " of " + name + " has the wrong type";
+        else if (hr == DISP_E_MEMBERNOTFOUND)
+            RaiseUnknownMethod(m_label, name);
+        else
+            text = name + " failed (" + HexCode(hr) + ")";
+    }
+    RaiseScriptError(code, text, name);
+}
+
+py::object WrapDispatch(IDispatch* dispatch, CDesign* design, const std::string& label)
+{
+    auto object = std::make_shared<DispatchObject>(dispatch, design, label);
+    if (design)
+        ScriptSession::Get().AddDispatch(object);
+    return py::cast(object);
+}
+
+void DefineDispatchClasses(py::module_& module)
+{
+    py::dict scope;
+    scope["__builtins__"] = py::module_::import("builtins");
+    py::exec(R"(
+class ScriptError(Exception):
+    """A failed call of a scripting object: code (514 the command failed,
+    515 bad arguments, or the failing HRESULT), text and method."""
+    def __init__(self, code, text, method=""):
+        super().__init__(code, text, method)
+        self.code = code
+        self.text = text
+        self.method = method
+    def __str__(self):
+        where = self.method + ": " if self.method else ""
+        return "%serror %d: %s" % (where, self.code, self.text)
+
+class UnknownMethodError(ScriptError, AttributeError):
+    """A call of a method that the scripting object does not have."""
+)",
+             scope);
+    module.attr("ScriptError") = scope["ScriptError"];
+    module.attr("UnknownMethodError") = scope["UnknownMethodError"];
+    module.attr("ScriptError").attr("__module__") = "solidra";
+    module.attr("UnknownMethodError").attr("__module__") = "solidra";
+    // The module keeps them alive for the rest of the interpreter.
+    g_scriptError = module.attr("ScriptError").ptr();
+    g_unknownMethod = module.attr("UnknownMethodError").ptr();
+
+    py::class_<BoundMethod>(module, "Method")
+        .def("__call__",
+             [](const BoundMethod& method, const py::args& arguments) {
+                 return method.object->Call(method.member, method.name, arguments);
+             })
+        .def("__repr__", [](const BoundMethod& method) {
+            return "<method " + method.object->GetLabel() + "." + method.name + ">";
+        });
+
+    py::class_<DispatchObject, std::shared_ptr<DispatchObject>>(module, "Dispatch")
+        .def("__getattr__",
+             [](const std::shared_ptr<DispatchObject>& object, const std::string& name) -> py::object {
+                 // Python's own probes (__length_hint__, _repr_html_, ...) are no methods.
+                 if (name.empty() || name[0] == '_')
+                     throw py::attribute_error(name);
+                 return py::cast(BoundMethod{object, object->FindMember(name), name});
+             })
+        .def_property_readonly("_released", [](const DispatchObject& object) { return object.Get() == nullptr; })
+        .def("__repr__", [](const DispatchObject& object) {
+            return "<scripting object " + object.GetLabel() + (object.Get() ? "" : " (released)") + ">";
+        });
+}
+
+} // namespace scripthost

@@ -1,0 +1,62 @@
+#pragma once
+// DispatchObject: a scripting object as scripts see it (the Python class
+// solidra.Dispatch). An attribute that is not the object's own is a method
+// of the scripting object: its DISPID is asked for once (GetIDsOfNames) and
+// kept; calling it runs IDispatch::Invoke with the arguments converted to
+// VARIANTs (VariantConversion.h) and converts the answer back. The object
+// holds one reference, given back when it is released (its design closed)
+// or goes.
+#include <string>
+#include <unordered_map>
+
+#include <pybind11/pybind11.h>
+
+#include "com/Automation.h"
+
+class CDesign;
+
+namespace scripthost {
+
+// What Invoke returns when the method reported a failure in EXCEPINFO.
+inline constexpr HRESULT kDispatchException = HRESULT(0x80020009u);
+
+class DispatchObject {
+public:
+    // Takes a reference of its own.
+    DispatchObject(IDispatch* dispatch, CDesign* design, std::string label);
+    ~DispatchObject();
+    DispatchObject(const DispatchObject&) = delete;
+    DispatchObject& operator=(const DispatchObject&) = delete;
+
+    IDispatch* Get() const { return m_dispatch; }
+    CDesign* GetDesign() const { return m_design; }
+    const std::string& GetLabel() const { return m_label; }
+    // Gives the reference back; later calls raise ScriptError.
+    void Release();
+
+    // The member's DISPID (raises UnknownMethodError for a name the object lacks).
+    DISPID FindMember(const std::string& name);
+    // Calls the member with the arguments in order; answers what it returns.
+    pybind11::object Call(DISPID member, const std::string& name, const pybind11::args& arguments);
+
+private:
+    IDispatch* m_dispatch;
+    CDesign* m_design;
+    std::string m_label;
+    std::unordered_map<std::string, DISPID> m_members;
+};
+
+// A method of a scripting object, as __getattr__ gives it.
+struct BoundMethod {
+    std::shared_ptr<DispatchObject> object;
+    DISPID member;
+    std::string name;
+};
+
+// Raises solidra.ScriptError (code, text, method), or UnknownMethodError.
+[[noreturn]] void RaiseScriptError(long code, const std::string& text, const std::string& method);
+[[noreturn]] void RaiseUnknownMethod(const std::string& label, const std::string& method);
+// Defines the exception classes and the classes Dispatch and Method in the module.
+void DefineDispatchClasses(pybind11::module_& module);
+
+} // namespace scripthost

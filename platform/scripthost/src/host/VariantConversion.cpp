@@ -1,0 +1,198 @@
+#include "VariantConversion.h"
+
+#include <limits>
+
+#include "DispatchObject.h"
+
+namespace py = pybind11;
+
+namespace scripthost {
+
+namespace {
+VARIANT ToVariantAt(py::handle value, const std::string& what, int depth)
+{
+    if (value.is_none())
+        return VARIANT();
+    if (PyBool_Check(value.ptr()))
+        return MakeVariantBool(value.ptr() == Py_True);
+    if (PyLong_Check(value.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow || v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max())
+            throw py::value_error(what + ": the integer " + py::str(value).cast<std::string>() +
+                                  " is outside 32 bits (pass it as a float or a text)");
+        return MakeVariantInt(int32_t(v));
+    }
+    if (PyFloat_Check(value.ptr()))
+        return MakeVariantDouble(PyFloat_AS_DOUBLE(value.ptr()));
+    if (PyUnicode_Check(value.ptr())) {
+        Py_ssize_t size = 0;
+        const char* utf8 = PyUnicode_AsUTF8AndSize(value.ptr(), &size);
+        if (!utf8)
+            throw py::error_already_set();
+        VARIANT v;
+        v.vt = VT_BSTR;
+        v.bstrVal = BstrFromUtf8(std::string(utf8, size_t(size)));
+        return v;
+    }
+    if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
+        if (depth >= kMaxNesting)
+            throw py::value_error(what + ": lists nested more than " + std::to_string(kMaxNesting) +
+                                  " deep (a list that holds itself?)");
+        const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
+        const size_t count = items.size();
+        SAFEARRAY* array = SafeArrayCreateVector(VT_VARIANT, 0, uint32_t(count));
+        VARIANT v;
+        v.vt = VT_ARRAY | VT_VARIANT;
+        v.parray = array;
+        try {
+            for (size_t i = 0; i < count; ++i)
+                array->elements[i] = ToVariantAt(items[i], what, depth + 1);
+        } catch (...) {
+            VariantClear(&v);
+            throw;
+        }
+        return v;
+    }
+    if (py::isinstance<DispatchObject>(value)) {
+        IDispatch* dispatch = value.cast<DispatchObject&>().Get();
+        if (!dispatch)
+            throw py::value_error(what + ": the scripting object was released (its design is closed)");
+        dispatch->AddRef();
+        VARIANT v;
+        v.vt = VT_DISPATCH;
+        v.pdispVal = dispatch;
+        return v;
+    }
+    throw py::type_error(what + ": a " + std::string(Py_TYPE(value.ptr())->tp_name) +
+                         " cannot be passed (texts, numbers, True/False, None and lists can)");
+}
+} // namespace
+
+VARIANT ToVariant(py::handle value, const std::string& what)
+{
+    return ToVariantAt(value, what, 0);
+}
+
+py::object FromVariant(const VARIANT& value, CDesign* owner)
+{
+    switch (value.vt) {
+    case VT_EMPTY: return py::none();
+    case VT_I4: return py::int_(value.lVal);
+    case VT_R8: return py::float_(value.dblVal);
+    case VT_BOOL: return py::bool_(value.boolVal != VARIANT_FALSE);
+    case VT_ERROR: return py::int_(value.scode);
+    case VT_BSTR: return py::str(Utf8FromBstr(value.bstrVal));
+    case VT_DISPATCH:
+        if (!value.pdispVal)
+            return py::none();
+        return WrapDispatch(value.pdispVal, owner, "object");
+    default: break;
+    }
+    if ((value.vt & VT_ARRAY) && value.parray) {
+        py::list out;
+        for (const VARIANT& element : value.parray->elements)
+            out.append(FromVariant(element, owner));
+        return out;
+    }
+    throw py::type_error("the answer is a VARIANT of type " + std::to_string(value.vt) + ", which scripts do not take");
+}
+
+namespace {
+bool ToItem(const AString& key, py::handle value, io::CBlock& block, std::string& error, int depth);
+
+bool IsBlockList(py::handle value)
+{
+    if (!PyList_Check(value.ptr()) && !PyTuple_Check(value.ptr()))
+        return false;
+    const py::sequence items = py::reinterpret_borrow<py::sequence>(value);
+    return items.size() > 0 && PyUnicode_Check(items[0].ptr()) &&
+           items[0].cast<std::string>().rfind("NAME:", 0) == 0;
+}
+
+bool ToBlock(py::handle list, io::CBlock& block, std::string& error, int depth)
+{
+    if (depth >= kMaxNesting) {
+        error = "blocks nested more than " + std::to_string(kMaxNesting) + " deep";
+        return false;
+    }
+    if (!IsBlockList(list)) {
+        error = "a block is a list that starts with \"NAME:<block name>\"";
+        return false;
+    }
+    const py::sequence items = py::reinterpret_borrow<py::sequence>(list);
+    block = io::CBlock(AString::FromUtf8(items[0].cast<std::string>().substr(5)));
+    for (size_t i = 1; i < items.size(); ++i) {
+        const py::object item = items[i];
+        if (IsBlockList(item)) {
+            io::CBlock sub;
+            if (!ToBlock(item, sub, error, depth + 1))
+                return false;
+            block.AddBlock(std::move(sub));
+            continue;
+        }
+        std::string key;
+        if (PyUnicode_Check(item.ptr()))
+            key = item.cast<std::string>();
+        if (key.size() < 3 || key.compare(key.size() - 2, 2, ":=") != 0) {
+            error = "item " + std::to_string(i) + " of block \"" + block.Name().ToUtf8() + "\" is " +
+                    py::repr(item).cast<std::string>() + ", not a \"<key>:=\" or a sub-block";
+            return false;
+        }
+        if (i + 1 >= items.size()) {
+            error = "the key \"" + key + "\" of block \"" + block.Name().ToUtf8() + "\" has no value";
+            return false;
+        }
+        if (!ToItem(AString::FromUtf8(key.substr(0, key.size() - 2)), items[++i], block, error, depth))
+            return false;
+    }
+    return true;
+}
+
+bool ToItem(const AString& key, py::handle value, io::CBlock& block, std::string& error, int depth)
+{
+    if (PyBool_Check(value.ptr())) {
+        block.Add(key, value.ptr() == Py_True);
+    } else if (PyLong_Check(value.ptr())) {
+        int overflow = 0;
+        const long long v = PyLong_AsLongLongAndOverflow(value.ptr(), &overflow);
+        if (overflow || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            error = "the value of \"" + key.ToUtf8() + "\" is outside 32 bits";
+            return false;
+        }
+        block.Add(key, int(v));
+    } else if (PyFloat_Check(value.ptr())) {
+        block.Add(key, PyFloat_AS_DOUBLE(value.ptr()));
+    } else if (PyUnicode_Check(value.ptr())) {
+        block.Add(key, AString::FromUtf8(value.cast<std::string>()));
+    } else if (IsBlockList(value)) {
+        io::CBlock sub;
+        if (!ToBlock(value, sub, error, depth + 1))
+            return false;
+        sub.Name(key);
+        block.AddBlock(std::move(sub));
+    } else if (PyList_Check(value.ptr()) || PyTuple_Check(value.ptr())) {
+        std::vector<int> ints;
+        for (py::handle element : py::reinterpret_borrow<py::sequence>(value)) {
+            if (!PyLong_Check(element.ptr()) || PyBool_Check(element.ptr())) {
+                error = "the list of \"" + key.ToUtf8() + "\" holds more than integers";
+                return false;
+            }
+            ints.push_back(element.cast<int>());
+        }
+        block.Add(key, ints);
+    } else {
+        error = "the value of \"" + key.ToUtf8() + "\" is a " + Py_TYPE(value.ptr())->tp_name +
+                " (texts, numbers, True/False and lists can be values)";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool ListToBlock(py::handle list, io::CBlock& block, std::string& error)
+{
+    return ToBlock(list, block, error, 0);
+}
+
+} // namespace scripthost
