@@ -50,23 +50,34 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
     q = r0;
     for (int k = 1;; ++k) {
         // Triangle k of the strip is (p, q, r) for even k, (q, p, r) for odd k.
-        const unsigned long long key = TriConEdgeKey(p, q);
-        auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
         int next = -1, r = 0;
-        for (; it != m_edges.end() && it->first == key; ++it) {
-            const int cand = it->second;
+        // Whether the candidate continues the strip (then next and r are set).
+        auto take = [&](int cand) {
             if (m_used[size_t(cand)] || m_stamp[size_t(cand)] == m_stampValue)
-                continue;
+                return false;
             const int* c = &m_corners[size_t(3 * cand)];
             if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
-                continue;
+                return false;
             const int third = c[0] != p && c[0] != q ? c[0] : c[1] != p && c[1] != q ? c[1] : c[2];
             const bool ok = k % 2 == 0 ? TriConSameWinding(c, p, q, third) : TriConSameWinding(c, q, p, third);
             if (ok) {
                 next = cand;
                 r = third;
-                break;
             }
+            return ok;
+        };
+        if (m_dense) {
+            const int lo = std::min(p, q) - m_lowestId, hi = std::max(p, q);
+            const int end = m_bucketStart[size_t(lo) + 1];
+            for (int i = m_bucketStart[size_t(lo)]; i < end; ++i)
+                if (m_bucket[size_t(i)].first == hi && take(m_bucket[size_t(i)].second))
+                    break;
+        } else {
+            const unsigned long long key = TriConEdgeKey(p, q);
+            auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
+            for (; it != m_edges.end() && it->first == key; ++it)
+                if (take(it->second))
+                    break;
         }
         if (next < 0)
             return length;
@@ -82,16 +93,49 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
 void vsy_TriCon::Process(int* strips, int* maxPoints)
 {
     const int n = int(m_corners.size() / 3);
+    auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
-    m_edges.reserve(size_t(3 * n));
-    for (int t = 0; t < n; ++t) {
-        const int* c = &m_corners[size_t(3 * t)];
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
-            continue; // a degenerate triangle makes a strip of its own
-        for (int e = 0; e < 3; ++e)
-            m_edges.emplace_back(TriConEdgeKey(c[e], c[(e + 1) % 3]), t);
+    m_bucket.clear();
+    m_bucketStart.clear();
+    long long lowest = 0, highest = -1;
+    if (!m_corners.empty()) {
+        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.end());
+        lowest = *lo;
+        highest = *hi;
     }
-    std::sort(m_edges.begin(), m_edges.end());
+    // A degenerate triangle makes a strip of its own and joins no bucket.
+    m_dense = highest - lowest < 4LL * n + 64;
+    if (m_dense) {
+        m_lowestId = int(lowest);
+        m_bucketStart.assign(size_t(highest - lowest) + 2, 0);
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c))
+                for (int e = 0; e < 3; ++e)
+                    ++m_bucketStart[size_t(std::min(c[e], c[(e + 1) % 3]) - m_lowestId) + 1];
+        }
+        for (size_t i = 1; i < m_bucketStart.size(); ++i)
+            m_bucketStart[i] += m_bucketStart[i - 1];
+        m_bucket.resize(size_t(m_bucketStart.back()));
+        std::vector<int> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c))
+                for (int e = 0; e < 3; ++e) {
+                    const int a = c[e], b = c[(e + 1) % 3];
+                    m_bucket[size_t(fill[size_t(std::min(a, b) - m_lowestId)]++)] = {std::max(a, b), t};
+                }
+        }
+    } else {
+        m_edges.reserve(size_t(3 * n));
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c))
+                for (int e = 0; e < 3; ++e)
+                    m_edges.emplace_back(TriConEdgeKey(c[e], c[(e + 1) % 3]), t);
+        }
+        std::sort(m_edges.begin(), m_edges.end());
+    }
     m_used.assign(size_t(n), 0);
     m_stamp.assign(size_t(n), 0);
     m_stampValue = 0;
@@ -102,14 +146,21 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     for (int t = 0; t < n; ++t) {
         if (m_used[size_t(t)])
             continue;
-        int best = 0, bestLength = 0;
+        // The longest of the three walks (the first of equal ones) is kept.
+        int bestLength = 0;
         for (int rotation = 0; rotation < 3; ++rotation) {
-            const int length = Extend(t, rotation, nullptr, nullptr);
-            if (length > bestLength)
-                best = rotation, bestLength = length;
+            m_walkPoints.clear();
+            m_walkTriangles.clear();
+            const int length = Extend(t, rotation, &m_walkPoints, &m_walkTriangles);
+            if (length > bestLength) {
+                bestLength = length;
+                m_bestPoints.swap(m_walkPoints);
+                m_bestTriangles.swap(m_walkTriangles);
+            }
         }
         const int first = int(m_stripPoints.size());
-        Extend(t, best, &m_stripPoints, &m_stripTriangles);
+        m_stripPoints.insert(m_stripPoints.end(), m_bestPoints.begin(), m_bestPoints.end());
+        m_stripTriangles.insert(m_stripTriangles.end(), m_bestTriangles.begin(), m_bestTriangles.end());
         for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
             if (m_stripTriangles[k] > 0)
                 m_used[size_t(m_stripTriangles[k] - 1)] = 1;

@@ -468,6 +468,36 @@ TEST_F(PartDrawingTest, ListsAreBuiltOnceAndRebuiltOnlyForWhatChanged)
     EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
 }
 
+TEST_F(PartDrawingTest, AVariableChangeRebuildsExactlyThePartsItChanged)
+{
+    m_design->SetVariable(L"h", Value(L"10mm", Units::kMillimeter));
+    IPart* a = MakeBox(m_design, L"A", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(10), Mm(10));
+    IPart* b = Box(L"B", 0, 20, 0, 10, 10, 10);
+    ASSERT_TRUE(a && b);
+    DrawingOf(a);
+    DrawingOf(b);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    const CPos3D farEndOfA(15, 5, 10);
+    EXPECT_EQ(ColorAtModel(raster, device, farEndOfA), kBackground);
+    const int listsB = DrawingOf(b).GetListBuildCount();
+
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"20mm", Units::kMillimeter)));
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 2);
+    EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
+    EXPECT_EQ(DrawingOf(b).GetListBuildCount(), listsB);
+    EXPECT_NE(ColorAtModel(raster, device, farEndOfA), kBackground);
+
+    // Undo brings the old body back and the old picture with it.
+    ASSERT_TRUE(m_design->Undo());
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 3);
+    EXPECT_EQ(ColorAtModel(raster, device, farEndOfA), kBackground);
+    EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
+}
+
 // ---- boxes -------------------------------------------------------------------------------
 
 TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)

@@ -32,12 +32,20 @@ private:
     std::vector<int> m_stripPoints;
     std::vector<int> m_stripTriangles;
     std::vector<StripRange> m_strips;
+    std::vector<int> m_walkPoints, m_walkTriangles, m_bestPoints, m_bestTriangles;
     std::vector<char> m_used;
     std::vector<int> m_stamp;
     int m_stampValue = 0;
     // Edge (lower id, higher id) -> triangles with that edge, as a sorted
-    // list of (key, triangle) pairs.
+    // list of (key, triangle) pairs; or, when the point identifiers lie in a
+    // range not much wider than the triangle count, by lower id in buckets
+    // of (higher id, triangle) pairs (m_bucketStart indexed by lower id less
+    // m_lowestId), triangles ascending within a bucket as in the sorted list.
     std::vector<std::pair<unsigned long long, int>> m_edges;
+    bool m_dense = false;
+    int m_lowestId = 0;
+    std::vector<int> m_bucketStart;
+    std::vector<std::pair<int, int>> m_bucket;
 };
 
 vsy_TriCon* vsy_TriConBegin();

@@ -1,6 +1,6 @@
 #include "solidra/Render.h"
 
-#include <unordered_map>
+#include <cstdint>
 
 #include "drellix/vgl_DList.h"
 #include "drellix/vgl_DrawFun.h"
@@ -121,15 +121,26 @@ void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMes
     const int n = int(triangles.size());
     if (n <= 0 || !df)
         return;
-    // Nodes get identifiers 1, 2, ... in the order first met.
+    // Nodes get identifiers 1, 2, ... in the order first met (an open
+    // addressing table of node pointers, at most half full).
     std::vector<const IMeshNode*> nodes;
-    std::unordered_map<const IMeshNode*, int> ids;
     nodes.reserve(size_t(n) + 2);
+    size_t capacity = 16;
+    while (capacity < 6 * size_t(n))
+        capacity *= 2;
+    std::vector<std::pair<const IMeshNode*, int>> table(capacity, {nullptr, 0});
     auto idOf = [&](const IMeshNode* node) {
-        auto [it, added] = ids.emplace(node, int(nodes.size()) + 1);
-        if (added)
-            nodes.push_back(node);
-        return it->second;
+        size_t slot = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
+        for (;; slot = slot + 1) {
+            auto& entry = table[slot & (capacity - 1)];
+            if (entry.first == node)
+                return entry.second;
+            if (!entry.first) {
+                nodes.push_back(node);
+                entry = {node, int(nodes.size())};
+                return entry.second;
+            }
+        }
     };
     vsy_TriCon tricon;
     tricon.Def(3 * n);

@@ -125,6 +125,7 @@ void CSolidraDrawing::ClearCache()
 {
     m_bodyType.clear();
     m_iBody.clear();
+    m_bodyStamp.clear();
     m_bodyMesh.clear();
     m_outlinePolylines.clear();
     m_wirePolylines.clear();
@@ -177,8 +178,22 @@ bool CSolidraDrawing::HasNullBody(IDesignInstance* design) const
     return found != m_iBody.end() && found->second == nullptr;
 }
 
+bool CSolidraDrawing::IsCacheCurrent(IDesignInstance* design) const
+{
+    auto cached = m_iBody.find(design);
+    if (cached == m_iBody.end() || !m_manager)
+        return false;
+    IBody* body = m_manager->GetBody2(nullptr, m_PartID);
+    if (body != cached->second)
+        return false;
+    auto stamp = m_bodyStamp.find(design);
+    return !body || (stamp != m_bodyStamp.end() && stamp->second == body->GetStateStamp());
+}
+
 void CSolidraDrawing::Render(IDesignInstance* design)
 {
+    if (DoesBodyExistForDesign(design) && !IsCacheCurrent(design))
+        Invalidate();
     if (!IsMeshCached(design))
         CacheMesh(design);
     Draw(design);
@@ -195,6 +210,7 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     if (!body)
         return;
     ++m_meshBuilds;
+    m_bodyStamp[design] = body->GetStateStamp();
     m_bodyType[design] = body->GetKind();
 
     FacetingTolerances tolerances;
@@ -205,12 +221,10 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     body->Facet(&factory, mesh.get(), tolerances.surfaceTol, tolerances.normalTol);
     mesh->BuildEdgeNodesMap();
 
-    std::vector<FaceHandle> faces;
-    body->GetFaceHandles(faces);
-    std::vector<EdgeHandle> edges;
-    body->GetEdgeHandles(edges);
     auto wire = std::make_unique<CPolylinelist>();
     if (m_preferences->GetDisplayUVIsoline()) {
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
         for (const FaceHandle& face : faces) {
             if (face->IsPlanar())
                 continue;
@@ -221,6 +235,8 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     auto outline = std::make_unique<CPolylinelist>();
     std::map<int, CPolyline> edgeMap;
     if (body->GetKind() == IBody::kWire) {
+        std::vector<EdgeHandle> edges;
+        body->GetEdgeHandles(edges);
         for (const EdgeHandle& edge : edges) {
             CPolyline line;
             edge->Facet(line, tolerances.surfaceTol, tolerances.normalTol);

@@ -77,8 +77,12 @@ public:
     const CCSSymbol& GetCSSymbol() const { return m_csSymbol; }
     bool IsMeshCached(IDesignInstance* design) const;
     bool IsMeshReady(IDesignInstance* design) const;
-    // Caches the mesh when needed, then builds the display lists.
+    // Caches the mesh when needed, then builds the display lists. A cache
+    // made from a body that has changed since (another body, or the same
+    // body with new geometry) is dropped first, so a change the caller did
+    // not report still never shows a stale picture.
     void Render(IDesignInstance* design);
+    bool IsCacheCurrent(IDesignInstance* design) const;
     void CacheMesh(IDesignInstance* design);
     // Builds the display lists of a design.
     void Draw(IDesignInstance* design);
@@ -181,6 +185,7 @@ private:
     ListMap m_selectedVertexLists;
     PerDesign<int> m_bodyType;
     PerDesign<IBody*> m_iBody;
+    PerDesign<unsigned long long> m_bodyStamp;
     PerDesign<std::unique_ptr<UIBodyMesh>> m_bodyMesh;
     PerDesign<std::unique_ptr<CPolylinelist>> m_outlinePolylines;
     PerDesign<std::unique_ptr<CPolylinelist>> m_wirePolylines;
