@@ -134,32 +134,38 @@ bool Ready(benchmark::State& state)
     return TheFixture().ready;
 }
 
+// One pass of each side (out of line, so that callgrind can count them:
+// --toggle-collect='*BuildAllLists*' or '*FacetAll*').
+[[gnu::noinline]] void BuildAllLists(Fixture& f)
+{
+    for (auto& drawing : f.drawings) {
+        drawing->Invalidate();
+        drawing->Render(f.instance);
+    }
+}
+
+[[gnu::noinline]] void FacetAll(Fixture& f, const FacetingTolerances& tolerances,
+                                std::vector<std::unique_ptr<CBasicBodyMesh>>& meshes)
+{
+    for (size_t i = 0; i < f.bodies.size(); ++i) {
+        CBasicBodyMeshFactory factory;
+        meshes[i] = std::make_unique<CBasicBodyMesh>();
+        f.bodies[i]->Facet(&factory, meshes[i].get(), tolerances.surfaceTol, tolerances.normalTol);
+        benchmark::DoNotOptimize(meshes[i]->GetNumTriangles());
+    }
+}
+
 void DisplayLists(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     Fixture& f = TheFixture();
     for (auto _ : state)
-        for (auto& drawing : f.drawings) {
-            drawing->Invalidate();
-            drawing->Render(f.instance);
-        }
+        BuildAllLists(f);
     state.counters["parts"] = double(f.drawings.size());
 }
 BENCHMARK(DisplayLists)->Unit(benchmark::kMillisecond);
 
-void MeshOnly(benchmark::State& state)
-{
-    if (!Ready(state))
-        return;
-    Fixture& f = TheFixture();
-    for (auto _ : state)
-        for (auto& drawing : f.drawings) {
-            drawing->Invalidate();
-            drawing->CacheMesh(f.instance);
-        }
-}
-BENCHMARK(MeshOnly)->Unit(benchmark::kMillisecond);
 
 void KernelFacet(benchmark::State& state)
 {
@@ -173,20 +179,25 @@ void KernelFacet(benchmark::State& state)
     // The meshes are kept until the next pass, as a display keeps them.
     std::vector<std::unique_ptr<CBasicBodyMesh>> meshes(f.bodies.size());
     for (auto _ : state)
-        for (size_t i = 0; i < f.bodies.size(); ++i) {
-            CBasicBodyMeshFactory factory;
-            meshes[i] = std::make_unique<CBasicBodyMesh>();
-            f.bodies[i]->Facet(&factory, meshes[i].get(), tolerances.surfaceTol, tolerances.normalTol);
-            benchmark::DoNotOptimize(meshes[i]->GetNumTriangles());
-        }
+        FacetAll(f, tolerances, meshes);
 }
 BENCHMARK(KernelFacet)->Unit(benchmark::kMillisecond);
 
-// Collects the triangle strips sent to it as separate triangles.
+// Collects the triangle strips sent to it as separate triangles, and the
+// line strips as runs of points.
 class TriangleCollector : public drellix::DrawTarget {
 public:
     Mesh mesh;
-    void PolyLine(int, int, const drellix::Point3*) override {}
+    std::vector<float> linePoints;
+    std::vector<std::pair<int, int>> lineRuns; // first point, count
+    void PolyLine(int type, int n, const drellix::Point3* x) override
+    {
+        if (type != VGL_LINESTRIP || n < 2)
+            return;
+        lineRuns.emplace_back(int(linePoints.size() / 3), n);
+        for (int i = 0; i < n; ++i)
+            linePoints.insert(linePoints.end(), x[i], x[i] + 3);
+    }
     void PolyPoint(int, const drellix::Point3*) override {}
     void Polygon(int type, int n, const drellix::Point3* x, int vtflag, const drellix::Point3* vt) override
     {
@@ -206,16 +217,21 @@ public:
     void Flush() override {}
 };
 
-const Mesh& SceneTriangles()
+const TriangleCollector& ScenePrimitives()
 {
-    static const Mesh mesh = [] {
-        TriangleCollector collector;
-        CDraw3DDevice device(&collector);
+    static const TriangleCollector* collected = [] {
+        auto* collector = new TriangleCollector;
+        CDraw3DDevice device(collector);
         if (TheFixture().ready)
             DrawDrawings3D(&device, TheFixture().context.get(), TheFixture().shown);
-        return collector.mesh;
+        return collector;
     }();
-    return mesh;
+    return *collected;
+}
+
+const Mesh& SceneTriangles()
+{
+    return ScenePrimitives().mesh;
 }
 
 // One frame of the drawings on the rasteriser; the pixels it covers.
@@ -264,9 +280,19 @@ void SceneOSMesa(benchmark::State& state)
         state.SkipWithError("no OSMesa context");
         return;
     }
+    // The outlines as the drawings draw them: unlit lines over the faces.
+    const TriangleCollector& lines = ScenePrimitives();
     for (auto _ : state) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_LIGHTING);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, mesh.points.data());
         glDrawArrays(GL_TRIANGLES, 0, mesh.Count());
+        glDisable(GL_LIGHTING);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, 0, lines.linePoints.data());
+        for (const auto& [first, count] : lines.lineRuns)
+            glDrawArrays(GL_LINE_STRIP, first, count);
         glFinish();
     }
     state.counters["pixels"] = double(CoveredPixels(buffer));

@@ -36,7 +36,7 @@ void vsy_TriCon::Append(int a, int b, int c)
     m_corners.insert(m_corners.end(), {a, b, c});
 }
 
-int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles)
+int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
     const int* t = &m_corners[size_t(3 * start)];
@@ -79,7 +79,7 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
                 if (take(it->second))
                     break;
         }
-        if (next < 0)
+        if (next < 0 || length == limit)
             return length;
         m_stamp[size_t(next)] = m_stampValue;
         if (points)
@@ -146,21 +146,17 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     for (int t = 0; t < n; ++t) {
         if (m_used[size_t(t)])
             continue;
-        // The longest of the three walks (the first of equal ones) is kept.
-        int bestLength = 0;
-        for (int rotation = 0; rotation < 3; ++rotation) {
-            m_walkPoints.clear();
-            m_walkTriangles.clear();
-            const int length = Extend(t, rotation, &m_walkPoints, &m_walkTriangles);
-            if (length > bestLength) {
-                bestLength = length;
-                m_bestPoints.swap(m_walkPoints);
-                m_bestTriangles.swap(m_walkTriangles);
-            }
+        // The start whose walk runs longest, looking kLookAhead points
+        // ahead (the first of equal ones), then that walk in full.
+        constexpr int kLookAhead = 16;
+        int best = 0, bestLength = 0;
+        for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
+            const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
+            if (length > bestLength)
+                best = rotation, bestLength = length;
         }
         const int first = int(m_stripPoints.size());
-        m_stripPoints.insert(m_stripPoints.end(), m_bestPoints.begin(), m_bestPoints.end());
-        m_stripTriangles.insert(m_stripTriangles.end(), m_bestTriangles.begin(), m_bestTriangles.end());
+        Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
         for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
             if (m_stripTriangles[k] > 0)
                 m_used[size_t(m_stripTriangles[k] - 1)] = 1;

@@ -531,4 +531,34 @@ TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
     EXPECT_NEAR(drawing.GetSurfaceArea(m_instance), 2 * (200 + 200 + 100), 1e-6); // mm2
 }
 
+// ---- export ------------------------------------------------------------------------------
+
+TEST_F(PartDrawingTest, ExportPacksEveryFaceWhateverIsSelected)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
+    ASSERT_TRUE(box);
+    CSolidraDrawing& drawing = DrawingOf(box);
+    std::string packed;
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(packed, m_context.get(), nullptr));
+    EXPECT_NE(packed.find("GeometryCOMDrawing"), std::string::npos);
+    EXPECT_NE(packed.find("Block"), std::string::npos);
+    EXPECT_NE(packed.find("ObjectType = 2"), std::string::npos) << packed.substr(0, 400);
+
+    // With every face selected the export is the same picture.
+    drawing.SelectAllFaces();
+    ASSERT_TRUE(drawing.AreAllFacesSelected());
+    std::string again;
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    EXPECT_EQ(again, packed);
+
+    // A wireframe view exports the solid as a wire object.
+    m_context->SetRenderMode(0);
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    EXPECT_NE(again.find("ObjectType = 0"), std::string::npos);
+
+    // A part that is gone exports nothing.
+    CSolidraDrawing gone(987654, m_hub);
+    EXPECT_FALSE(gone.ExportToCOMDrawing(again, m_context.get(), nullptr));
+}
+
 } // namespace

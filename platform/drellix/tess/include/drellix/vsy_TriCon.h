@@ -26,13 +26,14 @@ private:
         int first;
         int count;
     };
-    int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles);
+    // Walks a strip from a triangle's corner rotation; at most `limit`
+    // points when it is above 0.
+    int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit);
 
     std::vector<int> m_corners;
     std::vector<int> m_stripPoints;
     std::vector<int> m_stripTriangles;
     std::vector<StripRange> m_strips;
-    std::vector<int> m_walkPoints, m_walkTriangles, m_bestPoints, m_bestTriangles;
     std::vector<char> m_used;
     std::vector<int> m_stamp;
     int m_stampValue = 0;

@@ -54,7 +54,9 @@ void PreferenceToFloats(const CSolidraPreferences::Color& c, float out[3])
     out[2] = c.blue;
 }
 
-void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out)
+} // namespace
+
+void CSolidraDrawing::AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out)
 {
     std::vector<std::vector<CPos3D>> lines;
     face.GetIsolines(mode, numU, numV, lines, true);
@@ -64,6 +66,8 @@ void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylineli
         out.push_back(polyline);
     }
 }
+
+namespace {
 
 } // namespace
 
@@ -365,11 +369,6 @@ AString CSolidraDrawing::GetName()
 {
     IHistoryPart* part = GetPart();
     return part ? part->GetName() : AString();
-}
-
-AString CSolidraDrawing::GetCategoryName()
-{
-    return AString(L"Solidra");
 }
 
 bool CSolidraDrawing::IsSelected()

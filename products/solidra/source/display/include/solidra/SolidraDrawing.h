@@ -17,6 +17,7 @@
 // its faces, edges or vertices tagged with their IDs instead.
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "geomkernel/PolylineList.h"
@@ -32,7 +33,9 @@ class CSolidraManager;
 class CSolidraPreferences;
 class IBody;
 class IDesignInstance;
+class IFace;
 class IHistoryPart;
+class VariableValues;
 class ILumentaContext;
 class IDraw3DDevice;
 class ISolidraViewContext;
@@ -135,6 +138,14 @@ public:
     void InvalidateSelectedEdgeLists();
     void InvalidateSelectedVertexLists();
 
+    // ---- export ----
+    // The part's display data for other modules, packed (see
+    // CBaseGeometryCOMDrawing), from its body in the variation (null: the
+    // current one): all its faces whatever is selected, its edges (and, in
+    // the wire look with isolines on, the isolines). False without part,
+    // body or editor, and for a body without faces.
+    bool ExportToCOMDrawing(std::string& packed, ILumentaContext* context, const VariableValues* variation);
+
     // ---- counters (how often the expensive steps ran) ----
     int GetMeshBuildCount() const { return m_meshBuilds; }
     int GetListBuildCount() const { return m_listBuilds; }
@@ -145,6 +156,7 @@ private:
     using ListMap = PerDesign<vgl_DList*>;
     struct Look;
 
+    static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
     bool HasNullBody(IDesignInstance* design) const;
     bool DoesBodyExistForDesign(IDesignInstance* design) const;
     CPart* GetPartForAttributes() const;
