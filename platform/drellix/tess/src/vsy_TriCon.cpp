@@ -33,7 +33,9 @@ void vsy_TriCon::Def(int corners)
 
 void vsy_TriCon::Append(int a, int b, int c)
 {
-    m_corners.insert(m_corners.end(), {a, b, c});
+    m_corners.push_back(a);
+    m_corners.push_back(b);
+    m_corners.push_back(c);
 }
 
 int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
@@ -67,11 +69,17 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
             return ok;
         };
         if (m_dense) {
-            const int lo = std::min(p, q) - m_lowestId, hi = std::max(p, q);
-            const int end = m_bucketStart[size_t(lo) + 1];
-            for (int i = m_bucketStart[size_t(lo)]; i < end; ++i)
-                if (m_bucket[size_t(i)].first == hi && take(m_bucket[size_t(i)].second))
+            // Triangle k continues with the directed edge p->q (even k) or q->p.
+            const int from = (k % 2 == 0 ? p : q) - m_lowestId, to = k % 2 == 0 ? q : p;
+            const int end = m_bucketStart[size_t(from) + 1];
+            for (int i = m_bucketStart[size_t(from)]; i < end; ++i) {
+                const DirectedEdge& d = m_bucket[size_t(i)];
+                if (d.to == to && !m_used[size_t(d.triangle)] && m_stamp[size_t(d.triangle)] != m_stampValue) {
+                    next = d.triangle;
+                    r = d.third;
                     break;
+                }
+            }
         } else {
             const unsigned long long key = TriConEdgeKey(p, q);
             auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
@@ -112,7 +120,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
             const int* c = &m_corners[size_t(3 * t)];
             if (!degenerate(c))
                 for (int e = 0; e < 3; ++e)
-                    ++m_bucketStart[size_t(std::min(c[e], c[(e + 1) % 3]) - m_lowestId) + 1];
+                    ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
         }
         for (size_t i = 1; i < m_bucketStart.size(); ++i)
             m_bucketStart[i] += m_bucketStart[i - 1];
@@ -120,11 +128,11 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
         std::vector<int> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
         for (int t = 0; t < n; ++t) {
             const int* c = &m_corners[size_t(3 * t)];
-            if (!degenerate(c))
-                for (int e = 0; e < 3; ++e) {
-                    const int a = c[e], b = c[(e + 1) % 3];
-                    m_bucket[size_t(fill[size_t(std::min(a, b) - m_lowestId)]++)] = {std::max(a, b), t};
-                }
+            if (!degenerate(c)) {
+                m_bucket[size_t(fill[size_t(c[0] - m_lowestId)]++)] = {c[1], t, c[2]};
+                m_bucket[size_t(fill[size_t(c[1] - m_lowestId)]++)] = {c[2], t, c[0]};
+                m_bucket[size_t(fill[size_t(c[2] - m_lowestId)]++)] = {c[0], t, c[1]};
+            }
         }
     } else {
         m_edges.reserve(size_t(3 * n));
@@ -148,7 +156,7 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
             continue;
         // The start whose walk runs longest, looking kLookAhead points
         // ahead (the first of equal ones), then that walk in full.
-        constexpr int kLookAhead = 16;
+        constexpr int kLookAhead = 4;
         int best = 0, bestLength = 0;
         for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
             const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);

@@ -39,14 +39,20 @@ private:
     int m_stampValue = 0;
     // Edge (lower id, higher id) -> triangles with that edge, as a sorted
     // list of (key, triangle) pairs; or, when the point identifiers lie in a
-    // range not much wider than the triangle count, by lower id in buckets
-    // of (higher id, triangle) pairs (m_bucketStart indexed by lower id less
-    // m_lowestId), triangles ascending within a bucket as in the sorted list.
+    // range not much wider than the triangle count, the triangles' directed
+    // edges in buckets by their first point (m_bucketStart indexed by the
+    // id less m_lowestId), triangles ascending within a bucket: the same
+    // candidates in the same order as the sorted list's that wind right.
+    struct DirectedEdge {
+        int to;
+        int triangle;
+        int third; // the triangle's corner off the edge
+    };
     std::vector<std::pair<unsigned long long, int>> m_edges;
     bool m_dense = false;
     int m_lowestId = 0;
     std::vector<int> m_bucketStart;
-    std::vector<std::pair<int, int>> m_bucket;
+    std::vector<DirectedEdge> m_bucket;
 };
 
 vsy_TriCon* vsy_TriConBegin();

@@ -122,25 +122,40 @@ void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMes
     if (n <= 0 || !df)
         return;
     // Nodes get identifiers 1, 2, ... in the order first met (an open
-    // addressing table of node pointers, at most half full).
+    // addressing table of node pointers, kept at most half full; a face's
+    // triangles mostly share their nodes, so it starts at twice the count).
     std::vector<const IMeshNode*> nodes;
     nodes.reserve(size_t(n) + 2);
     size_t capacity = 16;
-    while (capacity < 6 * size_t(n))
+    while (capacity < 2 * size_t(n))
         capacity *= 2;
-    std::vector<std::pair<const IMeshNode*, int>> table(capacity, {nullptr, 0});
+    std::vector<const IMeshNode*> table(capacity, nullptr);
+    auto slotOf = [&](const IMeshNode* node) {
+        size_t slot = size_t((reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 24);
+        while (table[slot & (capacity - 1)] && table[slot & (capacity - 1)] != node)
+            ++slot;
+        return slot & (capacity - 1);
+    };
+    std::vector<int> tableIds(capacity, 0);
     auto idOf = [&](const IMeshNode* node) {
-        size_t slot = (reinterpret_cast<uintptr_t>(node) >> 4) * 0x9E3779B97F4A7C15ull >> 20;
-        for (;; slot = slot + 1) {
-            auto& entry = table[slot & (capacity - 1)];
-            if (entry.first == node)
-                return entry.second;
-            if (!entry.first) {
-                nodes.push_back(node);
-                entry = {node, int(nodes.size())};
-                return entry.second;
+        size_t slot = slotOf(node);
+        if (table[slot])
+            return tableIds[slot];
+        if (2 * (nodes.size() + 1) > capacity) {
+            capacity *= 2;
+            table.assign(capacity, nullptr);
+            tableIds.assign(capacity, 0);
+            for (size_t i = 0; i < nodes.size(); ++i) {
+                const size_t moved = slotOf(nodes[i]);
+                table[moved] = nodes[i];
+                tableIds[moved] = int(i) + 1;
             }
+            slot = slotOf(node);
         }
+        nodes.push_back(node);
+        table[slot] = node;
+        tableIds[slot] = int(nodes.size());
+        return tableIds[slot];
     };
     vsy_TriCon tricon;
     tricon.Def(3 * n);

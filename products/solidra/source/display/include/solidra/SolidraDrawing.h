@@ -87,7 +87,9 @@ public:
     void Render(IDesignInstance* design);
     bool IsCacheCurrent(IDesignInstance* design) const;
     void CacheMesh(IDesignInstance* design);
-    // Builds the display lists of a design.
+    // Builds the display lists of a design (the view's Draw of one pass
+    // stays as the drawing interface has it).
+    using CBaseTransfDrawing3D::Draw;
     void Draw(IDesignInstance* design);
     bool PassesDisplayFilter(ILumentaContext* context);
     bool IsHighlighted() const;
