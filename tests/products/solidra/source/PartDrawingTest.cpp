@@ -27,6 +27,9 @@
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
+#include "solidra/ViewHighlight.h"
+#include "geomkernel/EntityIDList.h"
+#include "brixel/IEdge.h"
 
 namespace {
 
@@ -529,6 +532,99 @@ TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
     EXPECT_EQ(drawing.GetSurfaceArea(m_instance), -1); // never cached
     drawing.Render(m_instance);
     EXPECT_NEAR(drawing.GetSurfaceArea(m_instance), 2 * (200 + 200 + 100), 1e-6); // mm2
+}
+
+// ---- view highlight ---------------------------------------------------------------------
+
+// A view manager's answers over the test's drawings.
+class HighlightHost : public IViewHighlightHost {
+public:
+    HighlightHost(IDraw3DDevice* device, IDesignInstance* design, CSolidraDrawing& drawing, IPart* part)
+        : m_device(device), m_design(design), m_drawing(drawing), m_part(part) {}
+    IDraw3DDevice* GetDrawDevice() override { return m_device; }
+    IDesignInstance* GetViewDesign() override { return m_design; }
+    bool IsPartShown(int partID) override { return partID == m_part->GetID(); }
+    void GetPartOutline(int, IDesignInstance* design, CPolylinelist& lines) override
+    {
+        m_drawing.GetPolylines(design, lines, false);
+    }
+    void GetFaceOutline(int faceID, IDesignInstance* design, CPolylinelist& lines) override
+    {
+        std::vector<FaceHandle> faces;
+        m_part->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            if (face->GetID() != faceID)
+                continue;
+            std::vector<EdgeHandle> edges;
+            face->GetEdgeHandles(edges);
+            for (const EdgeHandle& edge : edges) {
+                lines.push_back(new CPolyline);
+                m_drawing.GetEdgePolyline(edge->GetID(), design, *lines.back());
+            }
+        }
+    }
+    void GetEdgePolyline(int edgeID, CPolyline& line) override { m_drawing.GetEdgePolyline(edgeID, m_design, line); }
+    bool GetVertexPosition(int, CPos3D&) override { return false; }
+    int GetBodyIDOf(int, int) override { return m_part->GetID(); }
+    void GetHighlightXorColor(int, float color[3]) override
+    {
+        color[0] = 1, color[1] = 1, color[2] = 0;
+    }
+
+private:
+    IDraw3DDevice* m_device;
+    IDesignInstance* m_design;
+    CSolidraDrawing& m_drawing;
+    IPart* m_part;
+};
+
+TEST_F(PartDrawingTest, ViewHighlightComesOffLeavingThePictureAsItWas)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    ASSERT_TRUE(box);
+    CSolidraDrawing& drawing = DrawingOf(box);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    const std::vector<uint32_t> picture = raster.Colors();
+
+    HighlightHost host(&device, m_instance, drawing, box);
+    CViewHighlight highlight(&host);
+    std::vector<FaceHandle> faces;
+    box->GetCurrentBody()->GetFaceHandles(faces);
+    CEntityIDList face;
+    face.AddFace(faces.front()->GetID());
+    highlight.SetHighlighted(face);
+    raster.Finish();
+    const std::vector<uint32_t> shown = raster.Colors();
+    size_t changed = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        changed += picture[i] != shown[i];
+    EXPECT_GT(changed, 100u);
+
+    // The same face again: the first overlay goes before the second comes.
+    highlight.SetHighlighted(face);
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), shown);
+
+    highlight.Hide();
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), picture);
+    highlight.Hide();
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), picture);
+
+    // The whole part and one of its edges: one list, drawn and taken off.
+    CEntityIDList both;
+    both.AddBody(box->GetID());
+    both.AddEdge(drawing.GetBodyMesh(m_instance)->GetEdgeNodesMap().begin()->first);
+    highlight.SetHighlighted(both);
+    raster.Finish();
+    EXPECT_NE(raster.Colors(), picture);
+    highlight.MarkHidden();
+    highlight.Hide(); // marked hidden: nothing is drawn
+    raster.Finish();
+    EXPECT_NE(raster.Colors(), picture);
 }
 
 // ---- export ------------------------------------------------------------------------------
