@@ -20,6 +20,7 @@
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "geomkernel/RectangleParameters.h"
 #include "geomkernel/SphereParameters.h"
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
@@ -532,6 +533,45 @@ TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
     EXPECT_EQ(drawing.GetSurfaceArea(m_instance), -1); // never cached
     drawing.Render(m_instance);
     EXPECT_NEAR(drawing.GetSurfaceArea(m_instance), 2 * (200 + 200 + 100), 1e-6); // mm2
+}
+
+// ---- snap data and plane classes ---------------------------------------------------------
+
+TEST_F(PartDrawingTest, SnapCentresAndPlaneClasses)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
+    IPart* can = Cylinder(40, 0, 0, 5, 10);
+    IPart* sheet = nullptr;
+    RunModelCommand(m_design, L"CreateRectangle", [&](CSolidraManager&) {
+        CRectangleParameters p(Manager(), Manager()->GetModelUnits());
+        p.SetValues(Mm(0), Mm(30), Mm(0), Mm(5), Mm(5), 2);
+        p.SetIsCovered(true);
+        sheet = Manager()->GetGeomOperationsManager()->CreateRectangle(p);
+        return sheet != nullptr;
+    });
+    ASSERT_TRUE(box && can && sheet);
+    struct Case {
+        IPart* part;
+        size_t faceCentres, arcCentres;
+        int planeClass;
+    };
+    for (const Case& c : {Case{box, 6, 0, 2}, Case{can, 2, 2, 2}, Case{sheet, 1, 0, 0}}) {
+        CSolidraDrawing& drawing = DrawingOf(c.part);
+        std::map<int, CPos3D> centres{{-1, CPos3D()}};
+        drawing.GetFaceCentres(m_instance, centres); // not cached: left alone
+        EXPECT_EQ(centres.size(), 1u);
+        drawing.Render(m_instance);
+        drawing.GetFaceCentres(m_instance, centres);
+        EXPECT_EQ(centres.size(), c.faceCentres) << c.part->GetName().ToUtf8();
+        drawing.GetArcCentres(m_instance, centres);
+        EXPECT_EQ(centres.size(), c.arcCentres) << c.part->GetName().ToUtf8();
+        EXPECT_EQ(drawing.GetPlaneClass(m_instance), c.planeClass) << c.part->GetName().ToUtf8();
+        EXPECT_TRUE(drawing.IsVisibleInDesign(m_instance)); // the 3D modeler shows everything
+    }
+    std::map<int, CPos3D> centres;
+    DrawingOf(can).GetArcCentres(m_instance, centres);
+    for (const auto& [edge, centre] : centres)
+        EXPECT_NEAR(std::hypot(centre.x() - 40, centre.y()), 0, 1e-9);
 }
 
 // ---- view highlight ---------------------------------------------------------------------

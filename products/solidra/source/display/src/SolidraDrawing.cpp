@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdlib>
 
 #include "brixel/IBody.h"
@@ -137,6 +138,9 @@ void CSolidraDrawing::ClearCache()
     m_edgePolylines.clear();
     m_vertexPositions.clear();
     m_faceAreas.clear();
+    m_faceCenters.clear();
+    m_edgeCenters.clear();
+    m_planeClass.clear();
     for (ListMap* lists : {&m_wireLists, &m_edgeLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
                            &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists})
         EndLists(*lists);
@@ -444,10 +448,99 @@ int CSolidraDrawing::GetModelerType() const
 
 bool CSolidraDrawing::PassesDisplayFilter(ILumentaContext* context)
 {
-    // In the 3D modeler every part shows; in a 2D modeler only sheets.
-    if (GetModelerType() == 2)
+    return IsVisibleInDesign(context ? context->GetDesignInstance() : nullptr);
+}
+
+void CSolidraDrawing::GetArcCentres(IDesignInstance* design, std::map<int, CPos3D>& centres)
+{
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
+    if (!IsMeshCached(design) || HasNullBody(design))
+        return;
+    auto found = m_edgeCenters.find(design);
+    if (found == m_edgeCenters.end()) {
+        std::map<int, CPos3D> map;
+        std::vector<EdgeHandle> edges;
+        m_iBody[design]->GetEdgeHandles(edges);
+        for (const EdgeHandle& edge : edges) {
+            CPos3D centre;
+            if (edge->GetArcCenter(centre))
+                map[edge->GetID()] = centre;
+        }
+        found = m_edgeCenters.emplace(design, std::move(map)).first;
+    }
+    centres = found->second;
+}
+
+void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos3D>& centres)
+{
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
+    if (!IsMeshCached(design) || HasNullBody(design))
+        return;
+    auto found = m_faceCenters.find(design);
+    if (found == m_faceCenters.end()) {
+        std::map<int, CPos3D> map;
+        std::vector<FaceHandle> faces;
+        m_iBody[design]->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D centre;
+            if (face->IsPlanar() && face->GetCenter(centre))
+                map[face->GetID()] = centre;
+        }
+        found = m_faceCenters.emplace(design, std::move(map)).first;
+    }
+    centres = found->second;
+}
+
+int CSolidraDrawing::ClassifyPlanarSheet(IBody* body) const
+{
+    if (!body || body->GetKind() != IBody::kSheet)
+        return 2;
+    CGeometryManager* manager = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    const double tol = manager ? manager->GetModelingTolerance() : 0;
+    TAV_ASSERT(tol > 0);
+    auto zero = [tol](double v) { return std::abs(v) < tol; };
+    int planeClass = 2;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        CPos3D point;
+        CVec3D normal;
+        if (!face->GetPlane(point, normal))
+            return 2;
+        if (zero(point.z()) && (zero(normal.z() - 1) || zero(normal.z() + 1)))
+            planeClass = 0;
+        if (zero(point.y()) && (zero(normal.y() - 1) || zero(normal.y() + 1)))
+            planeClass = 1;
+    }
+    return planeClass;
+}
+
+int CSolidraDrawing::GetPlaneClass(IDesignInstance* design)
+{
+    auto stored = m_planeClass.find(design);
+    if (stored != m_planeClass.end())
+        return stored->second;
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesignInst) == true");
+    auto body = m_iBody.find(design);
+    if (body == m_iBody.end() || !body->second)
+        return 2;
+    return m_planeClass[design] = ClassifyPlanarSheet(body->second);
+}
+
+bool CSolidraDrawing::IsInModelerPlane(IBody* body) const
+{
+    const int modeler = GetModelerType();
+    return modeler == 2 || (modeler == 0 && ClassifyPlanarSheet(body) == 0) ||
+           (modeler == 1 && ClassifyPlanarSheet(body) == 1);
+}
+
+bool CSolidraDrawing::IsVisibleInDesign(IDesignInstance* design)
+{
+    const int modeler = GetModelerType();
+    if (modeler == 2)
         return true;
-    return GetBodyType(context ? context->GetDesignInstance() : nullptr) == IBody::kSheet;
+    const int planeClass = GetPlaneClass(design);
+    return (modeler == 0 && planeClass == 0) || (modeler == 1 && planeClass == 1);
 }
 
 bool CSolidraDrawing::ComputeTransparency(float& faceTransparency, float& selectionTransparency,

@@ -140,6 +140,18 @@ public:
     void InvalidateSelectedEdgeLists();
     void InvalidateSelectedVertexLists();
 
+    // ---- snap data and the 2D modellers ----
+    // Edge ID to arc centre, planar face ID to a point of the face (its
+    // centre), of the design's cached body; the output is left alone for a
+    // design without one.
+    void GetArcCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
+    void GetFaceCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
+    // 0 a sheet in the XY plane, 1 a sheet in the XZ plane, 2 anything else.
+    int ClassifyPlanarSheet(IBody* body) const;
+    int GetPlaneClass(IDesignInstance* design);
+    bool IsInModelerPlane(IBody* body) const;
+    bool IsVisibleInDesign(IDesignInstance* design);
+
     // ---- export ----
     // The part's display data for other modules, packed (see
     // CBaseGeometryCOMDrawing), from its body in the variation (null: the
@@ -207,6 +219,9 @@ private:
     PerDesign<std::map<int, CPolyline>> m_edgePolylines;
     PerDesign<std::map<int, CPos3D>> m_vertexPositions;
     PerDesign<std::map<int, double>> m_faceAreas;
+    PerDesign<std::map<int, CPos3D>> m_faceCenters;
+    PerDesign<std::map<int, CPos3D>> m_edgeCenters;
+    PerDesign<int> m_planeClass;
     CRender m_render;
     bool m_selected = false;
     bool m_highlighted = false;
