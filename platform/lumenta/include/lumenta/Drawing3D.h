@@ -15,7 +15,7 @@ class IAnimatable3D;
 
 class IDrawing3D {
 public:
-    virtual ~IDrawing3D() = default;
+    virtual ~IDrawing3D();
     // One pass: pass 0 draws the opaque parts, pass 1 the transparent ones
     // (DrawPass with the opaque flag true, false); other passes draw nothing.
     virtual bool Draw(IDraw3DDevice* device, ILumentaContext* context, int pass)
@@ -41,6 +41,7 @@ public:
 
 class INamedDrawing3D : public IDrawing3D {
 public:
+    ~INamedDrawing3D() override;
     virtual AString GetName() = 0;
     virtual AString GetDisplayName() = 0;
     virtual bool IsPickable() = 0;
@@ -59,12 +60,13 @@ public:
     virtual void OnSelectionChanged() {}
 };
 
-// CBaseTransfDrawing3D: the base of a module's model drawings. A pass draws
-// through DrawWithRenderContext, boxes in global coordinates are the
-// drawing's own boxes moved by the view's object transformation of the
+// CModelDrawing3D: the view library's base of a module's model drawings. A
+// pass draws through DrawWithRenderContext, boxes in global coordinates are
+// the drawing's own boxes moved by the view's object transformation of the
 // drawing's part (none so far: views show parts where the model has them).
-class CBaseTransfDrawing3D : public INamedDrawing3D {
+class CModelDrawing3D : public INamedDrawing3D {
 public:
+    ~CModelDrawing3D() override;
     bool DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override
     {
         return DrawWithRenderContext(device, context, opaque);

@@ -558,7 +558,11 @@ TEST_F(PartDrawingTest, SnapCentresAndPlaneClasses)
     for (const Case& c : {Case{box, 6, 0, 2}, Case{can, 2, 2, 2}, Case{sheet, 1, 0, 0}}) {
         CSolidraDrawing& drawing = DrawingOf(c.part);
         std::map<int, CPos3D> centres{{-1, CPos3D()}};
-        drawing.GetFaceCentres(m_instance, centres); // not cached: left alone
+        {
+            AssertCapture capture; // not cached: reported, and the output left alone
+            drawing.GetFaceCentres(m_instance, centres);
+            EXPECT_TRUE(capture.Contains("DoesBodyExistForDesign(m_iBody, iDesign) == true"));
+        }
         EXPECT_EQ(centres.size(), 1u);
         drawing.Render(m_instance);
         drawing.GetFaceCentres(m_instance, centres);

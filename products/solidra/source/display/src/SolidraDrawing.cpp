@@ -583,7 +583,7 @@ bool CSolidraDrawing::GetBoundingBox(double low[3], double high[3])
 
 bool CSolidraDrawing::GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context)
 {
-    const bool answer = CBaseTransfDrawing3D::GetGlobalBoundingBox(low, high, context);
+    const bool answer = CModelDrawing3D::GetGlobalBoundingBox(low, high, context);
     auto* view = dynamic_cast<ISolidraViewContext*>(context);
     if (!view || view->GetClipPlanes().empty())
         return answer;

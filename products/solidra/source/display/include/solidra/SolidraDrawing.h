@@ -42,7 +42,7 @@ class ISolidraViewContext;
 class vgl_DList;
 class vgl_DrawFun;
 
-class CSolidraDrawing : public CBaseTransfDrawing3D {
+class CSolidraDrawing : public CModelDrawing3D {
 public:
     CSolidraDrawing(int partID, CSolidraManager* manager);
     ~CSolidraDrawing() override;
@@ -89,7 +89,7 @@ public:
     void CacheMesh(IDesignInstance* design);
     // Builds the display lists of a design (the view's Draw of one pass
     // stays as the drawing interface has it).
-    using CBaseTransfDrawing3D::Draw;
+    using CModelDrawing3D::Draw;
     void Draw(IDesignInstance* design);
     bool PassesDisplayFilter(ILumentaContext* context);
     bool IsHighlighted() const;
