@@ -322,9 +322,14 @@ bool Faceter::Run(double surfaceTolerance, double normalTolerance)
         made[static_cast<size_t>(i)] = node;
     }
 
-    // Parameters of the vertex nodes along their edges: 0 at the start, 1 at the end.
+    // Parameters along the edges: 0 at the start, 1 at the end, the nodes
+    // between by their place along the edge.
     for (const auto& [edgeIndex, along] : m_edgeNodes) {
         const id::ID edgeID = m_body.EntityID(kEdgeKind, edgeIndex);
+        const size_t last = along.size() > 1 ? along.size() - 1 : 1;
+        for (size_t k = 0; k < along.size(); ++k)
+            if (auto* edgeNode = dynamic_cast<CBasicMeshNodeOnEdge*>(made[static_cast<size_t>(along[k])]))
+                edgeNode->SetTPar(double(k) / double(last));
         const int ends[2] = {along.front(), along.back()};
         for (int e = 0; e < 2; ++e) {
             auto* vertexNode = dynamic_cast<CBasicMeshNodeOnVertex*>(made[static_cast<size_t>(ends[e])]);

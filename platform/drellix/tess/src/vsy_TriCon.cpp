@@ -33,10 +33,12 @@ void vsy_TriCon::Def(int corners)
 
 void vsy_TriCon::Append(int a, int b, int c)
 {
-    m_corners.insert(m_corners.end(), {a, b, c});
+    m_corners.push_back(a);
+    m_corners.push_back(b);
+    m_corners.push_back(c);
 }
 
-int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles)
+int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit)
 {
     ++m_stampValue;
     const int* t = &m_corners[size_t(3 * start)];
@@ -50,25 +52,42 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
     q = r0;
     for (int k = 1;; ++k) {
         // Triangle k of the strip is (p, q, r) for even k, (q, p, r) for odd k.
-        const unsigned long long key = TriConEdgeKey(p, q);
-        auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
         int next = -1, r = 0;
-        for (; it != m_edges.end() && it->first == key; ++it) {
-            const int cand = it->second;
+        // Whether the candidate continues the strip (then next and r are set).
+        auto take = [&](int cand) {
             if (m_used[size_t(cand)] || m_stamp[size_t(cand)] == m_stampValue)
-                continue;
+                return false;
             const int* c = &m_corners[size_t(3 * cand)];
             if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
-                continue;
+                return false;
             const int third = c[0] != p && c[0] != q ? c[0] : c[1] != p && c[1] != q ? c[1] : c[2];
             const bool ok = k % 2 == 0 ? TriConSameWinding(c, p, q, third) : TriConSameWinding(c, q, p, third);
             if (ok) {
                 next = cand;
                 r = third;
-                break;
             }
+            return ok;
+        };
+        if (m_dense) {
+            // Triangle k continues with the directed edge p->q (even k) or q->p.
+            const int from = (k % 2 == 0 ? p : q) - m_lowestId, to = k % 2 == 0 ? q : p;
+            const int end = m_bucketStart[size_t(from) + 1];
+            for (int i = m_bucketStart[size_t(from)]; i < end; ++i) {
+                const DirectedEdge& d = m_bucket[size_t(i)];
+                if (d.to == to && !m_used[size_t(d.triangle)] && m_stamp[size_t(d.triangle)] != m_stampValue) {
+                    next = d.triangle;
+                    r = d.third;
+                    break;
+                }
+            }
+        } else {
+            const unsigned long long key = TriConEdgeKey(p, q);
+            auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
+            for (; it != m_edges.end() && it->first == key; ++it)
+                if (take(it->second))
+                    break;
         }
-        if (next < 0)
+        if (next < 0 || length == limit)
             return length;
         m_stamp[size_t(next)] = m_stampValue;
         if (points)
@@ -82,16 +101,49 @@ int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::v
 void vsy_TriCon::Process(int* strips, int* maxPoints)
 {
     const int n = int(m_corners.size() / 3);
+    auto degenerate = [](const int* c) { return c[0] == c[1] || c[1] == c[2] || c[0] == c[2]; };
     m_edges.clear();
-    m_edges.reserve(size_t(3 * n));
-    for (int t = 0; t < n; ++t) {
-        const int* c = &m_corners[size_t(3 * t)];
-        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
-            continue; // a degenerate triangle makes a strip of its own
-        for (int e = 0; e < 3; ++e)
-            m_edges.emplace_back(TriConEdgeKey(c[e], c[(e + 1) % 3]), t);
+    m_bucket.clear();
+    m_bucketStart.clear();
+    long long lowest = 0, highest = -1;
+    if (!m_corners.empty()) {
+        const auto [lo, hi] = std::minmax_element(m_corners.begin(), m_corners.end());
+        lowest = *lo;
+        highest = *hi;
     }
-    std::sort(m_edges.begin(), m_edges.end());
+    // A degenerate triangle makes a strip of its own and joins no bucket.
+    m_dense = highest - lowest < 4LL * n + 64;
+    if (m_dense) {
+        m_lowestId = int(lowest);
+        m_bucketStart.assign(size_t(highest - lowest) + 2, 0);
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c))
+                for (int e = 0; e < 3; ++e)
+                    ++m_bucketStart[size_t(c[e] - m_lowestId) + 1];
+        }
+        for (size_t i = 1; i < m_bucketStart.size(); ++i)
+            m_bucketStart[i] += m_bucketStart[i - 1];
+        m_bucket.resize(size_t(m_bucketStart.back()));
+        std::vector<int> fill(m_bucketStart.begin(), m_bucketStart.end() - 1);
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c)) {
+                m_bucket[size_t(fill[size_t(c[0] - m_lowestId)]++)] = {c[1], t, c[2]};
+                m_bucket[size_t(fill[size_t(c[1] - m_lowestId)]++)] = {c[2], t, c[0]};
+                m_bucket[size_t(fill[size_t(c[2] - m_lowestId)]++)] = {c[0], t, c[1]};
+            }
+        }
+    } else {
+        m_edges.reserve(size_t(3 * n));
+        for (int t = 0; t < n; ++t) {
+            const int* c = &m_corners[size_t(3 * t)];
+            if (!degenerate(c))
+                for (int e = 0; e < 3; ++e)
+                    m_edges.emplace_back(TriConEdgeKey(c[e], c[(e + 1) % 3]), t);
+        }
+        std::sort(m_edges.begin(), m_edges.end());
+    }
     m_used.assign(size_t(n), 0);
     m_stamp.assign(size_t(n), 0);
     m_stampValue = 0;
@@ -102,14 +154,17 @@ void vsy_TriCon::Process(int* strips, int* maxPoints)
     for (int t = 0; t < n; ++t) {
         if (m_used[size_t(t)])
             continue;
+        // The start whose walk runs longest, looking kLookAhead points
+        // ahead (the first of equal ones), then that walk in full.
+        constexpr int kLookAhead = 4;
         int best = 0, bestLength = 0;
-        for (int rotation = 0; rotation < 3; ++rotation) {
-            const int length = Extend(t, rotation, nullptr, nullptr);
+        for (int rotation = 0; rotation < 3 && bestLength < kLookAhead; ++rotation) {
+            const int length = Extend(t, rotation, nullptr, nullptr, kLookAhead);
             if (length > bestLength)
                 best = rotation, bestLength = length;
         }
         const int first = int(m_stripPoints.size());
-        Extend(t, best, &m_stripPoints, &m_stripTriangles);
+        Extend(t, best, &m_stripPoints, &m_stripTriangles, 0);
         for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
             if (m_stripTriangles[k] > 0)
                 m_used[size_t(m_stripTriangles[k] - 1)] = 1;

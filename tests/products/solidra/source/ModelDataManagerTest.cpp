@@ -61,10 +61,11 @@ TEST_F(ModelDataManagerTest, KeepsOneDrawingAndPropertyServerPerPartThroughUndoR
     ExpectOnePerPart(hub);
     EXPECT_TRUE(data.FindDrawing(plateID)) << "undoing the deletion brings the drawing back";
 
-    // The display's work is not done by the stand-ins, and they say so.
-    AString packed;
-    EXPECT_FALSE(data.FindDrawing(plateID)->GetPackedDrawingData(packed));
-    EXPECT_FALSE(data.FindDrawing(plateID)->BuildViewingData(nullptr));
+    // The drawing brought back draws the part's body again; the property
+    // server is still a stand-in and says so.
+    std::string packed;
+    EXPECT_TRUE(data.FindDrawing(plateID)->ExportToCOMDrawing(packed, nullptr, nullptr));
+    EXPECT_FALSE(packed.empty());
     EXPECT_FALSE(data.FindPartPropertyServer(plateID)->AddPropTabs(nullptr));
 }
 
@@ -158,6 +159,8 @@ TEST_F(ModelDataManagerTest, ModelAndSelectionExtents)
     EXPECT_NEAR(high[1], 2, 1e-6);
 
     std::vector<AString> packed;
-    EXPECT_FALSE(data.GetPackedDrawingData(packed)) << "no display gives the drawings' texts yet";
+    EXPECT_TRUE(data.GetPackedDrawingData(packed)) << "every part has a body to pack";
     EXPECT_EQ(packed.size(), data.GetPartDrawings().size());
+    for (const AString& text : packed)
+        EXPECT_FALSE(text.empty());
 }

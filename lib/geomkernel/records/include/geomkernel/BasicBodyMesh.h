@@ -83,8 +83,14 @@ public:
     CBasicMeshNodeOnEdge(int edgeID, double x, double y, double z);
     CVec3D GetNormal(int faceID) const override;
     void SetNormal(int faceID, double x, double y, double z) override;
+    // The node's parameter along its edge, 0 at the edge's start and 1 at its end.
+    double GetTPar() const { return m_tPar; }
+    void SetTPar(double t) { m_tPar = t; }
 
     std::map<int, CVec3D> mFaceIDNormalMap;
+
+private:
+    double m_tPar = 0;
 };
 
 // A node on a vertex: a normal for each adjacent face and its parameter

@@ -26,7 +26,9 @@ private:
         int first;
         int count;
     };
-    int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles);
+    // Walks a strip from a triangle's corner rotation; at most `limit`
+    // points when it is above 0.
+    int Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles, int limit);
 
     std::vector<int> m_corners;
     std::vector<int> m_stripPoints;
@@ -36,8 +38,21 @@ private:
     std::vector<int> m_stamp;
     int m_stampValue = 0;
     // Edge (lower id, higher id) -> triangles with that edge, as a sorted
-    // list of (key, triangle) pairs.
+    // list of (key, triangle) pairs; or, when the point identifiers lie in a
+    // range not much wider than the triangle count, the triangles' directed
+    // edges in buckets by their first point (m_bucketStart indexed by the
+    // id less m_lowestId), triangles ascending within a bucket: the same
+    // candidates in the same order as the sorted list's that wind right.
+    struct DirectedEdge {
+        int to;
+        int triangle;
+        int third; // the triangle's corner off the edge
+    };
     std::vector<std::pair<unsigned long long, int>> m_edges;
+    bool m_dense = false;
+    int m_lowestId = 0;
+    std::vector<int> m_bucketStart;
+    std::vector<DirectedEdge> m_bucket;
 };
 
 vsy_TriCon* vsy_TriConBegin();

@@ -315,14 +315,14 @@ void CSolidraDataManager::AddPartToCache(int partID)
     m_parts.insert(partID);
     if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
         return;
-    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID));
+    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
     m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
 }
 
 void CSolidraDataManager::RemovePartFromCache(int partID)
 {
     m_parts.erase(partID);
-    std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartIDDirect() == partID; });
+    std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartID() == partID; });
     std::erase_if(m_partProperties, [&](const auto& p) { return p->GetPartID() == partID; });
 }
 
@@ -351,7 +351,7 @@ bool CSolidraDataManager::OnPartsDeleted(const std::vector<int>& partIDs, bool i
 CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
 {
     for (const auto& d : m_partDrawings)
-        if (d->GetPartIDDirect() == partID)
+        if (d->GetPartID() == partID)
             return d.get();
     return nullptr;
 }
@@ -375,8 +375,8 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
 void CSolidraDataManager::SyncSelectionMarks()
 {
     for (const auto& d : m_partDrawings) {
-        d->ClearSelectionMarks();
-        if (std::find(m_selectedParts.begin(), m_selectedParts.end(), d->GetPartIDDirect()) != m_selectedParts.end())
+        d->ClearSelection();
+        if (std::find(m_selectedParts.begin(), m_selectedParts.end(), d->GetPartID()) != m_selectedParts.end())
             d->Select();
     }
     IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
@@ -469,9 +469,9 @@ bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) cons
 {
     bool all = true;
     for (const auto& drawing : m_partDrawings) {
-        AString text;
-        all = drawing->GetPackedDrawingData(text) && all;
-        texts.push_back(text);
+        std::string text;
+        all = drawing->ExportToCOMDrawing(text, nullptr, nullptr) && all;
+        texts.push_back(AString(text));
     }
     return all;
 }

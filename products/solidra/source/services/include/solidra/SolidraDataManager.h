@@ -93,8 +93,8 @@ public:
     // Takes the box into minimum and maximum (replaces them when `first`); answers false, the next `first`.
     static bool ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3], double maximum[3],
                                   bool first);
-    // One packed text per part drawing; false when a drawing could not give its text (the
-    // display gives them: until it exists every drawing answers false).
+    // One packed text per part drawing; false when a drawing could not give its text (a part
+    // without a body).
     bool GetPackedDrawingData(std::vector<AString>& texts) const;
     // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
     void RestoreSelection(const std::vector<const MUndoableObject*>& objects);

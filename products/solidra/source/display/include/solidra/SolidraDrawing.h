@@ -1,0 +1,241 @@
+#pragma once
+// CSolidraDrawing: the drawing of one part in the 3D views. The model data
+// manager makes one per part with the part's ID and the design's hub, and
+// deletes it with the part. It keeps only IDs and looks the part up on every
+// use, so a part that is gone draws nothing.
+//
+// Per design instance it caches what the views need, all derived from the
+// part's evaluated body: the kernel body and its kind, the display mesh
+// (faceted once), outline and wire polylines, edge polylines, vertex
+// positions, face polylines and areas, and display lists of the faces, the
+// edges and the selected and highlighted entities. The cache of a design is
+// built by Render and dropped as a whole by Invalidate when the part
+// changes; selection changes drop (or move) only the lists they affect.
+//
+// A view draws it in two passes (opaque, then transparent) through
+// DrawWithRenderContext; on a selection device (CDataBuf3DDevice) it draws
+// its faces, edges or vertices tagged with their IDs instead.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geomkernel/PolylineList.h"
+#include "halvane/AString.h"
+#include "halvane/Geometry3D.h"
+#include "lumenta/CSSymbol.h"
+#include "lumenta/Drawing3D.h"
+#include "solidra/Render.h"
+#include "solidra/UIBodyMesh.h"
+
+class CPart;
+class CSolidraManager;
+class CSolidraPreferences;
+class IBody;
+class IDesignInstance;
+class IFace;
+class IHistoryPart;
+class VariableValues;
+class ILumentaContext;
+class IDraw3DDevice;
+class ISolidraViewContext;
+class vgl_DList;
+class vgl_DrawFun;
+
+class CSolidraDrawing : public CModelDrawing3D {
+public:
+    CSolidraDrawing(int partID, CSolidraManager* manager);
+    ~CSolidraDrawing() override;
+    CSolidraDrawing(const CSolidraDrawing&) = delete;
+    CSolidraDrawing& operator=(const CSolidraDrawing&) = delete;
+
+    // ---- the view's questions ----
+    bool GetBoundingBox(double low[3], double high[3]) override;
+    // The box shrunk by the view's enabled clip planes; false when they cut
+    // the whole box away.
+    bool GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context) override;
+    IAnimatable3D* GetAnimatable() override { return nullptr; }
+    bool IsTransparent() override;
+    AString GetName() override;
+    AString GetDisplayName() override { return GetName(); }
+    bool IsPickable() override { return true; }
+    bool IsListed() override { return true; }
+    void OnAttach() override {}
+    void OnDetach() override {}
+    bool IsSelected() override;
+    void ClearSelection() override;
+    // False for a part that is gone or flagged invisible: the views skip it.
+    bool IsVisible() override;
+    AString GetCategoryName() override;
+    bool GetSelectionBoundingBox(double low[3], double high[3]) override;
+    bool DrawWithRenderContext(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
+    int GetPartID() const override { return m_PartID; }
+
+    // ---- the part and the cache ----
+    IHistoryPart* GetPart() const;
+    void Invalidate();
+    void ClearCache();
+    void UpdateCSSymbol();
+    bool HasCSTransform() const { return m_hasCSTransform; }
+    const CCSSymbol& GetCSSymbol() const { return m_csSymbol; }
+    bool IsMeshCached(IDesignInstance* design) const;
+    bool IsMeshReady(IDesignInstance* design) const;
+    // Caches the mesh when needed, then builds the display lists. A cache
+    // made from a body that has changed since (another body, or the same
+    // body with new geometry) is dropped first, so a change the caller did
+    // not report still never shows a stale picture.
+    void Render(IDesignInstance* design);
+    bool IsCacheCurrent(IDesignInstance* design) const;
+    void CacheMesh(IDesignInstance* design);
+    // Builds the display lists of a design (the view's Draw of one pass
+    // stays as the drawing interface has it).
+    using CModelDrawing3D::Draw;
+    void Draw(IDesignInstance* design);
+    bool PassesDisplayFilter(ILumentaContext* context);
+    bool IsHighlighted() const;
+    bool ComputeTransparency(float& faceTransparency, float& selectionTransparency, ILumentaContext* context);
+    double GetTransparency() const;
+    void SetTransparencyOverride(bool on, double transparency);
+    // Colours as three floats 0 to 1.
+    void GetDisplayColor(float color[3]) const;
+    void GetPartColor(float color[3]) const;
+    // The preferences "SelectColor" and "PartWireColor".
+    void GetSelectColor(float color[3]) const;
+    void GetWireColor(float color[3]) const;
+    double GetSurfaceArea(IDesignInstance* design) const;
+    double GetVolume(IDesignInstance* design) const;
+    bool QueryBodyProperties(IDesignInstance* design, double& volume, double& area) const;
+    double GetFaceArea(IDesignInstance* design, int faceID);
+    void GetPolylines(IDesignInstance* design, CPolylinelist& polylines, bool withIsolines);
+    void GetEdgePolyline(int edgeID, IDesignInstance* design, CPolyline& points);
+    const UIBodyMesh* GetBodyMesh(IDesignInstance* design) const;
+    int GetBodyType(IDesignInstance* design) const;
+
+    // ---- selection and highlight ----
+    void Select() { m_selected = true; }
+    void Deselect() { m_selected = false; }
+    void Highlight() { m_highlighted = true; }
+    void Unhighlight() { m_highlighted = false; }
+    void AddSelectedFace(int faceID);
+    void RemoveSelectedFace(int faceID);
+    void SelectAllFaces();
+    void ClearSelectedFaces();
+    bool AreAllFacesSelected() const;
+    bool IsFaceSelected(int faceID) const;
+    void AddHighlightedFace(int faceID);
+    void RemoveHighlightedFace(int faceID);
+    void ClearHighlightedFaces();
+    void AddSelectedEdge(int edgeID);
+    void AddSelectedEdges(const std::vector<int>& edgeIDs);
+    void RemoveSelectedEdge(int edgeID);
+    void ClearSelectedEdges();
+    void AddSelectedVertex(int vertexID);
+    void RemoveSelectedVertex(int vertexID);
+    void ClearSelectedVertices();
+    const std::vector<int>& GetSelectedFaces() const { return m_selectedFaces; }
+    const std::vector<int>& GetHighlightedFaces() const { return m_highlightedFaces; }
+    const std::vector<int>& GetSelectedEdges() const { return m_selectedEdges; }
+    const std::vector<int>& GetSelectedVertices() const { return m_selectedVertices; }
+    void InvalidateFaceLists();
+    void InvalidateSelectedEdgeLists();
+    void InvalidateSelectedVertexLists();
+
+    // ---- snap data and the 2D modellers ----
+    // Edge ID to arc centre, planar face ID to a point of the face (its
+    // centre), of the design's cached body; the output is left alone for a
+    // design without one.
+    void GetArcCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
+    void GetFaceCentres(IDesignInstance* design, std::map<int, CPos3D>& centres);
+    // 0 a sheet in the XY plane, 1 a sheet in the XZ plane, 2 anything else.
+    int ClassifyPlanarSheet(IBody* body) const;
+    int GetPlaneClass(IDesignInstance* design);
+    bool IsInModelerPlane(IBody* body) const;
+    bool IsVisibleInDesign(IDesignInstance* design);
+
+    // ---- export ----
+    // The part's display data for other modules, packed (see
+    // CBaseGeometryCOMDrawing), from its body in the variation (null: the
+    // current one): all its faces whatever is selected, its edges (and, in
+    // the wire look with isolines on, the isolines). False without part,
+    // body or editor, and for a body without faces.
+    bool ExportToCOMDrawing(std::string& packed, ILumentaContext* context, const VariableValues* variation);
+
+    // ---- counters (how often the expensive steps ran) ----
+    int GetMeshBuildCount() const { return m_meshBuilds; }
+    int GetListBuildCount() const { return m_listBuilds; }
+
+private:
+    template <class T>
+    using PerDesign = std::map<IDesignInstance*, T>;
+    using ListMap = PerDesign<vgl_DList*>;
+    struct Look;
+
+    static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
+    bool HasNullBody(IDesignInstance* design) const;
+    bool DoesBodyExistForDesign(IDesignInstance* design) const;
+    CPart* GetPartForAttributes() const;
+    vgl_DList* BeginList(ListMap& lists, IDesignInstance* design);
+    static void EndLists(ListMap& lists);
+    void BuildEdgeLists(IDesignInstance* design);
+    void BuildFaceList(IDesignInstance* design);
+    void BuildSelectedFaceWireList(IDesignInstance* design);
+    void BuildSelectedFacesList(IDesignInstance* design);
+    void BuildHighlightedFacesList(IDesignInstance* design);
+    void BuildSelectedEdgesList(IDesignInstance* design);
+    void BuildSelectedVerticesList(IDesignInstance* design);
+    void BuildFacePolylines(IDesignInstance* design);
+    void CacheFaceAreas(IDesignInstance* design);
+    void BuildFaceSubsetList(ListMap& lists, IDesignInstance* design, const std::vector<int>& faces);
+    Look LookOf(ILumentaContext* context) const;
+    bool Replay(IDraw3DDevice* device, const ListMap& lists, IDesignInstance* design) const;
+    bool DrawFaces(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawEdges(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawSelectedFaces(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawHighlightedFaces(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawSelectedEdges(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawSelectedVertices(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawSelectionMarks(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawSelectionBuffer(IDraw3DDevice* device, ILumentaContext* context);
+    int GetModelerType() const;
+    static void MoveLists(ListMap& from, ListMap& to);
+
+    bool m_hasCSTransform = true;
+    std::vector<IDesignInstance*> m_cachedDesigns;
+    ListMap m_wireLists;
+    ListMap m_edgeLists;
+    ListMap m_faceLists;
+    ListMap m_selectedFaceWireLists;
+    ListMap m_selectedFaceLists;
+    ListMap m_highlightedFaceLists;
+    ListMap m_selectedEdgeLists;
+    ListMap m_selectedVertexLists;
+    PerDesign<int> m_bodyType;
+    PerDesign<IBody*> m_iBody;
+    PerDesign<unsigned long long> m_bodyStamp;
+    PerDesign<std::unique_ptr<UIBodyMesh>> m_bodyMesh;
+    PerDesign<std::unique_ptr<CPolylinelist>> m_outlinePolylines;
+    PerDesign<std::unique_ptr<CPolylinelist>> m_wirePolylines;
+    PerDesign<std::map<int, std::unique_ptr<CPolylinelist>>> m_facePolylines;
+    PerDesign<std::map<int, CPolyline>> m_edgePolylines;
+    PerDesign<std::map<int, CPos3D>> m_vertexPositions;
+    PerDesign<std::map<int, double>> m_faceAreas;
+    PerDesign<std::map<int, CPos3D>> m_faceCenters;
+    PerDesign<std::map<int, CPos3D>> m_edgeCenters;
+    PerDesign<int> m_planeClass;
+    CRender m_render;
+    bool m_selected = false;
+    bool m_highlighted = false;
+    CCSSymbol m_csSymbol;
+    std::vector<int> m_selectedFaces;
+    std::vector<int> m_highlightedFaces;
+    std::vector<int> m_selectedEdges;
+    std::vector<int> m_selectedVertices;
+    int m_PartID;
+    CSolidraManager* m_manager;
+    CSolidraPreferences* m_preferences;
+    bool m_hasTransparencyOverride = false;
+    double m_transparencyOverride = 0;
+    bool m_visible = true;
+    int m_meshBuilds = 0;
+    int m_listBuilds = 0;
+};

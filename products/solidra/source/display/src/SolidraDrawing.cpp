@@ -1,0 +1,886 @@
+#include "solidra/SolidraDrawing.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
+#include "drellix/vgl_DList.h"
+#include "drellix/vgl_DrawFun.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/HealingOptions.h"
+#include "geomkernel/PartAttributes.h"
+#include "halvane/Diagnostics.h"
+#include "lumenta/Draw3DDevice.h"
+#include "lumenta/RenderContext.h"
+#include "solidra/GUIInputManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewContext.h"
+
+namespace {
+bool Contains(const std::vector<int>& ids, int id)
+{
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+bool AppendUnique(std::vector<int>& ids, int id)
+{
+    if (Contains(ids, id))
+        return false;
+    ids.push_back(id);
+    return true;
+}
+
+bool Erase(std::vector<int>& ids, int id)
+{
+    auto found = std::find(ids.begin(), ids.end(), id);
+    if (found == ids.end())
+        return false;
+    ids.erase(found);
+    return true;
+}
+
+void PreferenceToFloats(const CSolidraPreferences::Color& c, float out[3])
+{
+    out[0] = c.red;
+    out[1] = c.green;
+    out[2] = c.blue;
+}
+
+} // namespace
+
+void CSolidraDrawing::AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out)
+{
+    std::vector<std::vector<CPos3D>> lines;
+    face.GetIsolines(mode, numU, numV, lines, true);
+    for (auto& line : lines) {
+        auto* polyline = new CPolyline;
+        polyline->assign(line.begin(), line.end());
+        out.push_back(polyline);
+    }
+}
+
+namespace {
+
+} // namespace
+
+// The look decisions of one drawing call.
+struct CSolidraDrawing::Look {
+    int renderMode = 1;
+    bool wireframePart = false;
+    bool wireLook = false;
+    bool partEmphasised = false;
+    bool facesEmphasised = false;
+    bool facesShown = true;
+    bool selectedFacesShaded = true;
+};
+
+CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager)
+    : m_PartID(partID), m_manager(manager), m_preferences(&CSolidraPreferences::GetInstance())
+{
+    Invalidate();
+}
+
+CSolidraDrawing::~CSolidraDrawing()
+{
+    ClearCache();
+    m_cachedDesigns.clear();
+}
+
+IHistoryPart* CSolidraDrawing::GetPart() const
+{
+    return m_manager ? m_manager->GetPart(m_PartID) : nullptr;
+}
+
+CPart* CSolidraDrawing::GetPartForAttributes() const
+{
+    return m_manager ? m_manager->GetPartForEdit(m_PartID) : nullptr;
+}
+
+// ---- cache --------------------------------------------------------------------
+
+void CSolidraDrawing::Invalidate()
+{
+    IHistoryPart* part = GetPart();
+    if (!part)
+        return;
+    ClearCache();
+    m_cachedDesigns.clear();
+    if (part->GetCurrentBody())
+        UpdateCSSymbol();
+}
+
+void CSolidraDrawing::EndLists(ListMap& lists)
+{
+    for (auto& [design, list] : lists)
+        if (list)
+            vgl_DListEnd(list);
+    lists.clear();
+}
+
+void CSolidraDrawing::ClearCache()
+{
+    m_bodyType.clear();
+    m_iBody.clear();
+    m_bodyStamp.clear();
+    m_bodyMesh.clear();
+    m_outlinePolylines.clear();
+    m_wirePolylines.clear();
+    m_facePolylines.clear();
+    m_edgePolylines.clear();
+    m_vertexPositions.clear();
+    m_faceAreas.clear();
+    m_faceCenters.clear();
+    m_edgeCenters.clear();
+    m_planeClass.clear();
+    for (ListMap* lists : {&m_wireLists, &m_edgeLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
+                           &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists})
+        EndLists(*lists);
+}
+
+void CSolidraDrawing::UpdateCSSymbol()
+{
+    CPart* part = GetPartForAttributes();
+    if (!part)
+        return;
+    CGeometryManager* manager = m_manager->GetGeometryManager();
+    ICoordinateSystem* cs = manager ? manager->GetCoordinateSystem(part->GetPartCoordinateSystemID()) : nullptr;
+    const CTransf3D* transform = cs ? cs->GetTransform() : nullptr;
+    if (!transform) {
+        m_hasCSTransform = false;
+        return;
+    }
+    m_hasCSTransform = true;
+    const CTransf3D& t = *transform;
+    m_csSymbol.SetOrigin(CPos3D(t(0, 3), t(1, 3), t(2, 3)));
+    m_csSymbol.SetRotation(CUnitVector3D(t(0, 0), t(0, 1), t(0, 2)), CUnitVector3D(t(1, 0), t(1, 1), t(1, 2)));
+}
+
+bool CSolidraDrawing::IsMeshCached(IDesignInstance* design) const
+{
+    return std::find(m_cachedDesigns.begin(), m_cachedDesigns.end(), design) != m_cachedDesigns.end();
+}
+
+bool CSolidraDrawing::IsMeshReady(IDesignInstance* design) const
+{
+    TAV_ASSERT(m_PartID != id::invalidID);
+    return IsMeshCached(design);
+}
+
+bool CSolidraDrawing::DoesBodyExistForDesign(IDesignInstance* design) const
+{
+    return m_iBody.count(design) != 0;
+}
+
+bool CSolidraDrawing::HasNullBody(IDesignInstance* design) const
+{
+    auto found = m_iBody.find(design);
+    return found != m_iBody.end() && found->second == nullptr;
+}
+
+bool CSolidraDrawing::IsCacheCurrent(IDesignInstance* design) const
+{
+    auto cached = m_iBody.find(design);
+    if (cached == m_iBody.end() || !m_manager)
+        return false;
+    IBody* body = m_manager->GetBody2(nullptr, m_PartID);
+    if (body != cached->second)
+        return false;
+    auto stamp = m_bodyStamp.find(design);
+    return !body || (stamp != m_bodyStamp.end() && stamp->second == body->GetStateStamp());
+}
+
+void CSolidraDrawing::Render(IDesignInstance* design)
+{
+    if (DoesBodyExistForDesign(design) && !IsCacheCurrent(design))
+        Invalidate();
+    if (!IsMeshCached(design))
+        CacheMesh(design);
+    Draw(design);
+}
+
+void CSolidraDrawing::CacheMesh(IDesignInstance* design)
+{
+    IHistoryPart* part = GetPart();
+    if (!part)
+        return;
+    TavDebug(L"Solidra", 2, L"Body and UIBodyMesh Info For PartID = %d\n", m_PartID);
+    IBody* body = m_manager->GetBody2(nullptr, m_PartID);
+    m_iBody[design] = body;
+    if (!body)
+        return;
+    ++m_meshBuilds;
+    m_bodyStamp[design] = body->GetStateStamp();
+    m_bodyType[design] = body->GetKind();
+
+    FacetingTolerances tolerances;
+    if (CGUIInputManager* inputs = m_manager->GetGUIInputManager())
+        inputs->GetLastFacetingInput(tolerances);
+    CBasicBodyMeshFactory factory;
+    auto mesh = std::make_unique<UIBodyMesh>();
+    body->Facet(&factory, mesh.get(), tolerances.surfaceTol, tolerances.normalTol);
+    mesh->BuildEdgeNodesMap();
+
+    auto wire = std::make_unique<CPolylinelist>();
+    if (m_preferences->GetDisplayUVIsoline()) {
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            if (face->IsPlanar())
+                continue;
+            AppendIsolines(*face, 2, 4, 0, *wire);
+        }
+    }
+
+    auto outline = std::make_unique<CPolylinelist>();
+    std::map<int, CPolyline> edgeMap;
+    if (body->GetKind() == IBody::kWire) {
+        std::vector<EdgeHandle> edges;
+        body->GetEdgeHandles(edges);
+        for (const EdgeHandle& edge : edges) {
+            CPolyline line;
+            edge->Facet(line, tolerances.surfaceTol, tolerances.normalTol);
+            outline->push_back(new CPolyline(line));
+            edgeMap[edge->GetID()] = std::move(line);
+        }
+    } else {
+        for (const auto& [edgeID, nodes] : mesh->GetEdgeNodesMap()) {
+            auto* line = new CPolyline;
+            mesh->GetEdgePolyline(*line, edgeID);
+            outline->push_back(line);
+            edgeMap[edgeID] = *line;
+        }
+    }
+    wire->CopyFrom(*outline);
+    TavDebug(L"Solidra", 2, L"UIBodyMesh: Triangles = %d\n", mesh->GetNumTriangles());
+
+    std::map<int, CPos3D> vertices;
+    std::vector<VertexHandle> vertexHandles;
+    body->GetVertexHandles(vertexHandles);
+    for (const VertexHandle& vertex : vertexHandles)
+        vertices[vertex->GetID()] = vertex->GetPosition();
+
+    m_bodyMesh[design] = std::move(mesh);
+    m_outlinePolylines[design] = std::move(outline);
+    m_wirePolylines[design] = std::move(wire);
+    m_edgePolylines[design] = std::move(edgeMap);
+    m_vertexPositions[design] = std::move(vertices);
+    m_cachedDesigns.push_back(design);
+}
+
+const UIBodyMesh* CSolidraDrawing::GetBodyMesh(IDesignInstance* design) const
+{
+    auto found = m_bodyMesh.find(design);
+    return found == m_bodyMesh.end() ? nullptr : found->second.get();
+}
+
+int CSolidraDrawing::GetBodyType(IDesignInstance* design) const
+{
+    auto found = m_bodyType.find(design);
+    return found == m_bodyType.end() ? IBody::kUnclassified : found->second;
+}
+
+void CSolidraDrawing::BuildFacePolylines(IDesignInstance* design)
+{
+    if (!DoesBodyExistForDesign(design) || HasNullBody(design))
+        return;
+    IBody* body = m_iBody[design];
+    TAV_ASSERT_TEXT(body, "theBody");
+    std::map<int, std::unique_ptr<CPolylinelist>> map;
+    auto edgeMap = m_edgePolylines.find(design);
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        auto list = std::make_unique<CPolylinelist>();
+        if (edgeMap != m_edgePolylines.end()) {
+            std::vector<EdgeHandle> edges;
+            face->GetEdgeHandles(edges);
+            for (const EdgeHandle& edge : edges) {
+                auto line = edgeMap->second.find(edge->GetID());
+                if (line != edgeMap->second.end())
+                    list->push_back(new CPolyline(line->second));
+            }
+        }
+        if (m_preferences->GetDisplayUVIsoline()) {
+            AppendIsolines(*face, 3, 2, 2, *list);
+        }
+        if (!list->empty())
+            map[face->GetID()] = std::move(list);
+    }
+    m_facePolylines[design] = std::move(map);
+}
+
+void CSolidraDrawing::CacheFaceAreas(IDesignInstance* design)
+{
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesignInst) == true");
+    if (!DoesBodyExistForDesign(design) || HasNullBody(design))
+        return;
+    std::map<int, double> areas;
+    std::vector<FaceHandle> faces;
+    m_iBody[design]->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces)
+        areas[face->GetID()] = face->GetArea();
+    m_faceAreas[design] = std::move(areas);
+}
+
+double CSolidraDrawing::GetFaceArea(IDesignInstance* design, int faceID)
+{
+    if (!DoesBodyExistForDesign(design) || HasNullBody(design))
+        return -1;
+    if (!m_faceAreas.count(design))
+        CacheFaceAreas(design);
+    const auto& areas = m_faceAreas[design];
+    auto found = areas.find(faceID);
+    return found == areas.end() ? -1 : found->second;
+}
+
+void CSolidraDrawing::GetPolylines(IDesignInstance* design, CPolylinelist& polylines, bool withIsolines)
+{
+    if (!DoesBodyExistForDesign(design) || HasNullBody(design))
+        return;
+    polylines.Clear();
+    auto& source = withIsolines ? m_wirePolylines : m_outlinePolylines;
+    if (!source.count(design))
+        CacheMesh(design);
+    auto found = source.find(design);
+    if (found != source.end() && found->second)
+        polylines.CopyFrom(*found->second);
+}
+
+void CSolidraDrawing::GetEdgePolyline(int edgeID, IDesignInstance* design, CPolyline& points)
+{
+    if (!m_edgePolylines.count(design))
+        CacheMesh(design);
+    auto map = m_edgePolylines.find(design);
+    if (map == m_edgePolylines.end())
+        return;
+    auto line = map->second.find(edgeID);
+    if (line != map->second.end())
+        points.assign(line->second.begin(), line->second.end());
+}
+
+// ---- the view's questions -------------------------------------------------------
+
+AString CSolidraDrawing::GetName()
+{
+    IHistoryPart* part = GetPart();
+    return part ? part->GetName() : AString();
+}
+
+bool CSolidraDrawing::IsSelected()
+{
+    return m_selected || !m_selectedFaces.empty() || !m_selectedEdges.empty() || !m_selectedVertices.empty();
+}
+
+bool CSolidraDrawing::IsVisible()
+{
+    IHistoryPart* part = GetPart();
+    return m_visible && part && part->IsVisible();
+}
+
+bool CSolidraDrawing::IsHighlighted() const
+{
+    return m_highlighted || !m_highlightedFaces.empty();
+}
+
+double CSolidraDrawing::GetTransparency() const
+{
+    if (m_hasTransparencyOverride)
+        return m_transparencyOverride;
+    CPart* part = GetPartForAttributes();
+    return part ? part->GetTransparency() : 0.0;
+}
+
+void CSolidraDrawing::SetTransparencyOverride(bool on, double transparency)
+{
+    m_hasTransparencyOverride = on;
+    m_transparencyOverride = transparency;
+}
+
+bool CSolidraDrawing::IsTransparent()
+{
+    if (IsSelected() || IsHighlighted())
+        return false;
+    return GetTransparency() > 0;
+}
+
+void CSolidraDrawing::GetPartColor(float color[3]) const
+{
+    short r = 0, g = 0, b = 0;
+    if (CPart* part = GetPartForAttributes())
+        part->GetColor(r, g, b);
+    color[0] = float(r) / 255.0f;
+    color[1] = float(g) / 255.0f;
+    color[2] = float(b) / 255.0f;
+}
+
+void CSolidraDrawing::GetDisplayColor(float color[3]) const
+{
+    if (m_selected)
+        GetSelectColor(color);
+    else
+        GetPartColor(color);
+}
+
+void CSolidraDrawing::GetSelectColor(float color[3]) const
+{
+    PreferenceToFloats(m_preferences->GetSelectColor(), color);
+}
+
+void CSolidraDrawing::GetWireColor(float color[3]) const
+{
+    PreferenceToFloats(m_preferences->GetPartWireColor(), color);
+}
+
+int CSolidraDrawing::GetModelerType() const
+{
+    CGeometryManager* manager = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    return manager ? manager->GetModelerType() : 2;
+}
+
+bool CSolidraDrawing::PassesDisplayFilter(ILumentaContext* context)
+{
+    return IsVisibleInDesign(context ? context->GetDesignInstance() : nullptr);
+}
+
+void CSolidraDrawing::GetArcCentres(IDesignInstance* design, std::map<int, CPos3D>& centres)
+{
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
+    if (!IsMeshCached(design) || HasNullBody(design))
+        return;
+    auto found = m_edgeCenters.find(design);
+    if (found == m_edgeCenters.end()) {
+        std::map<int, CPos3D> map;
+        std::vector<EdgeHandle> edges;
+        m_iBody[design]->GetEdgeHandles(edges);
+        for (const EdgeHandle& edge : edges) {
+            CPos3D centre;
+            if (edge->GetArcCenter(centre))
+                map[edge->GetID()] = centre;
+        }
+        found = m_edgeCenters.emplace(design, std::move(map)).first;
+    }
+    centres = found->second;
+}
+
+void CSolidraDrawing::GetFaceCentres(IDesignInstance* design, std::map<int, CPos3D>& centres)
+{
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesign) == true");
+    if (!IsMeshCached(design) || HasNullBody(design))
+        return;
+    auto found = m_faceCenters.find(design);
+    if (found == m_faceCenters.end()) {
+        std::map<int, CPos3D> map;
+        std::vector<FaceHandle> faces;
+        m_iBody[design]->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D centre;
+            if (face->IsPlanar() && face->GetCenter(centre))
+                map[face->GetID()] = centre;
+        }
+        found = m_faceCenters.emplace(design, std::move(map)).first;
+    }
+    centres = found->second;
+}
+
+int CSolidraDrawing::ClassifyPlanarSheet(IBody* body) const
+{
+    if (!body || body->GetKind() != IBody::kSheet)
+        return 2;
+    CGeometryManager* manager = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    const double tol = manager ? manager->GetModelingTolerance() : 0;
+    TAV_ASSERT(tol > 0);
+    auto zero = [tol](double v) { return std::abs(v) < tol; };
+    int planeClass = 2;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        CPos3D point;
+        CVec3D normal;
+        if (!face->GetPlane(point, normal))
+            return 2;
+        if (zero(point.z()) && (zero(normal.z() - 1) || zero(normal.z() + 1)))
+            planeClass = 0;
+        if (zero(point.y()) && (zero(normal.y() - 1) || zero(normal.y() + 1)))
+            planeClass = 1;
+    }
+    return planeClass;
+}
+
+int CSolidraDrawing::GetPlaneClass(IDesignInstance* design)
+{
+    auto stored = m_planeClass.find(design);
+    if (stored != m_planeClass.end())
+        return stored->second;
+    TAV_ASSERT_TEXT(DoesBodyExistForDesign(design), "DoesBodyExistForDesign(m_iBody, iDesignInst) == true");
+    auto body = m_iBody.find(design);
+    if (body == m_iBody.end() || !body->second)
+        return 2;
+    return m_planeClass[design] = ClassifyPlanarSheet(body->second);
+}
+
+bool CSolidraDrawing::IsInModelerPlane(IBody* body) const
+{
+    const int modeler = GetModelerType();
+    return modeler == 2 || (modeler == 0 && ClassifyPlanarSheet(body) == 0) ||
+           (modeler == 1 && ClassifyPlanarSheet(body) == 1);
+}
+
+bool CSolidraDrawing::IsVisibleInDesign(IDesignInstance* design)
+{
+    const int modeler = GetModelerType();
+    if (modeler == 2)
+        return true;
+    const int planeClass = GetPlaneClass(design);
+    return (modeler == 0 && planeClass == 0) || (modeler == 1 && planeClass == 1);
+}
+
+bool CSolidraDrawing::ComputeTransparency(float& faceTransparency, float& selectionTransparency,
+                                          ILumentaContext* context)
+{
+    faceTransparency = float(GetTransparency());
+    if (!PassesDisplayFilter(context))
+        faceTransparency = context->GetDeEmphasisTransparency();
+    selectionTransparency = 0;
+    TAV_ASSERT_TEXT(context && context->GetDesignInstance(), "idesignIns");
+    const bool wholePart = m_selected || m_highlighted;
+    if (context->GetIsEmphasizedSelection() && !wholePart && context->IsAnythingSelectedInView()) {
+        faceTransparency = context->GetDeEmphasisTransparency();
+        if (!m_selectedFaces.empty() || !m_highlightedFaces.empty()) {
+            selectionTransparency = context->GetHasSelectionTransparency() ? context->GetSelectionTransparency()
+                                                                           : float(GetTransparency());
+            return true;
+        }
+        return false;
+    }
+    if (context->GetHasSelectionTransparency() && (IsSelected() || IsHighlighted()))
+        faceTransparency = context->GetSelectionTransparency();
+    return false;
+}
+
+bool CSolidraDrawing::GetBoundingBox(double low[3], double high[3])
+{
+    CGeometryManager* manager = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    IInterrogationManager* iMgr = manager ? manager->GetInterrogationManager(nullptr) : nullptr;
+    TAV_ASSERT(iMgr);
+    IHistoryPart* part = GetPart();
+    if (!iMgr || !part)
+        return false;
+    CPos3D lo, hi;
+    const bool ok = iMgr->GetBodyBoundingBox(part->GetID(), lo, hi, false);
+    low[0] = lo.x(), low[1] = lo.y(), low[2] = lo.z();
+    high[0] = hi.x(), high[1] = hi.y(), high[2] = hi.z();
+    return ok;
+}
+
+bool CSolidraDrawing::GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext* context)
+{
+    const bool answer = CModelDrawing3D::GetGlobalBoundingBox(low, high, context);
+    auto* view = dynamic_cast<ISolidraViewContext*>(context);
+    if (!view || view->GetClipPlanes().empty())
+        return answer;
+    double corners[8][3];
+    for (int i = 0; i < 8; ++i)
+        for (int a = 0; a < 3; ++a)
+            corners[i][a] = (i >> a) & 1 ? high[a] : low[a];
+    for (const CClipPlane3DDefinition& plane : view->GetClipPlanes()) {
+        CVec3D n = plane.GetNormal();
+        const double length = n.Length();
+        if (length > 0)
+            n = n * (-1.0 / length);
+        const CPos3D& root = plane.GetRoot();
+        bool anyKept = false;
+        for (auto& c : corners) {
+            const double d = (c[0] - root.x()) * n.x() + (c[1] - root.y()) * n.y() + (c[2] - root.z()) * n.z();
+            if (d > 0) {
+                const double moved[3] = {c[0] - d * n.x(), c[1] - d * n.y(), c[2] - d * n.z()};
+                for (int a = 0; a < 3; ++a)
+                    c[a] = std::clamp(moved[a], low[a], high[a]);
+            } else {
+                anyKept = true;
+            }
+        }
+        if (!anyKept)
+            return false;
+    }
+    double lo[3], hi[3];
+    for (int a = 0; a < 3; ++a)
+        lo[a] = hi[a] = (low[a] + high[a]) / 2;
+    for (const auto& c : corners)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], c[a]);
+            hi[a] = std::max(hi[a], c[a]);
+        }
+    std::copy(lo, lo + 3, low);
+    std::copy(hi, hi + 3, high);
+    return answer;
+}
+
+bool CSolidraDrawing::GetSelectionBoundingBox(double low[3], double high[3])
+{
+    IHistoryPart* part = GetPart();
+    if (!part)
+        return false;
+    TAV_ASSERT(IsSelected());
+    for (int a = 0; a < 3; ++a) {
+        low[a] = DBL_MAX;
+        high[a] = -DBL_MAX;
+    }
+    if (m_selected)
+        return GetBoundingBox(low, high);
+    IBody* body = part->GetCurrentBody();
+    if (!body)
+        return false;
+    bool grown = false;
+    auto grow = [&](const CPos3D& lo, const CPos3D& hi) {
+        const double l[3] = {lo.x(), lo.y(), lo.z()}, h[3] = {hi.x(), hi.y(), hi.z()};
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], l[a]);
+            high[a] = std::max(high[a], h[a]);
+        }
+        grown = true;
+    };
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (int id : m_selectedFaces)
+        for (const FaceHandle& face : faces)
+            if (face->GetID() == id) {
+                CPos3D lo, hi;
+                if (face->GetBoundingBox(lo, hi))
+                    grow(lo, hi);
+                break;
+            }
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (int id : m_selectedEdges)
+        for (const EdgeHandle& edge : edges)
+            if (edge->GetID() == id) {
+                CPos3D lo, hi;
+                if (edge->GetBoundingBox(lo, hi))
+                    grow(lo, hi);
+                break;
+            }
+    std::vector<VertexHandle> vertices;
+    body->GetVertexHandles(vertices);
+    for (int id : m_selectedVertices)
+        for (const VertexHandle& vertex : vertices)
+            if (vertex->GetID() == id) {
+                grow(vertex->GetPosition(), vertex->GetPosition());
+                break;
+            }
+    // Selected IDs that match nothing leave no box: say so rather than
+    // hand out an inverted one.
+    return grown;
+}
+
+double CSolidraDrawing::GetSurfaceArea(IDesignInstance* design) const
+{
+    double volume = 0, area = 0;
+    return QueryBodyProperties(design, volume, area) ? area : -1;
+}
+
+double CSolidraDrawing::GetVolume(IDesignInstance* design) const
+{
+    double volume = 0, area = 0;
+    return QueryBodyProperties(design, volume, area) ? volume : -1;
+}
+
+bool CSolidraDrawing::QueryBodyProperties(IDesignInstance* design, double& volume, double& area) const
+{
+    auto found = m_iBody.find(design);
+    if (found == m_iBody.end() || !found->second)
+        return false;
+    CGeometryManager* manager = m_manager->GetGeometryManager();
+    IInterrogationManager* iMgr = manager ? manager->GetInterrogationManager(nullptr) : nullptr;
+    TAV_ASSERT(iMgr);
+    return iMgr && iMgr->BodyProperties(found->second->GetID(), volume, area);
+}
+
+// ---- selection --------------------------------------------------------------------
+
+void CSolidraDrawing::MoveLists(ListMap& from, ListMap& to)
+{
+    for (auto& [design, list] : from) {
+        vgl_DList*& target = to[design];
+        if (target && target != list)
+            vgl_DListEnd(target);
+        target = list;
+        list = nullptr;
+    }
+}
+
+bool CSolidraDrawing::AreAllFacesSelected() const
+{
+    IHistoryPart* part = GetPart();
+    IBody* body = part ? part->GetCurrentBody() : nullptr;
+    return body && body->GetNumFaces() == int(m_selectedFaces.size());
+}
+
+bool CSolidraDrawing::IsFaceSelected(int faceID) const
+{
+    return Contains(m_selectedFaces, faceID);
+}
+
+void CSolidraDrawing::AddSelectedFace(int faceID)
+{
+    const bool wasEmpty = m_selectedFaces.empty();
+    if (!AppendUnique(m_selectedFaces, faceID))
+        return;
+    if (wasEmpty && AreAllFacesSelected())
+        MoveLists(m_faceLists, m_selectedFaceLists);
+    else
+        InvalidateFaceLists();
+}
+
+void CSolidraDrawing::SelectAllFaces()
+{
+    IHistoryPart* part = GetPart();
+    if (!part || AreAllFacesSelected())
+        return;
+    const bool wasEmpty = m_selectedFaces.empty();
+    m_selectedFaces.clear();
+    IBody* body = part->GetCurrentBody();
+    if (!body)
+        return;
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces)
+        m_selectedFaces.push_back(face->GetID());
+    if (wasEmpty) {
+        MoveLists(m_faceLists, m_selectedFaceLists);
+        m_faceLists.clear();
+    } else {
+        InvalidateFaceLists();
+    }
+}
+
+void CSolidraDrawing::ClearSelectedFaces()
+{
+    if (m_selectedFaces.empty())
+        return;
+    const bool allSelected = AreAllFacesSelected();
+    m_selectedFaces.clear();
+    if (allSelected) {
+        MoveLists(m_selectedFaceLists, m_faceLists);
+        m_selectedFaceLists.clear();
+    } else {
+        InvalidateFaceLists();
+    }
+}
+
+void CSolidraDrawing::RemoveSelectedFace(int faceID)
+{
+    const bool allSelected = AreAllFacesSelected();
+    if (!Erase(m_selectedFaces, faceID))
+        return;
+    if (!allSelected || !m_selectedFaces.empty()) {
+        InvalidateFaceLists();
+    } else {
+        MoveLists(m_selectedFaceLists, m_faceLists);
+        m_selectedFaceLists.clear();
+    }
+}
+
+void CSolidraDrawing::AddHighlightedFace(int faceID)
+{
+    if (AppendUnique(m_highlightedFaces, faceID))
+        InvalidateFaceLists();
+}
+
+void CSolidraDrawing::RemoveHighlightedFace(int faceID)
+{
+    if (Erase(m_highlightedFaces, faceID))
+        InvalidateFaceLists();
+}
+
+void CSolidraDrawing::ClearHighlightedFaces()
+{
+    if (m_highlightedFaces.empty())
+        return;
+    m_highlightedFaces.clear();
+    InvalidateFaceLists();
+}
+
+void CSolidraDrawing::AddSelectedEdge(int edgeID)
+{
+    if (AppendUnique(m_selectedEdges, edgeID))
+        InvalidateSelectedEdgeLists();
+}
+
+void CSolidraDrawing::AddSelectedEdges(const std::vector<int>& edgeIDs)
+{
+    bool added = false;
+    for (int id : edgeIDs)
+        added = AppendUnique(m_selectedEdges, id) || added;
+    if (added)
+        InvalidateSelectedEdgeLists();
+}
+
+void CSolidraDrawing::RemoveSelectedEdge(int edgeID)
+{
+    if (Erase(m_selectedEdges, edgeID))
+        InvalidateSelectedEdgeLists();
+}
+
+void CSolidraDrawing::ClearSelectedEdges()
+{
+    if (m_selectedEdges.empty())
+        return;
+    m_selectedEdges.clear();
+    InvalidateSelectedEdgeLists();
+}
+
+void CSolidraDrawing::AddSelectedVertex(int vertexID)
+{
+    if (AppendUnique(m_selectedVertices, vertexID))
+        InvalidateSelectedVertexLists();
+}
+
+void CSolidraDrawing::RemoveSelectedVertex(int vertexID)
+{
+    if (Erase(m_selectedVertices, vertexID))
+        InvalidateSelectedVertexLists();
+}
+
+void CSolidraDrawing::ClearSelectedVertices()
+{
+    if (m_selectedVertices.empty())
+        return;
+    m_selectedVertices.clear();
+    InvalidateSelectedVertexLists();
+}
+
+void CSolidraDrawing::ClearSelection()
+{
+    Deselect();
+    Unhighlight();
+    ClearSelectedFaces();
+    ClearHighlightedFaces();
+    ClearSelectedEdges();
+    ClearSelectedVertices();
+}
+
+void CSolidraDrawing::InvalidateFaceLists()
+{
+    for (ListMap* lists : {&m_wireLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
+                           &m_highlightedFaceLists})
+        EndLists(*lists);
+}
+
+void CSolidraDrawing::InvalidateSelectedEdgeLists()
+{
+    EndLists(m_selectedEdgeLists);
+}
+
+void CSolidraDrawing::InvalidateSelectedVertexLists()
+{
+    EndLists(m_selectedVertexLists);
+}

@@ -1,0 +1,704 @@
+// Part drawings on the real kernel, drawn through their display lists into
+// the software rasteriser: the display mesh's edge lists, the renderer's
+// runs and strips, the passes with their colours, transparency and
+// selection buffer, and the display lists' upkeep.
+#include <cmath>
+#include <map>
+#include <memory>
+#include <set>
+
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
+#include "desktop/DesignObjects.h"
+#include "drellix/DrawCodes.h"
+#include "drellix/Rasterizer.h"
+#include "drellix/vgl_DList.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/BooleanParameters.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/PartAttributes.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/SphereParameters.h"
+#include "halvane/Diagnostics.h"
+#include "lumenta/Draw3DDevice.h"
+#include "solidra/Render.h"
+#include "solidra/SolidraDrawing.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewContext.h"
+#include "solidra/ViewHighlight.h"
+#include "geomkernel/EntityIDList.h"
+#include "brixel/IEdge.h"
+
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+constexpr uint32_t kBackground = 0;
+
+// An isometric view from (1, 1, 1) onto the point, `half` model units from
+// the centre to the top and bottom edges.
+void SetIsometricView(vgl_DrawFun& df, const CPos3D& centre, float half)
+{
+    const double s = 1 / std::sqrt(3.0);
+    const double back[3] = {s, s, s};
+    const double right[3] = {-std::sqrt(0.5), std::sqrt(0.5), 0};
+    const double up[3] = {back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
+                          back[0] * right[1] - back[1] * right[0]};
+    const double eye[3] = {centre.x() + 200 * s, centre.y() + 200 * s, centre.z() + 200 * s};
+    float m[4][4] = {};
+    const double* axes[3] = {right, up, back};
+    for (int j = 0; j < 3; ++j) {
+        for (int i = 0; i < 3; ++i)
+            m[i][j] = float(axes[j][i]);
+        m[3][j] = float(-(eye[0] * axes[j][0] + eye[1] * axes[j][1] + eye[2] * axes[j][2]));
+    }
+    m[3][3] = 1;
+    df.XfmLoad(m);
+    const float aspect = float(kWidth) / float(kHeight);
+    df.ProjOrthographic(-half * aspect, half * aspect, -half, half, 1, 400);
+    df.Viewport(0, 0, kWidth, kHeight);
+}
+
+uint32_t Pack(const float c[3])
+{
+    auto byte = [](float v) { return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    return byte(c[0]) | byte(c[1]) << 8 | byte(c[2]) << 16;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b)
+{
+    int worst = 0;
+    for (int shift = 0; shift < 24; shift += 8)
+        worst = std::max(worst, std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)));
+    return worst;
+}
+
+class PartDrawingTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_design = NewDesign(L"Display");
+        ASSERT_TRUE(m_design);
+        m_hub = &HubOf(m_design);
+        m_instance = m_design->GetDesignInstances().front();
+        m_context = std::make_unique<ISolidraViewContext>(m_instance);
+    }
+    void TearDown() override
+    {
+        m_drawings.clear();
+        ShellTest::TearDown();
+    }
+
+    CGeometryManager* Manager() { return m_hub->GetGeometryManager(); }
+    IPart* Box(const AString& name, double x, double y, double z, double dx, double dy, double dz)
+    {
+        return MakeBox(m_design, name, Mm(x), Mm(y), Mm(z), Mm(dx), Mm(dy), Mm(dz));
+    }
+    IPart* Cylinder(double x, double y, double z, double r, double h)
+    {
+        IPart* made = nullptr;
+        RunModelCommand(m_design, L"CreateCylinder", [&](CSolidraManager&) {
+            CCylinderParameters p(Manager(), Manager()->GetModelUnits());
+            p.SetValues(Mm(x), Mm(y), Mm(z), Mm(r), Mm(h), 2);
+            made = Manager()->GetGeomOperationsManager()->CreateCylinder(p);
+            return made != nullptr;
+        });
+        return made;
+    }
+    IPart* Sphere(double x, double y, double z, double r)
+    {
+        IPart* made = nullptr;
+        RunModelCommand(m_design, L"CreateSphere", [&](CSolidraManager&) {
+            CSphereParameters p(Manager(), Manager()->GetModelUnits());
+            p.SetValues(Mm(x), Mm(y), Mm(z), Mm(r));
+            made = Manager()->GetGeomOperationsManager()->CreateSphere(p);
+            return made != nullptr;
+        });
+        return made;
+    }
+    bool Subtract(IPart* blank, IPart* tool)
+    {
+        return RunModelCommand(m_design, L"Subtract", [&](CSolidraManager&) {
+            CSubtractParameters p(Manager(), Manager()->GetModelUnits(), false, blank->GetID());
+            p.AddToolPart(tool->GetID());
+            return Manager()->GetGeomOperationsManager()->Subtract(p);
+        });
+    }
+    bool SetAttribute(IPart* part, std::function<void(CPart&)> change)
+    {
+        return RunModelCommand(m_design, L"ChangeAttribute", [&](CSolidraManager& hub) {
+            CPart* editable = hub.GetPartForEdit(part->GetID());
+            if (editable)
+                change(*editable);
+            return editable != nullptr;
+        });
+    }
+    CSolidraDrawing& DrawingOf(IPart* part)
+    {
+        auto& slot = m_drawings[part->GetID()];
+        if (!slot)
+            slot = std::make_unique<CSolidraDrawing>(part->GetID(), m_hub);
+        return *slot;
+    }
+    // Every drawing built for the instance and drawn in both passes.
+    void DrawAll(drellix::Rasterizer& raster, CDraw3DDevice& device, bool lit, bool flat = true)
+    {
+        vgl_DrawFun& df = *device.GetDrawFun();
+        SetIsometricView(df, m_centre, m_half);
+        df.SetMode(VGL_LIGHTMODE, lit ? 1 : 0);
+        df.SetMode(VGL_FLATSHADEMODE, flat ? 1 : 0);
+        df.Clear();
+        std::vector<INamedDrawing3D*> shown;
+        for (auto& [id, drawing] : m_drawings) {
+            drawing->Render(m_instance);
+            shown.push_back(drawing.get());
+        }
+        EXPECT_TRUE(DrawDrawings3D(&device, m_context.get(), shown));
+        raster.Finish();
+    }
+    uint32_t ColorAtModel(drellix::Rasterizer& raster, CDraw3DDevice& device, const CPos3D& p)
+    {
+        double w[3];
+        EXPECT_TRUE(device.WorldToWindow(p, w));
+        return raster.ColorAt(int(w[0]), int(w[1]));
+    }
+
+    CDesign* m_design = nullptr;
+    CSolidraManager* m_hub = nullptr;
+    IDesignInstance* m_instance = nullptr;
+    std::unique_ptr<ISolidraViewContext> m_context;
+    std::map<int, std::unique_ptr<CSolidraDrawing>> m_drawings;
+    CPos3D m_centre{10, 10, 10};
+    float m_half = 30;
+};
+
+// ---- display mesh -------------------------------------------------------------
+
+TEST_F(PartDrawingTest, EdgeNodeListsRunVertexToVertexAlongEachEdge)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    IPart* cylinder = Cylinder(40, 0, 0, 5, 10);
+    ASSERT_TRUE(box && cylinder);
+    for (IPart* part : {box, cylinder}) {
+        CSolidraDrawing& drawing = DrawingOf(part);
+        drawing.CacheMesh(m_instance);
+        const UIBodyMesh* mesh = drawing.GetBodyMesh(m_instance);
+        ASSERT_TRUE(mesh);
+        IBody* body = part->GetCurrentBody();
+        EXPECT_EQ(int(mesh->GetEdgeNodesMap().size()), body->GetNumEdges());
+        for (const auto& [edgeID, nodes] : mesh->GetEdgeNodesMap()) {
+            ASSERT_GE(nodes.size(), 2u) << edgeID;
+            EXPECT_EQ(nodes.front()->GetKind(), CBasicMeshNode::kOnVertex);
+            EXPECT_EQ(nodes.back()->GetKind(), CBasicMeshNode::kOnVertex);
+            double last = -1;
+            for (size_t i = 1; i + 1 < nodes.size(); ++i) {
+                ASSERT_EQ(nodes[i]->GetKind(), CBasicMeshNode::kOnEdge);
+                EXPECT_EQ(nodes[i]->GetEntityID(), edgeID);
+                const double t = static_cast<CBasicMeshNodeOnEdge*>(nodes[i])->GetTPar();
+                EXPECT_GT(t, last);
+                last = t;
+            }
+            if (part == box) { // straight edges: their two vertices
+                EXPECT_EQ(nodes.size(), 2u);
+            }
+        }
+        if (part == cylinder) {
+            // The circles close on their one vertex.
+            int closed = 0;
+            for (const auto& [edgeID, nodes] : mesh->GetEdgeNodesMap())
+                closed += nodes.size() > 2 && nodes.front() == nodes.back();
+            EXPECT_EQ(closed, 2);
+        }
+        CPolyline points{};
+        points.push_back(CPos3D(1, 2, 3));
+        EXPECT_FALSE(mesh->GetEdgePolyline(points, -77));
+        ASSERT_EQ(points.size(), 1u);
+        const int someEdge = mesh->GetEdgeNodesMap().begin()->first;
+        EXPECT_TRUE(mesh->GetEdgePolyline(points, someEdge));
+        EXPECT_EQ(points.size(), 1 + mesh->GetEdgeNodesMap().begin()->second.size());
+    }
+}
+
+// ---- renderer -------------------------------------------------------------------
+
+TEST(RenderTest, PolylinesGoOutInRunsOf1024Points)
+{
+    struct Case {
+        int points;
+        std::vector<int> runs;
+    };
+    for (const Case& c : {Case{2048, {1024, 1024}}, Case{1025, {1024, 1}}, Case{3, {3}}}) {
+        CPolylinelist lines;
+        auto* line = new CPolyline;
+        for (int i = 0; i < c.points; ++i)
+            line->push_back(CPos3D(i, 0, 0));
+        lines.push_back(line);
+        vgl_DList* list = vgl_DListBegin();
+        CRender().DrawPolylines(list, lines);
+        std::vector<int> runs;
+        for (const auto& command : list->Commands())
+            if (command.nfloats > 0 && command.nints > 0 && command.nfloats == 3u * uint32_t(list->Ints(command)[1]))
+                runs.push_back(list->Ints(command)[1]);
+        EXPECT_EQ(runs, c.runs) << c.points;
+        vgl_DListEnd(list);
+    }
+}
+
+TEST(RenderTest, NothingToDrawOrNoListRecordsNothing)
+{
+    vgl_DList* list = vgl_DListBegin();
+    CPolylinelist empty;
+    CRender().DrawPolylines(list, empty);
+    EXPECT_EQ(list->Size(), 0u);
+    vgl_DListEnd(list);
+
+    // A missing list is reported and nothing is drawn through it.
+    AssertCapture capture;
+    CPolylinelist one;
+    one.push_back(new CPolyline);
+    one.back()->push_back(CPos3D(0, 0, 0));
+    one.back()->push_back(CPos3D(1, 0, 0));
+    CRender().DrawPolylines(nullptr, one);
+    const CPos3D p(0, 0, 0);
+    CRender().DrawPointArray(nullptr, &p, 1);
+    CRender().DrawFaceTriangleMap(nullptr, {});
+    EXPECT_EQ(capture.Failures().size(), 3u);
+    EXPECT_TRUE(capture.Contains("pDList != NULL"));
+}
+
+// ---- pictures ---------------------------------------------------------------------
+
+TEST_F(PartDrawingTest, IsometricFlatShadedCubeShowsThreeShades)
+{
+    IPart* cube = Box(L"Cube", 0, 0, 0, 20, 20, 20);
+    ASSERT_TRUE(cube);
+    DrawingOf(cube);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    float wire[3];
+    DrawingOf(cube).GetWireColor(wire);
+    std::map<uint32_t, int> shades;
+    for (uint32_t c : raster.Colors())
+        if (c != kBackground && c != Pack(wire))
+            ++shades[c];
+    ASSERT_EQ(shades.size(), 3u);
+    // Three faces of the same projected area.
+    for (const auto& [color, pixels] : shades)
+        EXPECT_NEAR(pixels, shades.begin()->second, shades.begin()->second / 20);
+    std::string error;
+    EXPECT_TRUE(raster.WritePng((m_folder / "cube.png").string(), &error)) << error;
+}
+
+TEST_F(PartDrawingTest, SelectionBufferHoldsExactlyTheFacesInView)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    IPart* drill = Cylinder(10, 10, -5, 4, 30);
+    IPart* ball = Sphere(10, -25, 10, 6);
+    ASSERT_TRUE(box && drill && ball);
+    ASSERT_TRUE(Subtract(box, drill));
+    DrawingOf(box);
+    DrawingOf(ball);
+
+    // Faces turned towards the viewer, and every curved face (the bore
+    // shows through the top, the sphere in full).
+    std::set<int> expected;
+    for (IPart* part : {box, ball}) {
+        std::vector<FaceHandle> faces;
+        part->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D root;
+            CVec3D normal;
+            if (!face->IsPlanar() || (face->GetPlane(root, normal) && normal.Dot(CVec3D(1, 1, 1)) > 0))
+                expected.insert(face->GetID());
+        }
+    }
+    ASSERT_EQ(expected.size(), 5u); // top, two sides, bore, sphere
+
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDataBuf3DDevice device(&raster);
+    m_context->SetSelectionMode(2);
+    DrawAll(raster, device, false);
+    std::set<int> seen;
+    for (int32_t id : raster.Ids())
+        if (id != -1)
+            seen.insert(id);
+    EXPECT_EQ(seen, expected);
+
+    m_context->SetSelectionMode(1);
+    DrawAll(raster, device, false);
+    seen.clear();
+    for (int32_t id : raster.Ids())
+        if (id != -1)
+            seen.insert(id);
+    EXPECT_EQ(seen, (std::set<int>{box->GetID(), ball->GetID()}));
+    std::string error;
+    EXPECT_TRUE(raster.WriteIdText((m_folder / "ids.txt").string(), &error)) << error;
+}
+
+TEST_F(PartDrawingTest, SelectedPartsAndFacesDrawInTheSelectColour)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    IPart* ball = Sphere(10, -25, 10, 6);
+    ASSERT_TRUE(box && ball);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    float select[3], boxColor[3];
+    DrawingOf(box).GetSelectColor(select);
+    DrawingOf(box).GetPartColor(boxColor);
+    DrawingOf(ball);
+    ASSERT_NE(Pack(select), Pack(boxColor));
+
+    const CPos3D topCentre(10, 10, 20), sideCentre(20, 10, 10), ballCentre(10, -25, 10);
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(boxColor));
+
+    DrawingOf(ball).Select();
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, ballCentre), Pack(select));
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(boxColor));
+
+    // One face of the box: the top.
+    int top = -1;
+    std::vector<FaceHandle> faces;
+    box->GetCurrentBody()->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        CPos3D root;
+        CVec3D normal;
+        if (face->GetPlane(root, normal) && normal.z() > 0.5)
+            top = face->GetID();
+    }
+    DrawingOf(box).AddSelectedFace(top);
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(select));
+    EXPECT_EQ(ColorAtModel(raster, device, sideCentre), Pack(boxColor));
+
+    // Emphasised selection: the box has a selected face, so its other faces
+    // fade while the selected one stays solid.
+    m_context->SetAnythingSelected(true);
+    m_context->SetEmphasizedSelection(true, 0.8f);
+    DrawingOf(ball).Deselect();
+    DrawingOf(box).AddHighlightedFace(top);
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), Pack(select));
+    EXPECT_NE(ColorAtModel(raster, device, sideCentre), Pack(boxColor));
+    EXPECT_LE(ChannelDistance(ColorAtModel(raster, device, sideCentre), 0), 255 / 4);
+}
+
+TEST_F(PartDrawingTest, TransparentPartShowsWhatLiesBehindAndHiddenPartsNothing)
+{
+    IPart* box = Box(L"Front", 0, 0, 0, 20, 20, 20);
+    IPart* ball = Sphere(-15, -15, -5, 5); // behind the top's centre, seen from (1, 1, 1)
+    ASSERT_TRUE(box && ball);
+    ASSERT_TRUE(SetAttribute(ball, [](CPart& p) { p.SetColor(255, 0, 0); }));
+    ASSERT_TRUE(SetAttribute(box, [](CPart& p) { p.SetColor(0, 0, 255); }));
+    DrawingOf(box);
+    DrawingOf(ball);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    const CPos3D topCentre(10, 10, 20);
+
+    DrawAll(raster, device, false);
+    EXPECT_EQ(ColorAtModel(raster, device, topCentre), 0xFF0000u); // blue box in front
+
+    ASSERT_TRUE(SetAttribute(box, [](CPart& p) { p.SetTransparency(0.5); }));
+    EXPECT_TRUE(DrawingOf(box).IsTransparent());
+    DrawAll(raster, device, false);
+    // Off the back edge that runs behind the top's centre.
+    const uint32_t mixed = ColorAtModel(raster, device, CPos3D(12, 8, 20));
+    // The front and back faces of the box at one half each over the red ball.
+    EXPECT_LE(ChannelDistance(mixed, 0xBF0040u), 2) << std::hex << mixed;
+
+    // A selected part is never transparent.
+    DrawingOf(box).Select();
+    EXPECT_FALSE(DrawingOf(box).IsTransparent());
+    DrawingOf(box).Deselect();
+
+    ASSERT_TRUE(SetAttribute(box, [](CPart& p) { p.SetFlags(p.GetFlags() | CPartAttributes::kInvisible); }));
+    ASSERT_TRUE(SetAttribute(ball, [](CPart& p) { p.SetFlags(p.GetFlags() | CPartAttributes::kInvisible); }));
+    DrawAll(raster, device, false);
+    for (uint32_t c : raster.Colors())
+        ASSERT_EQ(c, kBackground);
+}
+
+// ---- upkeep of the lists ---------------------------------------------------------------
+
+TEST_F(PartDrawingTest, ListsAreBuiltOnceAndRebuiltOnlyForWhatChanged)
+{
+    IPart* a = Box(L"A", 0, 0, 0, 10, 10, 10);
+    IPart* b = Box(L"B", 20, 0, 0, 10, 10, 10);
+    ASSERT_TRUE(a && b);
+    DrawingOf(a);
+    DrawingOf(b);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    const int meshesA = DrawingOf(a).GetMeshBuildCount(), listsA = DrawingOf(a).GetListBuildCount();
+    const int listsB = DrawingOf(b).GetListBuildCount();
+    EXPECT_EQ(meshesA, 1);
+    EXPECT_EQ(listsA, 3); // faces, wire, outline
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 1);
+    EXPECT_EQ(DrawingOf(a).GetListBuildCount(), listsA);
+
+    // Selecting the part as a whole changes colours only.
+    DrawingOf(a).Select();
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetListBuildCount(), listsA);
+
+    // Selecting every face moves the face list instead of rebuilding it.
+    DrawingOf(a).SelectAllFaces();
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetListBuildCount(), listsA);
+    DrawingOf(a).ClearSelectedFaces();
+
+    // One face: the face lists of A are rebuilt, B keeps its lists.
+    std::vector<FaceHandle> faces;
+    a->GetCurrentBody()->GetFaceHandles(faces);
+    DrawingOf(a).AddSelectedFace(faces.front()->GetID());
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetListBuildCount(), listsA + 3); // faces, selected face, wire
+    EXPECT_EQ(DrawingOf(b).GetListBuildCount(), listsB);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 1);
+
+    // A changed part is faceted again after Invalidate, the other not.
+    DrawingOf(a).Invalidate();
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 2);
+    EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
+}
+
+TEST_F(PartDrawingTest, AVariableChangeRebuildsExactlyThePartsItChanged)
+{
+    m_design->SetVariable(L"h", Value(L"10mm", Units::kMillimeter));
+    IPart* a = MakeBox(m_design, L"A", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(10), Mm(10));
+    IPart* b = Box(L"B", 0, 20, 0, 10, 10, 10);
+    ASSERT_TRUE(a && b);
+    DrawingOf(a);
+    DrawingOf(b);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    const CPos3D farEndOfA(15, 5, 10);
+    EXPECT_EQ(ColorAtModel(raster, device, farEndOfA), kBackground);
+    const int listsB = DrawingOf(b).GetListBuildCount();
+
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"20mm", Units::kMillimeter)));
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 2);
+    EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
+    EXPECT_EQ(DrawingOf(b).GetListBuildCount(), listsB);
+    EXPECT_NE(ColorAtModel(raster, device, farEndOfA), kBackground);
+
+    // Undo brings the old body back and the old picture with it.
+    ASSERT_TRUE(m_design->Undo());
+    DrawAll(raster, device, true);
+    EXPECT_EQ(DrawingOf(a).GetMeshBuildCount(), 3);
+    EXPECT_EQ(ColorAtModel(raster, device, farEndOfA), kBackground);
+    EXPECT_EQ(DrawingOf(b).GetMeshBuildCount(), 1);
+}
+
+// ---- boxes -------------------------------------------------------------------------------
+
+TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
+    ASSERT_TRUE(box);
+    CSolidraDrawing& drawing = DrawingOf(box);
+    double low[3], high[3];
+    ASSERT_TRUE(drawing.GetBoundingBox(low, high));
+    EXPECT_NEAR(high[0] - low[0], 20, 1e-6);
+
+    // A plane through the middle keeping x < 10; one that removes it all.
+    m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(10, 0, 0), CVec3D(-1, 0, 0))});
+    ASSERT_TRUE(drawing.GetGlobalBoundingBox(low, high, m_context.get()));
+    EXPECT_NEAR(high[0], 10, 1e-6);
+    EXPECT_NEAR(low[0], 0, 1e-6);
+    m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(-5, 0, 0), CVec3D(-1, 0, 0))});
+    EXPECT_FALSE(drawing.GetGlobalBoundingBox(low, high, m_context.get()));
+
+    // Only stale face IDs selected: no box, rather than an inverted one.
+    drawing.AddSelectedFace(987654);
+    EXPECT_FALSE(drawing.GetSelectionBoundingBox(low, high));
+    std::vector<FaceHandle> faces;
+    box->GetCurrentBody()->GetFaceHandles(faces);
+    drawing.AddSelectedFace(faces.front()->GetID());
+    EXPECT_TRUE(drawing.GetSelectionBoundingBox(low, high));
+    EXPECT_LE(low[0], high[0]);
+
+    EXPECT_EQ(drawing.GetSurfaceArea(m_instance), -1); // never cached
+    drawing.Render(m_instance);
+    EXPECT_NEAR(drawing.GetSurfaceArea(m_instance), 2 * (200 + 200 + 100), 1e-6); // mm2
+}
+
+// ---- snap data and plane classes ---------------------------------------------------------
+
+TEST_F(PartDrawingTest, SnapCentresAndPlaneClasses)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
+    IPart* can = Cylinder(40, 0, 0, 5, 10);
+    IPart* sheet = nullptr;
+    RunModelCommand(m_design, L"CreateRectangle", [&](CSolidraManager&) {
+        CRectangleParameters p(Manager(), Manager()->GetModelUnits());
+        p.SetValues(Mm(0), Mm(30), Mm(0), Mm(5), Mm(5), 2);
+        p.SetIsCovered(true);
+        sheet = Manager()->GetGeomOperationsManager()->CreateRectangle(p);
+        return sheet != nullptr;
+    });
+    ASSERT_TRUE(box && can && sheet);
+    struct Case {
+        IPart* part;
+        size_t faceCentres, arcCentres;
+        int planeClass;
+    };
+    for (const Case& c : {Case{box, 6, 0, 2}, Case{can, 2, 2, 2}, Case{sheet, 1, 0, 0}}) {
+        CSolidraDrawing& drawing = DrawingOf(c.part);
+        std::map<int, CPos3D> centres{{-1, CPos3D()}};
+        {
+            AssertCapture capture; // not cached: reported, and the output left alone
+            drawing.GetFaceCentres(m_instance, centres);
+            EXPECT_TRUE(capture.Contains("DoesBodyExistForDesign(m_iBody, iDesign) == true"));
+        }
+        EXPECT_EQ(centres.size(), 1u);
+        drawing.Render(m_instance);
+        drawing.GetFaceCentres(m_instance, centres);
+        EXPECT_EQ(centres.size(), c.faceCentres) << c.part->GetName().ToUtf8();
+        drawing.GetArcCentres(m_instance, centres);
+        EXPECT_EQ(centres.size(), c.arcCentres) << c.part->GetName().ToUtf8();
+        EXPECT_EQ(drawing.GetPlaneClass(m_instance), c.planeClass) << c.part->GetName().ToUtf8();
+        EXPECT_TRUE(drawing.IsVisibleInDesign(m_instance)); // the 3D modeler shows everything
+    }
+    std::map<int, CPos3D> centres;
+    DrawingOf(can).GetArcCentres(m_instance, centres);
+    for (const auto& [edge, centre] : centres)
+        EXPECT_NEAR(std::hypot(centre.x() - 40, centre.y()), 0, 1e-9);
+}
+
+// ---- view highlight ---------------------------------------------------------------------
+
+// A view manager's answers over the test's drawings.
+class HighlightHost : public IViewHighlightHost {
+public:
+    HighlightHost(IDraw3DDevice* device, IDesignInstance* design, CSolidraDrawing& drawing, IPart* part)
+        : m_device(device), m_design(design), m_drawing(drawing), m_part(part) {}
+    IDraw3DDevice* GetDrawDevice() override { return m_device; }
+    IDesignInstance* GetViewDesign() override { return m_design; }
+    bool IsPartShown(int partID) override { return partID == m_part->GetID(); }
+    void GetPartOutline(int, IDesignInstance* design, CPolylinelist& lines) override
+    {
+        m_drawing.GetPolylines(design, lines, false);
+    }
+    void GetFaceOutline(int faceID, IDesignInstance* design, CPolylinelist& lines) override
+    {
+        std::vector<FaceHandle> faces;
+        m_part->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            if (face->GetID() != faceID)
+                continue;
+            std::vector<EdgeHandle> edges;
+            face->GetEdgeHandles(edges);
+            for (const EdgeHandle& edge : edges) {
+                lines.push_back(new CPolyline);
+                m_drawing.GetEdgePolyline(edge->GetID(), design, *lines.back());
+            }
+        }
+    }
+    void GetEdgePolyline(int edgeID, CPolyline& line) override { m_drawing.GetEdgePolyline(edgeID, m_design, line); }
+    bool GetVertexPosition(int, CPos3D&) override { return false; }
+    int GetBodyIDOf(int, int) override { return m_part->GetID(); }
+    void GetHighlightXorColor(int, float color[3]) override
+    {
+        color[0] = 1, color[1] = 1, color[2] = 0;
+    }
+
+private:
+    IDraw3DDevice* m_device;
+    IDesignInstance* m_design;
+    CSolidraDrawing& m_drawing;
+    IPart* m_part;
+};
+
+TEST_F(PartDrawingTest, ViewHighlightComesOffLeavingThePictureAsItWas)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    ASSERT_TRUE(box);
+    CSolidraDrawing& drawing = DrawingOf(box);
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    DrawAll(raster, device, true);
+    const std::vector<uint32_t> picture = raster.Colors();
+
+    HighlightHost host(&device, m_instance, drawing, box);
+    CViewHighlight highlight(&host);
+    std::vector<FaceHandle> faces;
+    box->GetCurrentBody()->GetFaceHandles(faces);
+    CEntityIDList face;
+    face.AddFace(faces.front()->GetID());
+    highlight.SetHighlighted(face);
+    raster.Finish();
+    const std::vector<uint32_t> shown = raster.Colors();
+    size_t changed = 0;
+    for (size_t i = 0; i < picture.size(); ++i)
+        changed += picture[i] != shown[i];
+    EXPECT_GT(changed, 100u);
+
+    // The same face again: the first overlay goes before the second comes.
+    highlight.SetHighlighted(face);
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), shown);
+
+    highlight.Hide();
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), picture);
+    highlight.Hide();
+    raster.Finish();
+    EXPECT_EQ(raster.Colors(), picture);
+
+    // The whole part and one of its edges: one list, drawn and taken off.
+    CEntityIDList both;
+    both.AddBody(box->GetID());
+    both.AddEdge(drawing.GetBodyMesh(m_instance)->GetEdgeNodesMap().begin()->first);
+    highlight.SetHighlighted(both);
+    raster.Finish();
+    EXPECT_NE(raster.Colors(), picture);
+    highlight.MarkHidden();
+    highlight.Hide(); // marked hidden: nothing is drawn
+    raster.Finish();
+    EXPECT_NE(raster.Colors(), picture);
+}
+
+// ---- export ------------------------------------------------------------------------------
+
+TEST_F(PartDrawingTest, ExportPacksEveryFaceWhateverIsSelected)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 10, 10);
+    ASSERT_TRUE(box);
+    CSolidraDrawing& drawing = DrawingOf(box);
+    std::string packed;
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(packed, m_context.get(), nullptr));
+    EXPECT_NE(packed.find("GeometryCOMDrawing"), std::string::npos);
+    EXPECT_NE(packed.find("Block"), std::string::npos);
+    EXPECT_NE(packed.find("ObjectType = 2"), std::string::npos) << packed.substr(0, 400);
+
+    // With every face selected the export is the same picture.
+    drawing.SelectAllFaces();
+    ASSERT_TRUE(drawing.AreAllFacesSelected());
+    std::string again;
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    EXPECT_EQ(again, packed);
+
+    // A wireframe view exports the solid as a wire object.
+    m_context->SetRenderMode(0);
+    ASSERT_TRUE(drawing.ExportToCOMDrawing(again, m_context.get(), nullptr));
+    EXPECT_NE(again.find("ObjectType = 0"), std::string::npos);
+
+    // A part that is gone exports nothing.
+    CSolidraDrawing gone(987654, m_hub);
+    EXPECT_FALSE(gone.ExportToCOMDrawing(again, m_context.get(), nullptr));
+}
+
+} // namespace
