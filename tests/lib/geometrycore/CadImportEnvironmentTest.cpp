@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include <unistd.h>
+
 #include "GeometryCoreTestSupport.h"
 #include "geomkernel/NativeBodyParameters.h"
 #include "geometrycore/CadImportEnvironment.h"
@@ -22,7 +24,10 @@ std::optional<std::string> Env(const char* name)
 std::filesystem::path TestDirectory()
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "geometrycore_cadenv" / info->name();
+    // A folder of its own for each process: the whole and the shuffled runs
+    // go side by side.
+    auto dir = std::filesystem::temp_directory_path() /
+               "geometrycore_cadenv" / std::to_string(::getpid()) / info->name();
     std::filesystem::create_directories(dir / "ParasolidSchema");
     return dir;
 }

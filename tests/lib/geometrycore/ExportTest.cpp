@@ -2,6 +2,9 @@
 // format, read back by the kernel with the same volume; nothing written is
 // answered as a failure.
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "ModellingTestSupport.h"
 #include "brixel/IBody.h"
@@ -17,7 +20,10 @@ namespace {
 std::filesystem::path ExportFile(const std::string& name)
 {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    auto dir = std::filesystem::temp_directory_path() / "geometrycore_export" / info->name();
+    // A folder of its own for each process: the whole and the shuffled runs
+    // go side by side.
+    auto dir = std::filesystem::temp_directory_path() /
+               "geometrycore_export" / std::to_string(::getpid()) / info->name();
     std::filesystem::create_directories(dir);
     return dir / name;
 }
