@@ -191,9 +191,31 @@ TEST(SimpleHash, ClearDeletesOwnedItems)
             EXPECT_EQ(hash.Count(), 0) << c.entries;
             EXPECT_EQ(hash.First(), nullptr);
             for (int b = 0; b < hash.BucketCount(); ++b)
-                ASSERT_TRUE(hash.Bucket(b)->empty()) << c.entries << " bucket " << b << " round " << round;
+                ASSERT_TRUE(hash.Bucket(b).empty()) << c.entries << " bucket " << b << " round " << round;
         }
     }
+}
+
+// A bucket keeps each entry's key: a search by key finds only the entries
+// stored under that key, though another key of the same bucket comes first
+// and the test would accept it.
+TEST(SimpleHash, ASearchByKeyPassesOverOtherKeysOfTheBucket)
+{
+    ItemHash hash;
+    Item first{0, 1}, second{0, 2};
+    ASSERT_TRUE(hash.Insert(&first));
+    second.key = hash.BucketCount(); // the same bucket, another key
+    ASSERT_TRUE(hash.Insert(&second));
+    ASSERT_EQ(hash.BucketOf(&first), hash.BucketOf(&second));
+    auto any = [](const Item*) { return true; };
+    EXPECT_EQ(hash.FindByKey(second.key, any), &second);
+    EXPECT_EQ(hash.FindByKey(first.key, any), &first);
+    EXPECT_EQ(hash.FindByKey(2 * second.key, any), nullptr);
+    Item probe{second.key, 2};
+    EXPECT_EQ(hash.Find(&probe), &second);
+    EXPECT_EQ(hash.RemoveFirstIf(&probe, any), &second);
+    EXPECT_EQ(hash.Count(), 1);
+    EXPECT_EQ(hash.First(), &first);
 }
 
 } // namespace

@@ -10,6 +10,12 @@
 //   static bool Equal(const T* stored, const T* probe);
 // The bucket of an entry is |key| modulo the bucket count, with the absolute
 // value taken in unsigned 32-bit arithmetic so that INT32_MIN is well defined.
+//
+// A bucket keeps each entry's key beside it, taken when the entry went in: a
+// search compares keys first and reads only the entries whose key is the
+// probe's (an entry lies elsewhere in memory, its key does not). An entry's
+// key must therefore not change while it is stored (it would sit in the
+// bucket of its old key anyway, found by no search for the new one).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -70,12 +76,12 @@ public:
             return false;
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
-        const int b = BucketOf(entry);
-        std::vector<T*>& bucket = m_buckets[b];
-        for (T* stored : bucket)
-            if (Traits::Equal(stored, entry))
+        const int32_t key = Traits::Key(entry);
+        const int b = BucketOfKey(key);
+        for (const Slot& stored : m_buckets[b])
+            if (stored.key == key && Traits::Equal(stored.item, entry))
                 return false;
-        Append(b, entry);
+        Append(b, entry, key);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -90,8 +96,9 @@ public:
     {
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
-        const int b = BucketOf(entry);
-        Append(b, entry);
+        const int32_t key = Traits::Key(entry);
+        const int b = BucketOfKey(key);
+        Append(b, entry, key);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -118,7 +125,7 @@ public:
         for (int b = 0; b < m_bucketCount; ++b) {
             if (added[static_cast<size_t>(b)] == 0)
                 continue;
-            std::vector<T*>& bucket = m_buckets[b];
+            Bucket_& bucket = m_buckets[b];
             if (bucket.empty())
                 NoteFilled(b);
             bucket.reserve(bucket.size() + added[static_cast<size_t>(b)]);
@@ -126,7 +133,7 @@ public:
                 m_lowestFilled = b;
         }
         for (size_t i = 0; i < n; ++i)
-            m_buckets[bucketOf(simple_hash_detail::AbsKey(keys[i]))].push_back(entries[i]);
+            m_buckets[bucketOf(simple_hash_detail::AbsKey(keys[i]))].push_back(Slot{entries[i], keys[i]});
         m_count += static_cast<int>(n);
         if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
             Grow();
@@ -154,23 +161,24 @@ public:
     {
         if (!m_buckets || !probe)
             return nullptr;
-        for (T* stored : m_buckets[BucketOf(probe)])
-            if (Traits::Equal(stored, probe))
-                return stored;
+        const int32_t key = Traits::Key(probe);
+        for (const Slot& stored : m_buckets[BucketOfKey(key)])
+            if (stored.key == key && Traits::Equal(stored.item, probe))
+                return stored.item;
         return nullptr;
     }
 
-    // The first stored entry in the bucket of the given key that the
-    // predicate accepts. With the key and the test of an entry's traits this
-    // finds what Find finds for a probe, without making the probe.
+    // The first entry stored under the given key that the predicate
+    // accepts. With the key and the test of an entry's traits this finds
+    // what Find finds for a probe, without making the probe.
     template <class Matches>
     T* FindByKey(int32_t key, Matches&& matches) const
     {
         if (!m_buckets)
             return nullptr;
-        for (T* stored : m_buckets[BucketOfKey(key)])
-            if (matches(stored))
-                return stored;
+        for (const Slot& stored : m_buckets[BucketOfKey(key)])
+            if (stored.key == key && matches(stored.item))
+                return stored.item;
         return nullptr;
     }
 
@@ -179,9 +187,10 @@ public:
     {
         if (!m_buckets || m_count == 0 || !entry)
             return false;
-        std::vector<T*>& bucket = m_buckets[BucketOf(entry)];
+        const int32_t key = Traits::Key(entry);
+        Bucket_& bucket = m_buckets[BucketOfKey(key)];
         for (auto it = bucket.begin(); it != bucket.end(); ++it) {
-            if (Traits::Equal(*it, entry)) {
+            if (it->key == key && Traits::Equal(it->item, entry)) {
                 bucket.erase(it);
                 --m_count;
                 return true;
@@ -190,16 +199,18 @@ public:
         return false;
     }
 
-    // Removes the first entry of the bucket of `key` that satisfies the predicate.
+    // Removes the first entry stored under the key of `key` that satisfies
+    // the predicate.
     template <class Pred>
     T* RemoveFirstIf(const T* key, Pred pred)
     {
         if (!m_buckets || m_count == 0 || !key)
             return nullptr;
-        std::vector<T*>& bucket = m_buckets[BucketOf(key)];
+        const int32_t k = Traits::Key(key);
+        Bucket_& bucket = m_buckets[BucketOfKey(k)];
         for (auto it = bucket.begin(); it != bucket.end(); ++it) {
-            if (pred(*it)) {
-                T* found = *it;
+            if (it->key == k && pred(it->item)) {
+                T* found = it->item;
                 bucket.erase(it);
                 --m_count;
                 return found;
@@ -216,7 +227,7 @@ public:
         // hold nothing: a table drained from the front stays cheap to walk.
         while (m_buckets[m_lowestFilled].empty())
             ++m_lowestFilled;
-        return m_buckets[m_lowestFilled].front();
+        return m_buckets[m_lowestFilled].front().item;
     }
 
     // The entry after the given one: the next in its bucket, else the first of
@@ -226,11 +237,11 @@ public:
         if (!m_buckets || !entry)
             return nullptr;
         int b = BucketOf(entry);
-        const std::vector<T*>& bucket = m_buckets[b];
+        const Bucket_& bucket = m_buckets[b];
         for (size_t i = 0; i < bucket.size(); ++i) {
-            if (bucket[i] == entry) {
+            if (bucket[i].item == entry) {
                 if (i + 1 < bucket.size())
-                    return bucket[i + 1];
+                    return bucket[i + 1].item;
                 return FirstFromBucket(b + 1);
             }
         }
@@ -244,8 +255,8 @@ public:
             return;
         auto clearBucket = [&](int b) {
             if (deleteItems)
-                for (T* e : m_buckets[b])
-                    delete e;
+                for (const Slot& e : m_buckets[b])
+                    delete e.item;
             m_buckets[b].clear();
         };
         // A table holding few entries clears only the buckets filled since the
@@ -265,34 +276,44 @@ public:
         m_filledListed = true;
     }
 
-    // Read access to one bucket (for diagnostics and tests).
-    const std::vector<T*>* Bucket(int b) const
+    // The entries of one bucket in order (for diagnostics and tests); empty
+    // for a bucket that does not exist.
+    std::vector<T*> Bucket(int b) const
     {
-        if (!m_buckets || b < 0 || b >= m_bucketCount)
-            return nullptr;
-        return &m_buckets[b];
+        std::vector<T*> entries;
+        if (m_buckets && b >= 0 && b < m_bucketCount)
+            for (const Slot& s : m_buckets[b])
+                entries.push_back(s.item);
+        return entries;
     }
 
 private:
+    // An entry and the key it went in with.
+    struct Slot {
+        T* item;
+        int32_t key;
+    };
+    using Bucket_ = std::vector<Slot>;
+
     // Buckets get their room when first filled: most buckets of a table
     // sized for thousands of entries stay empty in a small mesh.
     void Allocate(int size)
     {
-        m_buckets = std::make_unique<std::vector<T*>[]>(static_cast<size_t>(size));
+        m_buckets = std::make_unique<Bucket_[]>(static_cast<size_t>(size));
         m_bucketCount = size;
         m_lowestFilled = size;
         m_filled.clear();
         m_filledListed = true;
     }
 
-    void Append(int b, T* entry)
+    void Append(int b, T* entry, int32_t key)
     {
-        std::vector<T*>& bucket = m_buckets[b];
+        Bucket_& bucket = m_buckets[b];
         if (bucket.empty())
             NoteFilled(b);
         if (bucket.capacity() == 0)
             bucket.reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 1));
-        bucket.push_back(entry);
+        bucket.push_back(Slot{entry, key});
     }
 
     // Lists a bucket that was empty and takes an entry, until the list would
@@ -316,14 +337,14 @@ private:
         if (newSize == m_bucketCount)
             return;
         int before = m_count;
-        std::unique_ptr<std::vector<T*>[]> old = std::move(m_buckets);
+        std::unique_ptr<Bucket_[]> old = std::move(m_buckets);
         int oldCount = m_bucketCount;
         Allocate(newSize);
         m_count = 0;
         for (int b = 0; b < oldCount; ++b) {
-            std::vector<T*>& bucket = old[b];
+            Bucket_& bucket = old[b];
             while (!bucket.empty()) {
-                T* e = bucket.back();
+                T* e = bucket.back().item;
                 bucket.pop_back();
                 Insert(e);
             }
@@ -336,11 +357,11 @@ private:
     {
         for (int b = start; b < m_bucketCount; ++b)
             if (!m_buckets[b].empty())
-                return m_buckets[b].front();
+                return m_buckets[b].front().item;
         return nullptr;
     }
 
-    std::unique_ptr<std::vector<T*>[]> m_buckets;
+    std::unique_ptr<Bucket_[]> m_buckets;
     int m_bucketCount = 0;
     int m_count = 0;
     // No bucket below this index holds an entry (a lower bound, raised by First).

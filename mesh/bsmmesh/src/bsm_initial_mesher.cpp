@@ -182,12 +182,11 @@ void bsm_initial_mesher::DeleteUnusedLineSegs()
 
 bsm_point* bsm_initial_mesher::LocatedBefore(const bsm_pos& p) const
 {
-    auto it = m_located.find(&p);
-    if (it == m_located.end())
+    bsm_point* q = m_located.Find(&p);
+    if (!q)
         return nullptr;
     // A point still in the mesh at exactly this position is the nearest one
     // (any other lies at least MinD away), as the search would find it.
-    bsm_point* q = it->second;
     const bool there = q->has_list_pos && q->x() == p.x() && q->y() == p.y() && q->z() == p.z() &&
                        m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
     return there ? q : nullptr;

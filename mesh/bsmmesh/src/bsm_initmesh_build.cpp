@@ -245,9 +245,9 @@ bool bsm_initial_mesher::InsertPoints(bool fixInput)
     // The mesh points the input points were located at, kept while they
     // are inserted only.
     struct LocatedScope {
-        std::unordered_map<const bsm_pos*, bsm_point*>& located;
-        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
-        ~LocatedScope() { located.clear(); }
+        pointer_map<bsm_pos, bsm_point>& located;
+        explicit LocatedScope(pointer_map<bsm_pos, bsm_point>& m) : located(m) { located.Clear(); }
+        ~LocatedScope() { located.Clear(); }
     } locatedScope(m_located);
     m_progress.SetStage(1);
     if (fixInput && !FixInputPolygons()) {

@@ -31,6 +31,7 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/recovery_edge.h"
 #include "containers/page_memory.h"
+#include "containers/pointer_map.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
 struct MesherProgress {
@@ -143,6 +144,9 @@ public:
     bool RemoveNullEdges(bsm_polygon* polygon, int& removed);
     bool RemoveP1P2P1TypeSIL(bsm_polygon* polygon, int& removed);
     bool RemoveHangingSegments(bsm_polygon* polygon, int& removed);
+    // True when the closed polygon's points lie at distinct mesh points (but
+    // for its closing point): the three removals would change nothing.
+    bool IsCleanLoop(bsm_polygon* polygon);
     bool IsDegenerateLoop(const bsm_polygon* polygon) const;
     static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
     static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
@@ -191,6 +195,13 @@ public:
     int NumPending() const { return static_cast<int>(m_pending.size()); }
 
     // ---- Input repair and super-hull removal ----
+    // A polygon side between two mesh points (a segment without elements)
+    // and the id its segment has or takes.
+    struct BareSide {
+        bsm_point* from;
+        bsm_point* to;
+        int32_t id;
+    };
     bool FixInputPolygons();
     bool SnapPolygonsToMesh(bool verbose);
     int FindInputIntersections(bool addPoints);
@@ -288,7 +299,13 @@ private:
     // located at, while the input points are inserted: the repair, the
     // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
-    std::unordered_map<const bsm_pos*, bsm_point*> m_located;
+    pointer_map<bsm_pos, bsm_point> m_located;
+    // The sides the snapping has kept back instead of issuing them, in the
+    // order it met them (see FixInputPolygons), while m_keepSides holds.
+    bool m_keepSides = false;
+    std::vector<std::pair<bsm_point*, bsm_point*>> m_keptSides;
+    bool IssueKeptSides();
+    void RetireKeptSides();
     MesherProgress m_progress;
     FILE* m_invalidInput = nullptr;
     std::string m_outputFolder;
