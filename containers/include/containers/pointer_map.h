@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "containers/prefetch.h"
+
 template <class K, class V>
 class pointer_map {
 public:
@@ -32,6 +34,14 @@ public:
             if (!e.key)
                 return nullptr;
         }
+    }
+
+    // Asks for the memory a Find of the key will read (a loop over many keys
+    // asks a few keys ahead, so that the reads overlap).
+    void Prefetch(const K* key) const
+    {
+        if (m_size != 0 && key)
+            containers::FetchLine(&m_entries[Home(key)]);
     }
 
     // Sets (or overwrites) the value of a key; a null key is not stored.

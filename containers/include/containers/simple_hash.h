@@ -11,21 +11,40 @@
 // The bucket of an entry is |key| modulo the bucket count, with the absolute
 // value taken in unsigned 32-bit arithmetic so that INT32_MIN is well defined.
 //
-// A bucket keeps each entry's key beside it, taken when the entry went in: a
-// search compares keys first and reads only the entries whose key is the
-// probe's (an entry lies elsewhere in memory, its key does not). An entry's
-// key must therefore not change while it is stored (it would sit in the
-// bucket of its old key anyway, found by no search for the new one).
+// A bucket keeps each entry's key beside it, taken when the entry went in,
+// and a tag: a second hash of the entry that traits may supply as
+//   static uint32_t Tag(const T* entry);   // equal entries, equal tags
+// (0 without one). A search compares keys and tags first and reads only the
+// entries whose key and tag are the probe's (an entry lies elsewhere in
+// memory, its key does not; where many entries share a key, as sums of ids
+// do, the tag tells them apart). An entry's key and tag must therefore not
+// change while it is stored (it would sit in the bucket of its old key
+// anyway, found by no search for the new one).
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+#include "containers/pointer_map.h"
+#include "containers/prefetch.h"
 
 namespace simple_hash_detail {
 // First prime of the size table greater than n, or the largest prime.
 int NextSize(int n);
 // Logs the "Error in size of simple_hash" line (tag "containers", level 2).
 void LogSizeError();
+// The tag of an entry: Traits::Tag when the traits have one, else 0.
+template <class Traits, class T>
+uint32_t TagOf(const T* entry)
+{
+    if constexpr (requires { Traits::Tag(entry); })
+        return Traits::Tag(entry);
+    else
+        return 0;
+}
+
 inline uint32_t AbsKey(int32_t key)
 {
     return key < 0 ? 0u - static_cast<uint32_t>(key) : static_cast<uint32_t>(key);
@@ -77,11 +96,12 @@ public:
         if (!m_buckets)
             Allocate(NextSize(kDefaultSizeHint));
         const int32_t key = Traits::Key(entry);
+        const uint32_t tag = simple_hash_detail::TagOf<Traits>(entry);
         const int b = BucketOfKey(key);
         for (const Slot& stored : m_buckets[b])
-            if (stored.key == key && Traits::Equal(stored.item, entry))
+            if (stored.key == key && stored.tag == tag && Traits::Equal(stored.item, entry))
                 return false;
-        Append(b, entry, key);
+        Append(b, entry, key, tag);
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -98,7 +118,7 @@ public:
             Allocate(NextSize(kDefaultSizeHint));
         const int32_t key = Traits::Key(entry);
         const int b = BucketOfKey(key);
-        Append(b, entry, key);
+        Append(b, entry, key, simple_hash_detail::TagOf<Traits>(entry));
         ++m_count;
         if (b < m_lowestFilled)
             m_lowestFilled = b;
@@ -109,9 +129,10 @@ public:
     // Appends entries the caller knows are not stored yet and that differ from
     // each other, as InsertNew one after the other would (same buckets, same
     // order within each), but with each bucket grown once: keys[i] is
-    // Traits::Key(entries[i]), worked out by the caller while the entry was at
-    // hand. The only scratch memory is a count per bucket.
-    void InsertNewMany(T* const* entries, const int32_t* keys, size_t n)
+    // Traits::Key(entries[i]) and tags[i] the entry's tag (null: computed
+    // here), worked out by the caller while the entry was at hand. The only
+    // scratch memory is a count per bucket.
+    void InsertNewMany(T* const* entries, const int32_t* keys, const uint32_t* tags, size_t n)
     {
         if (n == 0)
             return;
@@ -133,7 +154,8 @@ public:
                 m_lowestFilled = b;
         }
         for (size_t i = 0; i < n; ++i)
-            m_buckets[bucketOf(simple_hash_detail::AbsKey(keys[i]))].push_back(Slot{entries[i], keys[i]});
+            m_buckets[bucketOf(simple_hash_detail::AbsKey(keys[i]))].push_back(
+                Slot{entries[i], keys[i], tags ? tags[i] : simple_hash_detail::TagOf<Traits>(entries[i])});
         m_count += static_cast<int>(n);
         if (static_cast<long long>(m_loadFactor) * m_bucketCount * 2 < m_count)
             Grow();
@@ -162,15 +184,16 @@ public:
         if (!m_buckets || !probe)
             return nullptr;
         const int32_t key = Traits::Key(probe);
+        const uint32_t tag = simple_hash_detail::TagOf<Traits>(probe);
         for (const Slot& stored : m_buckets[BucketOfKey(key)])
-            if (stored.key == key && Traits::Equal(stored.item, probe))
+            if (stored.key == key && stored.tag == tag && Traits::Equal(stored.item, probe))
                 return stored.item;
         return nullptr;
     }
 
-    // The first entry stored under the given key that the predicate
-    // accepts. With the key and the test of an entry's traits this finds
-    // what Find finds for a probe, without making the probe.
+    // The first entry stored under the given key (and tag) that the
+    // predicate accepts. With the key, tag and test of an entry's traits this
+    // finds what Find finds for a probe, without making the probe.
     template <class Matches>
     T* FindByKey(int32_t key, Matches&& matches) const
     {
@@ -181,6 +204,50 @@ public:
                 return stored.item;
         return nullptr;
     }
+    template <class Matches>
+    T* FindByKey(int32_t key, uint32_t tag, Matches&& matches) const
+    {
+        if (!m_buckets)
+            return nullptr;
+        for (const Slot& stored : m_buckets[BucketOfKey(key)])
+            if (stored.key == key && stored.tag == tag && matches(stored.item))
+                return stored.item;
+        return nullptr;
+    }
+    // Asks for the memory a search under the key and tag will read, in steps
+    // a loop takes a few searches apart: step 0 the bucket, step 1 (once the
+    // bucket has come) its entries, step 2 (once they have come) the entries
+    // stored under that key and tag themselves, which the search compares.
+    void Prefetch(int32_t key, uint32_t tag, int step) const
+    {
+        if (!m_buckets)
+            return;
+        const Bucket_& bucket = m_buckets[BucketOfKey(key)];
+        if (step == 0) {
+            containers::FetchLine(&bucket);
+        } else if (step == 1) {
+            if (!bucket.empty()) {
+                containers::FetchLine(bucket.data());
+                if (bucket.size() > 64 / sizeof(Slot))
+                    containers::FetchLine(reinterpret_cast<const char*>(bucket.data()) + 64);
+            }
+        } else {
+            for (const Slot& s : bucket)
+                if (s.key == key && s.tag == tag)
+                    containers::FetchLine(s.item);
+        }
+    }
+    // Whether this very entry is stored (an equal one does not count).
+    bool Holds(const T* entry) const
+    {
+        if (!m_buckets || !entry)
+            return false;
+        const int32_t key = Traits::Key(entry);
+        for (const Slot& stored : m_buckets[BucketOfKey(key)])
+            if (stored.item == entry)
+                return true;
+        return false;
+    }
 
     // Removes the first stored entry equal to the given one.
     bool Remove(const T* entry)
@@ -188,9 +255,10 @@ public:
         if (!m_buckets || m_count == 0 || !entry)
             return false;
         const int32_t key = Traits::Key(entry);
+        const uint32_t tag = simple_hash_detail::TagOf<Traits>(entry);
         Bucket_& bucket = m_buckets[BucketOfKey(key)];
         for (auto it = bucket.begin(); it != bucket.end(); ++it) {
-            if (it->key == key && Traits::Equal(it->item, entry)) {
+            if (it->key == key && it->tag == tag && Traits::Equal(it->item, entry)) {
                 bucket.erase(it);
                 --m_count;
                 return true;
@@ -217,6 +285,54 @@ public:
             }
         }
         return nullptr;
+    }
+
+    // Removes these entries (each stored once, the list without repeats), as
+    // RemoveFirstIf of each, one after the other, would: the rest keep their
+    // order. An entry of a short bucket goes at once; the entries of long
+    // buckets (many entries of one key) go together, each such bucket
+    // compacted once however many it loses.
+    void RemoveEach(const std::vector<T*>& entries)
+    {
+        if (!m_buckets || m_count == 0 || entries.empty())
+            return;
+        constexpr size_t kLongBucket = 32;
+        pointer_map<T, T> going; // the entries of long buckets
+        std::vector<int> longBuckets;
+        std::vector<bool> listed;
+        for (T* e : entries) {
+            if (!e)
+                continue;
+            const int b = BucketOf(e);
+            Bucket_& bucket = m_buckets[b];
+            if (bucket.size() <= kLongBucket) {
+                for (auto it = bucket.begin(); it != bucket.end(); ++it)
+                    if (it->item == e) {
+                        bucket.erase(it);
+                        --m_count;
+                        break;
+                    }
+                continue;
+            }
+            going.Set(e, e);
+            if (listed.empty())
+                listed.assign(static_cast<size_t>(m_bucketCount), false);
+            if (!listed[static_cast<size_t>(b)]) {
+                listed[static_cast<size_t>(b)] = true;
+                longBuckets.push_back(b);
+            }
+        }
+        for (int b : longBuckets) {
+            Bucket_& bucket = m_buckets[b];
+            size_t kept = 0;
+            for (size_t i = 0; i < bucket.size(); ++i) {
+                if (going.Find(bucket[i].item))
+                    --m_count;
+                else
+                    bucket[kept++] = bucket[i];
+            }
+            bucket.resize(kept);
+        }
     }
 
     T* First() const
@@ -288,10 +404,11 @@ public:
     }
 
 private:
-    // An entry and the key it went in with.
+    // An entry and the key and tag it went in with.
     struct Slot {
         T* item;
         int32_t key;
+        uint32_t tag;
     };
     using Bucket_ = std::vector<Slot>;
 
@@ -306,14 +423,14 @@ private:
         m_filledListed = true;
     }
 
-    void Append(int b, T* entry, int32_t key)
+    void Append(int b, T* entry, int32_t key, uint32_t tag)
     {
         Bucket_& bucket = m_buckets[b];
         if (bucket.empty())
             NoteFilled(b);
         if (bucket.capacity() == 0)
             bucket.reserve(static_cast<size_t>(m_loadFactor > 0 ? m_loadFactor : 1));
-        bucket.push_back(Slot{entry, key});
+        bucket.push_back(Slot{entry, key, tag});
     }
 
     // Lists a bucket that was empty and takes an entry, until the list would
@@ -341,12 +458,26 @@ private:
         int oldCount = m_bucketCount;
         Allocate(newSize);
         m_count = 0;
+        // Each entry goes in again as Insert would put it (its stored key and
+        // tag give its bucket and keep the reads of entries to equal keys).
         for (int b = 0; b < oldCount; ++b) {
             Bucket_& bucket = old[b];
             while (!bucket.empty()) {
-                T* e = bucket.back().item;
+                const Slot e = bucket.back();
                 bucket.pop_back();
-                Insert(e);
+                const int nb = BucketOfKey(e.key);
+                bool stored = false;
+                for (const Slot& s : m_buckets[nb])
+                    if (s.key == e.key && s.tag == e.tag && Traits::Equal(s.item, e.item)) {
+                        stored = true;
+                        break;
+                    }
+                if (stored)
+                    continue;
+                Append(nb, e.item, e.key, e.tag);
+                ++m_count;
+                if (nb < m_lowestFilled)
+                    m_lowestFilled = nb;
             }
         }
         if (m_count != before)

@@ -480,7 +480,10 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 return false;
         }
     }
-    for (auto& p : list) {
+    for (size_t k = 0; k < list.size(); ++k) {
+        if (k + 8 < list.size())
+            m_located.Prefetch(list[k + 8].get());
+        const auto& p = list[k];
         bsm_point* q = MatchingMeshPoint(*p);
         if (!q || !IsSamePoint(*q, *p))
             ++left;
@@ -593,7 +596,11 @@ bool bsm_initial_mesher::SetupPedgesList()
     for (const auto& poly : m_polygons) {
         bsm_point* previous = nullptr;
         int k = 0;
-        for (const auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i + 8 < pts.size())
+                m_located.Prefetch(pts[i + 8].get());
+            const auto& p = pts[i];
             ++k;
             bsm_point* q = NearestMeshPoint(*p);
             if (!q) {
@@ -705,7 +712,12 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             m_progress.SetPercent(k++ * 100 / n);
         poly->mesh_points.clear();
         poly->mesh_edges.clear();
-        for (auto& root : poly->recovery_roots) {
+        const auto& roots = poly->recovery_roots;
+        auto rootEnds = [&roots](size_t j) { return std::pair(roots[j]->From, roots[j]->To); };
+        for (size_t r = 0; r < roots.size(); ++r) {
+            // Most roots are their own leaf: their segments are fetched ahead.
+            m_mesh->PrefetchLineSegsAhead(r, roots.size(), rootEnds);
+            const auto& root = roots[r];
             std::vector<recovery_edge*> leaves;
             root->CollectLeaves(leaves);
             poly->mesh_points.push_back(root->From);

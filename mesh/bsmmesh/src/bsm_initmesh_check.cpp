@@ -133,7 +133,9 @@ bool bsm_initial_mesher::CheckForNonManifoldAndSelfIntersectingPolygons()
     }
     for (auto& poly : m_polygons) {
         const auto& pts = poly->mesh_points;
+        auto side = [&pts](size_t j) { return std::pair(pts[j], pts[j + 1]); };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            m_mesh->PrefetchLineSegsAhead(i, pts.size() - 1, side);
             bsm_lineseg* s = m_mesh->FindLineSeg(pts[i], pts[i + 1], false);
             if (!s) {
                 TavDebug(L"BsmMesh", 1, L"Linesegments still not recovered ???\n");
@@ -291,7 +293,11 @@ bool bsm_initial_mesher::CheckInputSelfIntersections()
     bool anyFailed = false;
     for (auto& poly : m_polygons) {
         std::vector<bsm_point*> mapped;
-        for (auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t k = 0; k < pts.size(); ++k) {
+            if (k + 8 < pts.size())
+                m_located.Prefetch(pts[k + 8].get());
+            const auto& p = pts[k];
             bsm_point* q = LocateRefPoint(*p);
             if (q && (mapped.empty() || mapped.back() != q))
                 mapped.push_back(q);
@@ -461,6 +467,8 @@ bool bsm_initial_mesher::IsCleanLoop(bsm_polygon* polygon)
     bool clean = true;
     bsm_point* first = nullptr;
     for (size_t i = 0; i < n && clean; ++i) {
+        if (i + 8 < n)
+            m_located.Prefetch(pts[i + 8].get());
         // LocateRefPoint without its messages: a point it cannot locate
         // sends the polygon through the removals, which report it.
         const bsm_pos& p = *pts[i];

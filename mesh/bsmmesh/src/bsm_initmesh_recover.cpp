@@ -188,7 +188,11 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
         edge->mapped_segment = seg;
         ++recoveredHere;
     };
+    auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
     while (!m_pending.empty()) {
+        // The segments of the edges next in line are fetched ahead (most of
+        // their ends are their own nearest mesh points).
+        m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
         bsm_point* pa = NearestMeshPoint(edge->From);
@@ -512,7 +516,11 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
     const int budget = 100 * NumPending();
     int insertions = 0;
     std::vector<bsm::refptr<recovery_edge>> retry;
+    auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
     while (!m_pending.empty()) {
+        // The segments of the edges next in line are fetched ahead (most of
+        // their ends are their own nearest mesh points).
+        m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
         if (edge->attempts >= 25) {
@@ -657,7 +665,10 @@ bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& 
 
 bool bsm_initial_mesher::VerifyPointsBetweenPoints(const std::vector<bsm::refptr<recovery_edge>>& list)
 {
-    for (const auto& e : list) {
+    auto ends = [&list](size_t j) { return std::pair(list[j]->From, list[j]->To); };
+    for (size_t i = 0; i < list.size(); ++i) {
+        m_mesh->PrefetchLineSegsAhead(i, list.size(), ends);
+        const auto& e = list[i];
         std::vector<bsm_point*> points;
         if (!GetPointsOnLine(e->From, e->To, points)) {
             TavDebug(L"BsmMesh", 2, L"NGPBP Failed for re [%d %d]\n", PointId(e->From), PointId(e->To));

@@ -334,7 +334,11 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
         bool wasClosed = poly->IsClosed();
         bsm_point* previous = nullptr;
         int k = 0;
-        for (auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i + 8 < pts.size())
+                m_located.Prefetch(pts[i + 8].get());
+            const auto& p = pts[i];
             ++k;
             bsm_point* q = MatchingMeshPoint(*p);
             if (!q || !IsSamePoint(*q, *p)) {
@@ -497,8 +501,13 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         for (int k = 0; k < e->NumLineSegs(); ++k)
             if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k)))
                 sides.emplace_back(s);
-    for (auto& e : flood)
-        m_mesh->UnissueElement(e.get());
+    {
+        std::vector<bsm_element*> outside;
+        outside.reserve(flood.size());
+        for (auto& e : flood)
+            outside.push_back(e.get());
+        m_mesh->UnissueElements(outside);
+    }
     flood.clear();
     for (const auto& s : sides)
         if (bsm_element* e = s->FirstElement())
@@ -546,7 +555,9 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         const auto& pts = poly->mesh_points;
         std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
         bool missing = false;
+        auto side = [&pts](size_t j) { return std::pair(pts[j], pts[(j + 1) % pts.size()]); };
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
+            m_mesh->PrefetchLineSegsAhead(i, pts.size(), side);
             bsm_point* a = pts[i];
             bsm_point* b = pts[(i + 1) % pts.size()];
             bsm_lineseg* s = m_mesh->FindLineSeg(a, b, false);

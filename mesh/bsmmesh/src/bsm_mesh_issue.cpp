@@ -1,5 +1,6 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -261,11 +262,15 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
     }
     std::vector<int32_t> elementKeys;
+    std::vector<uint32_t> elementTags;
     elementKeys.reserve(checkElements ? 0 : n);
+    elementTags.reserve(checkElements ? 0 : n);
     std::vector<bsm_lineseg*> segments;
     std::vector<int32_t> segmentKeys;
+    std::vector<uint32_t> segmentTags;
     segments.reserve(edges);
     segmentKeys.reserve(findSegments ? 0 : edges);
+    segmentTags.reserve(findSegments ? 0 : edges);
     // Each triangle is completed while it is at hand: its segments,
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
@@ -290,8 +295,10 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         ++change_count;
         if (checkElements)
             element_hash.Insert(t);
-        else
-            elementKeys.push_back(bsm_element_hash_traits::Key(t));
+        else {
+            elementKeys.push_back(bsm_triangle::HashOfNodes(t->P[0], t->P[1], t->P[2]));
+            elementTags.push_back(bsm_triangle::TagOfNodes(t->P[0], t->P[1], t->P[2]));
+        }
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
             bsm_element* other = o >= 0 ? made[static_cast<size_t>(o)] : nullptr;
@@ -311,8 +318,10 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                     // made here is found at once.
                     if (findSegments)
                         lineseg_hash.InsertNew(s);
-                    else
-                        segmentKeys.push_back(bsm_lineseg_hash_traits::Key(s));
+                    else {
+                        segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
+                        segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
+                    }
                 }
                 // A segment made here holds no element yet, and the two
                 // triangles beside it differ: they go in without a search.
@@ -341,9 +350,9 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             p->elem_link = t;
     }
     if (!checkElements)
-        element_hash.InsertNewMany(made.data(), elementKeys.data(), n);
+        element_hash.InsertNewMany(made.data(), elementKeys.data(), elementTags.data(), n);
     if (!findSegments)
-        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segments.size());
+        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segmentTags.data(), segments.size());
     for (bsm_lineseg* s : segments) {
         OnIssueLineSeg(s);
         Post(lineseg_issued, s);
@@ -465,7 +474,9 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
 
 bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)
 {
-    if (!seg || lineseg_hash.Find(seg) != seg)
+    // The hash holds at most one segment joining two points: the first one
+    // equal to seg is seg exactly when seg itself is held.
+    if (!seg || !lineseg_hash.Holds(seg))
         return false;
     bsm::refptr<bsm_lineseg> hold(seg);
     OnUnissueLineSeg(seg);
@@ -540,6 +551,83 @@ bool bsm_mesh::UnissueElement(bsm_element* e)
 
     TakeOutElement(e);
     return true;
+}
+
+bool bsm_mesh::NobodyListens() const
+{
+    return typeid(*this) == typeid(bsm_mesh) && !bboard && !keep_true_midpts;
+}
+
+int bsm_mesh::UnissueElements(const std::vector<bsm_element*>& elements)
+{
+    int unissued = 0;
+    if (!NobodyListens()) {
+        for (bsm_element* e : elements)
+            unissued += UnissueElement(e) ? 1 : 0;
+        return unissued;
+    }
+    // As UnissueElement of each in turn: the same counts, node links,
+    // element lists of the segments, facets and lists, in the same order. A
+    // plain mesh's hooks do nothing and no watcher hears of it, so that only
+    // the hashes wait: the elements and the segments left without elements
+    // leave them at the end, each bucket compacted once.
+    std::vector<bsm_element*> gone;
+    std::vector<bsm_lineseg*> goneSegments;
+    gone.reserve(elements.size());
+    std::vector<bsm::refptr<bsm_base>> hold;
+    hold.reserve(2 * elements.size());
+    for (bsm_element* e : elements) {
+        if (!e || (e->kind != bsm_element::kTriangle && e->kind != bsm_element::kRectangle) || !e->has_list_pos)
+            continue;
+        hold.emplace_back(e);
+        if (e->IsTriangle())
+            --num_triangles;
+        else
+            --num_rectangles;
+        if (bsm_facet* f = e->facet) {
+            f->RemoveElement(e);
+            e->facet = f;
+        }
+        const int n = e->NumPoints();
+        bsm_lineseg* edges[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int i = 0; i < n && i < 4; ++i)
+            edges[i] = e->GetLineSeg(static_cast<unsigned>(i));
+        for (int i = 0; i < n; ++i) {
+            bsm_point* node = e->GetPoint(static_cast<unsigned>(i));
+            if (!node || node->elem_link != e)
+                continue;
+            bsm_element* other = edges[i] ? edges[i]->OtherElement(e) : nullptr;
+            if (!other && edges[(i + n - 1) % n])
+                other = edges[(i + n - 1) % n]->OtherElement(e);
+            node->elem_link = other;
+        }
+        for (int i = 0; i < n && i < 4; ++i)
+            if (edges[i])
+                edges[i]->RemoveElement(e);
+        for (int i = 0; i < n && i < 4; ++i) {
+            bsm_lineseg* s = edges[i];
+            // A segment is in the hash exactly while it is in the list.
+            if (s && s->NumElements() == 0 && s->has_list_pos) {
+                hold.emplace_back(s);
+                s->has_list_pos = false;
+                lineseg_list.erase(s->list_pos);
+                ++change_count;
+                goneSegments.push_back(s);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+        if (element_cursor == e->list_pos)
+            ++element_cursor;
+        e->has_list_pos = false;
+        element_list.erase(e->list_pos);
+        ++change_count;
+        gone.push_back(e);
+        ++unissued;
+    }
+    lineseg_hash.RemoveEach(goneSegments);
+    element_hash.RemoveEach(gone);
+    return unissued;
 }
 
 void bsm_mesh::TakeOutElement(bsm_element* e)
