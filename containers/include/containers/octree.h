@@ -487,20 +487,24 @@ private:
     // root holds): the entry of its grid cell, refreshed.
     Node* Jump(double x, double y, double z) const
     {
-        const int side = 1 << m_tableLevel;
-        const double v[3] = {x, y, z}, lo[3] = {m_root->xmin, m_root->ymin, m_root->zmin};
-        double t[3];
-        int c[3];
-        for (int k = 0; k < 3; ++k) {
-            t[k] = (v[k] - lo[k]) * m_tableScale[k];
-            c[k] = !(t[k] > 0.0) ? 0 : (t[k] >= side - 1 ? side - 1 : static_cast<int>(t[k]));
-        }
-        const std::size_t index = (static_cast<std::size_t>(c[2]) << (2 * m_tableLevel)) |
-                                  (static_cast<std::size_t>(c[1]) << m_tableLevel) | static_cast<std::size_t>(c[0]);
+        // The grid cell on each axis: the whole part of the scaled offset,
+        // clamped to the grid (a minimum, a maximum and a truncation; a NaN
+        // takes the last cell), and the half of it by the fraction.
+        const double last = m_tableLast;
+        auto cellOf = [last](double t) {
+            const double below = t < last ? t : last;
+            return static_cast<int>(below > 0.0 ? below : 0.0);
+        };
+        const double tx = (x - m_root->xmin) * m_tableScale[0], ty = (y - m_root->ymin) * m_tableScale[1],
+                     tz = (z - m_root->zmin) * m_tableScale[2];
+        const int cx = cellOf(tx), cy = cellOf(ty), cz = cellOf(tz);
+        const std::size_t index = (static_cast<std::size_t>(cz) << (2 * m_tableLevel)) |
+                                  (static_cast<std::size_t>(cy) << m_tableLevel) | static_cast<std::size_t>(cx);
         std::uintptr_t& entry = m_table[index];
         if (entry & 1) {
-            Node* child = reinterpret_cast<Node*>(entry - 1) + ((t[0] - c[0] >= 0.5 ? 1 : 0) +
-                                                                (t[1] - c[1] >= 0.5 ? 2 : 0) + (t[2] - c[2] >= 0.5 ? 4 : 0));
+            const int half = static_cast<int>(tx - cx >= 0.5) | static_cast<int>(ty - cy >= 0.5) << 1 |
+                             static_cast<int>(tz - cz >= 0.5) << 2;
+            Node* child = reinterpret_cast<Node*>(entry - 1) + half;
             return child->Contains(x, y, z) ? child : m_root;
         }
         Node* stored = reinterpret_cast<Node*>(entry);
@@ -534,6 +538,7 @@ private:
         m_tableMemory = std::move(table);
         m_tableLevel = level;
         const double side = static_cast<double>(1 << level);
+        m_tableLast = side - 1;
         m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
         m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
         m_tableScale[2] = side / (m_root->zmax - m_root->zmin);
@@ -589,7 +594,7 @@ private:
         return node;
     }
 
-    void ScanLeaf(Node* leaf, Search& s) const
+    [[gnu::always_inline]] void ScanLeaf(Node* leaf, Search& s) const
     {
         CodeFilter filter{};
         const uint8_t* codes = nullptr;
@@ -904,6 +909,7 @@ private:
     std::uintptr_t* m_table = nullptr; // in m_tableMemory; searches refresh entries
     int m_tableLevel = 0;
     double m_tableScale[3] = {0, 0, 0};
+    double m_tableLast = 0.0; // the last cell's index along an axis
     std::size_t m_tableGrowAt = 0;
     // 4 / a cell's extent per axis, by the cell's depth (see SubCell).
     double m_subScale[kMaxDepth + 1][3];
