@@ -5,7 +5,9 @@
 #include <cmath>
 #include <deque>
 
+#include "bsm_id_pairs.h"
 #include "bsm_mesher_state.h"
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_command_recorder.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_planar_delaunay.h"
@@ -190,6 +192,7 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     m_startTime = start;
     m_swapOnly = swapOnly;
     m_checkPolygons = checkPolygons;
+    m_outsideLeftOut = false;
     bool savedRecorded = m_mesh->command_recorded;
     InsertionToleranceScope tolerance;
     auto finish = [&](bool ok) {
@@ -209,7 +212,10 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     // The nested commands of this build record nothing (the flag is restored
     // when the build ends).
     m_mesh->command_recorded = true;
-    if (!InsertPoints(true))
+    m_outsideRemovalFollows = m_superHull;
+    const bool inserted = InsertPoints(true);
+    m_outsideRemovalFollows = false;
+    if (!inserted)
         return finish(false);
     m_outsideRemoved = false;
     if (m_superHull && !RemoveSuperHull(false))
@@ -562,17 +568,25 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     for (size_t t = 0; t < flat.size(); ++t)
         position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
     std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
     for (size_t t = 0; t < flat.size(); ++t) {
         const auto& f = flat[t];
         bsm_mesh::TriangleRecord& r = records[static_cast<size_t>(position[t])];
         for (int k = 0; k < 3; ++k) {
             // A clockwise mesh takes the nodes in reverse: edge k of the
             // record is flat edge 2 - k.
-            r.nodes[k] = nodes[static_cast<size_t>(f.node[clockwise ? (3 - k) % 3 : k])];
+            const int32_t v = f.node[clockwise ? (3 - k) % 3 : k];
+            recordNodes[static_cast<size_t>(position[t])][static_cast<size_t>(k)] = v;
+            r.nodes[k] = nodes[static_cast<size_t>(v)];
             const int32_t o = f.across[clockwise ? 2 - k : k];
             r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
         }
     }
+    // Where the outside of the polygons can be told now, it is not made at
+    // all (see PlanOutside).
+    OutsidePlan outside;
+    const bool leaveOut = PlanOutside(records, recordNodes, nodes, outside);
+    std::vector<bsm_element*> made;
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
         auto* t = static_cast<bsm_triangle*>(e);
@@ -580,14 +594,178 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     }
     while (bsm_element* e = m_hullFacet->FirstElement())
         m_mesh->UnissueElement(e);
-    if (!m_mesh->IssueTriangulation(records, m_hullFacet)) {
+    if (!m_mesh->IssueTriangulation(records, m_hullFacet, leaveOut ? &outside.leftOut : nullptr,
+                                    leaveOut ? &made : nullptr)) {
         TavDebug(L"BsmMesh", 2, L"  The flat triangulation was refused; points go in one by one\n");
         for (const auto& h : hull)
             m_mesh->IssueTriangle(h[0], h[1], h[2], m_hullFacet);
         return PreprocessPointList() && InsertPointsInList(list);
     }
+    if (leaveOut) {
+        // The node links the removal of the outside leaves.
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodes[i]->elem_link = outside.link[i] >= 0 ? made[static_cast<size_t>(outside.link[i])] : nullptr;
+        m_outsideLeftOut = true;
+        TavDebug(L"BsmMesh", 2, L"  The outside of the polygons left out\n");
+    }
     m_lastInserted = last;
     TavDebug(L"BsmMesh", 2, L"  %d points inserted at once\n", delaunay.NumVertices() - startCount);
+    return true;
+}
+
+bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+                                     const std::vector<std::array<int32_t, 3>>& recordNodes,
+                                     const std::vector<bsm_point*>& nodes, OutsidePlan& plan)
+{
+    // The builder's own hull, a plain mesh nobody listens to, and no progress
+    // client (nothing can stop the build between the issue and the removal:
+    // the mesh is never seen with its outside half gone).
+    if (!m_superHull || !m_outsideRemovalFollows || !m_mesh->NobodyListens() || m_progress.client || !m_hullFacet)
+        return false;
+    for (bsm_point* c : m_corners)
+        if (!c)
+            return false;
+    // The polygon sides as SetupPedgesList will make them: between the mesh
+    // points of consecutive input points, here by the nodes' flat indices
+    // (from 1 in the map). Each polygon must visit a mesh point once (its
+    // closing point aside), as the polygon check wants.
+    pointer_map<bsm_point, bsm_point* const> indexOf;
+    indexOf.Reserve(nodes.size());
+    for (bsm_point* const& p : nodes)
+        indexOf.Set(p, &p);
+    std::vector<int32_t> seenIn(nodes.size(), -1);
+    bsm_id_pair_map sides; // side -> its number
+    int32_t count = 0;
+    int32_t polygon = 0;
+    for (const auto& poly : m_polygons) {
+        int32_t previous = -1, first = -1;
+        const size_t n = poly->points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const bsm_pos& p = *poly->points[i];
+            bsm_point* q = NearestMeshPoint(p);
+            bsm_point* const* at = q ? indexOf.Find(q) : nullptr;
+            if (!at || !IsSamePoint(*q, p))
+                return false;
+            const auto v = static_cast<int32_t>(at - nodes.data());
+            if (i == 0)
+                first = v;
+            if (v == previous)
+                continue;
+            if (!(poly->IsClosed() && i + 1 == n && v == first)) {
+                if (seenIn[static_cast<size_t>(v)] == polygon)
+                    return false;
+                seenIn[static_cast<size_t>(v)] = polygon;
+            }
+            if (previous >= 0 && sides.Insert(previous + 1, v + 1, count))
+                ++count;
+            previous = v;
+        }
+        ++polygon;
+    }
+    // The records' edges on sides: every side must be one.
+    const size_t n = records.size();
+    std::vector<int32_t> sideOf(3 * n, -1);
+    std::vector<uint8_t> found(static_cast<size_t>(count), 0);
+    for (size_t r = 0; r < n; ++r)
+        for (int k = 0; k < 3; ++k)
+            if (const int32_t* side = sides.Find(recordNodes[r][static_cast<size_t>(k)] + 1,
+                                                 recordNodes[r][static_cast<size_t>((k + 1) % 3)] + 1)) {
+                sideOf[3 * r + static_cast<size_t>(k)] = *side;
+                found[static_cast<size_t>(*side)] = 1;
+            }
+    if (std::find(found.begin(), found.end(), 0) != found.end())
+        return false;
+    // The node links the issue leaves (the last record on each node), and
+    // the removal's seed: the element of the first corner.
+    std::vector<int32_t>& link = plan.link;
+    link.assign(nodes.size(), -1);
+    for (size_t r = 0; r < n; ++r)
+        for (int32_t v : recordNodes[r])
+            link[static_cast<size_t>(v)] = static_cast<int32_t>(r);
+    int32_t seed = -1;
+    for (size_t i = 0; i < nodes.size() && i < 8 && seed < 0; ++i)
+        if (nodes[i] == m_corners[0])
+            seed = link[i];
+    if (seed < 0)
+        return false;
+    // RemoveSuperHull's flood, over the records: across every edge that is
+    // neither a side nor on the hull's boundary.
+    std::vector<uint8_t>& out = plan.leftOut;
+    out.assign(n, 0);
+    std::vector<int32_t> order{seed};
+    out[static_cast<size_t>(seed)] = 1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const auto e = static_cast<size_t>(order[i]);
+        for (int k = 0; k < 3; ++k) {
+            const int32_t o = records[e].across[k];
+            if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)])
+                continue;
+            out[static_cast<size_t>(o)] = 1;
+            order.push_back(o);
+        }
+    }
+    // Every side keeps a triangle (a side with the outside on both hands
+    // would leave the mesh with it, after edge recovery had used it).
+    std::fill(found.begin(), found.end(), 0);
+    for (size_t r = 0; r < n; ++r)
+        if (!out[r])
+            for (int k = 0; k < 3; ++k)
+                if (sideOf[3 * r + static_cast<size_t>(k)] >= 0)
+                    found[static_cast<size_t>(sideOf[3 * r + static_cast<size_t>(k)])] = 1;
+    if (std::find(found.begin(), found.end(), 0) != found.end())
+        return false;
+    // The elements unissued in the flood's order, as UnissueElements does
+    // it: a node whose link is the element takes the element across its
+    // edge there, or across its edge before, when that one is still in.
+    std::vector<uint8_t> gone(n, 0);
+    for (int32_t e : order) {
+        const auto& rec = records[static_cast<size_t>(e)];
+        for (int i = 0; i < 3; ++i) {
+            const auto v = static_cast<size_t>(recordNodes[static_cast<size_t>(e)][static_cast<size_t>(i)]);
+            if (link[v] != e)
+                continue;
+            int32_t other = rec.across[i];
+            if (other < 0 || gone[static_cast<size_t>(other)]) {
+                other = rec.across[(i + 2) % 3];
+                if (other < 0 || gone[static_cast<size_t>(other)])
+                    other = -1;
+            }
+            link[v] = other;
+        }
+        gone[static_cast<size_t>(e)] = 1;
+    }
+    // Then each segment of the removed elements, in the flood's order, gives
+    // the element left on it to its ends that have none: the segment's
+    // elements are its maker's record, then the record across (the maker is
+    // the first of the two; its nodes are the segment's ends).
+    for (int32_t e : order) {
+        const auto& rec = records[static_cast<size_t>(e)];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t o = rec.across[k];
+            int32_t maker = e, across = o;
+            int makerEdge = k;
+            if (o >= 0 && o < e) {
+                maker = o;
+                across = e;
+                makerEdge = -1;
+                const auto& m = recordNodes[static_cast<size_t>(o)];
+                const auto& mine = recordNodes[static_cast<size_t>(e)];
+                for (int j = 0; j < 3 && makerEdge < 0; ++j)
+                    if (records[static_cast<size_t>(o)].across[j] == e && m[static_cast<size_t>(j)] == mine[static_cast<size_t>((k + 1) % 3)] &&
+                        m[static_cast<size_t>((j + 1) % 3)] == mine[static_cast<size_t>(k)])
+                        makerEdge = j;
+                if (makerEdge < 0)
+                    return false;
+            }
+            const int32_t left = !out[static_cast<size_t>(maker)] ? maker : (across >= 0 && !out[static_cast<size_t>(across)] ? across : -1);
+            if (left < 0)
+                continue;
+            const auto& ends = recordNodes[static_cast<size_t>(maker)];
+            for (int32_t v : {ends[static_cast<size_t>(makerEdge)], ends[static_cast<size_t>((makerEdge + 1) % 3)]})
+                if (link[static_cast<size_t>(v)] < 0)
+                    link[static_cast<size_t>(v)] = left;
+        }
+    }
     return true;
 }
 
@@ -866,6 +1044,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         // element there is no facet boundary, so only its preserved flags
         // are read, and only for an element not yet reached.
         for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j]; });
             bsm_element* e = flood[i];
             const int edges = e->IsTriangle() ? 3 : e->NumLineSegs();
             for (int k = 0; k < edges; ++k) {

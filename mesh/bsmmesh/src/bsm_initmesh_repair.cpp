@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <typeinfo>
 
+#include "bsm_id_pairs.h"
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
@@ -28,48 +30,6 @@ void CollectInputCrossing(bsm_mesh*, int kind, bsm_element*, bsm_lineseg* a, bsm
         return;
     g_crossings.push_back(*point);
 }
-
-// A set of unordered pairs of ids of issued points (ids from 1): open
-// addressing over a power-of-two table at most half full.
-class IdPairSet {
-public:
-    // False when the pair was in the set already.
-    bool Insert(int32_t a, int32_t b)
-    {
-        const uint64_t key = uint64_t(static_cast<uint32_t>(std::min(a, b))) << 32 | static_cast<uint32_t>(std::max(a, b));
-        if (2 * (m_count + 1) > m_slots.size())
-            Grow();
-        for (size_t i = Home(key);; i = (i + 1) & (m_slots.size() - 1)) {
-            if (m_slots[i] == key)
-                return false;
-            if (m_slots[i] == 0) {
-                m_slots[i] = key;
-                ++m_count;
-                return true;
-            }
-        }
-    }
-
-private:
-    size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
-    void Grow()
-    {
-        std::vector<uint64_t> old;
-        old.swap(m_slots);
-        m_slots.assign(old.empty() ? 1024 : 2 * old.size(), 0);
-        m_count = 0;
-        for (uint64_t k : old)
-            if (k)
-                for (size_t i = Home(k);; i = (i + 1) & (m_slots.size() - 1))
-                    if (m_slots[i] == 0) {
-                        m_slots[i] = k;
-                        ++m_count;
-                        break;
-                    }
-    }
-    std::vector<uint64_t> m_slots;
-    size_t m_count = 0;
-};
 
 // fmin and fmax as the C library gives them (the smaller or larger of two
 // values; a NaN loses to a number), without the call.
@@ -325,7 +285,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
 {
     // The sides kept back so far, by their ends' ids (each side once, as the
     // mesh's segment hash would hold it).
-    IdPairSet keptPairs;
+    bsm_id_pair_map keptPairs;
     auto keep = [&](bsm_point* a, bsm_point* b) {
         if (keptPairs.Insert(a->id, b->id))
             m_keptSides.emplace_back(a, b);
@@ -465,56 +425,63 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         m_corners[2] = m_mesh->FindPointAt(b[1], b[3], b[4]);
         m_corners[3] = m_mesh->FindPointAt(b[1], b[2], b[4]);
     }
-    bsm_element* seed = nullptr;
-    for (bsm_point* c : m_corners)
-        if (c && c->elem_link) {
-            seed = c->elem_link;
-            break;
+    if (m_outsideLeftOut) {
+        // The outside was never made (see PlanOutside): its flood's stamp.
+        m_outsideLeftOut = false;
+        m_mesh->NewVisitStamp();
+    } else {
+        bsm_element* seed = nullptr;
+        for (bsm_point* c : m_corners)
+            if (c && c->elem_link) {
+                seed = c->elem_link;
+                break;
+            }
+        if (!seed) {
+            TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
+            return false;
         }
-    if (!seed) {
-        TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
-        return false;
-    }
-    // The flood marks with the mesh's visit stamp: only the elements it
-    // reaches are touched, not the whole mesh.
-    m_mesh->NewVisitStamp();
-    std::vector<bsm::refptr<bsm_element>> flood{seed};
-    m_mesh->MarkVisited(seed);
-    for (size_t i = 0; i < flood.size(); ++i) {
-        bsm_element* e = flood[i].get();
-        for (int k = 0; k < e->NumLineSegs(); ++k) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
-            if (!s || s->IsPreservedOrFacetBoundary())
-                continue;
-            bsm_element* o = s->OtherElement(e);
-            if (o && !m_mesh->IsVisited(o)) {
-                m_mesh->MarkVisited(o);
-                flood.emplace_back(o);
+        // The flood marks with the mesh's visit stamp: only the elements it
+        // reaches are touched, not the whole mesh.
+        m_mesh->NewVisitStamp();
+        std::vector<bsm::refptr<bsm_element>> flood{seed};
+        m_mesh->MarkVisited(seed);
+        // The segments of the removed elements, in the flood's order (taken as
+        // the flood meets them): a node that loses its element link takes an
+        // element that remains on one of them (around a node of the planar
+        // triangulation the elements are joined edge to edge).
+        std::vector<bsm::refptr<bsm_lineseg>> sides;
+        for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j].get(); });
+            bsm_element* e = flood[i].get();
+            for (int k = 0; k < e->NumLineSegs(); ++k) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
+                if (!s)
+                    continue;
+                sides.emplace_back(s);
+                if (s->IsPreservedOrFacetBoundary())
+                    continue;
+                bsm_element* o = s->OtherElement(e);
+                if (o && !m_mesh->IsVisited(o)) {
+                    m_mesh->MarkVisited(o);
+                    flood.emplace_back(o);
+                }
             }
         }
+        {
+            std::vector<bsm_element*> outside;
+            outside.reserve(flood.size());
+            for (auto& e : flood)
+                outside.push_back(e.get());
+            m_mesh->UnissueElements(outside);
+        }
+        flood.clear();
+        for (const auto& s : sides)
+            if (bsm_element* e = s->FirstElement())
+                for (bsm_point* p : {s->From, s->To})
+                    if (!p->elem_link)
+                        p->elem_link = e;
+        sides.clear();
     }
-    // The segments of the removed elements: a node that loses its element
-    // link takes an element that remains on one of them (around a node of
-    // the planar triangulation the elements are joined edge to edge).
-    std::vector<bsm::refptr<bsm_lineseg>> sides;
-    for (auto& e : flood)
-        for (int k = 0; k < e->NumLineSegs(); ++k)
-            if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k)))
-                sides.emplace_back(s);
-    {
-        std::vector<bsm_element*> outside;
-        outside.reserve(flood.size());
-        for (auto& e : flood)
-            outside.push_back(e.get());
-        m_mesh->UnissueElements(outside);
-    }
-    flood.clear();
-    for (const auto& s : sides)
-        if (bsm_element* e = s->FirstElement())
-            for (bsm_point* p : {s->From, s->To})
-                if (!p->elem_link)
-                    p->elem_link = e;
-    sides.clear();
     std::vector<bsm_point*> lonely;
     bool onlyCorners = true;
     for (bsm_point* p = m_mesh->FirstPoint(); p; p = m_mesh->NextPoint(p))
@@ -625,6 +592,7 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         std::vector<bsm_element*> flood{seed};
         m_mesh->MarkVisited(seed);
         for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j]; });
             bsm_element* e = flood[i];
             if (e->facet && !e->facet->mark) {
                 e->facet->mark = 1;

@@ -204,9 +204,15 @@ int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r,
 
 } // namespace
 
-bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet)
+bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+                                  const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut)
 {
     const size_t n = records.size();
+    // Records left out are issued and unissued at once: only a plain mesh
+    // that nobody listens to, holding no segment or element, can tell.
+    if (leftOut && (leftOut->size() != n || !NobodyListens() || lineseg_hash.Count() > 0 || element_hash.Count() > 0))
+        return false;
+    auto left = [leftOut](size_t r) { return leftOut && (*leftOut)[r] != 0; };
     // match[3r + k]: the edge of record r's neighbour across edge k that
     // joins the same two nodes, found once per pair of records from the
     // first of the two (which sets both sides): the second only checks that
@@ -256,10 +262,13 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // memory, written in order.
     constexpr size_t kListNode = 3 * sizeof(void*);
     pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
-    std::vector<bsm_element*> made(n);
+    std::vector<bsm_element*> made(n, nullptr);
+    std::vector<bsm_element*> kept;
+    kept.reserve(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
-        made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+        if (!left(r))
+            kept.push_back(made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]));
     }
     std::vector<int32_t> elementKeys;
     std::vector<uint32_t> elementTags;
@@ -287,6 +296,40 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             }
         }
         const TriangleRecord& rec = records[r];
+        if (left(r)) {
+            // Its id, its nodes in the facet's box and the segments it makes:
+            // those beside a triangle that stays are made with that one
+            // alone; the others are issued and unissued at once.
+            bsm::TakeElementId();
+            change_count += 2;
+            if (facet)
+                for (bsm_point* p : rec.nodes)
+                    facet->ExtendBox(*p);
+            for (int k = 0; k < 3; ++k) {
+                const int32_t o = rec.across[k];
+                if (o >= 0 && static_cast<size_t>(o) < r)
+                    continue;
+                bsm_element* other = o >= 0 ? made[static_cast<size_t>(o)] : nullptr;
+                if (!other) {
+                    bsm::TakeLineSegId();
+                    change_count += 2;
+                    continue;
+                }
+                bsm_point* p = rec.nodes[k];
+                bsm_point* q = rec.nodes[(k + 1) % 3];
+                bsm_lineseg* s = NewLineSeg(p, q);
+                s->id = bsm::TakeLineSegId();
+                s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                s->has_list_pos = true;
+                ++change_count;
+                segments.push_back(s);
+                segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
+                segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
+                s->elements.push_back(other);
+                static_cast<bsm_triangle*>(other)->E[match[3 * r + static_cast<size_t>(k)]] = s;
+            }
+            continue;
+        }
         auto* t = static_cast<bsm_triangle*>(made[r]);
         t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
         t->has_list_pos = true;
@@ -350,18 +393,20 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             p->elem_link = t;
     }
     if (!checkElements)
-        element_hash.InsertNewMany(made.data(), elementKeys.data(), elementTags.data(), n);
+        element_hash.InsertNewMany(kept.data(), elementKeys.data(), elementTags.data(), kept.size());
     if (!findSegments)
         lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segmentTags.data(), segments.size());
     for (bsm_lineseg* s : segments) {
         OnIssueLineSeg(s);
         Post(lineseg_issued, s);
     }
-    for (bsm_element* e : made) {
+    for (bsm_element* e : kept) {
         auto* t = static_cast<bsm_triangle*>(e);
         OnIssueElement(t);
         Post(triangle_issued, t);
     }
+    if (madeOut)
+        madeOut->swap(made);
     return true;
 }
 

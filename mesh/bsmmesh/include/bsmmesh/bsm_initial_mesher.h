@@ -19,6 +19,7 @@
 // tolerance (ratio x MinD; -1 = not set). Two points match (IsSamePoint) when
 // their squared distance is at most MinDSqr or at most the manufacturing
 // tolerance squared.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -117,6 +118,20 @@ public:
     // insertion fails.
     bool InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>& list);
     bool CanInsertInBulk() const;
+    // The outside of the polygons that RemoveSuperHull would take away,
+    // worked out on the records of a flat triangulation before they are
+    // issued: the records it would unissue, and every node's element link
+    // (a record, or -1) once it has. Possible when every polygon side is an
+    // edge of the records and keeps an element, each polygon visits a mesh
+    // point once, and nothing listens to the mesh or can stop the build;
+    // false otherwise.
+    struct OutsidePlan {
+        std::vector<uint8_t> leftOut;
+        std::vector<int32_t> link;
+    };
+    bool PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+                     const std::vector<std::array<int32_t, 3>>& recordNodes, const std::vector<bsm_point*>& nodes,
+                     OutsidePlan& plan);
     // On by default; off, every point goes in one by one (for comparisons).
     void SetBulkInsertion(bool on) { m_bulkInsertion = on; }
     bool SetupPedgesList();
@@ -277,6 +292,12 @@ private:
     // from the super hull's corners (the split into facets may then rely on
     // it).
     bool m_outsideRemoved = false;
+    // The outside was left out when the triangulation was issued: the
+    // removal of the super hull has only its corners to take.
+    bool m_outsideLeftOut = false;
+    // Set by MakeInitialMesh while it inserts the points: the removal of the
+    // super hull follows (only then may the outside be left out).
+    bool m_outsideRemovalFollows = false;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
     bsm::refptr<bsm_point> m_lastInserted;

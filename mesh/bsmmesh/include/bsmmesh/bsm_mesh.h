@@ -372,7 +372,16 @@ public:
         bsm_point* nodes[3];
         int32_t across[3];
     };
-    bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet);
+    // With leftOut (one flag per record), on a plain mesh nobody listens to
+    // and that holds no segment or element: a record flagged is issued and
+    // unissued at once (its id, its segments' ids, its nodes in the facet's
+    // box and the change counts taken, nothing made), and so are its
+    // segments beside no record that stays; a segment beside one that stays
+    // holds that one alone. The node links are those of the records that
+    // stay (the caller sets the others' links). madeOut receives the
+    // elements by record (null for one left out).
+    bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+                            const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
     bool UnissuePoint(bsm_point* p);
     bool UnissueLineSeg(bsm_lineseg* seg);
     bool UnissueElement(bsm_element* e);
