@@ -139,16 +139,21 @@ private:
 
 // Runs a step of the mesher; its thrown failures become false with a message.
 template <typename Step>
-bool Guarded(const char* what, Step&& step)
+bool Guarded(const char* what, Step&& step, std::string* thrown = nullptr)
 {
+    std::string text;
     try {
         return step();
     } catch (cmu_error_reporter* reporter) {
-        std::fprintf(stderr, "%s failed: error report %d\n", what, reporter->GetErrorNumber());
+        text = "error report " + std::to_string(reporter->GetErrorNumber());
         delete reporter;
     } catch (const cmu_text_error& e) {
-        std::fprintf(stderr, "%s failed: %s\n", what, e.what());
+        text = e.what();
     }
+    if (thrown)
+        *thrown = text;
+    else
+        std::fprintf(stderr, "%s failed: %s\n", what, text.c_str());
     return false;
 }
 
@@ -201,8 +206,11 @@ bool ImportTheFile(SdrModel* m, const fs::path& model, const std::string& type, 
     }
     progress.Stage("Importing " + model.string());
     SdrImportResult imported;
-    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); })) {
-        std::fprintf(stderr, "Import failed: %s\n", SdrImportLastError().c_str());
+    std::string thrown;
+    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); }, &thrown)) {
+        // The reader's own account comes first; what was thrown only where it kept none.
+        const std::string error = SdrImportLastError();
+        std::fprintf(stderr, "Import failed: %s\n", (error.empty() ? thrown : error).c_str());
         return false;
     }
     std::printf("Imported %d bodies (the background box included) with %d triangles\n", m->NumBodies(),
@@ -423,7 +431,9 @@ int main(int argc, char** argv)
 
     const bool meshed = options.model.empty() ? MeshTheDesign(frontEnd, design, progress)
                                               : ImportTheFile(m, options.model, type, progress);
-    int status = kStatusStopped;
+    // A model file that could not be read whole is bad input: its reader
+    // said what it dropped and why.
+    int status = meshed || options.model.empty() ? kStatusStopped : kStatusBadInput;
     if (meshed) {
         Analyse(m, progress);
         status = StitchAndVerify(m, name, base, options.excuseCrossings, progress);

@@ -76,6 +76,18 @@ elseif(CASE STREQUAL "mesh_self_crossing_stl")
   set(contents "bearing.defects.txt" "\npoint-on-edge -4.492467 -21.30646 17.90605\n"
     "bearing.defects.stl" "\nendsolid crossings\nsolid failed_insertions\n  facet normal"
     "bearing.sdrerr" "\n6 Intersection found in stitched model mesh\n")
+elseif(CASE STREQUAL "mesh_damaged_stl")
+  # A corner that is not a number: the triangle is dropped, the import fails
+  # with the reader's reason, and nothing is stitched.
+  file(MAKE_DIRECTORY "$ENV{TMPDIR}")
+  set(damaged "$ENV{TMPDIR}/damaged.stl")
+  file(WRITE "${damaged}" "solid d\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex nan 1 0\nendloop\nendfacet\nendsolid d\n")
+  set(command "${BIN}/mesh_pipeline_demo" "${damaged}")
+  set(status 2)
+  set(stdout_expected "Work folder: ")
+  set(stderr_expected "Import failed: .*damaged.stl.*: 1 triangles with a corner that is not a finite number \\(NaN or infinity\\) were dropped" "Stopped")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files import.ctl mesher.log)
 elseif(CASE STREQUAL "mesh_sliver_stl")
   set(command "${BIN}/mesh_pipeline_demo" "${SAMPLES}/video_part.stl")
   set(status 0)
@@ -115,8 +127,11 @@ foreach(expected IN LISTS stderr_expected)
 endforeach()
 if(quiet_stderr)
   # Every line of standard error is a progress line or one of the expected.
-  string(REPLACE "\n" ";" err_lines "${err}")
+  # A semicolon inside a line would split it as a list: kept aside first.
+  string(REPLACE ";" "<semicolon>" err_lines "${err}")
+  string(REPLACE "\n" ";" err_lines "${err_lines}")
   foreach(line IN LISTS err_lines)
+    string(REPLACE "<semicolon>" ";" line "${line}")
     set(known OFF)
     if(line STREQUAL "" OR line MATCHES "${progress_line}")
       set(known ON)
