@@ -402,6 +402,10 @@ public:
                 entries.push_back(s.item);
         return entries;
     }
+    // Whether bucket b holds no entry, and its first entry (null when it
+    // holds none); b must be a bucket of the table.
+    bool BucketEmpty(int b) const { return m_buckets[b].empty(); }
+    T* BucketFront(int b) const { return m_buckets[b].empty() ? nullptr : m_buckets[b].front().item; }
 
 private:
     // An entry and the key and tag it went in with.
