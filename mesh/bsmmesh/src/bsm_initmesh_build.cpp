@@ -193,6 +193,7 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     m_swapOnly = swapOnly;
     m_checkPolygons = checkPolygons;
     m_outsideLeftOut = false;
+    m_insideRegions.known = false;
     bool savedRecorded = m_mesh->command_recorded;
     InsertionToleranceScope tolerance;
     auto finish = [&](bool ok) {
@@ -585,7 +586,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     // Where the outside of the polygons can be told now, it is not made at
     // all (see PlanOutside).
     OutsidePlan outside;
-    const bool leaveOut = PlanOutside(records, recordNodes, nodes, outside);
+    const bool leaveOut = PlanOutside(records, recordNodes, nodes, delaunay.Vertices(), outside);
     std::vector<bsm_element*> made;
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
@@ -606,6 +607,13 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         for (size_t i = 0; i < nodes.size(); ++i)
             nodes[i]->elem_link = outside.link[i] >= 0 ? made[static_cast<size_t>(outside.link[i])] : nullptr;
         m_outsideLeftOut = true;
+        m_insideRegions.known = !outside.regionEnds.empty();
+        m_insideRegions.changeCount = m_mesh->change_count;
+        m_insideRegions.order.resize(outside.regionOrder.size());
+        for (size_t i = 0; i < outside.regionOrder.size(); ++i)
+            m_insideRegions.order[i] = made[static_cast<size_t>(outside.regionOrder[i])];
+        m_insideRegions.ends = std::move(outside.regionEnds);
+        std::copy(std::begin(outside.lastBox), std::end(outside.lastBox), std::begin(m_insideRegions.lastBox));
         TavDebug(L"BsmMesh", 2, L"  The outside of the polygons left out\n");
     }
     m_lastInserted = last;
@@ -615,7 +623,8 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
 
 bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
                                      const std::vector<std::array<int32_t, 3>>& recordNodes,
-                                     const std::vector<bsm_point*>& nodes, OutsidePlan& plan)
+                                     const std::vector<bsm_point*>& nodes, std::span<const bsm_pos> positions,
+                                     OutsidePlan& plan)
 {
     // The builder's own hull, a plain mesh nobody listens to, and no progress
     // client (nothing can stop the build between the issue and the removal:
@@ -714,6 +723,52 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
                     found[static_cast<size_t>(sideOf[3 * r + static_cast<size_t>(k)])] = 1;
     if (std::find(found.begin(), found.end(), 0) != found.end())
         return false;
+    // The records that stay, flooded as SplitFacetByPreservedEdges floods
+    // their elements into regions: each from the first record not yet
+    // reached (the first left in the facet's list) across every edge that is
+    // no side. The last region's box grows by its nodes in the flood's
+    // order, as its facet's would.
+    {
+        std::vector<int32_t>& order = plan.regionOrder;
+        order.clear();
+        plan.regionEnds.clear();
+        std::vector<uint8_t> reached(n, 0);
+        for (size_t seed = 0; seed < n; ++seed) {
+            if (out[seed] || reached[seed])
+                continue;
+            const size_t begin = order.size();
+            order.push_back(static_cast<int32_t>(seed));
+            reached[seed] = 1;
+            for (size_t i = begin; i < order.size(); ++i) {
+                const auto e = static_cast<size_t>(order[i]);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t o = records[e].across[k];
+                    if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)] ||
+                        reached[static_cast<size_t>(o)])
+                        continue;
+                    reached[static_cast<size_t>(o)] = 1;
+                    order.push_back(o);
+                }
+            }
+            plan.regionEnds.push_back(order.size());
+        }
+        // One closed polygon around one region takes the split's shorter way,
+        // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
+        const bool flat = positions.size() == nodes.size();
+        auto grow = [&](size_t r) {
+            for (int32_t v : recordNodes[r])
+                bsm_facet::GrowBox(plan.lastBox, flat ? positions[static_cast<size_t>(v)] : *nodes[static_cast<size_t>(v)]);
+        };
+        bsm_facet::EmptyBox(plan.lastBox);
+        if (plan.regionEnds.size() == 1 && m_polygons.size() == 1 && m_polygons[0]->IsClosed()) {
+            for (size_t r = 0; r < n; ++r)
+                if (!out[r])
+                    grow(r);
+        } else {
+            for (size_t i = plan.regionEnds.size() < 2 ? 0 : plan.regionEnds[plan.regionEnds.size() - 2]; i < order.size(); ++i)
+                grow(static_cast<size_t>(order[i]));
+        }
+    }
     // The elements unissued in the flood's order, as UnissueElements does
     // it: a node whose link is the element takes the element across its
     // edge there, or across its edge before, when that one is still in.
@@ -1009,6 +1064,32 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
     if (m_mesh->facet_list.empty())
         return true;
     bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
+    InsideRegions inside;
+    std::swap(inside, m_insideRegions);
+    m_insideRegions.known = false;
+    if (inside.known && m_mesh->change_count == inside.changeCount && m_mesh->facet_list.size() == 1 &&
+        !old->IsIndexBuilt() && old->NumElements() == static_cast<int>(inside.order.size())) {
+        // The floods are known (see PlanOutside): each region's elements go
+        // to a facet of their own in the flood's order; the last region, all
+        // that is left, changes facets in one move and keeps its order (a
+        // facet just issued has no index), its box worked out before.
+        m_mesh->NewVisitStamp();
+        size_t begin = 0;
+        for (size_t region = 0; region < inside.ends.size(); ++region) {
+            bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
+            if (region + 1 == inside.ends.size()) {
+                std::copy(std::begin(inside.lastBox), std::end(inside.lastBox), f->box);
+                for (const auto& e : old->elements)
+                    e->facet = f;
+                f->elements.splice(f->elements.end(), old->elements);
+                break;
+            }
+            for (size_t i = begin; i < inside.ends[region]; ++i)
+                f->TakeElement(inside.order[i]);
+            begin = inside.ends[region];
+        }
+        return RetireSplitFacet(old.get());
+    }
     if (!old->IsIndexBuilt() && IsOneRegionInsideOnePolygon(old.get())) {
         // The elements change facets in one move and keep their order. The
         // elements lie in memory in list order, their points elsewhere: the

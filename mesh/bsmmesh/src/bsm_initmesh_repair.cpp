@@ -425,6 +425,10 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         m_corners[2] = m_mesh->FindPointAt(b[1], b[3], b[4]);
         m_corners[3] = m_mesh->FindPointAt(b[1], b[2], b[4]);
     }
+    // The inside region known before (see PlanOutside) holds if the mesh has
+    // not changed since; it is told again after the corners go.
+    const bool insideKnown = m_insideRegions.known && m_outsideLeftOut && m_mesh->change_count == m_insideRegions.changeCount;
+    m_insideRegions.known = false;
     if (m_outsideLeftOut) {
         // The outside was never made (see PlanOutside): its flood's stamp.
         m_outsideLeftOut = false;
@@ -505,6 +509,10 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         m_mesh->UnissuePoint(p);
     for (bsm_point*& c : m_corners)
         c = nullptr;
+    if (insideKnown) {
+        m_insideRegions.known = true;
+        m_insideRegions.changeCount = m_mesh->change_count;
+    }
     return true;
 }
 

@@ -432,7 +432,7 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
 
 // Everything a built mesh holds, in its lists' order: points (id, position,
 // element link), segments (id, ends, flags), elements (id, facet, nodes) and
-// facets (id, elements in order), the change count and the next ids.
+// facets (id, box, elements in order), the change count and the next ids.
 std::string Everything(const bsm_mesh& mesh)
 {
     std::ostringstream out;
@@ -449,7 +449,10 @@ std::string Everything(const bsm_mesh& mesh)
         out << '\n';
     }
     for (const auto& f : mesh.facet_list) {
-        out << "f " << f->id << ':';
+        out << "f " << f->id << " box";
+        for (double b : f->box)
+            out << ' ' << b;
+        out << ':';
         for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
             out << ' ' << e->id;
         out << '\n';

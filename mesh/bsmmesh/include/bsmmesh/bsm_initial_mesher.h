@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -125,13 +126,20 @@ public:
     // edge of the records and keeps an element, each polygon visits a mesh
     // point once, and nothing listens to the mesh or can stop the build;
     // false otherwise.
+    // With it, the regions of the records that stay between the polygon
+    // sides as SplitFacetByPreservedEdges would flood them (the records in
+    // the floods' order, where each region ends) and the box of the last
+    // one's facet (positions: the nodes' positions by flat index, or empty).
     struct OutsidePlan {
         std::vector<uint8_t> leftOut;
         std::vector<int32_t> link;
+        std::vector<int32_t> regionOrder;
+        std::vector<size_t> regionEnds;
+        double lastBox[6] = {};
     };
     bool PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
                      const std::vector<std::array<int32_t, 3>>& recordNodes, const std::vector<bsm_point*>& nodes,
-                     OutsidePlan& plan);
+                     std::span<const bsm_pos> positions, OutsidePlan& plan);
     // On by default; off, every point goes in one by one (for comparisons).
     void SetBulkInsertion(bool on) { m_bulkInsertion = on; }
     bool SetupPedgesList();
@@ -298,6 +306,17 @@ private:
     // Set by MakeInitialMesh while it inserts the points: the removal of the
     // super hull follows (only then may the outside be left out).
     bool m_outsideRemovalFollows = false;
+    // The regions of the inside between the polygon sides (see
+    // PlanOutside), their elements in the floods' order, as long as the
+    // mesh's change count stays at changeCount: the split into facets then
+    // floods nothing.
+    struct InsideRegions {
+        bool known = false;
+        int32_t changeCount = 0;
+        std::vector<bsm_element*> order;
+        std::vector<size_t> ends;
+        double lastBox[6] = {};
+    } m_insideRegions;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
     bsm::refptr<bsm_point> m_lastInserted;
