@@ -69,8 +69,11 @@ public:
     // Room for `count` entries without growing.
     void Reserve(std::size_t count)
     {
-        while (2 * count > m_entries.size())
-            Grow();
+        std::size_t slots = m_entries.empty() ? 64 : m_entries.size();
+        while (2 * count > slots)
+            slots *= 2;
+        if (slots > m_entries.size())
+            Rehash(slots);
     }
 
     void Clear()
@@ -99,11 +102,11 @@ private:
         return static_cast<std::size_t>((a >> 3) * 0x9E3779B97F4A7C15ull >> 32) & m_mask;
     }
 
-    void Grow()
+    void Grow() { Rehash(m_entries.empty() ? 64 : 2 * m_entries.size()); }
+    void Rehash(std::size_t slots)
     {
         std::vector<Entry> old;
         old.swap(m_entries);
-        const std::size_t slots = old.empty() ? 64 : 2 * old.size();
         m_entries.assign(slots, Entry{});
         m_mask = slots - 1;
         m_size = 0;

@@ -47,6 +47,15 @@ public:
         }
     }
     size_t Size() const { return m_count; }
+    // Room for `count` pairs without growing.
+    void Reserve(size_t count)
+    {
+        size_t slots = m_slots.empty() ? 1024 : m_slots.size();
+        while (2 * count > slots)
+            slots *= 2;
+        if (slots > m_slots.size())
+            Rehash(slots);
+    }
 
 private:
     struct Slot {
@@ -54,11 +63,12 @@ private:
         int32_t value = 0;
     };
     size_t Home(uint64_t key) const { return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (m_slots.size() - 1); }
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 1024 : 2 * m_slots.size()); }
+    void Rehash(size_t slots)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
-        m_slots.assign(old.empty() ? 1024 : 2 * old.size(), Slot{});
+        m_slots.assign(slots, Slot{});
         m_count = 0;
         for (const Slot& s : old)
             if (s.key)

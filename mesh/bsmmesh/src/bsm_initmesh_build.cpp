@@ -9,6 +9,7 @@
 #include "bsm_mesher_state.h"
 #include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_planar_delaunay.h"
 #include "bsmmesh/bsm_spatial_sort.h"
@@ -253,9 +254,19 @@ bool bsm_initial_mesher::InsertPoints(bool fixInput)
     // are inserted only.
     struct LocatedScope {
         pointer_map<bsm_pos, bsm_point>& located;
-        explicit LocatedScope(pointer_map<bsm_pos, bsm_point>& m) : located(m) { located.Clear(); }
-        ~LocatedScope() { located.Clear(); }
-    } locatedScope(m_located);
+        std::vector<bsm_point*>& byId;
+        LocatedScope(pointer_map<bsm_pos, bsm_point>& m, std::vector<bsm_point*>& ids) : located(m), byId(ids)
+        {
+            located.Clear();
+            byId.clear();
+        }
+        ~LocatedScope()
+        {
+            located.Clear();
+            std::vector<bsm_point*>().swap(byId);
+        }
+    } locatedScope(m_located, m_snappedById);
+    m_snappedIdBase = bsm::NextPointId();
     m_progress.SetStage(1);
     if (fixInput && !FixInputPolygons()) {
         TavDebug(L"BsmMesh", 2, L"InsertPoints : Self intersecting polygons detected?\n");
@@ -440,6 +451,18 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     bsm_point* last = nullptr;
     size_t done = 0;
     const size_t total = m_viaPoints.size() + list.size();
+    // The flat index of each node issued since the snap began, by its id from
+    // m_snappedIdBase (-1: none), noted while the node is at hand.
+    std::vector<int32_t> flatOfId;
+    auto noteNode = [&](bsm_point* q) {
+        if (q->id >= m_snappedIdBase) {
+            const auto at = static_cast<size_t>(q->id - m_snappedIdBase);
+            if (at >= flatOfId.size())
+                flatOfId.resize(std::max(at + 1, 2 * flatOfId.size()), -1);
+            flatOfId[at] = static_cast<int32_t>(nodes.size());
+        }
+        nodes.push_back(q);
+    };
     auto insert = [&](bsm_point* q) {
         if (m_mesh->IsVisited(q))
             return true;
@@ -449,7 +472,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             retry.emplace_back(q, near);
             return true;
         }
-        nodes.push_back(q);
+        noteNode(q);
         last = q;
         return true;
     };
@@ -488,10 +511,10 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         }
     }
     for (size_t k = 0; k < list.size(); ++k) {
-        if (k + 8 < list.size())
-            m_located.Prefetch(list[k + 8].get());
         const auto& p = list[k];
-        bsm_point* q = MatchingMeshPoint(*p);
+        bsm_point* q = LocatedInput(*p);
+        if (!q)
+            q = MatchingMeshPoint(*p);
         if (!q || !IsSamePoint(*q, *p))
             ++left;
         else
@@ -518,7 +541,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             // triangle, which the mesh refuses): the flat build is given up.
             if (pass == 2 && (!delaunay.IsDelaunayAround(v) || !delaunay.IsFreeOfSliversAround(v)))
                 ++left;
-            nodes.push_back(q);
+            noteNode(q);
             last = q;
         }
     }
@@ -586,7 +609,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     // Where the outside of the polygons can be told now, it is not made at
     // all (see PlanOutside).
     OutsidePlan outside;
-    const bool leaveOut = PlanOutside(records, recordNodes, nodes, delaunay.Vertices(), outside);
+    const bool leaveOut = PlanOutside(records, recordNodes, nodes, flatOfId, delaunay.Vertices(), outside);
     std::vector<bsm_element*> made;
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
@@ -623,8 +646,8 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
 
 bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
                                      const std::vector<std::array<int32_t, 3>>& recordNodes,
-                                     const std::vector<bsm_point*>& nodes, std::span<const bsm_pos> positions,
-                                     OutsidePlan& plan)
+                                     const std::vector<bsm_point*>& nodes, std::span<const int32_t> flatOfId,
+                                     std::span<const bsm_pos> positions, OutsidePlan& plan)
 {
     // The builder's own hull, a plain mesh nobody listens to, and no progress
     // client (nothing can stop the build between the issue and the removal:
@@ -638,24 +661,31 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // points of consecutive input points, here by the nodes' flat indices
     // (from 1 in the map). Each polygon must visit a mesh point once (its
     // closing point aside), as the polygon check wants.
-    pointer_map<bsm_point, bsm_point* const> indexOf;
-    indexOf.Reserve(nodes.size());
-    for (bsm_point* const& p : nodes)
-        indexOf.Set(p, &p);
+    auto flatIndexOf = [&](const bsm_point* q) -> int32_t {
+        if (!q || q->id < m_snappedIdBase || static_cast<size_t>(q->id - m_snappedIdBase) >= flatOfId.size())
+            return -1;
+        const int32_t v = flatOfId[static_cast<size_t>(q->id - m_snappedIdBase)];
+        return v >= 0 && nodes[static_cast<size_t>(v)] == q ? v : -1;
+    };
     std::vector<int32_t> seenIn(nodes.size(), -1);
     bsm_id_pair_map sides; // side -> its number
+    {
+        size_t points = 0;
+        for (const auto& poly : m_polygons)
+            points += poly->points.size();
+        sides.Reserve(points);
+    }
     int32_t count = 0;
     int32_t polygon = 0;
     for (const auto& poly : m_polygons) {
         int32_t previous = -1, first = -1;
         const size_t n = poly->points.size();
         for (size_t i = 0; i < n; ++i) {
-            const bsm_pos& p = *poly->points[i];
-            bsm_point* q = NearestMeshPoint(p);
-            bsm_point* const* at = q ? indexOf.Find(q) : nullptr;
-            if (!at || !IsSamePoint(*q, p))
+            const bsm_point& p = *poly->points[i];
+            bsm_point* q = NearestMeshPoint(&p);
+            const int32_t v = flatIndexOf(q);
+            if (v < 0 || !IsSamePoint(*q, p))
                 return false;
-            const auto v = static_cast<int32_t>(at - nodes.data());
             if (i == 0)
                 first = v;
             if (v == previous)
@@ -671,18 +701,25 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         }
         ++polygon;
     }
-    // The records' edges on sides: every side must be one.
+    // The records' edges on sides: every side must be one. Only an edge
+    // between two polygon points is looked up (seenIn marks them).
     const size_t n = records.size();
     std::vector<int32_t> sideOf(3 * n, -1);
     std::vector<uint8_t> found(static_cast<size_t>(count), 0);
+    int32_t foundCount = 0;
     for (size_t r = 0; r < n; ++r)
-        for (int k = 0; k < 3; ++k)
-            if (const int32_t* side = sides.Find(recordNodes[r][static_cast<size_t>(k)] + 1,
-                                                 recordNodes[r][static_cast<size_t>((k + 1) % 3)] + 1)) {
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = recordNodes[r][static_cast<size_t>(k)];
+            const int32_t b = recordNodes[r][static_cast<size_t>((k + 1) % 3)];
+            if (seenIn[static_cast<size_t>(a)] < 0 || seenIn[static_cast<size_t>(b)] < 0)
+                continue;
+            if (const int32_t* side = sides.Find(a + 1, b + 1)) {
                 sideOf[3 * r + static_cast<size_t>(k)] = *side;
+                foundCount += found[static_cast<size_t>(*side)] == 0;
                 found[static_cast<size_t>(*side)] = 1;
             }
-    if (std::find(found.begin(), found.end(), 0) != found.end())
+        }
+    if (foundCount != count)
         return false;
     // The node links the issue leaves (the last record on each node), and
     // the removal's seed: the element of the first corner.
@@ -831,11 +868,9 @@ bool bsm_initial_mesher::SetupPedgesList()
         int k = 0;
         const auto& pts = poly->points;
         for (size_t i = 0; i < pts.size(); ++i) {
-            if (i + 8 < pts.size())
-                m_located.Prefetch(pts[i + 8].get());
             const auto& p = pts[i];
             ++k;
-            bsm_point* q = NearestMeshPoint(*p);
+            bsm_point* q = NearestMeshPoint(p.get());
             if (!q) {
                 TavDebug(L"BsmMesh", 2, L"Error finding nearest pt.\n");
                 return false;

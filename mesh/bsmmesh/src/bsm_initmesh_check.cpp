@@ -467,12 +467,10 @@ bool bsm_initial_mesher::IsCleanLoop(bsm_polygon* polygon)
     bool clean = true;
     bsm_point* first = nullptr;
     for (size_t i = 0; i < n && clean; ++i) {
-        if (i + 8 < n)
-            m_located.Prefetch(pts[i + 8].get());
         // LocateRefPoint without its messages: a point it cannot locate
         // sends the polygon through the removals, which report it.
         const bsm_pos& p = *pts[i];
-        bsm_point* q = NearestMeshPoint(p);
+        bsm_point* q = NearestMeshPoint(pts[i].get());
         if (!q || (*q - p).LengthSquared() > bsm::MinDSqr) {
             clean = false;
             break;

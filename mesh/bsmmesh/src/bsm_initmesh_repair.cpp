@@ -286,6 +286,15 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
     // The sides kept back so far, by their ends' ids (each side once, as the
     // mesh's segment hash would hold it).
     bsm_id_pair_map keptPairs;
+    size_t points = 0;
+    for (const auto& poly : m_polygons)
+        points += poly->points.size();
+    if (m_keepSides)
+        keptPairs.Reserve(points);
+    m_located.Reserve(m_located.Size() + points);
+    m_snappedById.clear();
+    m_snappedById.reserve(points);
+    m_snappedIdBase = bsm::NextPointId();
     auto keep = [&](bsm_point* a, bsm_point* b) {
         if (keptPairs.Insert(a->id, b->id))
             m_keptSides.emplace_back(a, b);
@@ -316,6 +325,12 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             p->SetXYZ(q->x(), q->y(), q->z());
             p->id = -q->id;
             m_located.Set(p.get(), q);
+            if (q->id >= m_snappedIdBase) {
+                const auto at = static_cast<size_t>(q->id - m_snappedIdBase);
+                if (at >= m_snappedById.size())
+                    m_snappedById.resize(std::max(at + 1, 2 * m_snappedById.size()), nullptr);
+                m_snappedById[at] = q;
+            }
             if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false)) {
                 if (m_keepSides)
                     keep(previous, q);

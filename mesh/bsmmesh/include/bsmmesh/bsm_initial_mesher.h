@@ -129,7 +129,8 @@ public:
     // With it, the regions of the records that stay between the polygon
     // sides as SplitFacetByPreservedEdges would flood them (the records in
     // the floods' order, where each region ends) and the box of the last
-    // one's facet (positions: the nodes' positions by flat index, or empty).
+    // one's facet (flatOfId: the nodes' flat indices by id from
+    // m_snappedIdBase; positions: their positions by flat index, or empty).
     struct OutsidePlan {
         std::vector<uint8_t> leftOut;
         std::vector<int32_t> link;
@@ -139,7 +140,7 @@ public:
     };
     bool PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
                      const std::vector<std::array<int32_t, 3>>& recordNodes, const std::vector<bsm_point*>& nodes,
-                     std::span<const bsm_pos> positions, OutsidePlan& plan);
+                     std::span<const int32_t> flatOfId, std::span<const bsm_pos> positions, OutsidePlan& plan);
     // On by default; off, every point goes in one by one (for comparisons).
     void SetBulkInsertion(bool on) { m_bulkInsertion = on; }
     bool SetupPedgesList();
@@ -178,6 +179,10 @@ public:
     // input points are inserted (see InsertPoints), or null when there is
     // none or it no longer lies exactly there.
     bsm_point* LocatedBefore(const bsm_pos& p) const;
+    // For an input point: the mesh point its snap gave it while that one
+    // still lies exactly there (the point NearestMeshPoint would find), else
+    // null.
+    bsm_point* LocatedInput(const bsm_point& p) const;
 
     // ---- Edge recovery ----
     bool RecoverEdges(bool& definite);
@@ -268,6 +273,7 @@ private:
     // NearestMeshPoint for a point of this builder's mesh (the ends of the
     // recovery edges): a point still issued is its own nearest point (any
     // other lies at least MinD away); one no longer issued is searched for.
+    // An input point finds its snap's mesh point first (LocatedInput).
     bsm_point* NearestMeshPoint(const bsm_point* p) const;
     // Locates a via point from the last inserted one and inserts it.
     bool InsertViaPoint(const bsm_pos& v);
@@ -340,6 +346,12 @@ private:
     // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
     pointer_map<bsm_pos, bsm_point> m_located;
+    // The mesh points the snap gave the input points, by id from
+    // m_snappedIdBase (an input point takes its mesh point's id negated), for
+    // the same time: the passes over the polygons read them in the order
+    // they were issued instead of looking each up (see LocatedInput).
+    std::vector<bsm_point*> m_snappedById;
+    int32_t m_snappedIdBase = 0;
     // The sides the snapping has kept back instead of issuing them, in the
     // order it met them (see FixInputPolygons), while m_keepSides holds.
     bool m_keepSides = false;
