@@ -668,13 +668,16 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
         return v >= 0 && nodes[static_cast<size_t>(v)] == q ? v : -1;
     };
     std::vector<int32_t> seenIn(nodes.size(), -1);
+    // The outside lies along the polygons' sides: with few polygon points
+    // among many nodes (a square around free points) it is a few triangles,
+    // fewer than the plan would cost.
+    size_t points = 0;
+    for (const auto& poly : m_polygons)
+        points += poly->points.size();
+    if (16 * points < records.size())
+        return false;
     bsm_id_pair_map sides; // side -> its number
-    {
-        size_t points = 0;
-        for (const auto& poly : m_polygons)
-            points += poly->points.size();
-        sides.Reserve(points);
-    }
+    sides.Reserve(points);
     int32_t count = 0;
     int32_t polygon = 0;
     for (const auto& poly : m_polygons) {
