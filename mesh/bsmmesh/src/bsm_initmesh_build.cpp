@@ -708,6 +708,16 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // between two polygon points is looked up (seenIn marks them).
     const size_t n = records.size();
     std::vector<int32_t> sideOf(3 * n, -1);
+    // The floods below meet their records far apart: a record a few steps
+    // ahead in a flood's order is asked for with its side numbers and nodes.
+    auto fetchAhead = [&](const std::vector<int32_t>& order, size_t i) {
+        if (i + 8 < order.size()) {
+            const auto r = static_cast<size_t>(order[i + 8]);
+            containers::FetchLine(&records[r]);
+            containers::FetchLine(&sideOf[3 * r]);
+            containers::FetchLine(&recordNodes[r]);
+        }
+    };
     std::vector<uint8_t> found(static_cast<size_t>(count), 0);
     int32_t foundCount = 0;
     for (size_t r = 0; r < n; ++r)
@@ -744,6 +754,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     std::vector<int32_t> order{seed};
     out[static_cast<size_t>(seed)] = 1;
     for (size_t i = 0; i < order.size(); ++i) {
+        fetchAhead(order, i);
         const auto e = static_cast<size_t>(order[i]);
         for (int k = 0; k < 3; ++k) {
             const int32_t o = records[e].across[k];
@@ -780,6 +791,7 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
             order.push_back(static_cast<int32_t>(seed));
             reached[seed] = 1;
             for (size_t i = begin; i < order.size(); ++i) {
+                fetchAhead(order, i);
                 const auto e = static_cast<size_t>(order[i]);
                 for (int k = 0; k < 3; ++k) {
                     const int32_t o = records[e].across[k];
@@ -813,7 +825,9 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // it: a node whose link is the element takes the element across its
     // edge there, or across its edge before, when that one is still in.
     std::vector<uint8_t> gone(n, 0);
-    for (int32_t e : order) {
+    for (size_t step = 0; step < order.size(); ++step) {
+        fetchAhead(order, step);
+        const int32_t e = order[step];
         const auto& rec = records[static_cast<size_t>(e)];
         for (int i = 0; i < 3; ++i) {
             const auto v = static_cast<size_t>(recordNodes[static_cast<size_t>(e)][static_cast<size_t>(i)]);
@@ -833,7 +847,9 @@ bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>
     // the element left on it to its ends that have none: the segment's
     // elements are its maker's record, then the record across (the maker is
     // the first of the two; its nodes are the segment's ends).
-    for (int32_t e : order) {
+    for (size_t step = 0; step < order.size(); ++step) {
+        fetchAhead(order, step);
+        const int32_t e = order[step];
         const auto& rec = records[static_cast<size_t>(e)];
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
