@@ -372,6 +372,43 @@ TEST(Octree, SearchesStayRightAfterTheTreeChangesUnderItsCellTable)
     check(*tree, std::span<const P>(pts).first(1000), std::span<const P>(pts).subspan(1000));
 }
 
+// Positions on the cells' edges, and a floating-point step either side of
+// them, in a root box whose halvings round (so that the cell table's grid and
+// the tree's cells differ by a rounding): every such position reaches the
+// leaf a walk from the root reaches, also once the table holds the children
+// of its nodes.
+TEST(Octree, PositionsOnCellEdgesReachTheLeafOfARootWalk)
+{
+    std::mt19937 rng(9);
+    std::uniform_real_distribution<double> u(0.1, 0.7);
+    Tree t(Pos, 0.1, 0.1, 0.1, 0.7, 0.7, 0.7, 1e-9, false);
+    std::vector<P> pts(30000);
+    for (auto& p : pts) {
+        p = {u(rng), u(rng), u(rng)};
+        ASSERT_TRUE(Insert(t, &p));
+    }
+    // The centres of interior nodes down to a few levels: cell edges.
+    std::vector<double> edges;
+    std::vector<Tree::Node*> work{t.Root()};
+    while (!work.empty() && edges.size() < 600) {
+        Tree::Node* n = work.back();
+        work.pop_back();
+        if (n->IsLeaf())
+            continue;
+        edges.push_back((n->xmin + n->xmax) * 0.5);
+        edges.push_back((n->ymin + n->ymax) * 0.5);
+        for (int i = 0; i < 8; ++i)
+            work.push_back(n->GetChild(i));
+    }
+    for (int pass = 0; pass < 2; ++pass) // the second pass meets the children the first stored
+        for (size_t k = 0; k + 2 < edges.size(); ++k)
+            for (double dx : {-1.0, 0.0, 1.0}) {
+                const double x = dx == 0.0 ? edges[k] : std::nextafter(edges[k], dx * 10.0);
+                const double y = edges[k + 1], z = u(rng);
+                ASSERT_EQ(t.LeafAt(x, y, z), LeafByWalk(t, x, y, z)) << x << ' ' << y << ' ' << z;
+            }
+}
+
 // A tree large enough that its arenas grow to huge-page chunks and its cell
 // table fills a huge page: splits that push items straight into the children
 // keep every item where a walk from the root finds it, and searches through

@@ -78,7 +78,7 @@ TEST(SimpleHash, InsertNewManyMatchesInsertingOneByOne)
             batch.push_back(&items[i]);
             keys.push_back(ItemTraits::Key(&items[i]));
         }
-        bulk.InsertNewMany(batch.data(), keys.data(), batch.size());
+        bulk.InsertNewMany(batch.data(), keys.data(), nullptr, batch.size());
         ASSERT_EQ(bulk.Count(), total);
         ASSERT_EQ(bulk.BucketCount(), one.BucketCount());
         for (int i = 0; i < total; ++i)
@@ -91,7 +91,7 @@ TEST(SimpleHash, InsertNewManyMatchesInsertingOneByOne)
         EXPECT_EQ(inBulk, inOrder) << before;
     }
     ItemHash empty;
-    empty.InsertNewMany(nullptr, nullptr, 0);
+    empty.InsertNewMany(nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.First(), nullptr);
 }
@@ -172,7 +172,7 @@ TEST(SimpleHash, ClearDeletesOwnedItems)
                 keys.push_back(items.back()->key);
             }
             if (c.bulk) {
-                hash.InsertNewMany(items.data(), keys.data(), items.size());
+                hash.InsertNewMany(items.data(), keys.data(), nullptr, items.size());
             } else {
                 for (Item* item : items)
                     ASSERT_TRUE(hash.Insert(item));
@@ -191,9 +191,57 @@ TEST(SimpleHash, ClearDeletesOwnedItems)
             EXPECT_EQ(hash.Count(), 0) << c.entries;
             EXPECT_EQ(hash.First(), nullptr);
             for (int b = 0; b < hash.BucketCount(); ++b)
-                ASSERT_TRUE(hash.Bucket(b)->empty()) << c.entries << " bucket " << b << " round " << round;
+                ASSERT_TRUE(hash.Bucket(b).empty()) << c.entries << " bucket " << b << " round " << round;
         }
     }
+}
+
+// A bucket keeps each entry's key: a search by key finds only the entries
+// stored under that key, though another key of the same bucket comes first
+// and the test would accept it.
+TEST(SimpleHash, ASearchByKeyPassesOverOtherKeysOfTheBucket)
+{
+    ItemHash hash;
+    Item first{0, 1}, second{0, 2};
+    ASSERT_TRUE(hash.Insert(&first));
+    second.key = hash.BucketCount(); // the same bucket, another key
+    ASSERT_TRUE(hash.Insert(&second));
+    ASSERT_EQ(hash.BucketOf(&first), hash.BucketOf(&second));
+    auto any = [](const Item*) { return true; };
+    EXPECT_EQ(hash.FindByKey(second.key, any), &second);
+    EXPECT_EQ(hash.FindByKey(first.key, any), &first);
+    EXPECT_EQ(hash.FindByKey(2 * second.key, any), nullptr);
+    Item probe{second.key, 2};
+    EXPECT_EQ(hash.Find(&probe), &second);
+    EXPECT_EQ(hash.RemoveFirstIf(&probe, any), &second);
+    EXPECT_EQ(hash.Count(), 1);
+    EXPECT_EQ(hash.First(), &first);
+}
+
+// Removing many entries at once leaves what removing them one by one leaves,
+// in the same order: short buckets, and long ones of many equal keys.
+TEST(SimpleHash, RemovingManyAtOnceKeepsTheOrderOfTheRest)
+{
+    std::vector<Item> items;
+    for (int i = 0; i < 3000; ++i)
+        items.push_back({i % 700 == 0 ? 7 : i, i}); // key 7: a bucket of 5; then
+    for (int i = 0; i < 200; ++i)
+        items.push_back({11, 10000 + i}); // one long bucket
+    ItemHash once, each;
+    for (Item& item : items) {
+        ASSERT_TRUE(once.Insert(&item));
+        ASSERT_TRUE(each.Insert(&item));
+    }
+    std::vector<Item*> gone;
+    for (size_t i = 0; i < items.size(); i += 3)
+        gone.push_back(&items[i]);
+    once.RemoveEach(gone);
+    for (Item* g : gone)
+        each.RemoveFirstIf(g, [g](const Item* x) { return x == g; });
+    ASSERT_EQ(once.Count(), each.Count());
+    EXPECT_EQ(once.Count(), static_cast<int>(items.size() - gone.size()));
+    for (int b = 0; b < once.BucketCount(); ++b)
+        ASSERT_EQ(once.Bucket(b), each.Bucket(b)) << b;
 }
 
 } // namespace

@@ -10,11 +10,15 @@
 // item whose position changes must be removed before and inserted after.
 //
 // Storage: the tree owns all of its memory. The eight children of a node are
-// made together and lie side by side, aligned to cache lines; a node is 64
-// bytes and keeps no parent pointer (the tree finds a node's parent from the
-// root when a walk climbs). A leaf keeps its items in a block whose capacity
-// follows its count (3, N, then doubling); nodes and blocks come from arenas
-// of the tree and are released with it. Nodes have no virtual functions.
+// made together and lie side by side, aligned to cache lines; a node keeps no
+// parent pointer (the tree finds a node's parent from the root when a walk
+// climbs). A node of pointer items is two cache lines: the first holds the
+// cell's bounds, the counts and a leaf's sub-cell codes, the second a leaf's
+// N items themselves (or an interior node's children): a search reads a
+// leaf's codes with its bounds and only the items whose codes pass. A leaf
+// that cannot split and holds more than N items keeps them in a block of its
+// own (doubling). Nodes and blocks come from arenas of the tree and are
+// released with it. Nodes have no virtual functions.
 //
 // Once the tree has many nodes, a search for a position starts from a table
 // of regular grid cells over the root instead of the root (see Jump); the
@@ -38,6 +42,7 @@
 #include <vector>
 
 #include "containers/page_memory.h"
+#include "containers/prefetch.h"
 #include "halvane/Diagnostics.h"
 
 template <class T, int N>
@@ -50,21 +55,13 @@ class OctNodeBoxIterator;
 template <class T, int N = 8>
 class OctNode {
     friend class OctTree<T, N>;
-    // An interior node's eight children, side by side, or a leaf's items. A
-    // leaf's block holds c = Capacity(count) items, then c sub-cell codes (one
-    // byte each), so that a search within a small box reads the positions of
-    // only the items whose sub-cells the box meets.
-    // (First in the node: a descent reads it with the bounds, in one line.)
-    union {
-        OctNode* m_children;
-        T* m_items;
-    };
 
 public:
     OctNode(double x0, double y0, double z0, double x1, double y1, double z1, int indexInParent, int nodeDepth)
-        : m_items(nullptr), xmin(x0), ymin(y0), zmin(z0), xmax(x1), ymax(y1), zmax(z1),
-          index(static_cast<int8_t>(indexInParent)), depth(static_cast<int16_t>(nodeDepth))
+        : xmin(x0), ymin(y0), zmin(z0), xmax(x1), ymax(y1), zmax(z1), index(static_cast<int8_t>(indexInParent)),
+          depth(static_cast<int16_t>(nodeDepth))
     {
+        m_data.children = nullptr;
     }
     OctNode(const OctNode&) = delete;
     OctNode& operator=(const OctNode&) = delete;
@@ -75,16 +72,16 @@ public:
     {
         if (!m_interior || i < 0 || i > 7)
             return nullptr;
-        return m_children + i;
+        return m_data.children + i;
     }
 
     // Pointer to the item slot of entry i of a leaf; null for an interior node
     // or an index at or beyond the count.
     T* GetItem(int i) const
     {
-        if (m_interior || !m_items || i < 0 || i >= count)
+        if (m_interior || i < 0 || i >= count)
             return nullptr;
-        return &m_items[i];
+        return Items() + i;
     }
 
     bool IntersectsBox(const double b[6]) const
@@ -147,6 +144,9 @@ public:
 
     double xmin, ymin, zmin, xmax, ymax, zmax;
     // Index in the parent (0 for the root).
+    // Items of a leaf, or 8 for an interior node.
+    int count = 0;
+    // Index in the parent (0 for the root).
     int8_t index;
 
 private:
@@ -154,8 +154,32 @@ private:
 
 public:
     int16_t depth;
-    // Items of a leaf, or 8 for an interior node.
-    int count = 0;
+
+private:
+    // The leaf's items (up to N in the node, more in a block of their own:
+    // c = Capacity(count) items, then c codes) and their sub-cell codes, so
+    // that a search within a small box reads the positions of only the items
+    // whose sub-cells the box meets.
+    T* Items() const { return count <= N ? const_cast<T*>(m_data.items) : m_data.overflow; }
+    uint8_t* Codes() const { return count <= N ? const_cast<uint8_t*>(m_codes) : CodesOf(m_data.overflow, count); }
+    // The capacity of the block of a leaf holding `count` (> N) items: N
+    // doubled until it holds them.
+    static int Capacity(int count)
+    {
+        int c = 2 * N;
+        while (c < count)
+            c <<= 1;
+        return c;
+    }
+    static uint8_t* CodesOf(T* block, int count) { return reinterpret_cast<uint8_t*>(block + Capacity(count)); }
+    uint8_t m_codes[N] = {};
+    // The second cache line: a leaf's items, an interior node's children side
+    // by side, or the block of a leaf with more than N items.
+    union Data {
+        T items[N];
+        OctNode* children;
+        T* overflow;
+    } m_data;
 };
 
 template <class T, int N = 8>
@@ -171,14 +195,14 @@ public:
     using MatchFn = bool (*)(T* item, T* entry);
 
     static_assert(std::is_trivially_copyable_v<T>, "octree items are copied as plain values");
-    static_assert(sizeof(Node) == 64, "a node fills one cache line");
+    static_assert(!std::is_pointer_v<T> || N != 8 || sizeof(Node) == 128, "a node of 8 pointers fills two cache lines");
     static constexpr int kMaxDepth = 40;
 
     OctTree(PositionFn position, double x0, double y0, double z0, double x1, double y1, double z1,
             double minDistance, bool relative)
         : m_position(position)
     {
-        m_root = new (Allocate(sizeof(Node))) Node(x0, y0, z0, x1, y1, z1, 0, 0);
+        m_root = new (Allocate(sizeof(Node), 64)) Node(x0, y0, z0, x1, y1, z1, 0, 0);
         m_largestExtent = std::fmax(x1 - x0, std::fmax(y1 - y0, z1 - z0));
         m_largestExtentSqr = m_largestExtent * m_largestExtent;
         double d = relative ? minDistance * m_largestExtent : minDistance;
@@ -318,8 +342,9 @@ public:
         Node* leaf = FindLeafFromRoot(item);
         if (!leaf)
             return false;
+        T* items = leaf->Items();
         for (int i = 0; i < leaf->count; ++i) {
-            T* entry = &leaf->m_items[i];
+            T* entry = &items[i];
             if (match ? match(item, entry) : *entry == *item)
                 return true;
         }
@@ -411,7 +436,7 @@ public:
             return nullptr;
         Node* n = m_root;
         while (n->m_interior) {
-            Node* child = n->m_children + n->ChildIndexOf(node->xmin, node->ymin, node->zmin);
+            Node* child = n->m_data.children + n->ChildIndexOf(node->xmin, node->ymin, node->zmin);
             if (child == node)
                 return n;
             n = child;
@@ -438,14 +463,20 @@ private:
     // ---- Cell table ----
     // A regular grid of 2^L cells a side over the root box; an entry holds a
     // node at depth <= L whose cell held a position of that grid cell (null
-    // until a search first reads it). The tree frees no node while it lives:
-    // a split keeps the node and gives it children, a removal empties a leaf
-    // but merges nothing, and the nodes go only with the tree (which owns the
-    // table). So an entry is always a node of this tree, and whatever the
-    // tree did since it was stored, the node still covers its cell: a read
-    // checks that it holds the position (floating-point cell edges of the
-    // grid and of the tree may differ by a rounding), descends from it and
-    // stores the deeper node it reaches at depth <= L.
+    // until a search first reads it), or, once that node is at depth L and
+    // interior, its children (the address with its low bit set). The tree
+    // frees no node while it lives: a split keeps the node and gives it
+    // children for good, a removal empties a leaf but merges nothing, and the
+    // nodes go only with the tree (which owns the table). So an entry is
+    // always a node of this tree (or its children), and whatever the tree did
+    // since it was stored, the node still covers its cell: a read checks that
+    // it holds the position (floating-point cell edges of the grid and of the
+    // tree may differ by a rounding), descends from it and stores the deeper
+    // node it reaches at depth <= L, or that node's children. With children
+    // stored, the child is told by the half of the grid cell the position
+    // lies in (its fraction of a cell) and checked to hold it: the node over
+    // the cell is not read at all. A position the check refuses (on a sliver
+    // of rounding between grid and tree) is found from the root.
     // Entries per node when the table grows: two, so that the table reaches
     // the depth of most leaves (a random filling leaves most of its items one
     // level below the deepest level of one entry per node).
@@ -456,19 +487,32 @@ private:
     // root holds): the entry of its grid cell, refreshed.
     Node* Jump(double x, double y, double z) const
     {
-        const int side = 1 << m_tableLevel;
-        auto cell = [side](double v, double lo, double scale) {
-            double t = (v - lo) * scale;
-            return !(t > 0.0) ? 0 : (t >= side - 1 ? side - 1 : static_cast<int>(t));
+        // The grid cell on each axis: the whole part of the scaled offset,
+        // clamped to the grid (a minimum, a maximum and a truncation; a NaN
+        // takes the last cell), and the half of it by the fraction.
+        const double last = m_tableLast;
+        auto cellOf = [last](double t) {
+            const double below = t < last ? t : last;
+            return static_cast<int>(below > 0.0 ? below : 0.0);
         };
-        const std::size_t index = (static_cast<std::size_t>(cell(z, m_root->zmin, m_tableScale[2])) << (2 * m_tableLevel)) |
-                                  (static_cast<std::size_t>(cell(y, m_root->ymin, m_tableScale[1])) << m_tableLevel) |
-                                  static_cast<std::size_t>(cell(x, m_root->xmin, m_tableScale[0]));
-        Node*& entry = m_table[index];
-        Node* node = entry && entry->Contains(x, y, z) ? entry : m_root;
+        const double tx = (x - m_root->xmin) * m_tableScale[0], ty = (y - m_root->ymin) * m_tableScale[1],
+                     tz = (z - m_root->zmin) * m_tableScale[2];
+        const int cx = cellOf(tx), cy = cellOf(ty), cz = cellOf(tz);
+        const std::size_t index = (static_cast<std::size_t>(cz) << (2 * m_tableLevel)) |
+                                  (static_cast<std::size_t>(cy) << m_tableLevel) | static_cast<std::size_t>(cx);
+        std::uintptr_t& entry = m_table[index];
+        if (entry & 1) {
+            const int half = static_cast<int>(tx - cx >= 0.5) | static_cast<int>(ty - cy >= 0.5) << 1 |
+                             static_cast<int>(tz - cz >= 0.5) << 2;
+            Node* child = reinterpret_cast<Node*>(entry - 1) + half;
+            return child->Contains(x, y, z) ? child : m_root;
+        }
+        Node* stored = reinterpret_cast<Node*>(entry);
+        Node* node = stored && stored->Contains(x, y, z) ? stored : m_root;
         while (node->m_interior && node->depth < m_tableLevel)
-            node = node->m_children + node->ChildIndexOf(x, y, z);
-        entry = node;
+            node = node->m_data.children + node->ChildIndexOf(x, y, z);
+        entry = node->m_interior ? reinterpret_cast<std::uintptr_t>(node->m_data.children) | 1
+                                 : reinterpret_cast<std::uintptr_t>(node);
         return node;
     }
 
@@ -486,35 +530,22 @@ private:
             return;
         // The table of a large tree fills huge pages, as its nodes do.
         const std::size_t entries = std::size_t(1) << (3 * level);
-        const std::size_t bytes = entries * sizeof(Node*);
+        const std::size_t bytes = entries * sizeof(std::uintptr_t);
         const bool huge = bytes >= page_memory::kHugePageSize;
         page_memory::Block table(static_cast<std::byte*>(page_memory::Allocate(bytes, huge ? page_memory::kHugePageSize : 64, huge)));
-        m_table = reinterpret_cast<Node**>(table.get());
-        std::fill_n(m_table, entries, nullptr);
+        m_table = reinterpret_cast<std::uintptr_t*>(table.get());
+        std::fill_n(m_table, entries, std::uintptr_t(0));
         m_tableMemory = std::move(table);
         m_tableLevel = level;
         const double side = static_cast<double>(1 << level);
+        m_tableLast = side - 1;
         m_tableScale[0] = side / (m_root->xmax - m_root->xmin);
         m_tableScale[1] = side / (m_root->ymax - m_root->ymin);
         m_tableScale[2] = side / (m_root->zmax - m_root->zmin);
     }
 
-    // Block capacities: 3, then N, then powers of two (overflow leaves), so
-    // that a filling leaf moves its items at most twice.
-    static int Capacity(int count)
-    {
-        if (count <= 0)
-            return 0;
-        if (count <= 3)
-            return 3;
-        if (count <= N)
-            return N;
-        int c = N;
-        while (c < count)
-            c <<= 1;
-        return c;
-    }
-    static uint8_t* CodesOf(T* block, int count) { return reinterpret_cast<uint8_t*>(block + Capacity(count)); }
+    static int Capacity(int count) { return Node::Capacity(count); }
+    static uint8_t* CodesOf(T* block, int count) { return Node::CodesOf(block, count); }
 
     // Per axis, the sub-cell index range of the leaf that a box meets, as
     // masks: an item can lie in the box only if its code passes.
@@ -559,27 +590,27 @@ private:
     static Node* Descend(Node* node, double x, double y, double z)
     {
         while (node->m_interior)
-            node = node->m_children + node->ChildIndexOf(x, y, z);
+            node = node->m_data.children + node->ChildIndexOf(x, y, z);
         return node;
     }
 
-    void ScanLeaf(Node* leaf, Search& s) const
+    [[gnu::always_inline]] void ScanLeaf(Node* leaf, Search& s) const
     {
         CodeFilter filter{};
         const uint8_t* codes = nullptr;
+        T* items = leaf->Items();
         if (s.box && leaf->count > 0) {
-            codes = CodesOf(leaf->m_items, leaf->count);
-            // The codes and the items may lie on two cache lines: ask for
-            // both before reading either.
-            __builtin_prefetch(leaf->m_items);
-            __builtin_prefetch(codes);
+            codes = leaf->Codes();
+            // The codes and the items lie on two cache lines: ask for both
+            // before reading either.
+            containers::FetchLine(items);
             filter = FilterFor(leaf, s.box);
             // A box inside one sub-cell (a search within a small tolerance):
             // only items of that sub-cell's code can lie in it.
             if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
                 const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
                 for (int i = 0; i < leaf->count; ++i)
-                    if (codes[i] == code && Consider(&leaf->m_items[i], s))
+                    if (codes[i] == code && Consider(&items[i], s))
                         return;
                 return;
             }
@@ -587,7 +618,7 @@ private:
         for (int i = 0; i < leaf->count; ++i) {
             if (codes && !filter.Passes(codes[i]))
                 continue;
-            if (Consider(&leaf->m_items[i], s))
+            if (Consider(&items[i], s))
                 return;
         }
     }
@@ -627,7 +658,7 @@ private:
         }
         int first = node->ChildIndexOf(s.x, s.y, s.z);
         for (int k = 0; k < 8 && !s.stopped; ++k)
-            SearchNearest(node->m_children + (first ^ k), done, s);
+            SearchNearest(node->m_data.children + (first ^ k), done, s);
     }
 
     void SearchBox(Node* node, Node* done, const double box[6], Search& s) const
@@ -655,7 +686,7 @@ private:
             halves[k] = static_cast<unsigned>(box[k] < c[k]) | static_cast<unsigned>(box[k + 3] > c[k]) << 1;
         for (int i = 0; i < 8; ++i)
             if ((halves[0] >> (i & 1) & 1) && (halves[1] >> (i >> 1 & 1) & 1) && (halves[2] >> (i >> 2 & 1) & 1))
-                SearchBoxBelow(node->m_children + i, done, box, s);
+                SearchBoxBelow(node->m_data.children + i, done, box, s);
     }
 
     bool AddToLeaf(T* item, Node* leaf, double x, double y, double z)
@@ -663,12 +694,13 @@ private:
         const double d = std::sqrt(m_minDistanceSqr);
         const double near[6] = {x - d, y - d, z - d, x + d, y + d, z + d};
         CodeFilter filter = FilterFor(leaf, near);
-        const uint8_t* codes = leaf->count > 0 ? CodesOf(leaf->m_items, leaf->count) : nullptr;
+        const uint8_t* codes = leaf->Codes();
+        T* items = leaf->Items();
         for (int i = 0; i < leaf->count; ++i) {
             if (!filter.Passes(codes[i]))
                 continue;
             double ex, ey, ez;
-            if (!m_position(&leaf->m_items[i], ex, ey, ez))
+            if (!m_position(&items[i], ex, ey, ez))
                 continue;
             double dx = ex - x, dy = ey - y, dz = ez - z;
             if (dx * dx + dy * dy + dz * dz < m_minDistanceSqr)
@@ -694,7 +726,7 @@ private:
     void Split(Node* leaf, const T& item)
     {
         T held[N + 1];
-        std::copy(leaf->m_items, leaf->m_items + N, held);
+        std::copy(leaf->m_data.items, leaf->m_data.items + N, held);
         held[N] = item;
         // The items' positions are read now, all at once, so that the reads
         // of items that are not in the cache overlap.
@@ -702,8 +734,6 @@ private:
         bool known[N + 1];
         for (int i = 0; i <= N; ++i)
             known[i] = m_position(&held[i], at[i][0], at[i][1], at[i][2]);
-        FreeBlock(leaf->m_items, leaf->count);
-        leaf->m_items = nullptr;
         auto* kids = static_cast<Node*>(Allocate(8 * sizeof(Node), 64));
         for (int i = 0; i < 8; ++i) {
             double x0, y0, z0, x1, y1, z1;
@@ -713,7 +743,7 @@ private:
         m_nodeCount += 8;
         if (static_cast<std::size_t>(m_nodeCount) >= m_tableGrowAt)
             GrowTable();
-        leaf->m_children = kids;
+        leaf->m_data.children = kids;
         leaf->m_interior = true;
         leaf->count = 8;
         for (int i = 0; i <= N; ++i) {
@@ -729,63 +759,75 @@ private:
 
     void Append(Node* leaf, const T& item, uint8_t code)
     {
-        int n = leaf->count;
-        if (Capacity(n + 1) != Capacity(n)) {
-            // The block is full (or there is none): move to the next size.
-            T* grown = NewBlock(n + 1);
-            if (n > 0) {
-                std::copy(leaf->m_items, leaf->m_items + n, grown);
-                std::copy(CodesOf(leaf->m_items, n), CodesOf(leaf->m_items, n) + n, CodesOf(grown, n + 1));
-            }
-            FreeBlock(leaf->m_items, n);
-            leaf->m_items = grown;
+        const int n = leaf->count;
+        if (n < N) {
+            leaf->m_data.items[n] = item;
+            leaf->m_codes[n] = code;
+            leaf->count = n + 1;
+            return;
         }
-        leaf->m_items[n] = item;
-        CodesOf(leaf->m_items, n + 1)[n] = code;
+        // A leaf that cannot split: its items move to a block of their own,
+        // or to the next size of it.
+        if (n == N || Capacity(n + 1) != Capacity(n)) {
+            T* grown = NewBlock(n + 1);
+            std::copy(leaf->Items(), leaf->Items() + n, grown);
+            std::copy(leaf->Codes(), leaf->Codes() + n, CodesOf(grown, n + 1));
+            if (n > N)
+                FreeBlock(leaf->m_data.overflow, n);
+            leaf->m_data.overflow = grown;
+        }
+        leaf->m_data.overflow[n] = item;
+        CodesOf(leaf->m_data.overflow, n + 1)[n] = code;
         leaf->count = n + 1;
     }
 
     bool RemoveFromLeaf(Node* leaf, const T& item)
     {
-        int n = leaf->count;
+        const int n = leaf->count;
+        T* items = leaf->Items();
+        uint8_t* codes = leaf->Codes();
         int found = -1;
         for (int i = 0; i < n; ++i) {
-            if (leaf->m_items[i] == item) {
+            if (items[i] == item) {
                 found = i;
                 break;
             }
         }
         if (found < 0)
             return false;
-        uint8_t* codes = CodesOf(leaf->m_items, n);
-        std::copy(leaf->m_items + found + 1, leaf->m_items + n, leaf->m_items + found);
+        std::copy(items + found + 1, items + n, items + found);
         std::copy(codes + found + 1, codes + n, codes + found);
-        int m = n - 1;
-        leaf->count = m;
-        // Keep the block at the power of two at or above the count.
-        if (m == 0) {
-            FreeBlock(leaf->m_items, n);
-            leaf->m_items = nullptr;
-        } else if (Capacity(m) != Capacity(n)) {
-            T* smaller = NewBlock(m);
-            std::copy(leaf->m_items, leaf->m_items + m, smaller);
-            std::copy(codes, codes + m, CodesOf(smaller, m));
-            FreeBlock(leaf->m_items, n);
-            leaf->m_items = smaller;
+        const int m = n - 1;
+        if (n > N) {
+            // Back into the node, or into the smaller block.
+            T* block = leaf->m_data.overflow;
+            if (m == N) {
+                T held[N];
+                uint8_t heldCodes[N];
+                std::copy(block, block + N, held);
+                std::copy(codes, codes + N, heldCodes);
+                FreeBlock(block, n);
+                std::copy(held, held + N, leaf->m_data.items);
+                std::copy(heldCodes, heldCodes + N, leaf->m_codes);
+            } else if (Capacity(m) != Capacity(n)) {
+                T* smaller = NewBlock(m);
+                std::copy(block, block + m, smaller);
+                std::copy(codes, codes + m, CodesOf(smaller, m));
+                FreeBlock(block, n);
+                leaf->m_data.overflow = smaller;
+            }
         }
+        leaf->count = m;
         return true;
     }
 
     // ---- Arenas ----
-    // Free-list class of the block for `count` items: 0 for 3 items, 1 for N,
-    // then one class per doubling.
+    // Free-list class of the block of a leaf of `count` (> N) items: 0 for
+    // 2N, then one class per doubling.
     static int BlockClass(int count)
     {
-        int c = Capacity(count);
-        if (c == 3)
-            return 0;
-        int k = 1;
-        for (int v = N; v < c; v <<= 1)
+        int k = 0;
+        for (int c = 2 * N; c < Capacity(count); c <<= 1)
             ++k;
         return k;
     }
@@ -807,7 +849,7 @@ private:
     // Gives back the block of a leaf that held `count` items.
     void FreeBlock(T* block, int count)
     {
-        if (!block || count <= 0)
+        if (!block || count <= N)
             return;
         int k = BlockClass(count);
         if (k >= static_cast<int>(m_free.size()))
@@ -864,9 +906,10 @@ private:
     std::size_t m_arenaBytes = 0;
     // The cell table (empty while the tree is small) and what sizes it.
     page_memory::Block m_tableMemory;
-    Node** m_table = nullptr; // in m_tableMemory; searches refresh entries
+    std::uintptr_t* m_table = nullptr; // in m_tableMemory; searches refresh entries
     int m_tableLevel = 0;
     double m_tableScale[3] = {0, 0, 0};
+    double m_tableLast = 0.0; // the last cell's index along an axis
     std::size_t m_tableGrowAt = 0;
     // 4 / a cell's extent per axis, by the cell's depth (see SubCell).
     double m_subScale[kMaxDepth + 1][3];

@@ -183,11 +183,15 @@ void bsm_facet::ComputeBoundingBox()
     }
 }
 
-void bsm_facet::ExtendBox(const bsm_pos& p)
+void bsm_facet::EmptyBox(double b[6]) { ResetBox(b); }
+
+void bsm_facet::GrowBox(double b[6], const bsm_pos& p)
 {
     for (int k = 0; k < 3; ++k)
-        GrowBoxSide(p[k], bsm::MinD, box[2 * k], box[2 * k + 1]);
+        GrowBoxSide(p[k], bsm::MinD, b[2 * k], b[2 * k + 1]);
 }
+
+void bsm_facet::ExtendBox(const bsm_pos& p) { GrowBox(box, p); }
 
 void bsm_facet::ExtendBoxByNodes(const bsm_element* e, int count)
 {

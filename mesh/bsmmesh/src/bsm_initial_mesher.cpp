@@ -182,14 +182,28 @@ void bsm_initial_mesher::DeleteUnusedLineSegs()
 
 bsm_point* bsm_initial_mesher::LocatedBefore(const bsm_pos& p) const
 {
-    auto it = m_located.find(&p);
-    if (it == m_located.end())
+    bsm_point* q = m_located.Find(&p);
+    if (!q)
         return nullptr;
     // A point still in the mesh at exactly this position is the nearest one
     // (any other lies at least MinD away), as the search would find it.
-    bsm_point* q = it->second;
     const bool there = q->has_list_pos && q->x() == p.x() && q->y() == p.y() && q->z() == p.z() &&
                        m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
+    return there ? q : nullptr;
+}
+
+bsm_point* bsm_initial_mesher::LocatedInput(const bsm_point& p) const
+{
+    if (p.id >= 0)
+        return nullptr;
+    const int64_t i = -static_cast<int64_t>(p.id) - m_snappedIdBase;
+    if (i < 0 || i >= static_cast<int64_t>(m_snappedById.size()))
+        return nullptr;
+    bsm_point* q = m_snappedById[static_cast<size_t>(i)];
+    // As LocatedBefore: a point still in the mesh at exactly this position is
+    // the nearest one.
+    const bool there = q && q->id == -p.id && q->has_list_pos && q->x() == p.x() && q->y() == p.y() &&
+                       q->z() == p.z() && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
     return there ? q : nullptr;
 }
 
@@ -213,6 +227,8 @@ bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_point* p) const
 {
     if (p->has_list_pos && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter())
         return const_cast<bsm_point*>(p);
+    if (bsm_point* q = LocatedInput(*p))
+        return q;
     return NearestMeshPoint(static_cast<const bsm_pos&>(*p));
 }
 

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <deque>
 
+#include "bsm_id_pairs.h"
 #include "bsm_mesher_state.h"
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_command_recorder.h"
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_planar_delaunay.h"
 #include "bsmmesh/bsm_spatial_sort.h"
@@ -190,6 +193,8 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     m_startTime = start;
     m_swapOnly = swapOnly;
     m_checkPolygons = checkPolygons;
+    m_outsideLeftOut = false;
+    m_insideRegions.known = false;
     bool savedRecorded = m_mesh->command_recorded;
     InsertionToleranceScope tolerance;
     auto finish = [&](bool ok) {
@@ -209,7 +214,10 @@ bool bsm_initial_mesher::MakeInitialMesh(bool swapOnly, bool checkPolygons)
     // The nested commands of this build record nothing (the flag is restored
     // when the build ends).
     m_mesh->command_recorded = true;
-    if (!InsertPoints(true))
+    m_outsideRemovalFollows = m_superHull;
+    const bool inserted = InsertPoints(true);
+    m_outsideRemovalFollows = false;
+    if (!inserted)
         return finish(false);
     m_outsideRemoved = false;
     if (m_superHull && !RemoveSuperHull(false))
@@ -245,10 +253,20 @@ bool bsm_initial_mesher::InsertPoints(bool fixInput)
     // The mesh points the input points were located at, kept while they
     // are inserted only.
     struct LocatedScope {
-        std::unordered_map<const bsm_pos*, bsm_point*>& located;
-        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
-        ~LocatedScope() { located.clear(); }
-    } locatedScope(m_located);
+        pointer_map<bsm_pos, bsm_point>& located;
+        std::vector<bsm_point*>& byId;
+        LocatedScope(pointer_map<bsm_pos, bsm_point>& m, std::vector<bsm_point*>& ids) : located(m), byId(ids)
+        {
+            located.Clear();
+            byId.clear();
+        }
+        ~LocatedScope()
+        {
+            located.Clear();
+            std::vector<bsm_point*>().swap(byId);
+        }
+    } locatedScope(m_located, m_snappedById);
+    m_snappedIdBase = bsm::NextPointId();
     m_progress.SetStage(1);
     if (fixInput && !FixInputPolygons()) {
         TavDebug(L"BsmMesh", 2, L"InsertPoints : Self intersecting polygons detected?\n");
@@ -433,6 +451,18 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     bsm_point* last = nullptr;
     size_t done = 0;
     const size_t total = m_viaPoints.size() + list.size();
+    // The flat index of each node issued since the snap began, by its id from
+    // m_snappedIdBase (-1: none), noted while the node is at hand.
+    std::vector<int32_t> flatOfId;
+    auto noteNode = [&](bsm_point* q) {
+        if (q->id >= m_snappedIdBase) {
+            const auto at = static_cast<size_t>(q->id - m_snappedIdBase);
+            if (at >= flatOfId.size())
+                flatOfId.resize(std::max(at + 1, 2 * flatOfId.size()), -1);
+            flatOfId[at] = static_cast<int32_t>(nodes.size());
+        }
+        nodes.push_back(q);
+    };
     auto insert = [&](bsm_point* q) {
         if (m_mesh->IsVisited(q))
             return true;
@@ -442,7 +472,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             retry.emplace_back(q, near);
             return true;
         }
-        nodes.push_back(q);
+        noteNode(q);
         last = q;
         return true;
     };
@@ -480,8 +510,11 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 return false;
         }
     }
-    for (auto& p : list) {
-        bsm_point* q = MatchingMeshPoint(*p);
+    for (size_t k = 0; k < list.size(); ++k) {
+        const auto& p = list[k];
+        bsm_point* q = LocatedInput(*p);
+        if (!q)
+            q = MatchingMeshPoint(*p);
         if (!q || !IsSamePoint(*q, *p))
             ++left;
         else
@@ -508,7 +541,7 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
             // triangle, which the mesh refuses): the flat build is given up.
             if (pass == 2 && (!delaunay.IsDelaunayAround(v) || !delaunay.IsFreeOfSliversAround(v)))
                 ++left;
-            nodes.push_back(q);
+            noteNode(q);
             last = q;
         }
     }
@@ -559,17 +592,25 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     for (size_t t = 0; t < flat.size(); ++t)
         position[t] = static_cast<int32_t>(slot[firstNode(flat[t])]++);
     std::vector<bsm_mesh::TriangleRecord> records(flat.size());
+    std::vector<std::array<int32_t, 3>> recordNodes(flat.size()); // the nodes by their flat index
     for (size_t t = 0; t < flat.size(); ++t) {
         const auto& f = flat[t];
         bsm_mesh::TriangleRecord& r = records[static_cast<size_t>(position[t])];
         for (int k = 0; k < 3; ++k) {
             // A clockwise mesh takes the nodes in reverse: edge k of the
             // record is flat edge 2 - k.
-            r.nodes[k] = nodes[static_cast<size_t>(f.node[clockwise ? (3 - k) % 3 : k])];
+            const int32_t v = f.node[clockwise ? (3 - k) % 3 : k];
+            recordNodes[static_cast<size_t>(position[t])][static_cast<size_t>(k)] = v;
+            r.nodes[k] = nodes[static_cast<size_t>(v)];
             const int32_t o = f.across[clockwise ? 2 - k : k];
             r.across[k] = o < 0 ? o : position[static_cast<size_t>(o)];
         }
     }
+    // Where the outside of the polygons can be told now, it is not made at
+    // all (see PlanOutside).
+    OutsidePlan outside;
+    const bool leaveOut = PlanOutside(records, recordNodes, nodes, flatOfId, delaunay.Vertices(), outside);
+    std::vector<bsm_element*> made;
     std::vector<std::array<bsm_point*, 3>> hull;
     for (bsm_element* e = m_hullFacet->FirstElement(); e; e = m_hullFacet->NextElement(e)) {
         auto* t = static_cast<bsm_triangle*>(e);
@@ -577,14 +618,265 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     }
     while (bsm_element* e = m_hullFacet->FirstElement())
         m_mesh->UnissueElement(e);
-    if (!m_mesh->IssueTriangulation(records, m_hullFacet)) {
+    if (!m_mesh->IssueTriangulation(records, m_hullFacet, leaveOut ? &outside.leftOut : nullptr,
+                                    leaveOut ? &made : nullptr)) {
         TavDebug(L"BsmMesh", 2, L"  The flat triangulation was refused; points go in one by one\n");
         for (const auto& h : hull)
             m_mesh->IssueTriangle(h[0], h[1], h[2], m_hullFacet);
         return PreprocessPointList() && InsertPointsInList(list);
     }
+    if (leaveOut) {
+        // The node links the removal of the outside leaves.
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodes[i]->elem_link = outside.link[i] >= 0 ? made[static_cast<size_t>(outside.link[i])] : nullptr;
+        m_outsideLeftOut = true;
+        m_insideRegions.known = !outside.regionEnds.empty();
+        m_insideRegions.changeCount = m_mesh->change_count;
+        m_insideRegions.order.resize(outside.regionOrder.size());
+        for (size_t i = 0; i < outside.regionOrder.size(); ++i)
+            m_insideRegions.order[i] = made[static_cast<size_t>(outside.regionOrder[i])];
+        m_insideRegions.ends = std::move(outside.regionEnds);
+        std::copy(std::begin(outside.lastBox), std::end(outside.lastBox), std::begin(m_insideRegions.lastBox));
+        TavDebug(L"BsmMesh", 2, L"  The outside of the polygons left out\n");
+    }
     m_lastInserted = last;
     TavDebug(L"BsmMesh", 2, L"  %d points inserted at once\n", delaunay.NumVertices() - startCount);
+    return true;
+}
+
+bool bsm_initial_mesher::PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+                                     const std::vector<std::array<int32_t, 3>>& recordNodes,
+                                     const std::vector<bsm_point*>& nodes, std::span<const int32_t> flatOfId,
+                                     std::span<const bsm_pos> positions, OutsidePlan& plan)
+{
+    // The builder's own hull, a plain mesh nobody listens to, and no progress
+    // client (nothing can stop the build between the issue and the removal:
+    // the mesh is never seen with its outside half gone).
+    if (!m_superHull || !m_outsideRemovalFollows || !m_mesh->NobodyListens() || m_progress.client || !m_hullFacet)
+        return false;
+    for (bsm_point* c : m_corners)
+        if (!c)
+            return false;
+    // The polygon sides as SetupPedgesList will make them: between the mesh
+    // points of consecutive input points, here by the nodes' flat indices
+    // (from 1 in the map). Each polygon must visit a mesh point once (its
+    // closing point aside), as the polygon check wants.
+    auto flatIndexOf = [&](const bsm_point* q) -> int32_t {
+        if (!q || q->id < m_snappedIdBase || static_cast<size_t>(q->id - m_snappedIdBase) >= flatOfId.size())
+            return -1;
+        const int32_t v = flatOfId[static_cast<size_t>(q->id - m_snappedIdBase)];
+        return v >= 0 && nodes[static_cast<size_t>(v)] == q ? v : -1;
+    };
+    std::vector<int32_t> seenIn(nodes.size(), -1);
+    // The outside lies along the polygons' sides: with few polygon points
+    // among many nodes (a square around free points) it is a few triangles,
+    // fewer than the plan would cost.
+    size_t points = 0;
+    for (const auto& poly : m_polygons)
+        points += poly->points.size();
+    if (16 * points < records.size())
+        return false;
+    bsm_id_pair_map sides; // side -> its number
+    sides.Reserve(points);
+    int32_t count = 0;
+    int32_t polygon = 0;
+    for (const auto& poly : m_polygons) {
+        int32_t previous = -1, first = -1;
+        const size_t n = poly->points.size();
+        for (size_t i = 0; i < n; ++i) {
+            const bsm_point& p = *poly->points[i];
+            bsm_point* q = NearestMeshPoint(&p);
+            const int32_t v = flatIndexOf(q);
+            if (v < 0 || !IsSamePoint(*q, p))
+                return false;
+            if (i == 0)
+                first = v;
+            if (v == previous)
+                continue;
+            if (!(poly->IsClosed() && i + 1 == n && v == first)) {
+                if (seenIn[static_cast<size_t>(v)] == polygon)
+                    return false;
+                seenIn[static_cast<size_t>(v)] = polygon;
+            }
+            if (previous >= 0 && sides.Insert(previous + 1, v + 1, count))
+                ++count;
+            previous = v;
+        }
+        ++polygon;
+    }
+    // The records' edges on sides: every side must be one. Only an edge
+    // between two polygon points is looked up (seenIn marks them).
+    const size_t n = records.size();
+    std::vector<int32_t> sideOf(3 * n, -1);
+    // The floods below meet their records far apart: a record a few steps
+    // ahead in a flood's order is asked for with its side numbers and nodes.
+    auto fetchAhead = [&](const std::vector<int32_t>& order, size_t i) {
+        if (i + 8 < order.size()) {
+            const auto r = static_cast<size_t>(order[i + 8]);
+            containers::FetchLine(&records[r]);
+            containers::FetchLine(&sideOf[3 * r]);
+            containers::FetchLine(&recordNodes[r]);
+        }
+    };
+    std::vector<uint8_t> found(static_cast<size_t>(count), 0);
+    int32_t foundCount = 0;
+    for (size_t r = 0; r < n; ++r)
+        for (int k = 0; k < 3; ++k) {
+            const int32_t a = recordNodes[r][static_cast<size_t>(k)];
+            const int32_t b = recordNodes[r][static_cast<size_t>((k + 1) % 3)];
+            if (seenIn[static_cast<size_t>(a)] < 0 || seenIn[static_cast<size_t>(b)] < 0)
+                continue;
+            if (const int32_t* side = sides.Find(a + 1, b + 1)) {
+                sideOf[3 * r + static_cast<size_t>(k)] = *side;
+                foundCount += found[static_cast<size_t>(*side)] == 0;
+                found[static_cast<size_t>(*side)] = 1;
+            }
+        }
+    if (foundCount != count)
+        return false;
+    // The node links the issue leaves (the last record on each node), and
+    // the removal's seed: the element of the first corner.
+    std::vector<int32_t>& link = plan.link;
+    link.assign(nodes.size(), -1);
+    for (size_t r = 0; r < n; ++r)
+        for (int32_t v : recordNodes[r])
+            link[static_cast<size_t>(v)] = static_cast<int32_t>(r);
+    int32_t seed = -1;
+    for (size_t i = 0; i < nodes.size() && i < 8 && seed < 0; ++i)
+        if (nodes[i] == m_corners[0])
+            seed = link[i];
+    if (seed < 0)
+        return false;
+    // RemoveSuperHull's flood, over the records: across every edge that is
+    // neither a side nor on the hull's boundary.
+    std::vector<uint8_t>& out = plan.leftOut;
+    out.assign(n, 0);
+    std::vector<int32_t> order{seed};
+    out[static_cast<size_t>(seed)] = 1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        fetchAhead(order, i);
+        const auto e = static_cast<size_t>(order[i]);
+        for (int k = 0; k < 3; ++k) {
+            const int32_t o = records[e].across[k];
+            if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)])
+                continue;
+            out[static_cast<size_t>(o)] = 1;
+            order.push_back(o);
+        }
+    }
+    // Every side keeps a triangle (a side with the outside on both hands
+    // would leave the mesh with it, after edge recovery had used it).
+    std::fill(found.begin(), found.end(), 0);
+    for (size_t r = 0; r < n; ++r)
+        if (!out[r])
+            for (int k = 0; k < 3; ++k)
+                if (sideOf[3 * r + static_cast<size_t>(k)] >= 0)
+                    found[static_cast<size_t>(sideOf[3 * r + static_cast<size_t>(k)])] = 1;
+    if (std::find(found.begin(), found.end(), 0) != found.end())
+        return false;
+    // The records that stay, flooded as SplitFacetByPreservedEdges floods
+    // their elements into regions: each from the first record not yet
+    // reached (the first left in the facet's list) across every edge that is
+    // no side. The last region's box grows by its nodes in the flood's
+    // order, as its facet's would.
+    {
+        std::vector<int32_t>& order = plan.regionOrder;
+        order.clear();
+        plan.regionEnds.clear();
+        std::vector<uint8_t> reached(n, 0);
+        for (size_t seed = 0; seed < n; ++seed) {
+            if (out[seed] || reached[seed])
+                continue;
+            const size_t begin = order.size();
+            order.push_back(static_cast<int32_t>(seed));
+            reached[seed] = 1;
+            for (size_t i = begin; i < order.size(); ++i) {
+                fetchAhead(order, i);
+                const auto e = static_cast<size_t>(order[i]);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t o = records[e].across[k];
+                    if (sideOf[3 * e + static_cast<size_t>(k)] >= 0 || o < 0 || out[static_cast<size_t>(o)] ||
+                        reached[static_cast<size_t>(o)])
+                        continue;
+                    reached[static_cast<size_t>(o)] = 1;
+                    order.push_back(o);
+                }
+            }
+            plan.regionEnds.push_back(order.size());
+        }
+        // One closed polygon around one region takes the split's shorter way,
+        // where the box grows in the list's order (IsOneRegionInsideOnePolygon).
+        const bool flat = positions.size() == nodes.size();
+        auto grow = [&](size_t r) {
+            for (int32_t v : recordNodes[r])
+                bsm_facet::GrowBox(plan.lastBox, flat ? positions[static_cast<size_t>(v)] : *nodes[static_cast<size_t>(v)]);
+        };
+        bsm_facet::EmptyBox(plan.lastBox);
+        if (plan.regionEnds.size() == 1 && m_polygons.size() == 1 && m_polygons[0]->IsClosed()) {
+            for (size_t r = 0; r < n; ++r)
+                if (!out[r])
+                    grow(r);
+        } else {
+            for (size_t i = plan.regionEnds.size() < 2 ? 0 : plan.regionEnds[plan.regionEnds.size() - 2]; i < order.size(); ++i)
+                grow(static_cast<size_t>(order[i]));
+        }
+    }
+    // The elements unissued in the flood's order, as UnissueElements does
+    // it: a node whose link is the element takes the element across its
+    // edge there, or across its edge before, when that one is still in.
+    std::vector<uint8_t> gone(n, 0);
+    for (size_t step = 0; step < order.size(); ++step) {
+        fetchAhead(order, step);
+        const int32_t e = order[step];
+        const auto& rec = records[static_cast<size_t>(e)];
+        for (int i = 0; i < 3; ++i) {
+            const auto v = static_cast<size_t>(recordNodes[static_cast<size_t>(e)][static_cast<size_t>(i)]);
+            if (link[v] != e)
+                continue;
+            int32_t other = rec.across[i];
+            if (other < 0 || gone[static_cast<size_t>(other)]) {
+                other = rec.across[(i + 2) % 3];
+                if (other < 0 || gone[static_cast<size_t>(other)])
+                    other = -1;
+            }
+            link[v] = other;
+        }
+        gone[static_cast<size_t>(e)] = 1;
+    }
+    // Then each segment of the removed elements, in the flood's order, gives
+    // the element left on it to its ends that have none: the segment's
+    // elements are its maker's record, then the record across (the maker is
+    // the first of the two; its nodes are the segment's ends).
+    for (size_t step = 0; step < order.size(); ++step) {
+        fetchAhead(order, step);
+        const int32_t e = order[step];
+        const auto& rec = records[static_cast<size_t>(e)];
+        for (int k = 0; k < 3; ++k) {
+            const int32_t o = rec.across[k];
+            int32_t maker = e, across = o;
+            int makerEdge = k;
+            if (o >= 0 && o < e) {
+                maker = o;
+                across = e;
+                makerEdge = -1;
+                const auto& m = recordNodes[static_cast<size_t>(o)];
+                const auto& mine = recordNodes[static_cast<size_t>(e)];
+                for (int j = 0; j < 3 && makerEdge < 0; ++j)
+                    if (records[static_cast<size_t>(o)].across[j] == e && m[static_cast<size_t>(j)] == mine[static_cast<size_t>((k + 1) % 3)] &&
+                        m[static_cast<size_t>((j + 1) % 3)] == mine[static_cast<size_t>(k)])
+                        makerEdge = j;
+                if (makerEdge < 0)
+                    return false;
+            }
+            const int32_t left = !out[static_cast<size_t>(maker)] ? maker : (across >= 0 && !out[static_cast<size_t>(across)] ? across : -1);
+            if (left < 0)
+                continue;
+            const auto& ends = recordNodes[static_cast<size_t>(maker)];
+            for (int32_t v : {ends[static_cast<size_t>(makerEdge)], ends[static_cast<size_t>((makerEdge + 1) % 3)]})
+                if (link[static_cast<size_t>(v)] < 0)
+                    link[static_cast<size_t>(v)] = left;
+        }
+    }
     return true;
 }
 
@@ -593,9 +885,11 @@ bool bsm_initial_mesher::SetupPedgesList()
     for (const auto& poly : m_polygons) {
         bsm_point* previous = nullptr;
         int k = 0;
-        for (const auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const auto& p = pts[i];
             ++k;
-            bsm_point* q = NearestMeshPoint(*p);
+            bsm_point* q = NearestMeshPoint(p.get());
             if (!q) {
                 TavDebug(L"BsmMesh", 2, L"Error finding nearest pt.\n");
                 return false;
@@ -705,7 +999,12 @@ bool bsm_initial_mesher::CollectPolygonPointsFromMesh()
             m_progress.SetPercent(k++ * 100 / n);
         poly->mesh_points.clear();
         poly->mesh_edges.clear();
-        for (auto& root : poly->recovery_roots) {
+        const auto& roots = poly->recovery_roots;
+        auto rootEnds = [&roots](size_t j) { return std::pair(roots[j]->From, roots[j]->To); };
+        for (size_t r = 0; r < roots.size(); ++r) {
+            // Most roots are their own leaf: their segments are fetched ahead.
+            m_mesh->PrefetchLineSegsAhead(r, roots.size(), rootEnds);
+            const auto& root = roots[r];
             std::vector<recovery_edge*> leaves;
             root->CollectLeaves(leaves);
             poly->mesh_points.push_back(root->From);
@@ -819,6 +1118,32 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
     if (m_mesh->facet_list.empty())
         return true;
     bsm::refptr<bsm_facet> old = m_mesh->facet_list.front();
+    InsideRegions inside;
+    std::swap(inside, m_insideRegions);
+    m_insideRegions.known = false;
+    if (inside.known && m_mesh->change_count == inside.changeCount && m_mesh->facet_list.size() == 1 &&
+        !old->IsIndexBuilt() && old->NumElements() == static_cast<int>(inside.order.size())) {
+        // The floods are known (see PlanOutside): each region's elements go
+        // to a facet of their own in the flood's order; the last region, all
+        // that is left, changes facets in one move and keeps its order (a
+        // facet just issued has no index), its box worked out before.
+        m_mesh->NewVisitStamp();
+        size_t begin = 0;
+        for (size_t region = 0; region < inside.ends.size(); ++region) {
+            bsm_facet* f = m_mesh->IssueFacet(-1, AString(), 2, -1);
+            if (region + 1 == inside.ends.size()) {
+                std::copy(std::begin(inside.lastBox), std::end(inside.lastBox), f->box);
+                for (const auto& e : old->elements)
+                    e->facet = f;
+                f->elements.splice(f->elements.end(), old->elements);
+                break;
+            }
+            for (size_t i = begin; i < inside.ends[region]; ++i)
+                f->TakeElement(inside.order[i]);
+            begin = inside.ends[region];
+        }
+        return RetireSplitFacet(old.get());
+    }
     if (!old->IsIndexBuilt() && IsOneRegionInsideOnePolygon(old.get())) {
         // The elements change facets in one move and keep their order. The
         // elements lie in memory in list order, their points elsewhere: the
@@ -854,6 +1179,7 @@ bool bsm_initial_mesher::SplitFacetByPreservedEdges()
         // element there is no facet boundary, so only its preserved flags
         // are read, and only for an element not yet reached.
         for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j]; });
             bsm_element* e = flood[i];
             const int edges = e->IsTriangle() ? 3 : e->NumLineSegs();
             for (int k = 0; k < edges; ++k) {

@@ -45,7 +45,7 @@ bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_pos& p)
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Too far?\n", p.x(), p.y(), p.z());
         return nullptr;
     }
-    m_located[&p] = q;
+    m_located.Set(&p, q);
     return q;
 }
 
@@ -133,7 +133,9 @@ bool bsm_initial_mesher::CheckForNonManifoldAndSelfIntersectingPolygons()
     }
     for (auto& poly : m_polygons) {
         const auto& pts = poly->mesh_points;
+        auto side = [&pts](size_t j) { return std::pair(pts[j], pts[j + 1]); };
         for (size_t i = 0; i + 1 < pts.size(); ++i) {
+            m_mesh->PrefetchLineSegsAhead(i, pts.size() - 1, side);
             bsm_lineseg* s = m_mesh->FindLineSeg(pts[i], pts[i + 1], false);
             if (!s) {
                 TavDebug(L"BsmMesh", 1, L"Linesegments still not recovered ???\n");
@@ -291,7 +293,11 @@ bool bsm_initial_mesher::CheckInputSelfIntersections()
     bool anyFailed = false;
     for (auto& poly : m_polygons) {
         std::vector<bsm_point*> mapped;
-        for (auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t k = 0; k < pts.size(); ++k) {
+            if (k + 8 < pts.size())
+                m_located.Prefetch(pts[k + 8].get());
+            const auto& p = pts[k];
             bsm_point* q = LocateRefPoint(*p);
             if (q && (mapped.empty() || mapped.back() != q))
                 mapped.push_back(q);
@@ -445,12 +451,53 @@ bool bsm_initial_mesher::RemoveHangingSegments(bsm_polygon* polygon, int& remove
     return true;
 }
 
+bool bsm_initial_mesher::IsCleanLoop(bsm_polygon* polygon)
+{
+    // What the three removals below would see: every point located, and the
+    // located points distinct but for the closing repetition of the first.
+    // Then none removes anything (a null edge, an a-b-a turn or a loop
+    // between two visits of one point all repeat a located point), and the
+    // walk over the points here marks them as the last removal's does, with
+    // as many visit stamps.
+    auto& pts = polygon->points;
+    const size_t n = pts.size();
+    if (n < 4)
+        return false;
+    m_mesh->NewVisitStamp();
+    bool clean = true;
+    bsm_point* first = nullptr;
+    for (size_t i = 0; i < n && clean; ++i) {
+        // LocateRefPoint without its messages: a point it cannot locate
+        // sends the polygon through the removals, which report it.
+        const bsm_pos& p = *pts[i];
+        bsm_point* q = NearestMeshPoint(pts[i].get());
+        if (!q || (*q - p).LengthSquared() > bsm::MinDSqr) {
+            clean = false;
+            break;
+        }
+        m_located.Set(&p, q);
+        if (i == 0)
+            first = q;
+        if (i + 1 == n && q == first)
+            break;
+        clean = !m_mesh->IsVisited(q);
+        m_mesh->MarkVisited(q);
+    }
+    m_mesh->NewVisitStamp();
+    return clean;
+}
+
 bool bsm_initial_mesher::RemovePolygonHangingEdges()
 {
     for (size_t i = 0; i < m_polygons.size();) {
         bsm_polygon* poly = m_polygons[i].get();
         if (!poly->IsClosed()) {
             TavDebug(L"BsmMesh", 2, L"RPHE: Polygon %d is open!!!\n", poly->Serial());
+            ++i;
+            continue;
+        }
+        // A loop that visits no mesh point twice loses no point.
+        if (IsCleanLoop(poly)) {
             ++i;
             continue;
         }

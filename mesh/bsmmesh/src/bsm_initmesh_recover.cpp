@@ -67,15 +67,16 @@ EdgeMapper* bsm_initial_mesher::GetMapper(bsm_point* a, bsm_point* b, bool creat
     if (!a || !b)
         return nullptr;
     uint64_t key = PairKey(a, b);
-    auto it = m_mappers.find(key);
-    if (it != m_mappers.end())
-        return &it->second;
-    if (!create)
-        return nullptr;
-    EdgeMapper& m = m_mappers[key];
-    m.a = a;
-    m.b = b;
-    return &m;
+    if (!create) {
+        auto it = m_mappers.find(key);
+        return it != m_mappers.end() ? &it->second : nullptr;
+    }
+    auto [it, made] = m_mappers.try_emplace(key);
+    if (made) {
+        it->second.a = a;
+        it->second.b = b;
+    }
+    return &it->second;
 }
 
 bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point, bool preservedMode,
@@ -119,6 +120,7 @@ bool bsm_initial_mesher::SplitRecoveryEdge(recovery_edge* edge, bsm_point* point
 bool bsm_initial_mesher::RecoverEdges(bool& definite)
 {
     std::vector<bsm::refptr<recovery_edge>> recovered;
+    m_mappers.reserve(m_mappers.size() + static_cast<size_t>(NumPending()));
     const double start = GetThreadCpuSeconds();
     for (int pass = 0; pass < 20; ++pass) {
         TavDebug(L"BsmMesh", 2, L"Preserving by swap...pass %d %d edges\n", pass, NumPending());
@@ -188,7 +190,11 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
         edge->mapped_segment = seg;
         ++recoveredHere;
     };
+    auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
     while (!m_pending.empty()) {
+        // The segments of the edges next in line are fetched ahead (most of
+        // their ends are their own nearest mesh points).
+        m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
         bsm_point* pa = NearestMeshPoint(edge->From);
@@ -512,7 +518,11 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
     const int budget = 100 * NumPending();
     int insertions = 0;
     std::vector<bsm::refptr<recovery_edge>> retry;
+    auto pendingEnds = [this](size_t j) { return std::pair(m_pending[j]->From, m_pending[j]->To); };
     while (!m_pending.empty()) {
+        // The segments of the edges next in line are fetched ahead (most of
+        // their ends are their own nearest mesh points).
+        m_mesh->PrefetchLineSegsAhead(0, m_pending.size(), pendingEnds);
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
         if (edge->attempts >= 25) {
@@ -657,7 +667,15 @@ bool bsm_initial_mesher::BreakToughEdges(std::vector<bsm::refptr<bsm_lineseg>>& 
 
 bool bsm_initial_mesher::VerifyPointsBetweenPoints(const std::vector<bsm::refptr<recovery_edge>>& list)
 {
-    for (const auto& e : list) {
+    auto ends = [&list](size_t j) { return std::pair(list[j]->From, list[j]->To); };
+    for (size_t i = 0; i < list.size(); ++i) {
+        m_mesh->PrefetchLineSegsAhead(i, list.size(), ends);
+        const auto& e = list[i];
+        // An edge that is a segment of the mesh: GetPointsOnLine would give
+        // its ends, and with this build's commands recorded it records
+        // nothing either.
+        if (m_mesh->command_recorded && m_mesh->FindLineSeg(e->From, e->To, false))
+            continue;
         std::vector<bsm_point*> points;
         if (!GetPointsOnLine(e->From, e->To, points)) {
             TavDebug(L"BsmMesh", 2, L"NGPBP Failed for re [%d %d]\n", PointId(e->From), PointId(e->To));

@@ -1,10 +1,15 @@
 // bsm_initial_mesher: making crossing input polygons share vertices, removing
 // the super hull, and tying every closed polygon to the facets it encloses.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
+#include <typeinfo>
 
+#include "bsm_id_pairs.h"
+#include "bsm_shared_helpers.h"
 #include "bsmmesh/bsm_basic.h"
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_initial_mesher.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/Diagnostics.h"
@@ -26,129 +31,171 @@ void CollectInputCrossing(bsm_mesh*, int kind, bsm_element*, bsm_lineseg* a, bsm
     g_crossings.push_back(*point);
 }
 
-// Whether two bare segments of the mesh (segments without elements: the
-// polygon sides the snapping issued) may cross as the level-2 verification
-// reports and CollectInputCrossing keeps a crossing: every pair of them
-// whose boxes meet within MinD is tested as the verification tests it (the
-// longer one, or of two as long the one with the smaller id, intersected
-// with the other; no shared end; a proper crossing strictly inside both).
-// False means the verification's crossings would give the callback none;
-// true, that it has to run.
+// fmin and fmax as the C library gives them (the smaller or larger of two
+// values; a NaN loses to a number), without the call.
+inline double MinOf(double a, double b) { return (a < b || b != b) ? a : b; }
+inline double MaxOf(double a, double b) { return (a > b || b != b) ? a : b; }
+
+// Whether two bare sides (polygon sides between mesh points: the segments
+// without elements the snapping issues, or would issue) may cross as the
+// level-2 verification reports and CollectInputCrossing keeps a crossing:
+// every pair of them whose boxes meet within MinD is tested as the
+// verification tests it (the longer one, or of two as long the one with the
+// smaller id, intersected with the other; no shared end; a proper crossing
+// strictly inside both). False means the verification's crossings would give
+// the callback none; true, that it has to run.
 //
-// The pairs are found through a grid of about one cell per segment in x and
-// y: a segment is entered in every cell its box meets, and two segments
-// whose boxes meet are tested once, in the cell of the lower corner of where
-// they meet (a cell both are entered in). A segment whose box meets many
-// cells is tested against every segment instead.
-bool MayHaveInputCrossings(bsm_mesh* mesh)
+// The pairs are found through square cells of about twice the sides' mean
+// extent (polygon sides lie along curves: cells sized to the sides, not to
+// the area, hold a few each): a side is entered in every cell its box meets,
+// the entries are sorted by cell, and two sides whose boxes meet are tested
+// once, in the cell of the lower corner of where they meet (a cell both are
+// entered in). A side whose box meets many cells is tested against every
+// side instead.
+bool MayHaveCrossings(const std::vector<bsm_initial_mesher::BareSide>& sides)
 {
     struct Box {
         double lo[3], hi[3];
-        bsm_lineseg* s;
     };
-    std::vector<Box> boxes;
-    // Two segments that cross within MinD have points within MinD of each
+    const size_t n = sides.size();
+    if (n < 2)
+        return false;
+    std::vector<Box> boxes(n);
+    // Two sides that cross within MinD have points within MinD of each
     // other; twice that covers the rounding of the crossing's parameters.
     const double pad = 2.0 * bsm::MinD;
     double all[4] = {0, 0, 0, 0}; // the boxes' box in x and y
-    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
-        if (s->NumElements() != 0 || !s->From || !s->To)
-            continue;
-        Box b{};
-        b.s = s;
+    double extents = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const bsm_pos& a = *sides[i].from;
+        const bsm_pos& b = *sides[i].to;
+        Box& box = boxes[i];
         for (int k = 0; k < 3; ++k) {
-            b.lo[k] = std::fmin((*s->From)[k], (*s->To)[k]) - pad;
-            b.hi[k] = std::fmax((*s->From)[k], (*s->To)[k]) + pad;
+            box.lo[k] = MinOf(a[k], b[k]) - pad;
+            box.hi[k] = MaxOf(a[k], b[k]) + pad;
         }
-        if (boxes.empty()) {
-            all[0] = b.lo[0], all[1] = b.lo[1], all[2] = b.hi[0], all[3] = b.hi[1];
+        if (i == 0) {
+            all[0] = box.lo[0], all[1] = box.lo[1], all[2] = box.hi[0], all[3] = box.hi[1];
         } else {
-            all[0] = std::fmin(all[0], b.lo[0]), all[1] = std::fmin(all[1], b.lo[1]);
-            all[2] = std::fmax(all[2], b.hi[0]), all[3] = std::fmax(all[3], b.hi[1]);
+            all[0] = MinOf(all[0], box.lo[0]), all[1] = MinOf(all[1], box.lo[1]);
+            all[2] = MaxOf(all[2], box.hi[0]), all[3] = MaxOf(all[3], box.hi[1]);
         }
-        boxes.push_back(b);
+        extents += MaxOf(box.hi[0] - box.lo[0], box.hi[1] - box.lo[1]);
     }
-    const size_t n = boxes.size();
-    if (n < 2)
-        return false;
-    auto mayCross = [](const Box& a, const Box& b) {
+    auto mayCross = [&](size_t i, size_t j) {
+        const Box& a = boxes[i];
+        const Box& b = boxes[j];
         if (b.lo[0] > a.hi[0] || b.hi[0] < a.lo[0] || b.lo[1] > a.hi[1] || b.hi[1] < a.lo[1] || b.lo[2] > a.hi[2] ||
             b.hi[2] < a.lo[2])
             return false;
-        bsm_lineseg* outer = a.s;
-        bsm_lineseg* inner = b.s;
-        const double lo = outer->LengthSquared(), li = inner->LengthSquared();
+        const bsm_initial_mesher::BareSide* outer = &sides[i];
+        const bsm_initial_mesher::BareSide* inner = &sides[j];
+        if (inner->from == outer->from || inner->from == outer->to || inner->to == outer->from ||
+            inner->to == outer->to)
+            return false;
+        const double lo = outer->from->SqrDistanceTo(*outer->to), li = inner->from->SqrDistanceTo(*inner->to);
         if (li > lo || (li == lo && inner->id < outer->id))
             std::swap(outer, inner);
-        if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
-            inner->To == outer->To)
-            return false;
+        const bsm_lineseg o(outer->from, outer->to), in(inner->from, inner->to);
         bsm_pos x;
         double mu = 0.0, dsqr = 0.0;
-        return outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol &&
-               outer->ContainsPointInside(x) && inner->ContainsPointInside(x);
+        return o.Intersect(in, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol &&
+               o.ContainsPointInside(x) && in.ContainsPointInside(x);
     };
-    // Cells of about the area per segment (a flat extent takes one cell).
+    // The cell side: twice the mean extent, and no more than 2^30 cells
+    // along either axis (nor a zero or undefined side).
     const double width = all[2] - all[0], height = all[3] - all[1];
-    const double side = std::sqrt(std::fmax(width * height, 0.0) / static_cast<double>(n));
-    auto cellsAlong = [n, side](double extent) {
-        if (!(side > 0.0) || !(extent > 0.0))
-            return size_t(1);
-        return static_cast<size_t>(std::clamp(std::ceil(extent / side), 1.0, static_cast<double>(n)));
+    double side = 2.0 * extents / static_cast<double>(n);
+    const double span = MaxOf(width, height);
+    if (!(side > 0.0) || !(span / side < 1073741824.0))
+        side = span > 0.0 ? span / 1073741824.0 : 1.0;
+    if (!(side > 0.0))
+        side = 1.0;
+    const double scale = 1.0 / side;
+    auto cell = [scale](double v, double lo) { return static_cast<uint32_t>(MaxOf(0.0, MinOf((v - lo) * scale, 1073741824.0))); };
+    constexpr uint64_t kManyCells = 64;
+    struct Entry {
+        uint64_t cell; // y times the cells along x, plus x
+        uint32_t side;
     };
-    const size_t nx = cellsAlong(width), ny = cellsAlong(height);
-    const double sx = static_cast<double>(nx) / (width > 0.0 ? width : 1.0);
-    const double sy = static_cast<double>(ny) / (height > 0.0 ? height : 1.0);
-    auto cellX = [&](double v) { return std::min(nx - 1, static_cast<size_t>(std::fmax(0.0, (v - all[0]) * sx))); };
-    auto cellY = [&](double v) { return std::min(ny - 1, static_cast<size_t>(std::fmax(0.0, (v - all[1]) * sy))); };
-    constexpr size_t kManyCells = 64;
-    std::vector<size_t> large;
-    std::vector<size_t> start(nx * ny + 1, 0);
+    std::vector<std::array<uint32_t, 4>> range(n); // x0, x1, y0, y1
+    std::vector<uint32_t> large;
     std::vector<bool> isLarge(n, false);
-    for (int fill = 0; fill < 2; ++fill) {
-        std::vector<size_t> at;
-        if (fill == 1) {
-            for (size_t c = 1; c < start.size(); ++c)
-                start[c] += start[c - 1];
-            at.assign(start.begin(), start.end() - 1);
-        }
-        std::vector<size_t> entries(fill == 1 ? start.back() : 0);
-        for (size_t i = 0; i < n; ++i) {
-            const Box& b = boxes[i];
-            const size_t x0 = cellX(b.lo[0]), x1 = cellX(b.hi[0]), y0 = cellY(b.lo[1]), y1 = cellY(b.hi[1]);
-            if ((x1 - x0 + 1) * (y1 - y0 + 1) > kManyCells) {
-                if (fill == 0) {
-                    isLarge[i] = true;
-                    large.push_back(i);
-                }
-                continue;
-            }
-            for (size_t y = y0; y <= y1; ++y)
-                for (size_t x = x0; x <= x1; ++x) {
-                    if (fill == 0)
-                        ++start[y * nx + x + 1];
-                    else
-                        entries[at[y * nx + x]++] = i;
-                }
-        }
-        if (fill == 0)
+    uint32_t cellsX = 1;
+    size_t count = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const Box& b = boxes[i];
+        auto& r = range[i];
+        r = {cell(b.lo[0], all[0]), cell(b.hi[0], all[0]), cell(b.lo[1], all[1]), cell(b.hi[1], all[1])};
+        const uint64_t cells = uint64_t(r[1] - r[0] + 1) * (r[3] - r[2] + 1);
+        if (cells > kManyCells) {
+            isLarge[i] = true;
+            large.push_back(static_cast<uint32_t>(i));
             continue;
-        for (size_t c = 0; c + 1 < start.size(); ++c)
-            for (size_t u = start[c]; u < start[c + 1]; ++u)
-                for (size_t v = u + 1; v < start[c + 1]; ++v) {
-                    const Box& a = boxes[entries[u]];
-                    const Box& b = boxes[entries[v]];
-                    const size_t corner =
-                        cellY(std::fmax(a.lo[1], b.lo[1])) * nx + cellX(std::fmax(a.lo[0], b.lo[0]));
-                    if (corner == c && mayCross(a, b))
-                        return true;
-                }
+        }
+        cellsX = std::max(cellsX, r[1] + 1);
+        count += cells;
+    }
+    auto cellOf = [cellsX](uint32_t x, uint32_t y) { return uint64_t(y) * cellsX + x; };
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    uint64_t highest = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (isLarge[i])
+            continue;
+        const auto& r = range[i];
+        for (uint32_t y = r[2]; y <= r[3]; ++y)
+            for (uint32_t x = r[0]; x <= r[1]; ++x)
+                entries.push_back({cellOf(x, y), static_cast<uint32_t>(i)});
+        highest = std::max(highest, cellOf(r[1], r[3]));
+    }
+    // By cell, sides in order within a cell: a radix sort of 11-bit digits
+    // (stable), as many as the highest cell needs.
+    {
+        std::vector<Entry> other(entries.size());
+        constexpr int kDigit = 11;
+        constexpr size_t kBuckets = size_t(1) << kDigit;
+        for (int shift = 0; shift < 64 && (highest >> shift) != 0; shift += kDigit) {
+            std::array<uint32_t, kBuckets + 1> first{};
+            for (const Entry& e : entries)
+                ++first[((e.cell >> shift) & (kBuckets - 1)) + 1];
+            for (size_t b = 1; b <= kBuckets; ++b)
+                first[b] += first[b - 1];
+            for (const Entry& e : entries)
+                other[first[(e.cell >> shift) & (kBuckets - 1)]++] = e;
+            entries.swap(other);
+        }
+    }
+    for (size_t g = 0; g < entries.size();) {
+        size_t end = g + 1;
+        while (end < entries.size() && entries[end].cell == entries[g].cell)
+            ++end;
+        for (size_t u = g; u < end; ++u)
+            for (size_t v = u + 1; v < end; ++v) {
+                const uint32_t i = entries[u].side, j = entries[v].side;
+                // The lower corner of where the two boxes meet.
+                const uint64_t corner = cellOf(std::max(range[i][0], range[j][0]), std::max(range[i][2], range[j][2]));
+                if (corner == entries[g].cell && mayCross(i, j))
+                    return true;
+            }
+        g = end;
     }
     for (size_t k = 0; k < large.size(); ++k)
         for (size_t j = 0; j < n; ++j)
-            if (j != large[k] && (!isLarge[j] || j > large[k]) && mayCross(boxes[large[k]], boxes[j]))
+            if (j != large[k] && (!isLarge[j] || j > large[k]) && mayCross(large[k], j))
                 return true;
     return false;
+}
+
+// The bare segments of the mesh (the polygon sides the snapping issued), in
+// list order, for MayHaveCrossings.
+bool MayHaveInputCrossings(bsm_mesh* mesh)
+{
+    std::vector<bsm_initial_mesher::BareSide> sides;
+    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s))
+        if (s->NumElements() == 0 && s->From && s->To)
+            sides.push_back({s->From, s->To, s->id});
+    return MayHaveCrossings(sides);
 }
 
 } // namespace
@@ -160,12 +207,38 @@ bool bsm_initial_mesher::FixInputPolygons()
         return true;
     }
     CheckPolygons();
+    // The snapping's segments (the polygon sides between mesh points, which
+    // hold no element) serve only to find crossings of the input, and
+    // without crossings they leave again unseen at the end of the repair. A
+    // plain mesh that nobody listens to keeps them back: their crossings are
+    // looked for among the sides themselves, and only where two may cross
+    // are they issued, as the snapping would have issued them (the same
+    // segments, ids and order: no segment is issued in between).
+    m_keepSides = typeid(*m_mesh) == typeid(bsm_mesh) && !m_mesh->HasBulletinBoard();
+    m_keptSides.clear();
     SnapPolygonsToMesh(false);
+    const bool kept = m_keepSides;
+    m_keepSides = false;
     m_progress.SetPercent(5);
     if (m_progress.IsAborted())
-        return false;
+        return IssueKeptSides() && false;
     SetManufTolRatio(1.0);
-    if (FindInputIntersections(true) > 0) {
+    bool noCrossings = false;
+    if (kept) {
+        std::vector<BareSide> sides;
+        for (bsm_lineseg* s = m_mesh->FirstLineSeg(); s; s = m_mesh->NextLineSeg(s))
+            if (s->NumElements() == 0 && s->From && s->To)
+                sides.push_back({s->From, s->To, s->id});
+        int32_t id = bsm::NextLineSegId();
+        for (const auto& [a, b] : m_keptSides)
+            sides.push_back({a, b, id++});
+        noCrossings = !MayHaveCrossings(sides);
+        if (noCrossings)
+            TavDebug(L"BsmMesh", 2, L"    Added 0 pts. Found 0 Xsections\n");
+        else
+            IssueKeptSides();
+    }
+    if (!noCrossings && FindInputIntersections(true) > 0) {
         m_progress.SetPercent(10);
         InsertMeshPointsOnPolygonEdges();
         DeleteUnusedLineSegs();
@@ -176,27 +249,65 @@ bool bsm_initial_mesher::FixInputPolygons()
         TavDebug(L"BsmMesh", 2, L"  No intersections detected. No changes needed.\n");
     }
     if (m_progress.IsAborted())
-        return false;
+        return IssueKeptSides() && false;
     m_progress.SetPercent(15);
     RemovePolygonHangingEdges();
-    if (!CheckInputSelfIntersections())
-        return false;
-    if (m_progress.IsAborted())
-        return false;
+    if (!CheckInputSelfIntersections() || m_progress.IsAborted())
+        return IssueKeptSides() && false;
     m_progress.SetPercent(25);
     g_crossings.clear();
     DeleteUnusedLineSegs();
+    RetireKeptSides();
     m_progress.SetPercent(30);
     return !m_polygons.empty();
 }
 
+bool bsm_initial_mesher::IssueKeptSides()
+{
+    for (const auto& [a, b] : m_keptSides)
+        if (!m_mesh->IssueLineSeg(a, b))
+            TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", a->id, b->id);
+    m_keptSides.clear();
+    return true;
+}
+
+void bsm_initial_mesher::RetireKeptSides()
+{
+    // Each kept side stands for a segment issued by the snapping and
+    // unissued as unused: it took an id and changed the mesh twice.
+    for (size_t i = 0; i < m_keptSides.size(); ++i)
+        bsm::TakeLineSegId();
+    m_mesh->change_count += 2 * static_cast<int32_t>(m_keptSides.size());
+    m_keptSides.clear();
+}
+
 bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
 {
+    // The sides kept back so far, by their ends' ids (each side once, as the
+    // mesh's segment hash would hold it).
+    bsm_id_pair_map keptPairs;
+    size_t points = 0;
+    for (const auto& poly : m_polygons)
+        points += poly->points.size();
+    if (m_keepSides)
+        keptPairs.Reserve(points);
+    m_located.Reserve(m_located.Size() + points);
+    m_snappedById.clear();
+    m_snappedById.reserve(points);
+    m_snappedIdBase = bsm::NextPointId();
+    auto keep = [&](bsm_point* a, bsm_point* b) {
+        if (keptPairs.Insert(a->id, b->id))
+            m_keptSides.emplace_back(a, b);
+    };
     for (auto& poly : m_polygons) {
         bool wasClosed = poly->IsClosed();
         bsm_point* previous = nullptr;
         int k = 0;
-        for (auto& p : poly->points) {
+        const auto& pts = poly->points;
+        for (size_t i = 0; i < pts.size(); ++i) {
+            if (i + 8 < pts.size())
+                m_located.Prefetch(pts[i + 8].get());
+            const auto& p = pts[i];
             ++k;
             bsm_point* q = MatchingMeshPoint(*p);
             if (!q || !IsSamePoint(*q, *p)) {
@@ -213,10 +324,19 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             }
             p->SetXYZ(q->x(), q->y(), q->z());
             p->id = -q->id;
-            m_located[static_cast<const bsm_pos*>(p.get())] = q;
-            if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false))
-                if (!m_mesh->IssueLineSeg(previous, q))
+            m_located.Set(p.get(), q);
+            if (q->id >= m_snappedIdBase) {
+                const auto at = static_cast<size_t>(q->id - m_snappedIdBase);
+                if (at >= m_snappedById.size())
+                    m_snappedById.resize(std::max(at + 1, 2 * m_snappedById.size()), nullptr);
+                m_snappedById[at] = q;
+            }
+            if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false)) {
+                if (m_keepSides)
+                    keep(previous, q);
+                else if (!m_mesh->IssueLineSeg(previous, q))
                     TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", previous->id, q->id);
+            }
             previous = q;
         }
         poly->UpdateOpenEnds();
@@ -320,51 +440,67 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         m_corners[2] = m_mesh->FindPointAt(b[1], b[3], b[4]);
         m_corners[3] = m_mesh->FindPointAt(b[1], b[2], b[4]);
     }
-    bsm_element* seed = nullptr;
-    for (bsm_point* c : m_corners)
-        if (c && c->elem_link) {
-            seed = c->elem_link;
-            break;
+    // The inside region known before (see PlanOutside) holds if the mesh has
+    // not changed since; it is told again after the corners go.
+    const bool insideKnown = m_insideRegions.known && m_outsideLeftOut && m_mesh->change_count == m_insideRegions.changeCount;
+    m_insideRegions.known = false;
+    if (m_outsideLeftOut) {
+        // The outside was never made (see PlanOutside): its flood's stamp.
+        m_outsideLeftOut = false;
+        m_mesh->NewVisitStamp();
+    } else {
+        bsm_element* seed = nullptr;
+        for (bsm_point* c : m_corners)
+            if (c && c->elem_link) {
+                seed = c->elem_link;
+                break;
+            }
+        if (!seed) {
+            TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
+            return false;
         }
-    if (!seed) {
-        TavDebug(L"BsmMesh", 1, L"No triangle connected to any of the super-hull points ? Quiting.\n");
-        return false;
-    }
-    // The flood marks with the mesh's visit stamp: only the elements it
-    // reaches are touched, not the whole mesh.
-    m_mesh->NewVisitStamp();
-    std::vector<bsm::refptr<bsm_element>> flood{seed};
-    m_mesh->MarkVisited(seed);
-    for (size_t i = 0; i < flood.size(); ++i) {
-        bsm_element* e = flood[i].get();
-        for (int k = 0; k < e->NumLineSegs(); ++k) {
-            bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
-            if (!s || s->IsPreservedOrFacetBoundary())
-                continue;
-            bsm_element* o = s->OtherElement(e);
-            if (o && !m_mesh->IsVisited(o)) {
-                m_mesh->MarkVisited(o);
-                flood.emplace_back(o);
+        // The flood marks with the mesh's visit stamp: only the elements it
+        // reaches are touched, not the whole mesh.
+        m_mesh->NewVisitStamp();
+        std::vector<bsm::refptr<bsm_element>> flood{seed};
+        m_mesh->MarkVisited(seed);
+        // The segments of the removed elements, in the flood's order (taken as
+        // the flood meets them): a node that loses its element link takes an
+        // element that remains on one of them (around a node of the planar
+        // triangulation the elements are joined edge to edge).
+        std::vector<bsm::refptr<bsm_lineseg>> sides;
+        for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j].get(); });
+            bsm_element* e = flood[i].get();
+            for (int k = 0; k < e->NumLineSegs(); ++k) {
+                bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k));
+                if (!s)
+                    continue;
+                sides.emplace_back(s);
+                if (s->IsPreservedOrFacetBoundary())
+                    continue;
+                bsm_element* o = s->OtherElement(e);
+                if (o && !m_mesh->IsVisited(o)) {
+                    m_mesh->MarkVisited(o);
+                    flood.emplace_back(o);
+                }
             }
         }
+        {
+            std::vector<bsm_element*> outside;
+            outside.reserve(flood.size());
+            for (auto& e : flood)
+                outside.push_back(e.get());
+            m_mesh->UnissueElements(outside);
+        }
+        flood.clear();
+        for (const auto& s : sides)
+            if (bsm_element* e = s->FirstElement())
+                for (bsm_point* p : {s->From, s->To})
+                    if (!p->elem_link)
+                        p->elem_link = e;
+        sides.clear();
     }
-    // The segments of the removed elements: a node that loses its element
-    // link takes an element that remains on one of them (around a node of
-    // the planar triangulation the elements are joined edge to edge).
-    std::vector<bsm::refptr<bsm_lineseg>> sides;
-    for (auto& e : flood)
-        for (int k = 0; k < e->NumLineSegs(); ++k)
-            if (bsm_lineseg* s = e->GetLineSeg(static_cast<unsigned>(k)))
-                sides.emplace_back(s);
-    for (auto& e : flood)
-        m_mesh->UnissueElement(e.get());
-    flood.clear();
-    for (const auto& s : sides)
-        if (bsm_element* e = s->FirstElement())
-            for (bsm_point* p : {s->From, s->To})
-                if (!p->elem_link)
-                    p->elem_link = e;
-    sides.clear();
     std::vector<bsm_point*> lonely;
     bool onlyCorners = true;
     for (bsm_point* p = m_mesh->FirstPoint(); p; p = m_mesh->NextPoint(p))
@@ -388,6 +524,10 @@ bool bsm_initial_mesher::RemoveSuperHull(bool force)
         m_mesh->UnissuePoint(p);
     for (bsm_point*& c : m_corners)
         c = nullptr;
+    if (insideKnown) {
+        m_insideRegions.known = true;
+        m_insideRegions.changeCount = m_mesh->change_count;
+    }
     return true;
 }
 
@@ -405,7 +545,9 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         const auto& pts = poly->mesh_points;
         std::vector<std::pair<bsm_lineseg*, bsm_point*>> sides; // and the side's start
         bool missing = false;
+        auto side = [&pts](size_t j) { return std::pair(pts[j], pts[(j + 1) % pts.size()]); };
         for (size_t i = 0; i < pts.size() && pts.size() > 1; ++i) {
+            m_mesh->PrefetchLineSegsAhead(i, pts.size(), side);
             bsm_point* a = pts[i];
             bsm_point* b = pts[(i + 1) % pts.size()];
             bsm_lineseg* s = m_mesh->FindLineSeg(a, b, false);
@@ -473,6 +615,7 @@ bool bsm_initial_mesher::LinkPolygonsToFacets()
         std::vector<bsm_element*> flood{seed};
         m_mesh->MarkVisited(seed);
         for (size_t i = 0; i < flood.size(); ++i) {
+            FetchFloodAhead(i, flood.size(), [&flood](size_t j) { return flood[j]; });
             bsm_element* e = flood[i];
             if (e->facet && !e->facet->mark) {
                 e->facet->mark = 1;

@@ -1,5 +1,6 @@
 // bsm_mesh: issuing and unissuing mesh entities, zombies, facet merging and
 // renumbering, list reordering and wire subdivision.
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -203,9 +204,15 @@ int MatchingEdge(const std::vector<bsm_mesh::TriangleRecord>& records, size_t r,
 
 } // namespace
 
-bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet)
+bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+                                  const std::vector<uint8_t>* leftOut, std::vector<bsm_element*>* madeOut)
 {
     const size_t n = records.size();
+    // Records left out are issued and unissued at once: only a plain mesh
+    // that nobody listens to, holding no segment or element, can tell.
+    if (leftOut && (leftOut->size() != n || !NobodyListens() || lineseg_hash.Count() > 0 || element_hash.Count() > 0))
+        return false;
+    auto left = [leftOut](size_t r) { return leftOut && (*leftOut)[r] != 0; };
     // match[3r + k]: the edge of record r's neighbour across edge k that
     // joins the same two nodes, found once per pair of records from the
     // first of the two (which sets both sides): the second only checks that
@@ -255,17 +262,24 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
     // memory, written in order.
     constexpr size_t kListNode = 3 * sizeof(void*);
     pool::BulkScope bulk(n * (sizeof(bsm_triangle) + 2 * kListNode) + edges * (sizeof(bsm_lineseg) + kListNode));
-    std::vector<bsm_element*> made(n);
+    std::vector<bsm_element*> made(n, nullptr);
+    std::vector<bsm_element*> kept;
+    kept.reserve(n);
     for (size_t r = 0; r < n; ++r) {
         const TriangleRecord& rec = records[r];
-        made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]);
+        if (!left(r))
+            kept.push_back(made[r] = NewTriangle(rec.nodes[0], rec.nodes[1], rec.nodes[2]));
     }
     std::vector<int32_t> elementKeys;
+    std::vector<uint32_t> elementTags;
     elementKeys.reserve(checkElements ? 0 : n);
+    elementTags.reserve(checkElements ? 0 : n);
     std::vector<bsm_lineseg*> segments;
     std::vector<int32_t> segmentKeys;
+    std::vector<uint32_t> segmentTags;
     segments.reserve(edges);
     segmentKeys.reserve(findSegments ? 0 : edges);
+    segmentTags.reserve(findSegments ? 0 : edges);
     // Each triangle is completed while it is at hand: its segments,
     // neighbours, facet and nodes in one visit. A segment made with the
     // record before it across an edge is already in that edge's slot (the
@@ -282,6 +296,40 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             }
         }
         const TriangleRecord& rec = records[r];
+        if (left(r)) {
+            // Its id, its nodes in the facet's box and the segments it makes:
+            // those beside a triangle that stays are made with that one
+            // alone; the others are issued and unissued at once.
+            bsm::TakeElementId();
+            change_count += 2;
+            if (facet)
+                for (bsm_point* p : rec.nodes)
+                    facet->ExtendBox(*p);
+            for (int k = 0; k < 3; ++k) {
+                const int32_t o = rec.across[k];
+                if (o >= 0 && static_cast<size_t>(o) < r)
+                    continue;
+                bsm_element* other = o >= 0 ? made[static_cast<size_t>(o)] : nullptr;
+                if (!other) {
+                    bsm::TakeLineSegId();
+                    change_count += 2;
+                    continue;
+                }
+                bsm_point* p = rec.nodes[k];
+                bsm_point* q = rec.nodes[(k + 1) % 3];
+                bsm_lineseg* s = NewLineSeg(p, q);
+                s->id = bsm::TakeLineSegId();
+                s->list_pos = lineseg_list.insert(lineseg_list.end(), bsm::refptr<bsm_lineseg>(s));
+                s->has_list_pos = true;
+                ++change_count;
+                segments.push_back(s);
+                segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
+                segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
+                s->elements.push_back(other);
+                static_cast<bsm_triangle*>(other)->E[match[3 * r + static_cast<size_t>(k)]] = s;
+            }
+            continue;
+        }
         auto* t = static_cast<bsm_triangle*>(made[r]);
         t->list_pos = element_list.insert(element_cursor, bsm::refptr<bsm_element>(t));
         t->has_list_pos = true;
@@ -290,8 +338,10 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
         ++change_count;
         if (checkElements)
             element_hash.Insert(t);
-        else
-            elementKeys.push_back(bsm_element_hash_traits::Key(t));
+        else {
+            elementKeys.push_back(bsm_triangle::HashOfNodes(t->P[0], t->P[1], t->P[2]));
+            elementTags.push_back(bsm_triangle::TagOfNodes(t->P[0], t->P[1], t->P[2]));
+        }
         for (int k = 0; k < 3; ++k) {
             const int32_t o = rec.across[k];
             bsm_element* other = o >= 0 ? made[static_cast<size_t>(o)] : nullptr;
@@ -311,8 +361,10 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
                     // made here is found at once.
                     if (findSegments)
                         lineseg_hash.InsertNew(s);
-                    else
-                        segmentKeys.push_back(bsm_lineseg_hash_traits::Key(s));
+                    else {
+                        segmentKeys.push_back(bsm_lineseg_hash_traits::KeyOf(p, q));
+                        segmentTags.push_back(bsm_lineseg_hash_traits::TagOf(p, q));
+                    }
                 }
                 // A segment made here holds no element yet, and the two
                 // triangles beside it differ: they go in without a search.
@@ -341,18 +393,20 @@ bool bsm_mesh::IssueTriangulation(const std::vector<TriangleRecord>& records, bs
             p->elem_link = t;
     }
     if (!checkElements)
-        element_hash.InsertNewMany(made.data(), elementKeys.data(), n);
+        element_hash.InsertNewMany(kept.data(), elementKeys.data(), elementTags.data(), kept.size());
     if (!findSegments)
-        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segments.size());
+        lineseg_hash.InsertNewMany(segments.data(), segmentKeys.data(), segmentTags.data(), segments.size());
     for (bsm_lineseg* s : segments) {
         OnIssueLineSeg(s);
         Post(lineseg_issued, s);
     }
-    for (bsm_element* e : made) {
+    for (bsm_element* e : kept) {
         auto* t = static_cast<bsm_triangle*>(e);
         OnIssueElement(t);
         Post(triangle_issued, t);
     }
+    if (madeOut)
+        madeOut->swap(made);
     return true;
 }
 
@@ -465,7 +519,9 @@ bool bsm_mesh::UnissuePoint(bsm_point* p)
 
 bool bsm_mesh::UnissueLineSeg(bsm_lineseg* seg)
 {
-    if (!seg || lineseg_hash.Find(seg) != seg)
+    // The hash holds at most one segment joining two points: the first one
+    // equal to seg is seg exactly when seg itself is held.
+    if (!seg || !lineseg_hash.Holds(seg))
         return false;
     bsm::refptr<bsm_lineseg> hold(seg);
     OnUnissueLineSeg(seg);
@@ -540,6 +596,83 @@ bool bsm_mesh::UnissueElement(bsm_element* e)
 
     TakeOutElement(e);
     return true;
+}
+
+bool bsm_mesh::NobodyListens() const
+{
+    return typeid(*this) == typeid(bsm_mesh) && !bboard && !keep_true_midpts;
+}
+
+int bsm_mesh::UnissueElements(const std::vector<bsm_element*>& elements)
+{
+    int unissued = 0;
+    if (!NobodyListens()) {
+        for (bsm_element* e : elements)
+            unissued += UnissueElement(e) ? 1 : 0;
+        return unissued;
+    }
+    // As UnissueElement of each in turn: the same counts, node links,
+    // element lists of the segments, facets and lists, in the same order. A
+    // plain mesh's hooks do nothing and no watcher hears of it, so that only
+    // the hashes wait: the elements and the segments left without elements
+    // leave them at the end, each bucket compacted once.
+    std::vector<bsm_element*> gone;
+    std::vector<bsm_lineseg*> goneSegments;
+    gone.reserve(elements.size());
+    std::vector<bsm::refptr<bsm_base>> hold;
+    hold.reserve(2 * elements.size());
+    for (bsm_element* e : elements) {
+        if (!e || (e->kind != bsm_element::kTriangle && e->kind != bsm_element::kRectangle) || !e->has_list_pos)
+            continue;
+        hold.emplace_back(e);
+        if (e->IsTriangle())
+            --num_triangles;
+        else
+            --num_rectangles;
+        if (bsm_facet* f = e->facet) {
+            f->RemoveElement(e);
+            e->facet = f;
+        }
+        const int n = e->NumPoints();
+        bsm_lineseg* edges[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int i = 0; i < n && i < 4; ++i)
+            edges[i] = e->GetLineSeg(static_cast<unsigned>(i));
+        for (int i = 0; i < n; ++i) {
+            bsm_point* node = e->GetPoint(static_cast<unsigned>(i));
+            if (!node || node->elem_link != e)
+                continue;
+            bsm_element* other = edges[i] ? edges[i]->OtherElement(e) : nullptr;
+            if (!other && edges[(i + n - 1) % n])
+                other = edges[(i + n - 1) % n]->OtherElement(e);
+            node->elem_link = other;
+        }
+        for (int i = 0; i < n && i < 4; ++i)
+            if (edges[i])
+                edges[i]->RemoveElement(e);
+        for (int i = 0; i < n && i < 4; ++i) {
+            bsm_lineseg* s = edges[i];
+            // A segment is in the hash exactly while it is in the list.
+            if (s && s->NumElements() == 0 && s->has_list_pos) {
+                hold.emplace_back(s);
+                s->has_list_pos = false;
+                lineseg_list.erase(s->list_pos);
+                ++change_count;
+                goneSegments.push_back(s);
+            }
+        }
+        for (int i = 0; i < n; ++i)
+            e->SetLineSeg(static_cast<unsigned>(i), nullptr);
+        if (element_cursor == e->list_pos)
+            ++element_cursor;
+        e->has_list_pos = false;
+        element_list.erase(e->list_pos);
+        ++change_count;
+        gone.push_back(e);
+        ++unissued;
+    }
+    lineseg_hash.RemoveEach(goneSegments);
+    element_hash.RemoveEach(gone);
+    return unissued;
 }
 
 void bsm_mesh::TakeOutElement(bsm_element* e)

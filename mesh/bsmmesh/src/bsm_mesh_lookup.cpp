@@ -40,9 +40,11 @@ bsm_element* bsm_mesh::FindTriangle(bsm_point* p, bsm_point* q, bsm_point* r) co
 {
     // The element hash's key and test for a triangle, without a probe
     // triangle: only a stored triangle can equal one.
-    return element_hash.FindByKey(bsm_triangle::HashOfNodes(p, q, r), [p, q, r](const bsm_element* stored) {
-        return stored->IsTriangle() && static_cast<const bsm_triangle*>(stored)->HasNodes(p, q, r);
-    });
+    return element_hash.FindByKey(bsm_triangle::HashOfNodes(p, q, r), bsm_triangle::TagOfNodes(p, q, r),
+                                  [p, q, r](const bsm_element* stored) {
+                                      return stored->IsTriangle() &&
+                                             static_cast<const bsm_triangle*>(stored)->HasNodes(p, q, r);
+                                  });
 }
 
 bsm_element* bsm_mesh::FindRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const

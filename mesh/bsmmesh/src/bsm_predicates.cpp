@@ -21,7 +21,13 @@ bool PointInsideSegment(const bsm_pos& a, const bsm_pos& b, const bsm_pos& p)
     if (cross > 0.0 && cross * cross > 4.0 * bsm::MinDSqr * (dx * dx + dy * dy))
         return false;
     bsm_vec d = b - a;
-    double mu = (p - a).Dot(d) / d.Dot(d);
+    const double along = (p - a).Dot(d), squared = d.Dot(d);
+    // A point beyond an end (mu outside 0 to 1, as on the line through a
+    // polygon's collinear points) fails the parameter test without the
+    // division.
+    if (bsm::zerotol >= 0.0 && !(along > 0.0 && along < squared))
+        return false;
+    double mu = along / squared;
     bsm_pos foot = a + d * mu;
     return Sqr(p - foot) < bsm::MinDSqr && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
 }

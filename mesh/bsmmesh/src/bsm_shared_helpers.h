@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "bsmmesh/bsm_point.h"
+#include "bsmmesh/bsm_triangle.h"
+#include "containers/prefetch.h"
 
 // The squared length of a vector.
 inline double Sqr(const bsm_vec& v) { return v.Dot(v); }
@@ -26,4 +28,34 @@ inline bsm_vec NewellNormal(const std::vector<bsm_pos>& points)
                                   (a.x() - b.x()) * (a.y() + b.y()));
     }
     return normal;
+}
+
+// Before step i of a flood over elements (a breadth-first queue, elementOf(j)
+// its element j): asks for the element of step i + 12, the segments of the
+// element of step i + 8 and the elements beside them (whose marks and facets
+// the step reads) of step i + 4, so that the steps of a large flood, which
+// meet their elements and segments far apart in memory, overlap their waits
+// for it.
+template <class ElementOf>
+inline void FetchFloodAhead(size_t i, size_t n, ElementOf&& elementOf)
+{
+    if (i + 12 < n) {
+        const char* e = reinterpret_cast<const char*>(elementOf(i + 12));
+        for (size_t line = 0; line < sizeof(bsm_triangle); line += 64)
+            containers::FetchLine(e + line);
+    }
+    if (i + 8 < n) {
+        const bsm_element* e = elementOf(i + 8);
+        if (e->IsTriangle())
+            for (const bsm_lineseg* s : static_cast<const bsm_triangle*>(e)->E)
+                containers::FetchLine(s);
+    }
+    if (i + 4 < n) {
+        const bsm_element* e = elementOf(i + 4);
+        if (e->IsTriangle())
+            for (const bsm_lineseg* s : static_cast<const bsm_triangle*>(e)->E)
+                if (s)
+                    for (const bsm_element* o : s->elements)
+                        containers::FetchLine(o);
+    }
 }

@@ -186,7 +186,7 @@ void bsm_mesh::AddSwapCandidateOf(bsm_lineseg* s)
     if (swap_filled.Size() != static_cast<size_t>(swap_candidates.BucketCount())) {
         swap_filled.Resize(static_cast<size_t>(swap_candidates.BucketCount()));
         for (int b = 0; b < swap_candidates.BucketCount(); ++b)
-            if (!swap_candidates.Bucket(b)->empty())
+            if (!swap_candidates.BucketEmpty(b))
                 swap_filled.Set(static_cast<size_t>(b));
     } else {
         swap_filled.Set(static_cast<size_t>(swap_candidates.BucketOf(record)));
@@ -202,8 +202,7 @@ bsm_lineseg* bsm_mesh::FirstSwapCandidate() const
     const size_t b = swap_filled.Lowest();
     if (b == level_bitmap::npos)
         return nullptr;
-    const std::vector<bsm_lineseg*>* bucket = swap_candidates.Bucket(static_cast<int>(b));
-    return bucket && !bucket->empty() ? bucket->front() : nullptr;
+    return swap_candidates.BucketFront(static_cast<int>(b));
 }
 
 void bsm_mesh::DropSwapCandidate(bsm_lineseg* record)
@@ -211,7 +210,7 @@ void bsm_mesh::DropSwapCandidate(bsm_lineseg* record)
     const int b = swap_candidates.BucketOf(record);
     if (!swap_candidates.RemoveFirstIf(record, [record](const bsm_lineseg* x) { return x == record; }))
         return;
-    if (swap_candidates.Bucket(b)->empty())
+    if (swap_candidates.BucketEmpty(b))
         swap_filled.Clear(static_cast<size_t>(b));
     delete record;
 }

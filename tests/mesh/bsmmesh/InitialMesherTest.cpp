@@ -9,12 +9,15 @@
 #include <cmath>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "bsmmesh/bsm_basic.h"
 #include "bsmmesh/bsm_initial_mesher.h"
+#include "bsmmesh/bsm_ids.h"
 #include "bsmmesh/bsm_predicates.h"
+#include "bsmmesh/bsm_process_state.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "containers/small_object_pool.h"
 #include "MesherSupport.h"
@@ -424,6 +427,91 @@ TEST(InitialMesher, PointsInsertedAtOnceOrOneByOneGiveTheSameMesh)
             EXPECT_TRUE(sets[0] == sets[1]);
         else
             EXPECT_EQ(sets[0].size(), sets[1].size());
+    }
+}
+
+// Everything a built mesh holds, in its lists' order: points (id, position,
+// element link), segments (id, ends, flags), elements (id, facet, nodes) and
+// facets (id, box, elements in order), the change count and the next ids.
+std::string Everything(const bsm_mesh& mesh)
+{
+    std::ostringstream out;
+    out.precision(17);
+    for (const auto& p : mesh.point_list)
+        out << "p " << p->id << ' ' << p->x() << ' ' << p->y() << ' ' << (p->elem_link ? p->elem_link->id : -1) << '\n';
+    for (const auto& s : mesh.lineseg_list)
+        out << "s " << s->id << ' ' << s->From->id << ' ' << s->To->id << ' ' << int(s->preserved_a) << int(s->preserved_b)
+            << ' ' << s->NumElements() << '\n';
+    for (const auto& e : mesh.element_list) {
+        out << "e " << e->id << ' ' << (e->facet ? e->facet->id : -1);
+        for (int k = 0; k < e->NumPoints(); ++k)
+            out << ' ' << e->GetPoint(static_cast<unsigned>(k))->id;
+        out << '\n';
+    }
+    for (const auto& f : mesh.facet_list) {
+        out << "f " << f->id << " box";
+        for (double b : f->box)
+            out << ' ' << b;
+        out << ':';
+        for (bsm_element* e = f->FirstElement(); e; e = f->NextElement(e))
+            out << ' ' << e->id;
+        out << '\n';
+    }
+    out << "c " << mesh.change_count << " next " << bsm::NextPointId() << ' ' << bsm::NextLineSegId() << ' '
+        << bsm::NextElementId() << ' ' << bsm::NextFacetId() << '\n';
+    return out.str();
+}
+
+// A plain mesh that nobody listens to takes shorter ways (the polygon sides
+// looked at before they are issued, the outside removed with the hashes
+// updated once); a mesh with a bulletin board takes the long ones, each
+// entity issued and unissued in turn. Both end with the same mesh, ids and
+// counts: input without crossings, with crossings (the kept sides issued after
+// all), with sides that need swaps, with free points.
+TEST(InitialMesher, AWatchedMeshAndAPlainOneEndTheSame)
+{
+    Loop comb = {{0, 0, 0}, {2.95, 0, 0}};
+    for (int t = 59; t >= 0; --t) { // 60 teeth 0.02 wide, 0.03 apart, sampled 0.05 along 2
+        const double x0 = t * 0.05, x1 = x0 + 0.02;
+        for (int i = 0; i <= 40; ++i)
+            comb.push_back({x1, 0.2 + 0.05 * i, 0});
+        for (int i = 40; i >= 0; --i)
+            comb.push_back({x0, 0.2 + 0.05 * i, 0});
+    }
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.05, 0.95);
+    std::vector<bsm_pos> free;
+    for (int i = 0; i < 400; ++i)
+        free.emplace_back(u(rng), u(rng), 0);
+    struct Input {
+        const char* name;
+        std::vector<Loop> loops;
+        std::vector<bsm_pos> via;
+    } inputs[] = {
+        {"circle with holes", {Circle(0, 0, 10, 600), Reversed(Circle(-4, 0, 1, 60)), Reversed(Circle(4, 1, 2, 80))}, {}},
+        {"crossing squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, {}},
+        {"comb", {comb}, {}},
+        {"free points", {Rect(0, 0, 1, 1)}, free},
+    };
+    for (const Input& in : inputs) {
+        SCOPED_TRACE(in.name);
+        std::string built[2];
+        for (int watched = 0; watched < 2; ++watched) {
+            bsm::ResetProcessState();
+            bsm_mesh mesh(L"t", -1);
+            if (watched)
+                mesh.GetBulletinBoard();
+            ASSERT_EQ(mesh.NobodyListens(), watched == 0);
+            bsm_initial_mesher im(&mesh);
+            for (const Loop& l : in.loops)
+                im.NewPolygon(l, false, true);
+            for (const bsm_pos& p : in.via)
+                im.AddViaPoint(p);
+            ASSERT_TRUE(im.MakeInitialMesh(false, true));
+            built[watched] = Everything(mesh);
+        }
+        EXPECT_GT(built[0].size(), 200u);
+        EXPECT_TRUE(built[0] == built[1]);
     }
 }
 

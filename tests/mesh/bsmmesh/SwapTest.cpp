@@ -194,7 +194,7 @@ TEST(Swap, WorkListLeavesLowestBucketFirstAndDrainsLargeMeshes)
                 EXPECT_EQ(bsm_lineseg_hash_traits::FindJoining(mesh.swap_candidates, p, q), nullptr);
             }
         }
-        EXPECT_EQ(first, mesh.swap_candidates.Bucket(b)->front());
+        EXPECT_EQ(first, mesh.swap_candidates.BucketFront(b));
         const auto inserted = std::find(pairs.rbegin(), pairs.rend(), std::make_pair(first->From, first->To));
         outOfInsertionOrder |= inserted != pairs.rbegin() + static_cast<std::ptrdiff_t>(taken);
         previous = b;

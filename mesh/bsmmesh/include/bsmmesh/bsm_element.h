@@ -95,5 +95,13 @@ public:
 // Elements by their nodes: key = HashValue, equal by the same-nodes test.
 struct bsm_element_hash_traits {
     static int32_t Key(const bsm_element* e) { return e->HashValue(); }
+    // The exclusive or of the nodes' tag shares (HashTagShare).
+    static uint32_t Tag(const bsm_element* e)
+    {
+        uint32_t t = 0;
+        for (int i = 0, n = e->NumPoints(); i < n; ++i)
+            t ^= HashTagShare(e->GetPoint(static_cast<unsigned>(i)));
+        return t;
+    }
     static bool Equal(const bsm_element* stored, const bsm_element* probe) { return stored->IsSameAs(probe); }
 };

@@ -47,6 +47,10 @@ public:
     int CountElementsOfLineSeg(const bsm_lineseg* seg) const;
     void ComputeBoundingBox();
     void ExtendBox(const bsm_pos& p);
+    // A box as a fresh facet holds it, and a box grown to hold p as
+    // ExtendBox grows the facet's (for a box worked out before its facet).
+    static void EmptyBox(double box[6]);
+    static void GrowBox(double box[6], const bsm_pos& p);
     // ExtendBox for each of the element's first `count` nodes, in order.
     void ExtendBoxByNodes(const bsm_element* e, int count);
     bool BoxContains(const bsm_pos& p) const;

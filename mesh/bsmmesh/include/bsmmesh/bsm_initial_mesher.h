@@ -19,10 +19,12 @@
 // tolerance (ratio x MinD; -1 = not set). Two points match (IsSamePoint) when
 // their squared distance is at most MinDSqr or at most the manufacturing
 // tolerance squared.
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <string>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -31,6 +33,7 @@
 #include "bsmmesh/bsm_tolerance.h"
 #include "bsmmesh/recovery_edge.h"
 #include "containers/page_memory.h"
+#include "containers/pointer_map.h"
 
 // The progress of one initial meshing job, reported to the mesh's client.
 struct MesherProgress {
@@ -116,6 +119,28 @@ public:
     // insertion fails.
     bool InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>& list);
     bool CanInsertInBulk() const;
+    // The outside of the polygons that RemoveSuperHull would take away,
+    // worked out on the records of a flat triangulation before they are
+    // issued: the records it would unissue, and every node's element link
+    // (a record, or -1) once it has. Possible when every polygon side is an
+    // edge of the records and keeps an element, each polygon visits a mesh
+    // point once, and nothing listens to the mesh or can stop the build;
+    // false otherwise.
+    // With it, the regions of the records that stay between the polygon
+    // sides as SplitFacetByPreservedEdges would flood them (the records in
+    // the floods' order, where each region ends) and the box of the last
+    // one's facet (flatOfId: the nodes' flat indices by id from
+    // m_snappedIdBase; positions: their positions by flat index, or empty).
+    struct OutsidePlan {
+        std::vector<uint8_t> leftOut;
+        std::vector<int32_t> link;
+        std::vector<int32_t> regionOrder;
+        std::vector<size_t> regionEnds;
+        double lastBox[6] = {};
+    };
+    bool PlanOutside(const std::vector<bsm_mesh::TriangleRecord>& records,
+                     const std::vector<std::array<int32_t, 3>>& recordNodes, const std::vector<bsm_point*>& nodes,
+                     std::span<const int32_t> flatOfId, std::span<const bsm_pos> positions, OutsidePlan& plan);
     // On by default; off, every point goes in one by one (for comparisons).
     void SetBulkInsertion(bool on) { m_bulkInsertion = on; }
     bool SetupPedgesList();
@@ -143,6 +168,9 @@ public:
     bool RemoveNullEdges(bsm_polygon* polygon, int& removed);
     bool RemoveP1P2P1TypeSIL(bsm_polygon* polygon, int& removed);
     bool RemoveHangingSegments(bsm_polygon* polygon, int& removed);
+    // True when the closed polygon's points lie at distinct mesh points (but
+    // for its closing point): the three removals would change nothing.
+    bool IsCleanLoop(bsm_polygon* polygon);
     bool IsDegenerateLoop(const bsm_polygon* polygon) const;
     static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
     static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
@@ -151,6 +179,10 @@ public:
     // input points are inserted (see InsertPoints), or null when there is
     // none or it no longer lies exactly there.
     bsm_point* LocatedBefore(const bsm_pos& p) const;
+    // For an input point: the mesh point its snap gave it while that one
+    // still lies exactly there (the point NearestMeshPoint would find), else
+    // null.
+    bsm_point* LocatedInput(const bsm_point& p) const;
 
     // ---- Edge recovery ----
     bool RecoverEdges(bool& definite);
@@ -191,6 +223,13 @@ public:
     int NumPending() const { return static_cast<int>(m_pending.size()); }
 
     // ---- Input repair and super-hull removal ----
+    // A polygon side between two mesh points (a segment without elements)
+    // and the id its segment has or takes.
+    struct BareSide {
+        bsm_point* from;
+        bsm_point* to;
+        int32_t id;
+    };
     bool FixInputPolygons();
     bool SnapPolygonsToMesh(bool verbose);
     int FindInputIntersections(bool addPoints);
@@ -234,6 +273,7 @@ private:
     // NearestMeshPoint for a point of this builder's mesh (the ends of the
     // recovery edges): a point still issued is its own nearest point (any
     // other lies at least MinD away); one no longer issued is searched for.
+    // An input point finds its snap's mesh point first (LocatedInput).
     bsm_point* NearestMeshPoint(const bsm_point* p) const;
     // Locates a via point from the last inserted one and inserts it.
     bool InsertViaPoint(const bsm_pos& v);
@@ -266,6 +306,23 @@ private:
     // from the super hull's corners (the split into facets may then rely on
     // it).
     bool m_outsideRemoved = false;
+    // The outside was left out when the triangulation was issued: the
+    // removal of the super hull has only its corners to take.
+    bool m_outsideLeftOut = false;
+    // Set by MakeInitialMesh while it inserts the points: the removal of the
+    // super hull follows (only then may the outside be left out).
+    bool m_outsideRemovalFollows = false;
+    // The regions of the inside between the polygon sides (see
+    // PlanOutside), their elements in the floods' order, as long as the
+    // mesh's change count stays at changeCount: the split into facets then
+    // floods nothing.
+    struct InsideRegions {
+        bool known = false;
+        int32_t changeCount = 0;
+        std::vector<bsm_element*> order;
+        std::vector<size_t> ends;
+        double lastBox[6] = {};
+    } m_insideRegions;
     bsm_point* m_corners[4] = {nullptr, nullptr, nullptr, nullptr};
     bsm_facet* m_hullFacet = nullptr;
     bsm::refptr<bsm_point> m_lastInserted;
@@ -288,7 +345,19 @@ private:
     // located at, while the input points are inserted: the repair, the
     // insertion and the recovery edges' set-up locate each point several
     // times (see LocatedBefore).
-    std::unordered_map<const bsm_pos*, bsm_point*> m_located;
+    pointer_map<bsm_pos, bsm_point> m_located;
+    // The mesh points the snap gave the input points, by id from
+    // m_snappedIdBase (an input point takes its mesh point's id negated), for
+    // the same time: the passes over the polygons read them in the order
+    // they were issued instead of looking each up (see LocatedInput).
+    std::vector<bsm_point*> m_snappedById;
+    int32_t m_snappedIdBase = 0;
+    // The sides the snapping has kept back instead of issuing them, in the
+    // order it met them (see FixInputPolygons), while m_keepSides holds.
+    bool m_keepSides = false;
+    std::vector<std::pair<bsm_point*, bsm_point*>> m_keptSides;
+    bool IssueKeptSides();
+    void RetireKeptSides();
     MesherProgress m_progress;
     FILE* m_invalidInput = nullptr;
     std::string m_outputFolder;

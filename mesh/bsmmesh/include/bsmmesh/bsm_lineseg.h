@@ -102,13 +102,16 @@ struct bsm_lineseg_hash_traits {
         return static_cast<int32_t>(static_cast<uint32_t>(p ? p->hash_value : 0) +
                                     static_cast<uint32_t>(q ? q->hash_value : 0));
     }
+    static uint32_t TagOf(const bsm_point* p, const bsm_point* q) { return HashTagShare(p) ^ HashTagShare(q); }
     static int32_t Key(const bsm_lineseg* s) { return KeyOf(s->From, s->To); }
+    static uint32_t Tag(const bsm_lineseg* s) { return TagOf(s->From, s->To); }
     static bool Equal(const bsm_lineseg* a, const bsm_lineseg* b) { return a->JoinsPoints(b->From, b->To); }
     // The stored segment joining p and q, as Find with a probe segment
     // from p to q would find it, without making the probe.
     template <class Hash>
     static bsm_lineseg* FindJoining(const Hash& hash, const bsm_point* p, const bsm_point* q)
     {
-        return hash.FindByKey(KeyOf(p, q), [p, q](const bsm_lineseg* stored) { return stored->JoinsPoints(p, q); });
+        return hash.FindByKey(KeyOf(p, q), TagOf(p, q),
+                              [p, q](const bsm_lineseg* stored) { return stored->JoinsPoints(p, q); });
     }
 };

@@ -252,6 +252,16 @@ public:
     virtual bool OnLineSegSplit(bsm_lineseg* oldSeg, bsm_lineseg* newSeg);
     virtual bool OnElementReplaced(bsm_element* oldElement, bsm_element* newElement);
 
+    // Unissues the elements in turn, as UnissueElement of each would (and the
+    // segments they leave without elements); the count unissued. On a plain
+    // mesh that nobody listens to (NobodyListens) the hashes are updated once
+    // at the end.
+    int UnissueElements(const std::vector<bsm_element*>& elements);
+    // A plain bsm_mesh (its hooks do nothing), without a board and without
+    // the true-midpoint map: issuing and unissuing have no effect beyond
+    // the mesh's own containers.
+    bool NobodyListens() const;
+
     // ---- Board, statistics, visit marking, errors, units ----
     bulletin_board* GetBulletinBoard();
     bool HasBulletinBoard() const { return bboard != nullptr; }
@@ -363,7 +373,16 @@ public:
         bsm_point* nodes[3];
         int32_t across[3];
     };
-    bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet);
+    // With leftOut (one flag per record), on a plain mesh nobody listens to
+    // and that holds no segment or element: a record flagged is issued and
+    // unissued at once (its id, its segments' ids, its nodes in the facet's
+    // box and the change counts taken, nothing made), and so are its
+    // segments beside no record that stays; a segment beside one that stays
+    // holds that one alone. The node links are those of the records that
+    // stay (the caller sets the others' links). madeOut receives the
+    // elements by record (null for one left out).
+    bool IssueTriangulation(const std::vector<TriangleRecord>& records, bsm_facet* facet,
+                            const std::vector<uint8_t>* leftOut = nullptr, std::vector<bsm_element*>* madeOut = nullptr);
     bool UnissuePoint(bsm_point* p);
     bool UnissueLineSeg(bsm_lineseg* seg);
     bool UnissueElement(bsm_element* e);
@@ -398,6 +417,27 @@ public:
     // ---- Lookups and traversal ----
     bsm_point* GetPointById(int32_t pointId) const;
     bsm_lineseg* FindLineSeg(const bsm_point* p, const bsm_point* q, bool searchWires = false) const;
+    // Asks for the memory FindLineSeg(p, q) will read, in the steps of
+    // simple_hash::Prefetch.
+    void PrefetchLineSeg(const bsm_point* p, const bsm_point* q, int step) const
+    {
+        if (p && q)
+            lineseg_hash.Prefetch(bsm_lineseg_hash_traits::KeyOf(p, q), bsm_lineseg_hash_traits::TagOf(p, q), step);
+    }
+    // Before look-up i of a run of n FindLineSeg calls, ends(j) giving the two
+    // points of look-up j: asks for the bucket of look-up i + 12, the entries
+    // of look-up i + 8 and the segment of look-up i + 4, so that the
+    // look-ups of a long run overlap their waits for memory.
+    template <class Ends>
+    void PrefetchLineSegsAhead(size_t i, size_t n, Ends&& ends) const
+    {
+        constexpr size_t kAhead[3] = {12, 8, 4};
+        for (int step = 0; step < 3; ++step)
+            if (i + kAhead[step] < n) {
+                const auto [p, q] = ends(i + kAhead[step]);
+                PrefetchLineSeg(p, q, step);
+            }
+    }
     bsm_element* FindTriangle(bsm_point* p, bsm_point* q, bsm_point* r) const;
     bsm_element* FindRectangle(bsm_point* p, bsm_point* q, bsm_point* r, bsm_point* s) const;
     bsm_facet* GetFacetById(int32_t facetId) const;

@@ -75,6 +75,15 @@ bsm_point CrossProduct3(double ax, double ay, double az, double bx, double by, d
 bool PointsCoincide(const bsm_pos& p, const bsm_pos& q);
 inline bool PointsDiffer(const bsm_pos& p, const bsm_pos& q) { return !PointsCoincide(p, q); }
 
+// A point's share of the tag of a segment or element in the mesh's hashes
+// (their second hash, beside the key that sums the nodes' hash values): the
+// tag is the exclusive or of its nodes' shares.
+inline uint32_t HashTagShare(const bsm_point* p)
+{
+    const uint32_t x = static_cast<uint32_t>(p ? p->hash_value : 0) * 0x9E3779B1u;
+    return x ^ (x >> 15);
+}
+
 // The id of a point, -1 for none.
 inline int PointId(const bsm_point* p) { return p ? p->id : -1; }
 

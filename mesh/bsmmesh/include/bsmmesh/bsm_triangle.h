@@ -34,6 +34,11 @@ public:
                                     static_cast<uint32_t>(q ? q->hash_value : 0) +
                                     static_cast<uint32_t>(r ? r->hash_value : 0));
     }
+    // The element hash's tag of a triangle on these nodes.
+    static uint32_t TagOfNodes(const bsm_point* p, const bsm_point* q, const bsm_point* r)
+    {
+        return HashTagShare(p) ^ HashTagShare(q) ^ HashTagShare(r);
+    }
     bool Equals(const bsm_element* other) const override { return IsSameAs(other); }
     bool IsValid() const override;
     double GetArea() override;
