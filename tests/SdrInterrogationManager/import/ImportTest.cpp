@@ -3,6 +3,7 @@
 // cards, voxel data and the control file that drives them; damaged files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -653,6 +654,75 @@ TEST(DamagedImports, RandomFloatsAreRefusedQuickly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_NE(SdrImportLastError().find("not a finite number"), std::string::npos) << SdrImportLastError();
     EXPECT_NE(SdrImportLastError().find("no body was made"), std::string::npos) << SdrImportLastError();
+}
+
+// A binary STL of random corners in the unit cube: every triangle lies
+// across the model and crosses thousands of others, so the edge octree
+// would take each edge into dozens of leaves and every later search of the
+// body would cost the square of the file (20,000 triangles took 35 s to
+// import, 500,000 six minutes and then gigabytes to analyse). The body is
+// refused after some thousand triangles, at about four times the cost of
+// importing a sound closed surface of as many triangles (sixty times before),
+// whatever the machine's speed.
+TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
+{
+    Scratch scratch;
+    using Triangle = std::array<float, 9>;
+    auto write = [&](const char* name, const std::vector<Triangle>& tris) {
+        std::string bytes(80, ' ');
+        const auto n = static_cast<uint32_t>(tris.size());
+        bytes.append(reinterpret_cast<const char*>(&n), 4);
+        const float normal[3] = {0, 0, 0};
+        for (const Triangle& t : tris) {
+            bytes.append(reinterpret_cast<const char*>(normal), sizeof normal);
+            bytes.append(reinterpret_cast<const char*>(t.data()), sizeof(float) * t.size());
+            bytes.append(2, '\0');
+        }
+        std::ofstream(scratch.Path(name), std::ios::binary) << bytes;
+        std::ofstream(scratch.Path(std::string(name) + ".ctl")) << "import stl 0 " << name << "\n";
+    };
+    std::vector<Triangle> soup(20000);
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (Triangle& t : soup)
+        for (float& c : t)
+            c = unit(rng);
+    write("soup.stl", soup);
+    // The unit cube's surface, 41 by 41 squares a side (20,172 triangles).
+    std::vector<Triangle> cube;
+    const int m = 41;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < m; ++j) {
+                    auto corner = [&](int a, int b) {
+                        float p[3];
+                        p[axis] = static_cast<float>(side);
+                        p[(axis + 1) % 3] = static_cast<float>(a) / m;
+                        p[(axis + 2) % 3] = static_cast<float>(b) / m;
+                        return std::array<float, 3>{p[0], p[1], p[2]};
+                    };
+                    const auto q = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+                    std::vector<std::array<float, 3>> c(q);
+                    if (side == 0)
+                        std::swap(c[1], c[3]);
+                    cube.push_back({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
+                    cube.push_back({c[0][0], c[0][1], c[0][2], c[2][0], c[2][1], c[2][2], c[3][0], c[3][1], c[3][2]});
+                }
+    write("cube.stl", cube);
+    auto seconds = [&](const char* control, bool& read) {
+        SdrModel model;
+        const auto start = std::chrono::steady_clock::now();
+        read = SdrReadControlFile(&model, scratch.Path(control));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool cubeRead = false, soupRead = true;
+    const double cubeTime = seconds("cube.stl.ctl", cubeRead);
+    const double soupTime = seconds("soup.stl.ctl", soupRead);
+    EXPECT_TRUE(cubeRead) << SdrImportLastError();
+    EXPECT_FALSE(soupRead);
+    EXPECT_NE(SdrImportLastError().find("far longer than their spacing"), std::string::npos) << SdrImportLastError();
+    EXPECT_LT(soupTime, 12.0 * cubeTime) << soupTime << " s against " << cubeTime << " s";
 }
 
 } // namespace
