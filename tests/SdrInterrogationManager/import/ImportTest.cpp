@@ -16,6 +16,7 @@
 #include "../../mesh/ProcessStateReset.h"
 #include "SdrInterrogationManager/PlyFileReader.h"
 #include "SdrInterrogationManager/SdrControlFile.h"
+#include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrImportModel.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
@@ -723,6 +724,39 @@ TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
     EXPECT_FALSE(soupRead);
     EXPECT_NE(SdrImportLastError().find("far longer than their spacing"), std::string::npos) << SdrImportLastError();
     EXPECT_LT(soupTime, 12.0 * cubeTime) << soupTime << " s against " << cubeTime << " s";
+}
+
+// A smaller soup is imported, but its triangles cross each other millions of
+// times: the analysis stops after a bounded number of intersections and
+// says so with an error counting the triangles it did not look at.
+TEST(DamagedImports, SoupOfLongTrianglesStopsTheAnalysis)
+{
+    Scratch scratch;
+    const uint32_t n = 3000;
+    std::string bytes(80, ' ');
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    std::mt19937 rng(12);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (uint32_t r = 0; r < n; ++r) {
+        float corners[12] = {0, 0, 0};
+        for (int k = 3; k < 12; ++k)
+            corners[k] = unit(rng);
+        bytes.append(reinterpret_cast<const char*>(corners), sizeof corners);
+        bytes.append(2, '\0');
+    }
+    std::ofstream(scratch.Path("soup.stl"), std::ios::binary) << bytes;
+    std::ofstream(scratch.Path("c.ctl")) << "import stl 0 soup.stl\n";
+    SdrModel model;
+    model.SetWorkingFolder(scratch.Dir());
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"))) << SdrImportLastError();
+    EXPECT_FALSE(model.SdrModelAnalysis());
+    const SdrTooManyIntersections* stop = nullptr;
+    for (SdrError* e = model.FirstError(); e; e = model.NextError(e))
+        if (e->GetErrorKind() == SdrTooManyIntersections::kKind)
+            stop = static_cast<const SdrTooManyIntersections*>(e);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_GT(stop->GetCount(), 0);
+    EXPECT_LT(stop->GetCount(), static_cast<int>(n));
 }
 
 } // namespace
