@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -629,6 +630,34 @@ TEST(DamagedImports, TheReadersReasonOutlivesTheBoxFailure)
     }
 }
 
+// A binary STL of the records (normal and three corners each), written with
+// its control file "<name>.ctl".
+using StlRecord = std::array<float, 12>;
+void WriteBinaryStl(const Scratch& scratch, const std::string& name, const std::vector<StlRecord>& records)
+{
+    std::string bytes(80, ' ');
+    const auto n = static_cast<uint32_t>(records.size());
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    for (const StlRecord& r : records) {
+        bytes.append(reinterpret_cast<const char*>(r.data()), sizeof(float) * r.size());
+        bytes.append(2, '\0');
+    }
+    std::ofstream(scratch.Path(name), std::ios::binary) << bytes;
+    std::ofstream(scratch.Path(name + ".ctl")) << "import stl 0 " << name << "\n";
+}
+
+// Records of n triangles with random corners in the unit cube.
+std::vector<StlRecord> RandomSoup(size_t n, unsigned seed)
+{
+    std::vector<StlRecord> records(n);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (StlRecord& r : records)
+        for (size_t k = 3; k < r.size(); ++k)
+            r[k] = unit(rng);
+    return records;
+}
+
 // A binary STL of random bit patterns: corners that are no numbers are
 // dropped, and the tolerance of the enormous box would merge nearly every
 // triangle into a point, so no body is made: refused in moments (this ran
@@ -636,22 +665,17 @@ TEST(DamagedImports, TheReadersReasonOutlivesTheBoxFailure)
 TEST(DamagedImports, RandomFloatsAreRefusedQuickly)
 {
     Scratch scratch;
-    const uint32_t n = 20000;
-    std::string bytes(80, ' ');
-    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    std::vector<StlRecord> records(20000);
     std::mt19937 rng(5);
-    for (uint32_t r = 0; r < n; ++r) {
-        for (int k = 0; k < 12; ++k) {
+    for (StlRecord& r : records)
+        for (float& f : r) {
             const uint32_t bits = rng();
-            bytes.append(reinterpret_cast<const char*>(&bits), 4);
+            std::memcpy(&f, &bits, sizeof f);
         }
-        bytes.append(2, '\0');
-    }
-    std::ofstream(scratch.Path("random.stl"), std::ios::binary) << bytes;
-    std::ofstream(scratch.Path("c.ctl")) << "import stl 0 random.stl\n";
+    WriteBinaryStl(scratch, "random.stl", records);
     SdrModel model;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("random.stl.ctl")));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_NE(SdrImportLastError().find("not a finite number"), std::string::npos) << SdrImportLastError();
     EXPECT_NE(SdrImportLastError().find("no body was made"), std::string::npos) << SdrImportLastError();
@@ -668,29 +692,9 @@ TEST(DamagedImports, RandomFloatsAreRefusedQuickly)
 TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
 {
     Scratch scratch;
-    using Triangle = std::array<float, 9>;
-    auto write = [&](const char* name, const std::vector<Triangle>& tris) {
-        std::string bytes(80, ' ');
-        const auto n = static_cast<uint32_t>(tris.size());
-        bytes.append(reinterpret_cast<const char*>(&n), 4);
-        const float normal[3] = {0, 0, 0};
-        for (const Triangle& t : tris) {
-            bytes.append(reinterpret_cast<const char*>(normal), sizeof normal);
-            bytes.append(reinterpret_cast<const char*>(t.data()), sizeof(float) * t.size());
-            bytes.append(2, '\0');
-        }
-        std::ofstream(scratch.Path(name), std::ios::binary) << bytes;
-        std::ofstream(scratch.Path(std::string(name) + ".ctl")) << "import stl 0 " << name << "\n";
-    };
-    std::vector<Triangle> soup(20000);
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (Triangle& t : soup)
-        for (float& c : t)
-            c = unit(rng);
-    write("soup.stl", soup);
+    WriteBinaryStl(scratch, "soup.stl", RandomSoup(20000, 11));
     // The unit cube's surface, 41 by 41 squares a side (20,172 triangles).
-    std::vector<Triangle> cube;
+    std::vector<StlRecord> cube;
     const int m = 41;
     for (int axis = 0; axis < 3; ++axis)
         for (int side = 0; side < 2; ++side)
@@ -707,10 +711,11 @@ TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
                     std::vector<std::array<float, 3>> c(q);
                     if (side == 0)
                         std::swap(c[1], c[3]);
-                    cube.push_back({c[0][0], c[0][1], c[0][2], c[1][0], c[1][1], c[1][2], c[2][0], c[2][1], c[2][2]});
-                    cube.push_back({c[0][0], c[0][1], c[0][2], c[2][0], c[2][1], c[2][2], c[3][0], c[3][1], c[3][2]});
+                    for (const int k : {1, 2}) // (0, 1, 2) and (0, 2, 3)
+                        cube.push_back({0, 0, 0, c[0][0], c[0][1], c[0][2], c[k][0], c[k][1], c[k][2], c[k + 1][0],
+                                        c[k + 1][1], c[k + 1][2]});
                 }
-    write("cube.stl", cube);
+    WriteBinaryStl(scratch, "cube.stl", cube);
     auto seconds = [&](const char* control, bool& read) {
         SdrModel model;
         const auto start = std::chrono::steady_clock::now();
@@ -732,23 +737,11 @@ TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
 TEST(DamagedImports, SoupOfLongTrianglesStopsTheAnalysis)
 {
     Scratch scratch;
-    const uint32_t n = 3000;
-    std::string bytes(80, ' ');
-    bytes.append(reinterpret_cast<const char*>(&n), 4);
-    std::mt19937 rng(12);
-    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
-    for (uint32_t r = 0; r < n; ++r) {
-        float corners[12] = {0, 0, 0};
-        for (int k = 3; k < 12; ++k)
-            corners[k] = unit(rng);
-        bytes.append(reinterpret_cast<const char*>(corners), sizeof corners);
-        bytes.append(2, '\0');
-    }
-    std::ofstream(scratch.Path("soup.stl"), std::ios::binary) << bytes;
-    std::ofstream(scratch.Path("c.ctl")) << "import stl 0 soup.stl\n";
+    const int n = 3000;
+    WriteBinaryStl(scratch, "soup.stl", RandomSoup(n, 12));
     SdrModel model;
     model.SetWorkingFolder(scratch.Dir());
-    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"))) << SdrImportLastError();
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("soup.stl.ctl"))) << SdrImportLastError();
     EXPECT_FALSE(model.SdrModelAnalysis());
     const SdrTooManyIntersections* stop = nullptr;
     for (SdrError* e = model.FirstError(); e; e = model.NextError(e))
@@ -756,7 +749,7 @@ TEST(DamagedImports, SoupOfLongTrianglesStopsTheAnalysis)
             stop = static_cast<const SdrTooManyIntersections*>(e);
     ASSERT_NE(stop, nullptr);
     EXPECT_GT(stop->GetCount(), 0);
-    EXPECT_LT(stop->GetCount(), static_cast<int>(n));
+    EXPECT_LT(stop->GetCount(), n);
 }
 
 } // namespace
