@@ -32,7 +32,8 @@
 //
 // Exit status: 0 when the model is stitched and verified, 1 when the pipeline
 // stops (the scanned head.stl of the OpenCASCADE sample data does not
-// stitch), 2 for bad arguments or files, 3 when the model was stitched with
+// stitch; bodies crossing each other too often stop it after the analysis),
+// 2 for bad arguments or files, 3 when the model was stitched with
 // crossings excused (not conforming).
 #include <algorithm>
 #include <cctype>
