@@ -32,7 +32,8 @@
 //
 // Exit status: 0 when the model is stitched and verified, 1 when the pipeline
 // stops (the scanned head.stl of the OpenCASCADE sample data does not
-// stitch), 2 for bad arguments or files, 3 when the model was stitched with
+// stitch; bodies crossing each other too often stop it after the analysis),
+// 2 for bad arguments or files, 3 when the model was stitched with
 // crossings excused (not conforming).
 #include <algorithm>
 #include <cctype>
@@ -228,17 +229,25 @@ void PrintErrors(SdrModel* m)
         std::printf("  %5d  %s (%s)\n", c.records, ErrorKindName(kind), ErrorEntities(kind, c.entities).c_str());
 }
 
-// Analyses the body meshes and prints what the analysis found.
-void Analyse(SdrModel* m, const Progress& progress)
+// Analyses the body meshes and prints what the analysis found; false when
+// the analysis stopped on too many intersections (the bodies are no
+// surfaces that a stitch could mend).
+bool Analyse(SdrModel* m, const Progress& progress)
 {
     progress.Stage("Analysing the body meshes");
     const bool clean = Guarded("Analysis", [&] { return m->SdrModelAnalysis(); });
     if (clean && m->GetErrorCount() == 0) {
         std::printf("Analysis: no errors\n");
-        return;
+        return true;
     }
     std::printf("Analysis: %d errors, in %s:\n", m->GetErrorCount(), m->GetErrorFileName().c_str());
     PrintErrors(m);
+    for (SdrError* e = m->FirstError(); e; e = m->NextError(e))
+        if (e->GetErrorKind() == SdrTooManyIntersections::kKind) {
+            std::fprintf(stderr, "The body meshes cross each other in too many places: the pipeline stops\n");
+            return false;
+        }
+    return true;
 }
 
 // Where the model mesh is not conforming after a stitch: the error list
@@ -435,10 +444,11 @@ int main(int argc, char** argv)
     // said what it dropped and why.
     int status = meshed || options.model.empty() ? kStatusStopped : kStatusBadInput;
     if (meshed) {
-        Analyse(m, progress);
-        status = StitchAndVerify(m, name, base, options.excuseCrossings, progress);
-        if (status != kStatusStopped)
-            PrintStatistics(m, base, progress);
+        if (Analyse(m, progress)) {
+            status = StitchAndVerify(m, name, base, options.excuseCrossings, progress);
+            if (status != kStatusStopped)
+                PrintStatistics(m, base, progress);
+        }
     }
     progress.Stage(status == kStatusStitched ? "Done" : "Stopped");
     if (!log.File().empty())

@@ -1,8 +1,12 @@
 #include "SdrInterrogationManager/SdrModelAnalyzer.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
+#include "SdrInterrogationManager/SdrError.h"
 #include "SdrMesh/SdrWork.h"
 #include "halvane/Diagnostics.h"
 
@@ -240,16 +244,33 @@ bool SdrModelAnalyzer::CollectIntersections()
     mEei.Empty();
     mTei.Empty();
     mPie.Empty();
+    mNotLookedAt = 0;
     const double tolSqr = mModel->GetMinDSqr();
     const double catchSqr = 4.0 * mModel->GetStitchMinDSqr();
     SdrMesh* mesh = mModel->GetMesh();
+    int64_t triangles = 0;
+    for (SdrBody* b = mModel->FirstBody(); b; b = mModel->NextBody(b))
+        triangles += b->GetMesh() ? b->GetMesh()->num_triangles : 0;
+    const int64_t most = kMaxIntersectionsPerTriangle * triangles + kIntersectionAllowance;
+    int64_t looked = 0;
     for (SdrBody* b = mModel->FirstBody(); b; b = mModel->NextBody(b)) {
         SdrMesh* bm = b->GetMesh();
         if (!bm)
             continue;
-        for (SdrTriangle* t = bm->FirstTriangle(); t; t = bm->NextTriangle(t))
+        for (SdrTriangle* t = bm->FirstTriangle(); t; t = bm->NextTriangle(t)) {
             mesh->CollectTriangleIntersections(t->GetVertex(0), t->GetVertex(1), t->GetVertex(2), mPie, mTei, tolSqr,
                                                catchSqr, false);
+            ++looked;
+            if (mPie.Count() + static_cast<int64_t>(mTei.Count()) > most) {
+                TavDebug(L"SdrIM", 2,
+                         L"  The body meshes cross each other in more than %lld places after %lld of their %lld "
+                         L"triangles; the analysis stops\n",
+                         static_cast<long long>(most), static_cast<long long>(looked),
+                         static_cast<long long>(triangles));
+                mNotLookedAt = triangles - looked;
+                return false;
+            }
+        }
     }
     mesh->CollectEdgeEdgeIntersections(mEei, tolSqr, catchSqr, false);
     TavDebug(L"SdrIM", 2, L"  Found %d edge intersections. TolSqr= %le, CatchTolSqr= %le\n", mEei.Count(), tolSqr,
@@ -512,9 +533,15 @@ bool SdrModel::SdrModelAnalysis()
         for (SdrBody* b = FirstBody(); b; b = NextBody(b))
             b->ExportToStl();
     TavDebug(L"SdrIM", 2, L"  Nerrors= %d\n", GetErrorCount());
-    analyzer.CollectIntersections();
+    const bool whole = analyzer.CollectIntersections();
     analyzer.MarkIntersections();
     bool result = analyzer.CheckBodyErrors();
+    if (!whole) {
+        auto* r = new SdrTooManyIntersections();
+        r->SetCount(static_cast<int>(std::min<int64_t>(analyzer.TrianglesNotLookedAt(), INT32_MAX)));
+        AppendError(r);
+        result = false;
+    }
     SaveErrorFile(true);
     return result;
 }

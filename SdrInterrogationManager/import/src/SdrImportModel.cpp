@@ -120,6 +120,25 @@ bool SdrCheckImportedTriangles(const std::string& what, int fileTriangles, int b
 
 void SdrClearImportError() { g_lastError.clear(); }
 
+bool SdrBodyEdgesStayLocal(const std::string& what, SdrBody* body, size_t read)
+{
+    const SdrMesh* mesh = body ? body->GetMesh() : nullptr;
+    if (!mesh)
+        return true;
+    const uint64_t edges = mesh->lineseg_list.size();
+    if (mesh->mEdgeRegistrations <= kMaxEdgeLeavesPerEdge * edges + kEdgeLeavesAllowance)
+        return true;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s: its triangles are far longer than their spacing: the %zu read so far lie across %.1f cells "
+                  "of the edge octree per edge, more than %d (a surface mesh needs a few); it is no surface mesh and "
+                  "the rest was not read",
+                  what.c_str(), read, static_cast<double>(mesh->mEdgeRegistrations) / static_cast<double>(edges),
+                  static_cast<int>(kMaxEdgeLeavesPerEdge));
+    SdrSetImportError(text);
+    return false;
+}
+
 SdrImportBox::SdrImportBox()
 {
     for (int k = 0; k < 3; ++k) {

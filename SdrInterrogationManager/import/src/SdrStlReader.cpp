@@ -708,13 +708,21 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
         body->SetName(x.name);
         body->mInts[0] = x.priority;
         SetDefeatureLength(body, x.defeatureLength, "Stl");
+        size_t read = 0;
+        bool refused = false;
         for (const XSurface& s : x.surfaces) {
+            if (refused)
+                break;
             SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
             SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, nextFaceId) : nullptr;
             if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
                 continue;
             int k = 0;
             for (const XTriangle& t : s.triangles) {
+                if (++read % 1024 == 0 && !SdrBodyEdgesStayLocal("STL solid \"" + x.name + "\"", body, read)) {
+                    refused = true;
+                    break;
+                }
                 SdrVertex* v[3];
                 for (int c = 0; c < 3; ++c) {
                     v[c] = SdrModelMaker::GetBodyVertex(t.p[c].x() * scale, t.p[c].y() * scale, t.p[c].z() * scale,
@@ -737,6 +745,10 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
                 }
                 ++k;
             }
+        }
+        if (refused) {
+            ok = false;
+            continue;
         }
         int fileTriangles = 0;
         for (const XSurface& s : x.surfaces)

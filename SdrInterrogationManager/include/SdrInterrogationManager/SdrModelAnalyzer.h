@@ -5,6 +5,8 @@
 // planar faces), finds self-intersections, non-manifold edges and empty
 // bodies, searches for nearly coplanar facets of different bodies, and records
 // every finding in the model's error list.
+#include <cstdint>
+
 #include "SdrInterrogationManager/SdrModel.h"
 #include "containers/simple_hash.h"
 
@@ -25,6 +27,14 @@ struct SdrFacePairTraits {
 };
 using SdrFacePairSet = simple_hash<SdrFacePair, SdrFacePairTraits>;
 
+// The intersections the analysis records: a few per triangle where bodies
+// overlap, thousands per triangle on a soup of triangles lying across the
+// model, where they would fill the memory. Past this many per triangle of
+// the model (and the allowance) the analysis stops and says so with a
+// "too many intersections" error counting the triangles not looked at.
+inline constexpr int64_t kMaxIntersectionsPerTriangle = 16;
+inline constexpr int64_t kIntersectionAllowance = int64_t{1} << 20;
+
 class SdrModelAnalyzer {
 public:
     explicit SdrModelAnalyzer(SdrModel* model);
@@ -33,7 +43,9 @@ public:
     SdrModelAnalyzer& operator=(const SdrModelAnalyzer&) = delete;
 
     int SetMaxDevOfAllFacets();
+    // False when it stopped on too many intersections.
     bool CollectIntersections();
+    int64_t TrianglesNotLookedAt() const { return mNotLookedAt; }
     bool MarkIntersections();
     bool CheckBodyErrors();
     void ClassifyFacePairs();
@@ -47,6 +59,7 @@ public:
     SdrStack<SdrEeiRecord> mEei;
     SdrStack<SdrTeiRecord> mTei;
     SdrStack<SdrPieRecord> mPie;
+    int64_t mNotLookedAt = 0;
 
 private:
     void FindAlignedFacets(SdrFace* face, SdrFacet* facet, const CBox3D& box, double limit);

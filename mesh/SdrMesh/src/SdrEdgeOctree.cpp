@@ -210,7 +210,7 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
         if (!entry)
             TavDebug(L"SdrIM", 2, L"    ONEError Error in adding Edge %d to on %d\n", edge->GetId(), 0);
         else
-            entry->edges.PushUnique(edge);
+            mEdgeRegistrations += entry->edges.PushUnique(edge) ? 1 : 0;
     }
     mLeafBuffer = std::move(leaves);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cfloat>
 #include <cmath>
 #include <deque>
 #include <string>
@@ -12,15 +13,24 @@
 #include "bsmmesh/bsm_mesh.h"
 #include "bsmmesh/bsm_predicates.h"
 #include "bsmmesh/bsm_tolerance.h"
+#include "bsm_level2_search.h"
+#include "bsm_shared_helpers.h"
 #include "halvane/Diagnostics.h"
 
 namespace bsm_basic {
 
 namespace {
 
+bool InBox(const bsm_pos& p, const double lo[3], const double hi[3])
+{
+    return p.x() >= lo[0] && p.x() <= hi[0] && p.y() >= lo[1] && p.y() <= hi[1] && p.z() >= lo[2] && p.z() <= hi[2];
+}
+
 struct Counter {
     int errors = 0;
     int verbosity = 0;
+    bool stopAtFirst = false; // nothing but the answer is wanted
+    bool Done() const { return stopAtFirst && errors > 0; }
     void Error(const wchar_t* format, ...)
     {
         ++errors;
@@ -133,48 +143,172 @@ void ForPointsInBox(bsm_mesh* mesh, const double lo[3], const double hi[3], Fn f
         return;
     }
     for (bsm_point* p = mesh->FirstPoint(); p; p = mesh->NextPoint(p))
-        if (p->x() >= lo[0] && p->x() <= hi[0] && p->y() >= lo[1] && p->y() <= hi[1] && p->z() >= lo[2] &&
-            p->z() <= hi[2])
+        if (InBox(*p, lo, hi))
             fn(p);
 }
 
-void CheckPointsInElements(bsm_mesh* mesh, Counter& c)
+// The padded box of an element.
+void ElementBox(bsm_element* e, double pad, double lo[3], double hi[3])
+{
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = 1e300;
+        hi[k] = -1e300;
+    }
+    for (int i = 0; i < e->NumPoints(); ++i)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(lo[k], (*e->GetPoint(static_cast<unsigned>(i)))[k] - pad);
+            hi[k] = std::fmax(hi[k], (*e->GetPoint(static_cast<unsigned>(i)))[k] + pad);
+        }
+}
+
+// What the level-2 searches share: the points that the box searches see
+// (the point tree's, else every point), and whether the near-pair grids may
+// stand in for those searches: every point seen is finite and no coordinate
+// is so large that the exact tests could overflow, so that only entities
+// within the tolerances of each other can give a finding.
+struct NearSearch {
+    static constexpr double kMaxCoordinate = 1e50;
+    std::vector<bsm_point*> seen; // sorted
+    bool grids = true;
+    double lo[3], hi[3];
+    double pad = 0.0;  // the searches' pad, with room for rounding
+    double typical = 0.0; // the median segment length
+
+    NearSearch(bsm_mesh* mesh, bool useGrids) : grids(useGrids)
+    {
+        const double all[2][3] = {{-DBL_MAX, -DBL_MAX, -DBL_MAX}, {DBL_MAX, DBL_MAX, DBL_MAX}};
+        ForPointsInBox(mesh, all[0], all[1], [&](bsm_point* p) { seen.push_back(p); });
+        std::sort(seen.begin(), seen.end());
+        seen.erase(std::unique(seen.begin(), seen.end()), seen.end());
+        std::vector<const bsm_pos*> positions;
+        positions.reserve(seen.size());
+        double largest = 0.0;
+        for (const bsm_point* p : seen) {
+            positions.push_back(p);
+            for (int k = 0; k < 3; ++k)
+                largest = std::fmax(largest, std::fabs((*p)[k]));
+            grids = grids && std::isfinite(p->x()) && std::isfinite(p->y()) && std::isfinite(p->z());
+        }
+        std::vector<double> lengths;
+        for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
+            if (!s->From || !s->To)
+                continue;
+            lengths.push_back(std::sqrt(s->LengthSquared()));
+            for (const bsm_point* p : {s->From, s->To})
+                for (int k = 0; k < 3; ++k)
+                    largest = std::fmax(largest, std::fabs((*p)[k]));
+            grids = grids && std::isfinite(s->From->x() + s->From->y() + s->From->z() + s->To->x() +
+                                           s->To->y() + s->To->z());
+        }
+        grids = grids && largest <= kMaxCoordinate;
+        bsm_level2::FiniteBox(positions, lo, hi);
+        if (!lengths.empty()) {
+            auto mid = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() / 2);
+            std::nth_element(lengths.begin(), mid, lengths.end());
+            typical = *mid;
+        }
+        pad = 1000.0 * bsm::MinD + 1e-12 * largest;
+    }
+
+    bool Seen(const bsm_point* p) const { return std::binary_search(seen.begin(), seen.end(), p); }
+};
+
+// The point against an element that does not use it.
+void CheckPointInElement(bsm_mesh* mesh, Counter& c, bsm_element* e, bsm_point* p)
+{
+    if (e->IndexOfPoint(p) >= 0)
+        return;
+    int code;
+    if (e->IsTriangle()) {
+        code = PointInTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), p, false);
+        if (code == 2)
+            return;
+        c.Error(L"Tri %d (%d %d %d) contains pt %d (code %d)\n", e->id, PointId(e->GetPoint(0)),
+                PointId(e->GetPoint(1)), PointId(e->GetPoint(2)), p->id, code);
+        if (code >= 6)
+            return;
+    } else {
+        code = PointInRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), e->GetPoint(3), p);
+        if (code == 2)
+            return;
+        c.Error(L"Rect %d contains pt %d (code %d)\n", e->id, p->id, code);
+        if (code >= 7)
+            return;
+    }
+    if (mesh->verify_callback)
+        mesh->verify_callback(mesh, 0, e, nullptr, nullptr, p);
+}
+
+// A triangle whose point test answers 2 (outside) for every point farther
+// than MinD from its plane: its nodes are apart and finite.
+bool PlaneDecides(bsm_element* e)
+{
+    if (!e->IsTriangle())
+        return false;
+    const bsm_point* p[3] = {e->GetPoint(0), e->GetPoint(1), e->GetPoint(2)};
+    for (int i = 0; i < 3; ++i) {
+        const bsm_point* q = p[(i + 1) % 3];
+        if (!p[i] || !q || p[i] == q || !(Sqr(*p[i] - *q) >= bsm::MinDSqr))
+            return false;
+    }
+    return true;
+}
+
+void CheckPointsInElements(bsm_mesh* mesh, Counter& c, const NearSearch& near)
 {
     const double pad = 1000.0 * bsm::MinD;
-    for (bsm_element* e = mesh->FirstElement(); e; e = mesh->NextElement(e)) {
-        double lo[3] = {1e300, 1e300, 1e300}, hi[3] = {-1e300, -1e300, -1e300};
-        for (int i = 0; i < e->NumPoints(); ++i)
-            for (int k = 0; k < 3; ++k) {
-                lo[k] = std::fmin(lo[k], (*e->GetPoint(static_cast<unsigned>(i)))[k] - pad);
-                hi[k] = std::fmax(hi[k], (*e->GetPoint(static_cast<unsigned>(i)))[k] + pad);
+    bsm_level2::PointGrid grid;
+    if (near.grids)
+        grid.Build(near.seen, near.lo, near.hi,
+                   bsm_level2::PointCellSide(near.lo, near.hi, near.seen.size(), near.typical));
+    for (bsm_element* e = mesh->FirstElement(); e && !c.Done(); e = mesh->NextElement(e)) {
+        double lo[3], hi[3];
+        ElementBox(e, pad, lo, hi);
+        auto check = [&](bsm_point* p) { CheckPointInElement(mesh, c, e, p); };
+        if (near.grids && PlaneDecides(e)) {
+            const bsm_vec n = (*e->GetPoint(1) - *e->GetPoint(0)).Cross(*e->GetPoint(2) - *e->GetPoint(0));
+            // Looking at the cells of a wide sliver's plane may cost more
+            // than the box search.
+            if (n.LengthSquared() > 0 && grid.Columns(lo, hi, n) <= near.seen.size()) {
+                // Farther than MinD from the plane, the point is outside.
+                const bsm_pos& origin = *e->GetPoint(0);
+                const double reach = near.pad * n.Length();
+                grid.ForNearPlane(lo, hi, origin, n, near.pad, [&](bsm_point* p, const bsm_pos& at) {
+                    if (std::fabs((at - origin).Dot(n)) <= reach && InBox(at, lo, hi))
+                        check(p);
+                });
+                continue;
             }
-        ForPointsInBox(mesh, lo, hi, [&](bsm_point* p) {
-            if (e->IndexOfPoint(p) >= 0)
-                return;
-            int code;
-            if (e->IsTriangle()) {
-                code = PointInTriangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), p, false);
-                if (code == 2)
-                    return;
-                c.Error(L"Tri %d (%d %d %d) contains pt %d (code %d)\n", e->id, PointId(e->GetPoint(0)),
-                        PointId(e->GetPoint(1)), PointId(e->GetPoint(2)), p->id, code);
-                if (code >= 6)
-                    return;
-            } else {
-                code = PointInRectangle(e->GetPoint(0), e->GetPoint(1), e->GetPoint(2), e->GetPoint(3), p);
-                if (code == 2)
-                    return;
-                c.Error(L"Rect %d contains pt %d (code %d)\n", e->id, p->id, code);
-                if (code >= 7)
-                    return;
-            }
-            if (mesh->verify_callback)
-                mesh->verify_callback(mesh, 0, e, nullptr, nullptr, p);
-        });
+        }
+        ForPointsInBox(mesh, lo, hi, check);
     }
 }
 
-void CheckCrossingSegments(bsm_mesh* mesh, Counter& c)
+// Outer and inner cross properly away from their ends; the crossing point is
+// set. The inner segment is no longer than the outer one.
+bool Crosses(bsm_lineseg* outer, bsm_lineseg* inner, bsm_pos& x, double& mu)
+{
+    if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
+        inner->To == outer->To)
+        return false;
+    double dsqr = 0.0;
+    return outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol;
+}
+
+void ReportCrossing(bsm_mesh* mesh, Counter& c, bsm_lineseg* outer, bsm_lineseg* inner, const bsm_pos& x, double mu)
+{
+    c.Error(L"Outer %d (%d %d)<->Inner %d (%d %d) res= %d; mu=%20.16le\n", outer->id, PointId(outer->From),
+            PointId(outer->To), inner->id, PointId(inner->From), PointId(inner->To), 4, mu);
+    if (mesh->verify_callback) {
+        bsm_point crossing(x);
+        mesh->verify_callback(mesh, 1, nullptr, outer, inner, &crossing);
+    }
+}
+
+// Each pair once, the longer (on equal lengths the one of the lower id) as
+// the outer segment, the inner one found by its From end: the segments
+// whose From end lies in the box around the outer segment.
+void CheckCrossingSegmentsInBoxes(bsm_mesh* mesh, Counter& c)
 {
     std::unordered_map<const bsm_point*, std::vector<bsm_lineseg*>> onPoint;
     for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
@@ -182,7 +316,7 @@ void CheckCrossingSegments(bsm_mesh* mesh, Counter& c)
         onPoint[s->To].push_back(s);
     }
     const double pad = 1000.0 * bsm::MinD;
-    for (bsm_lineseg* outer = mesh->FirstLineSeg(); outer; outer = mesh->NextLineSeg(outer)) {
+    for (bsm_lineseg* outer = mesh->FirstLineSeg(); outer && !c.Done(); outer = mesh->NextLineSeg(outer)) {
         // A segment no longer than the outer one that crosses it has both ends
         // within 1.5 lengths of the outer segment's middle.
         double len = std::sqrt(outer->LengthSquared());
@@ -201,23 +335,49 @@ void CheckCrossingSegments(bsm_mesh* mesh, Counter& c)
                 if (innerLen > outer->LengthSquared() ||
                     (innerLen == outer->LengthSquared() && inner->id < outer->id))
                     continue;
-                if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
-                    inner->To == outer->To)
-                    continue;
                 bsm_pos x;
-                double mu = 0.0, dsqr = 0.0;
-                if (outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu &&
-                    mu < 1.0 - bsm::zerotol) {
-                    c.Error(L"Outer %d (%d %d)<->Inner %d (%d %d) res= %d; mu=%20.16le\n", outer->id, PointId(outer->From),
-                            PointId(outer->To), inner->id, PointId(inner->From), PointId(inner->To), 4, mu);
-                    if (mesh->verify_callback) {
-                        bsm_point crossing(x);
-                        mesh->verify_callback(mesh, 1, nullptr, outer, inner, &crossing);
-                    }
-                }
+                double mu = 0.0;
+                if (Crosses(outer, inner, x, mu))
+                    ReportCrossing(mesh, c, outer, inner, x, mu);
             }
         });
     }
+}
+
+// The same pairs from the segment grid: a crossing pair passes within MinD
+// of the crossing point on the outer segment, so both are in that point's
+// cell, where the pair is taken (it may share other cells as well).
+void CheckCrossingSegments(bsm_mesh* mesh, Counter& c, const NearSearch& near)
+{
+    if (!near.grids) {
+        CheckCrossingSegmentsInBoxes(mesh, c);
+        return;
+    }
+    std::vector<bsm_lineseg*> segments;
+    std::vector<std::pair<const bsm_pos*, const bsm_pos*>> ends;
+    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s))
+        if (s->From && s->To) {
+            segments.push_back(s);
+            ends.emplace_back(s->From, s->To);
+        }
+    bsm_level2::SegmentGrid grid;
+    grid.Build(std::move(ends), near.pad);
+    auto tryPair = [&](bsm_lineseg* outer, bsm_lineseg* inner, uint64_t cell) {
+        bsm_pos x;
+        double mu = 0.0;
+        if (near.Seen(inner->From) && Crosses(outer, inner, x, mu) && grid.Grid().KeyOf(x) == cell)
+            ReportCrossing(mesh, c, outer, inner, x, mu);
+    };
+    grid.ForPairs([&](uint32_t i, uint32_t j, uint64_t cell) {
+        bsm_lineseg* a = segments[i];
+        bsm_lineseg* b = segments[j];
+        const double la = a->LengthSquared(), lb = b->LengthSquared();
+        if (lb < la || (lb == la && b->id >= a->id))
+            tryPair(a, b, cell);
+        if (la < lb || (la == lb && a->id >= b->id))
+            tryPair(b, a, cell);
+        return !c.Done();
+    });
 }
 
 void CheckUnpreservedEdges(bsm_mesh* mesh, Counter& c)
@@ -243,12 +403,14 @@ void CheckUnpreservedEdges(bsm_mesh* mesh, Counter& c)
 
 } // namespace
 
-bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints)
+bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints, NearPairs search)
 {
     if (!mesh)
         return false;
     Counter c;
     c.verbosity = verbosity;
+    // Quiet and unwatched, the first error decides the answer.
+    c.stopAtFirst = verbosity < 1 && !mesh->verify_callback;
     CheckSegments(mesh, c);
     CheckElements(mesh, c);
     CheckPoints(mesh, c, allowFreePoints);
@@ -258,10 +420,12 @@ bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints
     if (static_cast<int>(mesh->lineseg_list.size()) != mesh->lineseg_hash.Count())
         c.Error(L"edgelist and edgetable have different lengths (%d %d)\n", static_cast<int>(mesh->lineseg_list.size()),
                 mesh->lineseg_hash.Count());
-    if (level2) {
-        CheckPointsInElements(mesh, c);
-        CheckCrossingSegments(mesh, c);
-        if (mesh->extra_level2_check)
+    if (level2 && !c.Done()) {
+        const NearSearch near(mesh, search == NearPairs::Grids);
+        CheckPointsInElements(mesh, c, near);
+        if (!c.Done())
+            CheckCrossingSegments(mesh, c, near);
+        if (mesh->extra_level2_check && !c.Done())
             CheckUnpreservedEdges(mesh, c);
     }
     if (verbosity >= 1)

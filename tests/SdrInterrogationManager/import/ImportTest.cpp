@@ -3,9 +3,11 @@
 // cards, voxel data and the control file that drives them; damaged files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +17,7 @@
 #include "../../mesh/ProcessStateReset.h"
 #include "SdrInterrogationManager/PlyFileReader.h"
 #include "SdrInterrogationManager/SdrControlFile.h"
+#include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrImportModel.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
@@ -627,6 +630,34 @@ TEST(DamagedImports, TheReadersReasonOutlivesTheBoxFailure)
     }
 }
 
+// A binary STL of the records (normal and three corners each), written with
+// its control file "<name>.ctl".
+using StlRecord = std::array<float, 12>;
+void WriteBinaryStl(const Scratch& scratch, const std::string& name, const std::vector<StlRecord>& records)
+{
+    std::string bytes(80, ' ');
+    const auto n = static_cast<uint32_t>(records.size());
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    for (const StlRecord& r : records) {
+        bytes.append(reinterpret_cast<const char*>(r.data()), sizeof(float) * r.size());
+        bytes.append(2, '\0');
+    }
+    std::ofstream(scratch.Path(name), std::ios::binary) << bytes;
+    std::ofstream(scratch.Path(name + ".ctl")) << "import stl 0 " << name << "\n";
+}
+
+// Records of n triangles with random corners in the unit cube.
+std::vector<StlRecord> RandomSoup(size_t n, unsigned seed)
+{
+    std::vector<StlRecord> records(n);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+    for (StlRecord& r : records)
+        for (size_t k = 3; k < r.size(); ++k)
+            r[k] = unit(rng);
+    return records;
+}
+
 // A binary STL of random bit patterns: corners that are no numbers are
 // dropped, and the tolerance of the enormous box would merge nearly every
 // triangle into a point, so no body is made: refused in moments (this ran
@@ -634,25 +665,91 @@ TEST(DamagedImports, TheReadersReasonOutlivesTheBoxFailure)
 TEST(DamagedImports, RandomFloatsAreRefusedQuickly)
 {
     Scratch scratch;
-    const uint32_t n = 20000;
-    std::string bytes(80, ' ');
-    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    std::vector<StlRecord> records(20000);
     std::mt19937 rng(5);
-    for (uint32_t r = 0; r < n; ++r) {
-        for (int k = 0; k < 12; ++k) {
+    for (StlRecord& r : records)
+        for (float& f : r) {
             const uint32_t bits = rng();
-            bytes.append(reinterpret_cast<const char*>(&bits), 4);
+            std::memcpy(&f, &bits, sizeof f);
         }
-        bytes.append(2, '\0');
-    }
-    std::ofstream(scratch.Path("random.stl"), std::ios::binary) << bytes;
-    std::ofstream(scratch.Path("c.ctl")) << "import stl 0 random.stl\n";
+    WriteBinaryStl(scratch, "random.stl", records);
     SdrModel model;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("random.stl.ctl")));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
     EXPECT_NE(SdrImportLastError().find("not a finite number"), std::string::npos) << SdrImportLastError();
     EXPECT_NE(SdrImportLastError().find("no body was made"), std::string::npos) << SdrImportLastError();
+}
+
+// A binary STL of random corners in the unit cube: every triangle lies
+// across the model and crosses thousands of others, so the edge octree
+// would take each edge into dozens of leaves and every later search of the
+// body would cost the square of the file (20,000 triangles took 35 s to
+// import, 500,000 six minutes and then gigabytes to analyse). The body is
+// refused after some thousand triangles, at about four times the cost of
+// importing a sound closed surface of as many triangles (sixty times before),
+// whatever the machine's speed.
+TEST(DamagedImports, SoupOfLongTrianglesIsRefusedInLinearTime)
+{
+    Scratch scratch;
+    WriteBinaryStl(scratch, "soup.stl", RandomSoup(20000, 11));
+    // The unit cube's surface, 41 by 41 squares a side (20,172 triangles).
+    std::vector<StlRecord> cube;
+    const int m = 41;
+    for (int axis = 0; axis < 3; ++axis)
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < m; ++i)
+                for (int j = 0; j < m; ++j) {
+                    auto corner = [&](int a, int b) {
+                        float p[3];
+                        p[axis] = static_cast<float>(side);
+                        p[(axis + 1) % 3] = static_cast<float>(a) / m;
+                        p[(axis + 2) % 3] = static_cast<float>(b) / m;
+                        return std::array<float, 3>{p[0], p[1], p[2]};
+                    };
+                    const auto q = {corner(i, j), corner(i + 1, j), corner(i + 1, j + 1), corner(i, j + 1)};
+                    std::vector<std::array<float, 3>> c(q);
+                    if (side == 0)
+                        std::swap(c[1], c[3]);
+                    for (const int k : {1, 2}) // (0, 1, 2) and (0, 2, 3)
+                        cube.push_back({0, 0, 0, c[0][0], c[0][1], c[0][2], c[k][0], c[k][1], c[k][2], c[k + 1][0],
+                                        c[k + 1][1], c[k + 1][2]});
+                }
+    WriteBinaryStl(scratch, "cube.stl", cube);
+    auto seconds = [&](const char* control, bool& read) {
+        SdrModel model;
+        const auto start = std::chrono::steady_clock::now();
+        read = SdrReadControlFile(&model, scratch.Path(control));
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    bool cubeRead = false, soupRead = true;
+    const double cubeTime = seconds("cube.stl.ctl", cubeRead);
+    const double soupTime = seconds("soup.stl.ctl", soupRead);
+    EXPECT_TRUE(cubeRead) << SdrImportLastError();
+    EXPECT_FALSE(soupRead);
+    EXPECT_NE(SdrImportLastError().find("far longer than their spacing"), std::string::npos) << SdrImportLastError();
+    EXPECT_LT(soupTime, 12.0 * cubeTime) << soupTime << " s against " << cubeTime << " s";
+}
+
+// A smaller soup is imported, but its triangles cross each other millions of
+// times: the analysis stops after a bounded number of intersections and
+// says so with an error counting the triangles it did not look at.
+TEST(DamagedImports, SoupOfLongTrianglesStopsTheAnalysis)
+{
+    Scratch scratch;
+    const int n = 3000;
+    WriteBinaryStl(scratch, "soup.stl", RandomSoup(n, 12));
+    SdrModel model;
+    model.SetWorkingFolder(scratch.Dir());
+    ASSERT_TRUE(SdrReadControlFile(&model, scratch.Path("soup.stl.ctl"))) << SdrImportLastError();
+    EXPECT_FALSE(model.SdrModelAnalysis());
+    const SdrTooManyIntersections* stop = nullptr;
+    for (SdrError* e = model.FirstError(); e; e = model.NextError(e))
+        if (e->GetErrorKind() == SdrTooManyIntersections::kKind)
+            stop = static_cast<const SdrTooManyIntersections*>(e);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_GT(stop->GetCount(), 0);
+    EXPECT_LT(stop->GetCount(), n);
 }
 
 } // namespace

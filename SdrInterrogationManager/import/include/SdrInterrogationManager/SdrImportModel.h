@@ -15,6 +15,7 @@
 // file is kept (a file cut short, a card or line it cannot read), and the
 // error says what was dropped and why. Coordinates that are not finite
 // numbers are refused.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -124,6 +125,17 @@ bool SdrCreateBackgroundBody(SdrModel* model, int bodyId, double xmin, double ym
 // kMaxLevel2CheckTriangles triangles skips). Always true.
 bool SdrVerifyImportedBody(SdrBody* body);
 inline constexpr int kMaxLevel2CheckTriangles = 50000;
+// The edge octree of a body takes each edge into the leaves it passes
+// through: about 3 per edge on the sample meshes, 17 on a tube of slivers
+// as long as the model, 40 on a soup of triangles across the model, where
+// every later search of the mesh costs as much again. Past this many per
+// edge (and the allowance) the body is refused.
+inline constexpr uint64_t kMaxEdgeLeavesPerEdge = 24;
+inline constexpr uint64_t kEdgeLeavesAllowance = uint64_t{1} << 18;
+// False, with the import error set, when the body's edge octree has taken
+// more leaves than that for its edges: `what` names the solid, `read` the
+// triangles read so far.
+bool SdrBodyEdgesStayLocal(const std::string& what, SdrBody* body, size_t read);
 // A body id not used by the model: the wanted one when it is free, else the
 // next free id above it.
 int SdrFreeBodyId(SdrModel* model, int wanted);

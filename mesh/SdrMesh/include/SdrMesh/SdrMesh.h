@@ -235,6 +235,10 @@ public:
     SdrStack<SdrPointNode*> mPendingNodes;
     bool mKeepEdgeOctree = true;
     SdrEdgeOctree mEdgeOctree;
+    // The leaves the edge octree has taken an edge into so far: a few per
+    // edge on a surface mesh, the square root of the mesh's size per edge
+    // on a soup of long edges.
+    uint64_t mEdgeRegistrations = 0;
     SdrMeshOwner* mOwner = nullptr;
     SdrTriangleCallback mOnIssueTriangle = nullptr;
     SdrTriangleCallback mOnUnissueTriangle = nullptr;

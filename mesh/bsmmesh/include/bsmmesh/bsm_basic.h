@@ -11,9 +11,16 @@ class bsm_mesh;
 
 namespace bsm_basic {
 
-// True when no error is found. Verbosity 0 is quiet, 1 logs each error.
-// A point that no element uses is an error unless allowFreePoints is set.
-bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints = false);
+// How the level-2 check finds the pairs it tests exactly: from grids of
+// cells, near-linear in the mesh, or from a box search around each element
+// and segment (quadratic on a soup of long triangles). Both find the same.
+enum class NearPairs { Grids, Boxes };
+
+// True when no error is found. Verbosity 0 is quiet (without a verification
+// callback it stops at the first error), 1 logs each error. A point that no
+// element uses is an error unless allowFreePoints is set.
+bool VerifyMesh(bsm_mesh* mesh, bool level2, int verbosity, bool allowFreePoints = false,
+                NearPairs search = NearPairs::Grids);
 
 // Spreads the orientation of the elements whose visit flag is set to the
 // elements reached across segments used by exactly two elements, reversing
