@@ -404,6 +404,17 @@ bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const B
         return false;
     return Guarded(fillet ? L"FilletEdges" : L"ChamferEdges", false, [&] {
         BodyState before = body->State();
+        // A blend rounds or cuts where two faces meet. An edge of more faces
+        // (two lumps touching along it) drives OpenCASCADE's blend builder
+        // into a null curve at the edge's end (a crash, not an exception);
+        // one of a single face (a seam, a pole) has nothing to blend.
+        TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+        TopExp::MapShapesAndUniqueAncestors(before.shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+        for (const TopoDS_Edge& e : shapes) {
+            const int idx = facesOfEdges.FindIndex(e);
+            if (idx == 0 || facesOfEdges(idx).Extent() != 2)
+                return false;
+        }
         if (fillet) {
             if (!(blend.radius > 0))
                 return false;

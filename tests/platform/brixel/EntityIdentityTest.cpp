@@ -330,6 +330,37 @@ TEST_F(EntityIdentityTest, FilletKeepsFaceIDsAndAddsOneNewFace)
     EXPECT_FALSE(kernel->FilletEdges({edges[1].get()}, BlendRecord::Fillet(0.0), -1));
 }
 
+// Two blocks united where they touch along one edge: that edge bounds four
+// faces. Blending it is refused (OpenCASCADE's blend builder would crash on
+// it), and the body stays as it was.
+TEST_F(EntityIdentityTest, BlendsRefuseAnEdgeOfMoreThanTwoFaces)
+{
+    BodyPtr left(kernel->MakeBlock(2, 2, 2, -1));
+    BodyPtr right(kernel->MakeBlock(2, 2, 2, -1));
+    ASSERT_TRUE(kernel->TransformBody(right.get(), CTransf3D::translate_transf(CVec3D(2, 2, 0)), -1));
+    ASSERT_TRUE(kernel->UniteBodies(right.get(), left.get(), nullptr, nullptr, -1));
+    const std::vector<int> counts = TopologyCounts(left.get());
+    std::vector<EdgeHandle> edges;
+    left->GetEdgeHandles(edges);
+    EdgeHandle shared;
+    for (EdgeHandle& e : edges) {
+        CPos3D mid;
+        if (e->GetPointAtParameter(0.5, mid) && std::fabs(mid.x() - 1) < 1e-9 && std::fabs(mid.y() - 1) < 1e-9)
+            shared = std::move(e);
+    }
+    ASSERT_TRUE(shared);
+    std::vector<IEditableFace*> faces;
+    shared->GetFaces(faces);
+    EXPECT_EQ(faces.size(), 4u);
+    for (IEditableFace* f : faces)
+        f->Release();
+
+    EXPECT_FALSE(kernel->FilletEdges({shared.get()}, BlendRecord::Fillet(0.25), -1));
+    EXPECT_FALSE(kernel->ChamferEdges({shared.get()}, BlendRecord::Chamfer(0.25, 0.25), -1));
+    EXPECT_EQ(TopologyCounts(left.get()), counts);
+    EXPECT_NEAR(left->GetVolume(), 16.0, 1e-9);
+}
+
 TEST_F(EntityIdentityTest, ChamferAndCornerBlends)
 {
     BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
