@@ -117,6 +117,9 @@ IBody* CBooleanOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity
         return nullptr;
     }
     FinishResult(blank, context);
+    // A union then merges the body's overlapping lumps, which can split an
+    // edge in two: the pieces carry its ID, and no entity keeps a repeated one.
+    Geom3dAlgorithms::ClearDuplicateEntityIDs(blank, false);
     identity->ApplyAfterEvaluation(blank);
     return blank;
 }
