@@ -278,7 +278,10 @@ std::string ModelWalk::CheckRegeneration()
         return "the stored design does not parse: " + error.ToUtf8();
     CUndoStepRecorder undo;
     CGeometryManager* loaded = m_make(undo);
+    IMessageManager* messages = GetDesktopMessageManager();
+    const size_t messagesBefore = messages ? messages->GetMessageCount() : 0;
     const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+    const std::string loadMessages = MessagesSince(messages, messagesBefore);
     CGeometryManager* session = m_manager;
     const Point now = Observe();
     m_manager = loaded;
@@ -286,7 +289,7 @@ std::string ModelWalk::CheckRegeneration()
     m_manager = session;
     m_dispose(loaded);
     if (status != io::kNoError)
-        return "the stored design loads with status " + std::to_string(static_cast<int>(status));
+        return "the stored design loads with status " + std::to_string(static_cast<int>(status)) + loadMessages;
     std::string diff = Compare(now.text, regenerated.text);
     if (!diff.empty())
         return "the design regenerated from its stored text stores other text at " + diff;
