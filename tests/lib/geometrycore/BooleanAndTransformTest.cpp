@@ -278,6 +278,30 @@ TEST_F(BooleanAndTransformTest, AUnionThatMergesTheBlanksLumpsLeavesNoRepeatedID
     EXPECT_TRUE(asserts.Failures().empty()) << asserts.Failures().front().expression;
 }
 
+// A tool edited to take the whole blank leaves the subtraction nothing: the
+// part has no body then, a user's case reported with a message, and neither
+// the edit nor its undo raises an assertion.
+TEST_F(BooleanAndTransformTest, ASubtractionAnEditEmptiesFailsWithoutAsserting)
+{
+    CPart* blank = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* tool = CreateBox(0, 0, 0, 5, 10, 10);
+    ASSERT_TRUE(blank && tool);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, blank, {tool}));
+    ASSERT_NEAR(BodyOf(blank)->GetVolume(), 500, 1e-6);
+    const std::string before = ModelText();
+    AssertCapture asserts;
+    messages.ClearMessages();
+
+    SetBox(tool, 0, 0, 0, 10, 10, 10);
+    EXPECT_EQ(BodyOf(blank), nullptr);
+    EXPECT_FALSE(messages.Messages().empty());
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), before);
+    ASSERT_NE(BodyOf(blank), nullptr);
+    EXPECT_NEAR(BodyOf(blank)->GetVolume(), 500, 1e-6);
+    EXPECT_TRUE(asserts.Failures().empty()) << asserts.Failures().front().expression;
+}
+
 TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)
 {
     CPart* a = CreateBox(0, 0, 0, 10, 10, 10);
