@@ -1,7 +1,10 @@
 // Changes of bodies in place: transforms, booleans, blends and repairs.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <memory>
+#include <string>
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -11,6 +14,8 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepFilletAPI_LocalOperation.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -32,6 +37,7 @@
 
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
+#include "ChildProcess.h"
 #include "Guard.h"
 #include "OccConvert.h"
 #include "WireSharing.h"
@@ -385,6 +391,38 @@ bool CBrixelKernel::CombineBodies(const std::vector<IBody*>& bodiesIn, int)
 
 // ---- blends --------------------------------------------------------------------
 
+namespace {
+// What a trial build of a blend in a child process may take before the
+// blend is refused.
+constexpr ChildLimits kBlendTrialLimits{60.0, size_t(2) << 30};
+
+// The least width of the faces a blend rolls on: for every edge of the
+// maker's contours (the edges asked for and those the blend follows on
+// tangentially) and each of its faces, the distance from the edge's middle
+// to the face's farthest vertex.
+double LeastFaceWidth(const BRepFilletAPI_LocalOperation& maker,
+                      const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdges)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (int c = 1; c <= maker.NbContours(); ++c)
+        for (int j = 1; j <= maker.NbEdges(c); ++j) {
+            const TopoDS_Edge& edge = maker.Edge(c, j);
+            const int idx = facesOfEdges.FindIndex(edge);
+            if (idx == 0)
+                continue;
+            BRepAdaptor_Curve curve(edge);
+            const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+            for (TopTools_ListIteratorOfListOfShape f(facesOfEdges(idx)); f.More(); f.Next()) {
+                double width = 0;
+                for (TopExp_Explorer v(f.Value(), TopAbs_VERTEX); v.More(); v.Next())
+                    width = std::max(width, middle.Distance(BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))));
+                least = std::min(least, width);
+            }
+        }
+    return least;
+}
+} // namespace
+
 bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const BlendRecord& blend)
 {
     if (edges.empty())
@@ -415,39 +453,53 @@ bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const B
             if (idx == 0 || facesOfEdges(idx).Extent() != 2)
                 return false;
         }
+        std::unique_ptr<BRepFilletAPI_LocalOperation> maker;
+        double size = 0;
         if (fillet) {
-            if (!(blend.radius > 0))
+            size = blend.radius;
+            if (!(size > 0))
                 return false;
-            BRepFilletAPI_MakeFillet mk(before.shape);
+            auto mk = std::make_unique<BRepFilletAPI_MakeFillet>(before.shape);
             for (const TopoDS_Edge& e : shapes)
-                mk.Add(blend.radius, e);
-            mk.Build();
-            if (!mk.IsDone())
+                mk->Add(size, e);
+            maker = std::move(mk);
+        } else {
+            const double d1 = blend.leftRange;
+            const double d2 = blend.rightRange > 0 ? blend.rightRange : blend.leftRange;
+            if (!(d1 > 0))
                 return false;
-            ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
-            return true;
+            size = std::max(d1, d2);
+            auto mk = std::make_unique<BRepFilletAPI_MakeChamfer>(before.shape);
+            for (const TopoDS_Edge& e : shapes) {
+                if (std::fabs(d1 - d2) <= 1e-12)
+                    mk->Add(d1, e);
+                else
+                    mk->Add(d1, d2, e, TopoDS::Face(facesOfEdges.FindFromKey(e).First()));
+            }
+            maker = std::move(mk);
         }
-        const double d1 = blend.leftRange;
-        const double d2 = blend.rightRange > 0 ? blend.rightRange : blend.leftRange;
-        if (!(d1 > 0))
-            return false;
-        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-        TopExp::MapShapesAndAncestors(before.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-        BRepFilletAPI_MakeChamfer mk(before.shape);
-        for (const TopoDS_Edge& e : shapes) {
-            if (std::fabs(d1 - d2) <= 1e-12) {
-                mk.Add(d1, e);
-            } else {
-                const int idx = edgeFaces.FindIndex(e);
-                if (idx == 0 || edgeFaces(idx).IsEmpty())
-                    return false;
-                mk.Add(d1, d2, e, TopoDS::Face(edgeFaces(idx).First()));
+        // A blend about as large as a face it rolls on can lead the builder
+        // to a fault too (seen on a rounded corner chain with a radius wider
+        // than the faces). Such a blend is built first in a child process,
+        // which a fault ends alone, and refused unless the child built it.
+        if (2 * size >= LeastFaceWidth(*maker, facesOfEdges)) {
+            std::string unused;
+            const ChildOutcome trial = RunInChildProcess(
+                [&](std::string&) {
+                    maker->Build();
+                    return maker->IsDone();
+                },
+                unused, kBlendTrialLimits);
+            if (trial != ChildOutcome::kDone) {
+                TavDebug(L"Brixel", 1, L"%ls refused: the trial build %ls", fillet ? L"FilletEdges" : L"ChamferEdges",
+                         ChildOutcomeText(trial));
+                return false;
             }
         }
-        mk.Build();
-        if (!mk.IsDone())
+        maker->Build();
+        if (!maker->IsDone())
             return false;
-        ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+        ApplyResult(body, maker->Shape(), {CarrySource{&before, ImagesOf(*maker)}});
         return true;
     });
 }

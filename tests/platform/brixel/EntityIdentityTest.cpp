@@ -361,6 +361,38 @@ TEST_F(EntityIdentityTest, BlendsRefuseAnEdgeOfMoreThanTwoFaces)
     EXPECT_NEAR(left->GetVolume(), 16.0, 1e-9);
 }
 
+// A 5 x 5 x 10 mm block in inches with one long edge rounded (radius 1 mm):
+// a fillet of radius 6 mm along a short edge next to the round follows it
+// around the corner, wider than every face it rolls on. OpenCASCADE's blend
+// builder faults on it (at this size; the same block in millimetres only
+// fails); the kernel refuses the blend and the body stays as it was.
+TEST_F(EntityIdentityTest, ABlendWiderThanItsFacesIsRefusedWithoutAFault)
+{
+    constexpr double mm = 1 / 25.4;
+    BodyPtr block(kernel->MakeBlock(5 * mm, 5 * mm, 10 * mm, -1));
+    auto edgeThrough = [&](const CPos3D& point) {
+        std::vector<EdgeHandle> edges;
+        block->GetEdgeHandles(edges);
+        for (EdgeHandle& e : edges)
+            if (kernel->IsPointOnEdge(point, e.get()))
+                return std::move(e);
+        return EdgeHandle();
+    };
+    EdgeHandle upright = edgeThrough(CPos3D(2.5 * mm, 2.5 * mm, 0));
+    ASSERT_TRUE(upright);
+    ASSERT_TRUE(kernel->FilletEdges({upright.get()}, BlendRecord::Fillet(1 * mm), -1));
+    const std::vector<int> counts = TopologyCounts(block.get());
+    const double volume = block->GetVolume();
+    EdgeHandle nextToTheRound = edgeThrough(CPos3D(0, 2.5 * mm, 5 * mm));
+    ASSERT_TRUE(nextToTheRound);
+
+    EXPECT_FALSE(kernel->FilletEdges({nextToTheRound.get()}, BlendRecord::Fillet(6 * mm), -1));
+    EXPECT_EQ(TopologyCounts(block.get()), counts);
+    EXPECT_NEAR(block->GetVolume(), volume, 1e-12);
+    // A blend that fits is built as ever.
+    EXPECT_TRUE(kernel->FilletEdges({nextToTheRound.get()}, BlendRecord::Fillet(0.5 * mm), -1));
+}
+
 TEST_F(EntityIdentityTest, ChamferAndCornerBlends)
 {
     BodyPtr box(kernel->MakeBlock(4, 4, 4, -1));
