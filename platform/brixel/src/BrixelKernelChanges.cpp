@@ -22,17 +22,21 @@
 #include <BRep_Builder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Quaternion.hxx>
 
 #include "BrixelEntity.h"
@@ -306,6 +310,82 @@ IBody* CBrixelKernel::ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignment
     return Boolean(kImprint, tool, blank, faceIDs, edgeIDs);
 }
 
+namespace {
+// Whether two faces of one kind of curved surface could be one surface: for
+// the elementary kinds the same axis and radii, for the others the same kind.
+bool MayShareSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b)
+{
+    constexpr double kLinear = 1e-6, kAngular = 1e-9;
+    if (a.GetType() != b.GetType())
+        return false;
+    auto sameAxis = [&](const gp_Ax1& p, const gp_Ax1& q) {
+        return p.IsParallel(q, kAngular) && gp_Lin(p).Distance(q.Location()) <= kLinear;
+    };
+    switch (a.GetType()) {
+    case GeomAbs_Plane:
+        return false;
+    case GeomAbs_Cylinder:
+        return sameAxis(a.Cylinder().Axis(), b.Cylinder().Axis()) &&
+               std::fabs(a.Cylinder().Radius() - b.Cylinder().Radius()) <= kLinear;
+    case GeomAbs_Cone:
+        return sameAxis(a.Cone().Axis(), b.Cone().Axis()) && a.Cone().Apex().Distance(b.Cone().Apex()) <= kLinear &&
+               std::fabs(a.Cone().SemiAngle() - b.Cone().SemiAngle()) <= kAngular;
+    case GeomAbs_Sphere:
+        return a.Sphere().Location().Distance(b.Sphere().Location()) <= kLinear &&
+               std::fabs(a.Sphere().Radius() - b.Sphere().Radius()) <= kLinear;
+    case GeomAbs_Torus:
+        return sameAxis(a.Torus().Axis(), b.Torus().Axis()) &&
+               a.Torus().Location().Distance(b.Torus().Location()) <= kLinear &&
+               std::fabs(a.Torus().MajorRadius() - b.Torus().MajorRadius()) <= kLinear &&
+               std::fabs(a.Torus().MinorRadius() - b.Torus().MinorRadius()) <= kLinear;
+    default:
+        return true;
+    }
+}
+
+// Whether two curved faces that may lie on one surface meet at an edge of the
+// shape: the faces a unification of faces would try to merge.
+bool HasCurvedFacesToMerge(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+    for (int i = 1; i <= facesOfEdges.Extent(); ++i) {
+        const TopTools_ListOfShape& faces = facesOfEdges(i);
+        if (faces.Extent() != 2)
+            continue;
+        const BRepAdaptor_Surface a(TopoDS::Face(faces.First()), false), b(TopoDS::Face(faces.Last()), false);
+        if (MayShareSurface(a, b))
+            return true;
+    }
+    return false;
+}
+
+// OpenCASCADE's unification of faces can loop without end when it merges
+// curved faces (seen on two halves of a cylinder between filleted faces):
+// the unification is tried in a child process first, which is stopped at
+// its time limit.
+bool UnifiesInTime(const TopoDS_Shape& shape)
+{
+    // A unification takes well under a millisecond a face: a second, and a
+    // millisecond more a face, is ample.
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    const ChildLimits limits{1.0 + 1e-3 * faces.Extent(), size_t(2) << 30};
+    std::string unused;
+    const ChildOutcome trial = RunInChildProcess(
+        [&](std::string&) {
+            ShapeUpgrade_UnifySameDomain unify(shape, true, true, true);
+            unify.Build();
+            return true;
+        },
+        unused, limits);
+    if (trial != ChildOutcome::kDone)
+        TavDebug(L"Brixel", 1, L"UniteAllBodies keeps the curved faces: the trial unification %ls",
+                 ChildOutcomeText(trial));
+    return trial == ChildOutcome::kDone;
+}
+} // namespace
+
 bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
 {
     CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
@@ -342,6 +422,16 @@ bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
         }
         // Faces and edges the union left split on one surface or curve become one again.
         ShapeUpgrade_UnifySameDomain unify(fused, true, true, true);
+        if (HasCurvedFacesToMerge(fused) && !UnifiesInTime(fused)) {
+            // Curved faces stay as the union left them: only planar faces
+            // (and edges) are merged.
+            TopTools_MapOfShape kept;
+            for (TopExp_Explorer f(fused, TopAbs_FACE); f.More(); f.Next())
+                if (BRepAdaptor_Surface(TopoDS::Face(f.Current()), false).GetType() != GeomAbs_Plane)
+                    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+                        kept.Add(e.Current());
+            unify.KeepShapes(kept);
+        }
         unify.Build();
         Handle(BRepTools_History) history = unify.History();
         ApplyResult(body, unify.Shape(), {CarrySource{&before, ChainImages(fuseImages, ImagesOf(history))}});

@@ -240,6 +240,26 @@ TEST_F(EntityIdentityTest, SplitFaceCarriesItsIDOnEveryPieceAndTheRecordOnTheLar
     EXPECT_EQ(assigned, 1);
 }
 
+// A union's last step unifies faces split on one surface. On this solid (a
+// box cut by a filleted clone, in inches, from a random walk of commands)
+// OpenCASCADE's unification of faces loops without end on the two halves of
+// a cylinder: the kernel tries it in a child process, which is stopped, and
+// merges only the planar faces. The union ends, the body as it was.
+TEST_F(EntityIdentityTest, AUnionEndsWhereTheUnificationOfCurvedFacesWouldLoop)
+{
+    std::vector<IBody*> bodies;
+    AString unit;
+    ASSERT_TRUE(kernel->ImportBodiesFromFile(BRIXEL_TEST_DATA_DIR "/unify-loop.brep", bodies, unit));
+    ASSERT_EQ(bodies.size(), 1u);
+    BodyPtr body(bodies.front());
+    const std::vector<int> counts = TopologyCounts(body.get());
+    const double volume = body->GetVolume();
+
+    ASSERT_TRUE(kernel->UniteAllBodies(body.get(), -1));
+    EXPECT_EQ(TopologyCounts(body.get()), counts);
+    EXPECT_NEAR(body->GetVolume(), volume, 1e-12);
+}
+
 TEST_F(EntityIdentityTest, UniteMergesCoplanarFacesUnderTheBlanksID)
 {
     BodyPtr left(kernel->MakeBlock(2, 2, 2, -1));
