@@ -32,6 +32,7 @@ IBody* CPrimitiveOperation::MakeBody(COperationEvaluationContext& context)
             // A system that does not evaluate (its face is gone) places
             // nothing: the body would stand in the global frame, where a
             // regeneration, which needs the system first, makes none.
+            body->DetachBody();
             body->ReleaseBody();
             return nullptr;
         }
