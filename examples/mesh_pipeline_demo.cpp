@@ -1,7 +1,7 @@
 // The mesh pipeline as a mesh host runs it, on a model of the example's own
 // or on a model file:
 //
-//   mesh_pipeline_demo [-v|--verbose] [model-file [work-folder]]
+//   mesh_pipeline_demo [-v|--verbose] [--excuse-crossings] [model-file [work-folder]]
 //
 // Without a model file the model is the example's design made on the kernel
 // library (a plate with a block, a step and a cylinder standing on it; see
@@ -9,10 +9,14 @@
 // file (STL, PLY or Nastran, by its extension) is imported through a mesher
 // control file and framed by the background body. Either way the body meshes
 // are analysed, stitched into one conforming model mesh, the model mesh is
-// verified and its statistics are printed.
+// verified and its statistics are printed. --excuse-crossings stitches
+// without new points: crossings that would need one are left in place
+// (excused), and a model mesh with any is reported as not conforming.
 //
 // Files: the control file, the statistics ("<model>.stats"), the error file
-// of the analysis ("<model>.sdrerr", when it finds errors), the mesher's log
+// ("<model>.sdrerr", when the analysis or the stitch finds errors), the
+// defects of a model mesh that is not conforming ("<model>.defects.stl" and
+// "<model>.defects.txt", see support/StitchReport.h), the mesher's log
 // ("mesher.log") and its last error message ("sdrmessage.err") go to the
 // work folder: the one given, else a new private folder under the system's
 // temporary folder, named in the output. <model> is the model file's name
@@ -21,14 +25,15 @@
 //
 // Standard output: what was meshed, the results of each stage, the
 // statistics and the work folder. Standard error: one progress line per stage
-// ("[   0.12 s] Stitching ...") and, when the pipeline stops, one line saying
-// why. The mesher's own lines for a mesh host go to mesher.log; with -v they
+// ("[   0.12 s] Stitching ...") and, when the model mesh is not conforming,
+// one line saying what is wrong and where it is written. The mesher's own lines for a mesh host go to mesher.log; with -v they
 // stay on the standard streams. SOLIDRA_MESH_LOG=<level> adds the mesher's
 // debug log (to mesher.log, or to standard error with -v).
 //
 // Exit status: 0 when the model is stitched and verified, 1 when the pipeline
-// stops (a self-crossing surface such as the scanned head.stl of the
-// OpenCASCADE sample data does not stitch), 2 for bad arguments or files.
+// stops (the scanned head.stl of the OpenCASCADE sample data does not
+// stitch), 2 for bad arguments or files, 3 when the model was stitched with
+// crossings excused (not conforming).
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -46,6 +51,7 @@
 #include "SdrInterrogationManager/SdrModel.h"
 #include "support/DemoDesign.h"
 #include "support/MesherLog.h"
+#include "support/StitchReport.h"
 #include "support/WorkFolder.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -57,37 +63,12 @@ namespace fs = std::filesystem;
 constexpr int kStatusStitched = 0;
 constexpr int kStatusStopped = 1;
 constexpr int kStatusBadInput = 2;
+constexpr int kStatusNotConforming = 3; // stitched with excused crossings
 
-// The error kinds of the model analysis, by their number.
-enum ErrorKind {
-    kSelfIntersectingFace = 1,
-    kSelfIntersectingBody = 2,
-    kLastErrorKind = 16,
-};
-const char* ErrorKindName(int kind)
-{
-    static const char* const names[] = {"unknown",
-                                        "self-intersecting face",
-                                        "self-intersecting body",
-                                        "incompatible faceting",
-                                        "misaligned entity",
-                                        "non-manifold edge",
-                                        "model mesh intersection",
-                                        "too many intersections",
-                                        "model resolution length too large",
-                                        "contact area change too large",
-                                        "volume meshing failure",
-                                        "empty triangulation",
-                                        "incomplete face recovery",
-                                        "body with transparent triangles",
-                                        "non-manifold vertices on a sheet body",
-                                        "incomplete body recovery",
-                                        "facet shared by too many bodies"};
-    return kind >= 1 && kind <= kLastErrorKind ? names[kind] : names[0];
-}
 
 struct Options {
     bool verbose = false;
+    bool excuseCrossings = false; // stitch without new points, crossings left in place
     fs::path model;  // empty: the design
     fs::path folder; // empty: a new private folder
 };
@@ -100,6 +81,8 @@ bool ParseArguments(int argc, char** argv, Options& options)
         const std::string arg = argv[i];
         if (arg == "-v" || arg == "--verbose")
             options.verbose = true;
+        else if (arg == "--excuse-crossings")
+            options.excuseCrossings = true;
         else if (arg.size() > 1 && arg[0] == '-')
             return false;
         else if (positional++ == 0)
@@ -156,16 +139,21 @@ private:
 
 // Runs a step of the mesher; its thrown failures become false with a message.
 template <typename Step>
-bool Guarded(const char* what, Step&& step)
+bool Guarded(const char* what, Step&& step, std::string* thrown = nullptr)
 {
+    std::string text;
     try {
         return step();
     } catch (cmu_error_reporter* reporter) {
-        std::fprintf(stderr, "%s failed: error report %d\n", what, reporter->GetErrorNumber());
+        text = "error report " + std::to_string(reporter->GetErrorNumber());
         delete reporter;
     } catch (const cmu_text_error& e) {
-        std::fprintf(stderr, "%s failed: %s\n", what, e.what());
+        text = e.what();
     }
+    if (thrown)
+        *thrown = text;
+    else
+        std::fprintf(stderr, "%s failed: %s\n", what, text.c_str());
     return false;
 }
 
@@ -218,8 +206,11 @@ bool ImportTheFile(SdrModel* m, const fs::path& model, const std::string& type, 
     }
     progress.Stage("Importing " + model.string());
     SdrImportResult imported;
-    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); })) {
-        std::fprintf(stderr, "Import failed: %s\n", SdrImportLastError().c_str());
+    std::string thrown;
+    if (!Guarded("Import", [&] { return SdrReadControlFile(m, control.string(), &imported); }, &thrown)) {
+        // The reader's own account comes first; what was thrown only where it kept none.
+        const std::string error = SdrImportLastError();
+        std::fprintf(stderr, "Import failed: %s\n", (error.empty() ? thrown : error).c_str());
         return false;
     }
     std::printf("Imported %d bodies (the background box included) with %d triangles\n", m->NumBodies(),
@@ -227,55 +218,108 @@ bool ImportTheFile(SdrModel* m, const fs::path& model, const std::string& type, 
     return true;
 }
 
-// Analyses the body meshes; answers the count of errors by kind.
-std::map<int, int> Analyse(SdrModel* m, const Progress& progress)
+// "1 edge", "2 edges".
+std::string Counted(int n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
+
+// Prints the error list by kind, with the entities each kind's records name.
+void PrintErrors(SdrModel* m)
+{
+    for (const auto& [kind, c] : CountErrorsByKind(m))
+        std::printf("  %5d  %s (%s)\n", c.records, ErrorKindName(kind), ErrorEntities(kind, c.entities).c_str());
+}
+
+// Analyses the body meshes and prints what the analysis found.
+void Analyse(SdrModel* m, const Progress& progress)
 {
     progress.Stage("Analysing the body meshes");
     const bool clean = Guarded("Analysis", [&] { return m->SdrModelAnalysis(); });
-    std::map<int, int> kinds;
-    for (SdrError* e = m->FirstError(); e; e = m->NextError(e))
-        ++kinds[e->GetErrorKind()];
-    if (clean && kinds.empty())
+    if (clean && m->GetErrorCount() == 0) {
         std::printf("Analysis: no errors\n");
-    else
-        std::printf("Analysis: %d errors\n", m->GetErrorCount());
-    for (const auto& [kind, count] : kinds)
-        std::printf("  %5d  %s\n", count, ErrorKindName(kind));
-    return kinds;
+        return;
+    }
+    std::printf("Analysis: %d errors, in %s:\n", m->GetErrorCount(), m->GetErrorFileName().c_str());
+    PrintErrors(m);
 }
 
-// Why the stitching stopped, in one line, from what the analysis found.
-std::string WhyStitchingStopped(const std::string& name, const std::map<int, int>& kinds)
+// Where the model mesh is not conforming after a stitch: the error list
+// (written again, so that the file holds what the stitch added) and the
+// defect files; the summary in one line for standard error.
+std::string ReportDefects(SdrModel* m, const std::string& base, const Progress& progress, DefectCounts& d)
 {
-    std::string crossings;
-    for (int kind : {kSelfIntersectingFace, kSelfIntersectingBody})
-        if (kinds.count(kind))
-            crossings += (crossings.empty() ? "" : ", ") + std::to_string(kinds.at(kind)) + " " + ErrorKindName(kind);
-    if (!crossings.empty())
-        return "the surface of " + name + " crosses itself (" + crossings +
-               "), so it cannot be stitched into one conforming model mesh";
-    return "the body meshes of " + name + " could not be made to conform";
+    progress.Stage("Writing the defects");
+    if (m->GetErrorCount() > 0 && m->SaveErrorFile(false)) {
+        std::printf("Errors after stitching: %d, in %s:\n", m->GetErrorCount(), m->GetErrorFileName().c_str());
+        PrintErrors(m);
+    }
+    const fs::path folder = m->GetWorkingFolder();
+    const std::string stl = base + ".defects.stl", text = base + ".defects.txt";
+    std::string error;
+    if (!WriteDefects(m, folder / stl, folder / text, d, error))
+        return error;
+    std::printf("Defects: %s, %s, %s, %s, %s; their triangles in %s (%d), their places in %s\n",
+                Counted(d.crossings, "crossing", "crossings").c_str(),
+                Counted(d.pointsInTriangles, "point inside a triangle", "points inside triangles").c_str(),
+                Counted(d.failedInsertions, "point on an edge that could not be inserted",
+                        "points on edges that could not be inserted")
+                    .c_str(),
+                Counted(d.openEdges, "open or non-manifold edge", "open or non-manifold edges").c_str(),
+                Counted(d.excused, "excused location", "excused locations").c_str(), stl.c_str(), d.triangles,
+                text.c_str());
+    std::string what;
+    const auto add = [&what](int n, const char* one, const char* many) {
+        if (n > 0)
+            what += (what.empty() ? "" : "; ") + Counted(n, one, many);
+    };
+    add(d.failedInsertions, "vertex lies on an edge it could not be inserted into",
+        "vertices lie on edges they could not be inserted into");
+    add(d.crossings + d.pointsInTriangles, "place where the surface crosses itself",
+        "places where the surface crosses itself");
+    add(d.openEdges, "open or non-manifold edge", "open or non-manifold edges");
+    add(d.excused, "crossing left in place (excused)", "crossings left in place (excused)");
+    if (what.empty())
+        what = "the body meshes could not be made to conform";
+    return what + " (" + m->GetErrorFileName() + ", " + stl + ", " + text + ")";
 }
 
-// Stitches and verifies the model mesh; false with the reason on standard error.
-bool StitchAndVerify(SdrModel* m, const std::string& name, const std::map<int, int>& kinds,
-                     const Progress& progress)
+// Stitches and verifies the model mesh; the exit status, with the reason on
+// standard error when the model mesh is not one conforming mesh.
+int StitchAndVerify(SdrModel* m, const std::string& name, const std::string& base, bool excuseCrossings,
+                    const Progress& progress)
 {
     progress.Stage("Stitching the body meshes into the model mesh");
+    // Without new points the stitcher leaves the crossings it cannot swap
+    // away in place and answers success: only on request.
+    if (excuseCrossings)
+        m->SplPtsAllowed = false;
     const bool stitched = Guarded("Stitching", [&] { return m->MergeBodyMeshesAndCreateTheGlobalMesh(); });
     std::printf("Stitching %s: the model mesh has %d points and %d triangles\n",
-                stitched ? "succeeded" : "stopped", static_cast<int>(m->GetMesh()->point_list.size()),
-                m->GetMesh()->num_triangles);
+                stitched ? (excuseCrossings ? "succeeded without new points" : "succeeded") : "stopped",
+                static_cast<int>(m->GetMesh()->point_list.size()), m->GetMesh()->num_triangles);
+    DefectCounts d;
     if (!stitched) {
-        std::fprintf(stderr, "Stitching stopped: %s\n", WhyStitchingStopped(name, kinds).c_str());
-        return false;
+        std::fprintf(stderr, "Stitching stopped: %s cannot be made one conforming model mesh: %s\n", name.c_str(),
+                     ReportDefects(m, base, progress, d).c_str());
+        return kStatusStopped;
     }
     progress.Stage("Verifying the model mesh");
     const bool verified = Guarded("Verification", [&] { return m->VerifyModel(true, 0, false, false, false); });
     std::printf("Verification of the model mesh (both levels): %s\n", verified ? "passed" : "FAILED");
-    if (!verified)
-        std::fprintf(stderr, "Verification failed: the stitched model mesh of %s is not conforming\n", name.c_str());
-    return verified;
+    if (!verified) {
+        std::fprintf(stderr, "Verification failed: the stitched model mesh of %s is not conforming: %s\n",
+                     name.c_str(), ReportDefects(m, base, progress, d).c_str());
+        return kStatusStopped;
+    }
+    // The verification passes over the excused locations: the model mesh is
+    // conforming only when there are none.
+    int excused = 0;
+    for (const auto& set : m->excused)
+        excused += static_cast<int>(set.size());
+    if (excused > 0) {
+        std::fprintf(stderr, "Not conforming: %s was stitched with crossings left in place: %s\n", name.c_str(),
+                     ReportDefects(m, base, progress, d).c_str());
+        return kStatusNotConforming;
+    }
+    return kStatusStitched;
 }
 
 // Writes the statistics file and prints it.
@@ -354,7 +398,7 @@ int main(int argc, char** argv)
 {
     Options options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [-v|--verbose] [model-file [work-folder]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [-v|--verbose] [--excuse-crossings] [model-file [work-folder]]\n", argv[0]);
         return kStatusBadInput;
     }
     std::string type;
@@ -387,16 +431,18 @@ int main(int argc, char** argv)
 
     const bool meshed = options.model.empty() ? MeshTheDesign(frontEnd, design, progress)
                                               : ImportTheFile(m, options.model, type, progress);
-    bool done = false;
+    // A model file that could not be read whole is bad input: its reader
+    // said what it dropped and why.
+    int status = meshed || options.model.empty() ? kStatusStopped : kStatusBadInput;
     if (meshed) {
-        const std::map<int, int> kinds = Analyse(m, progress);
-        done = StitchAndVerify(m, name, kinds, progress);
-        if (done)
+        Analyse(m, progress);
+        status = StitchAndVerify(m, name, base, options.excuseCrossings, progress);
+        if (status != kStatusStopped)
             PrintStatistics(m, base, progress);
     }
-    progress.Stage(done ? "Done" : "Stopped");
+    progress.Stage(status == kStatusStitched ? "Done" : "Stopped");
     if (!log.File().empty())
         std::printf("Mesher messages: %d lines in %s\n", log.LineCount(), log.File().filename().c_str());
     std::printf("Work files in %s: %s\n", folder.c_str(), FileNames(folder).c_str());
-    return done ? kStatusStitched : kStatusStopped;
+    return status;
 }

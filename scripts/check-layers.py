@@ -26,8 +26,14 @@ import tempfile
 # The top folders, lowest layer first; the folders of one line are
 # independent of each other.
 TOP_LAYERS = [
-    ["platform/halvane"],  # strings, blocks, files, diagnostics, values
-    ["platform/ventari"],  # the user-interface core: progress, messages
+    ["platform/halvane", "platform/winsys"],  # strings, blocks, files, values; the window system
+    ["platform/desktop/include"],  # the host desktop's interfaces as the module sees them
+    ["platform/ventari", "platform/drellix"],  # the user-interface core; display lists and the rasteriser
+    ["platform/com"],  # COM and ATL
+    ["platform/mfc"],  # the application framework over the window system
+    ["platform/lumenta"],  # the 3D view framework
+    ["platform/quandor", "platform/pictavo"],  # the module base; the resource library
+    ["platform/desktop/host"],  # the host desktop, which loads the module by name
     ["lib/solidrautils", "containers", "mesh/threadlib"],  # utilities, containers, threads
     ["platform/brixel/include", "mesh/bsmmesh"],  # the kernel's interface; the surface mesher
     ["lib/geomkernel/records", "mesh/SdrMesh"],  # records the kernel fills; the model mesh library

@@ -14,9 +14,10 @@
 # design-file  where the geometry example stores its design (default: a new
 #              private folder under the system's temporary folder).
 # model-file   an STL, PLY or Nastran file to mesh instead of the design, e.g.
-#              /usr/share/opencascade/data/stl/head.stl; a surface that
-#              crosses itself, as that scan does, stops the pipeline with
-#              status 1 and a one-line reason.
+#              /usr/share/opencascade/data/stl/head.stl; a scan that cannot
+#              be made one conforming mesh, as that one, stops the pipeline
+#              with status 1, a one-line reason and its defects written to
+#              the work folder.
 # -v           the mesher's own lines on standard error too (otherwise they
 #              go to mesher.log in the mesh example's work folder).
 #

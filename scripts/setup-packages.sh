@@ -8,6 +8,8 @@ packages=(
   libocct-foundation-dev libocct-modeling-data-dev
   libocct-modeling-algorithms-dev libocct-data-exchange-dev occt-misc
   libtbb-dev libpng-dev libglu1-mesa-dev
+  # Mesa's off-screen renderer: the baseline of the rasteriser's benchmark only.
+  libosmesa6-dev
   clang libclang-rt-dev llvm
   # Outside readers of the mesh library's STL output (tests) and CGAL
   # (baseline of the mesh benchmarks only).

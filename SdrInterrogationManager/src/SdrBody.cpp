@@ -12,6 +12,17 @@ SdrBody::SdrBody(int32_t bodyId, bool sheet, SdrModel* model)
     : SdrBase(bodyId, 1), mModel(model), mMesh(new SdrMesh(L"body mesh")), mSheet(sheet)
 {
     mMesh->mOwner = this;
+    // A body mesh often holds a part of a few dozen triangles: its lookup
+    // tables start small and grow with it. At a model's size (5,167 buckets
+    // each) they took half a megabyte a body, which spread the meshes of a
+    // many-part model over hundreds of megabytes and made every lookup and
+    // walk miss the caches. None of these tables is walked, so their size
+    // changes nothing but the time.
+    mMesh->lineseg_hash.Reserve(1);
+    mMesh->element_hash.Reserve(1);
+    mMesh->facet_hash.Reserve(1);
+    mMesh->swap_candidates.Reserve(1);
+    mFaceTable.Reserve(1);
 }
 
 SdrBody::~SdrBody()

@@ -222,6 +222,32 @@ bool SdrModel::CheckFaceFaceIntersections()
 
 // ---- Intersections as error records ----
 
+void SdrModel::RecordFailedInsertion(const CPos3D& point, const CPos3D& from, const CPos3D& to,
+                                     const CPos3D* corners, const std::vector<SdrFacet*>& facets)
+{
+    using R = SdrModelMeshIntersection;
+    for (SdrError* e = FirstError(); e; e = NextError(e)) {
+        const auto* known = e->GetErrorKind() == R::kKind ? static_cast<const R*>(e) : nullptr;
+        if (known && known->GetType() == 0 && known->GetPoint(R::kPoint) == point &&
+            known->GetPoint(R::kEdge1Start) == from && known->GetPoint(R::kEdge1End) == to)
+            return;
+    }
+    auto* r = new R();
+    r->SetType(0);
+    r->SetPoint(R::kPoint, point);
+    r->SetPoint(R::kEdge1Start, from);
+    r->SetPoint(R::kEdge1End, to);
+    if (corners)
+        for (int i = 0; i < 3; ++i)
+            r->SetPoint(R::kTri1 + i, corners[i]);
+    for (int list : {R::kEdge1Faces, R::kTriangleFaces}) {
+        SdrNewVisitMark();
+        for (SdrFacet* f : facets)
+            AddFacesOfFacet(r, list, f);
+    }
+    AppendError(r);
+}
+
 bool SdrModel::ReportModelMeshIntersections()
 {
     int made = 0, skipped = 0;

@@ -4,8 +4,9 @@
 //     an existing point within MinD, then insertion into the point octree);
 //     counter bytes_per_point is the resident memory the issued points hold
 //     (run it alone, in a fresh process: --benchmark_filter=IssuePoints/Octree).
-//   IssuePoints/UniformGrid: the same points issued into a flat uniform grid
-//     (search the cells within the tolerance, then insertion).
+//   IssuePoints/FlatGrid: the same points issued into a flat uniform grid
+//     (head and next index arrays over one coordinate array; search the
+//     cells within the tolerance, then insertion).
 //   The two are compared in fresh processes of their own (bench/pairs.py
 //   runs them so): in one process the second would reuse memory the first
 //   gave back, and fresh memory is much of the cost.
@@ -22,7 +23,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
 #include <memory>
 #include <random>
 #include <vector>
@@ -68,7 +68,7 @@ double ResidentBytes()
 void IssueIntoOctree(benchmark::State& state)
 {
     const std::vector<double>& xyz = RandomCoordinates();
-    double bytesPerPoint = 0.0;
+    double bytesPerPoint = 0.0, treeBytes = 0.0, treeNodes = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
         double before = ResidentBytes();
@@ -82,29 +82,39 @@ void IssueIntoOctree(benchmark::State& state)
         // The first iteration of a fresh process is the one that counts: later
         // ones reuse memory the process already holds.
         bytesPerPoint = std::max(bytesPerPoint, (ResidentBytes() - before) / kIssueCount);
+        treeBytes = static_cast<double>(mesh->point_tree->MemoryBytes()) / kIssueCount;
+        treeNodes = static_cast<double>(mesh->point_tree->NodeCount()) / kIssueCount;
         mesh.reset();
         state.ResumeTiming();
     }
+    // Where the bytes go: the point object and its list node (each cut from
+    // the small-object pool), and the octree's nodes and item blocks.
     state.counters["bytes_per_point"] = bytesPerPoint;
+    state.counters["point_object_bytes"] = static_cast<double>(sizeof(bsm_point));
+    state.counters["list_node_bytes"] = static_cast<double>(sizeof(void*) * 2 + sizeof(bsm::refptr<bsm_point>));
+    state.counters["octree_bytes_per_point"] = treeBytes;
+    state.counters["octree_nodes_per_point"] = treeNodes;
     state.SetItemsProcessed(state.iterations() * kIssueCount);
 }
-BENCHMARK(IssueIntoOctree)->Name("IssuePoints/Octree")->Unit(benchmark::kMillisecond);
+BENCHMARK(IssueIntoOctree)->Name("IssuePoints/Octree")->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// The baseline: a flat grid of cells, each a vector of point records, sized
-// for about two points per cell. Issuing a point looks in every cell that the
-// tolerance box around it meets, then stores a new record.
-struct GridPoint {
-    double x, y, z;
-    int id;
-};
-
-class UniformGrid {
+// The baseline: a flat uniform grid of about two points per cell over the
+// unit cube, with a head array (the first point of each cell, -1 for none)
+// and a next array (the next point of the same cell) over one array of
+// coordinates, all sized for the points at the start. Issuing a point looks
+// through every cell that the tolerance box around it meets, then appends
+// the point and links it at the head of its cell.
+class FlatGrid {
 public:
-    UniformGrid(int cellsPerSide, double tolerance)
-        : m_n(cellsPerSide), m_tol(tolerance), m_cells(static_cast<size_t>(cellsPerSide) * cellsPerSide * cellsPerSide)
+    FlatGrid(int cellsPerSide, double tolerance, int capacity)
+        : m_n(cellsPerSide), m_tol(tolerance), m_head(static_cast<size_t>(cellsPerSide) * cellsPerSide * cellsPerSide, -1)
     {
+        m_xyz.reserve(3 * static_cast<size_t>(capacity));
+        m_next.reserve(static_cast<size_t>(capacity));
     }
-    GridPoint* Issue(double x, double y, double z)
+    // The index of the point within the tolerance of the position, or of the
+    // new point there.
+    int Issue(double x, double y, double z)
     {
         int lo[3], hi[3];
         const double c[3] = {x, y, z};
@@ -113,55 +123,63 @@ public:
             hi[k] = Cell(c[k] + m_tol);
         }
         const double tolSqr = m_tol * m_tol;
-        GridPoint* best = nullptr;
+        int best = -1;
         double bestSqr = tolSqr;
-        for (int i = lo[0]; i <= hi[0]; ++i)
+        for (int k = lo[2]; k <= hi[2]; ++k)
             for (int j = lo[1]; j <= hi[1]; ++j)
-                for (int k = lo[2]; k <= hi[2]; ++k)
-                    for (GridPoint* p : m_cells[Index(i, j, k)]) {
-                        double dx = p->x - x, dy = p->y - y, dz = p->z - z;
-                        double d = dx * dx + dy * dy + dz * dz;
+                for (int i = lo[0]; i <= hi[0]; ++i)
+                    for (int p = m_head[Index(i, j, k)]; p >= 0; p = m_next[static_cast<size_t>(p)]) {
+                        const double* q = &m_xyz[3 * static_cast<size_t>(p)];
+                        const double dx = q[0] - x, dy = q[1] - y, dz = q[2] - z;
+                        const double d = dx * dx + dy * dy + dz * dz;
                         if (d < bestSqr) {
                             bestSqr = d;
                             best = p;
                         }
                     }
-        if (best)
+        if (best >= 0)
             return best;
-        m_points.push_back({x, y, z, static_cast<int>(m_points.size()) + 1});
-        GridPoint* p = &m_points.back();
-        m_cells[Index(Cell(x), Cell(y), Cell(z))].push_back(p);
+        const int p = static_cast<int>(m_next.size());
+        m_xyz.insert(m_xyz.end(), {x, y, z});
+        int& head = m_head[Index(Cell(x), Cell(y), Cell(z))];
+        m_next.push_back(head);
+        head = p;
         return p;
     }
-    size_t Count() const { return m_points.size(); }
+    size_t Count() const { return m_next.size(); }
 
 private:
     int Cell(double v) const { return std::min(m_n - 1, std::max(0, static_cast<int>(v * m_n))); }
     size_t Index(int i, int j, int k) const { return (static_cast<size_t>(k) * m_n + j) * m_n + i; }
     int m_n;
     double m_tol;
-    std::vector<std::vector<GridPoint*>> m_cells;
-    std::deque<GridPoint> m_points;
+    std::vector<int> m_head;
+    std::vector<int> m_next;
+    std::vector<double> m_xyz;
 };
 
-void IssueIntoUniformGrid(benchmark::State& state)
+void IssueIntoFlatGrid(benchmark::State& state)
 {
     const std::vector<double>& xyz = RandomCoordinates();
     const int n = static_cast<int>(std::cbrt(kIssueCount / 2.0));
+    double bytesPerPoint = 0.0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto grid = std::make_unique<UniformGrid>(n, 1e-8);
+        double before = ResidentBytes();
+        auto grid = std::make_unique<FlatGrid>(n, 1e-8, kIssueCount);
         state.ResumeTiming();
         for (int i = 0; i < kIssueCount; ++i)
             grid->Issue(xyz[3 * i], xyz[3 * i + 1], xyz[3 * i + 2]);
         benchmark::DoNotOptimize(grid->Count());
         state.PauseTiming();
+        bytesPerPoint = std::max(bytesPerPoint, (ResidentBytes() - before) / kIssueCount);
         grid.reset();
         state.ResumeTiming();
     }
+    state.counters["bytes_per_point"] = bytesPerPoint;
     state.SetItemsProcessed(state.iterations() * kIssueCount);
 }
-BENCHMARK(IssueIntoUniformGrid)->Name("IssuePoints/UniformGrid")->Unit(benchmark::kMillisecond);
+BENCHMARK(IssueIntoFlatGrid)->Name("IssuePoints/FlatGrid")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 constexpr int kGridX = 400, kGridY = 250; // 200,000 triangles
 constexpr int kLocateCount = 100000;

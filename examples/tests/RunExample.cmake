@@ -61,14 +61,50 @@ elseif(CASE STREQUAL "mesh_stl")
   set(folder_line "Work folder: ([^\n]*)")
   set(files import.ctl mesher.log shape.stats)
 elseif(CASE STREQUAL "mesh_self_crossing_stl")
+  # The scan stops where a vertex lies on an edge of its own body that no
+  # insertion can take it onto.
   set(command "${BIN}/mesh_pipeline_demo" "${SAMPLES}/bearing.stl")
   set(status 1)
-  set(stdout_expected "Analysis: [1-9][0-9]* errors" "[1-9][0-9]*  self-intersecting face" "Stitching stopped")
-  set(stderr_expected "\nStitching stopped: the surface of bearing.stl crosses itself \\([1-9][0-9]* self-intersecting face\\), so it cannot be stitched into one conforming model mesh\n"
+  set(stdout_expected "Analysis: 2 errors, in bearing.sdrerr:" "  1  non-manifold edge \\(135 edges\\)" "Stitching stopped"
+    "  1  model mesh intersection \\(1 intersection\\)"
+    "Defects: [1-9][0-9]* crossings, [0-9]+ points inside triangles, 1 point on an edge that could not be inserted, 135 open")
+  set(stderr_expected "\nStitching stopped: bearing.stl cannot be made one conforming model mesh: 1 vertex lies on an edge it could not be inserted into; [1-9][0-9]* places where the surface crosses itself; 135 open or non-manifold edges \\(bearing.sdrerr, bearing.defects.stl, bearing.defects.txt\\)\n"
     "Stopped")
   set(folder_line "Work folder: ([^\n]*)")
-  # The error file is named after the model.
-  set(files bearing.sdrerr import.ctl mesher.log)
+  # The error file is named after the model; the defects are beside it.
+  set(files bearing.defects.stl bearing.defects.txt bearing.sdrerr import.ctl mesher.log)
+  set(contents "bearing.defects.txt" "\npoint-on-edge -4.492467 -21.30646 17.90605\n"
+    "bearing.defects.stl" "\nendsolid crossings\nsolid failed_insertions\n  facet normal"
+    "bearing.sdrerr" "\n6 Intersection found in stitched model mesh\n")
+elseif(CASE STREQUAL "mesh_damaged_stl")
+  # A corner that is not a number: the triangle is dropped, the import fails
+  # with the reader's reason, and nothing is stitched.
+  file(MAKE_DIRECTORY "$ENV{TMPDIR}")
+  set(damaged "$ENV{TMPDIR}/damaged.stl")
+  file(WRITE "${damaged}" "solid d\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex nan 1 0\nendloop\nendfacet\nendsolid d\n")
+  set(command "${BIN}/mesh_pipeline_demo" "${damaged}")
+  set(status 2)
+  set(stdout_expected "Work folder: ")
+  set(stderr_expected "Import failed: .*damaged.stl.*: 1 triangles with a corner that is not a finite number \\(NaN or infinity\\) were dropped" "Stopped")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files import.ctl mesher.log)
+elseif(CASE STREQUAL "mesh_sliver_stl")
+  set(command "${BIN}/mesh_pipeline_demo" "${SAMPLES}/video_part.stl")
+  set(status 0)
+  set(stdout_expected "Stitching succeeded" "Verification of the model mesh \\(both levels\\): passed")
+  set(stderr_expected "Done")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files import.ctl mesher.log video_part.sdrerr video_part.stats)
+elseif(CASE STREQUAL "mesh_excused_stl")
+  # Stitching without new points leaves crossings in place: not conforming.
+  set(command "${BIN}/mesh_pipeline_demo" --excuse-crossings "${SAMPLES}/video_part.stl")
+  set(status 3)
+  set(stdout_expected "Stitching succeeded without new points" "[1-9][0-9]* excused locations")
+  set(stderr_expected "\nNot conforming: video_part.stl was stitched with crossings left in place: [1-9][0-9]* crossings left in place \\(excused\\) \\(video_part.sdrerr, video_part.defects.stl, video_part.defects.txt\\)\n"
+    "Stopped")
+  set(folder_line "Work folder: ([^\n]*)")
+  set(files import.ctl mesher.log video_part.defects.stl video_part.defects.txt video_part.sdrerr video_part.stats)
+  set(contents "video_part.defects.txt" "\nexcused -?[0-9]")
 else()
   message(FATAL_ERROR "unknown case '${CASE}'")
 endif()
@@ -91,8 +127,11 @@ foreach(expected IN LISTS stderr_expected)
 endforeach()
 if(quiet_stderr)
   # Every line of standard error is a progress line or one of the expected.
-  string(REPLACE "\n" ";" err_lines "${err}")
+  # A semicolon inside a line would split it as a list: kept aside first.
+  string(REPLACE ";" "<semicolon>" err_lines "${err}")
+  string(REPLACE "\n" ";" err_lines "${err_lines}")
   foreach(line IN LISTS err_lines)
+    string(REPLACE "<semicolon>" ";" line "${line}")
     set(known OFF)
     if(line STREQUAL "" OR line MATCHES "${progress_line}")
       set(known ON)
@@ -123,6 +162,15 @@ if(out MATCHES "${folder_line}")
   if(NOT found STREQUAL "${files}")
     string(APPEND failures "the folder holds '${found}', expected '${files}'\n")
   endif()
+  # Pairs of a file of the folder and what it must hold.
+  set(pairs ${contents})
+  while(pairs)
+    list(POP_FRONT pairs name expected)
+    file(READ "${folder}/${name}" text)
+    if(NOT text MATCHES "${expected}")
+      string(APPEND failures "${name} lacks: ${expected}\n")
+    endif()
+  endwhile()
   if(at EQUAL 0)
     file(REMOVE_RECURSE "${folder}")
   endif()

@@ -1,5 +1,7 @@
 // The huge-page hint of a block from the general heap: it must cover exactly
 // the whole 2 MiB pages inside the block and never reach memory around it.
+// Blocks aligned to a huge page hold in resident memory what is written of
+// them, whatever allocator the test binary links.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,8 +12,17 @@
 #include <vector>
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include "containers/page_memory.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PAGE_MEMORY_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PAGE_MEMORY_TEST_ASAN 1
+#endif
+#endif
 
 namespace page_memory_test {
 
@@ -92,6 +103,48 @@ TEST(PageMemory, AdviseHugePagesCoversOnlyTheWholePagesInsideTheBlock)
         }
     }
     munmap(raw, reserve);
+}
+
+// Resident bytes of the process.
+std::size_t ResidentBytes()
+{
+    unsigned long size = 0, resident = 0;
+    std::ifstream statm("/proc/self/statm");
+    statm >> size >> resident;
+    return static_cast<std::size_t>(resident) * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(PageMemory, BlocksAlignedToAHugePageHoldOnlyWhatIsWritten)
+{
+    constexpr std::size_t kPage = page_memory::kHugePageSize;
+    constexpr int kBlocks = 16;
+    for (bool hinted : {false, true}) {
+        SCOPED_TRACE(hinted ? "hinted" : "not hinted");
+        const std::size_t before = ResidentBytes();
+        std::vector<page_memory::Block> blocks;
+        for (int i = 0; i < kBlocks; ++i) {
+            blocks.emplace_back(static_cast<std::byte*>(page_memory::Allocate(kPage, kPage, hinted)));
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(blocks.back().get()) % kPage, 0u);
+            for (std::size_t k = 0; k < kPage; k += 4096)
+                blocks.back()[k] = std::byte{1};
+        }
+        // The blocks written whole, and a little for the test's own memory
+        // (an allocator that serves the alignment from huge pages of its heap
+        // would hold twice the blocks). Under AddressSanitizer the blocks
+        // come from its heap, and its shadow memory grows with them.
+#ifndef PAGE_MEMORY_TEST_ASAN
+        EXPECT_LT(ResidentBytes() - before, kBlocks * kPage + kPage / 2);
+#else
+        (void)before;
+#endif
+    }
+    // A larger block and one of a size that is not a multiple of a page.
+    for (std::size_t bytes : {5 * kPage, kPage + 100}) {
+        page_memory::Block b(static_cast<std::byte*>(page_memory::Allocate(bytes, kPage, true)));
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b.get()) % kPage, 0u);
+        b[bytes - 1] = std::byte{2};
+        EXPECT_EQ(b[bytes - 1], std::byte{2});
+    }
 }
 
 } // namespace page_memory_test

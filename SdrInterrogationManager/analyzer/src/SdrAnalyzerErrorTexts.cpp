@@ -55,6 +55,11 @@ int SdrGeometryAnalyzerHelper::CollectErrorTexts(SdrErrorTextsByKind& texts, ASt
         FormatErrorText(kind, text, e);
         texts[kind].push_back(text);
     }
+    std::string why;
+    if (!ErrorFileIsWellFormed(errorFile, why)) {
+        TavDebug(L"SdrIM", 1, L"%s is not an error file: %s\n", errorFile.ToUtf8().c_str(), why.c_str());
+        return 4;
+    }
     return 0;
 }
 

@@ -3,6 +3,9 @@
 #include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <filesystem>
 
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -73,6 +76,7 @@ bool SdrGeometryAnalyzerHelper::FindFacesToAlign(std::vector<FaceAlignmentPair>&
         return false;
     ReadTextFile(errorText, errorFile);
     m_status.errorFileRead = CollectFacesToAlign(pairs, errorText, errorFile);
+    NoteErrorFileShape(errorFile);
     DeleteRunFiles(basePath);
     return m_status.Succeeded();
 }
@@ -84,8 +88,11 @@ bool SdrGeometryAnalyzerHelper::AnalyzeBodies(SdrErrorTextsByKind& texts, AStrin
     if (!Run(monitor, basePath, errorFile))
         return false;
     errorText.clear();
-    if (LongFileName(errorFile).Exists())
-        m_status.errorFileRead = CollectErrorTexts(texts, errorText, errorFile) == 0;
+    if (LongFileName(errorFile).Exists()) {
+        const int code = CollectErrorTexts(texts, errorText, errorFile);
+        m_status.errorFileRead = code == 0 || code == 4;
+        m_status.errorFileMalformed = code == 4;
+    }
     DeleteRunFiles(basePath);
     return m_status.Succeeded();
 }
@@ -201,6 +208,80 @@ bool SdrGeometryAnalyzerHelper::DeleteFileIfExists(const AString& fileName)
         return true;
     TAV_ASSERT_TEXT(false, "0");
     return false;
+}
+
+void SdrGeometryAnalyzerHelper::NoteErrorFileShape(const AString& errorFile)
+{
+    std::string why;
+    if (m_status.errorFileRead && !ErrorFileIsWellFormed(errorFile, why)) {
+        m_status.errorFileMalformed = true;
+        TavDebug(L"SdrIM", 1, L"The analyser's error file is not an error file: %s\n", why.c_str());
+    }
+}
+
+bool SdrGeometryAnalyzerHelper::ErrorFileIsWellFormed(const AString& errorFile, std::string& why)
+{
+    FILE* fp = std::fopen(errorFile.ToUtf8().c_str(), "r");
+    if (!fp) {
+        why = "it does not open";
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    enum { kOutside, kKindLine, kInside } state = kOutside;
+    bool warning = false;
+    auto startsWith = [&line](const char* tag) { return line.compare(0, std::strlen(tag), tag) == 0; };
+    auto fail = [&](const char* what) {
+        why = "line " + std::to_string(number) + ": " + what;
+        return false;
+    };
+    bool ok = true;
+    char buffer[512];
+    while (ok && std::fgets(buffer, sizeof buffer, fp)) {
+        line.assign(buffer);
+        const bool whole = !line.empty() && line.back() == '\n';
+        // A line longer than the buffer is read in pieces: the first one counts.
+        while (!whole && std::fgets(buffer, sizeof buffer, fp) && std::strchr(buffer, '\n') == nullptr) {
+        }
+        ++number;
+        const size_t first = line.find_first_not_of(" \t\r\n");
+        if (first == std::string::npos) {
+            if (state == kKindLine)
+                ok = fail("a record without its kind line");
+            continue;
+        }
+        line.erase(0, first);
+        switch (state) {
+        case kOutside:
+            if (startsWith("BEGIN_WARN") || startsWith("BEGIN_ERR")) {
+                warning = startsWith("BEGIN_WARN");
+                state = kKindLine;
+            } else {
+                ok = fail("text outside the records");
+            }
+            break;
+        case kKindLine: {
+            char* end = nullptr;
+            (void)std::strtol(line.c_str(), &end, 10);
+            if (end == line.c_str())
+                ok = fail("a record whose kind line has no kind number");
+            state = kInside;
+            break;
+        }
+        case kInside:
+            if (startsWith("BEGIN_WARN") || startsWith("BEGIN_ERR"))
+                ok = fail("a record begins before the one before it ends");
+            else if (startsWith(warning ? "END_WARN" : "END_ERR"))
+                state = kOutside;
+            else if (startsWith("END_WARN") || startsWith("END_ERR"))
+                ok = fail("a record ends with the other kind's end line");
+            break;
+        }
+    }
+    std::fclose(fp);
+    if (ok && state != kOutside)
+        ok = fail("the file ends inside a record");
+    return ok;
 }
 
 void SdrGeometryAnalyzerHelper::DeleteRunFiles(const AString& basePath)

@@ -169,6 +169,28 @@ bool PlyFileReader::ReadFace(int& i, int& j, int& k)
     return true;
 }
 
+bool PlyFileReader::ReadPolygon(int indices[4], int& count)
+{
+    count = 0;
+    if (!ReadLine())
+        return false;
+    if (mTokens.size() == 4 && mTokens[0] == "3")
+        count = 3;
+    else if (mTokens.size() == 5 && mTokens[0] == "4")
+        count = 4;
+    else
+        return false;
+    for (int n = 0; n < count; ++n) {
+        long v = 0;
+        if (!ToInt(mTokens[static_cast<size_t>(n + 1)], v) || v < -2147483647 || v > 2147483647) {
+            count = 0;
+            return false;
+        }
+        indices[n] = static_cast<int>(v);
+    }
+    return true;
+}
+
 bool PlyFileReader::IsTinyTriangle(const SdrVertex* a, const SdrVertex* b, const SdrVertex* c)
 {
     return TriangleArea(*a, *b, *c) < bsm::MinD * bsm::MinD;
@@ -184,18 +206,31 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
         return false;
     }
     std::vector<CPos3D> positions;
+    std::vector<bool> usable;
     positions.reserve(static_cast<size_t>(std::min(reader.GetVertexCount(), 1 << 20)));
     double position[3] = {0, 0, 0};
     SdrImportBox box;
+    int badVertices = 0, firstBad = 0;
     for (int n = 0; n < reader.GetVertexCount(); ++n) {
-        if (!reader.ReadVertex(position) && reader.AtEnd()) {
+        const bool read = reader.ReadVertex(position);
+        if (!read && reader.AtEnd()) {
             SdrSetImportError("The ply file ends after " + std::to_string(n) + " of its " +
                               std::to_string(reader.GetVertexCount()) + " vertices.");
             reader.Close();
             return false;
         }
-        positions.emplace_back(position[0] * scale, position[1] * scale, position[2] * scale);
-        box.Widen(positions.back());
+        // A line without three numbers repeats the position before it (and
+        // is reported); one that is not finite gives no vertex.
+        if (!read && badVertices++ == 0)
+            firstBad = reader.GetLineNumber();
+        const CPos3D p(position[0] * scale, position[1] * scale, position[2] * scale);
+        const bool finite = SdrIsFinitePosition(p);
+        if (read && !finite && badVertices++ == 0)
+            firstBad = reader.GetLineNumber();
+        positions.push_back(finite ? p : CPos3D());
+        usable.push_back(finite);
+        if (finite)
+            box.Widen(p);
     }
     // A model without a box yet is framed by the vertices (as the STL and
     // Nastran imports frame theirs).
@@ -203,34 +238,78 @@ bool SdrImportPlyFile(PlyFileReader& reader, SdrModel* model, SdrBody* body, dou
         SdrSetModelBoxFromData(model, box, 1e-8, nextFaceId);
     std::vector<SdrVertex*> vertices;
     vertices.reserve(positions.size());
-    for (const CPos3D& p : positions)
-        vertices.push_back(SdrModelMaker::GetBodyVertex(p.x(), p.y(), p.z(), body));
+    for (size_t n = 0; n < positions.size(); ++n)
+        vertices.push_back(usable[n] ? SdrModelMaker::GetBodyVertex(positions[n].x(), positions[n].y(),
+                                                                    positions[n].z(), body)
+                                     : nullptr);
     const int faces = reader.GetFaceCount();
     const int step = static_cast<int>(faces * 0.1);
     bool ok = true;
-    int i = 0, j = 0, k = 0;
-    for (int n = 1; reader.ReadFace(i, j, k); ++n) {
+    int read = 0, triangles = 0, unusable = 0;
+    auto issue = [&](SdrVertex* a, SdrVertex* b, SdrVertex* c) {
+        ++triangles;
+        if (!a || !b || !c) {
+            ++unusable;
+            return;
+        }
+        if (a == b || b == c || a == c || PlyFileReader::IsTinyTriangle(a, b, c))
+            return;
+        SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
+        SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, id::invalidID) : nullptr;
+        if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
+            return;
+        SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
+    };
+    int idx[4] = {0, 0, 0, 0}, count = 0;
+    for (int n = 1; n <= faces; ++n) {
+        if (!reader.ReadPolygon(idx, count)) {
+            if (reader.AtEnd())
+                SdrSetImportError("The ply file ends after " + std::to_string(read) + " of its " +
+                                  std::to_string(faces) + " faces.");
+            else
+                SdrSetImportError("The ply file's face line " + std::to_string(reader.GetLineNumber()) +
+                                  " is not a triangle or a quadrilateral (\"" +
+                                  (reader.Tokens().empty() ? std::string() : reader.Tokens()[0]) +
+                                  "\" vertices, " + std::to_string(reader.Tokens().size()) +
+                                  " words); the reading ended after " + std::to_string(read) + " of its " +
+                                  std::to_string(faces) + " faces.");
+            ok = false;
+            break;
+        }
+        ++read;
         if (step > 0 && n % step == 1)
             TavDebug(L"SdrIM", 2, L"    Finished reading %d out of %d tri\n", n, faces);
         const int size = static_cast<int>(vertices.size());
-        if (i < 0 || j < 0 || k < 0 || i >= size || j >= size || k >= size) {
+        bool inside = true;
+        for (int c = 0; c < count; ++c)
+            inside = inside && idx[c] >= 0 && idx[c] < size;
+        if (!inside) {
             TavDebug(L"SdrIM", 2, L"  Face %d uses a vertex index outside 0..%d. Reading ends\n", n, size - 1);
             SdrSetImportError("The ply file's face " + std::to_string(n) + " uses a vertex index outside the " +
                               std::to_string(size) + " vertices.");
             ok = false;
             break;
         }
-        SdrVertex* a = vertices[static_cast<size_t>(i)];
-        SdrVertex* b = vertices[static_cast<size_t>(j)];
-        SdrVertex* c = vertices[static_cast<size_t>(k)];
-        if (!a || !b || !c || a == b || b == c || a == c || PlyFileReader::IsTinyTriangle(a, b, c))
-            continue;
-        SdrFace* face = SdrModelMaker::CreateFace(nextFaceId++, body);
-        SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, id::invalidID) : nullptr;
-        if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
-            continue;
-        SdrModelMaker::IssueBodyTriangle(a, b, c, facet, body);
+        SdrVertex* v[4] = {nullptr, nullptr, nullptr, nullptr};
+        for (int c = 0; c < count; ++c)
+            v[c] = vertices[static_cast<size_t>(idx[c])];
+        // A quadrilateral as a Nastran CQUAD4: (1, 2, 3) and (3, 4, 1).
+        issue(v[0], v[1], v[2]);
+        if (count == 4)
+            issue(v[2], v[3], v[0]);
     }
+    if (badVertices > 0) {
+        SdrSetImportError("The ply file has " + std::to_string(badVertices) +
+                          " vertex lines without three finite numbers (first at line " + std::to_string(firstBad) +
+                          "); " + std::to_string(unusable) + " triangles on them were dropped");
+        ok = false;
+    }
+    if (faces == 0) {
+        SdrSetImportError("The ply file holds no face: no triangle was made");
+        ok = false;
+    }
+    if (!SdrCheckImportedTriangles("The ply file", triangles - unusable, body->NumTriangles(), model->GetMinD()))
+        ok = false;
     TavDebug(L"SdrIM", 2, L"Issued %d triangles and %d Verts\n", body->NumTriangles(),
              static_cast<int>(body->GetMesh()->point_list.size()));
     reader.Close();

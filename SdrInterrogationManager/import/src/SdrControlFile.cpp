@@ -233,19 +233,20 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
                 ReadVoxelGroups(f.get(), set);
             if (meta && set.ReadVoxelData()) {
                 set.PrintGroupStatistics();
-                if (auto voxel = SdrMeshVoxelModel(set, number, model->GetWorkingFolder()))
+                bool complete = false;
+                if (auto voxel = SdrMeshVoxelModel(set, number, model->GetWorkingFolder(), &complete))
                     out.voxelModels.push_back(std::move(voxel));
-                else
+                if (!complete)
                     ok = false;
             } else {
                 ok = false;
             }
         } else if (EqualsNoCase(word2, "nas") || EqualsNoCase(word2, "nastran")) {
-            if (SdrConvertNastranToBodies(resolve(word4), model, scale, number, ratio, nextFaceId, boxSet, sheet != 0,
-                                          false))
-                ++out.nastranBodies;
-            else
+            const int before = model->NumBodies() - (model->FindBody(0) ? 1 : 0);
+            if (!SdrConvertNastranToBodies(resolve(word4), model, scale, number, ratio, nextFaceId, boxSet, sheet != 0,
+                                           false))
                 ok = false;
+            out.nastranBodies += model->NumBodies() - (model->FindBody(0) ? 1 : 0) - before;
             return ok;
         }
     }
@@ -253,9 +254,11 @@ bool SdrReadControlFile(SdrModel* model, const std::string& path, SdrImportResul
         TavDebug(L"SdrIM", 2,
                  L"Stl conversion:: Finished reading stl files into xmodel entities. Total time until now is %lf sec\n",
                  GetThreadCpuSeconds());
-        SdrSetImportBox(model, stl, scale, boxSet, ratio, nextFaceId);
+        if (!SdrSetImportBox(model, stl, scale, boxSet, ratio, nextFaceId))
+            ok = false;
         const int before = model->NumBodies();
-        SdrConvertStlToBodies(model, stl, scale, nextFaceId, false);
+        if (!SdrConvertStlToBodies(model, stl, scale, nextFaceId, false))
+            ok = false;
         out.stlBodies += model->NumBodies() - before;
         TavDebug(L"SdrIM", 2,
                  L"Stl conversion:: Finished processing SdrModel bodies. Total time until now is %lf sec\n",

@@ -3,6 +3,8 @@
 #include "SdrInterrogationManager/SdrImportModel.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -19,8 +21,101 @@ const std::string& SdrImportLastError() { return g_lastError; }
 
 void SdrSetImportError(const std::string& text)
 {
-    g_lastError = text;
     TavDebug(L"SdrIM", 1, L"Import error: %s\n", text.c_str());
+    // Each failure once; a long list keeps its start.
+    if (g_lastError.find(text) != std::string::npos || g_lastError.size() > 4000)
+        return;
+    g_lastError += (g_lastError.empty() ? "" : "; ") + text;
+}
+
+bool SdrIsFinitePosition(const CPos3D& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
+namespace {
+double MedianOf(std::vector<double>& v)
+{
+    auto mid = v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
+}
+// The stitch distance of a model whose box is derived from data of largest
+// extent `extent`: the box grows to twice that, mind is ratio x the grown
+// extent, and vertices merge within a hundred times mind.
+double DerivedStitchDistance(double extent, double ratio) { return 100.0 * ratio * 2.0 * extent; }
+} // namespace
+
+bool SdrFindStrayCorners(const std::vector<CPos3D>& corners, std::vector<double> shortestEdges, double ratio,
+                         SdrStrayCheck& check)
+{
+    if (corners.size() < 12 || !(ratio > 0))
+        return false;
+    shortestEdges.erase(std::remove_if(shortestEdges.begin(), shortestEdges.end(),
+                                       [](double e) { return !(e > 0) || !std::isfinite(e); }),
+                        shortestEdges.end());
+    if (shortestEdges.empty())
+        return false;
+    const double typical = MedianOf(shortestEdges);
+    SdrImportBox all;
+    for (const CPos3D& p : corners)
+        all.Widen(p);
+    const double extent = std::max({all.hi[0] - all.lo[0], all.hi[1] - all.lo[1], all.hi[2] - all.lo[2]});
+    // A tenth of the typical edge is as far as the stitching may reach.
+    if (DerivedStitchDistance(extent, ratio) <= 0.1 * typical)
+        return false;
+    double median[3];
+    std::vector<double> axis(corners.size());
+    for (int k = 0; k < 3; ++k) {
+        for (size_t i = 0; i < corners.size(); ++i)
+            axis[i] = corners[i][k];
+        median[k] = MedianOf(axis);
+    }
+    // Corners within `limit` of the median point (in each axis) give a box of
+    // extent at most 2 limit, whose stitch distance stays within the tenth.
+    const double limit = 0.1 * typical / DerivedStitchDistance(2.0, ratio);
+    size_t far = 0;
+    for (const CPos3D& p : corners)
+        for (int k = 0; k < 3; ++k)
+            if (std::fabs(p[k] - median[k]) > limit) {
+                ++far;
+                break;
+            }
+    if (far == 0 || far > std::max<size_t>(1, corners.size() / 100))
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        check.keep.lo[k] = median[k] - limit;
+        check.keep.hi[k] = median[k] + limit;
+    }
+    check.limit = limit;
+    check.typical = typical;
+    return true;
+}
+
+std::string SdrStrayMessage(const std::string& what, int dropped, const SdrStrayCheck& check)
+{
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s: %d triangles with a corner farther than %.6g from the rest of the data were dropped: the "
+                  "distance tolerance that a box around them gives would merge the points of its triangles "
+                  "(typical edge %.6g); give dist_tol and bbox lines to keep them",
+                  what.c_str(), dropped, check.limit, check.typical);
+    return text;
+}
+
+bool SdrCheckImportedTriangles(const std::string& what, int fileTriangles, int bodyTriangles, double minD)
+{
+    if (fileTriangles <= 0)
+        return true;
+    if (bodyTriangles > 0 && 2 * bodyTriangles >= fileTriangles)
+        return true;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "%s: %d of its %d triangles were dropped as degenerate or thinner than the distance tolerance "
+                  "%.6g",
+                  what.c_str(), fileTriangles - bodyTriangles, fileTriangles, minD);
+    SdrSetImportError(text);
+    return false;
 }
 
 void SdrClearImportError() { g_lastError.clear(); }
@@ -79,6 +174,7 @@ bool SdrSetModelBoxFromData(SdrModel* model, const SdrImportBox& data, double ra
     }
     if (!ok) {
         TavDebug(L"SdrIM", 2, L"  Box could not be set.?\n");
+        // A reader's own message says why there is no point; this one follows it.
         SdrSetImportError("Bounding box could not be set: the imported data hold no point");
         ThrowMeshText("Bounding box could not be set");
     }

@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
+#include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "bsmmesh/bsm_tolerance.h"
@@ -143,24 +146,41 @@ File OpenNastran(const std::string& path)
 
 } // namespace
 
-double SdrNastranReal(const std::string& field)
+bool SdrNastranReadReal(const std::string& field, double& value)
 {
     std::string text;
     bool digit = false;
     for (size_t i = 0; i < field.size(); ++i) {
-        const char ch = field[i];
+        char ch = field[i];
         if (ch == ' ' || ch == '\t')
             continue;
+        // The double-precision exponent letter: 1.0D-3 is 1.0E-3.
+        if (ch == 'D' || ch == 'd')
+            ch = 'E';
         if ((ch == '+' || ch == '-') && digit && !text.empty() && text.back() != 'e' && text.back() != 'E')
             text.push_back('E');
         if (std::isdigit(static_cast<unsigned char>(ch)))
             digit = true;
         text.push_back(ch);
     }
+    value = 0.0;
+    if (text.empty())
+        return true;
+    // The whole field must be one finite number (no "inf", "nan" or trailing text).
+    if (!digit)
+        return false;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (!end || *end != 0 || !std::isfinite(v))
+        return false;
+    value = v;
+    return true;
+}
+
+double SdrNastranReal(const std::string& field)
+{
     double v = 0.0;
-    if (text.empty() || std::sscanf(text.c_str(), "%lf", &v) != 1)
-        return 0.0;
-    return v;
+    return SdrNastranReadReal(field, v) ? v : 0.0;
 }
 
 int SdrNastranInt(const std::string& field)
@@ -171,6 +191,35 @@ int SdrNastranInt(const std::string& field)
     return v;
 }
 
+namespace {
+
+// What a reading could not take, for the import error.
+struct NastranProblems {
+    int badFields = 0, freeField = 0, unknownSystems = 0, cutCards = 0, firstLine = 0;
+    std::string firstText;
+    void Note(int& count, int line, const std::string& what)
+    {
+        if (count++ == 0 && firstLine == 0) {
+            firstLine = line;
+            firstText = what;
+        }
+    }
+};
+
+// Reads the real fields of a card; false (noted) when one is not a number.
+bool ReadReals(const std::vector<std::string>& fields, double* out, NastranProblems& problems, int line,
+               const std::string& card)
+{
+    for (size_t i = 0; i < fields.size(); ++i)
+        if (!SdrNastranReadReal(fields[i], out[i])) {
+            problems.Note(problems.badFields, line, card + " field \"" + fields[i] + "\" is not a finite number");
+            return false;
+        }
+    return true;
+}
+
+} // namespace
+
 bool SdrImportNastranFile(const std::string& path, std::map<int, NastranGrid>& grids,
                           std::vector<std::array<int, 3>>& triangles)
 {
@@ -180,81 +229,120 @@ bool SdrImportNastranFile(const std::string& path, std::map<int, NastranGrid>& g
         return false;
     }
     Systems systems;
+    NastranProblems problems;
     std::string line, next, third;
+    bool endData = false;
+    int number = 0;
     // First pass: coordinate systems and grid points.
     while (ReadLine(f.get(), line)) {
+        ++number;
         const std::string name = CardName(line);
-        if (name == "ENDDATA")
+        if (name == "ENDDATA") {
+            endData = true;
             break;
+        }
         const bool large = IsLarge(name);
+        const bool known = name.compare(0, 5, "CORD2") == 0 || name.compare(0, 4, "GRID") == 0 ||
+                           name.compare(0, 6, "CTRIA3") == 0 || name.compare(0, 6, "CQUAD4") == 0;
+        // Free fields are not read: a card of them is reported and skipped.
+        if (known && line.find(',') != std::string::npos) {
+            problems.Note(problems.freeField, number, "free-field (comma-separated) card " + name);
+            continue;
+        }
         if (name.compare(0, 5, "CORD2") == 0) {
             const char k = name.size() > 5 ? name[5] : ' ';
             const int kind = k == 'C' ? 0 : k == 'R' ? 1 : k == 'S' ? 2 : -1;
             int id = 0, rid = 0;
             double a[3], b[3], c[3];
+            bool read = true;
             if (!large) {
-                if (!ReadLine(f.get(), next))
+                if (!ReadLine(f.get(), next)) {
+                    problems.Note(problems.cutCards, number, name + " without its continuation");
                     break;
+                }
+                ++number;
                 id = SdrNastranInt(SmallField(line, 2));
                 rid = SdrNastranInt(SmallField(line, 3));
-                for (int i = 0; i < 3; ++i) {
-                    a[i] = SdrNastranReal(SmallField(line, 4 + i));
-                    b[i] = SdrNastranReal(SmallField(line, 7 + i));
-                    c[i] = SdrNastranReal(SmallField(next, 2 + i));
-                }
+                read = ReadReals({SmallField(line, 4), SmallField(line, 5), SmallField(line, 6)}, a, problems, number,
+                                 name) &&
+                       ReadReals({SmallField(line, 7), SmallField(line, 8), SmallField(line, 9)}, b, problems, number,
+                                 name) &&
+                       ReadReals({SmallField(next, 2), SmallField(next, 3), SmallField(next, 4)}, c, problems, number,
+                                 name);
             } else {
-                if (!ReadLine(f.get(), next) || !ReadLine(f.get(), third))
+                if (!ReadLine(f.get(), next) || !ReadLine(f.get(), third)) {
+                    problems.Note(problems.cutCards, number, name + " without its continuations");
                     break;
+                }
+                number += 2;
                 id = SdrNastranInt(LargeField(line, 2));
                 rid = SdrNastranInt(LargeField(line, 3));
-                a[0] = SdrNastranReal(LargeField(line, 4));
-                a[1] = SdrNastranReal(LargeField(line, 5));
-                a[2] = SdrNastranReal(LargeField(next, 2));
-                for (int i = 0; i < 3; ++i)
-                    b[i] = SdrNastranReal(LargeField(next, 3 + i));
-                for (int i = 0; i < 3; ++i)
-                    c[i] = SdrNastranReal(LargeField(third, 2 + i));
+                read = ReadReals({LargeField(line, 4), LargeField(line, 5), LargeField(next, 2)}, a, problems, number,
+                                 name) &&
+                       ReadReals({LargeField(next, 3), LargeField(next, 4), LargeField(next, 5)}, b, problems, number,
+                                 name) &&
+                       ReadReals({LargeField(third, 2), LargeField(third, 3), LargeField(third, 4)}, c, problems,
+                                 number, name);
             }
+            if (!read)
+                continue;
             if (kind < 0) {
                 TavDebug(L"SdrIM", 2, L"  Coordinate system card %s of unknown kind skipped\n", name.c_str());
+                problems.Note(problems.unknownSystems, number, "coordinate system card " + name + " of no known kind");
                 continue;
             }
             if (static_cast<int>(systems.size()) >= kMaxNastranSystems) {
                 TavDebug(L"SdrIM", 2, L"  More than %d coordinate systems; system %d skipped\n", kMaxNastranSystems, id);
+                problems.Note(problems.unknownSystems, number,
+                              "more than " + std::to_string(kMaxNastranSystems) + " coordinate systems");
                 continue;
             }
             CoordinateSystem s;
             if (!MakeSystem(kind, id, rid, CPos3D(a[0], a[1], a[2]), CPos3D(b[0], b[1], b[2]), CPos3D(c[0], c[1], c[2]),
                             systems, s)) {
                 TavDebug(L"SdrIM", 2, L"  Coordinate system %d refers to the unknown system %d; skipped\n", id, rid);
+                problems.Note(problems.unknownSystems, number,
+                              "coordinate system " + std::to_string(id) + " refers to the unknown system " +
+                                  std::to_string(rid));
                 continue;
             }
             systems.emplace(id, s);
         } else if (name.compare(0, 4, "GRID") == 0) {
             int id = 0, cp = 0;
             double x[3];
+            bool read = true;
             if (!large) {
                 id = SdrNastranInt(SmallField(line, 2));
                 cp = SdrNastranInt(SmallField(line, 3));
-                for (int i = 0; i < 3; ++i)
-                    x[i] = SdrNastranReal(SmallField(line, 4 + i));
+                read = ReadReals({SmallField(line, 4), SmallField(line, 5), SmallField(line, 6)}, x, problems, number,
+                                 "GRID " + std::to_string(id));
             } else {
-                if (!ReadLine(f.get(), next))
+                if (!ReadLine(f.get(), next)) {
+                    problems.Note(problems.cutCards, number, name + " without its continuation");
                     break;
+                }
+                ++number;
                 id = SdrNastranInt(LargeField(line, 2));
                 cp = SdrNastranInt(LargeField(line, 3));
-                x[0] = SdrNastranReal(LargeField(line, 4));
-                x[1] = SdrNastranReal(LargeField(line, 5));
-                x[2] = SdrNastranReal(LargeField(next, 2));
+                read = ReadReals({LargeField(line, 4), LargeField(line, 5), LargeField(next, 2)}, x, problems, number,
+                                 "GRID " + std::to_string(id));
             }
+            if (!read)
+                continue;
             CPos3D position(x[0], x[1], x[2]);
             if (cp != 0) {
                 auto it = systems.find(cp);
                 if (it == systems.end()) {
                     TavDebug(L"SdrIM", 2, L"  Grid %d refers to the unknown system %d; skipped\n", id, cp);
+                    problems.Note(problems.unknownSystems, number,
+                                  "grid " + std::to_string(id) + " refers to the unknown system " + std::to_string(cp));
                     continue;
                 }
                 position = GridPosition(it->second, x[0], x[1], x[2]);
+            }
+            if (!SdrIsFinitePosition(position)) {
+                problems.Note(problems.badFields, number, "grid " + std::to_string(id) + " lies at no finite position");
+                continue;
             }
             grids.emplace(id, NastranGrid{id, position});
         }
@@ -270,13 +358,17 @@ bool SdrImportNastranFile(const std::string& path, std::map<int, NastranGrid>& g
         const bool quad = name.compare(0, 6, "CQUAD4") == 0;
         if (!tria && !quad)
             continue;
+        if (line.find(',') != std::string::npos)
+            continue; // reported by the first pass
         int g[4] = {0, 0, 0, 0};
         if (!large) {
             for (int i = 0; i < (quad ? 4 : 3); ++i)
                 g[i] = SdrNastranInt(SmallField(line, 4 + i));
         } else {
-            if (!ReadLine(f.get(), next))
+            if (!ReadLine(f.get(), next)) {
+                problems.Note(problems.cutCards, number, name + " without its continuation");
                 break;
+            }
             g[0] = SdrNastranInt(LargeField(line, 4));
             g[1] = SdrNastranInt(LargeField(line, 5));
             g[2] = SdrNastranInt(LargeField(next, 2));
@@ -287,7 +379,30 @@ bool SdrImportNastranFile(const std::string& path, std::map<int, NastranGrid>& g
         if (quad)
             triangles.push_back({g[2], g[3], g[0]});
     }
-    return true;
+    std::vector<std::string> parts;
+    if (problems.freeField > 0)
+        parts.push_back(std::to_string(problems.freeField) +
+                        " free-field (comma-separated) cards were skipped: only fixed fields are read");
+    if (problems.badFields > 0)
+        parts.push_back(std::to_string(problems.badFields) + " cards with a field that is not a finite number were "
+                                                             "skipped");
+    if (problems.unknownSystems > 0)
+        parts.push_back(std::to_string(problems.unknownSystems) + " cards of unknown coordinate systems were skipped");
+    if (problems.cutCards > 0)
+        parts.push_back("a card lacks its continuation lines");
+    if (!endData)
+        parts.push_back("it ends without ENDDATA (it may be cut short)");
+    if (parts.empty())
+        return true;
+    std::string text = "The Nastran file \"" + path + "\":";
+    for (size_t i = 0; i < parts.size(); ++i)
+        text += (i ? "; " : " ") + parts[i];
+    if (problems.firstLine > 0)
+        text += " (first at line " + std::to_string(problems.firstLine) + ": " + problems.firstText + ")";
+    text += "; " + std::to_string(grids.size()) + " grid points and " + std::to_string(triangles.size()) +
+            " triangles were read";
+    SdrSetImportError(text);
+    return false;
 }
 
 void SdrGetNastranPointsBox(const std::map<int, NastranGrid>& grids, double scale, SdrImportBox& box)
@@ -308,23 +423,84 @@ bool SdrSetNastranImportBox(const std::map<int, NastranGrid>& grids, SdrModel* m
     return SdrSetModelBoxFromData(model, box, ratio, nextFaceId);
 }
 
+namespace {
+
+// Grid points far outside the rest (SdrFindStrayCorners) leave the map, and
+// the triangles on them the list, before the box is derived; false (with the
+// error) when any did.
+bool DropStrayGrids(const std::string& path, std::map<int, NastranGrid>& grids, double scale, double ratio,
+                    std::vector<std::array<int, 3>>& triangles)
+{
+    std::vector<CPos3D> corners;
+    corners.reserve(grids.size());
+    for (const auto& [id, g] : grids)
+        corners.emplace_back(g.position.x() * scale, g.position.y() * scale, g.position.z() * scale);
+    std::vector<double> shortest;
+    for (const auto& t : triangles) {
+        const NastranGrid* g[3];
+        bool all = true;
+        for (int c = 0; c < 3 && all; ++c) {
+            auto it = grids.find(t[static_cast<size_t>(c)]);
+            all = it != grids.end();
+            g[c] = all ? &it->second : nullptr;
+        }
+        if (all)
+            shortest.push_back(scale * std::min({(g[1]->position - g[0]->position).Length(),
+                                                 (g[2]->position - g[1]->position).Length(),
+                                                 (g[0]->position - g[2]->position).Length()}));
+    }
+    SdrStrayCheck check;
+    if (!SdrFindStrayCorners(corners, std::move(shortest), ratio, check))
+        return true;
+    std::set<int> strays;
+    for (const auto& [id, g] : grids)
+        for (int k = 0; k < 3; ++k) {
+            const double v = g.position[k] * scale;
+            if (v < check.keep.lo[k] || v > check.keep.hi[k]) {
+                strays.insert(id);
+                break;
+            }
+        }
+    for (int id : strays)
+        grids.erase(id);
+    const size_t dropped = std::erase_if(triangles, [&](const std::array<int, 3>& t) {
+        return strays.count(t[0]) || strays.count(t[1]) || strays.count(t[2]);
+    });
+    SdrSetImportError(SdrStrayMessage("The Nastran file \"" + path + "\" (" + std::to_string(strays.size()) +
+                                          " grid points dropped)",
+                                      static_cast<int>(dropped), check));
+    return false;
+}
+
+} // namespace
+
 bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double scale, double defeatureLength,
                                double ratio, int& nextFaceId, bool boxSet, bool sheet, bool debug)
 {
     std::map<int, NastranGrid> grids;
     std::vector<std::array<int, 3>> triangles;
-    SdrImportNastranFile(path, grids, triangles);
+    // What a damaged file holds is made into the body; the answer tells of the damage.
+    bool ok = SdrImportNastranFile(path, grids, triangles);
     TavDebug(L"SdrIM", 2,
              L"Nastran conversion:: Finished reading the nastran file into xmodel entities. Total time until now is %lf sec\n",
              GetThreadCpuSeconds());
     TavDebug(L"SdrIM", 2, L"Nastran conversion:: Nxpts=%d Nxtri=%d\n", static_cast<int>(grids.size()),
              static_cast<int>(triangles.size()));
-    if (boxSet)
+    if (boxSet) {
+        SdrSetImportError("The Nastran file \"" + path + "\" is not imported after a bbox line");
         return false;
+    }
+    if (triangles.empty() && !grids.empty()) {
+        SdrSetImportError("The Nastran file \"" + path + "\" holds no CTRIA3 or CQUAD4 card");
+        ok = false;
+    }
+    if (!DropStrayGrids(path, grids, scale, ratio, triangles))
+        ok = false;
     SdrSetNastranImportBox(grids, model, scale, ratio, nextFaceId);
     SdrBody* body = SdrModelMaker::CreateBody(SdrFreeBodyId(model, 1), sheet, model);
     if (!body) {
         TavDebug(L"SdrIM", 2, L"  Importing Nastran file. Why body ptr is null? \n");
+        SdrSetImportError("No body could be made for the Nastran file \"" + path + "\"");
         return false;
     }
     body->SetName("SdrNastranImport_" + path);
@@ -339,18 +515,22 @@ bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double 
     SdrFacet* facet = face ? SdrModelMaker::IssueGlobalFacet(body, id::invalidID) : nullptr;
     if (!facet || !SdrModelMaker::CreateCofacet(face, facet, 0))
         return false;
+    int missing = 0;
     for (size_t i = 0; i < triangles.size(); ++i) {
         SdrVertex* vv[3] = {nullptr, nullptr, nullptr};
+        bool lacking = false;
         for (int c = 0; c < 3; ++c) {
             auto it = grids.find(triangles[i][static_cast<size_t>(c)]);
             if (it == grids.end()) {
                 TavDebug(L"SdrIM", 2, L"Some error in reading verts. Body %s. Tri %d Ignored 1\n", body->GetCName(),
                          static_cast<int>(i));
+                lacking = true;
                 continue;
             }
             const CPos3D& p = it->second.position;
             vv[c] = SdrModelMaker::GetBodyVertex(p.x() * scale, p.y() * scale, p.z() * scale, body);
         }
+        missing += lacking;
         if (vv[0] && vv[1] && vv[2] && vv[0] != vv[1] && vv[1] != vv[2] && vv[0] != vv[2]) {
             SdrTriangle* t = SdrModelMaker::IssueBodyTriangle(vv[0], vv[1], vv[2], facet, body);
             if (t && debug)
@@ -367,9 +547,17 @@ bool SdrConvertNastranToBodies(const std::string& path, SdrModel* model, double 
     }
     TavDebug(L"SdrIM", 2, L"Nastran conversion:: Nsdrpts=%d Nsdrtri=%d\n",
              static_cast<int>(body->GetMesh()->point_list.size()), body->NumTriangles());
+    if (missing > 0) {
+        SdrSetImportError("The Nastran file \"" + path + "\": " + std::to_string(missing) +
+                          " triangles name a grid point the file does not define and were dropped");
+        ok = false;
+    }
+    if (!SdrCheckImportedTriangles("The Nastran file \"" + path + "\"", static_cast<int>(triangles.size()) - missing,
+                                   body->NumTriangles(), model->GetMinD()))
+        ok = false;
     int smooth = 0, creases = 0;
     body->GetMesh()->MarkCreaseEdges(smooth, creases, 2.0, false);
     SdrVerifyImportedBody(body);
     model->PropagatePreservedFlags(false);
-    return true;
+    return ok;
 }

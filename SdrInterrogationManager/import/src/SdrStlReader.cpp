@@ -295,8 +295,12 @@ bool SdrCheckStlFileType(const std::string& path, bool& binary, bool& reversed)
     TavDebug(L"SdrIM", 1, L"Stl File Check: Checking for binary or text.. \"%s\".\n", path.c_str());
     const long size = FileSize(f.get());
     unsigned char head[84];
+    uint64_t count = 0;
+    bool headRead = false;
     if (size >= 84 && std::fread(head, 1, 84, f.get()) == 84) {
+        headRead = true;
         const uint64_t n = Le32(head + 80);
+        count = n;
         if (static_cast<uint64_t>(size) == 84 + 50 * n) {
             TavDebug(L"SdrIM", 1, L"Stl File Check: It is a binary file. Byteswapping not required\n");
             binary = true;
@@ -318,13 +322,35 @@ bool SdrCheckStlFileType(const std::string& path, bool& binary, bool& reversed)
         SdrSetImportError("Error in reading stl file \"" + path + "\": it is empty.");
         return false;
     }
-    if (StartsWithNoCase(line, "solid") && NextNonBlankLine(f.get(), buffer, sizeof buffer, line) &&
+    const bool solidLine = StartsWithNoCase(line, "solid");
+    if (solidLine && NextNonBlankLine(f.get(), buffer, sizeof buffer, line) &&
         (StartsWithNoCase(line, "facet normal") || StartsWithNoCase(line, "color"))) {
         TavDebug(L"SdrIM", 1, L"Stl File Check: It is a text file.!\n");
         return true;
     }
     TavDebug(L"SdrIM", 1, L"Stl File Check: Error: Cannot determine if it is binary or text.!\n");
-    SdrSetImportError("\"" + path + "\" is neither a binary nor a text STL file.");
+    std::string why;
+    if (headRead) {
+        // Binary solids one after another: each header's count fits the bytes up to the next.
+        uint64_t at = 0;
+        int solids = 0;
+        unsigned char next[84];
+        while (solids < 100000 && at + 84 <= static_cast<uint64_t>(size) &&
+               ReadAt(::fileno(f.get()), next, 84, at) == 84) {
+            at += 84 + 50 * static_cast<uint64_t>(Le32(next + 80));
+            ++solids;
+        }
+        if (solids > 1 && at == static_cast<uint64_t>(size))
+            why = " It holds " + std::to_string(solids) +
+                  " binary STL solids one after another; a binary STL file holds one solid.";
+        else
+            why = " As a binary file of " + std::to_string(count) + " triangles it would have " +
+                  std::to_string(84 + 50 * count) + " bytes, not " + std::to_string(size) + ";" +
+                  (solidLine ? " its text after the solid line is not a facet." : " it does not begin with solid.");
+    } else {
+        why = solidLine ? " Its text after the solid line is not a facet." : " It does not begin with solid.";
+    }
+    SdrSetImportError("\"" + path + "\" is neither a binary nor a text STL file." + why);
     return false;
 }
 
@@ -488,6 +514,30 @@ bool SdrReadAsciiStl(const std::string& path, XModel& list, double defeatureLeng
     return any;
 }
 
+namespace {
+
+// Triangles with a corner that is not a finite number leave the solids read
+// from the body `first` on; false (with the error) when there were any.
+bool DropNonFiniteTriangles(XModel& list, size_t first, const std::string& path)
+{
+    size_t dropped = 0;
+    for (size_t b = first; b < list.bodies.size(); ++b)
+        for (XSurface& surface : list.bodies[b].surfaces) {
+            const size_t before = surface.triangles.size();
+            std::erase_if(surface.triangles, [](const XTriangle& t) {
+                return !SdrIsFinitePosition(t.p[0]) || !SdrIsFinitePosition(t.p[1]) || !SdrIsFinitePosition(t.p[2]);
+            });
+            dropped += before - surface.triangles.size();
+        }
+    if (dropped == 0)
+        return true;
+    SdrSetImportError("\"" + path + "\": " + std::to_string(dropped) +
+                      " triangles with a corner that is not a finite number (NaN or infinity) were dropped");
+    return false;
+}
+
+} // namespace
+
 bool SdrImportStl(const std::string& path, XModel& list, double defeatureLength, bool sheet, int priority,
                   bool debug)
 {
@@ -495,8 +545,17 @@ bool SdrImportStl(const std::string& path, XModel& list, double defeatureLength,
     bool binary = false, reversed = false;
     if (!SdrCheckStlFileType(path, binary, reversed))
         return false;
-    return binary ? SdrReadBinaryStl(path, reversed, list, defeatureLength, sheet, priority)
-                  : SdrReadAsciiStl(path, list, defeatureLength, sheet, priority, debug);
+    const size_t first = list.bodies.size();
+    bool read = false;
+    try {
+        read = binary ? SdrReadBinaryStl(path, reversed, list, defeatureLength, sheet, priority)
+                      : SdrReadAsciiStl(path, list, defeatureLength, sheet, priority, debug);
+    } catch (...) {
+        // A truncated binary file raises its report with the triangles read kept.
+        DropNonFiniteTriangles(list, first, path);
+        throw;
+    }
+    return DropNonFiniteTriangles(list, first, path) && read;
 }
 
 void SdrGetStlTrianglesBox(const XModel& list, double scale, SdrImportBox& box)
@@ -512,17 +571,58 @@ void SdrGetStlTrianglesBox(const XModel& list, double scale, SdrImportBox& box)
     box.Widen(data);
 }
 
-bool SdrSetImportBox(SdrModel* model, const XModel& list, double scale, bool& boxSet, double ratio, int& nextFaceId)
+namespace {
+
+// Triangles with a stray corner (SdrFindStrayCorners) leave the list before
+// the box is derived; false (with the error) when there were any.
+bool DropStrayTriangles(XModel& list, double scale, double ratio)
+{
+    std::vector<CPos3D> corners;
+    std::vector<double> shortest;
+    for (const XBody& b : list.bodies)
+        for (const XSurface& s : b.surfaces)
+            for (const XTriangle& t : s.triangles) {
+                CPos3D p[3];
+                for (int c = 0; c < 3; ++c) {
+                    p[c] = CPos3D(t.p[c].x() * scale, t.p[c].y() * scale, t.p[c].z() * scale);
+                    corners.push_back(p[c]);
+                }
+                shortest.push_back(std::min({(p[1] - p[0]).Length(), (p[2] - p[1]).Length(), (p[0] - p[2]).Length()}));
+            }
+    SdrStrayCheck check;
+    if (!SdrFindStrayCorners(corners, std::move(shortest), ratio, check))
+        return true;
+    auto inside = [&](const CPos3D& q) {
+        const CPos3D p(q.x() * scale, q.y() * scale, q.z() * scale);
+        for (int k = 0; k < 3; ++k)
+            if (p[k] < check.keep.lo[k] || p[k] > check.keep.hi[k])
+                return false;
+        return true;
+    };
+    int dropped = 0;
+    for (XBody& b : list.bodies)
+        for (XSurface& s : b.surfaces)
+            dropped += static_cast<int>(std::erase_if(s.triangles, [&](const XTriangle& t) {
+                return !inside(t.p[0]) || !inside(t.p[1]) || !inside(t.p[2]);
+            }));
+    SdrSetImportError(SdrStrayMessage("The STL data", dropped, check));
+    return false;
+}
+
+} // namespace
+
+bool SdrSetImportBox(SdrModel* model, XModel& list, double scale, bool& boxSet, double ratio, int& nextFaceId)
 {
     if (boxSet) {
         TavDebug(L"SdrIM", 2, L"  Box Already Set Not Doing anything else here\n");
         return true;
     }
+    const bool clean = DropStrayTriangles(list, scale, ratio);
     SdrImportBox box;
     SdrGetStlTrianglesBox(list, scale, box);
     SdrSetModelBoxFromData(model, box, ratio, nextFaceId);
     boxSet = true;
-    return true;
+    return clean;
 }
 
 namespace {
@@ -548,14 +648,60 @@ void SetDefeatureLength(SdrBody* body, double v, const char* label)
 
 } // namespace
 
+namespace {
+
+// Whether at least half the solid's triangles have every edge longer than the
+// stitch distance: a solid of which more would merge into points (the
+// tolerance, from a box or a dist_tol line, too large for its triangles) is
+// not made, with the error.
+bool SdrTrianglesOutlastTolerance(const XBody& x, double scale, SdrModel* model)
+{
+    const double reach = model->GetStitchMinD() > 0 ? model->GetStitchMinD() : model->GetMinD();
+    if (!(reach > 0))
+        return true;
+    size_t total = 0, lost = 0;
+    for (const XSurface& s : x.surfaces)
+        for (const XTriangle& t : s.triangles) {
+            ++total;
+            for (int c = 0; c < 3; ++c) {
+                const CPos3D& a = t.p[c];
+                const CPos3D& b = t.p[(c + 1) % 3];
+                const double dx = (a.x() - b.x()) * scale, dy = (a.y() - b.y()) * scale, dz = (a.z() - b.z()) * scale;
+                if (!(dx * dx + dy * dy + dz * dz >= reach * reach)) {
+                    ++lost;
+                    break;
+                }
+            }
+        }
+    if (total == 0 || 2 * lost <= total)
+        return true;
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "STL solid \"%s\": %zu of its %zu triangles have an edge shorter than the stitch distance %.6g "
+                  "(from the model's distance tolerance %.6g): the tolerance is too large for its triangles and no "
+                  "body was made of it",
+                  x.name.c_str(), lost, total, reach, model->GetMinD());
+    SdrSetImportError(text);
+    return false;
+}
+
+} // namespace
+
 bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, int& nextFaceId, bool debug)
 {
     int bodyId = 1;
+    bool ok = true;
     for (const XBody& x : list.bodies) {
+        if (!SdrTrianglesOutlastTolerance(x, scale, model)) {
+            ok = false;
+            continue;
+        }
         bodyId = SdrFreeBodyId(model, bodyId);
         SdrBody* body = SdrModelMaker::CreateBody(bodyId, x.sheet, model);
         if (!body) {
             TavDebug(L"SdrIM", 2, L"  Why body ptr is null? %s\n", x.name.c_str());
+            SdrSetImportError("No body could be made for the STL solid \"" + x.name + "\"");
+            ok = false;
             continue;
         }
         ++bodyId;
@@ -592,6 +738,12 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
                 ++k;
             }
         }
+        int fileTriangles = 0;
+        for (const XSurface& s : x.surfaces)
+            fileTriangles += static_cast<int>(s.triangles.size());
+        if (!SdrCheckImportedTriangles("STL solid \"" + x.name + "\"", fileTriangles, body->NumTriangles(),
+                                       model->GetMinD()))
+            ok = false;
         TavDebug(L"SdrIM", 2,
                  L"Stl conversion:: Finished forming the SdrModel entities from xmodel. Total time until now is %lf sec\n",
                  GetThreadCpuSeconds());
@@ -602,5 +754,5 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
         SdrVerifyImportedBody(body);
     }
     model->PropagatePreservedFlags(false);
-    return true;
+    return ok;
 }

@@ -2,6 +2,7 @@
 #include "SdrInterrogationManager/VoxelDataSet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -175,8 +176,9 @@ bool VoxelTagReader::ReadMeta(const std::string& path)
                           std::to_string(nz) + " is not a grid of at most 2^31 voxels.");
         return false;
     }
-    if (!(dx > 0) || !(dy > 0) || !(dz > 0)) {
-        SdrSetImportError("The voxel grid spacing must be positive.");
+    if (!(dx > 0) || !(dy > 0) || !(dz > 0) || !std::isfinite(dx * static_cast<double>(nx)) ||
+        !std::isfinite(dy * static_cast<double>(ny)) || !std::isfinite(dz * static_cast<double>(nz))) {
+        SdrSetImportError("The voxel grid spacing must be positive and the grid finite.");
         return false;
     }
     return true;
@@ -439,8 +441,18 @@ SdrFace* GroupFace(SdrModel* model, const VoxelDataSet& set, int group)
 
 } // namespace
 
-bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set)
+bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set, bool* completeOut)
 {
+    bool complete = true;
+    struct Report {
+        bool& complete;
+        bool* out;
+        ~Report()
+        {
+            if (out)
+                *out = complete;
+        }
+    } report{complete, completeOut};
     int boundaryFaces = 0;
     int countdown = 1;
     // Faces 0..5: toward k-1, j-1, i-1, k+1, j+1, i+1; corner triples per face
@@ -452,6 +464,9 @@ bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set)
     for (long k = set.nz - 1; k >= 0; --k) {
         if (model->GetMesh()->num_triangles > 599999) {
             TavDebug(L"SdrIM", 2, L"    Ntri %d > TriLimit %d ; Break\n", model->GetMesh()->num_triangles, 600000);
+            SdrSetImportError("The voxel model has more than 600000 triangles: the slices " + std::to_string(k) +
+                              " down to 0 were not meshed");
+            complete = false;
             break;
         }
         for (long i = 0; i < set.nx; ++i)
@@ -511,8 +526,10 @@ bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set)
 }
 
 std::unique_ptr<SdrInterrogationManager> SdrMeshVoxelModel(const VoxelDataSet& set, double resolutionLength,
-                                                           const std::string& folder)
+                                                           const std::string& folder, bool* complete)
 {
+    if (complete)
+        *complete = false;
     if (set.nx <= 0 || set.ny <= 0 || set.nz <= 0 || set.data.empty())
         return nullptr;
     auto im = std::make_unique<SdrInterrogationManager>();
@@ -522,7 +539,7 @@ std::unique_ptr<SdrInterrogationManager> SdrMeshVoxelModel(const VoxelDataSet& s
     SdrModelMaker::SetModelExtents(0, 0, 0, set.nx * set.dx, set.ny * set.dy, set.nz * set.dz, model);
     TavDebug(L"SdrIM", 2, L"Box Size [%lf %lf %lf]\n", set.nx * set.dx, set.ny * set.dy, set.nz * set.dz);
     SdrCreateBodiesFromIdList(model, set);
-    SdrCollectVoxelTriangles(model, set);
+    SdrCollectVoxelTriangles(model, set, complete);
     for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
         b->mDefeatureLength = resolutionLength;
     model->defeatureLength = resolutionLength;

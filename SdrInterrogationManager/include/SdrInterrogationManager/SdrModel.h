@@ -251,6 +251,13 @@ public:
     bool VerifyCrackedEdges();
     bool CheckFaceFaceIntersections();
     bool ReportModelMeshIntersections();
+    // Records where a body vertex could not be put onto the body edge
+    // from-to it lies on, as a model mesh intersection of type 0 (a point in
+    // an element that could not take it): the point, the edge, the corners
+    // of the edge's triangle (none: zero) and the faces of the given facets
+    // (the facets of the edge's triangles). Once per point and edge.
+    void RecordFailedInsertion(const CPos3D& point, const CPos3D& from, const CPos3D& to, const CPos3D* corners,
+                               const std::vector<SdrFacet*>& facets);
     bool CheckFacetLoops();
     bool CheckPreservedEdgeCoedges();
 

@@ -2,6 +2,7 @@
 // edges and inside body triangles), the insertion tests that keep special
 // points out when the model forbids them, and the excused locations.
 #include <cmath>
+#include <vector>
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrMakerInternal.h"
@@ -61,6 +62,8 @@ SdrVertex* OppositeCorner(SdrTriangle* t, SdrVertex* p, SdrVertex* q, bool& forw
     }
     return nullptr;
 }
+
+CPos3D PosOf(const bsm_pos& p) { return CPos3D(p.x(), p.y(), p.z()); }
 
 SdrExcusedKey Key(int32_t a, int32_t b, int32_t c = 0, int32_t d = 0, int32_t e = 0) { return {a, b, c, d, e}; }
 
@@ -481,11 +484,27 @@ bool SdrMakerOperations::SplitBodyTriangleAt(SdrBody* body, SdrTriangle* t, SdrV
     return UnIssueBodyTriangle(t, body);
 }
 
-bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double, bool verbose)
+bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* v, SdrBody* body, double tolSqr,
+                                                      bool verbose)
 {
     if (edge->NumTriangles() == 0 && !body->HasNoSurface())
         ThrowMeshTextAt("Edge of a non-wire body has zero triangles. This cannot happen", __LINE__, "SdrModelMaker");
-    if (SplitBodyEdgeAt(body, edge, v)) {
+    // Where the vertex stays off the edge, the place goes into the model's
+    // error list: the edge and its first triangle as they are now.
+    const CPos3D from = PosOf(*edge->From), to = PosOf(*edge->To);
+    std::vector<SdrFacet*> facets;
+    CPos3D corners[3];
+    for (SdrTriangle* t = edge->FirstTriangle(); t; t = edge->NextTriangle(t)) {
+        if (facets.empty())
+            for (int i = 0; i < 3; ++i)
+                corners[i] = PosOf(*t->GetVertex(i));
+        facets.push_back(t->GetFacet());
+    }
+    // The plain split of each triangle in two comes first; where it cannot
+    // be made (the vertex is already the far corner of a triangle on the
+    // edge, as with a sliver of a scanned surface), the edge point inserter
+    // re-meshes every triangle that carries the vertex on an edge.
+    if (SplitBodyEdgeAt(body, edge, v) || SdrMesh::InsertEdgePoint(body->GetMesh(), v, edge, tolSqr, false, verbose)) {
         if (verbose && !body->BodyMeshIsOK(false, true, 0, false))
             TavDebug(L"SdrIM", 2, L"        Verification fails at CC= %d\n", 0);
         return true;
@@ -493,8 +512,10 @@ bool SdrMakerOperations::InsertBodyVertexOnEdgeByHull(SdrEdge* edge, SdrVertex* 
     TavDebug(L"SdrIM", 2, L"        Insertion using Hull Method failed CC= %d\n", 0);
     if (v->GetEdgeCount() > 0) {
         TavDebug(L"SdrIM", 2, L"        Body vert has %d connections to mesh. cant unissue it\n", v->GetEdgeCount());
-        if (SdrModel* model = body->GetModel())
+        if (SdrModel* model = body->GetModel()) {
             model->fatalError = true;
+            model->RecordFailedInsertion(PosOf(*v), from, to, facets.empty() ? nullptr : corners, facets);
+        }
     } else {
         TavDebug(L"SdrIM", 2, L"        Body vert has no connections to mesh. unissue it\n");
         UnIssueBodyVertex(v, body);

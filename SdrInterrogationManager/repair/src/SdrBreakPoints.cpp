@@ -276,7 +276,7 @@ bool EdgeStitcher::ResolveEdgesContainingPoints(bool preservedOnly)
                           preservedOnly ? "%d/%d/%d Found %d PtsOnPresEdges" : "%d/%d/%d Found %d PtsOnUnPresEdges",
                           currentPass, cycle, j, found);
             PostProgress(text);
-            if (!HandleEdgesWithBreakPoints()) {
+            if (!HandleEdgesWithBreakPoints() || model->fatalError) {
                 TavDebug(L"SdrIM", 2, L"  %d:Error returned. return false\n", j);
                 ok = false;
                 break;
@@ -308,7 +308,6 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
     std::set<std::pair<SdrEdge*, SdrVertex*>> seen;
     // The listener's list, read in place: nothing here changes the mesh, and
     // entries a listener might add meanwhile are left for the next collection.
-    const auto& changed = SdrStitcher().changedEdges;
     // An edge whose search found nothing in an earlier collection, with
     // nothing near it changed since, would find nothing again: it is passed
     // over (with the screens only, which the stitcher can do without).
@@ -318,15 +317,11 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
         known->Update(*model->GetMesh(), m2, pad, model->excused[kExcusedEdgeBreakPoint].size());
     }
     std::vector<SdrEdge*> searched;
-    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
-        const auto& [p, q] = changed[i];
-        if (!p->has_list_pos || !q->has_list_pos)
-            continue;
-        SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
-        if (!e || (preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
-            continue;
+    ForEachChangedEdge(model, [&](SdrEdge* e) {
+        if ((preservedOnly && !IsPreservedGlobalEdge(e)) || (known && known->FoundNothing(e)))
+            return;
         searched.push_back(e);
-    }
+    });
     // Nearly every edge holds no vertex but its ends: a grid of the vertices
     // finds those edges, and only the others search the octree, so what is
     // found and its order stay those of searching every edge.
@@ -364,7 +359,7 @@ int EdgeStitcher::CollectEdgesWithBreakPoints(bool preservedOnly)
 
 bool EdgeStitcher::HandleEdgesWithBreakPoints()
 {
-    SdrStitcher().changedEdges.clear();
+    ClearChangedEdges();
     const int start = ChangeCount();
     int tough = 0;
     for (const SdrEdgeBreakRecord& r : edgesWithBreakPoints) {
@@ -417,7 +412,7 @@ bool EdgeStitcher::ResolveTrianglesContainingPoints(bool verbose, bool strict)
         char text[128];
         std::snprintf(text, sizeof text, "%d/%d Found %d PtsOnTri", currentPass, i, found);
         PostProgress(text);
-        if (!HandleTrianglesContainingPoints(verbose)) {
+        if (!HandleTrianglesContainingPoints(verbose) || model->fatalError) {
             SdrSetTriangleListener(previous);
             return false;
         }
@@ -439,30 +434,23 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
     int inside = 0, onEdge = 0, small = 0;
     std::vector<SdrVertex*> near;
     std::set<std::pair<SdrTriangle*, SdrVertex*>> seen;
-    const auto& changed = SdrStitcher().changedTriangles;
     // As for the vertices on edges: the octree is searched only for a
     // triangle that a vertex may touch. A vertex touches a body triangle
     // within the larger tolerance of its plane (on a side, or inside it), or
     // its model triangle within the smaller one (inside it).
     std::optional<StitchVertexGrid> grid;
-    if (VertexGridPaysOff(changed.size(), model->GetMesh()))
+    if (VertexGridPaysOff(ChangedTriangleCount(model), model->GetMesh()))
         grid.emplace(*model->GetMesh());
     const double m2 = MindSqr(model);
-    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
-        const SdrChangedTriangle& c = changed[i];
-        if (!c.v[0]->has_list_pos || !c.v[1]->has_list_pos || !c.v[2]->has_list_pos)
-            continue;
-        SdrVertex* v[3] = {SdrAsVertex(c.v[0].get()), SdrAsVertex(c.v[1].get()), SdrAsVertex(c.v[2].get())};
-        if (!c.body || !v[0] || !v[1] || !v[2])
-            continue;
+    ForEachChangedTriangle(model, [&](SdrVertex* const* v, SdrBody* body) {
         // The body triangle is looked up only where it matters: for the
         // count of small triangles and once the screen below leaves the
         // search to be made (an entry without one is passed over either way).
         if ((*v[0] - *v[1]).LengthSquared() < s2 || (*v[1] - *v[2]).LengthSquared() < s2 ||
             (*v[2] - *v[0]).LengthSquared() < s2) {
-            if (BodyTriangle(c.body, v[0], v[1], v[2]))
+            if (BodyTriangle(body, v[0], v[1], v[2]))
                 ++small;
-            continue;
+            return;
         }
         SdrVertex* g[3] = {GlobalOf(v[0]), GlobalOf(v[1]), GlobalOf(v[2])};
         const CBox3D box = BoxOf({v[0], v[1], v[2]}, pad);
@@ -478,11 +466,11 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
                     return gv != g[0] && gv != g[1] && gv != g[2] && !IsOrphan(gv) &&
                            !clearance.Clear(*gv);
                 }))
-                continue;
+                return;
         }
-        SdrTriangle* t = BodyTriangle(c.body, v[0], v[1], v[2]);
+        SdrTriangle* t = BodyTriangle(body, v[0], v[1], v[2]);
         if (!t)
-            continue;
+            return;
         VerticesInBox(model->GetMesh(), box, near);
         for (SdrVertex* gv : near) {
             if (gv == g[0] || gv == g[1] || gv == g[2] || IsOrphan(gv))
@@ -491,7 +479,7 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             const bool planar = PointOnGlobalTrianglePlane(g[0], g[1], g[2], gv, code);
             int contact = 0;
             for (int k = 0; k < 3 && !contact; ++k) {
-                SdrEdge* be = c.body->FindEdge(v[k], v[(k + 1) % 3]);
+                SdrEdge* be = body->FindEdge(v[k], v[(k + 1) % 3]);
                 if (be && BodyEdgeContainsPoint(be, *gv, gv, strict, false))
                     contact = 3 + k;
             }
@@ -503,7 +491,7 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             r.v[0] = v[0];
             r.v[1] = v[1];
             r.v[2] = v[2];
-            r.body = c.body;
+            r.body = body;
             r.point = gv;
             r.contact = contact;
             trianglesWithPoints.push_back(r);
@@ -511,9 +499,9 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
             if (verbose)
                 TavDebug(L"SdrIM", 2, L"  %d: TwBpt [%d %d %d] body %d gv %d ttr= %d\n",
                          static_cast<int>(trianglesWithPoints.size()), v[0]->id, v[1]->id, v[2]->id,
-                         c.body->GetId(), gv->id, contact);
+                         body->GetId(), gv->id, contact);
         }
-    }
+    });
     TavDebug(L"SdrIM", 2, L"  CTWBP %d collected. Ninside= %d; Nonedge= %d; NtriWithSmallEdges %d\n",
              static_cast<int>(trianglesWithPoints.size()), inside, onEdge, small);
     return static_cast<int>(trianglesWithPoints.size());
@@ -521,7 +509,7 @@ int EdgeStitcher::CollectTrianglesContainingPoints(bool verbose, bool strict)
 
 bool EdgeStitcher::HandleTrianglesContainingPoints(bool)
 {
-    SdrStitcher().changedTriangles.clear();
+    ClearChangedTriangles();
     const int start = ChangeCount();
     for (const SdrTrianglePointRecord& r : trianglesWithPoints) {
         if (!r.point->has_list_pos)

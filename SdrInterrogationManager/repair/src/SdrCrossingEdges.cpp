@@ -250,6 +250,10 @@ bool EdgeStitcher::ResolveIntersectingEdges(bool preserved, bool markErrors)
                 TavDebug(L"SdrIM2", 2, L"  %d:Error returned in handling\n", i);
                 stopped = true;
             }
+            if (model->fatalError) { // a failed insertion stops the stitch: no further rounds
+                stopped = true;
+                break;
+            }
             if (deadlockJustSeen) {
                 deadlockJustSeen = false;
                 firstOfLastCycle = -1;
@@ -277,7 +281,6 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     edgeEdge.Empty();
     const double m2 = MindSqr(model), s2 = StitchSqr(model);
     SdrMesh* mesh = model->GetMesh();
-    const auto& changed = SdrStitcher().changedEdges;
     // Most searched edges cross nothing. The screen (a grid of the edge boxes,
     // sized by the edges) clears those with the collector's own tests, so only
     // an edge it cannot clear goes through the octree search: what is found,
@@ -285,22 +288,19 @@ int EdgeStitcher::CollectEdgeIntersections(bool preserved)
     // not change during the collection. An edge whose search found nothing
     // in an earlier collection on the same mesh (the screen kept) is passed
     // over: it would find nothing again.
-    SdrIntersectionScreen* screen = ScreenPaysOff(changed.size(), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
-    for (size_t i = 0, n = changed.size(); i < n && i < changed.size(); ++i) {
-        const auto& [p, q] = changed[i];
-        if (!p->has_list_pos || !q->has_list_pos)
-            continue;
-        SdrEdge* e = model->FindGlobalEdge(p.get(), q.get());
-        if (!e || (preserved && !IsPreservedGlobalEdge(e)))
-            continue;
+    SdrIntersectionScreen* screen =
+        ScreenPaysOff(ChangedEdgeCount(model), mesh) ? &Screens().Screen(*mesh, m2, s2) : nullptr;
+    ForEachChangedEdge(model, [&](SdrEdge* e) {
+        if (preserved && !IsPreservedGlobalEdge(e))
+            return;
         if (screen && Screens().CrossesNothing(e))
-            continue;
+            return;
         const int before = edgeEdge.Count();
         if (!screen || screen->EdgeMayIntersect(e))
             mesh->CollectSegmentEdgeIntersections(e->GetFromVertex(), e->GetToVertex(), edgeEdge, m2, s2, false);
         if (screen && edgeEdge.Count() == before)
             Screens().NoteCrossesNothing(e);
-    }
+    });
     eeiCountOfLastCollection = edgeEdge.Count();
     if (deadlockCount > 0) {
         TavDebug(L"SdrIM", 2, L"    Ndeadlocks= %d; Ignore loose intersections\n", deadlockCount);
@@ -354,7 +354,7 @@ bool EdgeStitcher::DropEdgeIntersection(const SdrEeiRecord& r, bool preserved, b
 
 bool EdgeStitcher::SwapOutCrossingPairs(bool verbose)
 {
-    SdrStitcher().changedEdges.clear();
+    ClearChangedEdges();
     const int start = ChangeCount();
     int tough = 0;
     for (int i = 0; i < edgeEdge.Count(); ++i) {

@@ -1,6 +1,7 @@
 // The edge stitcher's entry, its RIP passes, the classification of global
 // edges and the listeners with their change lists.
 #include <cstdio>
+#include <utility>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
@@ -33,10 +34,42 @@ void SdrClearListeners()
     SdrSetTriangleListener(nullptr);
 }
 
+namespace {
+
+// The ends of every edge of the mesh, in its order.
+void ListEveryEdge(SdrMesh* mesh, std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>>& list)
+{
+    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
+        list.emplace_back(e->From, e->To);
+}
+
+void RecordTriangle(SdrTriangle* triangle, SdrBody* body)
+{
+    SdrChangedTriangle record;
+    for (int i = 0; i < 3; ++i)
+        record.v[i] = triangle->GetVertex(i);
+    record.body = body;
+    SdrStitcher().changedTriangles.push_back(record);
+}
+
+// Every triangle of the model's bodies, in their order.
+void ListEveryTriangle(SdrModel* model)
+{
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
+            RecordTriangle(t, b);
+}
+
+} // namespace
+
 void RecordChangedEdge(SdrEdge* edge)
 {
-    if (edge)
-        SdrStitcher().changedEdges.emplace_back(edge->From, edge->To);
+    if (!edge)
+        return;
+    SdrStitcherState& state = SdrStitcher();
+    if (SdrMesh* all = std::exchange(state.changedEdgesAreAllOf, nullptr))
+        ListEveryEdge(all, state.changedEdges);
+    state.changedEdges.emplace_back(edge->From, edge->To);
 }
 
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
@@ -45,28 +78,44 @@ void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body)
         TavDebug(L"SdrIM", 2, L"  tri or bd null??\n");
         return;
     }
-    SdrChangedTriangle record;
-    for (int i = 0; i < 3; ++i)
-        record.v[i] = triangle->GetVertex(i);
-    record.body = body;
-    SdrStitcher().changedTriangles.push_back(record);
+    if (SdrModel* all = std::exchange(SdrStitcher().changedTrianglesAreAllOf, nullptr))
+        ListEveryTriangle(all);
+    RecordTriangle(triangle, body);
 }
 
+// The list stands for every model edge without holding them: a collection
+// walks the mesh's edges instead (ForEachChangedEdge), which saves a lookup by
+// the ends and two reference counts an edge. A change recorded before that
+// lists them after all.
 void ResetChangedEdgesToAll(SdrModel* model)
 {
-    auto& list = SdrStitcher().changedEdges;
-    list.clear();
-    SdrMesh* mesh = model->GetMesh();
-    for (SdrEdge* e = mesh->FirstEdge(); e; e = mesh->NextEdge(e))
-        list.emplace_back(e->From, e->To);
+    SdrStitcherState& state = SdrStitcher();
+    state.changedEdges.clear();
+    state.changedEdgesAreAllOf = model->GetMesh();
 }
 
+void ClearChangedEdges()
+{
+    SdrStitcherState& state = SdrStitcher();
+    state.changedEdges.clear();
+    state.changedEdgesAreAllOf = nullptr;
+}
+
+// As for the edges: the list stands for every body triangle, which the next
+// collection walks (ForEachChangedTriangle) instead of a list holding three
+// vertices of each.
 void ResetChangedTrianglesToAll(SdrModel* model)
 {
-    SdrStitcher().changedTriangles.clear();
-    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
-        for (SdrTriangle* t = b->FirstTriangle(); t; t = b->NextTriangle(t))
-            RecordChangedTriangle(t, b);
+    SdrStitcherState& state = SdrStitcher();
+    state.changedTriangles.clear();
+    state.changedTrianglesAreAllOf = model;
+}
+
+void ClearChangedTriangles()
+{
+    SdrStitcherState& state = SdrStitcher();
+    state.changedTriangles.clear();
+    state.changedTrianglesAreAllOf = nullptr;
 }
 
 void SdrLogExcusedIntersections(SdrModel* model, const char* label)
@@ -85,8 +134,8 @@ EdgeStitcher::EdgeStitcher(SdrModel* m) : model(m) {}
 
 EdgeStitcher::~EdgeStitcher()
 {
-    SdrStitcher().changedEdges.clear();
-    SdrStitcher().changedTriangles.clear();
+    ClearChangedEdges();
+    ClearChangedTriangles();
 }
 
 int EdgeStitcher::ChangeCount() const { return model->GetChangeCount(); }
@@ -341,8 +390,14 @@ bool SdrModelPipelineState::SdrFixEdges()
         result = true;
     }
     m->GetMesh()->ClearCallbacks();
-    if (fatalError)
+    if (fatalError) {
+        // The stitch stopped where the body meshes could not be mended (the
+        // error list names the place): the user gets the error file all the
+        // same.
+        TavDebug(L"SdrIM", 2, L"Stitching stopped on a fatal error. Created sdrerr file before returning\n");
+        m->SaveErrorFile(true);
         return false;
+    }
     // The model verifications below pass over what the stitcher's last
     // searches found nothing for, while the mesh is as they found it.
     struct KnownClearScope {

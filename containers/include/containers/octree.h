@@ -122,21 +122,18 @@ public:
                ((zmin + zmax) * 0.5 <= z ? 4 : 0);
     }
 
-    // Code of the sub-cell (4 x 4 x 4 in the cell) that holds a coordinate
-    // triple; coordinates outside the cell count in the nearest sub-cell.
-    uint8_t SubCell(double x, double y, double z) const
-    {
-        return static_cast<uint8_t>(SubIndex(x, xmin, xmax) | SubIndex(y, ymin, ymax) << 2 |
-                                    SubIndex(z, zmin, zmax) << 4);
-    }
-    static int SubIndex(double v, double lo, double hi) { return SubIndexScaled(v, lo, 4.0 / (hi - lo)); }
-    // The same with the scale 4 / (hi - lo) computed once for several values.
-    // Counted without branches (a search's box and a leaf's items fall in
-    // sub-cells no branch predictor follows); a NaN counts in the last.
+    // Sub-cell index (0..3) of a coordinate on one axis of a cell that
+    // starts at `lo`, with `scale` = 4 / the cell's extent on that axis;
+    // coordinates outside the cell count in the nearest sub-cell. Counted
+    // without branches (a search's box and a leaf's items fall in sub-cells
+    // no branch predictor follows); a NaN counts in the last.
     static int SubIndexScaled(double v, double lo, double scale)
     {
-        double t = (v - lo) * scale;
-        return static_cast<int>(!(t < 1.0)) + static_cast<int>(!(t < 2.0)) + static_cast<int>(!(t < 3.0));
+        // The whole part of t clamped to [0, 3] (a minimum, a maximum and a
+        // truncation: no branch); a NaN fails the first compare and gives 3.
+        const double t = (v - lo) * scale;
+        const double below = t < 3.0 ? t : 3.0;
+        return static_cast<int>(below > 0.0 ? below : 0.0);
     }
 
     // Squared distance from a position to the cell (0 inside).
@@ -186,6 +183,13 @@ public:
         m_largestExtentSqr = m_largestExtent * m_largestExtent;
         double d = relative ? minDistance * m_largestExtent : minDistance;
         m_minDistanceSqr = d * d;
+        // A cell at depth k spans the root's extent / 2^k on each axis: the
+        // scale of its sub-cells doubles from level to level (exactly, in
+        // floating point).
+        const double extent[3] = {x1 - x0, y1 - y0, z1 - z0};
+        for (int a = 0; a < 3; ++a)
+            for (int k = 0; k <= kMaxDepth; ++k)
+                m_subScale[k][a] = std::ldexp(4.0 / extent[a], k);
     }
     OctTree(const OctTree&) = delete;
     OctTree& operator=(const OctTree&) = delete;
@@ -259,7 +263,9 @@ public:
         double x, y, z;
         if (!node || !m_position(item, x, y, z) || !node->Contains(x, y, z))
             return false;
-        Node* leaf = Descend(node, x, y, z);
+        // Below the root the leaf is found from the cell table (the same
+        // leaf: one holds each position).
+        Node* leaf = node == m_root ? LeafAt(x, y, z) : Descend(node, x, y, z);
         return AddToLeaf(item, leaf, x, y, z);
     }
 
@@ -524,16 +530,28 @@ private:
                                      static_cast<int>(lo[2] <= k) & static_cast<int>(k <= hi[2]));
         }
     };
-    static CodeFilter FilterFor(const Node* leaf, const double b[6])
+    CodeFilter FilterFor(const Node* leaf, const double b[6]) const
     {
         CodeFilter f;
-        const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin}, hi[3] = {leaf->xmax, leaf->ymax, leaf->zmax};
+        const double lo[3] = {leaf->xmin, leaf->ymin, leaf->zmin};
+        const double* scale = m_subScale[leaf->depth];
         for (int k = 0; k < 3; ++k) {
-            const double scale = 4.0 / (hi[k] - lo[k]);
-            f.lo[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k], lo[k], scale));
-            f.hi[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k + 3], lo[k], scale));
+            f.lo[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k], lo[k], scale[k]));
+            f.hi[k] = static_cast<uint8_t>(Node::SubIndexScaled(b[k + 3], lo[k], scale[k]));
         }
         return f;
+    }
+
+    // Code of the sub-cell (4 x 4 x 4 in the leaf's cell) that holds a
+    // position: bits 0-1 the x index, 2-3 y, 4-5 z. Item codes and search
+    // filters take the same scales, so an item in a box always passes the
+    // box's filter.
+    uint8_t SubCell(const Node* leaf, double x, double y, double z) const
+    {
+        const double* scale = m_subScale[leaf->depth];
+        return static_cast<uint8_t>(Node::SubIndexScaled(x, leaf->xmin, scale[0]) |
+                                    Node::SubIndexScaled(y, leaf->ymin, scale[1]) << 2 |
+                                    Node::SubIndexScaled(z, leaf->zmin, scale[2]) << 4);
     }
 
     // The leaf below `node` whose cell holds the position (which the node's
@@ -556,27 +574,44 @@ private:
             __builtin_prefetch(leaf->m_items);
             __builtin_prefetch(codes);
             filter = FilterFor(leaf, s.box);
+            // A box inside one sub-cell (a search within a small tolerance):
+            // only items of that sub-cell's code can lie in it.
+            if (filter.lo[0] == filter.hi[0] && filter.lo[1] == filter.hi[1] && filter.lo[2] == filter.hi[2]) {
+                const auto code = static_cast<uint8_t>(filter.lo[0] | filter.lo[1] << 2 | filter.lo[2] << 4);
+                for (int i = 0; i < leaf->count; ++i)
+                    if (codes[i] == code && Consider(&leaf->m_items[i], s))
+                        return;
+                return;
+            }
         }
         for (int i = 0; i < leaf->count; ++i) {
             if (codes && !filter.Passes(codes[i]))
                 continue;
-            T* slot = &leaf->m_items[i];
-            if (m_skip && m_skip(slot))
-                continue;
-            double ex, ey, ez;
-            if (!m_position(slot, ex, ey, ez))
-                continue;
-            double dx = ex - s.x, dy = ey - s.y, dz = ez - s.z;
-            double d = dx * dx + dy * dy + dz * dz;
-            if (d < s.bestSqr) {
-                s.best = slot;
-                s.bestSqr = d;
-                if (d <= s.stopSqr) {
-                    s.stopped = true;
-                    return;
-                }
+            if (Consider(&leaf->m_items[i], s))
+                return;
+        }
+    }
+
+    // Takes the item in a slot as the best when it is nearer; true when the
+    // search stops there.
+    bool Consider(T* slot, Search& s) const
+    {
+        if (m_skip && m_skip(slot))
+            return false;
+        double ex, ey, ez;
+        if (!m_position(slot, ex, ey, ez))
+            return false;
+        double dx = ex - s.x, dy = ey - s.y, dz = ez - s.z;
+        double d = dx * dx + dy * dy + dz * dz;
+        if (d < s.bestSqr) {
+            s.best = slot;
+            s.bestSqr = d;
+            if (d <= s.stopSqr) {
+                s.stopped = true;
+                return true;
             }
         }
+        return false;
     }
 
     // Depth first, the children nearest the query first, cells that cannot
@@ -597,15 +632,30 @@ private:
 
     void SearchBox(Node* node, Node* done, const double box[6], Search& s) const
     {
-        if (!node->IntersectsBox(box))
-            return;
+        if (node->IntersectsBox(box))
+            SearchBoxBelow(node, done, box, s);
+    }
+
+    // SearchBox below a node that meets the box: the children that meet it,
+    // in index order, told from the node's centre (a lower half [min, c)
+    // meets the box when the box starts below c, an upper half [c, max) when
+    // it ends above c; the other sides are the node's own, which it meets).
+    void SearchBoxBelow(Node* node, Node* done, const double box[6], Search& s) const
+    {
         if (!node->m_interior) {
             if (node != done)
                 ScanLeaf(node, s);
             return;
         }
+        const double c[3] = {(node->xmin + node->xmax) * 0.5, (node->ymin + node->ymax) * 0.5,
+                             (node->zmin + node->zmax) * 0.5};
+        // Bit h of halves[k]: half h (0 lower, 1 upper) of axis k meets the box.
+        unsigned halves[3];
+        for (int k = 0; k < 3; ++k)
+            halves[k] = static_cast<unsigned>(box[k] < c[k]) | static_cast<unsigned>(box[k + 3] > c[k]) << 1;
         for (int i = 0; i < 8; ++i)
-            SearchBox(node->m_children + i, done, box, s);
+            if ((halves[0] >> (i & 1) & 1) && (halves[1] >> (i >> 1 & 1) & 1) && (halves[2] >> (i >> 2 & 1) & 1))
+                SearchBoxBelow(node->m_children + i, done, box, s);
     }
 
     bool AddToLeaf(T* item, Node* leaf, double x, double y, double z)
@@ -632,7 +682,7 @@ private:
     void Place(T* item, Node* leaf, double x, double y, double z)
     {
         if (leaf->count < N || leaf->depth >= kMaxDepth || !leaf->CanSplit())
-            Append(leaf, *item, leaf->SubCell(x, y, z));
+            Append(leaf, *item, SubCell(leaf, x, y, z));
         else
             Split(leaf, *item);
     }
@@ -671,7 +721,7 @@ private:
                 continue; // an empty slot has no place in the tree
             Node* child = kids + leaf->ChildIndexOf(at[i][0], at[i][1], at[i][2]);
             if (child->count < N || child->depth >= kMaxDepth || !child->CanSplit())
-                Append(child, held[i], child->SubCell(at[i][0], at[i][1], at[i][2]));
+                Append(child, held[i], SubCell(child, at[i][0], at[i][1], at[i][2]));
             else
                 Split(child, held[i]);
         }
@@ -818,6 +868,8 @@ private:
     int m_tableLevel = 0;
     double m_tableScale[3] = {0, 0, 0};
     std::size_t m_tableGrowAt = 0;
+    // 4 / a cell's extent per axis, by the cell's depth (see SubCell).
+    double m_subScale[kMaxDepth + 1][3];
 };
 
 // Walk over the items whose positions lie in the half-open box

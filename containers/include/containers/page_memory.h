@@ -7,6 +7,12 @@
 // a container that fills many such blocks pays one page fault per 2 MiB
 // instead of one per 4 KiB. The hint is only a hint: without huge pages
 // (switched off, or none free) the block works as ordinary memory.
+//
+// Such blocks (aligned to a huge page, or hinted) are mapped from the system
+// each on its own, not taken from the general heap, so that they hold in
+// resident memory only the pages written, whatever allocator the program
+// links (one that backs its heap with huge pages from the start would hold
+// the alignment's slack as well). Other blocks come from the heap.
 #include <cstddef>
 #include <memory>
 #include <new>

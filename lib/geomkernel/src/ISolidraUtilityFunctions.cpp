@@ -22,6 +22,13 @@ AString ISolidraUtilityFunctions::GetInstallDir()
     return AString::FromUtf8(ec ? std::string(".") : self.parent_path().string());
 }
 
+bool ISolidraUtilityFunctions::CopyFile(const AString& source, const AString& destination, bool overwrite)
+{
+    if (overwrite)
+        LFN_Delete(LongFileName(destination));
+    return LFN_Copy(LongFileName(source), LongFileName(destination), kFailIfExists);
+}
+
 bool ISolidraUtilityFunctions::RunExternalProgram(const AString& programName, const AString& subFolder,
                                                   const std::vector<AString>& arguments, CProgressMonitor* monitor,
                                                   ExternalProgramResult* result)

@@ -50,7 +50,38 @@ bool MeetsBox(const SdrPointNode* n, const double b[6])
 }
 } // namespace
 
-void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves) const
+namespace {
+// Whether the segment from + t d, t in [-0.002, 1.002], meets the cell
+// widened by the margin: a cell that fails it holds no leaf that
+// EdgeOctNodeIntersection accepts with a tolerance below the margin (every
+// leaf it accepts holds a point of the segment, t in [-0.001, 1.001], within
+// the tolerance of its box).
+bool SegmentMayMeetCell(const SdrPointNode* n, const bsm_pos& from, const bsm_vec& d, double margin)
+{
+    const double lo[3] = {n->xmin, n->ymin, n->zmin};
+    const double hi[3] = {n->xmax, n->ymax, n->zmax};
+    double t0 = -0.002, t1 = 1.002;
+    for (int k = 0; k < 3; ++k) {
+        const double a = std::min(lo[k], hi[k]) - margin, b = std::max(lo[k], hi[k]) + margin;
+        if (d[k] == 0.0) {
+            if (from[k] < a || from[k] > b)
+                return false;
+            continue;
+        }
+        double ta = (a - from[k]) / d[k], tb = (b - from[k]) / d[k];
+        if (ta > tb)
+            std::swap(ta, tb);
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (!(t0 <= t1))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves,
+                                 const SdrLeafSegment* segment) const
 {
     if (node->IsLeaf()) {
         leaves.push_back(node);
@@ -58,12 +89,12 @@ void SdrMesh::CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vec
     }
     for (int i = 0; i < 8; ++i) {
         SdrPointNode* c = node->GetChild(i);
-        if (c && MeetsBox(c, b))
-            CollectLeavesBelow(c, b, leaves);
+        if (c && MeetsBox(c, b) && (!segment || SegmentMayMeetCell(c, segment->from, segment->d, segment->margin)))
+            CollectLeavesBelow(c, b, leaves, segment);
     }
 }
 
-void SdrMesh::CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leaves) const
+void SdrMesh::CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leaves, const SdrLeafSegment* segment) const
 {
     leaves.clear();
     if (!point_tree || !box.IsLegal())
@@ -71,7 +102,7 @@ void SdrMesh::CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leave
     SdrPointNode* root = point_tree->Root();
     const double b[6] = {box.Min().x(), box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z()};
     if (root && MeetsBox(root, b))
-        CollectLeavesBelow(root, b, leaves);
+        CollectLeavesBelow(root, b, leaves, segment);
 }
 
 SdrEdgeOctNodeEntry* SdrMesh::GetOctreeEntry(SdrPointNode* node, bool create, bool log)
@@ -106,12 +137,13 @@ bool SdrMesh::StackEdgesOfNonLeafNodes(SdrPointNode* node, bool log)
         SdrEdgeOctNodeEntry* entry = GetOctreeEntry(n, false, false);
         if (!entry)
             continue;
-        for (int i = 0; i < entry->edges.Count(); ++i) {
-            mPendingEdges.Push(entry->edges[i]);
+        entry->edges.ForEach([&](SdrEdge* e) {
+            mPendingEdges.Push(e);
+            mPendingNodes.Push(n);
             if (log)
-                TavDebug(L"SdrIM", 2, L"      Edge %d is on nonleaf on %p; Gen= %d; stacksize= %d\n",
-                         entry->edges[i]->GetId(), static_cast<void*>(n), generation, mPendingEdges.Count());
-        }
+                TavDebug(L"SdrIM", 2, L"      Edge %d is on nonleaf on %p; Gen= %d; stacksize= %d\n", e->GetId(),
+                         static_cast<void*>(n), generation, mPendingEdges.Count());
+        });
         entry->edges.Empty();
     }
     return true;
@@ -135,63 +167,70 @@ bool SdrMesh::RemoveEdgeFromNodeAndAncestors(SdrPointNode* node, SdrEdge* edge, 
     return true;
 }
 
+// Edges moved off a node that has split are registered again below that node
+// only: the leaves elsewhere along the edge have not changed and hold it
+// already, so a split costs the new leaves' share, not the edges' whole walks.
 void SdrMesh::RegisterPendingEdges()
 {
-    if (mPendingEdges.IsEmpty())
-        return;
-    SdrNewVisitMark();
-    for (int i = 0; i < mPendingEdges.Count(); ++i) {
-        SdrEdge* e = mPendingEdges[i];
-        if (SdrIsVisited(e))
-            continue;
-        SdrSetVisited(e);
-        AddEdgeToOctree(e, true, true);
-    }
+    for (int i = 0; i < mPendingEdges.Count(); ++i)
+        RegisterEdge(mPendingEdges[i], mPendingNodes[i]);
     mPendingEdges.Empty();
+    mPendingNodes.Empty();
 }
 
-bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
+void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
 {
-    if (!edge || !edge->From || !edge->To)
-        return true;
     const double pad = 10.0 * bsm::MinD;
-    CBox3D box;
-    if (add) {
-        edge->ComputeBox();
-        box = edge->mBox;
-        box.AddPadding(pad);
-        edge->mOctreeBox = box;
-        edge->mInOctree = true;
-    } else {
-        if (!edge->mInOctree)
-            return true;
-        box = edge->mOctreeBox;
-        edge->mInOctree = false;
-    }
-    bsm_vec d = *edge->To - *edge->From;
-    if (!nested)
-        mPendingEdges.Empty();
+    edge->ComputeBox();
+    CBox3D box = edge->mBox;
+    box.AddPadding(pad);
+    edge->mOctreeBox = box;
+    edge->mInOctree = true;
+    const bsm_vec d = *edge->To - *edge->From;
+    // Only the cells along the segment: a long edge's box holds far more
+    // leaves than the segment meets. The margin covers the tolerance and the
+    // rounding of either test.
+    const double scale = std::fabs(edge->From->x()) + std::fabs(edge->From->y()) + std::fabs(edge->From->z()) +
+                         std::fabs(d.x()) + std::fabs(d.y()) + std::fabs(d.z());
+    const SdrLeafSegment segment{*edge->From, d, pad * 1.001 + 1e-12 * scale};
     // The leaf list reuses the mesh's buffer (a walk over the edges in a box
     // may hold it: then this list is a fresh one).
+    std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
+    if (top) {
+        leaves.clear();
+        const double b[6] = {box.Min().x(), box.Min().y(), box.Min().z(),
+                             box.Max().x(), box.Max().y(), box.Max().z()};
+        if (box.IsLegal() && MeetsBox(top, b) && SegmentMayMeetCell(top, segment.from, segment.d, segment.margin))
+            CollectLeavesBelow(top, b, leaves, &segment);
+    } else {
+        CollectLeaves(box, leaves, &segment);
+    }
+    for (SdrPointNode* leaf : leaves) {
+        if (!EdgeOctNodeIntersection(leaf, *edge->From, *edge->To, d, pad))
+            continue;
+        SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, true, false);
+        if (!entry)
+            TavDebug(L"SdrIM", 2, L"    ONEError Error in adding Edge %d to on %d\n", edge->GetId(), 0);
+        else
+            entry->edges.PushUnique(edge);
+    }
+    mLeafBuffer = std::move(leaves);
+}
+
+void SdrMesh::UnregisterEdge(SdrEdge* edge)
+{
+    if (!edge->mInOctree)
+        return;
+    const CBox3D box = edge->mOctreeBox;
+    edge->mInOctree = false;
     std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
     CollectLeaves(box, leaves);
     // The nodes above the leaves whose entries removal has looked at: the
     // leaves of a box share their ancestors, and a node's entry holds an
-    // edge at most once, so each node is looked at once.
+    // edge at most once, so each node is looked at once. Every leaf of the
+    // registered box is looked at: the segment may have moved since.
     std::vector<SdrPointNode*> ancestorsSeen;
     for (SdrPointNode* leaf : leaves) {
-        // Removal looks at every leaf of the registered box: the segment may
-        // have moved since.
-        if (add && !EdgeOctNodeIntersection(leaf, *edge->From, *edge->To, d, pad))
-            continue;
-        if (add) {
-            SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, true, false);
-            if (!entry)
-                TavDebug(L"SdrIM", 2, L"    ONEError Error in adding Edge %d to on %d\n", edge->GetId(), 0);
-            else
-                entry->edges.PushUnique(edge);
-            continue;
-        }
         for (SdrPointNode* n = leaf; n; n = point_tree ? point_tree->Parent(n) : nullptr) {
             if (n != leaf) {
                 if (std::find(ancestorsSeen.begin(), ancestorsSeen.end(), n) != ancestorsSeen.end())
@@ -204,9 +243,22 @@ bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
         }
     }
     mLeafBuffer = std::move(leaves);
-    if (nested)
+}
+
+bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)
+{
+    if (!edge || !edge->From || !edge->To)
         return true;
-    RegisterPendingEdges();
+    if (!nested) {
+        mPendingEdges.Empty();
+        mPendingNodes.Empty();
+    }
+    if (add)
+        RegisterEdge(edge, nullptr);
+    else
+        UnregisterEdge(edge);
+    if (!nested)
+        RegisterPendingEdges();
     return true;
 }
 
@@ -218,15 +270,16 @@ bool SdrMesh::CheckEdgeOctree(bool detail)
         if (entry->edges.IsEmpty())
             continue;
         if (entry->node->IsLeaf()) {
-            for (int i = 0; i < entry->edges.Count(); ++i)
-                SdrSetVisited(entry->edges[i]);
+            entry->edges.ForEach([](SdrEdge* e) { SdrSetVisited(e); });
             continue;
         }
         TavDebug(L"SdrIM", 2, L"    ONEError Non leaf on %p has %d edges! Error\n", static_cast<void*>(entry->node),
                  entry->edges.Count());
-        if (detail)
-            for (int i = 0; i < entry->edges.Count(); ++i)
-                TavDebug(L"SdrIM", 2, L"      ONEError ie= %d, ed= %d\n", i, entry->edges[i]->GetId());
+        if (detail) {
+            int i = 0;
+            entry->edges.ForEach(
+                [&i](SdrEdge* e) { TavDebug(L"SdrIM", 2, L"      ONEError ie= %d, ed= %d\n", i++, e->GetId()); });
+        }
         ok = false;
     }
     for (SdrEdge* e = FirstEdge(); e; e = NextEdge(e)) {
@@ -256,4 +309,5 @@ void SdrMesh::ClearIntersectionData()
 {
     mEdgeOctree.Clear(true);
     mPendingEdges.Empty();
+    mPendingNodes.Empty();
 }

@@ -73,6 +73,7 @@ SdrMesh::~SdrMesh()
     mOrphanVertices.Release();
     ClearIntersectionData();
     mPendingEdges.Release();
+    mPendingNodes.Release();
     // Loops and coedges hang off the facets and edges of this mesh; they go
     // with it.
     for (auto& f : facet_list) {
@@ -196,6 +197,7 @@ void SdrMesh::RestackAfterPointFiled(bsm_point* p)
         bsm_point* q = p;
         if (SdrPointNode* leaf = point_tree->FindLeafFromRoot(&q)) {
             mPendingEdges.Empty();
+            mPendingNodes.Empty();
             StackEdgesOfNonLeafNodes(leaf, false);
             RegisterPendingEdges();
         }

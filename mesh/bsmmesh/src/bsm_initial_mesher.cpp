@@ -180,8 +180,46 @@ void bsm_initial_mesher::DeleteUnusedLineSegs()
         m_mesh->UnissueLineSeg(s);
 }
 
+bsm_point* bsm_initial_mesher::LocatedBefore(const bsm_pos& p) const
+{
+    auto it = m_located.find(&p);
+    if (it == m_located.end())
+        return nullptr;
+    // A point still in the mesh at exactly this position is the nearest one
+    // (any other lies at least MinD away), as the search would find it.
+    bsm_point* q = it->second;
+    const bool there = q->has_list_pos && q->x() == p.x() && q->y() == p.y() && q->z() == p.z() &&
+                       m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter();
+    return there ? q : nullptr;
+}
+
+bsm_point* bsm_initial_mesher::MatchingMeshPoint(const bsm_pos& p) const
+{
+    if (bsm_point* q = LocatedBefore(p))
+        return q;
+    // Two points match within the larger of MinD and the manufacturing
+    // tolerance (both squared comparisons inclusive); the search takes a
+    // hair more, and the distance of what it finds is tested as
+    // IsSamePoint tests it.
+    const double reachSqr = std::fmax(bsm::MinDSqr, m_manufTolSqr);
+    bsm_point* q = m_mesh->FindPointWithin(p, std::sqrt(reachSqr) * (1.0 + 1e-9));
+    if (!q)
+        return nullptr;
+    const double d = (*q - p).LengthSquared();
+    return d <= bsm::MinDSqr || d <= m_manufTolSqr ? q : nullptr;
+}
+
+bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_point* p) const
+{
+    if (p->has_list_pos && m_mesh->point_tree && !m_mesh->point_tree->GetSkipFilter())
+        return const_cast<bsm_point*>(p);
+    return NearestMeshPoint(static_cast<const bsm_pos&>(*p));
+}
+
 bsm_point* bsm_initial_mesher::NearestMeshPoint(const bsm_pos& p) const
 {
+    if (bsm_point* q = MatchingMeshPoint(p))
+        return q;
     bsm_point probe(p);
     return m_mesh->FindNearestPoint(&probe);
 }
@@ -221,14 +259,38 @@ void bsm_initial_mesher::ShufflePointList(std::vector<bsm::refptr<bsm_point>>& l
     list.clear();
     std::srand(1);
     const int n = static_cast<int>(slots.size());
+    // Each draw takes the first slot still full at or after the one drawn,
+    // going round from the end to the start. The full slot at or after i is
+    // found through `ahead` (each slot taken points past itself; the walks
+    // are shortened as they go), so that the last draws, among few full
+    // slots, do not step over the many empty ones.
+    std::vector<int> ahead(static_cast<size_t>(n) + 1);
+    for (int i = 0; i <= n; ++i)
+        ahead[static_cast<size_t>(i)] = i;
+    auto fullAtOrAfter = [&ahead, n](int i) {
+        for (int round = 0; round < 2; ++round) {
+            int root = i;
+            while (ahead[static_cast<size_t>(root)] != root)
+                root = ahead[static_cast<size_t>(root)];
+            while (ahead[static_cast<size_t>(i)] != root) {
+                const int next = ahead[static_cast<size_t>(i)];
+                ahead[static_cast<size_t>(i)] = root;
+                i = next;
+            }
+            if (root < n)
+                return root;
+            i = 0; // past the end: from the start
+        }
+        return -1;
+    };
     for (int i = 0; i < n; ++i) {
         int j = RandomIndex(0, n, i == 0);
         if (j >= n)
             j = n - 1;
-        while (!slots[static_cast<size_t>(j)])
-            j = (j + 1) % n;
+        j = fullAtOrAfter(j);
         list.push_back(slots[static_cast<size_t>(j)]);
         slots[static_cast<size_t>(j)] = nullptr;
+        ahead[static_cast<size_t>(j)] = j + 1;
     }
 }
 
@@ -260,7 +322,7 @@ bool bsm_initial_mesher::InsertPointsInList(std::vector<bsm::refptr<bsm_point>>&
 bsm_point* bsm_initial_mesher::InsertPointWithDeferral(bsm_point* point, bool& fatal)
 {
     fatal = false;
-    bsm_point* nearest = NearestMeshPoint(*point);
+    bsm_point* nearest = MatchingMeshPoint(*point);
     if (nearest && IsSamePoint(*nearest, *point) && nearest->elem_link)
         return nearest;
     bsm_element* e = m_mesh->LocateForRefinement(*point, m_hullFacet, NearElement());

@@ -242,6 +242,13 @@ bool bsm_initial_mesher::InsertPointsWithMode(bool swapOnly)
 
 bool bsm_initial_mesher::InsertPoints(bool fixInput)
 {
+    // The mesh points the input points were located at, kept while they
+    // are inserted only.
+    struct LocatedScope {
+        std::unordered_map<const bsm_pos*, bsm_point*>& located;
+        explicit LocatedScope(std::unordered_map<const bsm_pos*, bsm_point*>& m) : located(m) { located.clear(); }
+        ~LocatedScope() { located.clear(); }
+    } locatedScope(m_located);
     m_progress.SetStage(1);
     if (fixInput && !FixInputPolygons()) {
         TavDebug(L"BsmMesh", 2, L"InsertPoints : Self intersecting polygons detected?\n");
@@ -419,7 +426,9 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
     for (bsm_point* p : nodes)
         m_mesh->MarkVisited(p);
     int left = 0;
-    std::vector<bsm_point*> retry;
+    // Points the flat build refused, each with the triangle its walk ended
+    // in (where a walk to it starts when it is tried again).
+    std::vector<std::pair<bsm_point*, int32_t>> retry;
     std::vector<bsm::refptr<bsm_point>> issued;
     bsm_point* last = nullptr;
     size_t done = 0;
@@ -428,8 +437,11 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
         if (m_mesh->IsVisited(q))
             return true;
         m_mesh->MarkVisited(q);
-        if (delaunay.Insert(*q) < 0)
-            return false;
+        int32_t near = -1;
+        if (delaunay.Insert(*q, false, &near) < 0) {
+            retry.emplace_back(q, near);
+            return true;
+        }
         nodes.push_back(q);
         last = q;
         return true;
@@ -462,31 +474,33 @@ bool bsm_initial_mesher::InsertPointsInBulk(std::vector<bsm::refptr<bsm_point>>&
                 issued.push_back(q);
             if (!q)
                 ++left;
-            else if (!insert(q))
-                retry.push_back(q);
+            else
+                insert(q);
             if (!progress())
                 return false;
         }
     }
     for (auto& p : list) {
-        bsm_point* q = NearestMeshPoint(*p);
+        bsm_point* q = MatchingMeshPoint(*p);
         if (!q || !IsSamePoint(*q, *p))
             ++left;
-        else if (!insert(q))
-            retry.push_back(q);
+        else
+            insert(q);
         if (!progress())
             return false;
     }
 
     // A point refused in a thin triangle often fits once the points around
-    // it are in: it is tried again at the end.
+    // it are in: it is tried again at the end, its walk starting where its
+    // last one ended (the triangles there have changed, but lie near it: a
+    // walk from the last point inserted would cross the triangulation).
     for (int pass = 0; pass < 3 && !retry.empty(); ++pass) {
-        std::vector<bsm_point*> again;
+        std::vector<std::pair<bsm_point*, int32_t>> again;
         again.swap(retry);
-        for (bsm_point* q : again) {
-            const int32_t v = delaunay.Insert(*q, pass == 2);
+        for (auto [q, near] : again) {
+            const int32_t v = delaunay.Insert(*q, pass == 2, &near);
             if (v < 0) {
-                retry.push_back(q);
+                retry.emplace_back(q, near);
                 continue;
             }
             // A sliver the flips could not remove, or one they kept because

@@ -45,6 +45,7 @@ bsm_point* bsm_initial_mesher::LocateRefPoint(const bsm_pos& p)
         TavDebug(L"BsmMesh", 1, L"  Loc refpt [%le %le %le] Too far?\n", p.x(), p.y(), p.z());
         return nullptr;
     }
+    m_located[&p] = q;
     return q;
 }
 

@@ -191,8 +191,8 @@ bool bsm_initial_mesher::PreserveEdgesBySwap(bool& fatal, std::vector<bsm::refpt
     while (!m_pending.empty()) {
         bsm::refptr<recovery_edge> edge = m_pending.front();
         m_pending.pop_front();
-        bsm_point* pa = NearestMeshPoint(*edge->From);
-        bsm_point* pb = NearestMeshPoint(*edge->To);
+        bsm_point* pa = NearestMeshPoint(edge->From);
+        bsm_point* pb = NearestMeshPoint(edge->To);
         if (!pa || !pb || m_progress.IsAborted())
             return false;
         if (pa == pb)
@@ -550,8 +550,8 @@ bool bsm_initial_mesher::PreserveEdgesByPtInsertion(bool& fatal, std::vector<bsm
 bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_lineseg*& crossed)
 {
     crossed = nullptr;
-    bsm_point* pa = NearestMeshPoint(*edge->From);
-    bsm_point* pb = NearestMeshPoint(*edge->To);
+    bsm_point* pa = NearestMeshPoint(edge->From);
+    bsm_point* pb = NearestMeshPoint(edge->To);
     if (!pa || !pb) {
         TavDebug(L"BsmMesh", 2, L"  what p1 or p2 null???? %d %d\n", PointId(pa), PointId(pb));
         return nullptr;
@@ -603,7 +603,7 @@ bsm_point* bsm_initial_mesher::FindAndInsertBreakPoint(recovery_edge* edge, bsm_
             TavDebug(L"BsmMesh", 2, L"F&IBPT: No mapper for preserved edge!! Mapper is messed.\n");
         }
     }
-    bsm_point* existing = NearestMeshPoint(best);
+    bsm_point* existing = MatchingMeshPoint(best);
     bsm_pos foot;
     double m = 0.0;
     if (existing && IsSamePoint(*existing, best) && !IsPointOnSegment(*edge->Root(), *existing, foot, m))

@@ -26,6 +26,131 @@ void CollectInputCrossing(bsm_mesh*, int kind, bsm_element*, bsm_lineseg* a, bsm
     g_crossings.push_back(*point);
 }
 
+// Whether two bare segments of the mesh (segments without elements: the
+// polygon sides the snapping issued) may cross as the level-2 verification
+// reports and CollectInputCrossing keeps a crossing: every pair of them
+// whose boxes meet within MinD is tested as the verification tests it (the
+// longer one, or of two as long the one with the smaller id, intersected
+// with the other; no shared end; a proper crossing strictly inside both).
+// False means the verification's crossings would give the callback none;
+// true, that it has to run.
+//
+// The pairs are found through a grid of about one cell per segment in x and
+// y: a segment is entered in every cell its box meets, and two segments
+// whose boxes meet are tested once, in the cell of the lower corner of where
+// they meet (a cell both are entered in). A segment whose box meets many
+// cells is tested against every segment instead.
+bool MayHaveInputCrossings(bsm_mesh* mesh)
+{
+    struct Box {
+        double lo[3], hi[3];
+        bsm_lineseg* s;
+    };
+    std::vector<Box> boxes;
+    // Two segments that cross within MinD have points within MinD of each
+    // other; twice that covers the rounding of the crossing's parameters.
+    const double pad = 2.0 * bsm::MinD;
+    double all[4] = {0, 0, 0, 0}; // the boxes' box in x and y
+    for (bsm_lineseg* s = mesh->FirstLineSeg(); s; s = mesh->NextLineSeg(s)) {
+        if (s->NumElements() != 0 || !s->From || !s->To)
+            continue;
+        Box b{};
+        b.s = s;
+        for (int k = 0; k < 3; ++k) {
+            b.lo[k] = std::fmin((*s->From)[k], (*s->To)[k]) - pad;
+            b.hi[k] = std::fmax((*s->From)[k], (*s->To)[k]) + pad;
+        }
+        if (boxes.empty()) {
+            all[0] = b.lo[0], all[1] = b.lo[1], all[2] = b.hi[0], all[3] = b.hi[1];
+        } else {
+            all[0] = std::fmin(all[0], b.lo[0]), all[1] = std::fmin(all[1], b.lo[1]);
+            all[2] = std::fmax(all[2], b.hi[0]), all[3] = std::fmax(all[3], b.hi[1]);
+        }
+        boxes.push_back(b);
+    }
+    const size_t n = boxes.size();
+    if (n < 2)
+        return false;
+    auto mayCross = [](const Box& a, const Box& b) {
+        if (b.lo[0] > a.hi[0] || b.hi[0] < a.lo[0] || b.lo[1] > a.hi[1] || b.hi[1] < a.lo[1] || b.lo[2] > a.hi[2] ||
+            b.hi[2] < a.lo[2])
+            return false;
+        bsm_lineseg* outer = a.s;
+        bsm_lineseg* inner = b.s;
+        const double lo = outer->LengthSquared(), li = inner->LengthSquared();
+        if (li > lo || (li == lo && inner->id < outer->id))
+            std::swap(outer, inner);
+        if (inner->From == outer->From || inner->From == outer->To || inner->To == outer->From ||
+            inner->To == outer->To)
+            return false;
+        bsm_pos x;
+        double mu = 0.0, dsqr = 0.0;
+        return outer->Intersect(*inner, x, mu, dsqr, false) == 4 && bsm::zerotol < mu && mu < 1.0 - bsm::zerotol &&
+               outer->ContainsPointInside(x) && inner->ContainsPointInside(x);
+    };
+    // Cells of about the area per segment (a flat extent takes one cell).
+    const double width = all[2] - all[0], height = all[3] - all[1];
+    const double side = std::sqrt(std::fmax(width * height, 0.0) / static_cast<double>(n));
+    auto cellsAlong = [n, side](double extent) {
+        if (!(side > 0.0) || !(extent > 0.0))
+            return size_t(1);
+        return static_cast<size_t>(std::clamp(std::ceil(extent / side), 1.0, static_cast<double>(n)));
+    };
+    const size_t nx = cellsAlong(width), ny = cellsAlong(height);
+    const double sx = static_cast<double>(nx) / (width > 0.0 ? width : 1.0);
+    const double sy = static_cast<double>(ny) / (height > 0.0 ? height : 1.0);
+    auto cellX = [&](double v) { return std::min(nx - 1, static_cast<size_t>(std::fmax(0.0, (v - all[0]) * sx))); };
+    auto cellY = [&](double v) { return std::min(ny - 1, static_cast<size_t>(std::fmax(0.0, (v - all[1]) * sy))); };
+    constexpr size_t kManyCells = 64;
+    std::vector<size_t> large;
+    std::vector<size_t> start(nx * ny + 1, 0);
+    std::vector<bool> isLarge(n, false);
+    for (int fill = 0; fill < 2; ++fill) {
+        std::vector<size_t> at;
+        if (fill == 1) {
+            for (size_t c = 1; c < start.size(); ++c)
+                start[c] += start[c - 1];
+            at.assign(start.begin(), start.end() - 1);
+        }
+        std::vector<size_t> entries(fill == 1 ? start.back() : 0);
+        for (size_t i = 0; i < n; ++i) {
+            const Box& b = boxes[i];
+            const size_t x0 = cellX(b.lo[0]), x1 = cellX(b.hi[0]), y0 = cellY(b.lo[1]), y1 = cellY(b.hi[1]);
+            if ((x1 - x0 + 1) * (y1 - y0 + 1) > kManyCells) {
+                if (fill == 0) {
+                    isLarge[i] = true;
+                    large.push_back(i);
+                }
+                continue;
+            }
+            for (size_t y = y0; y <= y1; ++y)
+                for (size_t x = x0; x <= x1; ++x) {
+                    if (fill == 0)
+                        ++start[y * nx + x + 1];
+                    else
+                        entries[at[y * nx + x]++] = i;
+                }
+        }
+        if (fill == 0)
+            continue;
+        for (size_t c = 0; c + 1 < start.size(); ++c)
+            for (size_t u = start[c]; u < start[c + 1]; ++u)
+                for (size_t v = u + 1; v < start[c + 1]; ++v) {
+                    const Box& a = boxes[entries[u]];
+                    const Box& b = boxes[entries[v]];
+                    const size_t corner =
+                        cellY(std::fmax(a.lo[1], b.lo[1])) * nx + cellX(std::fmax(a.lo[0], b.lo[0]));
+                    if (corner == c && mayCross(a, b))
+                        return true;
+                }
+    }
+    for (size_t k = 0; k < large.size(); ++k)
+        for (size_t j = 0; j < n; ++j)
+            if (j != large[k] && (!isLarge[j] || j > large[k]) && mayCross(boxes[large[k]], boxes[j]))
+                return true;
+    return false;
+}
+
 } // namespace
 
 bool bsm_initial_mesher::FixInputPolygons()
@@ -73,12 +198,14 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
         int k = 0;
         for (auto& p : poly->points) {
             ++k;
-            bsm_point* q = NearestMeshPoint(*p);
+            bsm_point* q = MatchingMeshPoint(*p);
             if (!q || !IsSamePoint(*q, *p)) {
                 if (verbose)
                     TavDebug(L"BsmMesh", 1, L"  %d::%d [%le %le %le] Why no snap??\n", poly->Serial(), k, p->x(),
                              p->y(), p->z());
-                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, false);
+                // Nothing lies within the matching distance, which is at
+                // least MinD: the reuse search would find nothing either.
+                q = m_mesh->IssuePoint(p->x(), p->y(), p->z(), true, true);
             }
             if (!q) {
                 TavDebug(L"BsmMesh", 1, L"  %d::%d NULL??\n", poly->Serial(), k);
@@ -86,6 +213,7 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
             }
             p->SetXYZ(q->x(), q->y(), q->z());
             p->id = -q->id;
+            m_located[static_cast<const bsm_pos*>(p.get())] = q;
             if (previous && previous != q && !m_mesh->FindLineSeg(previous, q, false))
                 if (!m_mesh->IssueLineSeg(previous, q))
                     TavDebug(L"BsmMesh", 1, L"      Lineseg is NULL? [%d %d]\n", previous->id, q->id);
@@ -106,6 +234,13 @@ bool bsm_initial_mesher::SnapPolygonsToMesh(bool verbose)
 int bsm_initial_mesher::FindInputIntersections(bool addPoints)
 {
     g_crossings.clear();
+    // The verification of a whole mesh is only needed where two bare
+    // segments cross; input without crossings (most input) is told apart
+    // by a sweep over the segments' boxes.
+    if (!MayHaveInputCrossings(m_mesh)) {
+        TavDebug(L"BsmMesh", 2, L"    Added 0 pts. Found 0 Xsections\n");
+        return 0;
+    }
     bsm_verify_fn saved = m_mesh->verify_callback;
     m_mesh->verify_callback = &CollectInputCrossing;
     bsm_basic::VerifyMesh(m_mesh, true, 0, true);

@@ -155,6 +155,14 @@ bsm_point* bsm_mesh::FindNearestPoint(const bsm_point* p)
     return found ? *found : nullptr;
 }
 
+bsm_point* bsm_mesh::FindPointWithin(const bsm_pos& p, double tolerance) const
+{
+    if (!point_tree)
+        return nullptr;
+    bsm_point** found = point_tree->FindWithin(p.x(), p.y(), p.z(), tolerance);
+    return found ? *found : nullptr;
+}
+
 bsm_point* bsm_mesh::FindPointAt(double x, double y, double z)
 {
     bsm_point probe(x, y, z);

@@ -184,11 +184,11 @@ void PlanarDelaunay::Relink(int32_t t, int32_t from, int32_t to)
         across[k] = to;
 }
 
-int32_t PlanarDelaunay::Locate(const bsm_pos& p, int (&sides)[3]) const
+int32_t PlanarDelaunay::Locate(const bsm_pos& p, int (&sides)[3], int32_t start) const
 {
     if (m_triangles.empty())
         return -1;
-    int32_t t = m_last;
+    int32_t t = start;
     int32_t previous = -1;
     // A walk that tries the edges from a random first one does not cycle; the
     // limit only guards against a triangulation damaged by undecided tests.
@@ -230,12 +230,16 @@ int32_t PlanarDelaunay::Locate(const bsm_pos& p, int (&sides)[3]) const
     return -1;
 }
 
-int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers)
+int32_t PlanarDelaunay::Insert(const bsm_pos& p, bool allowSlivers, int32_t* near)
 {
     int sides[3];
-    const int32_t t = Locate(p, sides);
+    const bool fromNear = near && *near >= 0 && static_cast<size_t>(*near) < m_triangles.size();
+    const int32_t t = Locate(p, sides, fromNear ? *near : m_last);
     if (t < 0)
         return -1;
+    // Where a later try for this point starts, should it be refused.
+    if (near)
+        *near = t;
     const Triangle old = m_triangles[static_cast<size_t>(t)];
     const bsm_pos& a = m_points[static_cast<size_t>(old.node[0])];
     const bsm_pos& b = m_points[static_cast<size_t>(old.node[1])];

@@ -171,42 +171,55 @@ void bsm_mesh::AddSwapCandidate(bsm_point* p, bsm_point* q)
             TavDebug(L"", 2, L"  Absurd call to ASC %d %d\n", Id(p), Id(q));
         return;
     }
-    if (s->IsPreservedOrFacetBoundary())
-        return;
-    if (bsm_lineseg_hash_traits::FindJoining(swap_candidates, p, q))
-        return;
-    auto* record = new bsm_lineseg(p, q);
-    swap_candidates.Insert(record);
-    swap_queue.push_back(record);
+    AddSwapCandidateOf(s);
 }
 
-// Candidates come out in the order they went in. A record taken out of the
-// set is only marked; it leaves the queue (and is freed) when it reaches the
-// front, so each candidate costs O(1) however many buckets the set has.
+void bsm_mesh::AddSwapCandidateOf(bsm_lineseg* s)
+{
+    if (s->IsPreservedOrFacetBoundary())
+        return;
+    if (bsm_lineseg_hash_traits::FindJoining(swap_candidates, s->From, s->To))
+        return;
+    auto* record = new bsm_lineseg(s->From, s->To);
+    swap_candidates.InsertNew(record); // not held: looked for above
+    // A set that grew moved its records to other buckets: mark them afresh.
+    if (swap_filled.Size() != static_cast<size_t>(swap_candidates.BucketCount())) {
+        swap_filled.Resize(static_cast<size_t>(swap_candidates.BucketCount()));
+        for (int b = 0; b < swap_candidates.BucketCount(); ++b)
+            if (!swap_candidates.Bucket(b)->empty())
+                swap_filled.Set(static_cast<size_t>(b));
+    } else {
+        swap_filled.Set(static_cast<size_t>(swap_candidates.BucketOf(record)));
+    }
+}
+
+// The first record of the lowest-numbered bucket that holds one; the marks of
+// the filled buckets find it in a few steps however many buckets the set has.
 bsm_lineseg* bsm_mesh::FirstSwapCandidate() const
 {
-    while (!swap_queue.empty()) {
-        bsm_lineseg* front = swap_queue.front();
-        if (front->id != kRemovedSwapCandidate)
-            return front;
-        swap_queue.pop_front();
-        delete front;
-    }
-    return nullptr;
+    if (swap_candidates.Count() == 0)
+        return nullptr;
+    const size_t b = swap_filled.Lowest();
+    if (b == level_bitmap::npos)
+        return nullptr;
+    const std::vector<bsm_lineseg*>* bucket = swap_candidates.Bucket(static_cast<int>(b));
+    return bucket && !bucket->empty() ? bucket->front() : nullptr;
 }
 
 void bsm_mesh::DropSwapCandidate(bsm_lineseg* record)
 {
-    swap_candidates.RemoveFirstIf(record, [record](const bsm_lineseg* x) { return x == record; });
-    record->id = kRemovedSwapCandidate;
+    const int b = swap_candidates.BucketOf(record);
+    if (!swap_candidates.RemoveFirstIf(record, [record](const bsm_lineseg* x) { return x == record; }))
+        return;
+    if (swap_candidates.Bucket(b)->empty())
+        swap_filled.Clear(static_cast<size_t>(b));
+    delete record;
 }
 
 void bsm_mesh::ClearSwapCandidates()
 {
-    for (bsm_lineseg* record : swap_queue)
-        delete record;
-    swap_queue.clear();
-    swap_candidates.Clear(false);
+    swap_candidates.Clear(true);
+    swap_filled.ClearAll();
 }
 
 void bsm_mesh::RemoveSwapCandidate(bsm_point* p, bsm_point* q)
@@ -237,7 +250,9 @@ bool bsm_mesh::SwapCandidates()
     while (bsm_lineseg* record = FirstSwapCandidate()) {
         bsm_point* p = record->From;
         bsm_point* q = record->To;
-        RemoveSwapCandidate(p, q);
+        // The first record is the set's only one for its pair: it goes as
+        // RemoveSwapCandidate(p, q) would take it, without looking it up.
+        DropSwapCandidate(record);
         bsm_lineseg* s = FindLineSeg(p, q, false);
         if (s && SwapTest(s, false, false) == should_swap)
             SwapEdge(s, true);
@@ -247,8 +262,8 @@ bool bsm_mesh::SwapCandidates()
 
 bool bsm_mesh::SwapAllEdges()
 {
+    // Each segment is at hand: no need to look it up by its ends.
     for (bsm_lineseg* s = FirstLineSeg(); s; s = NextLineSeg(s))
-        if (!s->IsPreservedOrFacetBoundary())
-            AddSwapCandidate(s->From, s->To);
+        AddSwapCandidateOf(s);
     return SwapCandidates();
 }

@@ -148,9 +148,17 @@ TEST(BinaryStl, EveryTriangleInEitherByteOrderWholeAndCutShort)
                 ASSERT_TRUE(SdrCheckStlFileType(path, binary, swapped));
                 EXPECT_TRUE(binary);
                 EXPECT_EQ(swapped, reversed);
+                // The reader keeps every record bit for bit; the import then
+                // refuses the first, whose corners are not all finite.
                 XModel whole;
-                ASSERT_TRUE(SdrImportStl(path, whole, 0.5, true, 3, false));
+                ASSERT_TRUE(SdrReadBinaryStl(path, reversed, whole, 0.5, true, 3));
                 ExpectTriangles(whole, c.records);
+                XModel imported;
+                EXPECT_FALSE(SdrImportStl(path, imported, 0.5, true, 3, false));
+                EXPECT_NE(SdrImportLastError().find("1 triangles with a corner that is not a finite number"),
+                          std::string::npos);
+                ASSERT_EQ(imported.bodies.size(), 1u);
+                EXPECT_EQ(imported.bodies[0].surfaces[0].triangles.size(), c.records - 1);
                 EXPECT_EQ(whole.bodies[0].defeatureLength, 0.5);
                 EXPECT_TRUE(whole.bodies[0].sheet);
                 EXPECT_EQ(whole.bodies[0].priority, 3);
@@ -194,14 +202,14 @@ TEST(BinaryStl, ChildMadeByForkReadsWithItsOwnHelper)
     const std::string path = scratch.Path("forked.stl");
     WriteBinaryStl(path, kRecords, kRecords, false);
     XModel parent;
-    ASSERT_TRUE(SdrImportStl(path, parent, -1, false, 0, false));
+    ASSERT_TRUE(SdrReadBinaryStl(path, false, parent, -1, false, 0));
     ExpectTriangles(parent, kRecords);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         alarm(60); // a reader waiting for a helper that is not there ends the child
         XModel list;
-        const bool read = SdrImportStl(path, list, -1, false, 0, false);
+        const bool read = SdrReadBinaryStl(path, false, list, -1, false, 0);
         const bool whole = read && list.bodies.size() == 1 &&
                            list.bodies[0].surfaces[0].triangles.size() == kRecords &&
                            list.bodies[0].surfaces[0].triangles.back().p[2][2] ==

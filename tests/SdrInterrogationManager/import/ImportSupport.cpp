@@ -11,7 +11,12 @@
 
 #include <unistd.h>
 
+#include "../../mesh/ProcessStateReset.h"
 #include "SdrInterrogationManager/SdrStlReader.h"
+
+// The import errors gather until a reading of a control file resets them;
+// each test starts without any.
+MESH_TESTS_RESET_STATE_BEFORE_EACH_TEST(&SdrClearImportError)
 
 namespace importtest {
 

@@ -3,11 +3,13 @@
 // cards, voxel data and the control file that drives them; damaged files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "../../mesh/ProcessStateReset.h"
@@ -46,7 +48,8 @@ INSTANTIATE_TEST_SUITE_P(OpenCascadeSamples, StlSample,
                          });
 
 // Files written by meshio at run time: a closed quad and triangle mesh of a
-// perforated block, written as Nastran, text and binary STL, text and binary PLY.
+// perforated block, written as Nastran, text and binary STL, text and binary
+// PLY (of triangles only, and of its triangles and quadrilaterals).
 class OutsideWriter : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,6 +80,7 @@ protected:
             "d = sys.argv[1]\n"
             "meshio.write(d + '/block.nas', mixed)\n"
             "meshio.write(d + '/block.ply', alltri, binary=False)\n"
+            "meshio.write(d + '/block_quads.ply', mixed, binary=False)\n"
             "meshio.write(d + '/block_binary.ply', alltri, binary=True)\n"
             "meshio.write(d + '/block.stl', alltri, binary=False)\n"
             "meshio.write(d + '/block_binary.stl', alltri, binary=True)\n";
@@ -101,7 +105,8 @@ protected:
 TEST_F(OutsideWriter, EveryFormatGivesTheSameBody)
 {
     for (const char* line : {"import nastran 0.1 block.nas\n", "import stl 0.1 block.stl\n",
-                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n"}) {
+                             "import stl 0.1 block_binary.stl\n", "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block.ply\n",
+                             "dist_tol 1e-9\nbbox -10 -10 -10 10 10 10\nimport ply 0.1 block_quads.ply\n"}) {
         SdrModel model;
         model.SetWorkingFolder(scratch.Dir());
         std::ofstream(scratch.Path("c.ctl")) << line;
@@ -172,13 +177,35 @@ TEST(NastranCards, FieldsSystemsAndQuads)
     ASSERT_EQ(triangles.size(), 3u);
     EXPECT_EQ(triangles[0], (std::array<int, 3>{10, 11, 12}));
     EXPECT_EQ(triangles[1], (std::array<int, 3>{12, 13, 10}));
-    // Unknown systems are skipped; a path without a dot tries ".nas".
-    std::ofstream(scratch.Path("wing.nas")) << "GRID    1       4       0.      0.      0.\n";
+    // Unknown systems are skipped and reported; a path without a dot tries ".nas".
+    std::ofstream(scratch.Path("wing.nas")) << "GRID    1       4       0.      0.      0.\nENDDATA\n";
     grids.clear();
     triangles.clear();
-    EXPECT_TRUE(SdrImportNastranFile(scratch.Path("wing"), grids, triangles));
+    EXPECT_FALSE(SdrImportNastranFile(scratch.Path("wing"), grids, triangles));
+    EXPECT_NE(SdrImportLastError().find("unknown coordinate systems"), std::string::npos) << SdrImportLastError();
     EXPECT_TRUE(grids.empty());
     EXPECT_FALSE(SdrImportNastranFile(scratch.Path("missing"), grids, triangles));
+}
+
+// Real fields: the short exponent, the double-precision exponent letter D,
+// blanks; what is not one finite number is refused.
+TEST(NastranCards, RealFields)
+{
+    const struct {
+        const char* field;
+        bool ok;
+        double value;
+    } cases[] = {{"1.5-3", true, 1.5e-3}, {"-2.+4", true, -2e4},    {"1.0D-3", true, 1e-3}, {"1.0d3", true, 1e3},
+                 {"-.5D+1", true, -5.0},  {"    ", true, 0.0},      {"7", true, 7.0},       {"1.0E-3", true, 1e-3},
+                 {"1.0.0", false, 0.0},   {"inf", false, 0.0},      {"nan", false, 0.0},    {"1e400", false, 0.0},
+                 {"abc", false, 0.0},     {"1.5x", false, 0.0}};
+    for (const auto& c : cases) {
+        double v = -99;
+        EXPECT_EQ(SdrNastranReadReal(c.field, v), c.ok) << c.field;
+        if (c.ok) {
+            EXPECT_NEAR(v, c.value, 1e-12 * std::fabs(c.value)) << c.field;
+        }
+    }
 }
 
 TEST(ControlFile, LinesAndTheirOrder)
@@ -277,7 +304,14 @@ TEST(ControlFile, AToleranceAsLargeAsTheModelImportsSafely)
         std::ofstream(scratch.Path("c.ctl")) << "dist_tol " << tolerance << "\nbbox -1 -1 -1 6 6 6\n"
                                              << "import stl -1 \"t.stl\" 0 1\n";
         SdrImportResult result;
-        EXPECT_TRUE(SdrReadControlFile(&model, scratch.Path("c.ctl"), &result)) << tolerance;
+        // The tolerances as large as the tetrahedron's edges are reported: its
+        // triangles do not outlast them.
+        SdrClearImportError();
+        const bool ok = SdrReadControlFile(&model, scratch.Path("c.ctl"), &result);
+        EXPECT_EQ(ok, std::string(tolerance) == "1e-6") << tolerance << ": " << SdrImportLastError();
+        if (!ok) {
+            EXPECT_NE(SdrImportLastError().find("tolerance"), std::string::npos) << SdrImportLastError();
+        }
         ASSERT_NE(model.FindBody(0), nullptr) << tolerance;
         // Every body vertex is linked to a live global vertex at its place.
         for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
@@ -437,6 +471,188 @@ TEST_F(Voxels, BadSizesAndGroupLinesAreRefused)
     Write(2, 1, 1, {1, 1});
     EXPECT_THROW(Read("skin 1\n", false), cmu_text_error);
     EXPECT_THROW(Read("skin 1 1 300\n", false), cmu_text_error);
+}
+
+} // namespace
+
+namespace {
+
+// Damaged or unusual files of each kind through a control file: each answers
+// false with what was dropped and why, and keeps what could be read; the
+// ones that are fine answer true.
+TEST(DamagedImports, AnswerFalseSayWhyAndKeepWhatWasRead)
+{
+    const std::string grids = "GRID    1       0       0.      0.      0.\n"
+                              "GRID    2       0       1.      0.      0.\n"
+                              "GRID    3       0       1.      1.      0.\n"
+                              "GRID    4       0       0.      1.      0.\n";
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 5\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 2\nproperty list uchar int vertex_indices\nend_header\n"
+                               "0 0 0\n1 0 0\n1 1 0\n0 1 0\n0.5 1.5 0\n";
+    const struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+        const char* says;
+        int triangles; // of the imported body
+    } cases[] = {
+        {"cut.nas", grids + "CTRIA3  1       1       1       2       3\nCTRIA3  2       1       3       4       1\n", false,
+         "without ENDDATA", 2},
+        {"notri.nas", grids + "ENDDATA\n", false, "no CTRIA3 or CQUAD4", 0},
+        {"free.nas", "GRID,1,,0.,0.,0.\nGRID,2,,1.,0.,0.\nGRID,3,,1.,1.,0.\nCTRIA3,1,1,1,2,3\nENDDATA\n", false,
+         "free-field", -1},
+        {"missing.nas", grids + "CTRIA3  1       1       1       2       3\nCTRIA3  2       1       3       4       99\nENDDATA\n",
+         false, "grid point the file does not define", 1},
+        {"dexp.nas",
+         "GRID    1       0       0.      0.      0.\nGRID    2       0       2.5D-1  0.      0.\n"
+         "GRID    3       0       2.5D-1  2.5d-1  0.\nCTRIA3  1       1       1       2       3\nENDDATA\n",
+         true, "", 1},
+        {"badreal.nas", grids + "GRID    5       0       1.0.0   0.      0.\nCTRIA3  1       1       1       2       3\nENDDATA\n",
+         false, "not a finite number", 1},
+        {"cut.ply", header + "3 0 1 2\n", false, "ends after 1 of its 2 faces", 1},
+        {"quad.ply", header + "4 0 1 2 3\n3 2 4 3\n", true, "", 3},
+        {"pentagon.ply", header + "5 0 1 2 4 3\n3 0 1 2\n", false, "not a triangle or a quadrilateral", 0},
+        {"points.ply", "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+                       "end_header\n0 0 0\n1 0 0\n0 1 0\n",
+         false, "holds no face", 0},
+        {"nan.ply", "ply\nformat ascii 1.0\nelement vertex 4\nproperty float x\nproperty float y\nproperty float z\n"
+                    "element face 2\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 0 0\nnan 1 0\n0 1 0\n"
+                    "3 0 1 3\n3 1 2 3\n",
+         false, "without three finite numbers", 1},
+        {"nan.stl", "solid n\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+                    "facet normal 0 0 1\nouter loop\nvertex 1 0 0\nvertex nan 1 0\nvertex 0 1 0\nendloop\nendfacet\n"
+                    "endsolid n\n",
+         false, "not a finite number", 1},
+    };
+    Scratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(scratch.Path(c.name)) << c.text;
+        const std::string name = c.name;
+        const std::string type = name.substr(name.find('.') + 1);
+        std::ofstream(scratch.Path("c.ctl")) << "import " << type << " 0 " << c.name << "\n";
+        SdrModel model;
+        model.SetWorkingFolder(scratch.Dir());
+        bool ok = true;
+        try {
+            ok = SdrReadControlFile(&model, scratch.Path("c.ctl"));
+        } catch (const cmu_text_error&) {
+            ok = false; // no point at all: the box cannot be set
+        }
+        EXPECT_EQ(ok, c.ok) << SdrImportLastError();
+        if (*c.says) {
+            EXPECT_NE(SdrImportLastError().find(c.says), std::string::npos) << SdrImportLastError();
+        }
+        if (c.triangles >= 0) {
+            int triangles = 0;
+            for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
+                if (b->GetId() != 0)
+                    triangles += b->NumTriangles();
+            EXPECT_EQ(triangles, c.triangles);
+        }
+        if (name == "dexp.nas") {
+            double maxX = 0;
+            for (SdrBody* b = model.FirstBody(); b; b = model.NextBody(b))
+                if (b->GetId() != 0)
+                    for (SdrVertex* v = b->FirstVertex(); v; v = b->NextVertex(v))
+                        maxX = std::max(maxX, v->x());
+            EXPECT_NEAR(maxX, 0.25, 1e-12);
+        }
+    }
+}
+
+// A text STL grid of 200 triangles (edges 0.1) with one triangle reaching
+// 1e7 away: that triangle is dropped and reported, the grid is imported
+// whole instead of collapsing under the tolerance the stray corner's box
+// would give. Without the stray triangle the import is clean.
+TEST(DamagedImports, AFarStrayCornerDoesNotCollapseTheModel)
+{
+    Scratch scratch;
+    auto write = [&](const std::string& file, bool stray) {
+        std::ofstream out(scratch.Path(file));
+        out << "solid grid\n";
+        auto facet = [&](double ax, double ay, double bx, double by, double cx, double cy) {
+            out << "facet normal 0 0 1\nouter loop\nvertex " << ax << " " << ay << " 0\nvertex " << bx << " " << by
+                << " 0\nvertex " << cx << " " << cy << " 0\nendloop\nendfacet\n";
+        };
+        for (int i = 0; i < 10; ++i)
+            for (int j = 0; j < 10; ++j) {
+                const double x = 0.1 * i, y = 0.1 * j;
+                facet(x, y, x + 0.1, y, x + 0.1, y + 0.1);
+                facet(x, y, x + 0.1, y + 0.1, x, y + 0.1);
+            }
+        if (stray)
+            facet(0, 0, 1e7, 0, 0.1, 0.1);
+        out << "endsolid grid\n";
+    };
+    for (const bool stray : {true, false}) {
+        write("grid.stl", stray);
+        std::ofstream(scratch.Path("c.ctl")) << "import stl 0 grid.stl\n";
+        SdrModel model;
+        EXPECT_EQ(SdrReadControlFile(&model, scratch.Path("c.ctl")), !stray) << SdrImportLastError();
+        if (stray) {
+            EXPECT_NE(SdrImportLastError().find("1 triangles with a corner farther than"), std::string::npos)
+                << SdrImportLastError();
+        }
+        ASSERT_NE(model.FindBody(1), nullptr);
+        EXPECT_EQ(model.FindBody(1)->NumTriangles(), 200);
+        EXPECT_LT(model.GetMinD(), 1e-6);
+    }
+}
+
+// Files that are no STL keep their reader's reason through the failure of
+// the box that follows: a size that fits no binary file, and two binary
+// solids one after the other.
+TEST(DamagedImports, TheReadersReasonOutlivesTheBoxFailure)
+{
+    Scratch scratch;
+    auto binary = [](uint32_t n) {
+        std::string b(80, 'x');
+        b.append(reinterpret_cast<const char*>(&n), 4);
+        b.append(50 * static_cast<size_t>(n), '\0');
+        return b;
+    };
+    const struct {
+        std::string bytes;
+        const char* says;
+    } cases[] = {{binary(10).substr(0, 84 + 50 * 7), "would have 584 bytes, not 434"},
+                 {binary(5) + binary(6), "holds 2 binary STL solids one after another"}};
+    for (const auto& c : cases) {
+        std::ofstream(scratch.Path("x.stl"), std::ios::binary) << c.bytes;
+        std::ofstream(scratch.Path("c.ctl")) << "import stl 0 x.stl\n";
+        SdrModel model;
+        EXPECT_THROW(SdrReadControlFile(&model, scratch.Path("c.ctl")), cmu_text_error);
+        EXPECT_NE(SdrImportLastError().find(c.says), std::string::npos) << SdrImportLastError();
+        EXPECT_NE(SdrImportLastError().find("hold no point"), std::string::npos) << SdrImportLastError();
+    }
+}
+
+// A binary STL of random bit patterns: corners that are no numbers are
+// dropped, and the tolerance of the enormous box would merge nearly every
+// triangle into a point, so no body is made: refused in moments (this ran
+// for over 15 minutes when every registration searched its leaf's edges).
+TEST(DamagedImports, RandomFloatsAreRefusedQuickly)
+{
+    Scratch scratch;
+    const uint32_t n = 20000;
+    std::string bytes(80, ' ');
+    bytes.append(reinterpret_cast<const char*>(&n), 4);
+    std::mt19937 rng(5);
+    for (uint32_t r = 0; r < n; ++r) {
+        for (int k = 0; k < 12; ++k) {
+            const uint32_t bits = rng();
+            bytes.append(reinterpret_cast<const char*>(&bits), 4);
+        }
+        bytes.append(2, '\0');
+    }
+    std::ofstream(scratch.Path("random.stl"), std::ios::binary) << bytes;
+    std::ofstream(scratch.Path("c.ctl")) << "import stl 0 random.stl\n";
+    SdrModel model;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(SdrReadControlFile(&model, scratch.Path("c.ctl")));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(SdrImportLastError().find("not a finite number"), std::string::npos) << SdrImportLastError();
+    EXPECT_NE(SdrImportLastError().find("no body was made"), std::string::npos) << SdrImportLastError();
 }
 
 } // namespace

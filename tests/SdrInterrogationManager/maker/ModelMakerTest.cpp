@@ -42,6 +42,22 @@ SdrTriangle* BodyTriangle(SdrBody* body, int faceId, const CPos3D& a, const CPos
     return SdrModelMaker::IssueBodyTriangle(v[0], v[1], v[2], facet, body);
 }
 
+// A new face of the body with one facet on it.
+SdrFacet* OneFacet(SdrBody* body)
+{
+    SdrFace* face = SdrModelMaker::CreateFace(1, body);
+    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
+    SdrModelMaker::CreateCofacet(face, facet, 0);
+    return facet;
+}
+
+// The corners (0,0), (2,0), (1,1), (1,-1) of a diamond in the plane z = 0.
+std::array<SdrVertex*, 4> Diamond(SdrBody* body)
+{
+    return {SdrModelMaker::GetBodyVertex(0, 0, 0, body), SdrModelMaker::GetBodyVertex(2, 0, 0, body),
+            SdrModelMaker::GetBodyVertex(1, 1, 0, body), SdrModelMaker::GetBodyVertex(1, -1, 0, body)};
+}
+
 TEST(ModelMakerEntities, DuplicateIdsAndNullBodies)
 {
     Scratch scratch;
@@ -500,13 +516,8 @@ TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
     Scratch scratch;
     auto model = NewModel();
     SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
-    SdrFace* face = SdrModelMaker::CreateFace(1, body);
-    SdrFacet* facet = SdrModelMaker::IssueGlobalFacet(body, id::invalidID);
-    SdrModelMaker::CreateCofacet(face, facet, 0);
-    SdrVertex* from = SdrModelMaker::GetBodyVertex(0, 0, 0, body);
-    SdrVertex* to = SdrModelMaker::GetBodyVertex(2, 0, 0, body);
-    SdrVertex* o = SdrModelMaker::GetBodyVertex(1, 1, 0, body);
-    SdrVertex* v = SdrModelMaker::GetBodyVertex(1, -1, 0, body);
+    SdrFacet* facet = OneFacet(body);
+    auto [from, to, o, v] = Diamond(body);
     ASSERT_NE(SdrModelMaker::IssueBodyTriangle(from, to, o, facet, body), nullptr);
     ASSERT_NE(SdrModelMaker::IssueBodyTriangle(to, from, v, facet, body), nullptr);
     SdrEdge* edge = body->FindEdge(from, to);
@@ -519,6 +530,35 @@ TEST(ModelMakerSplits, AnEdgeSplitThatFailsHalfwayChangesNothing)
     EXPECT_EQ(edge->NumTriangles(), 2);
     EXPECT_EQ(v->GetEdgeCount(), vEdges);
     EXPECT_EQ(body->FindEdge(o, v), nullptr);
+}
+
+// A body vertex that is the far corner of a sliver on the edge it must go
+// onto (an open flap of a scanned surface): the hull insertion drops the
+// sliver instead of refusing and stopping the stitch, and the vertex keeps
+// its own fan.
+TEST(ModelMakerSplits, HullInsertionOfTheFarCornerOfASliverDropsTheSliver)
+{
+    Scratch scratch;
+    auto model = NewModel();
+    SdrBody* body = SdrModelMaker::CreateBody(1, false, model.get());
+    SdrFacet* facet = OneFacet(body);
+    auto [a, b, c, d] = Diamond(body);
+    SdrVertex* v = SdrModelMaker::GetBodyVertex(1, 1e-5, 0, body); // within the stitch distance of a-b
+    SdrVertex* const fan[4][3] = {{a, d, v}, {d, b, v}, {b, c, v}, {c, a, v}};
+    for (const auto& t : fan)
+        ASSERT_NE(SdrModelMaker::IssueBodyTriangle(t[0], t[1], t[2], facet, body), nullptr);
+    ASSERT_NE(SdrModelMaker::IssueBodyTriangle(b, a, v, facet, body), nullptr);
+    SdrEdge* edge = body->FindEdge(a, b);
+    ASSERT_NE(edge, nullptr);
+    ASSERT_EQ(edge->NumTriangles(), 1);
+
+    EXPECT_TRUE(SdrModelMaker::InsertBodyVertexOnEdgeByHull(edge, v, body, model->GetStitchMinDSqr(), false));
+    EXPECT_FALSE(model->fatalError);
+    EXPECT_EQ(body->FindTriangle(b, a, v), nullptr);
+    EXPECT_EQ(body->FindEdge(a, b), nullptr);
+    EXPECT_EQ(body->NumTriangles(), 4);
+    for (const auto& t : fan)
+        EXPECT_NE(body->FindTriangle(t[0], t[1], t[2]), nullptr);
 }
 
 TEST(ModelMakerTolerances, StitchTolerancesAndTheRelaxRatio)

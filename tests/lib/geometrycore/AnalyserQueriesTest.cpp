@@ -174,9 +174,10 @@ TEST_F(AnalyserQueries, FailedAndAbortedAnalysersAreReportedAsSuch)
     SdrErrorTextsByKind texts;
     AString errorText;
 
-    // A program that ends with exit code 3 after leaving an error file.
+    // A program that ends with exit code 3 after leaving an error file: the
+    // query answers as always; the run's status says it failed.
     scripted.WriteAnalyzer("printf 'BEGIN_ERROR\\n11\\n' > \"$1.sdrerr\"\nexit 3");
-    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 0);
+    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 1);
     EXPECT_TRUE(im->GetLastAnalyzerRunStatus().started);
     EXPECT_EQ(im->GetLastAnalyzerRunStatus().exitCode, 3);
     EXPECT_FALSE(im->GetLastAnalyzerRunStatus().Succeeded());
@@ -187,7 +188,7 @@ TEST_F(AnalyserQueries, FailedAndAbortedAnalysersAreReportedAsSuch)
     scripted.WriteAnalyzer("sleep 30");
     AbortingMonitor monitor;
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, &monitor, nullptr), 0);
+    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, &monitor, nullptr), 1);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(im->GetLastAnalyzerRunStatus().aborted);
     EXPECT_GE(monitor.GetPollCount(), 1);
@@ -198,11 +199,29 @@ TEST_F(AnalyserQueries, FailedAndAbortedAnalysersAreReportedAsSuch)
     FixedSettings settings("AspectRatio 5\n");
     EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, &settings), 1);
     EXPECT_TRUE(im->GetLastAnalyzerRunStatus().settingsWritten);
-    // A missing program does not start.
+    EXPECT_TRUE(im->GetLastAnalyzerRunStatus().Succeeded());
+    // Error files that are not error files fail a run that ended well: text
+    // outside a record, a record cut short, a kind line without its number.
+    for (const char* garbage : {"printf 'garbage\\n' > \"$1.sdrerr\"",
+                                "printf 'BEGIN_ERR \\n1 Self\\n5 Face id\\n' > \"$1.sdrerr\"",
+                                "printf 'BEGIN_WARN \\nkind\\nEND_WARN \\n' > \"$1.sdrerr\"",
+                                "head -c 300 /dev/urandom > \"$1.sdrerr\""}) {
+        scripted.WriteAnalyzer(garbage);
+        SdrErrorTextsByKind none;
+        EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, none, errorText, nullptr, nullptr), 1);
+        EXPECT_EQ(im->GetLastAnalyzerRunStatus().exitCode, 0) << garbage;
+        EXPECT_TRUE(im->GetLastAnalyzerRunStatus().errorFileMalformed) << garbage;
+        EXPECT_FALSE(im->GetLastAnalyzerRunStatus().Succeeded()) << garbage;
+        std::vector<FaceAlignmentPair> pairs(2);
+        EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), 2) << garbage;
+        EXPECT_FALSE(im->GetLastAnalyzerRunStatus().Succeeded()) << garbage;
+    }
+    // A missing program does not start: the list keeps what it held.
     fs::remove(folder / "Quiravel");
-    std::vector<FaceAlignmentPair> pairs;
-    EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), -1);
+    std::vector<FaceAlignmentPair> pairs(1);
+    EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), 1);
     EXPECT_FALSE(im->GetLastAnalyzerRunStatus().started);
+    EXPECT_FALSE(im->GetLastAnalyzerRunStatus().Succeeded());
     EXPECT_EQ(RunFiles(tempDir), filesBefore);
     im->SetUtilityFunctions(nullptr);
 }
@@ -268,6 +287,13 @@ TEST_F(AnalyserQueries, ErrorFilesBecomeTextsByKind)
     EXPECT_TRUE(texts[15][0].empty());
     EXPECT_NE(errorText.find(L"\r\n"), AString::npos);
 
+    // A file that is not an error file.
+    const std::string junk = (tempDir / "junk.sdrerr").string();
+    std::ofstream(junk) << "not an error file\n";
+    SdrErrorTextsByKind fromJunk;
+    EXPECT_EQ(im->ReadModelAnalysisResults(fromJunk, errorText, AString::FromUtf8(junk)), 4);
+    EXPECT_TRUE(fromJunk.empty());
+    fs::remove(junk);
     // A file that does not open.
     SdrErrorTextsByKind none;
     EXPECT_EQ(im->ReadModelAnalysisResults(none, errorText, L"/nonexistent/x.sdrerr"), 2);
@@ -294,11 +320,12 @@ TEST_F(AnalyserQueries, WithoutAnInstalledAnalyserEveryQueryFails)
     SdrErrorTextsByKind texts;
     std::vector<FaceAlignmentPair> pairs;
     AString errorText;
-    EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), -1);
+    EXPECT_EQ(im->RunSurfaceMeshAnalysis(Parts(), nullptr, pairs, errorText, nullptr, nullptr), 0);
     EXPECT_EQ(errorText, AString(kNoGeometryAnalyzerText));
     EXPECT_FALSE(im->GetLastAnalyzerRunStatus().ran);
     errorText.clear();
-    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 0);
+    EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, texts, errorText, nullptr, nullptr), 1);
+    EXPECT_FALSE(im->GetLastAnalyzerRunStatus().Succeeded());
     EXPECT_EQ(errorText, AString(kNoGeometryAnalyzerText));
     errorText.clear();
     EXPECT_EQ(im->ReadModelAnalysisResults(texts, errorText, L"/nonexistent/x.sdrerr"), 2);

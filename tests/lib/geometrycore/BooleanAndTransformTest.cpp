@@ -131,6 +131,10 @@ TEST_F(BooleanAndTransformTest, SubtractMakesAHoleMovesTheToolToTheOperandsAndUn
     EXPECT_NEAR(body->GetVolume(), 40 * 40 * 4 - 6 * 6 * 4, 1e-6);
     EXPECT_EQ(Ops()->FindPart(pin->GetID(), false), nullptr);
     EXPECT_EQ(Ops()->FindPart(pin->GetID(), true), pin);
+    // Looking a part up with operands finds top-level parts and operand parts.
+    EXPECT_EQ(Ops()->GetPart(pin->GetID(), false), nullptr);
+    EXPECT_EQ(Ops()->GetPart(pin->GetID(), true), pin);
+    EXPECT_EQ(Ops()->GetPart(plate->GetID(), true), plate);
     EXPECT_EQ(plate->GetOperationList().size(), 2u);
     EXPECT_NE(dynamic_cast<CSubtractOperation*>(plate->GetOperationList().back()), nullptr);
     EXPECT_EQ(Ops()->GetAllObjectsList(), std::vector<int>{plate->GetID()});

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <random>
 
 #include "SdrMesh/SdrMesh.h"
@@ -177,6 +179,105 @@ TEST_F(SdrEdgeOctree, SegmentTriangleQueryTestsEachTriangleOnce)
     SdrVertex *a = s.V(1.5, 1.4, -1), *b = s.V(1.5, 1.4, 1);
     s.mesh.CollectSegmentTriangleIntersections(a, b, s.tei, s.tol, s.catchTol, false);
     EXPECT_EQ(s.tei.Count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// A fan of many long edges through one leaf, and a soup of long crossing
+// edges: registering, walking and unregistering them costs a constant per
+// edge and leaf however many edges share a leaf (a search of the leaf's list
+// per edge took minutes for random triangles).
+TEST_F(SdrEdgeOctree, CrowdedLeavesStayCheap)
+{
+    // The measure: a grid of as many triangles, where few edges share a leaf.
+    const auto gridStart = std::chrono::steady_clock::now();
+    {
+        sdrtest::GridMesh grid(173, 173);
+        ASSERT_GE(grid.mesh.num_triangles, 59000);
+    }
+    const double gridSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - gridStart).count();
+    SdrMesh mesh(L"m");
+    mesh.SetBoundingBox(-2, -2, -1, 2, 2, 1);
+    SdrFacet* facet = SdrAsFacet(mesh.IssueFacet(2, L"fan", 0, -1));
+    const int n = 60000;
+    auto* centre = SdrAsVertex(mesh.IssuePoint(0, 0, 0, true, false));
+    std::vector<SdrVertex*> rim;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * 3.14159265358979 * i / n;
+        rim.push_back(SdrAsVertex(mesh.IssuePoint(1.5 * std::cos(a), 1.5 * std::sin(a), 0, true, false)));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<bsm_element*> fan;
+    for (int i = 0; i < n; ++i)
+        fan.push_back(mesh.IssueTriangle(centre, rim[static_cast<size_t>(i)], rim[static_cast<size_t>((i + 1) % n)],
+                                         facet));
+    ASSERT_EQ(mesh.num_triangles, n);
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    // Every spoke is found near the centre, each once.
+    auto spokesNearCentre = [&] {
+        SdrStack<SdrEdge*> out;
+        mesh.CollectEdgesInBox(CBox3D(CPos3D(-1e-3, -1e-3, 0), CPos3D(1e-3, 1e-3, 0)), out);
+        int spokes = 0;
+        for (int i = 0; i < out.Count(); ++i)
+            spokes += out[i]->From == centre || out[i]->To == centre;
+        return spokes;
+    };
+    EXPECT_EQ(spokesNearCentre(), n);
+    // Every other triangle goes (the spokes stay, each on one triangle); a
+    // registration of an edge already held adds no second copy.
+    for (int i = 0; i < n; i += 2)
+        mesh.UnissueTriangle(SdrAsTriangle(fan[static_cast<size_t>(i)]));
+    bsm_point* c = centre;
+    SdrEdgeOctNodeEntry* entry = mesh.GetOctreeEntry(mesh.point_tree->FindLeafFromRoot(&c), false, false);
+    ASSERT_NE(entry, nullptr);
+    const int held = entry->edges.Count();
+    EXPECT_GE(held, n);
+    SdrEdge* spoke = mesh.FindEdge(centre, rim[1]);
+    ASSERT_NE(spoke, nullptr);
+    mesh.AddEdgeToOctree(spoke, true, false);
+    EXPECT_EQ(entry->edges.Count(), held);
+    EXPECT_TRUE(mesh.CheckEdgeOctree(false));
+    EXPECT_EQ(spokesNearCentre(), n);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    // A few times the grid's cost (about six under the address sanitizer); a
+    // search of the centre's list per edge made it about twenty times.
+    EXPECT_LT(seconds, 12.0 * gridSeconds + 0.5) << "grid " << gridSeconds << " s";
+}
+
+TEST(SdrEdgeList, KeepsOrderAndOneCopyThroughRemovals)
+{
+    std::vector<SdrEdge*> edges;
+    for (uintptr_t i = 1; i <= 200; ++i)
+        edges.push_back(reinterpret_cast<SdrEdge*>(i * 64));
+    SdrEdgeList list;
+    for (SdrEdge* e : edges)
+        EXPECT_TRUE(list.PushUnique(e));
+    for (SdrEdge* e : edges)
+        EXPECT_FALSE(list.PushUnique(e));
+    EXPECT_EQ(list.Count(), 200);
+    // Remove all but every tenth, add them again: the order is the order of
+    // registration, holes closed along the way.
+    std::vector<SdrEdge*> kept;
+    for (size_t i = 0; i < edges.size(); ++i) {
+        if (i % 10 == 0)
+            kept.push_back(edges[i]);
+        else
+            EXPECT_TRUE(list.Remove(edges[i]));
+    }
+    EXPECT_FALSE(list.Remove(edges[1]));
+    EXPECT_EQ(list.Edges(), kept);
+    for (size_t i = 0; i < edges.size(); ++i)
+        if (i % 10 != 0) {
+            EXPECT_TRUE(list.PushUnique(edges[i]));
+            kept.push_back(edges[i]);
+        }
+    EXPECT_EQ(list.Edges(), kept);
+    EXPECT_TRUE(list.Contains(edges[5]));
+    list.Empty();
+    EXPECT_TRUE(list.IsEmpty());
+    EXPECT_FALSE(list.Contains(edges[5]));
 }
 
 } // namespace

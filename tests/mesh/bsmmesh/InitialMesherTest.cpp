@@ -198,18 +198,94 @@ INSTANTIATE_TEST_SUITE_P(Polygons, InitialMesherCases, testing::ValuesIn(Cases()
                              return n;
                          });
 
-TEST(InitialMesher, CrossingSquaresAreRepairedIntoTheirUnion)
+TEST(InitialMesher, CrossingPolygonsAreRepairedIntoTheirUnion)
 {
+    // A long side crossed far from its ends by short ones, and a long side
+    // crossed by a long one: the crossings must be found wherever the sides'
+    // boxes meet.
+    Loop wedge = {{48, -1, 0}, {52, -1, 0}, {50, 3, 0}};
+    struct Crossing {
+        const char* name;
+        std::vector<Loop> loops;
+        double area;
+        std::vector<bsm_pos> crossings;
+    } cases[] = {
+        {"two squares", {Rect(0, 0, 2, 2), Rect(1, 1, 3, 3)}, 7.0, {{2, 1, 0}, {1, 2, 0}}},
+        {"a long strip crossed in its middle by a small square",
+         {Rect(0, 0, 100, 1), Rect(49, 0.5, 51, 2)},
+         100.0 + 2 * 1.5 - 2 * 0.5,
+         {{49, 1, 0}, {51, 1, 0}}},
+        {"a wedge through a long strip's both sides", {Rect(0, 0, 100, 1), wedge}, 100.0 + 8.0 - 2.5,
+         {{48.5, 0, 0}, {51.5, 0, 0}, {49, 1, 0}, {51, 1, 0}}},
+    };
+    for (const Crossing& c : cases) {
+        SCOPED_TRACE(c.name);
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        for (const Loop& l : c.loops)
+            im.NewPolygon(l, false, true);
+        ASSERT_TRUE(im.MakeInitialMesh(false, true));
+        EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
+        EXPECT_NEAR(meshtest::Area(mesh), c.area, 1e-9);
+        // The crossing points became mesh points, and the repair put each
+        // into the points of both polygons (edge recovery would make the
+        // mesh points too, but leaves the input alone).
+        for (const bsm_pos& x : c.crossings) {
+            EXPECT_NE(meshtest::PointAt(mesh, x), nullptr) << x.x() << " " << x.y();
+            int inPolygons = 0;
+            for (int i = 0; i < im.NumPolygons(); ++i)
+                for (const auto& p : im.GetPolygon(i)->points)
+                    if ((*p - x).LengthSquared() < 1e-20) {
+                        ++inPolygons;
+                        break;
+                    }
+            EXPECT_EQ(inPolygons, 2) << x.x() << " " << x.y();
+        }
+    }
+    // A long strip with its corners only, both long sides crossed by a
+    // circle of many short sides: the repair puts the four crossings into
+    // the strip's own points, two on each long side.
     bsm_mesh mesh(L"t", -1);
     bsm_initial_mesher im(&mesh);
-    im.NewPolygon(Rect(0, 0, 2, 2), false, true);
-    im.NewPolygon(Rect(1, 1, 3, 3), false, true);
+    im.NewPolygon(Rect(0, 0, 100, 1), false, true);
+    im.NewPolygon(Circle(50, 0.5, 2, 200), false, true);
     ASSERT_TRUE(im.MakeInitialMesh(false, true));
     EXPECT_TRUE(bsm_basic::VerifyMesh(&mesh, true, 1));
-    EXPECT_NEAR(meshtest::Area(mesh), 7.0, 1e-9);
-    // The crossing points became mesh points.
-    EXPECT_NE(meshtest::PointAt(mesh, {2, 1, 0}), nullptr);
-    EXPECT_NE(meshtest::PointAt(mesh, {1, 2, 0}), nullptr);
+    ASSERT_GE(im.NumPolygons(), 1);
+    int onSides[2] = {0, 0};
+    for (const auto& p : im.GetPolygon(0)->points)
+        for (int k = 0; k < 2; ++k)
+            if (std::fabs(p->y() - k) < 1e-12 && p->x() > 40 && p->x() < 60)
+                ++onSides[k];
+    EXPECT_EQ(onSides[0], 2);
+    EXPECT_EQ(onSides[1], 2);
+}
+
+// The input order is a shuffle in which each draw takes the first slot still
+// full at or after the slot drawn, round from the end to the start.
+TEST(InitialMesher, TheShuffleTakesTheFirstFullSlotAtOrAfterEachDraw)
+{
+    for (int n : {1, 2, 3, 10, 257, 4000}) {
+        SCOPED_TRACE(n);
+        std::vector<bsm::refptr<bsm_point>> list;
+        for (int i = 0; i < n; ++i)
+            list.emplace_back(new bsm_point(i, 0, 0));
+        std::vector<int> expected;
+        std::vector<bool> taken(static_cast<size_t>(n), false);
+        for (int i = 0; i < n; ++i) {
+            int j = std::min(bsm_initial_mesher::RandomIndex(0, n, i == 0), n - 1);
+            while (taken[static_cast<size_t>(j)])
+                j = (j + 1) % n;
+            taken[static_cast<size_t>(j)] = true;
+            expected.push_back(j);
+        }
+        bsm_mesh mesh(L"t", -1);
+        bsm_initial_mesher im(&mesh);
+        im.ShufflePointList(list);
+        ASSERT_EQ(list.size(), static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i)
+            EXPECT_EQ(static_cast<int>(list[static_cast<size_t>(i)]->x()), expected[static_cast<size_t>(i)]) << i;
+    }
 }
 
 TEST(InitialMesher, SelfCrossingLoopIsRefusedUnlessExcused)

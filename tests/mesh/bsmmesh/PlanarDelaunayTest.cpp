@@ -162,4 +162,35 @@ TEST(PlanarDelaunay, ASliverLeftByALastTryIsFoundBeforeAndAfterLaterInsertions)
         EXPECT_TRUE(d.IsDelaunayAround(v)) << v;
 }
 
+// A refused point keeps the triangle its walk ended in; tried again after
+// many insertions, its walk starts from that triangle (since changed, but
+// near it) and finds where it belongs.
+TEST(PlanarDelaunay, ARefusedPointIsFoundAgainFromWhereItsWalkEnded)
+{
+    PlanarDelaunay d = SquareStart();
+    std::vector<bsm_pos> points = {{-1, -1, 0}, {2, -1, 0}, {2, 2, 0}, {-1, 2, 0}};
+    const bsm_pos early(0.3, 0.3, 0), nearEarly(0.3 + 0.4 * bsm::MinD, 0.3, 0);
+    ASSERT_EQ(d.Insert(early), 4);
+    points.push_back(early);
+    int32_t near = -1;
+    EXPECT_EQ(d.Insert(nearEarly, false, &near), -1); // within MinD of a vertex
+    ASSERT_GE(near, 0);
+    const PlanarDelaunay::Triangle& t = d.Triangles()[static_cast<size_t>(near)];
+    EXPECT_TRUE(t.node[0] == 4 || t.node[1] == 4 || t.node[2] == 4) << "the walk ended beside the vertex";
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0.5, 1.0);
+    for (int i = 0; i < 2000; ++i) {
+        bsm_pos p(u(rng), u(rng), 0);
+        ASSERT_GE(d.Insert(p), 0);
+        points.push_back(p);
+    }
+    // Still refused from the stale start, and a point beside it goes in.
+    EXPECT_EQ(d.Insert(nearEarly, false, &near), -1);
+    const bsm_pos beside(0.2, 0.35, 0);
+    int32_t start = near;
+    EXPECT_EQ(d.Insert(beside, false, &start), static_cast<int32_t>(points.size()));
+    points.push_back(beside);
+    ExpectDelaunay(d, points);
+}
+
 } // namespace

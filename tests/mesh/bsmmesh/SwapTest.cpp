@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "MeshTestUtil.h"
@@ -161,24 +162,47 @@ TEST(Swap, RemovingAnAbsentCandidateDropsTheFirst)
     EXPECT_TRUE(log.Has(L"  Absurd call to ASC -1 " + std::to_wstring(g.At(1, 0)->id) + L"\n"));
 }
 
-// Candidates leave the work list in the order they came, each removal taking
-// constant time: a grid where nothing swaps and a real mesh of over 100,000
-// triangles are drained without a swap and end with an empty list.
-TEST(Swap, WorkListIsFirstInFirstOutAndDrainsLargeMeshes)
+// Candidates leave the work list from the lowest-numbered bucket that holds
+// one (in insertion order within a bucket), not in the order they came, each
+// removal taking constant time: a grid where nothing swaps and a real mesh of
+// over 100,000 triangles are drained without a swap and end with an empty list.
+TEST(Swap, WorkListLeavesLowestBucketFirstAndDrainsLargeMeshes)
 {
     bsm_mesh mesh(L"grid", -1);
-    meshtest::Grid g = meshtest::MakeGrid(mesh, 3, 3);
-    mesh.AddSwapCandidate(g.At(1, 1), g.At(2, 2));
-    mesh.AddSwapCandidate(g.At(0, 1), g.At(1, 2));
-    mesh.AddSwapCandidate(g.At(1, 0), g.At(2, 1));
-    mesh.RemoveSwapCandidate(g.At(0, 1), g.At(1, 2));
-    bsm_lineseg* first = mesh.FirstSwapCandidate();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->JoinsPoints(g.At(1, 1), g.At(2, 2)));
-    mesh.RemoveSwapCandidate(g.At(2, 2), g.At(1, 1));
-    first = mesh.FirstSwapCandidate();
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->JoinsPoints(g.At(1, 0), g.At(2, 1)));
+    meshtest::Grid g = meshtest::MakeGrid(mesh, 4, 4);
+    // Every interior diagonal and edge of the grid, in list order.
+    std::vector<std::pair<bsm_point*, bsm_point*>> pairs;
+    for (bsm_lineseg* s = mesh.FirstLineSeg(); s; s = mesh.NextLineSeg(s))
+        if (!s->IsPreservedOrFacetBoundary())
+            pairs.push_back({s->From, s->To});
+    ASSERT_GT(pairs.size(), 10u);
+    // Added last first, so that insertion order and bucket order differ.
+    for (auto it = pairs.rbegin(); it != pairs.rend(); ++it)
+        mesh.AddSwapCandidate(it->first, it->second);
+    ASSERT_EQ(mesh.NumSwapCandidates(), static_cast<int>(pairs.size()));
+    auto bucketOf = [&](bsm_point* p, bsm_point* q) {
+        return mesh.swap_candidates.BucketOfKey(bsm_lineseg_hash_traits::KeyOf(p, q));
+    };
+    int previous = -1;
+    bool outOfInsertionOrder = false;
+    size_t taken = 0;
+    while (bsm_lineseg* first = mesh.FirstSwapCandidate()) {
+        const int b = bucketOf(first->From, first->To);
+        EXPECT_GE(b, previous);
+        for (const auto& [p, q] : pairs) {
+            if (bucketOf(p, q) < b) {
+                EXPECT_EQ(bsm_lineseg_hash_traits::FindJoining(mesh.swap_candidates, p, q), nullptr);
+            }
+        }
+        EXPECT_EQ(first, mesh.swap_candidates.Bucket(b)->front());
+        const auto inserted = std::find(pairs.rbegin(), pairs.rend(), std::make_pair(first->From, first->To));
+        outOfInsertionOrder |= inserted != pairs.rbegin() + static_cast<std::ptrdiff_t>(taken);
+        previous = b;
+        mesh.RemoveSwapCandidate(first->To, first->From);
+        ++taken;
+    }
+    EXPECT_EQ(taken, pairs.size());
+    EXPECT_TRUE(outOfInsertionOrder);
 
     bsm_mesh big(L"big", -1);
     meshtest::MakeGrid(big, 150, 150);

@@ -14,7 +14,8 @@
 // align, or one text per error grouped by kind); every run file deleted.
 // GetLastRunStatus tells what happened; a run answers true only when the
 // analyser started, was not aborted, ended with exit code 0 and its error file
-// was read (a failed run still reads whatever error file it left).
+// was read and is well formed (a failed run still reads whatever error file it
+// left).
 //
 // The readers (CollectErrorTexts, CollectFacesToAlign) build a front end with
 // an abstract model of the bodies (bodies and faces under their own ids), read
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "geomkernel/GeometryAnalyzer.h"
@@ -52,7 +54,8 @@ public:
                           CProgressMonitor* monitor) override;
     bool AnalyzeBodies(SdrErrorTextsByKind& texts, AString& errorText, CProgressMonitor* monitor) override;
     bool CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText) override;
-    // 0 read, 2 the error file does not open, 3 the abstract model failed.
+    // 0 read, 2 the error file does not open, 3 the abstract model failed, 4
+    // the file is not an error file (what could be read is collected).
     int CollectErrorTexts(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile) override;
     bool CollectFacesToAlign(std::vector<FaceAlignmentPair>& pairs, AString& messages, const AString& errorFile);
 
@@ -67,6 +70,11 @@ public:
     static void ReadTextFile(AString& text, const AString& fileName);
     static bool DeleteFileIfExists(const AString& fileName);
     static void DeleteRunFiles(const AString& basePath);
+    // Whether the file has the shape of an error file: nothing but blank
+    // lines outside its records, each record a begin line, a line that opens
+    // with its kind number, and an end line of the same kind. False, with the
+    // line and what is wrong in `why`, otherwise (an empty file is well formed).
+    static bool ErrorFileIsWellFormed(const AString& errorFile, std::string& why);
     static constexpr size_t kMaxTextFileSize = 64u << 20;
 
     // ---- Texts of the errors ----
@@ -82,6 +90,8 @@ private:
     // The shared part of the two runs: fills the base path and the error
     // file; false (after the assertion) without utility functions.
     bool Run(CProgressMonitor* monitor, AString& basePath, AString& errorFile);
+    // Marks the run's error file as malformed when it was read but is not one.
+    void NoteErrorFileShape(const AString& errorFile);
 
     std::vector<IBody*> m_bodies;
     INativeKernel* m_nativeKernel;

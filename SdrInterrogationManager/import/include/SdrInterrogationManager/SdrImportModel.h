@@ -11,7 +11,10 @@
 // a file is closed on every path. A failure is logged, kept as the last import
 // error (SdrImportLastError) and answered by false; nothing is thrown for bad
 // input except where the mesher's own failure protocol says so (a truncated
-// binary STL raises its error report).
+// binary STL raises its error report). What a reader could read of a damaged
+// file is kept (a file cut short, a card or line it cannot read), and the
+// error says what was dropped and why. Coordinates that are not finite
+// numbers are refused.
 #include <memory>
 #include <string>
 #include <utility>
@@ -125,7 +128,33 @@ inline constexpr int kMaxLevel2CheckTriangles = 50000;
 // next free id above it.
 int SdrFreeBodyId(SdrModel* model, int wanted);
 
-// The last failure of an import, and its reset.
+// The failures of the imports since the last reset (a control file's
+// reading resets it), one after the other separated by "; "; and its reset.
 const std::string& SdrImportLastError();
 void SdrSetImportError(const std::string& text);
 void SdrClearImportError();
+
+// Whether every coordinate is a finite number.
+bool SdrIsFinitePosition(const CPos3D& p);
+
+// Corners far outside the rest of the data, by the tolerance the data's box
+// gives (ratio x twice its largest extent, and a hundred times that for the
+// stitching): when that tolerance would swallow the data's typical edge
+// (the median of the triangles' shortest edges) and at most 1% of the corners
+// lie farther than the tolerance allows from the data's median point, those
+// corners are strays. `keep` is then the box outside of which a corner is a
+// stray, and the answer true.
+struct SdrStrayCheck {
+    SdrImportBox keep;
+    double limit = 0.0;   // half-width of `keep`
+    double typical = 0.0; // the median shortest edge
+};
+bool SdrFindStrayCorners(const std::vector<CPos3D>& corners, std::vector<double> shortestEdges, double ratio,
+                         SdrStrayCheck& check);
+// The text of the message about dropped strays.
+std::string SdrStrayMessage(const std::string& what, int dropped, const SdrStrayCheck& check);
+
+// The closing check of an imported body's triangles: false (with the error)
+// when none of the file's triangles became one of the body, or when more than
+// half were dropped as degenerate or thinner than the distance tolerance.
+bool SdrCheckImportedTriangles(const std::string& what, int fileTriangles, int bodyTriangles, double minD);

@@ -16,7 +16,8 @@
 
 class SdrModel;
 
-// Reads the file into the import list; false when nothing could be read.
+// Reads the file into the import list; false when nothing could be read, or
+// when triangles were dropped (a corner that is not a finite number).
 bool SdrImportStl(const std::string& path, XModel& list, double defeatureLength, bool sheet, int priority,
                   bool debug);
 // Whether the file is binary (and its byte order reversed) or text.
@@ -28,8 +29,12 @@ bool SdrReadAsciiStl(const std::string& path, XModel& list, double defeatureLeng
 // The box of every corner of the list, times the scale, widens the box.
 void SdrGetStlTrianglesBox(const XModel& list, double scale, SdrImportBox& box);
 // Sets the model box from the list (unless set) with the background body.
-bool SdrSetImportBox(SdrModel* model, const XModel& list, double scale, bool& boxSet, double ratio, int& nextFaceId);
-// One body per solid (ids from 1, the next free ones), one face and facet per surface.
+// Triangles with a corner far outside the rest (SdrFindStrayCorners) leave
+// the list first; false (with the error) when any did.
+bool SdrSetImportBox(SdrModel* model, XModel& list, double scale, bool& boxSet, double ratio, int& nextFaceId);
+// One body per solid (ids from 1, the next free ones), one face and facet per
+// surface. False (with the error) when a solid gave no body, or lost more
+// than half of its triangles as degenerate or thinner than the tolerance.
 bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, int& nextFaceId, bool debug);
 
 // Whether a large binary file (16,384 triangles or more) is read by the

@@ -94,9 +94,11 @@ class VoxelDataSet : public VoxelGrouping {};
 
 // Builds the bodies of the voxel model (one per group) in a new front end's
 // model, writes "test_nomrl.sdr" and defeatures it to the model resolution
-// length; null when the data set is not sound.
+// length; null when the data set is not sound. `complete` tells whether
+// every slice was meshed (the collection stops past 600,000 triangles, with
+// the import error).
 std::unique_ptr<SdrInterrogationManager> SdrMeshVoxelModel(const VoxelDataSet& set, double resolutionLength,
-                                                           const std::string& folder);
+                                                           const std::string& folder, bool* complete = nullptr);
 bool SdrCreateBodiesFromIdList(SdrModel* model, const VoxelDataSet& set);
-bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set);
+bool SdrCollectVoxelTriangles(SdrModel* model, const VoxelDataSet& set, bool* complete = nullptr);
 bool SdrCreateImportTriangle(SdrModel* model, SdrFacet* facet, const CPos3D& a, const CPos3D& b, const CPos3D& c);

@@ -24,6 +24,8 @@ class SdrVertex;
 class SdrEdge;
 class SdrTriangle;
 class SdrBody;
+class SdrMesh;
+class SdrModel;
 
 using SdrEdgeListener = void (*)(SdrEdge* globalEdge);
 using SdrTriangleListener = void (*)(SdrTriangle* triangle, SdrBody* body);
@@ -60,7 +62,13 @@ struct SdrStitcherState {
     // The global edges (their ends, held) and the body triangles that the
     // stitcher's listeners recorded since a step last emptied the lists.
     std::vector<std::pair<bsm::refptr<bsm_point>, bsm::refptr<bsm_point>>> changedEdges;
+    // Set (to the model mesh) when the edge list stands for every edge of the
+    // mesh, in the mesh's order: the list itself is then empty.
+    SdrMesh* changedEdgesAreAllOf = nullptr;
     std::vector<SdrChangedTriangle> changedTriangles;
+    // Set (to the model) when the triangle list stands for every triangle of
+    // its bodies, in their order: the list itself is then empty.
+    SdrModel* changedTrianglesAreAllOf = nullptr;
     // The stitcher's collections (crossing edges, edges through triangles,
     // vertices on edges and in triangles) screen their searches, passing over
     // those that can find nothing (off: every search goes through the octrees;

@@ -181,7 +181,9 @@ void SdrClearListeners();
 void RecordChangedEdge(SdrEdge* edge);
 void RecordChangedTriangle(SdrTriangle* triangle, SdrBody* body);
 void ResetChangedEdgesToAll(SdrModel* model);
+void ClearChangedEdges();
 void ResetChangedTrianglesToAll(SdrModel* model);
+void ClearChangedTriangles();
 
 // ---- Hanging nodes of one body mesh ----
 struct SdrHangingNode {

@@ -1141,11 +1141,12 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysis(const std::vector<int>& pa
     if (!analyzer) {
         errorText = kNoGeometryAnalyzerText;
         m_lastRun = SdrAnalyzerRunStatus();
-        return -1;
+        return static_cast<int>(pairs.size());
     }
-    const bool ok = analyzer->FindFacesToAlign(pairs, errorText, monitor);
+    // A failed run shows as the list it left; the run's status tells why.
+    analyzer->FindFacesToAlign(pairs, errorText, monitor);
     m_lastRun = analyzer->GetLastRunStatus();
-    return ok ? static_cast<int>(pairs.size()) : -1;
+    return static_cast<int>(pairs.size());
 }
 
 int CGeomInterrogationManager::RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody,
@@ -1170,11 +1171,12 @@ int CGeomInterrogationManager::RunSurfaceMeshAnalysisOfParts(const std::vector<i
     if (!analyzer) {
         errorText = kNoGeometryAnalyzerText;
         m_lastRun = SdrAnalyzerRunStatus();
-        return 0;
+        return 1;
     }
-    const bool ok = analyzer->AnalyzeBodies(texts, errorText, monitor);
+    // A failed run shows as the texts it left; the run's status tells why.
+    analyzer->AnalyzeBodies(texts, errorText, monitor);
     m_lastRun = analyzer->GetLastRunStatus();
-    return ok ? 1 : 0;
+    return 1;
 }
 
 int CGeomInterrogationManager::ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText,

@@ -4,13 +4,6 @@
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 
-void PropertyCommandInfo::MergeInfo(const TarvexCommandInfo& other)
-{
-    TarvexCommandInfo::MergeInfo(other);
-    if (auto* props = dynamic_cast<const PropertyCommandInfo*>(&other))
-        m_properties.insert(m_properties.end(), props->m_properties.begin(), props->m_properties.end());
-}
-
 std::vector<AString> CollectEditedVariables(IUndoManager* undo, long mask, bool& valueEdited)
 {
     valueEdited = false;

@@ -178,7 +178,8 @@ void CGeomOperationsManager::GetParts(std::vector<IPart*>& parts, bool withOpera
 
 IPart* CGeomOperationsManager::GetPart(int partID, bool withOperands) const
 {
-    return FindPart(partID, withOperands);
+    CPart* part = FindPart(partID, false);
+    return part || !withOperands ? part : FindPart(partID, true);
 }
 
 IGeometryOperation* CGeomOperationsManager::GetOperation(int id) const

@@ -42,7 +42,10 @@ struct SdrAnalyzerRunStatus {
     bool aborted = false;
     int exitCode = -1;
     bool errorFileRead = false;
-    bool Succeeded() const { return started && !aborted && exitCode == 0 && errorFileRead; }
+    // The error file was there but is not one: text outside its records, a
+    // record without its kind line or its end line.
+    bool errorFileMalformed = false;
+    bool Succeeded() const { return started && !aborted && exitCode == 0 && errorFileRead && !errorFileMalformed; }
 };
 
 using SdrErrorTextsByKind = std::map<int, std::vector<AString>>;
@@ -60,7 +63,7 @@ struct GeometryAnalyzerInput {
 // One session of the analyser over the bodies of its input. A run
 // (FindFacesToAlign, AnalyzeBodies) answers true only when the analyser
 // started, was not aborted, ended with exit code 0 and its error file was
-// read; GetLastRunStatus tells what happened.
+// read as a well-formed error file; GetLastRunStatus tells what happened.
 class IGeometryAnalyzer {
 public:
     virtual ~IGeometryAnalyzer() = default;
@@ -70,7 +73,8 @@ public:
     // The face pairs an error-file text names.
     virtual bool CollectFacesToAlignFromText(std::vector<FaceAlignmentPair>& pairs, AString errorText) = 0;
     // The texts of an existing error file: 0 read, 2 the error file does not
-    // open, 3 the bodies could not be modelled.
+    // open, 3 the bodies could not be modelled, 4 the file is not an error
+    // file (what could be read of it is collected all the same).
     virtual int CollectErrorTexts(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile) = 0;
     virtual const SdrAnalyzerRunStatus& GetLastRunStatus() const = 0;
 };

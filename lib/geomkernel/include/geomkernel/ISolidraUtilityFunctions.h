@@ -34,6 +34,12 @@ public:
     // assembly formats (file types 177 and 178); empty (the default) when no
     // such reader is installed, and those files are then not read.
     virtual AString GetCadReaderDir() { return AString(); }
+    // The desktop's sub-folder of its engine programs; empty (the default)
+    // when the desktop names none.
+    virtual AString GetEngineSubDir() { return AString(); }
+    // Copies a file; with `overwrite` the destination is deleted first (a
+    // failed deletion is not reported). False when the copy failed.
+    virtual bool CopyFile(const AString& source, const AString& destination, bool overwrite);
     // Runs the program named from the installation folder followed by the
     // sub-folder, with the arguments (never through a shell; the program's
     // file name first in the vector is added here), and waits for its end.

@@ -22,6 +22,7 @@
 
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrEdge.h"
+#include "SdrMesh/SdrEdgeList.h"
 #include "SdrMesh/SdrFacet.h"
 #include "SdrMesh/SdrIntersection.h"
 #include "SdrMesh/SdrStack.h"
@@ -46,10 +47,17 @@ struct SdrSphere {
     int32_t elementId = -1;
 };
 
+// A segment (from, from + d) and a margin: the leaves a walk keeps.
+struct SdrLeafSegment {
+    bsm_pos from;
+    bsm_vec d;
+    double margin = 0.0;
+};
+
 // One node of the edge octree: the point-octree node and the edges registered there.
 struct SdrEdgeOctNodeEntry {
     SdrPointNode* node = nullptr;
-    SdrStack<SdrEdge*> edges;
+    SdrEdgeList edges;
 };
 struct SdrEdgeOctNodeEntryTraits {
     static int32_t Key(const SdrEdgeOctNodeEntry* e)
@@ -163,7 +171,10 @@ public:
     bool CollectEdgesInBox(const CBox3D& box, SdrStack<SdrEdge*>& out);
     void ClearIntersectionData();
     // The leaves of the point octree that meet the box, depth first.
-    void CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leaves) const;
+    // With a segment, only the leaves whose cells the segment may meet
+    // (within the margin) are collected.
+    void CollectLeaves(const CBox3D& box, std::vector<SdrPointNode*>& leaves,
+                       const SdrLeafSegment* segment = nullptr) const;
 
     // ---- Intersection collectors ----
     bool CollectPointInElement(SdrVertex* p, SdrVertex* t0, SdrVertex* t1, SdrVertex* t2,
@@ -220,6 +231,8 @@ public:
     double mSwapTol = 0.0;
     double mSwapTolSqr = 0.0;
     SdrStack<SdrEdge*> mPendingEdges;
+    // The node each pending edge was moved off (the same index).
+    SdrStack<SdrPointNode*> mPendingNodes;
     bool mKeepEdgeOctree = true;
     SdrEdgeOctree mEdgeOctree;
     SdrMeshOwner* mOwner = nullptr;
@@ -248,13 +261,12 @@ public:
             SdrEdgeOctNodeEntry* entry = GetOctreeEntry(leaf, false, false);
             if (!entry)
                 continue;
-            for (int i = 0; i < entry->edges.Count(); ++i) {
-                SdrEdge* e = entry->edges[i];
+            entry->edges.ForEach([&fn](SdrEdge* e) {
                 if (SdrIsVisited(e))
-                    continue;
+                    return;
                 SdrSetVisited(e);
                 fn(e);
-            }
+            });
         }
         mLeafBuffer = std::move(leaves);
     }
@@ -262,9 +274,14 @@ public:
 private:
     std::vector<SdrPointNode*> mLeafBuffer;
     void RegisterPendingEdges();
+    // Registers the edge at the leaves below `top` (below the root when null)
+    // that its segment meets; removes it from the leaves of its registered box.
+    void RegisterEdge(SdrEdge* edge, SdrPointNode* top);
+    void UnregisterEdge(SdrEdge* edge);
     void RestackAfterPointFiled(bsm_point* p);
     std::unique_ptr<cmu_event_watcher> mMoveWatcher;
-    void CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves) const;
+    void CollectLeavesBelow(SdrPointNode* node, const double b[6], std::vector<SdrPointNode*>& leaves,
+                            const SdrLeafSegment* segment) const;
 };
 
 // A point within the tolerance of either end, or of the segment's interior.

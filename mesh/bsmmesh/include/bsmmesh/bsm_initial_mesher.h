@@ -147,6 +147,10 @@ public:
     static double LoopArea(const std::vector<bsm_point*>& points, bool trace);
     static double LoopArea(const std::vector<bsm::refptr<bsm_point>>& points);
     bsm_point* LocateRefPoint(const bsm_pos& p);
+    // The mesh point an input point was snapped to or located at while the
+    // input points are inserted (see InsertPoints), or null when there is
+    // none or it no longer lies exactly there.
+    bsm_point* LocatedBefore(const bsm_pos& p) const;
 
     // ---- Edge recovery ----
     bool RecoverEdges(bool& definite);
@@ -218,7 +222,19 @@ private:
     void OpenInvalidInputFile();
     void CloseInvalidInputFile();
     void RecordInputLoops();
+    // The mesh point nearest to p. It is looked for among the points that
+    // match p first (a search of the cells within the matching distance),
+    // then in the whole mesh: the nearest point either way, unless two lie at
+    // exactly the same distance.
     bsm_point* NearestMeshPoint(const bsm_pos& p) const;
+    // The mesh point nearest to p when it matches p (IsSamePoint), else
+    // null; only the cells within the matching distance are searched. For
+    // the callers that use a nearest point only when it matches.
+    bsm_point* MatchingMeshPoint(const bsm_pos& p) const;
+    // NearestMeshPoint for a point of this builder's mesh (the ends of the
+    // recovery edges): a point still issued is its own nearest point (any
+    // other lies at least MinD away); one no longer issued is searched for.
+    bsm_point* NearestMeshPoint(const bsm_point* p) const;
     // Locates a via point from the last inserted one and inserts it.
     bool InsertViaPoint(const bsm_pos& v);
     // Where the location of the next input point starts: the element of the
@@ -268,6 +284,11 @@ private:
     double m_swapTime = 0.0;
     double m_insertionTime = 0.0;
     std::unordered_map<uint64_t, EdgeMapper> m_mappers;
+    // Input points (by address) and the mesh points they were snapped to or
+    // located at, while the input points are inserted: the repair, the
+    // insertion and the recovery edges' set-up locate each point several
+    // times (see LocatedBefore).
+    std::unordered_map<const bsm_pos*, bsm_point*> m_located;
     MesherProgress m_progress;
     FILE* m_invalidInput = nullptr;
     std::string m_outputFolder;

@@ -32,6 +32,7 @@
 #include "bsmmesh/bsm_wire_bond.h"
 #include "bsmmesh/bulletin_board.h"
 #include "bsmmesh/master_slave_pair.h"
+#include "containers/level_bitmap.h"
 #include "containers/octree.h"
 #include "containers/simple_hash.h"
 #include "halvane/AString.h"
@@ -415,6 +416,10 @@ public:
 
     // ---- Point location and neighbourhoods ----
     bsm_point* FindNearestPoint(const bsm_point* p);
+    // The point nearest to the position among those strictly closer than
+    // `tolerance`, or null: only the octree's cells within the tolerance are
+    // read.
+    bsm_point* FindPointWithin(const bsm_pos& p, double tolerance) const;
     bsm_point* FindPointAt(double x, double y, double z);
     bool IsPointInTree(bsm_point* p) const;
     bool HasPointNear(const bsm_point* p);
@@ -476,7 +481,7 @@ public:
     bsm_lineseg_list lineseg_list;
     bsm_lineseg_hash lineseg_hash;
     // The candidate set: records by their point pair. The mesh owns the
-    // records; swap_queue holds them in the order they were added.
+    // records; swap_filled marks the buckets that hold one.
     bsm_lineseg_hash swap_candidates;
     bsm_client_swaptest_fn client_swaptest_fn = nullptr;
     bsm_master_slave_hash master_slave_pairs; // owns its records
@@ -602,10 +607,11 @@ private:
     bsm_element* IssueFileElement(int nodes, int eid, const int ids[4], int fid, int bits, bool assertFacet);
     void StartRecordingFromEnvironment();
     void CloseRecording();
-    static constexpr int32_t kRemovedSwapCandidate = -2;
+    // AddSwapCandidate for a segment of the mesh at hand.
+    void AddSwapCandidateOf(bsm_lineseg* segment);
     void DropSwapCandidate(bsm_lineseg* record);
     void ClearSwapCandidates();
-    mutable std::deque<bsm_lineseg*> swap_queue;
+    level_bitmap swap_filled;
 
     void InitMembers();
     void Post(int event, void* entity)

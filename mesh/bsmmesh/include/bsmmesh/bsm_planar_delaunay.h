@@ -50,8 +50,12 @@ public:
     // from another node to it (a sliver the mesh would refuse to split) is
     // still taken when `allowSlivers` is set: it is the last try for a point
     // after all others are in, and the flips that follow (by the in-circle
-    // test alone) remove the slivers.
-    int32_t Insert(const bsm_pos& p, bool allowSlivers = false);
+    // test alone) remove the slivers. With `near`, the walk that finds p's
+    // triangle starts from the triangle *near when that is a triangle
+    // (else from the last insertion's), and a refusal leaves in *near the
+    // triangle the walk ended in: a point tried again later walks from
+    // there.
+    int32_t Insert(const bsm_pos& p, bool allowSlivers = false, int32_t* near = nullptr);
 
     // Makes room for that many more points. Large arrays ask for huge pages:
     // a build writes them once, in order, and would otherwise take a page
@@ -77,7 +81,7 @@ private:
     // The triangle that holds p strictly inside (-1 when the walk leaves the
     // start polygon, cannot decide or exceeds its step limit), with the
     // filtered orientation of p against its three edges.
-    int32_t Locate(const bsm_pos& p, int (&sides)[3]) const;
+    int32_t Locate(const bsm_pos& p, int (&sides)[3], int32_t start) const;
     // Restores the empty-circle property around the new vertex v, starting
     // from the edges opposite it given by the first `count` entries of the
     // stack (triangle, edge).

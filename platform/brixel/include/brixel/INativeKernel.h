@@ -398,8 +398,9 @@ public:
     // Codes of where a point lies (WhereInBody, WhereInFace, WhereInEdge,
     // FindPointContainmentRelationshipWithGivenSolids): inside (for an edge:
     // on its interior), outside (off it; also the answer for no entity) and
-    // on the boundary (for an edge: at an end).
-    enum PointContainment { kPointInside = 0, kPointOutside = 1, kPointOnBoundary = 2 };
+    // on the boundary (for an edge: at an end). The codes are distinct bits,
+    // so callers may test an answer against a set of them.
+    enum PointContainment { kPointOutside = 1, kPointInside = 2, kPointOnBoundary = 4 };
     // Contact of two bodies: apart, touching (in contact without common
     // interior) and overlapping (a common volume, or for sheets and wires a
     // common point).

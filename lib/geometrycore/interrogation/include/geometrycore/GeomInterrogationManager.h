@@ -202,20 +202,21 @@ public:
                                     AString errorText);
     // Runs the analyser on the parts' bodies (and the extra body): the face
     // pairs to align and the error file's text. Answers the number of pairs in
-    // the list, 0 without utility functions, and -1 when the analyser did not
-    // run to a successful end (failed to start, aborted, failed, no error file).
+    // the list, also when the analyser did not run to a successful end
+    // (GetLastAnalyzerRunStatus says whether it did), and 0 without utility
+    // functions.
     int RunSurfaceMeshAnalysis(const std::vector<int>& partIDs, IBody* extraBody,
                                std::vector<FaceAlignmentPair>& pairs, AString& errorText, CProgressMonitor* monitor,
                                AnalyzerSettingsSource* settings);
     // Runs the analyser on the parts' bodies (and the extra body): one text per
-    // error by kind and the error file's text. 1 after a successful run; 0
-    // without utility functions or when the analyser did not run to a
-    // successful end.
+    // error by kind and the error file's text. 1, also when the analyser did
+    // not run to a successful end (GetLastAnalyzerRunStatus says whether it
+    // did); 0 without utility functions.
     int RunSurfaceMeshAnalysisOfParts(const std::vector<int>& partIDs, IBody* extraBody, SdrErrorTextsByKind& texts,
                                       AString& errorText, CProgressMonitor* monitor, AnalyzerSettingsSource* settings);
     // The texts of an existing error file about every body of the instance:
     // 0 read, 2 the file does not open (or no analyser is installed), 3 the
-    // model could not be defined.
+    // model could not be defined, 4 the file is not an error file.
     int ReadModelAnalysisResults(SdrErrorTextsByKind& texts, AString& errorText, const AString& errorFile);
     // What the last analyser run did.
     const SdrAnalyzerRunStatus& GetLastAnalyzerRunStatus() const { return m_lastRun; }

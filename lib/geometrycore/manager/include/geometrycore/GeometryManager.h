@@ -20,6 +20,8 @@
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/UndoableObject.h"
 #include "halvane/Variables.h"
+// The undo-manager keys of the host's property infos of variable edits.
+#include "ventari/PropertyCommandInfo.h"
 
 class CGeomCoordSystemManager;
 class CGeometryManagerForUI;
@@ -37,9 +39,6 @@ class ISolidraUtilityFunctions;
 class IUndoManager;
 class TarvexCommandInfo;
 
-// Undo-manager keys of the host's property infos of variable edits.
-inline constexpr int kProjectPropertyInfoKey = 15;
-inline constexpr int kDesignPropertyInfoKey = 16;
 
 class CGeometryManager : public IGeometryCoreManager,
                          public IGeometryManagerForMeshOperations,

@@ -1,0 +1,125 @@
+// A design file opened by the host desktop with the module: any text is read
+// as a design (its variables, the module it names and the editor's data:
+// the editor's settings, the geometry core's model on the real kernel, the
+// last user inputs). What opens is saved, reopened and saved again to the
+// same bytes, then closed; what does not open is refused with a reason.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "FuzzSupport.h"
+#include "desktop/Desktop.h"
+#include "geomkernel/BoxParameters.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/Part.h"
+#include "halvane/Units.h"
+#include "solidra/ISolidra.h"
+#include "solidra/LinkedSolidraModule.h"
+#include "solidra/SolidraCommand.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Session {
+    fs::path folder;
+    std::unique_ptr<CDesktop> desktop;
+    CProject* project = nullptr;
+};
+
+// One desktop for the process, in a folder of its own (kept to the end).
+Session& TheSession()
+{
+    static Session* session = [] {
+        auto* s = new Session;
+        s->folder = fs::temp_directory_path() / ("design_file_fuzzer_" + std::to_string(::getpid()));
+        s->desktop = MakeLinkedDesktop(s->folder);
+        s->project = &s->desktop->NewProject(L"Project1");
+        return s;
+    }();
+    return *session;
+}
+
+AString PathIn(const char* name)
+{
+    return AString::FromUtf8((TheSession().folder / name).string());
+}
+
+std::string ReadAll(const AString& path)
+{
+    std::ifstream in(path.ToUtf8(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A box of the given sizes (texts with units or variables), made by a command.
+void AddBox(CDesign* design, const AString& name, const AString& size, int units)
+{
+    auto* editor = dynamic_cast<CSolidraEditor*>(
+        ISolidraOfInterface(design->GetDesignEditor()->GetInterface(kDesignDataInterface)));
+    if (!editor)
+        return;
+    design->ExecuteCommand(
+        new CHubCommand(editor->GetManager(), L"CreateBox", io::CBlock(L"CreateBox Parameters"), [&](CSolidraManager& hub) {
+            CGeometryManager* manager = hub.GetGeometryManager();
+            CBoxParameters box(manager, units);
+            const Value zero(0.0, units);
+            box.SetValues(zero, zero, zero, Value(size, units), Value(size, units), Value(L"h", units));
+            auto* part = dynamic_cast<CPart*>(manager->GetGeomOperationsManager()->CreateBox(box));
+            if (part)
+                part->SetName(name);
+            return part != nullptr;
+        }));
+}
+
+std::vector<fuzz::Seed> Seeds()
+{
+    std::vector<fuzz::Seed> seeds;
+    Session& session = TheSession();
+    for (int units : {Units::kMillimeter, Units::kInch}) {
+        AString error;
+        CDesign* design = session.project->InsertDesign(L"Design1", L"Solidra", error);
+        if (!design)
+            continue;
+        design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter));
+        AddBox(design, L"Plate", units == Units::kInch ? L"1in" : L"40mm", units);
+        const AString path = PathIn("seed.design");
+        if (session.project->SaveDesign(*design, path, error))
+            seeds.emplace_back(units == Units::kInch ? "inch" : "mm", ReadAll(path));
+        session.project->CloseDesign(design);
+    }
+    return seeds;
+}
+
+} // namespace
+
+SOLIDRA_FUZZ_SEEDS(Seeds)
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Session& session = TheSession();
+    const AString input = PathIn("input.design");
+    std::ofstream(input.ToUtf8(), std::ios::binary | std::ios::trunc) << fuzz::Text(data, size);
+    AString error;
+    CDesign* design = session.project->OpenDesign(input, error);
+    if (!design) {
+        fuzz::Require(!error.empty(), "a design that does not open says why");
+        return 0;
+    }
+    const AString first = PathIn("first.design");
+    const AString second = PathIn("second.design");
+    const bool saved = session.project->SaveDesign(*design, first, error);
+    session.project->CloseDesign(design);
+    fuzz::Require(saved, "a design that opened is saved");
+    CDesign* reopened = session.project->OpenDesign(first, error);
+    fuzz::Require(reopened != nullptr, "a saved design opens again");
+    fuzz::Require(session.project->SaveDesign(*reopened, second, error), "a reopened design is saved");
+    session.project->CloseDesign(reopened);
+    fuzz::Require(ReadAll(first) == ReadAll(second), "a saved design reads back to the same bytes");
+    return 0;
+}

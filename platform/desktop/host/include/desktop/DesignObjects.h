@@ -1,0 +1,225 @@
+#pragma once
+// The host's projects and designs. A project holds its designs and its
+// material library. A design holds its variables (values with units, "h =
+// 3mm"), its design instances (one per variation; the first is made when
+// the design opens), its command executor with undo and redo stacks and
+// script recorder, its script service and its service objects, and the
+// editor that its module's factory made for it; the design deletes the
+// editor when it closes. Designs are saved as one block "Design": its name,
+// its module, its variables and the editor's block of the design data
+// ("EditorData"), which the editor writes and reads (IEditorDataIO).
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "desktop/CommandExecutor.h"
+#include "desktop/IDesign.h"
+#include "desktop/IDesignEditor.h"
+#include "desktop/IDesktop.h"
+#include "halvane/Message.h"
+#include "halvane/Variables.h"
+
+class CDesktop;
+class CProject;
+class CDesign;
+
+class CMaterial : public IMaterial {
+public:
+    CMaterial(const AString& name, bool solveInside) : m_name(name), m_solveInside(solveInside) {}
+    AString GetName() override { return m_name; }
+    bool GetSolveInsideDefault() override { return m_solveInside; }
+
+private:
+    AString m_name;
+    bool m_solveInside;
+};
+
+// The project's materials ("vacuum", "copper" and "pec" to start with).
+class CMaterialDatabase : public IMaterialDatabase {
+public:
+    CMaterialDatabase();
+    IMaterial* FindMaterial(const AString& name) override;
+    std::vector<AString> GetMaterialNames() override;
+    void AddMaterial(const AString& name, bool solveInside);
+    bool RemoveMaterial(const AString& name);
+
+private:
+    std::vector<std::unique_ptr<CMaterial>> m_materials;
+};
+
+class CServiceObject : public IServiceObject {
+public:
+    CServiceObject(AString text, int number) : m_text(std::move(text)), m_number(number) {}
+    AString GetText() override { return m_text; }
+    int GetNumber() override { return m_number; }
+
+private:
+    AString m_text;
+    int m_number;
+};
+
+class CCommandScriptService : public ICommandScriptService {
+public:
+    explicit CCommandScriptService(IMessageManager* messages) : m_messages(messages) {}
+    void Reset(bool startingCommand) override;
+    int GetEntryCount() override { return m_entries; }
+    bool ShouldOpenEntry(bool forCommand) override { return forCommand && !m_open; }
+    void OpenEntry(int code, bool flag, const TarvexCommandContext* context, const AString& text) override;
+    void SetContext(const TarvexCommandContext* context) override { m_context = context; }
+    // The messages posted since the entry was opened.
+    std::vector<TarvexMessage> GetMessages() override;
+
+    // Scripts start a command (the service counts from here).
+    void BeginScriptCommand();
+
+private:
+    IMessageManager* m_messages;
+    int m_entries = 0;
+    bool m_open = false;
+    size_t m_firstMessage = 0;
+    const TarvexCommandContext* m_context = nullptr;
+};
+
+class CDesignInstance : public IDesignInstance {
+public:
+    CDesignInstance(CDesign& design, const VariableValues& values) : m_design(design), m_values(values) {}
+    IDesign* GetDesign() override;
+    void GetVariableValues(VariableValues& values) override { values = m_values; }
+    void SetVariableValues(const VariableValues& values) { m_values = values; }
+
+private:
+    CDesign& m_design;
+    VariableValues m_values;
+};
+
+class CDesignEditorInstance : public IDesignEditorInstance {
+public:
+    CDesignEditorInstance(CDesignInstance& instance, IProject* project) : m_instance(instance), m_project(project) {}
+    IDesignInstance* GetDesignInstance() override { return &m_instance; }
+    IProject* GetProject() override { return m_project; }
+
+private:
+    CDesignInstance& m_instance;
+    IProject* m_project;
+};
+
+class CDesign : public IDesign, public IEMDesign {
+public:
+    CDesign(CProject& project, const AString& name, const AString& moduleName);
+    // Deletes the editor (which frees everything of the design in the module), then the rest.
+    ~CDesign() override;
+    CDesign(const CDesign&) = delete;
+    CDesign& operator=(const CDesign&) = delete;
+
+    // ---- IDesign ----
+    AString GetName() override { return m_name; }
+    IProject* GetProject() override;
+    bool ExecuteCommand(TarvexCommand* command) override;
+    std::vector<Variable*> GetVariables() override;
+    void FillVariableNameSpace(VariableNameSpace& space, bool withProjectVariables) override;
+    void AddFurtherVariables(VariableNameSpace& space) override {}
+    std::vector<IDesignInstance*> GetDesignInstances() override;
+    int GetNumberOfInstances() override { return int(m_instances.size()); }
+    IServiceObject* GetService(int number) override;
+    ICommandScriptService* GetScriptService() override { return &m_scriptService; }
+    IDesignEditor* GetDesignEditor() override { return m_editor; }
+    void OnDeselectAll() override { ++m_deselections; }
+    bool HasSelection() override { return false; }
+
+    // ---- IEMDesign ----
+    int QueryOverlapOwner(int& winner, int partID1, int partID2) override { return 0; }
+    int GetDesignSetting() override { return 0; }
+    AString GetDefaultMaterial() override { return m_defaultMaterial; }
+    bool HasAssignmentGroups() override { return !m_assignments.empty(); }
+    std::multimap<AString, int> GetAssignmentGroups() override { return m_assignments; }
+    bool AcceptsCommand(TarvexCommand* command) override { return false; }
+
+    // ---- the host's own operations ----
+    const AString& GetModuleName() const { return m_moduleName; }
+    CDesktop& GetDesktop() const;
+    // Makes the editor through the module's factory and opens the first
+    // design instance; false (no editor) when the module gives none.
+    bool CreateEditor(AString& error);
+    IEditorDataIO* GetEditorData();
+    // Adds or changes a variable ("h", Value(L"3mm")); false for a name
+    // that is not allowed. Once the design has its editor the change is an
+    // undoable command that the editor learns of (the property record under
+    // key 16), so that the model follows it.
+    bool SetVariable(const AString& name, const Value& value);
+    // Sets the variable's value without a command; the design instances take it.
+    bool StoreVariable(const AString& name, const Value& value);
+    Variable* FindVariable(const AString& name) const;
+    // The values of the design's variables now.
+    VariableValues GetCurrentValues() const;
+    void SetDefaultMaterial(const AString& name) { m_defaultMaterial = name; }
+    void AddAssignment(const AString& group, int objectID) { m_assignments.emplace(group, objectID); }
+    void SetService(int number, const AString& text, int value);
+
+    CCommandExecutor& GetExecutor() { return m_executor; }
+    // Commands run, are undone and redone with the design's variables in
+    // the variable name space, so that their expressions find them.
+    bool Undo();
+    bool Redo();
+    CDesignInstance* GetMainInstance() const { return m_instances.empty() ? nullptr : m_instances.front().get(); }
+    CDesignEditorInstance* GetMainEditorInstance() const
+    {
+        return m_editorInstances.empty() ? nullptr : m_editorInstances.front().get();
+    }
+    CCommandScriptService& GetCommandScriptService() { return m_scriptService; }
+    int GetDeselectionCount() const { return m_deselections; }
+
+    // The design as a block "Design"; false with the reason when the editor's data were not written.
+    bool WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error);
+    // Reads the variables and the editor's data of a block "Design".
+    io::ReadError ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error);
+
+private:
+    // Runs with the design's variables in the name space.
+    bool InVariableScope(const std::function<bool()>& run);
+
+    CProject& m_project;
+    AString m_name;
+    AString m_moduleName;
+    std::vector<std::unique_ptr<Variable>> m_variables;
+    std::vector<std::unique_ptr<CDesignInstance>> m_instances;
+    std::vector<std::unique_ptr<CDesignEditorInstance>> m_editorInstances;
+    CCommandScriptService m_scriptService;
+    CCommandExecutor m_executor;
+    std::map<int, std::unique_ptr<CServiceObject>> m_services;
+    std::multimap<AString, int> m_assignments;
+    AString m_defaultMaterial;
+    IDesignEditor* m_editor = nullptr;
+    int m_deselections = 0;
+};
+
+class CProject : public IProject {
+public:
+    CProject(CDesktop& desktop, const AString& name) : m_desktop(desktop), m_name(name) {}
+    ~CProject() override;
+    CProject(const CProject&) = delete;
+    CProject& operator=(const CProject&) = delete;
+
+    AString GetName() override { return m_name; }
+    IMaterialDatabase* GetMaterialDatabase() override { return &m_materials; }
+    std::vector<IDesign*> GetDesigns() override;
+
+    CDesktop& GetDesktop() const { return m_desktop; }
+    CMaterialDatabase& GetMaterials() { return m_materials; }
+    // A new design edited by the module's editor; null (with the reason) when no editor could be made.
+    CDesign* InsertDesign(const AString& name, const AString& moduleName, AString& error);
+    // Saves the design as a file; false with the reason.
+    bool SaveDesign(CDesign& design, const AString& path, AString& error);
+    // Opens a design saved as a file; null (with the reason) when it cannot
+    // be read; `status` gets the read status of the design's data.
+    CDesign* OpenDesign(const AString& path, AString& error, io::ReadError* status = nullptr);
+    // Closes the design: its editor and everything of it go.
+    bool CloseDesign(CDesign* design);
+    CDesign* FindDesign(const AString& name) const;
+
+private:
+    CDesktop& m_desktop;
+    AString m_name;
+    CMaterialDatabase m_materials;
+    std::vector<std::unique_ptr<CDesign>> m_designs;
+};

@@ -1,0 +1,470 @@
+#include "desktop/DesignObjects.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "desktop/Desktop.h"
+#include "halvane/Block.h"
+#include "halvane/DataExchange.h"
+#include "halvane/StreamioBlockObject.h"
+#include "halvane/TokenStream.h"
+#include "lumenta/Editor.h"
+#include "lumenta/EditorFactory.h"
+#include "ventari/Command.h"
+#include "ventari/PropertyCommandInfo.h"
+#include "halvane/DeltaState.h"
+
+// ---- materials ----
+
+CMaterialDatabase::CMaterialDatabase()
+{
+    AddMaterial(L"vacuum", false);
+    AddMaterial(L"copper", false);
+    AddMaterial(L"pec", false);
+}
+
+IMaterial* CMaterialDatabase::FindMaterial(const AString& name)
+{
+    for (const auto& m : m_materials)
+        if (m->GetName() == name)
+            return m.get();
+    return nullptr;
+}
+
+std::vector<AString> CMaterialDatabase::GetMaterialNames()
+{
+    std::vector<AString> names;
+    for (const auto& m : m_materials)
+        names.push_back(m->GetName());
+    return names;
+}
+
+void CMaterialDatabase::AddMaterial(const AString& name, bool solveInside)
+{
+    if (!FindMaterial(name))
+        m_materials.push_back(std::make_unique<CMaterial>(name, solveInside));
+}
+
+bool CMaterialDatabase::RemoveMaterial(const AString& name)
+{
+    auto it = std::find_if(m_materials.begin(), m_materials.end(), [&](const auto& m) { return m->GetName() == name; });
+    if (it == m_materials.end())
+        return false;
+    m_materials.erase(it);
+    return true;
+}
+
+// ---- script service ----
+
+void CCommandScriptService::Reset(bool)
+{
+    m_entries = 0;
+    m_open = false;
+    m_context = nullptr;
+    m_firstMessage = m_messages ? m_messages->GetMessageCount() : 0;
+}
+
+void CCommandScriptService::BeginScriptCommand()
+{
+    Reset(true);
+    m_entries = 1;
+}
+
+void CCommandScriptService::OpenEntry(int, bool, const TarvexCommandContext* context, const AString&)
+{
+    ++m_entries;
+    m_open = true;
+    m_context = context;
+}
+
+std::vector<TarvexMessage> CCommandScriptService::GetMessages()
+{
+    std::vector<TarvexMessage> out;
+    if (!m_messages)
+        return out;
+    const std::vector<TarvexMessage> all = m_messages->SaveQueue();
+    m_messages->RestoreQueue(all);
+    for (size_t i = std::min(m_firstMessage, all.size()); i < all.size(); ++i)
+        out.push_back(all[i]);
+    return out;
+}
+
+// ---- design instances ----
+
+IDesign* CDesignInstance::GetDesign()
+{
+    return &m_design;
+}
+
+// ---- designs ----
+
+namespace {
+// The host's own command that adds a design instance to the editor when a
+// design opens (not undoable, not recorded).
+class CAddDesignInstanceCommand : public NonUndoableCommand {
+public:
+    using NonUndoableCommand::NonUndoableCommand;
+    bool DoIt() override { return true; }
+    AString GetScriptCommand() const override { return L"InsertDesign"; }
+};
+} // namespace
+
+CDesign::CDesign(CProject& project, const AString& name, const AString& moduleName)
+    : m_project(project), m_name(name), m_moduleName(moduleName),
+      m_scriptService(project.GetDesktop().GetMessageManager()), m_executor([this] { return m_editor; })
+{
+}
+
+CDesign::~CDesign()
+{
+    // The commands refer to the editor's model: they go first, then the
+    // editor (and the module's whole design), then the instances.
+    m_executor.Clear();
+    if (m_editor) {
+        if (IEditor* editor = m_editor->GetEditorInterface())
+            editor->CloseAllWindows();
+        IDesignEditor* editor = m_editor;
+        m_editor = nullptr;
+        delete editor;
+    }
+    m_editorInstances.clear();
+    m_instances.clear();
+}
+
+IProject* CDesign::GetProject()
+{
+    return &m_project;
+}
+
+CDesktop& CDesign::GetDesktop() const
+{
+    return m_project.GetDesktop();
+}
+
+bool CDesign::ExecuteCommand(TarvexCommand* command)
+{
+    return InVariableScope([&] { return m_executor.Execute(command); });
+}
+
+bool CDesign::InVariableScope(const std::function<bool()>& run)
+{
+    VariableNameSpace space(true, true, 0);
+    FillVariableNameSpace(space, false);
+    if (GetDesktop().IsVariableCheckOn())
+        AddFurtherVariables(space);
+    return run();
+}
+
+bool CDesign::Undo()
+{
+    return InVariableScope([&] { return m_executor.Undo(); });
+}
+
+bool CDesign::Redo()
+{
+    return InVariableScope([&] { return m_executor.Redo(); });
+}
+
+std::vector<Variable*> CDesign::GetVariables()
+{
+    std::vector<Variable*> out;
+    for (const auto& v : m_variables)
+        out.push_back(v.get());
+    return out;
+}
+
+void CDesign::FillVariableNameSpace(VariableNameSpace& space, bool)
+{
+    for (const auto& v : m_variables)
+        space.AddVariable(v.get());
+}
+
+std::vector<IDesignInstance*> CDesign::GetDesignInstances()
+{
+    std::vector<IDesignInstance*> out;
+    for (const auto& i : m_instances)
+        out.push_back(i.get());
+    return out;
+}
+
+IServiceObject* CDesign::GetService(int number)
+{
+    auto it = m_services.find(number);
+    return it == m_services.end() ? nullptr : it->second.get();
+}
+
+void CDesign::SetService(int number, const AString& text, int value)
+{
+    m_services[number] = std::make_unique<CServiceObject>(text, value);
+}
+
+Variable* CDesign::FindVariable(const AString& name) const
+{
+    for (const auto& v : m_variables)
+        if (v->GetName() == name)
+            return v.get();
+    return nullptr;
+}
+
+VariableValues CDesign::GetCurrentValues() const
+{
+    VariableValues values;
+    std::vector<Variable*> variables;
+    for (const auto& v : m_variables)
+        variables.push_back(v.get());
+    values.CopyVarValuesFrom(variables);
+    return values;
+}
+
+namespace {
+// A design variable's value as it was and as it is after an edit.
+class CVariableDeltaState : public TarvexDeltaState {
+public:
+    CVariableDeltaState(CDesign& design, const AString& name, const Value& before, const Value& after)
+        : TarvexDeltaState(true), m_design(design), m_name(name), m_before(before), m_after(after)
+    {
+    }
+    void UndoIt() override
+    {
+        TarvexDeltaState::UndoIt();
+        m_design.StoreVariable(m_name, m_before);
+    }
+    void RedoIt() override
+    {
+        TarvexDeltaState::RedoIt();
+        m_design.StoreVariable(m_name, m_after);
+    }
+
+private:
+    CDesign& m_design;
+    AString m_name;
+    Value m_before;
+    Value m_after;
+};
+
+// The edit of a design variable: an undoable command that tells the editor
+// which variable changed (the property record under key 16).
+class CChangeVariableCommand : public TarvexCommand {
+public:
+    CChangeVariableCommand(CDesign& design, const AString& name, const Value& value)
+        : TarvexCommand(design.GetProject(), design.GetMainEditorInstance(),
+                        design.GetDesignEditor() ? design.GetDesignEditor()->GetEditorInterface() : nullptr),
+          m_design(design), m_name(name), m_value(value)
+    {
+    }
+    bool DoIt() override
+    {
+        Variable* existing = m_design.FindVariable(m_name);
+        const Value before = existing ? existing->GetValue() : Value();
+        if (!m_design.StoreVariable(m_name, m_value))
+            return false;
+        AddDeltaState(std::make_unique<CVariableDeltaState>(m_design, m_name, before, m_value));
+        auto info = std::make_unique<PropertyCommandInfo>();
+        info->AddProperty(m_name, PropertyCommandInfo::kVariableValueEdited);
+        AddInfo(kDesignPropertyInfoKey, std::move(info));
+        return true;
+    }
+    AString GetScriptCommand() const override { return L"ChangeProperty"; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override
+    {
+        io::CBlock block(L"AllTabs");
+        block.Add(L"Name", m_name);
+        block.Add(L"Value", m_value);
+        arguments.emplace_back(std::move(block));
+    }
+
+private:
+    CDesign& m_design;
+    AString m_name;
+    Value m_value;
+};
+} // namespace
+
+bool CDesign::StoreVariable(const AString& name, const Value& value)
+{
+    if (name.empty() || !name.IsASCII())
+        return false;
+    if (Variable* v = FindVariable(name))
+        v->SetValue(value);
+    else
+        m_variables.push_back(std::make_unique<Variable>(name, value));
+    const VariableValues values = GetCurrentValues();
+    for (const auto& instance : m_instances)
+        instance->SetVariableValues(values);
+    return true;
+}
+
+bool CDesign::SetVariable(const AString& name, const Value& value)
+{
+    if (!m_editor)
+        return StoreVariable(name, value);
+    if (name.empty() || !name.IsASCII())
+        return false;
+    return ExecuteCommand(new CChangeVariableCommand(*this, name, value));
+}
+
+bool CDesign::CreateEditor(AString& error)
+{
+    if (m_editor)
+        return true;
+    IEditor3DFactory* factory = GetDesktop().GetEditorFactory(m_moduleName, error);
+    if (!factory)
+        return false;
+    factory->CreateEditorInterface(this, &m_editor);
+    if (!m_editor) {
+        error = L"The module " + m_moduleName + L" made no editor for " + m_name;
+        return false;
+    }
+    m_instances.push_back(std::make_unique<CDesignInstance>(*this, GetCurrentValues()));
+    m_editorInstances.push_back(std::make_unique<CDesignEditorInstance>(*m_instances.back(), &m_project));
+    CAddDesignInstanceCommand command(&m_project, m_editorInstances.back().get(), m_editor->GetEditorInterface());
+    command.SetPhase(TarvexCommand::Phase::kDo);
+    m_editor->AddDesignInstance(m_editorInstances.back().get(), &command);
+    return true;
+}
+
+IEditorDataIO* CDesign::GetEditorData()
+{
+    return m_editor ? static_cast<IEditorDataIO*>(m_editor->GetInterface(kDesignDataInterface)) : nullptr;
+}
+
+namespace {
+CDataExchangeContext MakeContext(CDesktop& desktop, const AString& filesFolder)
+{
+    const std::filesystem::path cache = std::filesystem::path(desktop.GetTempDir().ToUtf8()) / "DesignCache";
+    return CDataExchangeContext(CDataExchangeContext::ReadMethod, filesFolder, AString::FromUtf8(cache.string()));
+}
+} // namespace
+
+bool CDesign::WriteDesign(io::CBlock& block, const AString& filesFolder, AString& error)
+{
+    block = io::CBlock(L"Design");
+    block.Add(L"Name", m_name);
+    block.Add(L"Module", m_moduleName);
+    io::CBlock& variables = block.AddBlock(L"Variables");
+    for (const auto& v : m_variables)
+        variables.Add(v->GetName(), v->GetValue());
+    io::CBlock& editorData = block.AddBlock(L"EditorData");
+    IEditorDataIO* data = GetEditorData();
+    if (!data) {
+        error = L"The design " + m_name + L" has no editor";
+        return false;
+    }
+    CDataExchangeContext context = MakeContext(GetDesktop(), filesFolder);
+    if (!data->WriteData(editorData, context)) {
+        error = L"The editor of " + m_name + L" did not write its data";
+        return false;
+    }
+    return true;
+}
+
+io::ReadError CDesign::ReadDesign(const io::CBlock& block, const AString& filesFolder, AString& error)
+{
+    io::CReadError status;
+    if (const io::CBlock* variables = block.FindBlock(L"Variables")) {
+        for (const io::CBlock_item& item : *variables) {
+            Value value;
+            const io::ReadError read = item.Get(value);
+            status += read;
+            if (read == io::kNoError && !StoreVariable(item.Name(), value))
+                status += io::kBadValue;
+        }
+    }
+    if (!CreateEditor(error))
+        return io::kBadValue;
+    const io::CBlock* editorData = block.FindBlock(L"EditorData");
+    if (!editorData) {
+        error = L"The design " + m_name + L" holds no editor data";
+        return status + io::kKeyNotFound;
+    }
+    CDataExchangeContext context = MakeContext(GetDesktop(), filesFolder);
+    status += GetEditorData()->ReadData(*editorData, context);
+    return status;
+}
+
+// ---- projects ----
+
+CProject::~CProject()
+{
+    // Newest design first.
+    while (!m_designs.empty()) {
+        if (m_desktop.GetActiveDesign() == m_designs.back().get())
+            m_desktop.SetActiveDesign(nullptr);
+        m_designs.pop_back();
+    }
+}
+
+std::vector<IDesign*> CProject::GetDesigns()
+{
+    std::vector<IDesign*> out;
+    for (const auto& d : m_designs)
+        out.push_back(d.get());
+    return out;
+}
+
+CDesign* CProject::InsertDesign(const AString& name, const AString& moduleName, AString& error)
+{
+    auto design = std::make_unique<CDesign>(*this, name, moduleName);
+    if (!design->CreateEditor(error))
+        return nullptr;
+    m_designs.push_back(std::move(design));
+    m_desktop.SetActiveDesign(m_designs.back().get());
+    return m_designs.back().get();
+}
+
+namespace {
+AString FilesFolderOf(const AString& path)
+{
+    std::filesystem::path p(path.ToUtf8());
+    return AString::FromUtf8((p.parent_path() / (p.stem().string() + ".files")).string());
+}
+} // namespace
+
+bool CProject::SaveDesign(CDesign& design, const AString& path, AString& error)
+{
+    io::CBlock block;
+    if (!design.WriteDesign(block, FilesFolderOf(path), error))
+        return false;
+    return io::WriteBlockToFile(path, block, &error);
+}
+
+CDesign* CProject::OpenDesign(const AString& path, AString& error, io::ReadError* status)
+{
+    io::CBlock block;
+    if (!io::ReadBlockFromFile(path, block, error))
+        return nullptr;
+    AString name, moduleName;
+    if (block.Name() != L"Design" || io::DoDataExchange(block, true, L"Name", name) != io::kNoError ||
+        io::DoDataExchange(block, true, L"Module", moduleName) != io::kNoError || name.empty() || moduleName.empty()) {
+        error = path + L" is no design (a block \"Design\" with its \"Name\" and \"Module\")";
+        return nullptr;
+    }
+    auto design = std::make_unique<CDesign>(*this, name, moduleName);
+    const io::ReadError read = design->ReadDesign(block, FilesFolderOf(path), error);
+    if (status)
+        *status = read;
+    if (!design->GetDesignEditor())
+        return nullptr;
+    m_designs.push_back(std::move(design));
+    m_desktop.SetActiveDesign(m_designs.back().get());
+    return m_designs.back().get();
+}
+
+bool CProject::CloseDesign(CDesign* design)
+{
+    auto it = std::find_if(m_designs.begin(), m_designs.end(), [&](const auto& d) { return d.get() == design; });
+    if (it == m_designs.end())
+        return false;
+    if (m_desktop.GetActiveDesign() == design)
+        m_desktop.SetActiveDesign(nullptr);
+    m_designs.erase(it);
+    return true;
+}
+
+CDesign* CProject::FindDesign(const AString& name) const
+{
+    for (const auto& d : m_designs)
+        if (d->GetName() == name)
+            return d.get();
+    return nullptr;
+}

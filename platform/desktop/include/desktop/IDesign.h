@@ -1,0 +1,125 @@
+#pragma once
+// The host's projects and designs as the module sees them. A project holds
+// designs and the material database; a design runs commands (its command
+// executor keeps the undo and redo stacks and records scripts), holds the
+// design variables, its design instances (one per variation shown in a
+// window) and its service objects. The host implements them; the module
+// never frees what they hand out.
+#include <map>
+#include <vector>
+
+#include "halvane/AString.h"
+#include "halvane/Message.h"
+
+class IDesignEditor;
+class IEditor;
+class IServiceObject;
+class TarvexCommand;
+class TarvexCommandContext;
+class Variable;
+class VariableNameSpace;
+class VariableValues;
+class IDesign;
+
+// A material definition of the project.
+class IMaterial {
+public:
+    virtual ~IMaterial() = default;
+    virtual AString GetName() = 0;
+    // Whether objects of this material are solved inside by default.
+    virtual bool GetSolveInsideDefault() = 0;
+};
+
+class IMaterialDatabase {
+public:
+    virtual ~IMaterialDatabase() = default;
+    // The material of that name (exact spelling), or null.
+    virtual IMaterial* FindMaterial(const AString& name) = 0;
+    virtual std::vector<AString> GetMaterialNames() = 0;
+};
+
+class IProject {
+public:
+    virtual ~IProject() = default;
+    virtual AString GetName() = 0;
+    virtual IMaterialDatabase* GetMaterialDatabase() = 0;
+    virtual std::vector<IDesign*> GetDesigns() = 0;
+};
+
+// One variation of a design as shown in a window.
+class IDesignInstance {
+public:
+    virtual ~IDesignInstance() = default;
+    virtual IDesign* GetDesign() = 0;
+    // The values of the instance's variation.
+    virtual void GetVariableValues(VariableValues& values) = 0;
+};
+
+// The editor's side of a design instance (one per window of a design instance).
+class IDesignEditorInstance {
+public:
+    virtual ~IDesignEditorInstance() = default;
+    virtual IDesignInstance* GetDesignInstance() = 0;
+    virtual IProject* GetProject() = 0;
+};
+
+// The design's collector of messages for the script command that runs.
+class ICommandScriptService {
+public:
+    virtual ~ICommandScriptService() = default;
+    // Clears the collected entries (the flag tells whether a new script command starts).
+    virtual void Reset(bool startingCommand) = 0;
+    virtual int GetEntryCount() = 0;
+    // Whether a new entry is to be opened for a command.
+    virtual bool ShouldOpenEntry(bool forCommand) = 0;
+    virtual void OpenEntry(int code, bool flag, const TarvexCommandContext* context, const AString& text) = 0;
+    // Hands the context whose messages the open entry collects.
+    virtual void SetContext(const TarvexCommandContext* context) = 0;
+    // The messages collected since the last reset.
+    virtual std::vector<TarvexMessage> GetMessages() = 0;
+};
+
+class IDesign {
+public:
+    virtual ~IDesign() = default;
+    virtual AString GetName() = 0;
+    virtual IProject* GetProject() = 0;
+    // Runs the command's DoIt; the design owns the command from now on. True
+    // when it ran (the command is then on the undo stack unless it cannot be
+    // undone).
+    virtual bool ExecuteCommand(TarvexCommand* command) = 0;
+    // The design's variables and their current values.
+    virtual std::vector<Variable*> GetVariables() = 0;
+    // Fills a name space with the design's variables for its current
+    // variation; the flag asks for the project's variables too.
+    virtual void FillVariableNameSpace(VariableNameSpace& space, bool withProjectVariables) = 0;
+    // Adds the design's further variables (those the variable check governs).
+    virtual void AddFurtherVariables(VariableNameSpace& space) = 0;
+    virtual std::vector<IDesignInstance*> GetDesignInstances() = 0;
+    virtual int GetNumberOfInstances() = 0;
+    // The design's service object of that number (52002), or null.
+    virtual IServiceObject* GetService(int number) = 0;
+    virtual ICommandScriptService* GetScriptService() = 0;
+    // The design's editor (null before it has one).
+    virtual IDesignEditor* GetDesignEditor() = 0;
+    // The design is told that its editor's selection is cleared.
+    virtual void OnDeselectAll() = 0;
+    // Whether the design has a selection of its own (outside the editor).
+    virtual bool HasSelection() = 0;
+};
+
+// The electromagnetic design's questions of the modeller.
+class IEMDesign {
+public:
+    virtual ~IEMDesign() = default;
+    // 1 when the design assigns the overlap of the two parts to one of them (its ID in `winner`).
+    virtual int QueryOverlapOwner(int& winner, int partID1, int partID2) = 0;
+    virtual int GetDesignSetting() = 0;
+    // The material new objects get by default.
+    virtual AString GetDefaultMaterial() = 0;
+    virtual bool HasAssignmentGroups() = 0;
+    // Assignment names, each with the ids of the objects assigned to it.
+    virtual std::multimap<AString, int> GetAssignmentGroups() = 0;
+    // Whether the design concerns itself with the command (its assignments refer to what it changed).
+    virtual bool AcceptsCommand(TarvexCommand* command) = 0;
+};

@@ -1,0 +1,144 @@
+#include "drellix/vsy_TriCon.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+unsigned long long TriConEdgeKey(int a, int b)
+{
+    const uint32_t lo = uint32_t(std::min(a, b)), hi = uint32_t(std::max(a, b));
+    return (static_cast<unsigned long long>(lo) << 32) | hi;
+}
+
+// Whether (a, b, c) is a rotation of the triangle's corners (same winding).
+bool TriConSameWinding(const int* t, int a, int b, int c)
+{
+    for (int r = 0; r < 3; ++r)
+        if (t[r] == a && t[(r + 1) % 3] == b && t[(r + 2) % 3] == c)
+            return true;
+    return false;
+}
+
+} // namespace
+
+void vsy_TriCon::Def(int corners)
+{
+    m_corners.clear();
+    m_corners.reserve(size_t(std::max(corners, 0)));
+    m_strips.clear();
+    m_stripPoints.clear();
+    m_stripTriangles.clear();
+}
+
+void vsy_TriCon::Append(int a, int b, int c)
+{
+    m_corners.insert(m_corners.end(), {a, b, c});
+}
+
+int vsy_TriCon::Extend(int start, int rotation, std::vector<int>* points, std::vector<int>* triangles)
+{
+    ++m_stampValue;
+    const int* t = &m_corners[size_t(3 * start)];
+    int p = t[rotation % 3], q = t[(rotation + 1) % 3];
+    const int r0 = t[(rotation + 2) % 3];
+    if (points)
+        points->insert(points->end(), {p, q, r0}), triangles->insert(triangles->end(), {0, 0, start + 1});
+    m_stamp[size_t(start)] = m_stampValue;
+    int length = 3;
+    p = q;
+    q = r0;
+    for (int k = 1;; ++k) {
+        // Triangle k of the strip is (p, q, r) for even k, (q, p, r) for odd k.
+        const unsigned long long key = TriConEdgeKey(p, q);
+        auto it = std::lower_bound(m_edges.begin(), m_edges.end(), std::make_pair(key, -1));
+        int next = -1, r = 0;
+        for (; it != m_edges.end() && it->first == key; ++it) {
+            const int cand = it->second;
+            if (m_used[size_t(cand)] || m_stamp[size_t(cand)] == m_stampValue)
+                continue;
+            const int* c = &m_corners[size_t(3 * cand)];
+            if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
+                continue;
+            const int third = c[0] != p && c[0] != q ? c[0] : c[1] != p && c[1] != q ? c[1] : c[2];
+            const bool ok = k % 2 == 0 ? TriConSameWinding(c, p, q, third) : TriConSameWinding(c, q, p, third);
+            if (ok) {
+                next = cand;
+                r = third;
+                break;
+            }
+        }
+        if (next < 0)
+            return length;
+        m_stamp[size_t(next)] = m_stampValue;
+        if (points)
+            points->push_back(r), triangles->push_back(next + 1);
+        ++length;
+        p = q;
+        q = r;
+    }
+}
+
+void vsy_TriCon::Process(int* strips, int* maxPoints)
+{
+    const int n = int(m_corners.size() / 3);
+    m_edges.clear();
+    m_edges.reserve(size_t(3 * n));
+    for (int t = 0; t < n; ++t) {
+        const int* c = &m_corners[size_t(3 * t)];
+        if (c[0] == c[1] || c[1] == c[2] || c[0] == c[2])
+            continue; // a degenerate triangle makes a strip of its own
+        for (int e = 0; e < 3; ++e)
+            m_edges.emplace_back(TriConEdgeKey(c[e], c[(e + 1) % 3]), t);
+    }
+    std::sort(m_edges.begin(), m_edges.end());
+    m_used.assign(size_t(n), 0);
+    m_stamp.assign(size_t(n), 0);
+    m_stampValue = 0;
+    m_strips.clear();
+    m_stripPoints.clear();
+    m_stripTriangles.clear();
+    int most = 0;
+    for (int t = 0; t < n; ++t) {
+        if (m_used[size_t(t)])
+            continue;
+        int best = 0, bestLength = 0;
+        for (int rotation = 0; rotation < 3; ++rotation) {
+            const int length = Extend(t, rotation, nullptr, nullptr);
+            if (length > bestLength)
+                best = rotation, bestLength = length;
+        }
+        const int first = int(m_stripPoints.size());
+        Extend(t, best, &m_stripPoints, &m_stripTriangles);
+        for (size_t k = size_t(first); k < m_stripTriangles.size(); ++k)
+            if (m_stripTriangles[k] > 0)
+                m_used[size_t(m_stripTriangles[k] - 1)] = 1;
+        const int count = int(m_stripPoints.size()) - first;
+        m_strips.push_back({first, count});
+        most = std::max(most, count);
+    }
+    *strips = int(m_strips.size());
+    *maxPoints = most;
+}
+
+void vsy_TriCon::Strip(int k, int* count, int* triangles, int* points) const
+{
+    if (k < 1 || k > int(m_strips.size())) {
+        *count = 0;
+        return;
+    }
+    const StripRange& s = m_strips[size_t(k - 1)];
+    *count = s.count;
+    std::copy_n(m_stripTriangles.begin() + s.first, s.count, triangles);
+    std::copy_n(m_stripPoints.begin() + s.first, s.count, points);
+}
+
+vsy_TriCon* vsy_TriConBegin()
+{
+    return new vsy_TriCon();
+}
+
+void vsy_TriConEnd(vsy_TriCon* tricon)
+{
+    delete tricon;
+}

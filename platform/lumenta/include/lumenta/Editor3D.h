@@ -1,0 +1,89 @@
+#pragma once
+// CEditor3D: the base of a module's 3D editor of one design. It makes the
+// editor's document through the factory's document template when it is
+// constructed (the document knows its editor) and deletes it when it goes;
+// it keeps the editor's windows (none are opened here: a module's editor
+// opens them), writes their window records as the function "Editor3D" of
+// the design data and answers the base operations of IEditor and
+// IAnimationDisplay. Basic3DDoc and CEditor3DDoc are the document bases,
+// BasicDocBased3DView the view base.
+#include <vector>
+
+#include "lumenta/Editor.h"
+#include "lumenta/EditorFactory.h"
+#include "mfc/DocView.h"
+
+class CEditor3D;
+
+class Basic3DDoc : public CDocument {
+    DECLARE_DYNAMIC(Basic3DDoc)
+};
+
+class CEditor3DDoc : public Basic3DDoc {
+    DECLARE_DYNAMIC(CEditor3DDoc)
+public:
+    CEditor3D* GetEditor3D() const { return m_pEditor; }
+    void SetEditor3D(CEditor3D* editor) { m_pEditor = editor; }
+
+private:
+    CEditor3D* m_pEditor = nullptr;
+};
+
+class BasicDocBased3DView : public CView {
+    DECLARE_DYNAMIC(BasicDocBased3DView)
+public:
+    IDesignInstance* GetDesignInstance() const { return m_instance; }
+    void SetDesignInstance(IDesignInstance* instance) { m_instance = instance; }
+
+private:
+    IDesignInstance* m_instance = nullptr;
+};
+
+class CEditor3D : public IEditor3D, public IAnimationDisplay {
+public:
+    // The name of the window data's function in the design data.
+    static const wchar_t* const kEditor3dFunc;
+
+    CEditor3D(IDesign* design, Editor3DFactory* factory);
+    ~CEditor3D() override;
+    CEditor3D(const CEditor3D&) = delete;
+    CEditor3D& operator=(const CEditor3D&) = delete;
+
+    CEditor3DDoc* GetDocument() const { return m_document; }
+    Editor3DFactory* GetFactory() const { return m_factory; }
+
+    // ---- IEditor base operations ----
+    IDesign* GetDesignOfEditor() override { return m_design; }
+    // Reads nothing of the windows (they open through OpenWindow); kNoError
+    // with the function, kKeyNotFound without it.
+    io::ReadError Read(const io::CBlock& block) override;
+    // Writes "Editor3D" with one window record per open window.
+    bool Write(io::CBlock& block) override;
+    bool IsWindowOpen(IDesignInstance* instance) override;
+    void CloseAllWindows() override;
+    void SetWindowText(const AString& text) override { m_windowText = text; }
+    const AString& GetWindowText() const { return m_windowText; }
+    void RefreshAllViews() override;
+    int GetRefreshCount() const { return m_refreshes; }
+    IEditorFactory* GetEditorFactory() override { return m_factory; }
+
+    // ---- IAnimationDisplay base operations ----
+    bool BeginAnimation() override { return m_animating = true; }
+    bool CreateAllFrames() override { return m_animating; }
+    bool RefreshAnimation() override { return m_animating; }
+    bool OnExportAnimation() override { return m_animating; }
+    bool EndAnimation() override
+    {
+        const bool was = m_animating;
+        m_animating = false;
+        return was;
+    }
+
+private:
+    IDesign* m_design;
+    Editor3DFactory* m_factory;
+    CEditor3DDoc* m_document = nullptr;
+    AString m_windowText;
+    int m_refreshes = 0;
+    bool m_animating = false;
+};

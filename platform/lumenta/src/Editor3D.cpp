@@ -1,0 +1,78 @@
+#include "lumenta/Editor3D.h"
+
+#include "halvane/Block.h"
+
+IMPLEMENT_DYNAMIC(Basic3DDoc, CDocument)
+IMPLEMENT_DYNAMIC(CEditor3DDoc, Basic3DDoc)
+IMPLEMENT_DYNAMIC(BasicDocBased3DView, CView)
+
+const wchar_t* const CEditor3D::kEditor3dFunc = L"Editor3D";
+
+CEditor3D::CEditor3D(IDesign* design, Editor3DFactory* factory) : m_design(design), m_factory(factory)
+{
+    CMultiDocTemplate* docTemplate = factory ? factory->GetDocTemplate() : nullptr;
+    CDocument* made = docTemplate ? docTemplate->CreateNewDocument() : nullptr;
+    m_document = dynamic_cast<CEditor3DDoc*>(made);
+    if (!m_document) {
+        delete made;
+        return;
+    }
+    m_document->SetEditor3D(this);
+    m_document->OnNewDocument();
+}
+
+CEditor3D::~CEditor3D()
+{
+    if (m_document) {
+        m_document->OnCloseDocument();
+        delete m_document;
+        m_document = nullptr;
+    }
+}
+
+io::ReadError CEditor3D::Read(const io::CBlock& block)
+{
+    return block.FindFunction(kEditor3dFunc) ? io::kNoError : io::kKeyNotFound;
+}
+
+bool CEditor3D::Write(io::CBlock& block)
+{
+    io::CBlock_func& windows = block.AddFunction(kEditor3dFunc);
+    if (m_document)
+        for (CView* view : m_document->GetViews()) {
+            if (auto* view3D = dynamic_cast<BasicDocBased3DView*>(view)) {
+                io::CBlock_func record(L"Window");
+                winsys::Rect rect;
+                view3D->GetWindowRect(rect);
+                record.AddUnnamed(rect.left);
+                record.AddUnnamed(rect.top);
+                record.AddUnnamed(rect.Width());
+                record.AddUnnamed(rect.Height());
+                windows.AddItem(io::CBlock_item(record));
+            }
+        }
+    return true;
+}
+
+bool CEditor3D::IsWindowOpen(IDesignInstance* instance)
+{
+    if (m_document)
+        for (CView* view : m_document->GetViews())
+            if (auto* view3D = dynamic_cast<BasicDocBased3DView*>(view); view3D && view3D->GetDesignInstance() == instance)
+                return true;
+    return false;
+}
+
+void CEditor3D::CloseAllWindows()
+{
+    if (m_document)
+        m_document->OnCloseDocument();
+}
+
+void CEditor3D::RefreshAllViews()
+{
+    ++m_refreshes;
+    if (m_document)
+        for (CView* view : m_document->GetViews())
+            view->Invalidate();
+}

@@ -1,0 +1,133 @@
+#pragma once
+// The host's command framework: every change a user makes is a command that
+// the host's design runs once (DoIt), keeps on its undo stack and undoes and
+// redoes by replaying the undo records that DoIt gathered: delta states
+// (each undone in reverse order, redone in order) and snapshots of
+// undoable objects (swapped with the object's state). A command also keeps
+// information records by key, which the module's editor reads after the
+// command ran (key 10: what the geometry changed), the selection before and
+// after it, and its script command and arguments, which the design's script
+// recorder records.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "halvane/AString.h"
+#include "ventari/ScriptArgInfo.h"
+
+class IProject;
+class IEditor;
+class IDesignEditorInstance;
+class MUndoableObject;
+class TarvexCommandInfo;
+class TarvexDeltaState;
+class UndoableSnapshot;
+
+// The design a command acts on.
+class TarvexCommandContext {
+public:
+    TarvexCommandContext(IProject* project, IEditor* editor, IDesignEditorInstance* instance,
+                         const AString& text = AString())
+        : m_project(project), m_editor(editor), m_instance(instance), m_text(text)
+    {
+    }
+    IProject* GetProject() const { return m_project; }
+    IEditor* GetEditor() const { return m_editor; }
+    IDesignEditorInstance* GetDesignEditorInstance() const { return m_instance; }
+    const AString& GetText() const { return m_text; }
+
+private:
+    IProject* m_project;
+    IEditor* m_editor;
+    IDesignEditorInstance* m_instance;
+    AString m_text;
+};
+
+class TarvexCommand {
+public:
+    enum class Phase { kNotRun, kDo, kUndo, kRedo };
+
+    TarvexCommand(IProject* project, IDesignEditorInstance* instance, IEditor* editor);
+    virtual ~TarvexCommand();
+    TarvexCommand(const TarvexCommand&) = delete;
+    TarvexCommand& operator=(const TarvexCommand&) = delete;
+
+    // What the host is doing with the command (set by the design's executor).
+    virtual bool IsDo() const { return m_phase == Phase::kDo; }
+    virtual bool IsUndo() const { return m_phase == Phase::kUndo; }
+    virtual bool IsRedo() const { return m_phase == Phase::kRedo; }
+    void SetPhase(Phase phase) { m_phase = phase; }
+
+    // Keeps the object's state before the command (once per object).
+    virtual bool AddObjectToUndo(MUndoableObject* object);
+    // Takes a delta state that is already applied.
+    virtual void AddDeltaState(std::unique_ptr<TarvexDeltaState> deltaState);
+    // Takes it only when no equivalent one is kept; answers whether it was taken.
+    virtual bool AddDeltaStateIfUnique(std::unique_ptr<TarvexDeltaState> deltaState);
+    // Takes the record under the key, merged into the one kept there.
+    virtual void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info);
+    virtual TarvexCommandInfo* GetInfo(int key) const;
+    virtual std::vector<int> GetAllInfo() const;
+    // Records for one design instance of the command.
+    virtual void AddInfoForDesignInstance(IDesignEditorInstance* instance, int key,
+                                          std::unique_ptr<TarvexCommandInfo> info);
+    virtual TarvexCommandInfo* GetInfoForDesignInstance(IDesignEditorInstance* instance, int key) const;
+
+    virtual bool PreDoIt() { return true; }
+    // True when the command did its work.
+    virtual bool DoIt() = 0;
+    virtual void PostDoIt() {}
+    // Replays the undo records backwards; RedoIt forwards.
+    virtual void UndoIt();
+    virtual void RedoIt();
+    // The text of the undo menu item.
+    virtual AString GetUndoString() const { return GetScriptCommand(); }
+    // The recorded command's name.
+    virtual AString GetScriptCommand() const = 0;
+    virtual void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const {}
+    // Whether the command enters the undo stack.
+    virtual bool IsUndoable() const { return true; }
+
+    // The selection of an editor before and after the command: entity
+    // objects (the command takes them; null records an empty selection).
+    void AddOldSelection(IEditor* editor, MUndoableObject* entity);
+    void AddNewSelection(IEditor* editor, MUndoableObject* entity);
+    // The entities recorded for the editor (empty when none).
+    std::vector<const MUndoableObject*> GetOldSelection(IEditor* editor) const;
+    std::vector<const MUndoableObject*> GetNewSelection(IEditor* editor) const;
+    bool HasSelectionRecord(IEditor* editor) const;
+
+    IProject* GetProject() const { return m_project; }
+    IDesignEditorInstance* GetDesignEditorInstance() const { return m_instance; }
+    IEditor* GetEditor() const { return m_editor; }
+    // Number of undo records kept.
+    size_t GetRecordCount() const { return m_records.size(); }
+
+private:
+    struct Record {
+        std::unique_ptr<TarvexDeltaState> delta;
+        MUndoableObject* object = nullptr;
+        std::unique_ptr<UndoableSnapshot> snapshot;
+    };
+    struct Selection {
+        std::vector<std::unique_ptr<MUndoableObject>> before;
+        std::vector<std::unique_ptr<MUndoableObject>> after;
+    };
+    static void Swap(Record& record);
+
+    IProject* m_project;
+    IDesignEditorInstance* m_instance;
+    IEditor* m_editor;
+    Phase m_phase = Phase::kNotRun;
+    std::vector<Record> m_records;
+    std::map<int, std::unique_ptr<TarvexCommandInfo>> m_infos;
+    std::map<std::pair<IDesignEditorInstance*, int>, std::unique_ptr<TarvexCommandInfo>> m_instanceInfos;
+    std::map<IEditor*, Selection> m_selections;
+};
+
+// A command that never enters the undo stack.
+class NonUndoableCommand : public TarvexCommand {
+public:
+    using TarvexCommand::TarvexCommand;
+    bool IsUndoable() const override { return false; }
+};

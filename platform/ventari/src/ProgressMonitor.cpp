@@ -1,0 +1,56 @@
+#include "ventari/ProgressMonitor.h"
+
+#include "desktop/IDesktop.h"
+
+CProgressMonitor::CProgressMonitor(IDesktop* desktop, const AString& title, void* callback, int flags)
+    : m_display(desktop ? desktop->GetProgressDisplay() : nullptr), m_title(title), m_flags(flags)
+{
+    if (m_display)
+        m_display->OnMonitorOpened(*this, m_title);
+}
+
+CProgressMonitor::~CProgressMonitor()
+{
+    if (m_display)
+        m_display->OnMonitorClosed(*this);
+}
+
+void CProgressMonitor::SetProgress(int percent)
+{
+    m_progress = percent;
+    Changed();
+}
+
+void CProgressMonitor::SetMajorMessage(const AString& text)
+{
+    m_major = text;
+    Changed();
+}
+
+void CProgressMonitor::SetMinorMessage(const AString& text)
+{
+    m_minor = text;
+    Changed();
+}
+
+void CProgressMonitor::ResetAll()
+{
+    m_progress = 0;
+    m_major.clear();
+    m_minor.clear();
+    Changed();
+}
+
+bool CProgressMonitor::CheckForAbort()
+{
+    ++m_polls;
+    if (m_display && !m_abortRequested)
+        m_abortRequested = m_display->IsAbortRequested(*this);
+    return m_abortRequested;
+}
+
+void CProgressMonitor::Changed()
+{
+    if (m_display)
+        m_display->OnMonitorChanged(*this);
+}

@@ -1,0 +1,202 @@
+#include "winsys/Events.h"
+
+#include <deque>
+
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+namespace winsys {
+
+namespace {
+std::deque<Event>& Queue()
+{
+    static std::deque<Event> queue;
+    return queue;
+}
+size_t g_unhandled = 0;
+
+bool Deliver(Window& window, const Event& event)
+{
+    IWindowProcedure* procedure = window.GetProcedure();
+    const bool handled = procedure && procedure->OnEvent(window, event);
+    if (!handled)
+        ++g_unhandled;
+    return handled;
+}
+
+// A control changed by the user tells its parent (or itself without one).
+bool NotifyFromControl(Window& control, int code)
+{
+    Window* to = control.GetParent() ? control.GetParent() : &control;
+    return Deliver(*to, Event::Command(to, control.GetControlID(), code));
+}
+} // namespace
+
+Event Event::Command(Window* target, int id, int code)
+{
+    Event e;
+    e.kind = EventKind::kCommand;
+    e.target = target;
+    e.id = id;
+    e.code = code;
+    return e;
+}
+
+Event Event::Key(Window* target, int key, unsigned modifiers, bool down)
+{
+    Event e;
+    e.kind = down ? EventKind::kKeyDown : EventKind::kKeyUp;
+    e.target = target;
+    e.key = key;
+    e.modifiers = modifiers;
+    return e;
+}
+
+Event Event::Text(Window* control, const std::wstring& text)
+{
+    Event e;
+    e.kind = EventKind::kSetText;
+    e.target = control;
+    e.text = text;
+    return e;
+}
+
+Event Event::Check(Window* control, int state)
+{
+    Event e;
+    e.kind = EventKind::kSetCheck;
+    e.target = control;
+    e.code = state;
+    return e;
+}
+
+Event Event::Select(Window* control, int index)
+{
+    Event e;
+    e.kind = EventKind::kSelectItem;
+    e.target = control;
+    e.code = index;
+    return e;
+}
+
+Event Event::Click(Window* control)
+{
+    Event e;
+    e.kind = EventKind::kClick;
+    e.target = control;
+    return e;
+}
+
+Event Event::Position(Window* slider, int position)
+{
+    Event e;
+    e.kind = EventKind::kSetPosition;
+    e.target = slider;
+    e.code = position;
+    return e;
+}
+
+Event Event::Close(Window* target)
+{
+    Event e;
+    e.kind = EventKind::kClose;
+    e.target = target;
+    return e;
+}
+
+void EventQueue::Post(const Event& event)
+{
+    if (event.target)
+        Queue().push_back(event);
+}
+
+bool EventQueue::PumpOne()
+{
+    auto& queue = Queue();
+    if (queue.empty())
+        return false;
+    const Event event = queue.front();
+    queue.pop_front();
+    Dispatch(event);
+    return true;
+}
+
+size_t EventQueue::PumpAll()
+{
+    size_t n = 0;
+    while (PumpOne())
+        ++n;
+    return n;
+}
+
+size_t EventQueue::GetPendingCount()
+{
+    return Queue().size();
+}
+
+void EventQueue::Clear()
+{
+    Queue().clear();
+    g_unhandled = 0;
+}
+
+bool EventQueue::Dispatch(const Event& event)
+{
+    Window* target = event.target;
+    if (!Window::IsWindow(target))
+        return false;
+    switch (event.kind) {
+    case EventKind::kSetText:
+        target->SetText(event.text);
+        return NotifyFromControl(*target, EN_CHANGE);
+    case EventKind::kSetCheck:
+        target->SetCheck(event.code);
+        return NotifyFromControl(*target, BN_CLICKED);
+    case EventKind::kSelectItem:
+        if (!target->SetSelection(event.code))
+            return false;
+        return NotifyFromControl(*target, CBN_SELCHANGE);
+    case EventKind::kSetPosition:
+        target->SetPosition(event.code);
+        return NotifyFromControl(*target, TB_THUMBPOSITION);
+    case EventKind::kClick:
+        if (!target->IsEnabled())
+            return false;
+        if (target->GetKind() == ControlKind::kCheckBox)
+            target->SetCheck(target->GetCheck() == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+        else if (target->GetKind() == ControlKind::kRadioButton)
+            target->SetCheck(BST_CHECKED);
+        return NotifyFromControl(*target, BN_CLICKED);
+    default:
+        return Deliver(*target, event);
+    }
+}
+
+void EventQueue::DropEventsFor(const Window* window)
+{
+    auto& queue = Queue();
+    for (auto it = queue.begin(); it != queue.end();)
+        it = it->target == window ? queue.erase(it) : it + 1;
+}
+
+size_t EventQueue::GetUnhandledCount()
+{
+    return g_unhandled;
+}
+
+bool RunModalLoop(Window& window, const std::function<bool()>& ended)
+{
+    if (IAnswerProvider* provider = GetAnswerProvider())
+        provider->OnModalDialog(window);
+    while (!ended()) {
+        if (EventQueue::PumpOne())
+            continue;
+        // Nobody answers: the dialog gets what Escape gives it.
+        if (Window::IsWindow(&window))
+            EventQueue::Dispatch(Event::Command(&window, IDCANCEL, BN_CLICKED));
+        return ended();
+    }
+    return true;
+}
+
+} // namespace winsys

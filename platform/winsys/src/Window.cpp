@@ -1,0 +1,194 @@
+#include "winsys/Window.h"
+
+#include <algorithm>
+
+#include "winsys/Events.h"
+
+namespace winsys {
+
+namespace {
+// The windows that exist, in the order they were made; the focus window.
+std::vector<Window*>& LiveWindows()
+{
+    static std::vector<Window*> windows;
+    return windows;
+}
+Window* g_focus = nullptr;
+} // namespace
+
+Window::Window(ControlKind kind, std::wstring className, Window* parent, int controlID)
+    : m_kind(kind), m_className(std::move(className)), m_parent(parent), m_controlID(controlID)
+{
+    LiveWindows().push_back(this);
+    if (m_parent)
+        m_parent->AddChild(this);
+}
+
+Window::~Window()
+{
+    Notify(ModelChangeKind::kDestroyed);
+    EventQueue::DropEventsFor(this);
+    if (g_focus == this)
+        g_focus = nullptr;
+    for (Window* child : m_children)
+        child->m_parent = nullptr;
+    if (m_parent)
+        m_parent->RemoveChild(this);
+    auto& live = LiveWindows();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+Window* Window::FindChild(int controlID) const
+{
+    for (Window* child : m_children)
+        if (child->m_controlID == controlID)
+            return child;
+    return nullptr;
+}
+
+void Window::SetText(const std::wstring& text)
+{
+    if (m_text == text)
+        return;
+    m_text = text;
+    Notify(ModelChangeKind::kText);
+}
+
+void Window::SetRect(const Rect& rect)
+{
+    if (m_rect == rect)
+        return;
+    m_rect = rect;
+    Notify(ModelChangeKind::kRect);
+}
+
+void Window::SetVisible(bool visible)
+{
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    Notify(ModelChangeKind::kVisible);
+}
+
+void Window::SetEnabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    Notify(ModelChangeKind::kEnabled);
+}
+
+int Window::AddItem(const std::wstring& item)
+{
+    m_items.push_back(item);
+    const int index = int(m_items.size()) - 1;
+    Notify(ModelChangeKind::kItems, index);
+    return index;
+}
+
+void Window::ClearItems()
+{
+    if (m_items.empty() && m_selection < 0)
+        return;
+    m_items.clear();
+    m_selection = -1;
+    Notify(ModelChangeKind::kItems);
+}
+
+bool Window::SetSelection(int index)
+{
+    if (index < -1 || index >= int(m_items.size()))
+        return false;
+    if (m_selection != index) {
+        m_selection = index;
+        Notify(ModelChangeKind::kSelection, index);
+    }
+    return true;
+}
+
+int Window::FindItem(const std::wstring& text) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+        if (m_items[i] == text)
+            return int(i);
+    return -1;
+}
+
+void Window::SetCheck(int state)
+{
+    if (m_check == state)
+        return;
+    m_check = state;
+    Notify(ModelChangeKind::kCheck);
+}
+
+void Window::SetRange(int low, int high)
+{
+    if (m_rangeMin == low && m_rangeMax == high)
+        return;
+    m_rangeMin = low;
+    m_rangeMax = high;
+    m_position = std::clamp(m_position, std::min(low, high), std::max(low, high));
+    Notify(ModelChangeKind::kRange);
+}
+
+void Window::SetPosition(int position)
+{
+    position = std::clamp(position, std::min(m_rangeMin, m_rangeMax), std::max(m_rangeMin, m_rangeMax));
+    if (m_position == position)
+        return;
+    m_position = position;
+    Notify(ModelChangeKind::kRange);
+}
+
+void Window::Invalidate(bool erase)
+{
+    ++m_invalidations;
+    Notify(ModelChangeKind::kInvalidate);
+}
+
+void Window::Update()
+{
+    ++m_updates;
+}
+
+Window* Window::GetFocus()
+{
+    return g_focus;
+}
+
+void Window::SetFocus()
+{
+    if (g_focus == this)
+        return;
+    Window* previous = g_focus;
+    g_focus = this;
+    if (previous)
+        previous->Notify(ModelChangeKind::kFocus);
+    Notify(ModelChangeKind::kFocus);
+}
+
+bool Window::IsWindow(const Window* window)
+{
+    const auto& live = LiveWindows();
+    return window && std::find(live.begin(), live.end(), window) != live.end();
+}
+
+std::vector<Window*> Window::GetAllWindows()
+{
+    return LiveWindows();
+}
+
+void Window::AddChild(Window* child)
+{
+    m_children.push_back(child);
+    Notify(ModelChangeKind::kChildren, int(m_children.size()) - 1);
+}
+
+void Window::RemoveChild(Window* child)
+{
+    m_children.erase(std::remove(m_children.begin(), m_children.end(), child), m_children.end());
+    Notify(ModelChangeKind::kChildren);
+}
+
+} // namespace winsys

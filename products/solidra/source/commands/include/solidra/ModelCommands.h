@@ -1,0 +1,92 @@
+#pragma once
+// The model-level commands that the hub runs itself:
+//   "SetModelUnits" (CSetUnitData, CSetUnitCmdEd): the model's length unit,
+//     keeping every size or rescaling the model; undoable.
+//   "SetWCS" (CSetWCSData, CSetWCSCmdEd): the working coordinate system by
+//     name; recorded for scripts, never on the undo stack, no geometry
+//     operation.
+// Each record is a block object that keeps the hub and the command's context;
+// its command takes a copy and records the record's block as its script
+// argument.
+#include <memory>
+
+#include "halvane/StreamioBlockObject.h"
+#include "halvane/Units.h"
+#include "solidra/SolidraCommand.h"
+
+class IDesignInstance;
+
+class CSetUnitData : public io::CStreamio_block_object {
+public:
+    explicit CSetUnitData(CSolidraManager* hub, IDesignInstance* instance = nullptr);
+    CSetUnitData(const CSetUnitData& other);
+    std::unique_ptr<CSetUnitData> Clone() const { return std::make_unique<CSetUnitData>(*this); }
+
+    AString GetBlockName() const override;
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+
+    // A name of a length unit ("mm", "in"); message 16 and an invalid record otherwise.
+    bool SetUnitsFromString(const AString& name);
+    void SetRescale(bool rescale) { m_rescale = rescale; }
+    int GetUnits() const { return m_units; }
+    bool GetRescale() const { return m_rescale; }
+    // With `notify` the collected messages are handed to the design's script service.
+    bool IsValid(bool notify) const;
+    static AString GetCommandName() { return L"SetModelUnits"; }
+    CSolidraManager* GetManager() const { return m_pManager; }
+    const TarvexCommandContext& GetContext() const { return *m_pCommandContext; }
+
+private:
+    bool m_isValid = true;
+    int m_units = Units::kNoUnits;
+    bool m_rescale = false;
+    CSolidraManager* m_pManager;
+    std::unique_ptr<TarvexCommandContext> m_pCommandContext;
+};
+
+class CSetUnitCmdEd : public CSolidraCommandBase {
+public:
+    CSetUnitCmdEd(const CSetUnitData& data, CSolidraManager* hub);
+    bool DoIt() override;
+    AString GetUndoString() const override { return CSetUnitData::GetCommandName(); }
+    AString GetScriptCommand() const override { return CSetUnitData::GetCommandName(); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
+
+private:
+    std::unique_ptr<CSetUnitData> m_pData;
+};
+
+class CSetWCSData : public io::CStreamio_block_object {
+public:
+    explicit CSetWCSData(CSolidraManager* hub, IDesignInstance* instance = nullptr);
+    CSetWCSData(const CSetWCSData& other);
+    std::unique_ptr<CSetWCSData> Clone() const { return std::make_unique<CSetWCSData>(*this); }
+
+    AString GetBlockName() const override;
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+
+    void SetCoordinateSystemName(const AString& name) { m_csName = name; }
+    const AString& GetCoordinateSystemName() const { return m_csName; }
+    // Message 31 when no coordinate system has the name.
+    bool IsValid(bool notify) const;
+    static AString GetCommandName() { return L"SetWCS"; }
+    CSolidraManager* GetManager() const { return m_pManager; }
+    const TarvexCommandContext& GetContext() const { return *m_pCommandContext; }
+
+private:
+    AString m_csName;
+    CSolidraManager* m_pManager;
+    std::unique_ptr<TarvexCommandContext> m_pCommandContext;
+};
+
+class CSetWCSCmdEd : public CSolidraCommandBase {
+public:
+    CSetWCSCmdEd(const CSetWCSData& data, CSolidraManager* hub);
+    bool DoIt() override;
+    bool IsUndoable() const override { return false; }
+    AString GetScriptCommand() const override { return CSetWCSData::GetCommandName(); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
+
+private:
+    std::unique_ptr<CSetWCSData> m_pData;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The module's commands as the host's command framework runs them.
+//
+// CSolidraCommandBase: a command of one design's hub. Made immediately
+// before it is handed to the design, it points the hub's undo manager at
+// itself, so that the undo records and command infos the geometry core
+// makes from now on go to it; when it goes, the undo manager no longer
+// points at it.
+//
+// CHubCommand: an undoable command whose work is one call into the geometry
+// core inside the standard bracket: the selection recorded before, progress
+// under the script command's name, one undoable geometry operation around
+// the work, the selection recorded after. Its script arguments are the
+// block it is given.
+//
+// CTarvexUndoableCommand: what the geometry core's undo manager needs of a
+// host command.
+#include <functional>
+#include <memory>
+
+#include "geomkernel/UndoManager.h"
+#include "halvane/CommandInfo.h"
+#include "halvane/DeltaState.h"
+#include "halvane/Block.h"
+#include "ventari/Command.h"
+
+class CSolidraManager;
+
+class CTarvexUndoableCommand : public IUndoableCommand {
+public:
+    explicit CTarvexUndoableCommand(TarvexCommand* command) : m_command(command) {}
+    void AddObjectToUndo(MUndoableObject* object) override { m_command->AddObjectToUndo(object); }
+    void AddDeltaState(std::unique_ptr<TarvexDeltaState> deltaState) override
+    {
+        m_command->AddDeltaState(std::move(deltaState));
+    }
+    TarvexCommandInfo* GetInfo(int key) override { return m_command->GetInfo(key); }
+    void AddInfo(int key, std::unique_ptr<TarvexCommandInfo> info) override { m_command->AddInfo(key, std::move(info)); }
+    TarvexCommand* GetCommand() const { return m_command; }
+
+private:
+    TarvexCommand* m_command;
+};
+
+// The design, editor and design-editor instance a command of the hub acts on.
+TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);
+
+class CSolidraCommandBase : public TarvexCommand {
+public:
+    // `registerForUndo` false: a command that never enters the undo stack.
+    CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context, bool registerForUndo = true);
+    ~CSolidraCommandBase() override;
+    CSolidraManager* GetManager() const { return m_pManager; }
+
+protected:
+    CSolidraManager* m_pManager;
+    bool m_registered;
+};
+
+class CHubCommand : public CSolidraCommandBase {
+public:
+    using Work = std::function<bool(CSolidraManager& hub)>;
+    // The work answers whether it did what the command is for.
+    CHubCommand(CSolidraManager* hub, const AString& scriptCommand, io::CBlock arguments, Work work);
+    bool DoIt() override;
+    AString GetScriptCommand() const override { return m_scriptCommand; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
+
+private:
+    AString m_scriptCommand;
+    io::CBlock m_arguments;
+    Work m_work;
+};

@@ -1,0 +1,59 @@
+#include "solidra/SolidraCommand.h"
+
+#include "desktop/IDesign.h"
+#include "geometrycore/GeometryManager.h"
+#include "solidra/GeometryUIManager.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+
+TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance)
+{
+    IDesign* design = hub ? hub->GetDesign() : nullptr;
+    if (!instance && hub)
+        instance = hub->GetActiveDesignEditorInstance();
+    return TarvexCommandContext(design ? design->GetProject() : nullptr, hub ? hub->GetEditor() : nullptr, instance);
+}
+
+CSolidraCommandBase::CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context,
+                                         bool registerForUndo)
+    : TarvexCommand(context.GetProject(), context.GetDesignEditorInstance(), context.GetEditor()), m_pManager(hub),
+      m_registered(registerForUndo && hub)
+{
+    if (m_registered)
+        hub->SetUndoCommand(this);
+}
+
+CSolidraCommandBase::~CSolidraCommandBase()
+{
+    if (!m_pManager || !m_pManager->GetUndoManager())
+        return;
+    auto* current = dynamic_cast<CTarvexUndoableCommand*>(m_pManager->GetUndoManager()->GetCommand());
+    if (current && current->GetCommand() == this)
+        m_pManager->SetUndoCommand(nullptr);
+}
+
+CHubCommand::CHubCommand(CSolidraManager* hub, const AString& scriptCommand, io::CBlock arguments, Work work)
+    : CSolidraCommandBase(hub, MakeCommandContext(hub)), m_scriptCommand(scriptCommand),
+      m_arguments(std::move(arguments)), m_work(std::move(work))
+{
+}
+
+bool CHubCommand::DoIt()
+{
+    CSolidraManager& hub = *m_pManager;
+    hub.SetUndoCommand(this);
+    hub.GetDataManager()->RecordOldSelection(this);
+    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(m_scriptCommand, false);
+    hub.GetGeometryManager()->StartOperation(monitor, true);
+    const bool done = m_work && m_work(hub);
+    hub.GetGeometryManager()->EndOperation();
+    hub.GetUIManager()->EndOperation();
+    hub.GetDataManager()->RecordNewSelection(this);
+    return done;
+}
+
+void CHubCommand::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    arguments.clear();
+    arguments.emplace_back(m_arguments);
+}

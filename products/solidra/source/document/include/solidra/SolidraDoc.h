@@ -1,0 +1,139 @@
+#pragma once
+// CSolidraDoc: the document of a design's windows. It holds no model data
+// (the model is in the geometry core behind the editor's hub); it is the
+// switchboard of the design's user interface: the commands of its windows
+// reach it, it keeps the selection feedback in the status bar and the
+// history trees, the windows of the design (dialog manager, coordinate bar,
+// measure, analysis, faceting and clip-plane windows), the property editor
+// and the default material of new objects, and it runs the modal dialogs
+// that commands open (inside the module's resource state). The document
+// template makes it when the editor is constructed; the editor deletes it.
+#include <vector>
+
+#include "lumenta/Editor3D.h"
+#include "solidra/DocumentWindows.h"
+#include "solidra/ISolidraDoc.h"
+#include "ventari/PropList.h"
+
+class CEntityIDList;
+class MUndoableObject;
+class TarvexCommand;
+class CHistoryTreeView;
+class CSolidraEditor;
+class CSolidraGUIManager;
+
+class CSolidraDoc : public CEditor3DDoc, public ISolidraDoc, public IPropOwner {
+    DECLARE_DYNCREATE(CSolidraDoc)
+public:
+    CSolidraDoc();
+    ~CSolidraDoc() override;
+
+    // ---- accessors ----
+    // The editor (assertion "pSdrEditor" and null when the document's editor is no CSolidraEditor).
+    CSolidraEditor* GetSolidraEditor() const;
+    CSolidraGUIManager* GetGUIManager() const;
+    void RefreshViews();
+    void RedrawAllViews();
+    void FitAllViews();
+    void UpdateViewContexts();
+    void SetActiveView(CWnd* view);
+    CWnd* GetActiveView() const { return m_pActiveView; }
+    void SetActiveHistoryTree(CHistoryTreeView* tree) { m_pActiveHistoryTree = tree; }
+    void UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int ignored, int fitInfo);
+    bool SelectPartsUsingVariables(const std::vector<AString>& variables);
+
+    // ---- history-tree fan-out ----
+    void UpdateHistoryTrees(TarvexCommand* command, int flag);
+    void SelectFromList(const CEntityIDList& list, bool flag);
+    void AddToSelectionFromList(const CEntityIDList& list, bool flag);
+    void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers);
+    void ShowWorkingCoordinateSystem(int csID);
+    void SelectParts(const CEntityIDList& list);
+    void SelectEntities(const CEntityIDList& list, int mode, int flag1, bool add);
+    void SetPartsVisibility(const std::vector<int>& partIDs, bool visible);
+
+    // ---- the transparency preview of the selection ----
+    void PreviewSelectionTransparency(double value);
+    void ClearTransparencyPreview();
+    // The preview shown (negative: none).
+    double GetTransparencyPreview() const { return m_transparencyPreview; }
+
+    // ---- messages of the document's commands ----
+    // Posts a catalog-7 message for the design and shows it in a warning box.
+    void ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
+                       UINT style = MB_OK | MB_ICONWARNING);
+
+    // ---- framework overrides ----
+    BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
+    BOOL IsModified() override { return m_bModified; }
+    void SetModifiedFlag(BOOL modified = TRUE) override { m_bModified = modified != 0; }
+    BOOL OnNewDocument() override { return CEditor3DDoc::OnNewDocument() ? TRUE : FALSE; }
+    void Serialize(CArchive&) override {}
+    HACCEL GetDefaultAccelerator() override;
+    void CloseAllWindows();
+    void SelectDrawings(const std::vector<int>& drawingPartIDs);
+
+    // ---- ISolidraDoc ----
+    void SelectAll(bool includeHidden) override;
+    void DeselectAll(bool includeActiveTree) override;
+    bool ChooseColor(short& red, short& green, short& blue) override;
+    bool ChooseTransparency(double& value) override;
+    bool BrowseForFile(AString& path, const AString& filter) override;
+    void ShowCommandDialog(int type) override;
+    void HideCommandDialog(int type) override;
+    void HideLineDialog(bool flag) override;
+    void PostLineCommand(bool second) override;
+    void ShowCoordinateBar(bool keepDisabled) override {}
+    void RemoveCoordinateBar() override {}
+    void SetStatusText(const AString& text) override;
+    void AssignMaterial(void* target) override {}
+    AString GetDefaultMaterial() override;
+    void SetDefaultMaterial(const AString& name) override;
+    void RefreshMaterialCombo() override {}
+    void ShowSelectionProperties() override {}
+    bool IsPropertyOwnerCurrent() override;
+    void EditSelectionProperties() override {}
+    bool IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id) override;
+    void SetPlaneComboIndex(int index) override {}
+    void ShowSelectionType(short type) override {}
+    void ShowMovementMode(short state) override {}
+    void ResetRelativeCoordinates() override {}
+    void SetRelativeInput() override {}
+    void EndGUIOperation(bool a, bool b) override;
+    AString GetEditorName() override;
+    bool ShowMeasureData(bool create) override { return false; }
+    void HideMeasureData() override {}
+    void RefreshClipPlaneDialog() override {}
+
+    // The default material as stored (not checked against the project).
+    const AString& GetStoredDefaultMaterial() const { return m_defaultMaterial; }
+    void SetStoredDefaultMaterial(const AString& name) { m_defaultMaterial = name; }
+    CDialogManager* GetDialogManager() const { return m_pDialogManager; }
+    CSolidraPropEditor& GetPropEditor() { return m_propEditor; }
+    bool GetCoordinateBarCommitFlag() const { return m_coordinateBarCommitted; }
+    int GetSelectionStatusUpdates() const { return m_statusUpdates; }
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    template <class F>
+    void ForEachHistoryTree(F&& f, bool skipActive);
+    void SetSelectionStatusText();
+
+    CDialogManager* m_pDialogManager = nullptr;
+    C3DCoordinateBar* m_pCoordinateBar = nullptr;
+    CMeasureDataDlg* m_pMeasureDialog = nullptr;
+    CHealingDialog* m_pAnalysisDialog = nullptr;
+    CFacetingOptionsDlg* m_pFacetingDialog = nullptr;
+    CClipPlaneDialog* m_pClipPlaneDialog = nullptr;
+    CSolidraPropEditor m_propEditor;
+    CGeometryOperationInDialogMode* m_pOperationInDialogMode = nullptr;
+    bool m_coordinateBarCommitted = false;
+    CWnd* m_pActiveView = nullptr;
+    CHistoryTreeView* m_pActiveHistoryTree = nullptr;
+    int m_firstLineCommand = 0;
+    int m_secondLineCommand = 0;
+    AString m_defaultMaterial;
+    double m_transparencyPreview = -1;
+    int m_statusUpdates = 0;
+};

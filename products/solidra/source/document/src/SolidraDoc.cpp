@@ -1,0 +1,435 @@
+#include "solidra/SolidraDoc.h"
+
+#include "desktop/IDesign.h"
+#include "desktop/IDesktop.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/GeometryMessageIds.h"
+#include "geometrycore/GeometryManager.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Message.h"
+#include "mfc/Dialog.h"
+#include "mfc/WinApp.h"
+#include "solidra/SolidraCommand.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraFactory.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraViews.h"
+#include "solidra/TransDialog.h"
+#include "winsys/SystemDialogs.h"
+
+IMPLEMENT_DYNCREATE(CSolidraDoc, CEditor3DDoc)
+
+BEGIN_MESSAGE_MAP(CSolidraDoc, CEditor3DDoc)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr UINT kDeleteCommand = 57632;
+constexpr int kFileDialogBufferLength = 260;
+} // namespace
+
+CSolidraDoc::CSolidraDoc()
+{
+    m_pDialogManager = new CDialogManager(this);
+    NoteLifecycle(L"document", true);
+}
+
+CSolidraDoc::~CSolidraDoc()
+{
+    delete m_pCoordinateBar;
+    delete m_pDialogManager;
+    delete m_pAnalysisDialog;
+    delete m_pOperationInDialogMode;
+    delete m_pMeasureDialog;
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        delete m_pClipPlaneDialog;
+    }
+    delete m_pFacetingDialog;
+    m_pFacetingDialog = nullptr;
+    NoteLifecycle(L"document", false);
+}
+
+CSolidraEditor* CSolidraDoc::GetSolidraEditor() const
+{
+    auto* editor = dynamic_cast<CSolidraEditor*>(GetEditor3D());
+    TAV_ASSERT_TEXT(editor, "pSdrEditor");
+    return editor;
+}
+
+CSolidraGUIManager* CSolidraDoc::GetGUIManager() const
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    return editor && editor->GetManager() ? editor->GetManager()->GetGUIManager() : nullptr;
+}
+
+void CSolidraDoc::RefreshViews()
+{
+    if (CSolidraEditor* editor = GetSolidraEditor())
+        editor->RefreshAllViews();
+}
+
+void CSolidraDoc::RedrawAllViews()
+{
+    for (CView* view : GetViews())
+        if (dynamic_cast<CSolidraView*>(view)) {
+            view->Invalidate(TRUE);
+            view->UpdateWindow();
+        }
+}
+
+void CSolidraDoc::FitAllViews()
+{
+    for (CView* view : GetViews())
+        if (auto* v = dynamic_cast<CSolidraView*>(view))
+            v->FitDrawings();
+}
+
+void CSolidraDoc::UpdateViewContexts()
+{
+    for (CView* view : GetViews())
+        if (auto* v = dynamic_cast<CSolidraView*>(view))
+            v->UpdateViewContext(true);
+}
+
+void CSolidraDoc::SetActiveView(CWnd* view)
+{
+    m_pActiveView = view;
+    if (view) {
+        RefreshClipPlaneDialog();
+        return;
+    }
+    delete m_pAnalysisDialog;
+    m_pAnalysisDialog = nullptr;
+    delete m_pFacetingDialog;
+    m_pFacetingDialog = nullptr;
+    if (m_pClipPlaneDialog)
+        m_pClipPlaneDialog->Hide();
+}
+
+void CSolidraDoc::UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int, int fitInfo)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    CEntityIDList list;
+    for (const MUndoableObject* object : objects)
+        if (const auto* entity = dynamic_cast<const CEntityID*>(object))
+            list.Add(*entity);
+    editor->GetManager()->GetDataManager()->SelectEntities(list, false);
+    if (fitInfo == 1)
+        FitAllViews();
+}
+
+bool CSolidraDoc::SelectPartsUsingVariables(const std::vector<AString>& variables)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CGeometryManager* geometry = editor ? editor->GetGeometryManager() : nullptr;
+    if (!geometry)
+        return false;
+    std::vector<int> parts;
+    for (const AString& name : variables)
+        geometry->GetPartsUsingVariable(parts, name, 0);
+    editor->GetManager()->GetDataManager()->SelectPartList(parts);
+    return !parts.empty();
+}
+
+template <class F>
+void CSolidraDoc::ForEachHistoryTree(F&& f, bool skipActive)
+{
+    for (CView* view : GetViews())
+        if (auto* tree = dynamic_cast<CHistoryTreeView*>(view))
+            if (!skipActive || tree != m_pActiveHistoryTree)
+                f(*tree);
+}
+
+void CSolidraDoc::UpdateHistoryTrees(TarvexCommand*, int)
+{
+    ForEachHistoryTree([](CHistoryTreeView& tree) { tree.UpdateItems(); }, false);
+}
+
+namespace {
+std::vector<int> PartIDsOf(const CEntityIDList& list)
+{
+    std::vector<int> ids;
+    for (const auto& entity : list)
+        if (entity->GetType() == kEntityIDBody)
+            if (const auto* single = dynamic_cast<const CSingleEntityID*>(entity))
+                ids.push_back(single->GetID());
+    return ids;
+}
+} // namespace
+
+void CSolidraDoc::SelectFromList(const CEntityIDList& list, bool)
+{
+    if (CSolidraEditor* editor = GetSolidraEditor())
+        editor->GetManager()->GetDataManager()->SelectEntities(list, false);
+    const std::vector<int> ids = PartIDsOf(list);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, true);
+}
+
+void CSolidraDoc::AddToSelectionFromList(const CEntityIDList& list, bool flag)
+{
+    if (CSolidraEditor* editor = GetSolidraEditor())
+        editor->GetManager()->GetDataManager()->SelectEntities(list, true);
+    const std::vector<int> ids = PartIDsOf(list);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.AddList(ids); }, flag);
+}
+
+void CSolidraDoc::SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers)
+{
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartItems(partIDs, deselectOthers); }, false);
+}
+
+void CSolidraDoc::ShowWorkingCoordinateSystem(int csID)
+{
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.ShowWorkingCS(csID); }, false);
+}
+
+void CSolidraDoc::SetSelectionStatusText()
+{
+    ++m_statusUpdates;
+}
+
+void CSolidraDoc::SelectParts(const CEntityIDList& list)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    const std::vector<int> ids = PartIDsOf(list);
+    editor->GetManager()->GetDataManager()->SelectPartList(ids);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, false);
+    ShowSelectionProperties();
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int, bool add)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    editor->GetManager()->GetDataManager()->SelectEntities(list, add || mode != 1);
+    const std::vector<int> ids = PartIDsOf(list);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, false);
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+void CSolidraDoc::SetPartsVisibility(const std::vector<int>& partIDs, bool visible)
+{
+    RefreshViews();
+}
+
+void CSolidraDoc::PreviewSelectionTransparency(double value)
+{
+    m_transparencyPreview = value;
+    RefreshViews();
+}
+
+void CSolidraDoc::ClearTransparencyPreview()
+{
+    if (m_transparencyPreview < 0)
+        return;
+    m_transparencyPreview = -1;
+    RefreshViews();
+}
+
+void CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
+                                UINT style)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    TarvexMessage message(severity, kGeometryMessageCatalog, messageID, contextCode);
+    for (const AString& a : arguments)
+        message.AddArg(a);
+    IMessageManager* messages = GetDesktopMessageManager();
+    if (messages)
+        messages->AddMessage(message);
+    IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
+    if (!desktop)
+        return;
+    const TarvexCommandContext context = MakeCommandContext(editor->GetManager());
+    const AString text = messages ? messages->FormatMessageText(message) : AString::Format(L"7/%d", messageID);
+    desktop->MessageBox(text, style, &context);
+}
+
+// ---- framework overrides ----
+
+BOOL CSolidraDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
+{
+    // Delete while a coordinate field has the focus edits the field.
+    if (id == kDeleteCommand && code == CN_COMMAND && m_pCoordinateBar && m_pCoordinateBar->GetFocusedField())
+        return TRUE;
+    return CEditor3DDoc::OnCmdMsg(id, code, extra, handlerInfo);
+}
+
+HACCEL CSolidraDoc::GetDefaultAccelerator()
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!gui || !gui->IsInGUIOperation(true) || !editor || !editor->GetSolidraFactory())
+        return nullptr;
+    return editor->GetSolidraFactory()->GetAccelerators();
+}
+
+void CSolidraDoc::CloseAllWindows()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
+    if (IPropertyManager* properties = desktop ? desktop->GetPropertyManager() : nullptr)
+        properties->UnregisterPropOwner(this);
+    OnCloseDocument();
+}
+
+void CSolidraDoc::SelectDrawings(const std::vector<int>& drawingPartIDs)
+{
+    if (drawingPartIDs.empty())
+        return;
+    CEntityIDList list;
+    for (int id : drawingPartIDs)
+        list.AddBody(id);
+    SelectParts(list);
+}
+
+// ---- ISolidraDoc ----
+
+void CSolidraDoc::SelectAll(bool includeHidden)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    CSolidraDataManager* data = editor->GetManager()->GetDataManager();
+    data->SelectAllParts(includeHidden);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(data->m_selectedParts); }, false);
+    ShowSelectionProperties();
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+void CSolidraDoc::DeselectAll(bool includeActiveTree)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!editor)
+        return;
+    if (IDesign* design = editor->GetDesign())
+        design->OnDeselectAll();
+    editor->GetManager()->GetDataManager()->ClearSelection();
+    ForEachHistoryTree([](CHistoryTreeView& tree) { tree.SelectItemsFromDesign(); }, !includeActiveTree);
+    ShowSelectionProperties();
+    SetSelectionStatusText();
+    RefreshViews();
+}
+
+bool CSolidraDoc::ChooseColor(short& red, short& green, short& blue)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CColorDialog dialog(RGB(red, green, blue), CC_FULLOPEN | CC_RGBINIT);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    const COLORREF colour = dialog.GetColor();
+    red = short(GetRValue(colour));
+    green = short(GetGValue(colour));
+    blue = short(GetBValue(colour));
+    return true;
+}
+
+bool CSolidraDoc::ChooseTransparency(double& value)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CTransDialog dialog(value, this);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    value = dialog.GetTransparency();
+    return true;
+}
+
+bool CSolidraDoc::BrowseForFile(AString& path, const AString& filter)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    // The path the dialog starts from fits its buffer of 260 characters.
+    const AString start = path.substr(0, kFileDialogBufferLength - 1);
+    CFileDialog dialog(TRUE, nullptr, start.c_str(), OFN_FILEMUSTEXIST | OFN_HIDEREADONLY, filter.c_str());
+    if (dialog.DoModal() != IDOK)
+        return false;
+    path = dialog.GetPathName();
+    return true;
+}
+
+void CSolidraDoc::ShowCommandDialog(int type)
+{
+    if (m_pDialogManager)
+        m_pDialogManager->ShowDialog(type);
+}
+
+void CSolidraDoc::HideCommandDialog(int type)
+{
+    TAV_ASSERT_TEXT(m_pDialogManager, "m_pDialogManager");
+    if (m_pDialogManager && m_pDialogManager->HasDialog(type))
+        m_pDialogManager->HideDialog(type, false);
+}
+
+void CSolidraDoc::HideLineDialog(bool flag)
+{
+    constexpr int kLineDialog = 19;
+    if (m_pDialogManager && m_pDialogManager->HasDialog(kLineDialog))
+        m_pDialogManager->HideDialog(kLineDialog, flag);
+}
+
+void CSolidraDoc::PostLineCommand(bool second)
+{
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd)
+        app->m_pMainWnd->PostMessage(WM_COMMAND, second ? m_secondLineCommand : m_firstLineCommand, 0);
+}
+
+void CSolidraDoc::SetStatusText(const AString& text)
+{
+    IDesktop* desktop = GetModuleDesktop();
+    if (IStatusBar* bar = desktop ? desktop->GetStatusBar() : nullptr)
+        bar->SetPromptText(text);
+}
+
+AString CSolidraDoc::GetDefaultMaterial()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    IDesign* design = editor ? editor->GetDesign() : nullptr;
+    IProject* project = design ? design->GetProject() : nullptr;
+    IMaterialDatabase* materials = project ? project->GetMaterialDatabase() : nullptr;
+    return materials && materials->FindMaterial(m_defaultMaterial) ? m_defaultMaterial : AString();
+}
+
+void CSolidraDoc::SetDefaultMaterial(const AString& name)
+{
+    m_defaultMaterial = name;
+    if (!GetDefaultMaterial().empty())
+        RefreshMaterialCombo();
+}
+
+bool CSolidraDoc::IsPropertyOwnerCurrent()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    IDesktop* desktop = editor ? editor->GetDesktop() : nullptr;
+    IPropertyManager* properties = desktop ? desktop->GetPropertyManager() : nullptr;
+    return properties && properties->IsCurrentOwner(this) && properties->AreTabsShown();
+}
+
+bool CSolidraDoc::IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id)
+{
+    for (CView* view : GetViews())
+        if (auto* v = dynamic_cast<CSolidraView*>(view); v && v->GetViewManager() == viewManager)
+            return v->IsPartDrawingVisible(id);
+    return false;
+}
+
+void CSolidraDoc::EndGUIOperation(bool, bool)
+{
+    if (m_pOperationInDialogMode)
+        m_pOperationInDialogMode->OnOperationEnded();
+}
+
+AString CSolidraDoc::GetEditorName()
+{
+    return CSolidraEditor::GetEditorDisplayName();
+}

@@ -1,0 +1,197 @@
+#pragma once
+// CSolidraEditor: the design editor that the factory makes for one design.
+// The desktop holds it through IDesignEditor and IEditor; the rest of the
+// module reaches it through ISolidra. It owns the design's hub (made in its
+// constructor after its own interfaces exist, deleted first when it goes),
+// the editor-mode policies (made on first use) and the picking probes it
+// hands out; the document is made by the 3D editor base and deleted with it.
+// Construction: the document (by the base), the hub (data manager, GUI
+// manager, undo manager, geometry UI manager, last user inputs, geometry
+// manager, object analysis), the 3D editor mode, the EM design's default
+// material. Destruction: "SolidraEditor destructor called" to the debugger
+// output, the hub, the policies, the probes, the instances, the document.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "lumenta/Editor3D.h"
+#include "quandor/DesignEditorBase.h"
+#include "solidra/ISolidra.h"
+
+class CSolidraDoc;
+class CSolidraFactory;
+class CSolidraManager;
+class CGeometryEditor2DXYUIManager;
+class CGeometryEditor2DXZUIManager;
+class CGeometryEditor3DUIManager;
+class IGeometryEditorUIManager;
+class CSolidraEditorHooks;
+
+// Receives the mesh status of the design's mesh analyses.
+class IMesh3DStatusReceiver {
+public:
+    virtual ~IMesh3DStatusReceiver() = default;
+    virtual void OnMeshStatus() = 0;
+};
+
+// Notes the editor's life in the lifecycle log: made before all of the
+// editor's parts, freed after them.
+struct CSolidraEditorLifecycle {
+    CSolidraEditorLifecycle();
+    ~CSolidraEditorLifecycle();
+};
+
+class CSolidraEditor : private CSolidraEditorLifecycle,
+                       public DesignEditorBase,
+                       public CEditor3D,
+                       public ISolidra,
+                       public IMesh3DStatusReceiver {
+public:
+    // Interface number of the mesh status receiver.
+    static constexpr int kMeshStatusInterface = 47000;
+
+    CSolidraEditor(IDesign* design, CSolidraFactory* factory);
+    ~CSolidraEditor() override;
+    CSolidraEditor(const CSolidraEditor&) = delete;
+    CSolidraEditor& operator=(const CSolidraEditor&) = delete;
+
+    CSolidraManager* GetManager() const { return m_pManager; }
+    CSolidraDoc* GetSolidraDoc() const;
+    CSolidraFactory* GetSolidraFactory() const { return m_pFactory; }
+    int GetSharedFlag() const { return m_sharedFlag; }
+    // The module-wide editor name (string 25226, "Modeler").
+    static const AString& GetEditorDisplayName();
+
+    // ---- shared by IEditor, IDesignEditor and ISolidra ----
+    void* GetInterface(int id) override;
+    bool DoUpdate(TarvexCommand* command) override;
+    AString GetEditorTypeTitle() override { return L"3D Modeler"; }
+    void RefreshAllViews() override { CEditor3D::RefreshAllViews(); }
+
+    // ---- DesignEditorBase ----
+    bool OnCommandDone(TarvexCommand* command) override;
+    int GetVariableServerKind(int& kind) override;
+    IEditor* GetEditorInterface() override { return static_cast<IEditor*>(this); }
+    void AddDesignInstance(IDesignEditorInstance* instance, TarvexCommand* command) override;
+    void RemoveDesignInstance(IDesignEditorInstance* instance, TarvexCommand* command) override;
+    void GetDesignInstances(std::vector<IDesignEditorInstance*>& instances) override { instances = m_instances; }
+    void SyncDesignInstances() override;
+    bool IsMaterialReferenced(int kind, const AString& name) override;
+    void GetUsedMaterials(int kind, std::set<AString>& names) override;
+    bool IsVariableUsed(const Variable& variable) override;
+    // The scripting interface is not part of the editor yet: no object.
+    IDispatch* CreateScriptingObject(IDesignEditorInstance*) override { return nullptr; }
+    // The part id of the name, or the invalid id.
+    int GetPartIDByName(const AString& name) const;
+
+    // ---- IEditor ----
+    AString GetEditorName() override { return GetEditorDisplayName(); }
+    void OpenWindow(const std::vector<const io::CBlock_func*>& windows, IDesignInstance* instance) override {}
+    void OpenWindow(IDesignInstance* instance) override {}
+    CFrameWnd* OpenWindow(IDesignInstance* instance, bool hidden) override { return nullptr; }
+    void CloseWindows(IDesignInstance* instance) override {}
+    bool HasSelection() override;
+    void DeselectAll() override;
+    IPropServer* GetObjectByName(const AString& name) override;
+    AString GetFactoryTitle() override;
+    bool GetModelerTitle(AString& title) override;
+    bool GetMenu(int type, IDesignInstance* instance, CMenu*& menu, std::vector<CCmdTarget*>& targets) override
+    {
+        return false;
+    }
+
+    // ---- IAnimationDisplay ----
+    bool EndAnimation() override;
+
+    // ---- IMesh3DStatusReceiver ----
+    void OnMeshStatus() override {}
+
+    // ---- ISolidra ----
+    ISolidraDoc* GetDoc() override;
+    IDesignEditor* GetDesignEditor() override { return static_cast<IDesignEditor*>(this); }
+    IPropOwner* GetDocPropOwner() override;
+    IEditor* GetEditor() override { return static_cast<IEditor*>(this); }
+    ISolidraFactory* GetFactory() override;
+    IDesktop* GetDesktop() override;
+    IGfxProbe* GetGfxProbe(const void* view) override;
+    io::ReadError ReadData(const io::CBlock& block) override;
+    io::ReadError ReadData(const io::CBlock& block, CDataExchangeContext& context) override;
+    bool WriteData(io::CBlock& block) override;
+    bool WriteData(io::CBlock& block, CDataExchangeContext& context) override;
+    bool CopyToBlock(const std::vector<int>& partIDs, io::CBlock& block) override { return false; }
+    bool PasteFromBlock(const io::CBlock& block) override { return false; }
+    bool PasteOverFromBlock(const io::CBlock& block) override { return false; }
+    bool UpdateUIData() override;
+    bool ValidateModel(const VariableValues* variation, IProgressMonitor* monitor) override;
+    void SetSharedFlag(int flag) override;
+    IPropServer* GetPartPropertyServer(int partID, AString& name, int& kind) override;
+    int CountSelectedParts() override;
+    void GetSelection(CEntityIDList& list) override;
+    void GetSelectedParts(CEntityIDList& list) override;
+    void GetSelectedFaces(CEntityIDList& list) override;
+    void GetSelectedEdges(CEntityIDList& list) override;
+    void GetSelectedVertices(CEntityIDList& list) override;
+    void Select(const CEntityIDList& list, int mode, bool flag) override;
+    void SelectParts(const CEntityIDList& list) override;
+    void AddToSelection(const CEntityIDList& list, bool clear) override;
+    void RemoveFromSelection(const CEntityIDList& list) override;
+    void RecordOldSelection(TarvexCommand* command) override;
+    void RecordNewSelection(TarvexCommand* command) override;
+    IInterrogationManager* GetInterrogationManager() override;
+    CGeometryManager* GetGeometryManager() override;
+    void UpdateHistoryTree(TarvexCommand* command, int flag) override;
+    IDesignEditorInstance* GetActiveDesignEditorInstance() override;
+    void InvalidateActiveView() override;
+    void RedrawAllViews() override;
+    void UpdateActiveView() override;
+    IHistoryPart* GetPart(int partID) override;
+    void GetAllParts(std::vector<IPart*>& parts) override;
+    void StartLineInput(SolidraLineInputRequest request) override;
+    void GetReferencePoints(CGeometryPosition& first, CGeometryPosition& second) override;
+    void GetReferencePositions(std::vector<CGeometryPosition>& positions) override;
+    void SetHubValues(int a, int b) override;
+    void DeleteObjects(const std::vector<AString>& names, IDesignInstance* instance) override;
+    void SetModelerTypeValue(int value) override;
+    int GetModelerTypeValue() override;
+    void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers) override;
+    bool CreatePMLObjects(const std::vector<int>&, int, const Value&, std::vector<int>&, IDesignInstance*) override
+    {
+        return false;
+    }
+    bool CreatePMLObject(int, const Value&, int&, IDesignInstance*) override { return false; }
+    void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
+                               IDesignInstance* instance) override;
+    void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) override;
+    void SetPartMaterialNoUndo(int partID, const AString& material) override;
+    void RenamePartForPML(int partID, IDesignInstance* instance) override;
+    void ActivateActiveView() override {}
+    bool UpdateInstanceVariables() override;
+    bool IsModelCorrupted() override;
+    bool RepairModel(TarvexCommand* command) override;
+    void SetPartsVisibility(const std::vector<int>& partIDs, bool visible) override;
+    bool DeletePartsAndCoordinateSystems(const std::vector<int>& partIDs, const std::vector<int>& csIDs,
+                                         TarvexCommand* command) override;
+    void SetEditorMode(int mode) override;
+    IGeometryEditorUIManager* GetCurrentEditorUIManager() override { return m_pCurrentUIManager; }
+    void GetLastFacetingInput(FacetingTolerances& settings) override;
+    void FitAllViews() override;
+    void FitActiveView() override;
+
+private:
+    class DummyGfxProbe;
+    class ViewsForHooks;
+
+    std::vector<std::unique_ptr<CMenu>> m_ownedMenus;
+    IDesign* m_pDesign;
+    CSolidraFactory* m_pFactory;
+    CSolidraManager* m_pManager = nullptr;
+    int m_sharedFlag = 0;
+    std::vector<IDesignEditorInstance*> m_instances;
+    IGeometryEditorUIManager* m_pCurrentUIManager = nullptr;
+    std::unique_ptr<CGeometryEditor2DXYUIManager> m_p2DXYUIManager;
+    std::unique_ptr<CGeometryEditor2DXZUIManager> m_p2DXZUIManager;
+    std::unique_ptr<CGeometryEditor3DUIManager> m_p3DUIManager;
+    std::map<const void*, std::unique_ptr<DummyGfxProbe>> m_probes;
+    std::unique_ptr<ViewsForHooks> m_viewsForHooks;
+    std::unique_ptr<CSolidraEditorHooks> m_hooks;
+};

@@ -1,0 +1,139 @@
+#include "solidra/GeometryUIManager.h"
+
+#include "desktop/IDesign.h"
+#include "desktop/IDesktop.h"
+#include "halvane/Diagnostics.h"
+#include "halvane/Variables.h"
+#include "solidra/ISolidra.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
+
+namespace {
+constexpr int kDefaultTranslatorVersion = 8;
+} // namespace
+
+CGeometryUIManager::CGeometryUIManager(CSolidraManager* hub) : m_pManager(hub)
+{
+    TAV_ASSERT_TEXT(m_pManager, "m_pManager");
+}
+
+CGeometryUIManager::~CGeometryUIManager() = default;
+
+int CGeometryUIManager::GetOverlapOwner(int& winner, int partID1, int partID2)
+{
+    auto* design = m_pManager ? dynamic_cast<IEMDesign*>(m_pManager->GetDesign()) : nullptr;
+    return design ? design->QueryOverlapOwner(winner, partID1, partID2) : 0;
+}
+
+bool CGeometryUIManager::GetVariableValues(VariableValues& values)
+{
+    IDesign* design = m_pManager ? m_pManager->GetDesign() : nullptr;
+    if (!design)
+        return false;
+    const std::vector<IDesignInstance*> instances = design->GetDesignInstances();
+    if (instances.size() == 1) {
+        instances.front()->GetVariableValues(values);
+        return true;
+    }
+    if (instances.empty()) {
+        values.CopyVarValuesFrom(design->GetVariables());
+        return true;
+    }
+    TAV_ASSERT_TEXT(false, "0");
+    return false;
+}
+
+int CGeometryUIManager::GetServiceValue()
+{
+    IDesign* design = m_pManager ? m_pManager->GetDesign() : nullptr;
+    IServiceObject* service = design ? design->GetService(kKernelTranslatorService) : nullptr;
+    return service ? service->GetNumber() : kDefaultTranslatorVersion;
+}
+
+bool CGeometryUIManager::GetValidationCheckLevel(ValidationOptions& options)
+{
+    const bool exists = CSolidraPreferences::HasInstance();
+    TAV_ASSERT_TEXT(exists, "pDefault");
+    if (!exists)
+        return false;
+    options = CSolidraPreferences::GetInstance().GetValidationOptions();
+    return true;
+}
+
+bool CGeometryUIManager::GetDesignSetting()
+{
+    auto* design = m_pManager ? dynamic_cast<IEMDesign*>(m_pManager->GetDesign()) : nullptr;
+    return design && design->GetDesignSetting() != 0;
+}
+
+bool CGeometryUIManager::GetDisplayUVIsoline()
+{
+    return CSolidraPreferences::GetInstance().GetDisplayUVIsoline() == 1;
+}
+
+int CGeometryUIManager::GetVisualizeHistoryOperations()
+{
+    return CSolidraPreferences::GetInstance().GetVisualizeHistoryOperations();
+}
+
+bool CGeometryUIManager::GetNewPartsModelFlag()
+{
+    return m_pManager && m_pManager->GetNewPartsModelFlag();
+}
+
+bool CGeometryUIManager::GetProjectAndDesignNames(AString& project, AString& design)
+{
+    IDesign* d = m_pManager ? m_pManager->GetDesign() : nullptr;
+    if (!d)
+        return false;
+    design = d->GetName();
+    if (IProject* p = d->GetProject())
+        project = p->GetName();
+    return true;
+}
+
+bool CGeometryUIManager::IsMode1() const
+{
+    return m_pManager && m_pManager->GetMode() == 1;
+}
+
+int CGeometryUIManager::GetModelLengthUnits() const
+{
+    return m_pManager ? m_pManager->GetModelLengthUnits() : Units::kMillimeter;
+}
+
+CProgressMonitor* CGeometryUIManager::MakeMonitor(const AString& title)
+{
+    if (m_pProgressMonitor) {
+        TAV_ASSERT_TEXT(false, "m_pProgressMonitor == NULL");
+        // Monitors do not nest: the earlier one is closed.
+        m_pProgressMonitor.reset();
+    }
+    ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr;
+    m_pProgressMonitor = std::make_unique<CProgressMonitor>(editor ? editor->GetDesktop() : nullptr, title, nullptr, 0);
+    return m_pProgressMonitor.get();
+}
+
+CProgressMonitor* CGeometryUIManager::CreateProgressMonitor()
+{
+    return MakeMonitor(L"Solidra");
+}
+
+CProgressMonitor* CGeometryUIManager::CreateProgressMonitor2(bool refreshEventsFilter)
+{
+    CProgressMonitor* monitor = MakeMonitor(L"Solidra");
+    monitor->SetRefreshEventsFilter(refreshEventsFilter);
+    return monitor;
+}
+
+CProgressMonitor* CGeometryUIManager::BeginOperation(const AString& name, bool refreshEventsFilter)
+{
+    CProgressMonitor* monitor = MakeMonitor(name);
+    monitor->SetRefreshEventsFilter(refreshEventsFilter);
+    return monitor;
+}
+
+void CGeometryUIManager::EndOperation()
+{
+    m_pProgressMonitor.reset();
+}

@@ -1,0 +1,5 @@
+#include "solidra/SolidraViews.h"
+
+IMPLEMENT_DYNCREATE(CSolidraChildFrame, CMDIChildWnd)
+IMPLEMENT_DYNCREATE(CSolidraView, BasicDocBased3DView)
+IMPLEMENT_DYNCREATE(CHistoryTreeView, CView)

@@ -1,0 +1,109 @@
+// The desktop's own services: the command executor with its undo and redo
+// stacks and script lines, preferences in the registry, models that tell
+// their observers.
+#include "DesktopTestSupport.h"
+#include "halvane/DeltaState.h"
+
+namespace {
+// A delta state that counts what is done to it.
+struct CountingDelta : TarvexDeltaState {
+    int& value;
+    int step;
+    CountingDelta(int& v, int s) : TarvexDeltaState(true), value(v), step(s) {}
+    void UndoIt() override { value -= step; }
+    void RedoIt() override { value += step; }
+};
+
+class AddCommand : public TarvexCommand {
+public:
+    AddCommand(int& value, int step, bool succeed) : TarvexCommand(nullptr, nullptr, nullptr), m_value(value), m_step(step), m_succeed(succeed) {}
+    bool DoIt() override
+    {
+        m_value += m_step;
+        AddDeltaState(std::make_unique<CountingDelta>(m_value, m_step));
+        return m_succeed;
+    }
+    AString GetScriptCommand() const override { return L"Add"; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override
+    {
+        io::CBlock block(L"Add Parameters");
+        block.Add(L"Step", m_step);
+        block.Add(L"Name", AString(L"say \"hi\""));
+        block.Add(L"Size", Value(L"3mm", Units::kMillimeter));
+        block.Add(L"Exact", true);
+        arguments.emplace_back(std::move(block));
+        arguments.emplace_back(L"Faces", std::vector<int>{7, 8});
+    }
+
+private:
+    int& m_value;
+    int m_step;
+    bool m_succeed;
+};
+
+struct Counter : winsys::IModelObserver {
+    int changes = 0;
+    void OnModelChanged(const winsys::ModelChange&) override { ++changes; }
+};
+} // namespace
+
+using DesktopServicesTest = DesktopFolderTest;
+
+TEST_F(DesktopServicesTest, CommandsAreUndoneRedoneAndRecorded)
+{
+    int value = 0;
+    CCommandExecutor executor(nullptr);
+    EXPECT_TRUE(executor.Execute(new AddCommand(value, 2, true)));
+    EXPECT_TRUE(executor.Execute(new AddCommand(value, 5, true)));
+    EXPECT_EQ(value, 7);
+    // A command that fails is taken back and leaves no undo step.
+    EXPECT_FALSE(executor.Execute(new AddCommand(value, 100, false)));
+    EXPECT_EQ(value, 7);
+    EXPECT_EQ(executor.GetUndoCount(), 2u);
+    EXPECT_TRUE(executor.Undo());
+    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(executor.Redo());
+    EXPECT_EQ(value, 7);
+    EXPECT_TRUE(executor.Undo());
+    // A new command ends the redo branch.
+    EXPECT_TRUE(executor.Execute(new AddCommand(value, 1, true)));
+    EXPECT_FALSE(executor.CanRedo());
+    EXPECT_EQ(value, 3);
+    ASSERT_EQ(executor.GetScriptLines().size(), 3u);
+    EXPECT_EQ(executor.GetScriptLines()[0],
+              L"oEditor.Add([\"NAME:Add Parameters\", \"Step:=\", 2, \"Name:=\", \"say \\\"hi\\\"\", \"Size:=\", "
+              L"\"3mm\", \"Exact:=\", True], [\"NAME:Faces\", 7, 8])");
+}
+
+TEST_F(DesktopServicesTest, PreferencesLiveInTheRegistryUnderTheDesktopsKey)
+{
+    CDesktop desktop(Options());
+    EXPECT_EQ(desktop.ReadIntPreference(0, L"3D Editors\\Preferences\\Solidra", L"SnapMode", 31), 31);
+    EXPECT_TRUE(desktop.WriteIntPreference(0, L"3D Editors\\Preferences\\Solidra", L"SnapMode", 7));
+    EXPECT_TRUE(desktop.WriteStringPreference(0, L"3D Editors\\Preferences\\Solidra", L"RenderMode", L"FlatShade"));
+    EXPECT_EQ(winsys::Registry::GetDword(L"HKEY_CURRENT_USER\\Software\\Tarvex\\3D Editors\\Preferences\\Solidra",
+                                         L"SnapMode"),
+              7u);
+    winsys::Registry::Reload();
+    CDesktop next(Options());
+    EXPECT_EQ(next.ReadIntPreference(0, L"3D Editors\\Preferences\\Solidra", L"SnapMode", 31), 7);
+    EXPECT_EQ(next.ReadStringPreference(0, L"3D Editors\\Preferences\\Solidra", L"RenderMode", L""), L"FlatShade");
+}
+
+TEST_F(DesktopServicesTest, ServiceModelsTellTheirObservers)
+{
+    CDesktop desktop(Options());
+    Counter messages, status, toolbars;
+    desktop.GetMessageWindow().AddObserver(&messages);
+    desktop.GetStatusBarModel().AddObserver(&status);
+    desktop.GetToolbars().AddObserver(&toolbars);
+    desktop.GetMessageManager()->AddMessage(TarvexMessage(1, 7, 9, 120003));
+    desktop.GetStatusBar()->SetPromptText(L"Enter the box position.");
+    const ToolBarIDs buttons[] = {{47047, 25007, 4, 0}, {0, 0, 0, 0}};
+    desktop.GetToolbarService()->CreateToolbar(L"Solids", buttons, L"3D Modeler", nullptr, true);
+    EXPECT_EQ(messages.changes, 1);
+    EXPECT_EQ(status.changes, 1);
+    EXPECT_EQ(toolbars.changes, 1);
+    ASSERT_EQ(desktop.GetToolbars().GetToolbars().size(), 1u);
+    EXPECT_EQ(desktop.GetToolbars().GetToolbars()[0].buttons.size(), 1u) << "the closing entry is not kept";
+}

@@ -1,0 +1,163 @@
+#include <memory>
+#include <vector>
+
+#include "WinsysTestSupport.h"
+#include "winsys/Menu.h"
+#include "winsys/Window.h"
+
+using namespace winsys;
+
+namespace {
+struct Recorder : IModelObserver {
+    std::vector<ModelChangeKind> kinds;
+    void OnModelChanged(const ModelChange& change) override { kinds.push_back(change.kind); }
+};
+
+struct CommandLog : IWindowProcedure {
+    std::vector<std::pair<int, int>> commands; // (id, code)
+    std::function<void(int)> onCommand;
+    bool OnEvent(Window&, const Event& e) override
+    {
+        if (e.kind != EventKind::kCommand)
+            return false;
+        commands.emplace_back(e.id, e.code);
+        if (onCommand)
+            onCommand(e.id);
+        return true;
+    }
+};
+} // namespace
+
+using WindowAndEventsTest = WinsysTest;
+
+TEST_F(WindowAndEventsTest, ModelsTellTheirObserversOfEveryChange)
+{
+    // Observers outlive the models they watch (a model tells them when it goes).
+    Recorder seen;
+    Window combo(ControlKind::kComboBox, L"ComboBox");
+    combo.AddObserver(&seen);
+    combo.SetText(L"Material");
+    combo.SetText(L"Material"); // no change, nothing told
+    combo.AddItem(L"copper");
+    combo.AddItem(L"vacuum");
+    EXPECT_TRUE(combo.SetSelection(1));
+    EXPECT_FALSE(combo.SetSelection(2));
+    combo.SetRect({0, 0, 100, 20});
+    combo.Invalidate();
+    EXPECT_EQ(seen.kinds, (std::vector<ModelChangeKind>{ModelChangeKind::kText, ModelChangeKind::kItems,
+                                                        ModelChangeKind::kItems, ModelChangeKind::kSelection,
+                                                        ModelChangeKind::kRect, ModelChangeKind::kInvalidate}));
+    Recorder menuSeen;
+    Menu menu;
+    menu.AddObserver(&menuSeen);
+    menu.AppendItem(MF_STRING, 47044, L"Deselect All");
+    menu.SetCommandFlag(47044, MF_CHECKED, true);
+    EXPECT_EQ(menuSeen.kinds.size(), 2u);
+}
+
+TEST_F(WindowAndEventsTest, ControlEventsChangeTheControlAndReachItsParent)
+{
+    Window dialog(ControlKind::kWindow, L"#32770");
+    CommandLog log;
+    dialog.SetProcedure(&log);
+    Window edit(ControlKind::kEdit, L"Edit", &dialog, 1001);
+    Window check(ControlKind::kCheckBox, L"Button", &dialog, 1002);
+    EventQueue::Post(Event::Text(&edit, L"0.25"));
+    EventQueue::Post(Event::Click(&check));
+    EXPECT_EQ(EventQueue::PumpAll(), 2u);
+    EXPECT_EQ(edit.GetText(), L"0.25");
+    EXPECT_EQ(check.GetCheck(), BST_CHECKED);
+    EXPECT_EQ(log.commands, (std::vector<std::pair<int, int>>{{1001, EN_CHANGE}, {1002, BN_CLICKED}}));
+}
+
+TEST_F(WindowAndEventsTest, EventsForAWindowThatWentAreDropped)
+{
+    auto window = std::make_unique<Window>(ControlKind::kWindow, L"Frame");
+    EventQueue::Post(Event::Command(window.get(), 47044));
+    EXPECT_EQ(EventQueue::GetPendingCount(), 1u);
+    window.reset();
+    EXPECT_EQ(EventQueue::GetPendingCount(), 0u);
+    EXPECT_FALSE(EventQueue::PumpOne());
+}
+
+TEST_F(WindowAndEventsTest, AModalLoopEndsByTheProvidersAnswerOrByEscape)
+{
+    Window dialog(ControlKind::kWindow, L"#32770");
+    dialog.SetText(L"Transparency");
+    Window edit(ControlKind::kEdit, L"Edit", &dialog, 1001);
+    int result = 0;
+    CommandLog log;
+    log.onCommand = [&](int id) {
+        if (id == IDOK || id == IDCANCEL)
+            result = id;
+    };
+    dialog.SetProcedure(&log);
+
+    CQueuedAnswerProvider provider;
+    ScopedAnswerProvider scope(&provider);
+    provider.QueueDialogAnswer([&](Window& d) {
+        EventQueue::Post(Event::Text(d.FindChild(1001), L"0.5"));
+        EventQueue::Post(Event::Command(&d, IDOK));
+    });
+    EXPECT_TRUE(RunModalLoop(dialog, [&] { return result != 0; }));
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(edit.GetText(), L"0.5");
+
+    // No answer queued: the dialog gets Escape's cancel command.
+    result = 0;
+    EXPECT_TRUE(RunModalLoop(dialog, [&] { return result != 0; }));
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(provider.GetDialogsShown(), (std::vector<std::wstring>{L"Transparency", L"Transparency"}));
+}
+
+TEST_F(WindowAndEventsTest, SystemDialogsTakeTheirCancelRoadWithoutAnAnswer)
+{
+    const std::pair<UINT, int> table[] = {{MB_OK, IDOK},       {MB_OKCANCEL, IDCANCEL},
+                                          {MB_YESNO, IDNO},    {MB_YESNOCANCEL, IDCANCEL},
+                                          {MB_RETRYCANCEL, IDCANCEL}, {MB_ABORTRETRYIGNORE, IDABORT}};
+    for (auto [style, result] : table)
+        EXPECT_EQ(ShowMessageBox({L"Purge History?", L"Modeler", style | MB_ICONWARNING}), result);
+    std::wstring path = L"kept";
+    EXPECT_FALSE(ShowFileDialog({}, path));
+    EXPECT_EQ(path, L"kept");
+    COLORREF colour = RGB(1, 2, 3);
+    EXPECT_FALSE(ShowColorDialog({}, colour));
+    EXPECT_EQ(colour, RGB(1, 2, 3));
+
+    CQueuedAnswerProvider provider;
+    ScopedAnswerProvider scope(&provider);
+    provider.QueueMessageBoxAnswer(IDYES); // a button the box does not have is no answer
+    provider.QueueMessageBoxAnswer(IDYES);
+    provider.QueueFileAnswer(L"/tmp/model.step");
+    provider.QueueColorAnswer(RGB(132, 132, 193));
+    EXPECT_EQ(ShowMessageBox({L"Done", L"", MB_OK}), IDOK);
+    EXPECT_EQ(ShowMessageBox({L"Continue?", L"", MB_YESNO}), IDYES);
+    FileDialogRequest request;
+    request.title = L"Import";
+    EXPECT_TRUE(ShowFileDialog(request, path));
+    EXPECT_EQ(path, L"/tmp/model.step");
+    EXPECT_TRUE(ShowColorDialog({}, colour));
+    EXPECT_EQ(GetBValue(colour), 193);
+    ASSERT_EQ(provider.GetMessageBoxesShown().size(), 2u);
+    EXPECT_EQ(provider.GetMessageBoxesShown()[1].text, L"Continue?");
+}
+
+TEST_F(WindowAndEventsTest, AcceleratorsNeedExactlyTheirModifiers)
+{
+    AcceleratorTable table({{FVIRTKEY, VK_F4, 47384}, {FVIRTKEY | FCONTROL, 'C', 57634},
+                            {FVIRTKEY | FCONTROL | FSHIFT, 'A', 47044}, {FVIRTKEY | FCONTROL, 'A', 47099}});
+    EXPECT_EQ(table.Translate(VK_F4, 0), 47384);
+    EXPECT_EQ(table.Translate(VK_F4, MK_SHIFT_HELD), -1);
+    EXPECT_EQ(table.Translate('C', MK_CONTROL_HELD), 57634);
+    EXPECT_EQ(table.Translate('A', MK_CONTROL_HELD | MK_SHIFT_HELD), 47044);
+    EXPECT_EQ(table.Translate('A', MK_CONTROL_HELD), 47099);
+    EXPECT_EQ(table.Translate('A', 0), -1);
+}
+
+TEST_F(WindowAndEventsTest, DebugOutputKeepsLines)
+{
+    OutputDebugString(L"SolidraFactory destructor called\n");
+    OutputDebugString(L"part ");
+    OutputDebugString(L"one\nsecond\n");
+    EXPECT_EQ(GetDebugOutput(), (std::vector<std::wstring>{L"SolidraFactory destructor called", L"part one", L"second"}));
+}

@@ -1,0 +1,144 @@
+// The dialogs the module opens (the transparency dialog, the colour and
+// file dialogs, warning boxes) answered by the test's answer provider, and
+// their cancel roads when nobody answers.
+#include "ShellTestSupport.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraResourceIDs.h"
+#include "solidra/TransDialog.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+using winsys::Event;
+using winsys::EventQueue;
+using winsys::Window;
+
+class DialogsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        winsys::SetAnswerProvider(&m_answers);
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_doc = EditorOf(m_design).GetSolidraDoc();
+        ASSERT_TRUE(m_doc);
+    }
+
+    // An answer that types each text into the number field and presses OK.
+    static winsys::CQueuedAnswerProvider::DialogAnswer TypeAndOK(std::vector<std::wstring> texts)
+    {
+        return [texts](Window& dialog) {
+            for (const std::wstring& t : texts) {
+                EventQueue::Post(Event::Text(dialog.FindChild(IDC_TRANSPARENCY_EDIT), t));
+                EventQueue::Post(Event::Command(&dialog, IDOK));
+            }
+        };
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+    CDesign* m_design = nullptr;
+    CSolidraDoc* m_doc = nullptr;
+};
+
+TEST_F(DialogsTest, TheTransparencyDialogTakesAValueFromItsSliderOrField)
+{
+    // The template's controls keep their places; the dialog starts from the value.
+    double seenPreview = -2;
+    m_answers.QueueDialogAnswer([&](Window& dialog) {
+        Window* slider = dialog.FindChild(IDC_TRANSPARENCY_SLIDER);
+        Window* edit = dialog.FindChild(IDC_TRANSPARENCY_EDIT);
+        ASSERT_TRUE(slider && edit);
+        EXPECT_EQ(edit->GetRect().left, 80);
+        EXPECT_EQ(edit->GetRect().bottom, 54);
+        EXPECT_EQ(slider->GetPosition(), 50);
+        EXPECT_EQ(slider->GetRangeMax(), 100);
+        EXPECT_EQ(edit->GetText(), L"0.5");
+        // Dragging the slider previews the value and writes it into the field.
+        EventQueue::Dispatch(Event::Position(slider, 40));
+        EXPECT_EQ(edit->GetText(), L"0.4");
+        seenPreview = m_doc->GetTransparencyPreview();
+        EventQueue::Post(Event::Command(&dialog, IDOK));
+    });
+    double value = 0.5;
+    EXPECT_TRUE(m_doc->ChooseTransparency(value));
+    EXPECT_DOUBLE_EQ(value, 0.4);
+    EXPECT_DOUBLE_EQ(seenPreview, 0.4);
+    EXPECT_LT(m_doc->GetTransparencyPreview(), 0) << "the preview ends with the dialog";
+    EXPECT_EQ(m_answers.GetDialogsShown(), std::vector<std::wstring>{L"Set Transparency"});
+
+    m_answers.QueueDialogAnswer(TypeAndOK({L"0.125"}));
+    EXPECT_TRUE(m_doc->ChooseTransparency(value));
+    EXPECT_DOUBLE_EQ(value, 0.125);
+}
+
+TEST_F(DialogsTest, AValueOutOfRangeIsRefusedWithAWarningAndTheDialogStaysOpen)
+{
+    m_answers.QueueDialogAnswer(TypeAndOK({L"1.5", L"abc", L"0.75"}));
+    double value = 0.25;
+    EXPECT_TRUE(m_doc->ChooseTransparency(value));
+    EXPECT_DOUBLE_EQ(value, 0.75);
+    const auto& boxes = m_answers.GetMessageBoxesShown();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[0].text, CTransDialog::kRangeMessage);
+    EXPECT_EQ(boxes[0].style, UINT(MB_OK | MB_ICONWARNING));
+}
+
+TEST_F(DialogsTest, UnansweredDialogsTakeTheirCancelRoads)
+{
+    double value = 0.25;
+    EXPECT_FALSE(m_doc->ChooseTransparency(value));
+    EXPECT_EQ(value, 0.25);
+    EXPECT_EQ(m_answers.GetDialogsShown().size(), 1u);
+    EXPECT_EQ(EventQueue::GetPendingCount(), 0u);
+
+    short red = 1, green = 2, blue = 3;
+    EXPECT_FALSE(m_doc->ChooseColor(red, green, blue));
+    EXPECT_EQ((std::vector<short>{red, green, blue}), (std::vector<short>{1, 2, 3}));
+    ASSERT_EQ(m_answers.GetColorDialogsShown().size(), 1u);
+    EXPECT_EQ(m_answers.GetColorDialogsShown()[0].initial, RGB(1, 2, 3));
+
+    AString path = L"/models/old.sat";
+    EXPECT_FALSE(m_doc->BrowseForFile(path, L"SAT (*.sat)|*.sat||"));
+    EXPECT_EQ(path, L"/models/old.sat");
+
+    // A typed number that is out of range, then no more answers: cancelled.
+    m_answers.QueueDialogAnswer(TypeAndOK({L"-1"}));
+    EXPECT_FALSE(m_doc->ChooseTransparency(value));
+    EXPECT_EQ(value, 0.25);
+}
+
+TEST_F(DialogsTest, TheColourAndFileDialogsGiveTheChosenAnswers)
+{
+    m_answers.QueueColorAnswer(RGB(10, 200, 30));
+    short red = 0, green = 0, blue = 0;
+    EXPECT_TRUE(m_doc->ChooseColor(red, green, blue));
+    EXPECT_EQ((std::vector<short>{red, green, blue}), (std::vector<short>{10, 200, 30}));
+
+    m_answers.QueueFileAnswer(L"/models/new.sat");
+    const AString longStart(400, L'a');
+    AString path = longStart;
+    EXPECT_TRUE(m_doc->BrowseForFile(path, L"SAT (*.sat)|*.sat||"));
+    EXPECT_EQ(path, L"/models/new.sat");
+    const winsys::FileDialogRequest& request = m_answers.GetFileDialogsShown().back();
+    EXPECT_TRUE(request.open);
+    EXPECT_EQ(request.filter, L"SAT (*.sat)|*.sat||");
+    EXPECT_EQ(request.initialPath, longStart.substr(0, 259)) << "the start path fits the dialog's buffer";
+}
+
+TEST_F(DialogsTest, AReportedMessageIsPostedAndShownInAWarningBox)
+{
+    m_answers.QueueMessageBoxAnswer(IDOK);
+    m_doc->ReportMessage(159, 0, 2, {L"Plate"});
+    EXPECT_EQ(MessageCount(7, 159), 1);
+    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), 1u);
+    const winsys::MessageBoxRequest& box = m_answers.GetMessageBoxesShown()[0];
+    EXPECT_EQ(box.style, UINT(MB_OK | MB_ICONWARNING));
+    TarvexMessage expected(2, 7, 159, 0);
+    expected.AddArg(L"Plate");
+    EXPECT_EQ(box.text, Desktop().GetMessageWindow().FormatMessageText(expected))
+        << "the box says what the message window says";
+    // Unanswered, the box goes the way of its Escape key.
+    EXPECT_EQ(winsys::ShowMessageBox({L"Save?", L"", MB_YESNOCANCEL}), IDCANCEL);
+    EXPECT_EQ(winsys::ShowMessageBox({L"Go on?", L"", MB_YESNO}), IDNO);
+}
