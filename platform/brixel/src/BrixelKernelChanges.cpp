@@ -1,7 +1,10 @@
 // Changes of bodies in place: transforms, booleans, blends and repairs.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <memory>
+#include <string>
 
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
@@ -11,27 +14,34 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepFilletAPI_LocalOperation.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_GTrsf.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Quaternion.hxx>
 
 #include "BrixelEntity.h"
 #include "BrixelKernel.h"
+#include "ChildProcess.h"
 #include "Guard.h"
 #include "OccConvert.h"
 #include "WireSharing.h"
@@ -300,6 +310,82 @@ IBody* CBrixelKernel::ImprintBodies(IBody* tool, IBody* blank, CFaceIDAssignment
     return Boolean(kImprint, tool, blank, faceIDs, edgeIDs);
 }
 
+namespace {
+// Whether two faces of one kind of curved surface could be one surface: for
+// the elementary kinds the same axis and radii, for the others the same kind.
+bool MayShareSurface(const BRepAdaptor_Surface& a, const BRepAdaptor_Surface& b)
+{
+    constexpr double kLinear = 1e-6, kAngular = 1e-9;
+    if (a.GetType() != b.GetType())
+        return false;
+    auto sameAxis = [&](const gp_Ax1& p, const gp_Ax1& q) {
+        return p.IsParallel(q, kAngular) && gp_Lin(p).Distance(q.Location()) <= kLinear;
+    };
+    switch (a.GetType()) {
+    case GeomAbs_Plane:
+        return false;
+    case GeomAbs_Cylinder:
+        return sameAxis(a.Cylinder().Axis(), b.Cylinder().Axis()) &&
+               std::fabs(a.Cylinder().Radius() - b.Cylinder().Radius()) <= kLinear;
+    case GeomAbs_Cone:
+        return sameAxis(a.Cone().Axis(), b.Cone().Axis()) && a.Cone().Apex().Distance(b.Cone().Apex()) <= kLinear &&
+               std::fabs(a.Cone().SemiAngle() - b.Cone().SemiAngle()) <= kAngular;
+    case GeomAbs_Sphere:
+        return a.Sphere().Location().Distance(b.Sphere().Location()) <= kLinear &&
+               std::fabs(a.Sphere().Radius() - b.Sphere().Radius()) <= kLinear;
+    case GeomAbs_Torus:
+        return sameAxis(a.Torus().Axis(), b.Torus().Axis()) &&
+               a.Torus().Location().Distance(b.Torus().Location()) <= kLinear &&
+               std::fabs(a.Torus().MajorRadius() - b.Torus().MajorRadius()) <= kLinear &&
+               std::fabs(a.Torus().MinorRadius() - b.Torus().MinorRadius()) <= kLinear;
+    default:
+        return true;
+    }
+}
+
+// Whether two curved faces that may lie on one surface meet at an edge of the
+// shape: the faces a unification of faces would try to merge.
+bool HasCurvedFacesToMerge(const TopoDS_Shape& shape)
+{
+    TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+    TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
+    for (int i = 1; i <= facesOfEdges.Extent(); ++i) {
+        const TopTools_ListOfShape& faces = facesOfEdges(i);
+        if (faces.Extent() != 2)
+            continue;
+        const BRepAdaptor_Surface a(TopoDS::Face(faces.First()), false), b(TopoDS::Face(faces.Last()), false);
+        if (MayShareSurface(a, b))
+            return true;
+    }
+    return false;
+}
+
+// OpenCASCADE's unification of faces can loop without end when it merges
+// curved faces (seen on two halves of a cylinder between filleted faces):
+// the unification is tried in a child process first, which is stopped at
+// its time limit.
+bool UnifiesInTime(const TopoDS_Shape& shape)
+{
+    // A unification takes well under a millisecond a face: a second, and a
+    // millisecond more a face, is ample.
+    TopTools_IndexedMapOfShape faces;
+    TopExp::MapShapes(shape, TopAbs_FACE, faces);
+    const ChildLimits limits{1.0 + 1e-3 * faces.Extent(), size_t(2) << 30};
+    std::string unused;
+    const ChildOutcome trial = RunInChildProcess(
+        [&](std::string&) {
+            ShapeUpgrade_UnifySameDomain unify(shape, true, true, true);
+            unify.Build();
+            return true;
+        },
+        unused, limits);
+    if (trial != ChildOutcome::kDone)
+        TavDebug(L"Brixel", 1, L"UniteAllBodies keeps the curved faces: the trial unification %ls",
+                 ChildOutcomeText(trial));
+    return trial == ChildOutcome::kDone;
+}
+} // namespace
+
 bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
 {
     CBrixelBody* body = CBrixelBody::LiveFrom(bodyIn);
@@ -336,6 +422,16 @@ bool CBrixelKernel::UniteAllBodies(IBody* bodyIn, int)
         }
         // Faces and edges the union left split on one surface or curve become one again.
         ShapeUpgrade_UnifySameDomain unify(fused, true, true, true);
+        if (HasCurvedFacesToMerge(fused) && !UnifiesInTime(fused)) {
+            // Curved faces stay as the union left them: only planar faces
+            // (and edges) are merged.
+            TopTools_MapOfShape kept;
+            for (TopExp_Explorer f(fused, TopAbs_FACE); f.More(); f.Next())
+                if (BRepAdaptor_Surface(TopoDS::Face(f.Current()), false).GetType() != GeomAbs_Plane)
+                    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next())
+                        kept.Add(e.Current());
+            unify.KeepShapes(kept);
+        }
         unify.Build();
         Handle(BRepTools_History) history = unify.History();
         ApplyResult(body, unify.Shape(), {CarrySource{&before, ChainImages(fuseImages, ImagesOf(history))}});
@@ -385,6 +481,38 @@ bool CBrixelKernel::CombineBodies(const std::vector<IBody*>& bodiesIn, int)
 
 // ---- blends --------------------------------------------------------------------
 
+namespace {
+// What a trial build of a blend in a child process may take before the
+// blend is refused.
+constexpr ChildLimits kBlendTrialLimits{60.0, size_t(2) << 30};
+
+// The least width of the faces a blend rolls on: for every edge of the
+// maker's contours (the edges asked for and those the blend follows on
+// tangentially) and each of its faces, the distance from the edge's middle
+// to the face's farthest vertex.
+double LeastFaceWidth(const BRepFilletAPI_LocalOperation& maker,
+                      const TopTools_IndexedDataMapOfShapeListOfShape& facesOfEdges)
+{
+    double least = std::numeric_limits<double>::infinity();
+    for (int c = 1; c <= maker.NbContours(); ++c)
+        for (int j = 1; j <= maker.NbEdges(c); ++j) {
+            const TopoDS_Edge& edge = maker.Edge(c, j);
+            const int idx = facesOfEdges.FindIndex(edge);
+            if (idx == 0)
+                continue;
+            BRepAdaptor_Curve curve(edge);
+            const gp_Pnt middle = curve.Value(0.5 * (curve.FirstParameter() + curve.LastParameter()));
+            for (TopTools_ListIteratorOfListOfShape f(facesOfEdges(idx)); f.More(); f.Next()) {
+                double width = 0;
+                for (TopExp_Explorer v(f.Value(), TopAbs_VERTEX); v.More(); v.Next())
+                    width = std::max(width, middle.Distance(BRep_Tool::Pnt(TopoDS::Vertex(v.Current()))));
+                least = std::min(least, width);
+            }
+        }
+    return least;
+}
+} // namespace
+
 bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const BlendRecord& blend)
 {
     if (edges.empty())
@@ -404,39 +532,64 @@ bool CBrixelKernel::Blend(bool fillet, const std::vector<IEdge*>& edges, const B
         return false;
     return Guarded(fillet ? L"FilletEdges" : L"ChamferEdges", false, [&] {
         BodyState before = body->State();
-        if (fillet) {
-            if (!(blend.radius > 0))
-                return false;
-            BRepFilletAPI_MakeFillet mk(before.shape);
-            for (const TopoDS_Edge& e : shapes)
-                mk.Add(blend.radius, e);
-            mk.Build();
-            if (!mk.IsDone())
-                return false;
-            ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
-            return true;
-        }
-        const double d1 = blend.leftRange;
-        const double d2 = blend.rightRange > 0 ? blend.rightRange : blend.leftRange;
-        if (!(d1 > 0))
-            return false;
-        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
-        TopExp::MapShapesAndAncestors(before.shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
-        BRepFilletAPI_MakeChamfer mk(before.shape);
+        // A blend rounds or cuts where two faces meet. An edge of more faces
+        // (two lumps touching along it) drives OpenCASCADE's blend builder
+        // into a null curve at the edge's end (a crash, not an exception);
+        // one of a single face (a seam, a pole) has nothing to blend.
+        TopTools_IndexedDataMapOfShapeListOfShape facesOfEdges;
+        TopExp::MapShapesAndUniqueAncestors(before.shape, TopAbs_EDGE, TopAbs_FACE, facesOfEdges);
         for (const TopoDS_Edge& e : shapes) {
-            if (std::fabs(d1 - d2) <= 1e-12) {
-                mk.Add(d1, e);
-            } else {
-                const int idx = edgeFaces.FindIndex(e);
-                if (idx == 0 || edgeFaces(idx).IsEmpty())
-                    return false;
-                mk.Add(d1, d2, e, TopoDS::Face(edgeFaces(idx).First()));
+            const int idx = facesOfEdges.FindIndex(e);
+            if (idx == 0 || facesOfEdges(idx).Extent() != 2)
+                return false;
+        }
+        std::unique_ptr<BRepFilletAPI_LocalOperation> maker;
+        double size = 0;
+        if (fillet) {
+            size = blend.radius;
+            if (!(size > 0))
+                return false;
+            auto mk = std::make_unique<BRepFilletAPI_MakeFillet>(before.shape);
+            for (const TopoDS_Edge& e : shapes)
+                mk->Add(size, e);
+            maker = std::move(mk);
+        } else {
+            const double d1 = blend.leftRange;
+            const double d2 = blend.rightRange > 0 ? blend.rightRange : blend.leftRange;
+            if (!(d1 > 0))
+                return false;
+            size = std::max(d1, d2);
+            auto mk = std::make_unique<BRepFilletAPI_MakeChamfer>(before.shape);
+            for (const TopoDS_Edge& e : shapes) {
+                if (std::fabs(d1 - d2) <= 1e-12)
+                    mk->Add(d1, e);
+                else
+                    mk->Add(d1, d2, e, TopoDS::Face(facesOfEdges.FindFromKey(e).First()));
+            }
+            maker = std::move(mk);
+        }
+        // A blend about as large as a face it rolls on can lead the builder
+        // to a fault too (seen on a rounded corner chain with a radius wider
+        // than the faces). Such a blend is built first in a child process,
+        // which a fault ends alone, and refused unless the child built it.
+        if (2 * size >= LeastFaceWidth(*maker, facesOfEdges)) {
+            std::string unused;
+            const ChildOutcome trial = RunInChildProcess(
+                [&](std::string&) {
+                    maker->Build();
+                    return maker->IsDone();
+                },
+                unused, kBlendTrialLimits);
+            if (trial != ChildOutcome::kDone) {
+                TavDebug(L"Brixel", 1, L"%ls refused: the trial build %ls", fillet ? L"FilletEdges" : L"ChamferEdges",
+                         ChildOutcomeText(trial));
+                return false;
             }
         }
-        mk.Build();
-        if (!mk.IsDone())
+        maker->Build();
+        if (!maker->IsDone())
             return false;
-        ApplyResult(body, mk.Shape(), {CarrySource{&before, ImagesOf(mk)}});
+        ApplyResult(body, maker->Shape(), {CarrySource{&before, ImagesOf(*maker)}});
         return true;
     });
 }

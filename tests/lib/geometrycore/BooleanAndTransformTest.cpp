@@ -12,6 +12,8 @@
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
@@ -248,6 +250,60 @@ TEST_F(BooleanAndTransformTest, UniteAndIntersectGiveTheVolumesOfInclusionExclus
         });
         EXPECT_EQ(FaceIDsOf(BodyOf(a)), faces);
     }
+}
+
+// A cylinder with a copy of itself placed into its own body: two lumps that
+// overlap. A union merges them, which cuts the cylinder's top circle in two
+// pieces; the pieces carry no repeated ID, and the design saved and loaded
+// gives the same body without an assertion.
+TEST_F(BooleanAndTransformTest, AUnionThatMergesTheBlanksLumpsLeavesNoRepeatedID)
+{
+    CCylinderParameters cylinder(mgr, kMM);
+    cylinder.SetValues(MM(0), MM(0), MM(0), MM(4), MM(12), 2);
+    CPart* blank = nullptr;
+    ASSERT_TRUE(Command([&] { return (blank = dynamic_cast<CPart*>(Ops()->CreateCylinder(cylinder))) != nullptr; }));
+    CPart* tool = CreateBox(30, 0, 0, 5, 5, 5);
+    ASSERT_NE(tool, nullptr);
+    CDuplicateAlongLineParameters intoPart(mgr, blank->GetID(), kMM);
+    intoPart.SetVector(MM(5), MM(0), MM(5));
+    intoPart.SetNumClones(Value(2.0, Units::kNoUnits));
+    intoPart.SetCreateNewObjects(false);
+    std::vector<IPart*> copies;
+    ASSERT_TRUE(Command([&] { return Ops()->DuplicateAlongLine(intoPart, copies); }));
+    ASSERT_EQ(BodyOf(blank)->GetNumLumps(), 2);
+
+    AssertCapture asserts;
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Unite, blank, {tool}));
+    ASSERT_EQ(BodyOf(blank)->GetNumLumps(), 2) << "the cylinder's lumps merged, the box apart";
+    ExpectUniqueValidIDs(BodyOf(blank));
+    std::string stored;
+    EXPECT_EQ(LoadRegenerateAndStore(Text(), &stored), io::kNoError);
+    EXPECT_EQ(stored, Text());
+    EXPECT_TRUE(asserts.Failures().empty()) << asserts.Failures().front().expression;
+}
+
+// A tool edited to take the whole blank leaves the subtraction nothing: the
+// part has no body then, a user's case reported with a message, and neither
+// the edit nor its undo raises an assertion.
+TEST_F(BooleanAndTransformTest, ASubtractionAnEditEmptiesFailsWithoutAsserting)
+{
+    CPart* blank = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* tool = CreateBox(0, 0, 0, 5, 10, 10);
+    ASSERT_TRUE(blank && tool);
+    ASSERT_TRUE(Boolean(&CGeomOperationsManager::Subtract, blank, {tool}));
+    ASSERT_NEAR(BodyOf(blank)->GetVolume(), 500, 1e-6);
+    const std::string before = ModelText();
+    AssertCapture asserts;
+    messages.ClearMessages();
+
+    SetBox(tool, 0, 0, 0, 10, 10, 10);
+    EXPECT_EQ(BodyOf(blank), nullptr);
+    EXPECT_FALSE(messages.Messages().empty());
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(ModelText(), before);
+    ASSERT_NE(BodyOf(blank), nullptr);
+    EXPECT_NEAR(BodyOf(blank)->GetVolume(), 500, 1e-6);
+    EXPECT_TRUE(asserts.Failures().empty()) << asserts.Failures().front().expression;
 }
 
 TEST_F(BooleanAndTransformTest, RefusedBooleansLeaveTheModelUnchanged)

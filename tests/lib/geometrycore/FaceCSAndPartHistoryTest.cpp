@@ -1,14 +1,18 @@
 #include "GeometryCoreTestSupport.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
+#include "geomkernel/BlendParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/SolidraIDMap.h"
 #include "geomkernel/TransformationParameters.h"
+#include "geometrycore/BlendOperation.h"
 #include "geometrycore/BoxOperation.h"
 #include "geometrycore/ConstructionObjectsOperation.h"
 #include "geometrycore/FaceCSOperation.h"
@@ -77,7 +81,12 @@ protected:
     CFaceCSOperation* MakeFaceCS(int whichAxis)
     {
         part = CreateBox(0, 0, 0, 10, 20, 30);
-        if (!part || !TopFaceAndEdge(BodyOf(part), 30, faceID, edgeID))
+        return part ? MakeFaceCSOnTop(whichAxis) : nullptr;
+    }
+    // The same on the top face of `part` as it is now.
+    CFaceCSOperation* MakeFaceCSOnTop(int whichAxis)
+    {
+        if (!TopFaceAndEdge(BodyOf(part), 30, faceID, edgeID))
             return nullptr;
         CFaceCSParameters p(mgr, Units::kMillimeter);
         p.SetPartID(part->GetID());
@@ -238,6 +247,38 @@ TEST_F(FaceCSTest, BoxInAFaceCoordinateSystemOfAnEditedPartSurvivesSaveAndLoad)
     ASSERT_NE(rereadCS, nullptr);
     ASSERT_NE(rereadCS->GetTransform(), nullptr);
     ExpectNear(Origin(rereadCS), origin);
+}
+
+// A face coordinate system whose face an edit before it took away does not
+// evaluate: a box made in it is refused (message 167), rather than made in
+// the global frame where no regeneration would make it again.
+TEST_F(FaceCSTest, ABoxInAFaceCoordinateSystemThatDoesNotEvaluateIsRefused)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    part = CreateBox(0, 0, 0, 10, 20, 30);
+    ASSERT_NE(part, nullptr);
+    CFilletParameters fillet(mgr, Units::kMillimeter, part->GetID());
+    fillet.SetEdges({EdgeIDAt(BodyOf(part), CPos3D(10, 0, 15))});
+    fillet.SetRadius(MM(1));
+    ASSERT_TRUE(Command([&] { return ops->Fillet(fillet); }));
+    CFaceCSOperation* cs = MakeFaceCSOnTop(0);
+    ASSERT_NE(cs, nullptr);
+    // A radius the box cannot take: the part keeps its history, without a body.
+    auto* edited = dynamic_cast<CFilletOperation*>(*std::next(part->GetOperationList().begin()));
+    ASSERT_NE(edited, nullptr);
+    CFilletParameters tooLarge(mgr, Units::kMillimeter, part->GetID());
+    tooLarge.CopyFrom(*edited->GetParameterValues());
+    tooLarge.SetRadius(MM(50));
+    Command([&] { return edited->SetParameterValues(tooLarge); });
+    ASSERT_EQ(BodyOf(part), nullptr);
+    ops->SetCurrentCoordinateSystem(cs->GetID());
+    const std::string before = StoredModelText(*mgr);
+    const size_t posted = messages.Messages().size();
+
+    EXPECT_EQ(CreateBox(0, 0, 0, 2, 2, 2), nullptr);
+    EXPECT_EQ(StoredModelText(*mgr), before);
+    ASSERT_GT(messages.Messages().size(), posted);
+    EXPECT_EQ(messages.Messages()[posted].GetMessageID(), kMsgCoordinateSystemEvaluationFailed);
 }
 
 TEST_F(FaceCSTest, FaceCoordinateSystemOnAMissingPartIsRefusedWithMessage29)

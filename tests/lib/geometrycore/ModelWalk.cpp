@@ -1,6 +1,7 @@
 #include "ModelWalk.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <sstream>
@@ -268,10 +269,45 @@ void ModelWalk::Keep(const Point& point)
     m_cursor = m_points.size() - 1;
 }
 
+std::string ModelWalk::CheckRegeneration()
+{
+    const std::string saved = StoredText(*m_manager, true);
+    io::CBlock design;
+    AString error;
+    if (!io::BlockFromText(saved, design, error))
+        return "the stored design does not parse: " + error.ToUtf8();
+    CUndoStepRecorder undo;
+    CGeometryManager* loaded = m_make(undo);
+    IMessageManager* messages = GetDesktopMessageManager();
+    const size_t messagesBefore = messages ? messages->GetMessageCount() : 0;
+    const io::ReadError status = loaded->LoadGeometryCoreDefault(design, VariableValues());
+    const std::string loadMessages = MessagesSince(messages, messagesBefore);
+    CGeometryManager* session = m_manager;
+    const Point now = Observe();
+    m_manager = loaded;
+    const Point regenerated = Observe();
+    m_manager = session;
+    m_dispose(loaded);
+    if (status != io::kNoError)
+        return "the stored design loads with status " + std::to_string(static_cast<int>(status)) + loadMessages;
+    std::string diff = Compare(now.text, regenerated.text);
+    if (!diff.empty())
+        return "the design regenerated from its stored text stores other text at " + diff;
+    if (!(diff = Compare(Describe(now), Describe(regenerated))).empty())
+        return "the design regenerated from its stored text has other bodies at " + diff;
+    return std::string();
+}
+
 std::string ModelWalk::Run(int steps)
 {
+    // Every step regenerates the stored design as well: slower, but it names
+    // the step at which the session and a regeneration part.
+    const char* every = std::getenv("SOLIDRA_WALK_REGENERATE");
+    const bool regenerate = every && *every && std::string(every) != "0";
     for (int i = 0; i < steps; ++i) {
-        const std::string broken = Step();
+        std::string broken = Step();
+        if (broken.empty() && regenerate)
+            broken = CheckRegeneration();
         if (!broken.empty())
             return Failure(broken);
     }

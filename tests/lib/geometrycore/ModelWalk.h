@@ -14,7 +14,9 @@
 //   - a design saved and loaded stores the same text and has the same bodies;
 //   - a command that fails leaves the stored design and the bodies as they
 //     were, and keeps no undo step;
-//   - undo, redo, save and load raise no assertion.
+//   - undo, redo, save and load raise no assertion;
+//   - with SOLIDRA_WALK_REGENERATE set, after every step as well: the stored
+//     design loaded into a fresh manager has the session's text and bodies.
 // The same seed gives the same walk: a failure names the seed and lists the
 // steps taken.
 #include <cstdint>
@@ -67,6 +69,9 @@ private:
     std::string Command(const std::string& name, const std::function<Outcome(std::string&)>& body);
     std::string UndoOrRedo(bool redo);
     std::string SaveAndLoad();
+    // The stored design loaded into a fresh manager: empty when it has the
+    // session's stored text and bodies.
+    std::string CheckRegeneration();
     Outcome CreateBox(std::string& what);
     Outcome CreateCylinder(std::string& what);
     Outcome Boolean(std::string& what);

@@ -7,6 +7,7 @@
 #include "GeometryCoreTestSupport.h"
 #include "brixel/IBody.h"
 #include "geomkernel/BooleanParameters.h"
+#include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SplitParameters.h"
 #include "geomkernel/TransformationParameters.h"
@@ -69,6 +70,51 @@ TEST_F(OperationRemovalTest, RemovingAUnionReturnsTheToolAndRelinksTheMove)
     EXPECT_EQ(status, io::kNoError);
     EXPECT_EQ(StoredModelText(*reloaded), after);
     ExpectUndoAndRedo(before, after);
+}
+
+// An operation that builds on its part's body in place takes the body object
+// over from the operation before it. Here the body of the first move is made
+// again (for the mirrored copy) after the union had consumed it, and then
+// taken over by the union when the last move goes: undoing that removal
+// gives the part its union back, not the first move's body.
+TEST_F(OperationRemovalTest, UndoingARemovalGivesBackTheBodyTheRemovedOperationBuiltOn)
+{
+    CPart* blank = CreateBox(0, 0, 0, 10, 10, 10);
+    CPart* tool = CreateBox(5, 0, 0, 10, 10, 5);
+    ASSERT_TRUE(blank && tool);
+    auto move = [&](int partID, double dy, double dz) {
+        CTranslateParameters p(mgr, mm, partID);
+        p.SetTranslateVector(MM(0), MM(dy), MM(dz));
+        return Command([&] { return Ops()->Move(p); });
+    };
+    ASSERT_TRUE(move(blank->GetID(), 0, 1));
+    CDuplicateMirrorParameters mirror(mgr, blank->GetID(), mm);
+    mirror.SetMirrorBase(MM(-3), MM(0), MM(0));
+    mirror.SetMirrorNormal(MM(1), MM(0), MM(0));
+    IPart* copy = nullptr;
+    ASSERT_TRUE(Command([&] { return (copy = Ops()->DuplicateMirror(mirror)) != nullptr; }));
+    CUniteParameters unite(mgr, mm, false, blank->GetID());
+    unite.AddToolPart(tool->GetID());
+    ASSERT_TRUE(Command([&] { return Ops()->Unite(unite); }));
+    ASSERT_TRUE(move(blank->GetID(), 2, 0));
+    ASSERT_TRUE(move(copy->GetID(), 0, 3));
+    ASSERT_TRUE(Command([&] { return Ops()->DeleteLastOperation({copy->GetID()}); }));
+    const std::string before = StoredModelText(*mgr);
+    const double volume = BodyOf(blank)->GetVolume();
+    ASSERT_NEAR(volume, 1300, 1e-9);
+    const CBox3D box = BoxOf(BodyOf(blank));
+
+    ASSERT_TRUE(Command([&] { return Ops()->DeleteLastOperation({blank->GetID()}); }));
+    ExpectNear(BoxOf(BodyOf(blank)).Min(), CPos3D(0, 0, 0));
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), before);
+    ASSERT_NE(BodyOf(blank), nullptr);
+    EXPECT_NEAR(BodyOf(blank)->GetVolume(), volume, 1e-9);
+    ExpectNear(BoxOf(BodyOf(blank)).Min(), box.Min());
+    ExpectNear(BoxOf(BodyOf(blank)).Max(), box.Max());
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_NEAR(BodyOf(blank)->GetVolume(), volume, 1e-9);
+    ExpectNear(BoxOf(BodyOf(blank)).Min(), CPos3D(0, 0, 0));
 }
 
 // The split's edit goes with the split record before it; the creating

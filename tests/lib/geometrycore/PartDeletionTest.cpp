@@ -10,6 +10,7 @@
 #include "brixel/IFace.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/PointParameters.h"
@@ -493,6 +494,56 @@ TEST_F(GeometryCoreTest, DeletingACoordinateSystemCutsTheOperationsBuiltInItFrom
     ASSERT_TRUE(undo->Redo(*mgr));
     EXPECT_EQ(box->GetOperationList().size(), 1u);
     EXPECT_EQ(ops->FindCoordinateSystem(csID), nullptr);
+}
+
+// A mirrored copy made in a coordinate system leaves a To operation in its
+// source's history, off the line of the source's bodies. Deleting the system
+// takes that operation and its copy, and only them: a second copy made in the
+// global system and the move after it stay, and the design still loads.
+TEST_F(GeometryCoreTest, DeletingACoordinateSystemTakesAToOperationAloneFromTheSourcesHistory)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    CPart* source = CreateBox(0, 0, 0, 10, 10, 10);
+    ASSERT_NE(source, nullptr);
+    CRelativeCSOperation* shifted = CreateRelativeCS(0, 20, 0, {1, 0, 0}, {0, 1, 0});
+    ASSERT_NE(shifted, nullptr);
+    const int csID = shifted->GetID();
+    auto mirrorCopy = [&]() -> IPart* {
+        CDuplicateMirrorParameters p(mgr, source->GetID(), mm);
+        p.SetMirrorBase(MM(-3), MM(0), MM(0));
+        p.SetMirrorNormal(MM(1), MM(0), MM(0));
+        IPart* copy = nullptr;
+        Command([&] { return (copy = ops->DuplicateMirror(p)) != nullptr; });
+        return copy;
+    };
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(csID));
+    IPart* inShifted = mirrorCopy();
+    ASSERT_TRUE(mgr->SetCurrentCoordSystem(mgr->GetGlobalCoordinateSystemID()));
+    IPart* inGlobal = mirrorCopy();
+    ASSERT_TRUE(inShifted && inGlobal);
+    CTranslateParameters up(mgr, mm, source->GetID());
+    up.SetTranslateVector(MM(0), MM(0), MM(3));
+    ASSERT_TRUE(Command([&] { return ops->Move(up); }));
+    ASSERT_EQ(source->GetOperationList().size(), 4u);
+    const std::string before = StoredModelText(*mgr);
+
+    ASSERT_TRUE(Command([&] { return ops->DeleteCoordinateSystem(csID); }));
+    EXPECT_EQ(ops->FindPart(inShifted->GetID(), false), nullptr);
+    ASSERT_NE(ops->FindPart(inGlobal->GetID(), false), nullptr);
+    EXPECT_NE(mgr->GetMainInstance()->GetPartBody(inGlobal->GetID()), nullptr);
+    ASSERT_EQ(source->GetOperationList().size(), 3u) << "the box, the second copy's To operation and the move";
+    ExpectNear(BoxOf(BodyOf(source)).Min(), CPos3D(0, 0, 3));
+    const std::string after = StoredModelText(*mgr);
+    io::ReadError status = io::kNoError;
+    CGeometryManager* reloaded = SaveAndLoad(status);
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(status, io::kNoError);
+    EXPECT_EQ(StoredModelText(*reloaded), after);
+
+    ASSERT_TRUE(undo->Undo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), before);
+    ASSERT_TRUE(undo->Redo(*mgr));
+    EXPECT_EQ(StoredModelText(*mgr), after);
 }
 
 // Grouping by part takes only elements of part histories (not coordinate

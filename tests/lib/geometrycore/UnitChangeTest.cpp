@@ -9,6 +9,7 @@
 #include <numbers>
 
 #include "brixel/IBody.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/Part.h"
 #include "halvane/Block.h"
@@ -129,6 +130,27 @@ TEST_F(UnitChangeTest, SizesKeepTheirSizeWithoutRescalingAndScaleWithIt)
         ExpectVolumes(Volumes(*mgr, parts), rescale);
         ASSERT_TRUE(undo->Undo(*mgr));
     }
+}
+
+// A part kept only as the source of its clone (deleted from the top level)
+// is rescaled with the rest: the clone, made from it, gets its new size at
+// once, as a reload of the design gives it.
+TEST_F(UnitChangeTest, ACloneOfADeletedSourceIsRescaledWithTheModel)
+{
+    CGeomOperationsManager* ops = mgr->GetGeomOperationsManager();
+    IPart* clone = nullptr;
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return (clone = ops->ClonePart(parts[0]->GetID())) != nullptr; }));
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return ops->DeletePart(parts[0]->GetID()); }));
+    ASSERT_NE(ops->FindPart(parts[0]->GetID(), true), nullptr) << "the source stays as an operand of the clone";
+    std::vector<CPart*> clones{dynamic_cast<CPart*>(clone)};
+    ASSERT_TRUE(undo->RunCommand(*mgr, [&] { return mgr->SetModelUnits(Units::kInch, true); }));
+    const std::vector<double> volumes = Volumes(*mgr, clones);
+    EXPECT_NEAR(volumes[0], kBoxes[0].rescaledVolume, kBoxes[0].rescaledVolume * 1e-9);
+    VariableValues values;
+    values.CopyVarValuesFrom({&n, &h, &a});
+    CGeometryManager* reloaded = Reload(*mgr, values, clones);
+    EXPECT_EQ(Volumes(*reloaded, clones), volumes);
+    EXPECT_EQ(StoredModelText(*reloaded), StoredModelText(*mgr));
 }
 
 TEST_F(UnitChangeTest, AConvertedDesignSavedAndLoadedKeepsItsSizes)

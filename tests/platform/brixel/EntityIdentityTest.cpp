@@ -240,6 +240,26 @@ TEST_F(EntityIdentityTest, SplitFaceCarriesItsIDOnEveryPieceAndTheRecordOnTheLar
     EXPECT_EQ(assigned, 1);
 }
 
+// A union's last step unifies faces split on one surface. On this solid (a
+// box cut by a filleted clone, in inches, from a random walk of commands)
+// OpenCASCADE's unification of faces loops without end on the two halves of
+// a cylinder: the kernel tries it in a child process, which is stopped, and
+// merges only the planar faces. The union ends, the body as it was.
+TEST_F(EntityIdentityTest, AUnionEndsWhereTheUnificationOfCurvedFacesWouldLoop)
+{
+    std::vector<IBody*> bodies;
+    AString unit;
+    ASSERT_TRUE(kernel->ImportBodiesFromFile(BRIXEL_TEST_DATA_DIR "/unify-loop.brep", bodies, unit));
+    ASSERT_EQ(bodies.size(), 1u);
+    BodyPtr body(bodies.front());
+    const std::vector<int> counts = TopologyCounts(body.get());
+    const double volume = body->GetVolume();
+
+    ASSERT_TRUE(kernel->UniteAllBodies(body.get(), -1));
+    EXPECT_EQ(TopologyCounts(body.get()), counts);
+    EXPECT_NEAR(body->GetVolume(), volume, 1e-12);
+}
+
 TEST_F(EntityIdentityTest, UniteMergesCoplanarFacesUnderTheBlanksID)
 {
     BodyPtr left(kernel->MakeBlock(2, 2, 2, -1));
@@ -328,6 +348,69 @@ TEST_F(EntityIdentityTest, FilletKeepsFaceIDsAndAddsOneNewFace)
 
     EXPECT_FALSE(kernel->FilletEdges({}, BlendRecord::Fillet(0.5), -1));
     EXPECT_FALSE(kernel->FilletEdges({edges[1].get()}, BlendRecord::Fillet(0.0), -1));
+}
+
+// Two blocks united where they touch along one edge: that edge bounds four
+// faces. Blending it is refused (OpenCASCADE's blend builder would crash on
+// it), and the body stays as it was.
+TEST_F(EntityIdentityTest, BlendsRefuseAnEdgeOfMoreThanTwoFaces)
+{
+    BodyPtr left(kernel->MakeBlock(2, 2, 2, -1));
+    BodyPtr right(kernel->MakeBlock(2, 2, 2, -1));
+    ASSERT_TRUE(kernel->TransformBody(right.get(), CTransf3D::translate_transf(CVec3D(2, 2, 0)), -1));
+    ASSERT_TRUE(kernel->UniteBodies(right.get(), left.get(), nullptr, nullptr, -1));
+    const std::vector<int> counts = TopologyCounts(left.get());
+    std::vector<EdgeHandle> edges;
+    left->GetEdgeHandles(edges);
+    EdgeHandle shared;
+    for (EdgeHandle& e : edges) {
+        CPos3D mid;
+        if (e->GetPointAtParameter(0.5, mid) && std::fabs(mid.x() - 1) < 1e-9 && std::fabs(mid.y() - 1) < 1e-9)
+            shared = std::move(e);
+    }
+    ASSERT_TRUE(shared);
+    std::vector<IEditableFace*> faces;
+    shared->GetFaces(faces);
+    EXPECT_EQ(faces.size(), 4u);
+    for (IEditableFace* f : faces)
+        f->Release();
+
+    EXPECT_FALSE(kernel->FilletEdges({shared.get()}, BlendRecord::Fillet(0.25), -1));
+    EXPECT_FALSE(kernel->ChamferEdges({shared.get()}, BlendRecord::Chamfer(0.25, 0.25), -1));
+    EXPECT_EQ(TopologyCounts(left.get()), counts);
+    EXPECT_NEAR(left->GetVolume(), 16.0, 1e-9);
+}
+
+// A 5 x 5 x 10 mm block in inches with one long edge rounded (radius 1 mm):
+// a fillet of radius 6 mm along a short edge next to the round follows it
+// around the corner, wider than every face it rolls on. OpenCASCADE's blend
+// builder faults on it (at this size; the same block in millimetres only
+// fails); the kernel refuses the blend and the body stays as it was.
+TEST_F(EntityIdentityTest, ABlendWiderThanItsFacesIsRefusedWithoutAFault)
+{
+    constexpr double mm = 1 / 25.4;
+    BodyPtr block(kernel->MakeBlock(5 * mm, 5 * mm, 10 * mm, -1));
+    auto edgeThrough = [&](const CPos3D& point) {
+        std::vector<EdgeHandle> edges;
+        block->GetEdgeHandles(edges);
+        for (EdgeHandle& e : edges)
+            if (kernel->IsPointOnEdge(point, e.get()))
+                return std::move(e);
+        return EdgeHandle();
+    };
+    EdgeHandle upright = edgeThrough(CPos3D(2.5 * mm, 2.5 * mm, 0));
+    ASSERT_TRUE(upright);
+    ASSERT_TRUE(kernel->FilletEdges({upright.get()}, BlendRecord::Fillet(1 * mm), -1));
+    const std::vector<int> counts = TopologyCounts(block.get());
+    const double volume = block->GetVolume();
+    EdgeHandle nextToTheRound = edgeThrough(CPos3D(0, 2.5 * mm, 5 * mm));
+    ASSERT_TRUE(nextToTheRound);
+
+    EXPECT_FALSE(kernel->FilletEdges({nextToTheRound.get()}, BlendRecord::Fillet(6 * mm), -1));
+    EXPECT_EQ(TopologyCounts(block.get()), counts);
+    EXPECT_NEAR(block->GetVolume(), volume, 1e-12);
+    // A blend that fits is built as ever.
+    EXPECT_TRUE(kernel->FilletEdges({nextToTheRound.get()}, BlendRecord::Fillet(0.5 * mm), -1));
 }
 
 TEST_F(EntityIdentityTest, ChamferAndCornerBlends)

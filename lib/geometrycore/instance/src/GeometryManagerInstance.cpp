@@ -75,6 +75,7 @@ CGeometryManagerInstance::~CGeometryManagerInstance()
         }
     }
     m_bodies.clear();
+    m_registeredStamps.clear();
     m_polylines.clear();
     m_faceIndex.Clear();
     m_edgeIndex.Clear();
@@ -129,6 +130,7 @@ void CGeometryManagerInstance::RegisterBody(int operationID, IBody* body, bool f
         if (ui && ui->GetVisualizeHistoryOperations() == 1)
             m_polylines[operationID] = BuildHistoryPolylines(body);
     }
+    m_registeredStamps[operationID] = body->GetStateStamp();
     if (m_interrogationManager)
         m_interrogationManager->BodyHasBeenEdited(body->GetID());
 }
@@ -165,6 +167,7 @@ IBody* CGeometryManagerInstance::GetBodyChecked(int operationID)
         body->OnTakenFromInstance();
     }
     it->second = nullptr;
+    m_registeredStamps.erase(operationID);
     return body;
 }
 
@@ -172,6 +175,7 @@ void CGeometryManagerInstance::RemoveCachedObject(int id, bool keepEntry)
 {
     auto bit = m_bodies.find(id);
     if (bit != m_bodies.end()) {
+        m_registeredStamps.erase(id);
         if (bit->second) {
             UnindexBody(bit->second);
             DropBody(bit->second);
@@ -239,18 +243,27 @@ void CGeometryManagerInstance::NotifyBodyEdited(int bodyID)
         m_interrogationManager->BodyHasBeenEdited(bodyID);
 }
 
-void CGeometryManagerInstance::DropDeadBodies()
+void CGeometryManagerInstance::DropChangedBodies()
 {
     for (auto it = m_bodies.begin(); it != m_bodies.end();) {
-        auto* editable = dynamic_cast<IEditableBody*>(it->second);
-        if (editable && !editable->IsAlive()) {
-            UnindexBody(editable);
-            editable->ReleaseBody();
-            m_polylines.erase(it->first);
-            it = m_bodies.erase(it);
-        } else {
+        IBody* body = it->second;
+        auto stamp = m_registeredStamps.find(it->first);
+        const bool same = body && stamp != m_registeredStamps.end() && stamp->second == body->GetStateStamp();
+        if (!body || same) {
             ++it;
+            continue;
         }
+        UnindexBody(body);
+        // A body whose state is gone is only released; one that holds an
+        // earlier operation's state is taken out of the kernel too.
+        auto* editable = dynamic_cast<IEditableBody*>(body);
+        if (editable && editable->IsAlive())
+            body->DetachBody();
+        body->ReleaseBody();
+        m_polylines.erase(it->first);
+        if (stamp != m_registeredStamps.end())
+            m_registeredStamps.erase(stamp);
+        it = m_bodies.erase(it);
     }
 }
 
@@ -303,6 +316,8 @@ std::unique_ptr<CGeometryManagerInstance> CGeometryManagerInstance::Clone(bool i
         IEditableBody* newBody = body ? body->Copy() : nullptr;
         TAV_ASSERT_TEXT(!body || newBody, "newBody");
         copy->m_bodies[operationID] = newBody;
+        if (newBody)
+            copy->m_registeredStamps[operationID] = newBody->GetStateStamp();
         // The copy's index holds the copied body's own entities, never the
         // handles of this instance's bodies.
         if (newBody && indexed.count(body))

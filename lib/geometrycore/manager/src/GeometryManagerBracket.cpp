@@ -147,8 +147,9 @@ void CGeometryManager::RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isR
     }
     if (!main)
         return;
-    // Bodies whose kernel state the undo or redo took away are made again.
-    main->DropDeadBodies();
+    // Bodies whose kernel state the undo or redo took away or changed are
+    // made again.
+    main->DropChangedBodies();
 
     bool valueEdited = false;
     const std::vector<AString> names =

@@ -117,6 +117,9 @@ IBody* CBooleanOperation::MakeBodyAndIdentity(std::unique_ptr<COperationIdentity
         return nullptr;
     }
     FinishResult(blank, context);
+    // A union then merges the body's overlapping lumps, which can split an
+    // edge in two: the pieces carry its ID, and no entity keeps a repeated one.
+    Geom3dAlgorithms::ClearDuplicateEntityIDs(blank, false);
     identity->ApplyAfterEvaluation(blank);
     return blank;
 }
@@ -226,10 +229,11 @@ bool CSubtractOperation::ApplyKernelBoolean(COperationEvaluationContext& context
     }
     toolIDs.erase(id::invalidID);
     blank->Refresh();
-    if (!kernel->SubtractBodies(tool, blank, &faces, &edges, KernelVersion())) {
-        TAV_ASSERT_TEXT(false, "0");
+    // A tool that takes the whole blank (an edit made the two bodies alike)
+    // leaves nothing: a user's case, the evaluation fails with the kernel's
+    // message, not a fault.
+    if (!kernel->SubtractBodies(tool, blank, &faces, &edges, KernelVersion()))
         return false;
-    }
     for (IBody::EntityKind kind : kinds) {
         blank->GetEntityIDs(kind, ids, names);
         bool cleared = false;

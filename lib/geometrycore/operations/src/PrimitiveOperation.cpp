@@ -23,10 +23,18 @@ IBody* CPrimitiveOperation::MakeBody(COperationEvaluationContext& context)
     if (m_referenceCS && instance) {
         CTransf3D transform;
         // The reference system's transform of this instance, evaluated on demand.
-        if (instance->GetCoordinateSystemTransformCopy(m_referenceCS->GetID(), transform) &&
-            !transform.IsIdentity()) {
-            const int version = m_oprnParams ? m_oprnParams->GetKernelVersion() : -1;
-            instance->GetNativeKernel()->TransformBody(body, transform, version);
+        if (instance->GetCoordinateSystemTransformCopy(m_referenceCS->GetID(), transform)) {
+            if (!transform.IsIdentity()) {
+                const int version = m_oprnParams ? m_oprnParams->GetKernelVersion() : -1;
+                instance->GetNativeKernel()->TransformBody(body, transform, version);
+            }
+        } else if (!m_referenceCS->IsGlobal()) {
+            // A system that does not evaluate (its face is gone) places
+            // nothing: the body would stand in the global frame, where a
+            // regeneration, which needs the system first, makes none.
+            body->DetachBody();
+            body->ReleaseBody();
+            return nullptr;
         }
     }
     return body;

@@ -748,9 +748,13 @@ bool CGeomOperationsManager::ConvertObjectsForUnitChange(int oldUnit, int newUni
 
 void CGeomOperationsManager::RegenerateAfterUnitChange()
 {
-    for (const auto& [id, part] : m_parts)
-        if (CGeometryDependencyObject* first = part->GetOperationList().empty() ? nullptr : part->GetOperationList().front())
-            OperationEdit(first, false);
+    // Operand parts change size too: their bodies are made again, and with
+    // them those of the parts that consume them.
+    for (const auto* map : {&m_parts, &m_operandParts})
+        for (const auto& [id, part] : *map)
+            if (CGeometryDependencyObject* first =
+                    part->GetOperationList().empty() ? nullptr : part->GetOperationList().front())
+                OperationEdit(first, false);
     for (const auto& [id, cs] : m_coordinateSystems)
         if (!cs->IsGlobal())
             OperationEdit(cs, false);

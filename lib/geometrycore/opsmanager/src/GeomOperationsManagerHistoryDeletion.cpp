@@ -66,11 +66,23 @@ void CommitHistoryRemoval(IUndoManager* undo, std::unique_ptr<CDependencyGraphDe
 void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
                                                   CPartOperationsDeltaState& list)
 {
+    std::vector<size_t> positions;
+    for (size_t i = start; i < part->GetOperationList().size(); ++i)
+        positions.push_back(i);
+    RecordHistoryRemoval(part, positions, graph, list);
+}
+
+void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, const std::vector<size_t>& positions,
+                                                  CDependencyGraphDeltaState& graph, CPartOperationsDeltaState& list)
+{
     CGeometryTarvexCommandInfo* info = CommandInfo();
     IModelInstance* main = m_geomManager->GetMainInstance();
     const auto& operations = part->GetOperationList();
     std::vector<CGeometryDependencyObject*> history(operations.begin(), operations.end());
-    for (size_t i = history.size(); i-- > start;) {
+    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+        const size_t i = *at;
+        if (i >= history.size())
+            continue;
         CGeometryDependencyObject* operation = history[i];
         TAV_ASSERT_TEXT(operation, "pChild");
         if (!operation)
@@ -86,20 +98,29 @@ void CGeomOperationsManager::RecordHistoryRemoval(CPart* part, size_t start, CDe
 
 void CGeomOperationsManager::DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start)
 {
+    const size_t total = part ? part->GetOperationList().size() : 0;
+    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex");
+    TAV_ASSERT_TEXT(start < total, "nStartDeleteFromIndex < nTotalPartOps");
+    std::vector<size_t> positions;
+    for (size_t i = start; i < total; ++i)
+        positions.push_back(i);
+    DeletePartOperationsAt(part, operand, positions);
+}
+
+void CGeomOperationsManager::DeletePartOperationsAt(CPart* part, bool operand, const std::vector<size_t>& positions)
+{
     CGeometryTarvexCommandInfo* info = CommandInfo();
     TAV_ASSERT_TEXT(info, "cmdInfo");
     TAV_ASSERT_TEXT(m_geomManager->GetMainInstance(), "mgrInst");
     IUndoManager* undo = UndoManager();
     TAV_ASSERT_TEXT(undo, "m_undoMgr");
     const size_t total = part ? part->GetOperationList().size() : 0;
-    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex");
-    TAV_ASSERT_TEXT(start < total, "nStartDeleteFromIndex < nTotalPartOps");
     // The creating operation is never removed here: that deletes the part.
-    if (!part || start == 0 || start >= total)
+    if (!part || positions.empty() || positions.front() == 0 || positions.back() >= total)
         return;
     auto graph = std::make_unique<CDependencyGraphDeltaState>();
     auto list = std::make_unique<CPartOperationsDeltaState>(part, part->GetOperationListForEdit(), false);
-    RecordHistoryRemoval(part, start, *graph, *list);
+    RecordHistoryRemoval(part, positions, *graph, *list);
     if (info && !info->IsDeletedElement(part->GetID())) {
         info->AddInfoType(operand ? 2 : 1);
         info->AddInfoSubType(4);
@@ -119,19 +140,26 @@ void CGeomOperationsManager::DeleteOperationsOfPart(int partID, const std::vecto
     TAV_ASSERT_TEXT(part, "part");
     if (!part)
         return;
-    const auto& history = part->GetOperationList();
-    size_t start = 0;
-    for (CGeometryDependencyObject* op : history) {
-        if (std::find(operations.begin(), operations.end(), op) != operations.end())
-            break;
-        ++start;
+    // The listed operations go, and so does the rest of the history from the
+    // first listed one with a body on: every later body rests on it. A listed
+    // operation without a body before that (a duplicate's To operation, a
+    // face coordinate system's holder) is not on the line of bodies: it goes
+    // alone, and what follows it, built on the body before it, stays.
+    std::vector<size_t> positions;
+    bool fromHereOn = false;
+    size_t index = 0;
+    for (CGeometryDependencyObject* op : part->GetOperationList()) {
+        const bool listed = std::find(operations.begin(), operations.end(), op) != operations.end();
+        fromHereOn = fromHereOn || (listed && op->HasBody());
+        if (listed || fromHereOn)
+            positions.push_back(index);
+        ++index;
     }
-    TAV_ASSERT_TEXT(start != 0, "nStartDeleteFromIndex != 0");
-    if (start >= history.size()) {
-        TAV_ASSERT_TEXT(false, "nStartDeleteFromIndex < nTotalPartOps");
+    TAV_ASSERT_TEXT(!positions.empty(), "nStartDeleteFromIndex < nTotalPartOps");
+    TAV_ASSERT_TEXT(positions.empty() || positions.front() != 0, "nStartDeleteFromIndex != 0");
+    if (positions.empty() || positions.front() == 0)
         return;
-    }
-    DeletePartOperationsFromIndex(part, operand, start);
+    DeletePartOperationsAt(part, operand, positions);
 }
 
 void CGeomOperationsManager::DeleteOperationsOfParts(

@@ -76,9 +76,12 @@ public:
     // Drops the bodies of operations the pass evaluated that are no longer active.
     void RegenerateAllParts(COperationEvaluationContext& context) override;
     void NotifyBodyEdited(int bodyID);
-    // Bodies in the store whose kernel state is gone (undone or discarded):
-    // their entries are removed so that the next pass makes them again.
-    void DropDeadBodies();
+    // Bodies in the store whose kernel state an undo or redo changed: gone,
+    // or another state than the one their operation made (an operation that
+    // built on a body in place shares the body object with the operation
+    // before it, and the undo gives the object that operation's state back).
+    // Their entries are removed so that the next pass makes them again.
+    void DropChangedBodies();
     const std::map<int, IBody*>& GetBodyStore() const { return m_bodies; }
     // The display polylines of the operation's body (made at the entry's
     // first registration while history display is on), or null.
@@ -175,6 +178,9 @@ private:
     std::unique_ptr<CPolylinelist> BuildHistoryPolylines(const IBody* body) const;
 
     std::map<int, IBody*> m_bodies;
+    // Per entry that holds a body, the body's state stamp when it was
+    // registered (IBody::GetStateStamp).
+    std::map<int, unsigned long long> m_registeredStamps;
     std::map<int, std::unique_ptr<CPolylinelist>> m_polylines;
     // Index entries: the entity's position in the body's state when it was
     // indexed, the anchor on that state (from which a handle is made when

@@ -550,11 +550,14 @@ public:
     bool RemoveOperationFromPart(CGeometryDependencyObject* operation, CPart* part, size_t index);
     // The same for the operation found in its own part's history.
     bool RemoveOperationByObject(CGeometryDependencyObject* object);
-    // The tail of each part's history from its first listed operation on, with undo.
+    // With undo, from each part's history: the listed operations and the
+    // tail from the first listed one that has a body on.
     void DeleteOperationsOfParts(const std::map<int, std::vector<CGeometryDependencyObject*>>& operations);
     void DeleteOperationsOfPart(int partID, const std::vector<CGeometryDependencyObject*>& operations);
     // Removes the positions from `start` to the end (never position 0).
     void DeletePartOperationsFromIndex(CPart* part, bool operand, size_t start);
+    // Removes the positions, ascending (never position 0).
+    void DeletePartOperationsAt(CPart* part, bool operand, const std::vector<size_t>& positions);
     // Removes every position, before the history is replaced by one operation.
     void RemoveWholeHistory(int partID, CPart* part);
     // After IDs were kept from a paste: range 0 hands out only IDs above the
@@ -820,6 +823,9 @@ private:
     // Records the removal of the operations of `part` from `start` on (last
     // first) in the two records, with their parent edges and cached results.
     void RecordHistoryRemoval(CPart* part, size_t start, CDependencyGraphDeltaState& graph,
+                              CPartOperationsDeltaState& list);
+    // The same for the positions given, ascending.
+    void RecordHistoryRemoval(CPart* part, const std::vector<size_t>& positions, CDependencyGraphDeltaState& graph,
                               CPartOperationsDeltaState& list);
     void EnsureUniqueRestoredPartNames(const std::vector<CPart*>& restored);
     // Before the operation at `index` of the part's history leaves it: what
