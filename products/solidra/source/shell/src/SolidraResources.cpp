@@ -149,6 +149,20 @@ std::unique_ptr<winsys::ModuleResources> Make()
     for (int id : {25273, 25274, 25275, 25276, 25277, 25278, 25279, 25280, 25292, 25293, 25294, 25295, 25308, 25309,
                    25310, 25323, 25330, 25331, 25333})
         r->AddBitmap(id);
+    // The history tree: folder and group labels, item icons (their pixels
+    // come with the display).
+    const std::pair<int, const wchar_t*> tree[] = {
+        {IDS_TREE_UNCLASSIFIED, L"Unclassified"}, {IDS_TREE_SOLIDS, L"Solids"},
+        {IDS_TREE_SHEETS, L"Sheets"},             {IDS_TREE_LINES, L"Lines"},
+        {IDS_TREE_COORDINATE_SYSTEMS, L"Coordinate Systems"}, {IDS_TREE_PLANES, L"Planes"},
+        {IDS_TREE_POINTS, L"Points"},             {IDS_TREE_LISTS, L"Lists"},
+        {IDS_TREE_NOT_ASSIGNED, L"Not Assigned"}, {IDS_TREE_NON_MODEL, L"Non Model"}};
+    for (const auto& [id, text] : tree)
+        r->AddString(id, text);
+    for (int id = 25108; id <= 25178; ++id)
+        r->AddIcon(id);
+    for (int id : {25281, 25282, 25283, 25289, 25290, 25313, 25321, 25327, 25332, 25334, IDI_CUSTOM_GEOMETRY_OPERATION})
+        r->AddIcon(id);
     return r;
 }
 
