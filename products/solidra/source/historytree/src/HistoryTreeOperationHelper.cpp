@@ -5,6 +5,7 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/PolylineSegment.h"
+#include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PolylineOperation.h"
 #include "solidra/HistoryTreeImages.h"
@@ -31,8 +32,24 @@ void CHistoryTreeOperationHelper::UpdateItems(TarvexCommand* command)
     const bool undo = command->IsUndo();
     const std::vector<int>& added = undo ? info->GetDeletedOperationIDs() : info->GetNewOperationIDs();
     const std::vector<int>& removed = undo ? info->GetNewOperationIDs() : info->GetDeletedOperationIDs();
+    // An operation in the history of a part the info names needs nothing
+    // here; that is looked at first, since finding an operation's part in
+    // the model means looking through every part.
+    std::vector<int> reported;
+    for (const auto* ids : {&info->GetNewElements(), &info->GetEditedElements(), &info->GetDeletedElements()})
+        reported.insert(reported.end(), ids->begin(), ids->end());
+    const auto inReportedPart = [&](int operationId) {
+        for (int partId : reported)
+            if (IHistoryPart* part = m_hub->GetPart(partId))
+                for (CGeometryDependencyObject* o : part->GetOperationList())
+                    if (o->GetID() == operationId)
+                        return true;
+        return false;
+    };
     std::vector<int> parts;
     for (int id : added) {
+        if (inReportedPart(id))
+            continue;
         IGeometryOperation* operation = m_view->FindOperation(id);
         IPart* part = operation ? operation->GetReferencePart() : nullptr;
         if (!part)

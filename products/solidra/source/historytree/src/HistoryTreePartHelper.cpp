@@ -104,23 +104,24 @@ int CHistoryTreePartHelper::Classify(int partId) const
     return kind >= 0 && kind <= 3 ? kind : kNoClass;
 }
 
-void CHistoryTreePartHelper::InsertSorted(std::vector<int>& ids, int partId)
+int CHistoryTreePartHelper::Before(int partId, bool inGroup) const
 {
-    IHistoryPart* part = m_hub->GetPart(partId);
-    const AString name = part ? part->GetName() : AString();
-    auto at = std::lower_bound(ids.begin(), ids.end(), name, [&](int id, const AString& n) {
-        IHistoryPart* p = m_hub->GetPart(id);
-        return TarvexNameServerCompare()(p ? p->GetName() : AString(), n);
-    });
-    ids.insert(at, partId);
+    auto filed = m_filed.find(partId);
+    if (filed == m_filed.end())
+        return id::invalidID;
+    const Filed& f = filed->second;
+    const SortedParts& parts = inGroup ? m_groups[f.bodyClass].find(f.key)->second : m_lists[f.bodyClass];
+    const SortedParts::iterator at = inGroup ? f.inGroup : f.inList;
+    return at == parts.begin() ? partId : std::prev(at)->id;
 }
 
-int CHistoryTreePartHelper::Before(const std::vector<int>& ids, int partId) const
+std::vector<int> CHistoryTreePartHelper::IDs(const SortedParts& parts)
 {
-    auto at = std::find(ids.begin(), ids.end(), partId);
-    if (at == ids.end())
-        return id::invalidID;
-    return at == ids.begin() ? partId : *(at - 1);
+    std::vector<int> ids;
+    ids.reserve(parts.size());
+    for (const Entry& e : parts)
+        ids.push_back(e.id);
+    return ids;
 }
 
 void CHistoryTreePartHelper::Forget(int partId)
@@ -128,15 +129,12 @@ void CHistoryTreePartHelper::Forget(int partId)
     auto filed = m_filed.find(partId);
     if (filed == m_filed.end())
         return;
-    const auto [bodyClass, key] = filed->second;
-    auto& list = m_lists[bodyClass];
-    list.erase(std::remove(list.begin(), list.end(), partId), list.end());
-    auto group = m_groups[bodyClass].find(key);
-    if (group != m_groups[bodyClass].end()) {
-        group->second.erase(std::remove(group->second.begin(), group->second.end(), partId), group->second.end());
-        if (group->second.empty())
-            m_groups[bodyClass].erase(group);
-    }
+    const Filed& f = filed->second;
+    m_lists[f.bodyClass].erase(f.inList);
+    auto group = m_groups[f.bodyClass].find(f.key);
+    group->second.erase(f.inGroup);
+    if (group->second.empty())
+        m_groups[f.bodyClass].erase(group);
     m_filed.erase(filed);
 }
 
@@ -148,9 +146,10 @@ void CHistoryTreePartHelper::Learn(int partId)
         return;
     IHistoryPart* part = m_hub->GetPart(partId);
     const AString key = GetGroupKey(*part);
-    InsertSorted(m_lists[bodyClass], partId);
-    InsertSorted(m_groups[bodyClass][key], partId);
-    m_filed[partId] = {bodyClass, key};
+    const Entry entry{part->GetName(), partId};
+    const auto inList = m_lists[bodyClass].insert(entry).first;
+    const auto inGroup = m_groups[bodyClass][key].insert(entry).first;
+    m_filed[partId] = {bodyClass, key, inList, inGroup};
 }
 
 void CHistoryTreePartHelper::ClassifyAll()
@@ -324,13 +323,20 @@ void CHistoryTreePartHelper::RemovePartItem(int partId, bool force)
 
 void CHistoryTreePartHelper::RenameOperandPartItems(HTREEITEM folder, const std::vector<int>& ids)
 {
+    // The operand-part items of the ids under the folder, found by their id
+    // rather than by a walk through the folder.
     CMultiSelectableTreeCtrl& tree = m_view->GetTree();
-    for (HTREEITEM item = tree.GetNextTreeItem(folder); item && tree.GetParentItem(item);
-         item = tree.GetNextTreeItem(item)) {
-        const CHistoryTreeData* data = m_view->GetItemMap().GetItemData(item);
-        if (data && data->m_kind == kTreeOperandPart && Contains(ids, data->m_id))
-            if (IHistoryPart* part = m_hub->GetPart(data->m_id))
+    for (int id : ids) {
+        IHistoryPart* part = m_hub->GetPart(id);
+        if (!part)
+            continue;
+        for (HTREEITEM item : m_view->GetItemMap().FindItems(kTreeOperandPart, id)) {
+            HTREEITEM root = item;
+            while (tree.GetParentItem(root))
+                root = tree.GetParentItem(root);
+            if (root == folder)
                 tree.SetItemText(item, part->GetName());
+        }
     }
 }
 
@@ -413,19 +419,18 @@ void CHistoryTreePartHelper::FillFolderByMaterial(int folder, int bodyClass)
     if (m_groups[bodyClass].empty())
         return;
     HTREEITEM f = m_view->GetOrCreateFolder(folder);
-    for (const auto& [key, ids] : m_groups[bodyClass]) {
+    for (const auto& [key, parts] : m_groups[bodyClass]) {
         HTREEITEM group = GetMaterialGroup(key, f);
-        for (int id : ids)
+        for (int id : IDs(parts))
             AddPartItem(m_hub->GetPart(id), group, TVI_LAST, true, true, nullptr);
     }
 }
 
 void CHistoryTreePartHelper::InsertInMaterialGroup(int partId, int bodyClass)
 {
-    const AString& key = m_filed[partId].second;
-    const std::vector<int>& group = m_groups[bodyClass][key];
+    const AString key = m_filed[partId].key;
     HTREEITEM groupItem = GetMaterialGroup(key, m_view->GetOrCreateFolder(FolderOfClass(bodyClass)));
-    AddPartItemAfter(partId, Before(group, partId), groupItem);
+    AddPartItemAfter(partId, Before(partId, true), groupItem);
 }
 
 void CHistoryTreePartHelper::InsertInAssignmentGroups(const std::vector<int>& added)
@@ -468,13 +473,13 @@ void CHistoryTreePartHelper::InsertInAssignmentGroups(const std::vector<int>& ad
 void CHistoryTreePartHelper::UngroupSolids()
 {
     ClearFolder(kFolderSolids);
-    FillFolderFlat(kFolderSolids, m_lists[kSolidClass]);
+    FillFolderFlat(kFolderSolids, IDs(m_lists[kSolidClass]));
 }
 
 void CHistoryTreePartHelper::UngroupSheets()
 {
     ClearFolder(kFolderSheets);
-    FillFolderFlat(kFolderSheets, m_lists[kSheetClass]);
+    FillFolderFlat(kFolderSheets, IDs(m_lists[kSheetClass]));
 }
 
 void CHistoryTreePartHelper::GroupSolidItemsByMaterial(bool regroup)
@@ -513,18 +518,18 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
         for (int folder : {kFolderUnclassified, kFolderSolids, kFolderSheets, kFolderLines})
             ClearFolder(folder);
         ClassifyAll();
-        FillFolderFlat(kFolderUnclassified, m_lists[kUnclassifiedClass]);
+        FillFolderFlat(kFolderUnclassified, IDs(m_lists[kUnclassifiedClass]));
         if (IsGroupingSolidsByMaterial())
             FillFolderByMaterial(kFolderSolids, kSolidClass);
         else
-            FillFolderFlat(kFolderSolids, m_lists[kSolidClass]);
+            FillFolderFlat(kFolderSolids, IDs(m_lists[kSolidClass]));
         if (SupportsAssignmentGrouping())
             GroupSheetItemsByAssignment();
         else if (IsGroupingSheetsByMaterial())
             FillFolderByMaterial(kFolderSheets, kSheetClass);
         else
-            FillFolderFlat(kFolderSheets, m_lists[kSheetClass]);
-        FillFolderFlat(kFolderLines, m_lists[kLineClass]);
+            FillFolderFlat(kFolderSheets, IDs(m_lists[kSheetClass]));
+        FillFolderFlat(kFolderLines, IDs(m_lists[kLineClass]));
         return;
     }
     auto* info = dynamic_cast<CGeometryTarvexCommandInfo*>(command->GetInfo(kGeometryCommandInfoKey));
@@ -579,13 +584,13 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
     std::vector<int> local[4];
     for (int id : add) {
         auto filed = m_filed.find(id);
-        if (filed != m_filed.end() && !Contains(local[filed->second.first], id))
-            local[filed->second.first].push_back(id);
+        if (filed != m_filed.end() && !Contains(local[filed->second.bodyClass], id))
+            local[filed->second.bodyClass].push_back(id);
     }
     for (int bodyClass = 0; bodyClass < 4; ++bodyClass) {
         std::vector<int>& ids = local[bodyClass];
         std::sort(ids.begin(), ids.end(), [&](int a, int b) {
-            return TarvexNameServerCompare()(m_hub->GetPart(a)->GetName(), m_hub->GetPart(b)->GetName());
+            return EntryLess()(*m_filed[a].inList, *m_filed[b].inList);
         });
         if (bodyClass == kSheetClass && SupportsAssignmentGrouping()) {
             InsertInAssignmentGroups(ids);
@@ -595,7 +600,7 @@ void CHistoryTreePartHelper::UpdateItems(TarvexCommand* command)
             if (GroupsMaterialsOf(bodyClass))
                 InsertInMaterialGroup(id, bodyClass);
             else
-                AddPartItemAfter(id, Before(m_lists[bodyClass], id), m_view->GetOrCreateFolder(FolderOfClass(bodyClass)));
+                AddPartItemAfter(id, Before(id, false), m_view->GetOrCreateFolder(FolderOfClass(bodyClass)));
         }
     }
     if (info->GetChangeMask() & 4) {

@@ -102,7 +102,7 @@ private:
     };
     void Map(HTREEITEM item, std::unique_ptr<CHistoryTreeData> data);
 
-    std::map<HTREEITEM, std::unique_ptr<CHistoryTreeData>> m_items;
+    std::unordered_map<HTREEITEM, std::unique_ptr<CHistoryTreeData>> m_items;
     std::vector<std::unique_ptr<CHistoryTreeData>> m_pool;
     std::unordered_map<KindID, std::vector<HTREEITEM>, KindIDHash> m_byKindID;
     std::unordered_set<HTREEITEM> m_marked;

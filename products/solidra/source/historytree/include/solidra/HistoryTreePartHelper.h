@@ -13,6 +13,8 @@
 // to the next and patched with the parts a command names, so that an update
 // costs the same whatever the size of the model.
 #include <map>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -83,9 +85,31 @@ private:
     void ClassifyAll();
     void Forget(int partId);
     void Learn(int partId);
-    void InsertSorted(std::vector<int>& ids, int partId);
-    // The part before `partId` in the sorted list (itself when first, invalid when absent).
-    int Before(const std::vector<int>& ids, int partId) const;
+    // A part as filed in a list: its name then, and its id.
+    struct Entry {
+        AString name;
+        int id;
+    };
+    struct EntryLess {
+        bool operator()(const Entry& a, const Entry& b) const
+        {
+            const int c = TarvexNameServerCompare::Compare(a.name, b.name);
+            return c ? c < 0 : a.id < b.id;
+        }
+    };
+    using SortedParts = std::set<Entry, EntryLess>;
+    // Where a part is filed: its class, its group key and its places in the
+    // class's list and in its group (so that neither needs a search).
+    struct Filed {
+        int bodyClass;
+        AString key;
+        SortedParts::iterator inList;
+        SortedParts::iterator inGroup;
+    };
+    // The part before `partId` in its class's list (with `inGroup`, in its
+    // group): itself when first, invalid when it is not filed.
+    int Before(int partId, bool inGroup) const;
+    static std::vector<int> IDs(const SortedParts& parts);
     int FolderOfClass(int bodyClass) const;
     bool GroupsMaterialsOf(int bodyClass) const;
     HTREEITEM GetMaterialGroup(const AString& key, HTREEITEM folder);
@@ -102,9 +126,9 @@ private:
     CSolidraManager* m_hub;
     CHistoryTreeView* m_view;
     // Part ids of each body class (index = class), in name order.
-    std::vector<int> m_lists[4];
-    // The class and group key each listed part was filed under.
-    std::map<int, std::pair<int, AString>> m_filed;
+    SortedParts m_lists[4];
+    // The class, group key and name each listed part was filed under.
+    std::unordered_map<int, Filed> m_filed;
     // Material groups (solids and sheets) by key, each in name order.
-    std::map<AString, std::vector<int>, GroupLess> m_groups[4];
+    std::map<AString, SortedParts, GroupLess> m_groups[4];
 };
