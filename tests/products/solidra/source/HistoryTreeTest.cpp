@@ -232,6 +232,12 @@ TEST_F(HistoryTreeTest, ItemsEqualAWalkOfTheModelAfterEveryCommand)
     check("subtract");
     ASSERT_TRUE(Boolean(design, true, IDOf(design, L"Box2"), IDOf(design, L"Box3")));
     check("unite");
+    ASSERT_TRUE(RunModelCommand(design, L"DeleteLastOperation", [&](CSolidraManager& h) {
+        return h.GetGeometryManager()->GetGeomOperationsManager()->DeleteLastOperation({IDOf(design, L"Box1")});
+    }));
+    check("the last operation of a part deleted");
+    ASSERT_TRUE(design->Undo());
+    check("that deletion undone");
     ASSERT_TRUE(Delete(design, IDOf(design, L"Box10")));
     check("delete");
     ASSERT_TRUE(Delete(design, IDOf(design, L"Plate")));
@@ -417,6 +423,13 @@ TEST_F(HistoryTreeTest, TheSelectionGoesBothWays)
     EXPECT_FALSE(other.GetTree().GetItemState(other.GetItemMap().FindItem(kTreePart, a), TVIS_SELECTED));
     doc->DeselectAll(true);
     EXPECT_TRUE(view.GetTree().GetSelectedItems().empty());
+
+    // The document's tree closes while another view stays: the document forgets it.
+    ASSERT_EQ(doc->GetActiveHistoryTree(), &view);
+    m_trees.erase(m_trees.begin());
+    EXPECT_EQ(doc->GetActiveHistoryTree(), nullptr);
+    doc->SelectFromList(bOnly, true);
+    EXPECT_TRUE(other.GetTree().GetItemState(other.GetItemMap().FindItem(kTreePart, b), TVIS_SELECTED));
 }
 
 TEST_F(HistoryTreeTest, PartsOfTheUnclassifiedFolderAreSelectedToo)
@@ -548,4 +561,37 @@ TEST_F(HistoryTreeTest, PolylineSegmentsAndEveryImageTheTreeUses)
     // The folder labels come from the module's strings.
     EXPECT_EQ(tree.GetItemText(view.FindFolder(kFolderLines)), L"Lines");
     EXPECT_EQ(images.GetBuildCount(), 1) << "one image list per process";
+}
+
+TEST_F(HistoryTreeTest, GroupingFollowsTheEditorKind)
+{
+    CDesign* design = NewDesign(L"Design1");
+    ASSERT_TRUE(MakeBox(design, L"Block", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    for (const wchar_t* name : {L"SheetB", L"SheetA"})
+        ASSERT_TRUE(MakeShape(design, name, [](CGeometryManager& m, int u) {
+            CRectangleParameters p(&m, u);
+            p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+            return m.GetGeomOperationsManager()->CreateRectangle(p);
+        }));
+    CSolidraManager& hub = HubOf(design);
+    CSolidraEditor& editor = EditorOf(design);
+    editor.SetPartMaterialNoUndo(IDOf(design, L"SheetB"), L"copper");
+    hub.GetGUIManager()->SetGroupObjectsByMaterial(false);
+    CHistoryTreeView& view = OpenTree(design);
+    EXPECT_EQ(ChildTexts(view, L"Solids"), std::vector<std::wstring>{L"Block"});
+    // The 3D editor groups its solids by material even with the switch off.
+    view.ApplyGroupingSettings();
+    EXPECT_EQ(ChildTexts(view, L"Solids"), std::vector<std::wstring>{L"Not Assigned"});
+    EXPECT_EQ(ChildTexts(view, L"Sheets"), (std::vector<std::wstring>{L"SheetA", L"SheetB"}));
+    // A 2D editor groups the sheets and not the solids.
+    editor.SetEditorMode(0);
+    view.ApplyGroupingSettings();
+    EXPECT_EQ(ChildTexts(view, L"Solids"), std::vector<std::wstring>{L"Block"});
+    EXPECT_EQ(ChildTexts(view, L"Sheets"), (std::vector<std::wstring>{L"Not Assigned", L"copper"}));
+    // "Select All" on the grouped folder selects the parts of every group.
+    CHistoryTreeControl& tree = view.GetTree();
+    tree.DeselectAll();
+    tree.AddSelectItem(view.FindFolder(kFolderSheets), true);
+    view.OnSelectAll();
+    EXPECT_EQ(hub.GetDataManager()->m_selectedParts.size(), 2u);
 }

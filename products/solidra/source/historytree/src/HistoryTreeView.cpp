@@ -92,8 +92,10 @@ CHistoryTreeView::CHistoryTreeView() = default;
 
 CHistoryTreeView::~CHistoryTreeView()
 {
+    // The document forgets this tree when it was the document's tree (not
+    // only when it was the last view: another view may stay open).
     if (CSolidraDoc* doc = GetSolidraDoc())
-        if (doc->GetViews().size() <= 1)
+        if (doc->GetActiveHistoryTree() == this || doc->GetViews().size() <= 1)
             doc->SetActiveHistoryTree(nullptr);
     m_coordinateSystems.reset();
     m_entityLists.reset();
