@@ -595,3 +595,48 @@ TEST_F(HistoryTreeTest, GroupingFollowsTheEditorKind)
     view.OnSelectAll();
     EXPECT_EQ(hub.GetDataManager()->m_selectedParts.size(), 2u);
 }
+
+TEST_F(HistoryTreeTest, ContextMenusOfFoldersGroupsAndOperations)
+{
+    CDesign* design = NewDesign(L"Design1");
+    ASSERT_TRUE(MakeBox(design, L"Block", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    HubOf(design).GetGUIManager()->SetGroupObjectsByMaterial(true);
+    CHistoryTreeView& view = OpenTree(design);
+    CHistoryTreeControl& tree = view.GetTree();
+    const auto commands = [&] {
+        const winsys::Menu* menu = view.GetLastContextMenu();
+        return menu ? menu->GetCommandIDs() : std::vector<int>();
+    };
+    // The "Solids" folder: its grouping switch, the tree's own entries and Select All.
+    tree.OnRButtonDown(view.FindFolder(kFolderSolids));
+    EXPECT_EQ(commands(), (std::vector<int>{47125, 47124, 47455, 47080}));
+
+    // A material group and an operation: the last one chosen decides on "&Properties...".
+    HTREEITEM group = tree.GetChildItem(view.FindFolder(kFolderSolids));
+    HTREEITEM block = tree.GetChildItem(group);
+    HTREEITEM create = tree.GetChildItem(block);
+    ASSERT_EQ(tree.GetItemText(create), L"CreateBox");
+    tree.OnLButtonDown(group, false);
+    tree.OnLButtonDown(create, true);
+    view.OnContextMenu();
+    std::vector<int> ids = commands();
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 47071), ids.end());
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 47456), ids.end()) << "an operation can be upgraded";
+    EXPECT_NE(std::find(ids.begin(), ids.end(), 47121), ids.end()) << "the material group's properties";
+    tree.OnLButtonDown(create, false);
+    tree.OnLButtonDown(group, true);
+    view.OnContextMenu();
+    ids = commands();
+    EXPECT_EQ(std::find(ids.begin(), ids.end(), 47071), ids.end());
+    // A part: the view and edit menus.
+    tree.OnRButtonDown(block);
+    tree.OnLButtonDown(block, false);
+    view.OnContextMenu();
+    ids = commands();
+    for (int id : {47363, 47024, 57634, 47125})
+        EXPECT_NE(std::find(ids.begin(), ids.end(), id), ids.end()) << id;
+    // The menu's tree commands reach the view.
+    EXPECT_FALSE(tree.GetItemState(block, TVIS_EXPANDED));
+    EXPECT_TRUE(view.OnCmdMsg(47125, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(tree.GetItemState(block, TVIS_EXPANDED));
+}

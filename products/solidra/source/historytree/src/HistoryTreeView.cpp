@@ -17,10 +17,21 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraResources.h"
+#include "desktop/IDesign.h"
+#include "solidra/GeometryEditorUIManager.h"
+#include "winsys/Resources.h"
 #include "solidrautils/EntityID.h"
 
 IMPLEMENT_DYNAMIC(CHistoryTreeControl, CMultiSelectableTreeCtrl)
 IMPLEMENT_DYNCREATE(CHistoryTreeView, CMultiSelectableTreeView)
+
+// The tree's own commands; the others go on to the document.
+BEGIN_MESSAGE_MAP(CHistoryTreeView, CMultiSelectableTreeView)
+ON_COMMAND(47455, OnSelectAll)
+ON_COMMAND(47125, OnExpandAll)
+ON_COMMAND(47124, OnCollapseAll)
+END_MESSAGE_MAP()
 
 namespace {
 struct FolderLook {
@@ -65,6 +76,7 @@ void CHistoryTreeControl::OnRButtonDown(HTREEITEM item)
 {
     CMultiSelectableTreeCtrl::OnRButtonDown(item);
     SyncIfChanged();
+    m_owner->OnContextMenu();
 }
 
 void CHistoryTreeControl::OnKeyDown(UINT key, UINT repeat, UINT flags)
@@ -650,4 +662,125 @@ void CHistoryTreeView::OnCollapseAll()
             if (tree.GetItemState(item, TVIS_EXPANDED))
                 tree.Expand(item, TVE_TOGGLE);
     }
+}
+
+// ---- the context menu ----
+
+namespace {
+// The items of the first pop-up of a menu resource, merged into the menu
+// under construction at `at` (made from them when there is none yet).
+bool MergeMenu(std::unique_ptr<winsys::Menu>& popup, int id, size_t at = 0)
+{
+    HMENU loaded = winsys::LoadMenu(GetSolidraResources(), id);
+    const winsys::Menu* first = loaded && loaded->GetItemCount() ? loaded->GetSubMenu(0) : nullptr;
+    if (!first) {
+        winsys::DestroyMenu(loaded);
+        return false;
+    }
+    if (!popup) {
+        popup = std::make_unique<winsys::Menu>(*first);
+    } else {
+        at = std::min(at, popup->GetItemCount());
+        for (size_t i = 0; i < first->GetItemCount(); ++i) {
+            const winsys::Menu::Item& item = first->GetItem(i);
+            popup->InsertItem(at + i, item.flags, item.id, item.text,
+                              item.popup ? std::make_unique<winsys::Menu>(*item.popup) : nullptr);
+        }
+    }
+    winsys::DestroyMenu(loaded);
+    return true;
+}
+
+bool MergeWithSeparator(std::unique_ptr<winsys::Menu>& popup, int id)
+{
+    if (popup)
+        MergeMenu(popup, 25211);
+    return MergeMenu(popup, id);
+}
+} // namespace
+
+void CHistoryTreeView::OnContextMenu()
+{
+    CHistoryTreeControl& tree = GetTree();
+    CSolidraManager* hub = GetManager();
+    if (!hub || !tree.GetFirstSelectedItem())
+        return;
+    bool solids = false, sheets = false, group = false, properties = false, material = false;
+    int parts = 0, operands = 0, operations = 0, planes = 0, lists = 0, segments = 0;
+    for (HTREEITEM item = tree.GetFirstSelectedItem(); item; item = tree.GetNextSelectedItem(item)) {
+        const CHistoryTreeData* data = m_map.GetItemData(item);
+        if (!data)
+            continue;
+        if (data->m_kind == kTreeFolder && data->m_id <= kFolderLines) {
+            solids = solids || data->m_id == kFolderSolids;
+            sheets = sheets || data->m_id == kFolderSheets;
+            group = true;
+        }
+        properties = data->m_kind >= kTreePart && data->m_kind <= kTreePolylineSegment;
+        if (data->m_kind == kTreeMaterialGroup) {
+            material = true;
+            group = true;
+        } else if (data->m_kind == kTreeAssignmentGroup) {
+            group = true;
+        } else if (data->m_isRegular) {
+            switch (data->m_kind) {
+            case kTreePart:
+                parts += hub->GetPart(data->m_id) ? 1 : 0;
+                break;
+            case kTreeOperandPart:
+                operands += hub->GetPart(data->m_id, true) ? 1 : 0;
+                break;
+            case kTreeOperation:
+                ++operations;
+                break;
+            case kTreePlane:
+                ++planes;
+                break;
+            case kTreeEntityList:
+                ++lists;
+                break;
+            case kTreePolylineSegment:
+                ++segments;
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    std::unique_ptr<winsys::Menu> popup;
+    if (operations > 0)
+        MergeMenu(popup, 25319);
+    if (!hub->GetGUIManager()->IsInGUIOperation(false)) {
+        IGeometryEditorUIManager* ui = hub->GetCurrentEditorUIManager();
+        if (properties)
+            MergeMenu(popup, 25198);
+        if (!GetSelection().GetSelectedParts().empty())
+            MergeMenu(popup, 19255);
+        if (parts > 0)
+            MergeMenu(popup, 25183);
+        else if (operands > 0)
+            MergeMenu(popup, 25179);
+        if (material)
+            MergeWithSeparator(popup, 25192);
+        if (solids && ui && ui->GetSolidsFolderMenu())
+            MergeWithSeparator(popup, ui->GetSolidsFolderMenu());
+        auto* design = dynamic_cast<IEMDesign*>(hub->GetDesign());
+        if (sheets && design && design->HasAssignmentGroups() && ui && ui->GetSheetsFolderMenu())
+            MergeWithSeparator(popup, ui->GetSheetsFolderMenu());
+        if (segments > 0) {
+            MergeWithSeparator(popup, 25180);
+            if (segments == 1)
+                MergeMenu(popup, 25186);
+        }
+        if (planes > 0)
+            MergeWithSeparator(popup, 25196);
+        if (lists > 0)
+            MergeWithSeparator(popup, 19282);
+    }
+    const bool hadPopup = popup != nullptr;
+    if (!MergeWithSeparator(popup, 25189))
+        return;
+    if (group)
+        MergeMenu(popup, 25317, hadPopup ? 2 : popup->GetItemCount());
+    m_contextMenu = std::move(popup);
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "mfc/TreeView.h"
+#include "winsys/Menu.h"
 #include "solidra/HistoryTreeData.h"
 #include "solidra/HistoryTreeSelection.h"
 
@@ -98,6 +99,12 @@ public:
     void OnSelectAll();
     void OnExpandAll();
     void OnCollapseAll();
+    // The context menu of the selected items; shown (kept as the last
+    // context menu) when it has the tree's own entries.
+    void OnContextMenu();
+    const winsys::Menu* GetLastContextMenu() const { return m_contextMenu.get(); }
+
+    DECLARE_MESSAGE_MAP()
 
     // Where the tree reads and sets the design's selection (not owned;
     // null: the stand-in over the data manager).
@@ -160,5 +167,6 @@ private:
     std::vector<HTREEITEM> m_expandQueue;
     int m_workingCS = 0;
     std::unique_ptr<CHistoryTreeSelectionStandIn> m_standIn;
+    std::unique_ptr<winsys::Menu> m_contextMenu;
     IHistoryTreeSelection* m_external = nullptr;
 };
