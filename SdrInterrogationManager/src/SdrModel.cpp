@@ -62,9 +62,8 @@ SdrModel::~SdrModel()
     for (SdrBody* b = FirstBody(); b; b = NextBody(b))
         SdrModelMaker::ClearLinks(b->GetMesh(), false);
     SdrModelMaker::ClearLinks(mMesh.get(), false);
-    for (SdrBase* link : mLinks)
-        delete link;
-    mLinks.clear();
+    mLinks.ForEach([](SdrBase* link, bool) { delete link; });
+    mLinks.Clear();
     mBodies.Clear(true);
     g_currentModel = nullptr;
     mContacts.Clear(true);
@@ -248,7 +247,7 @@ double SdrModel::GetContactValue(SdrBody* a, SdrBody* b, bool first) const
 
 void SdrModel::DeleteLink(SdrBase* link)
 {
-    if (link && mLinks.erase(link))
+    if (link && mLinks.Erase(link))
         delete link;
 }
 

@@ -12,6 +12,7 @@
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 #include "../maker/src/SdrMakerInternal.h"
+#include "containers/small_object_pool.h"
 
 using sdrmaker::DropLink;
 using sdrmaker::ModelOf;
@@ -20,6 +21,11 @@ using sdrmaker::TakeEntityIdAsPointId;
 using sdrmaker::Wide;
 
 namespace {
+
+// Inside a bulk scope the model mesh's vertices, edges and triangles (with
+// their links and list nodes) come from a run of chunks of their own, apart
+// from whatever else the stitch makes meanwhile.
+constexpr int kModelMeshStream = 1;
 std::string Format(const char* format, int a, int b = 0) { return sdrmaker::Format(format, a, b); }
 } // namespace
 
@@ -208,6 +214,7 @@ bool SdrModelMaker::SetModelExtents(double xmin, double ymin, double zmin, doubl
 SdrVertex* SdrModelMaker::GetGlobalVertex(double x, double y, double z, SdrModel* model, bool useStitchTol,
                                           bool exact)
 {
+    const pool::BulkStream modelMesh(kModelMeshStream);
     model = ModelOr(model);
     if (!model)
         return nullptr;
@@ -333,6 +340,7 @@ SdrTriangle* SdrModelMaker::IssueBodyTriangle(SdrVertex* p, SdrVertex* q, SdrVer
 SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex* v1, SdrVertex* v2, SdrFacet* facet,
                                                         SdrModel* model, SdrTriangle* bodyTriangle)
 {
+    const pool::BulkStream modelMesh(kModelMeshStream);
     model = ModelOr(model);
     if (!model)
         return nullptr;
@@ -363,6 +371,7 @@ SdrTriangle* SdrModelMaker::IssueGlobalTriangleWithLink(SdrVertex* v0, SdrVertex
 
 SdrEdge* SdrModelMaker::IssueGlobalEdge(SdrVertex* p, SdrVertex* q, SdrModel* model)
 {
+    const pool::BulkStream modelMesh(kModelMeshStream);
     model = ModelOr(model);
     if (!model || !p || !q || p == q)
         return nullptr;

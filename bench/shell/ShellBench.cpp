@@ -28,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../PairRatios.h"
+
 #include "desktop/Desktop.h"
 #include "geomkernel/BoxParameters.h"
 #include "geometrycore/GeometryCoreSession.h"
@@ -167,13 +169,6 @@ bool LoadIntoCoreAlone(Fixture& f)
     return parts.size() == size_t(kParts);
 }
 
-double ThreadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
-}
-
 void Run(benchmark::State& state, const std::function<bool(Fixture&)>& side)
 {
     Fixture& f = TheFixture();
@@ -222,13 +217,7 @@ void Pairs(benchmark::State& state)
         ratios.push_back(host / core);
         hostFirst = !hostFirst;
     }
-    std::sort(ratios.begin(), ratios.end());
-    const auto at = [&](double q) { return ratios[size_t(q * double(ratios.size() - 1) + 0.5)]; };
-    state.counters["ratio"] = at(0.5);
-    state.counters["ratio_q1"] = at(0.25);
-    state.counters["ratio_q3"] = at(0.75);
-    state.counters["ratio_min"] = ratios.front();
-    state.counters["ratio_max"] = ratios.back();
+    ReportRatios(state, std::move(ratios));
 }
 
 } // namespace

@@ -26,6 +26,8 @@ void DeallocateUnsized(void* block) noexcept { ::operator delete(block); }
 bool IsPooled(const void*) noexcept { return false; }
 BulkScope::BulkScope(std::size_t) : m_active(false) {}
 BulkScope::~BulkScope() { (void)m_active; }
+BulkStream::BulkStream(int) : m_previous(0) {}
+BulkStream::~BulkStream() { (void)m_previous; }
 std::size_t BulkChunksInUse() noexcept { return 0; }
 std::size_t BulkChunksFree() noexcept { return 0; }
 
@@ -125,10 +127,13 @@ struct Cache {
     // The bulk scopes open on the thread and their open chunk: its tail, its
     // end and the blocks handed out from it.
     int bulkDepth;
-    SlabHeader* bulkChunk;
-    char* bulkTail;
-    char* bulkEnd;
-    std::int64_t bulkHanded;
+    struct BulkCursor {
+        SlabHeader* chunk;
+        char* tail;
+        char* end;
+        std::int64_t handed;
+    } bulk[kBulkStreams];
+    int bulkStream; // the stream that bulk blocks come from now
     // Blocks of a few bulk chunks given back by the thread and not yet taken
     // off the chunks' counts: a large structure is freed in about the order
     // it was built (its kinds of blocks from a few runs of chunks side by
@@ -199,52 +204,54 @@ void RecycleBulkChunk(SlabHeader* chunk) noexcept
     ++b.freeCount;
 }
 
-void CloseBulkChunk(Cache& cache) noexcept
+void CloseBulkChunk(Cache& cache, int stream) noexcept
 {
-    SlabHeader* chunk = cache.bulkChunk;
+    Cache::BulkCursor& b = cache.bulk[stream];
+    SlabHeader* chunk = b.chunk;
     if (!chunk)
         return;
     // Blocks of the chunk this thread gave back count before the close.
     FlushPendingBulk(cache);
-    const std::int64_t delta = cache.bulkHanded - kOpenBias;
-    cache.bulkChunk = nullptr;
-    cache.bulkTail = cache.bulkEnd = nullptr;
-    cache.bulkHanded = 0;
+    const std::int64_t delta = b.handed - kOpenBias;
+    b.chunk = nullptr;
+    b.tail = b.end = nullptr;
+    b.handed = 0;
     if (chunk->live.fetch_add(delta, std::memory_order_acq_rel) + delta == 0)
         RecycleBulkChunk(chunk);
     else
         SharedBulkChunks().inUse.fetch_add(1, std::memory_order_relaxed);
 }
 
-void OpenBulkChunk(Cache& cache)
+void OpenBulkChunk(Cache::BulkCursor& b)
 {
     SlabHeader* chunk = nullptr;
     {
-        BulkChunks& b = SharedBulkChunks();
-        std::lock_guard<std::mutex> guard(b.lock);
-        if ((chunk = b.free) != nullptr) {
-            b.free = chunk->nextFree;
-            --b.freeCount;
+        BulkChunks& chunks = SharedBulkChunks();
+        std::lock_guard<std::mutex> guard(chunks.lock);
+        if ((chunk = chunks.free) != nullptr) {
+            chunks.free = chunk->nextFree;
+            --chunks.freeCount;
         }
     }
     if (!chunk)
         chunk = static_cast<SlabHeader*>(NewSlab(kBulkClass, true));
     chunk->nextFree = nullptr;
     chunk->live.store(kOpenBias, std::memory_order_relaxed);
-    cache.bulkChunk = chunk;
-    cache.bulkTail = reinterpret_cast<char*>(chunk) + kHeaderSize;
-    cache.bulkEnd = reinterpret_cast<char*>(chunk) + kSlabSize;
-    cache.bulkHanded = 0;
+    b.chunk = chunk;
+    b.tail = reinterpret_cast<char*>(chunk) + kHeaderSize;
+    b.end = reinterpret_cast<char*>(chunk) + kSlabSize;
+    b.handed = 0;
 }
 
 // A block from a fresh chunk, when the open one (if any) has no room left.
 [[gnu::noinline]] void* AllocateBulkFromNewChunk(Cache& cache, std::size_t bytes)
 {
-    CloseBulkChunk(cache);
-    OpenBulkChunk(cache);
-    void* block = cache.bulkTail;
-    cache.bulkTail += bytes;
-    ++cache.bulkHanded;
+    CloseBulkChunk(cache, cache.bulkStream);
+    Cache::BulkCursor& b = cache.bulk[cache.bulkStream];
+    OpenBulkChunk(b);
+    void* block = b.tail;
+    b.tail += bytes;
+    ++b.handed;
     return block;
 }
 
@@ -252,11 +259,12 @@ void OpenBulkChunk(Cache& cache)
 // be inlined into Allocate (a large structure is built from millions).
 inline void* AllocateBulk(Cache& cache, std::size_t bytes)
 {
-    char* block = cache.bulkTail;
-    if (!cache.bulkChunk || bytes > static_cast<std::size_t>(cache.bulkEnd - block))
+    Cache::BulkCursor& b = cache.bulk[cache.bulkStream];
+    char* block = b.tail;
+    if (!b.chunk || bytes > static_cast<std::size_t>(b.end - block))
         return AllocateBulkFromNewChunk(cache, bytes);
-    cache.bulkTail = block + bytes;
-    ++cache.bulkHanded;
+    b.tail = block + bytes;
+    ++b.handed;
     return block;
 }
 
@@ -445,8 +453,16 @@ BulkScope::~BulkScope()
         return;
     Cache& cache = t_cache;
     if (--cache.bulkDepth == 0)
-        CloseBulkChunk(cache);
+        for (int stream = 0; stream < kBulkStreams; ++stream)
+            CloseBulkChunk(cache, stream);
 }
+
+BulkStream::BulkStream(int stream) : m_previous(t_cache.bulkStream)
+{
+    t_cache.bulkStream = stream >= 0 && stream < kBulkStreams ? stream : 0;
+}
+
+BulkStream::~BulkStream() { t_cache.bulkStream = m_previous; }
 
 std::size_t BulkChunksInUse() noexcept
 {

@@ -263,12 +263,13 @@ TEST_F(SdrModelCore, PlanarFacesHaveNoDeviationAndCurvedMidPointsRaiseIt)
     EXPECT_EQ(f->mMeanRadius, -1.0);
     // Lift the mid-point of every edge of the top's triangles by 0.01.
     for (SdrTriangle* t = b.facets[1]->FirstTriangle(); t; t = b.facets[1]->NextTriangle(t)) {
-        t->mHasMid = true;
+        CPos3D lifted[3];
         for (int k = 0; k < 3; ++k) {
             CSecondOrderTriangle3D so = t->GetSecondOrderTriangle();
             CPos3D chord = so.ChordMidPoint(k);
-            t->mMid[k] = CPos3D(chord.x(), chord.y(), chord.z() + 0.01);
+            lifted[k] = CPos3D(chord.x(), chord.y(), chord.z() + 0.01);
         }
+        t->SetMids(lifted[0], lifted[1], lifted[2]);
     }
     f->SetMaxDevOfFacets(model.GetMinD());
     EXPECT_NEAR(f->GetMaxDeviation(), 0.01, 1e-12);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -112,6 +113,49 @@ TEST(SmallObjectPool, BulkScopeCutsBlocksInOrderAndReturnsChunksWhole)
         void* b = pool::Allocate(100);
         EXPECT_EQ(pool::BulkChunksFree(), freeChunks);
         pool::Deallocate(b, 100);
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+}
+
+// Inside a bulk scope each stream cuts its blocks from chunks of its own:
+// blocks asked for in turn from two streams lie in two runs, the stream in
+// force returns when a BulkStream ends, an unknown stream is stream 0, and
+// the chunks of both go back whole once their blocks are back. Outside a
+// scope a stream changes nothing.
+TEST(SmallObjectPool, BulkStreamsCutTheirBlocksFromChunksOfTheirOwn)
+{
+    if (!PoolServesBlocks())
+        GTEST_SKIP() << "the pool hands requests to the heap in this build";
+    const size_t inUse = pool::BulkChunksInUse();
+    std::vector<char*> first, second;
+    {
+        pool::BulkScope scope(size_t(2) << 20);
+        for (int i = 0; i < 1000; ++i) {
+            first.push_back(static_cast<char*>(pool::Allocate(64)));
+            const pool::BulkStream stream(1);
+            second.push_back(static_cast<char*>(pool::Allocate(64)));
+            {
+                const pool::BulkStream unknown(7);
+                first.push_back(static_cast<char*>(pool::Allocate(64)));
+            }
+        }
+        for (const auto* run : {&first, &second})
+            for (size_t i = 1; i < run->size(); ++i)
+                ASSERT_EQ((*run)[i], (*run)[i - 1] + 64) << "block " << i;
+        const auto chunkOf = [](const char* b) { return reinterpret_cast<std::uintptr_t>(b) >> 21; };
+        EXPECT_NE(chunkOf(first[0]), chunkOf(second[0]));
+    }
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse + 2);
+    for (const auto* run : {&first, &second})
+        for (char* b : *run)
+            pool::Deallocate(b, 64);
+    EXPECT_EQ(pool::BulkChunksInUse(), inUse);
+    const size_t freeChunks = pool::BulkChunksFree();
+    {
+        const pool::BulkStream stream(1);
+        void* b = pool::Allocate(64);
+        EXPECT_EQ(pool::BulkChunksFree(), freeChunks);
+        pool::Deallocate(b, 64);
     }
     EXPECT_EQ(pool::BulkChunksInUse(), inUse);
 }

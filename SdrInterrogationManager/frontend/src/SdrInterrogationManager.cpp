@@ -8,6 +8,7 @@
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "brixel/IBody.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -161,6 +162,13 @@ bool SdrInterrogationManager::DefineBodiesInternal(std::vector<IBody*> bodies, b
         model->facetedBodyCount = n;
     }
     SdrPostProgressStage(kStageFaceting);
+    // The body meshes are made one after another in chunks of their own:
+    // each body's vertices, edges, triangles, list nodes and links, and the
+    // model entities linked with them, lie together in the order they were
+    // made, which is the order in which the stitcher walks them. (A model
+    // of few bodies is too small for a chunk: then nothing changes.)
+    constexpr std::size_t kBytesPerBody = 16 * 1024;
+    pool::BulkScope bodyMeshes(bodiesToFacet.size() * kBytesPerBody);
     for (size_t i = 0; i < bodiesToFacet.size(); ++i) {
         IBody* body = bodiesToFacet[i];
         const int bodyId = body->GetID();

@@ -45,10 +45,10 @@ CurvedMidpoints RecordCurvedMidpoints(SdrMesh& mesh)
 {
     CurvedMidpoints out;
     for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t)) {
-        if (!t->mHasMid)
+        if (!t->HasMid())
             continue;
         for (int k = 0; k < 3; ++k)
-            out.emplace(EdgeKey(t->P[(k + 1) % 3], t->P[(k + 2) % 3], t->facet), t->mMid[k]);
+            out.emplace(EdgeKey(t->P[(k + 1) % 3], t->P[(k + 2) % 3], t->facet), t->Mid(k));
     }
     return out;
 }
@@ -59,15 +59,16 @@ CurvedMidpoints RecordCurvedMidpoints(SdrMesh& mesh)
 void RestoreMidpoints(SdrMesh& mesh, const CurvedMidpoints& curved)
 {
     for (SdrTriangle* t = mesh.FirstTriangle(); t; t = mesh.NextTriangle(t)) {
-        if (t->mHasMid)
+        if (t->HasMid())
             continue;
+        CPos3D mids[3];
         for (int k = 0; k < 3; ++k) {
             const bsm_point* a = t->P[(k + 1) % 3];
             const bsm_point* b = t->P[(k + 2) % 3];
             auto it = curved.find(EdgeKey(a, b, t->facet));
-            t->mMid[k] = it == curved.end() ? Chord(*a, *b) : it->second;
+            mids[k] = it == curved.end() ? Chord(*a, *b) : it->second;
         }
-        t->mHasMid = true;
+        t->SetMids(mids[0], mids[1], mids[2]);
     }
 }
 
@@ -230,7 +231,7 @@ bool SdrInterrogationManager::CollectMeshTriangle(SdrTriangle* t, int faceId)
     for (int i = 0; i < 3; ++i) {
         const bsm_point* p = t->P[order[i]];
         corners[i] = CPos3D(p->x(), p->y(), p->z());
-        mids[i] = t->mMid[order[i]];
+        mids[i] = t->Mid(order[i]);
     }
     const double minDSqr = model->GetMinDSqr();
     if ((corners[0] - corners[1]).LengthSquared() < minDSqr || (corners[1] - corners[2]).LengthSquared() < minDSqr ||
@@ -239,7 +240,7 @@ bool SdrInterrogationManager::CollectMeshTriangle(SdrTriangle* t, int faceId)
                  t->P[2]->id);
         return true;
     }
-    const bool secondOrder = FacetingMode() == kSecondOrderFaceting && t->mHasMid;
+    const bool secondOrder = FacetingMode() == kSecondOrderFaceting && t->HasMid();
     return CollectCorners(corners, secondOrder ? mids : nullptr, SdrUnsignedFaceId(faceId));
 }
 

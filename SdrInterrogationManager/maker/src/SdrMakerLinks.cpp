@@ -40,13 +40,12 @@ SdrTriangle* SdrMakerOperations::IssueGlobalTriangle(SdrVertex* p, SdrVertex* q,
     SdrTriangle* t = issued ? SdrAsTriangle(issued) : nullptr;
     if (!t)
         return nullptr;
-    const bsm_pos* corner[3] = {p, q, r};
-    for (int i = 0; i < 3; ++i) {
-        const bsm_pos& a = *corner[(i + 1) % 3];
-        const bsm_pos& b = *corner[(i + 2) % 3];
-        t->mMid[i] = midpoints ? midpoints[i] : CPos3D(0.5 * (a.x() + b.x()), 0.5 * (a.y() + b.y()), 0.5 * (a.z() + b.z()));
-    }
-    t->mHasMid = midpoints != nullptr;
+    // Without curved mid-points the triangle keeps none (its edges' chord
+    // mid-points stand for them).
+    if (midpoints)
+        t->SetMids(midpoints[0], midpoints[1], midpoints[2]);
+    else
+        t->mMid.reset();
     return t;
 }
 

@@ -41,12 +41,15 @@ std::pair<double, double> VolumeAndArea(SdrBody* b)
     return {v, b->mSurfaceArea};
 }
 
-// Calls fn for each pair of distinct bodies of the list, in ascending
-// address order (the list is sorted and its repeats dropped in place).
+// Calls fn for each pair of distinct bodies of the list, in ascending id
+// order (the list is sorted and its repeats dropped in place): the first body
+// of each contact record, and so the order of the contact listing, do not
+// depend on where the allocator put the bodies. The bodies of a model have
+// distinct ids.
 template <class Fn>
 void ForEachBodyPair(std::vector<SdrBody*>& bodies, Fn&& fn)
 {
-    std::sort(bodies.begin(), bodies.end());
+    std::sort(bodies.begin(), bodies.end(), [](const SdrBody* a, const SdrBody* b) { return a->GetId() < b->GetId(); });
     bodies.erase(std::unique(bodies.begin(), bodies.end()), bodies.end());
     for (auto i = bodies.begin(); i != bodies.end(); ++i)
         for (auto j = std::next(i); j != bodies.end(); ++j)

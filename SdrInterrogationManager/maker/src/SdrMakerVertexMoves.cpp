@@ -138,7 +138,7 @@ bool SdrMakerOperations::MoveGlobalVertex(SdrVertex* g, double x, double y, doub
     // The link changes while its body vertices move: work on a copy.
     std::vector<SdrVertex*> members;
     if (SdrLink<SdrVertex>* link = g->GetLink())
-        members = link->mMembers;
+        members.assign(link->mMembers.begin(), link->mMembers.end());
     std::vector<bsm::refptr<bsm_point>> hold(members.begin(), members.end());
     for (SdrVertex* b : members) {
         SdrBody* body = SdrGetOwnerBody(b);

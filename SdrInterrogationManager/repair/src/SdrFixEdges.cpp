@@ -8,6 +8,7 @@
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
 #include "StitchClearEdges.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_error_reporter.h"
 #include "threadlib/cmu_text_error.h"
@@ -316,6 +317,13 @@ bool SdrModelPipelineState::MergeBodyMeshesAndCreateTheGlobalMesh()
 bool SdrModelPipelineState::SdrFixEdges()
 {
     auto* m = static_cast<SdrModel*>(this);
+    // What the stitch makes (the model entities of its breaks and swaps, the
+    // model triangles, its searches' records) is cut from chunks of its own
+    // in the order it is made, not from the free lists, which a mesh freed
+    // before leaves scattered: the passes walk it in about that order. A
+    // block given back meanwhile is not handed out again before its chunk
+    // empties: a stitch of 400 parts holds one chunk more for that.
+    pool::BulkScope stitchBlocks(SdrModelMeshBytes(m));
     EdgeStitcher stitcher(m);
     const bool skipImprove = SdrEnvPresent("SkipImprove");
     bool result = false;

@@ -1,11 +1,13 @@
 // The model mesh's triangles and facets from the stitched body meshes, the
 // clearing of the body meshes, the body summary and the facet check.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
 #include "StitcherInternal.h"
+#include "containers/small_object_pool.h"
 #include "halvane/Diagnostics.h"
 #include "threadlib/cmu_text_error.h"
 
@@ -65,11 +67,8 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
             SdrTriangle* gt = mesh->FindSdrTriangle(g[0], g[1], g[2]);
             if (!gt) {
                 gt = SdrModelMaker::IssueGlobalTriangleWithLink(g[0], g[1], g[2], holding, model, t);
-                if (gt && t->mHasMid) {
-                    for (int i = 0; i < 3; ++i)
-                        gt->mMid[i] = t->mMid[i];
-                    gt->mHasMid = true;
-                }
+                if (gt && t->HasMid())
+                    gt->SetMids(t->Mid(0), t->Mid(1), t->Mid(2));
             } else if (gt->mLink) {
                 gt->mLink->Add(t);
                 t->mLink = gt->mLink;
@@ -80,6 +79,20 @@ bool EdgeStitcher::CreateGlobalTrianglesOfBodies(SdrFacet* holding)
     return true;
 }
 
+std::size_t SdrModelMeshBytes(SdrModel* model)
+{
+    std::size_t bodyTriangles = 0;
+    for (SdrBody* b = model->FirstBody(); b; b = model->NextBody(b))
+        bodyTriangles += static_cast<std::size_t>(std::max(b->NumTriangles(), 0));
+    // A closed mesh has about 3/2 edges and 1/2 vertex per triangle; each
+    // entity has its link and a list node or two.
+    constexpr std::size_t kBytesPerTriangle =
+        sizeof(SdrTriangle) + sizeof(SdrLink<SdrTriangle>) + 64 +
+        3 * (sizeof(SdrEdge) + sizeof(SdrLink<SdrEdge>) + 64) / 2 +
+        (sizeof(SdrVertex) + sizeof(SdrLink<SdrVertex>) + 64) / 2;
+    return bodyTriangles * kBytesPerTriangle;
+}
+
 bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
 {
     SdrClearListeners();
@@ -87,8 +100,16 @@ bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher)
     if (model->fatalError)
         return false;
     SdrFacet* holding = SdrModelMaker::CreateFacet(model, nullptr, id::invalidID);
-    if (!holding || !stitcher.CreateGlobalTrianglesOfBodies(holding))
+    if (!holding)
         return false;
+    {
+        // The model triangles are made in chunks of their own, one after
+        // another with their list nodes and links, in the order of the
+        // model's triangle list, which the passes after the stitch walk.
+        pool::BulkScope modelTriangles(SdrModelMeshBytes(model));
+        if (!stitcher.CreateGlobalTrianglesOfBodies(holding))
+            return false;
+    }
     model->PropagatePreservedFlags(true);
     SdrMesh* mesh = model->GetMesh();
     TavDebug(L"SdrIM", 2, L" %d Trianlges Created. Finding proper facets for them\n", mesh->num_triangles);

@@ -70,7 +70,7 @@ bool StitchClearEdges::BoxMayHold(const EdgeRecord& e, const double p[3]) const
 void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::size_t excused)
 {
     if (!SameBits(tolSqr, mTolSqr) || !SameBits(pad, mPad) || excused < mExcused)
-        mEdges.clear();
+        mEdges.Clear();
     mTolSqr = tolSqr;
     mPad = pad;
     mExcused = excused;
@@ -85,13 +85,13 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
             continue;
         VertexRecord r = RecordOf(v);
         r.seen = mPass;
-        auto [it, added] = mVertices.try_emplace(v, r);
+        auto [stored, added] = mVertices.TryEmplace(v, r);
         if (!added) {
-            if (it->second.SameAs(r)) {
-                it->second.seen = mPass;
+            if (stored->SameAs(r)) {
+                stored->seen = mPass;
                 continue;
             }
-            it->second = r;
+            *stored = r;
         }
         mGrid.reset();
         if (mChanged.size() >= 3 * kMostChangedVertices)
@@ -99,35 +99,33 @@ void StitchClearEdges::Update(SdrMesh& mesh, double tolSqr, double pad, std::siz
         else
             mChanged.insert(mChanged.end(), r.at, r.at + 3);
     }
-    for (auto it = mVertices.begin(); it != mVertices.end();) {
-        if (it->second.seen == mPass) {
-            ++it;
-            continue;
-        }
-        it = mVertices.erase(it);
+    mVertices.EraseIf([this](SdrVertex*, const VertexRecord& r) {
+        if (r.seen == mPass)
+            return false;
         mGrid.reset();
-    }
+        return true;
+    });
     if (tooMany) {
-        mEdges.clear();
+        mEdges.Clear();
         return;
     }
-    if (mChanged.empty() || mEdges.empty())
+    if (mChanged.empty() || mEdges.Empty())
         return;
-    for (auto it = mEdges.begin(); it != mEdges.end();) {
+    mEdges.EraseIf([this](SdrEdge*, const EdgeRecord& r) {
         bool near = false;
         for (std::size_t i = 0; i < mChanged.size() && !near; i += 3)
-            near = BoxMayHold(it->second, &mChanged[i]);
-        it = near ? mEdges.erase(it) : std::next(it);
-    }
+            near = BoxMayHold(r, &mChanged[i]);
+        return near;
+    });
 }
 
 bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
 {
-    auto it = mEdges.find(edge);
-    if (it == mEdges.end())
+    const EdgeRecord* found = mEdges.Find(edge);
+    if (!found)
         return false;
     // Field by field, the cheap ones first: what RecordOf(edge) would give.
-    const EdgeRecord& r = it->second;
+    const EdgeRecord& r = *found;
     if (r.from != edge->From || r.to != edge->To || !edge->From || !edge->To ||
         r.ownTarget != !(edge->mLink && edge->mLink->mTarget != edge))
         return false;
@@ -140,7 +138,7 @@ bool StitchClearEdges::FoundNothing(SdrEdge* edge) const
     return r.fromId == (gf ? gf->GetId() : -1) && r.toId == (gt ? gt->GetId() : -1);
 }
 
-void StitchClearEdges::NoteFoundNothing(SdrEdge* edge) { mEdges[edge] = RecordOf(edge); }
+void StitchClearEdges::NoteFoundNothing(SdrEdge* edge) { mEdges.Assign(edge, RecordOf(edge)); }
 
 const StitchVertexGrid& StitchClearEdges::VertexGrid(SdrMesh& mesh)
 {

@@ -21,9 +21,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "StitchVertexGrid.h"
 
 class SdrEdge;
@@ -41,8 +41,8 @@ public:
     // Whether the edge, as it is now, was searched and found nothing.
     bool FoundNothing(SdrEdge* edge) const;
     void NoteFoundNothing(SdrEdge* edge);
-    void Forget(SdrEdge* edge) { mEdges.erase(edge); }
-    std::size_t Remembered() const { return mEdges.size(); }
+    void Forget(SdrEdge* edge) { mEdges.Erase(edge); }
+    std::size_t Remembered() const { return mEdges.Size(); }
     // The grid of the mesh's vertices as of the last Update: the kept one
     // while no vertex was added, moved, changed or taken away since it was
     // built, otherwise a new one. The mesh must be the one last updated.
@@ -72,8 +72,8 @@ private:
     double mTolSqr = -1.0, mPad = -1.0;
     std::size_t mExcused = 0;
     std::uint32_t mPass = 0;
-    std::unordered_map<SdrVertex*, VertexRecord> mVertices;
-    std::unordered_map<SdrEdge*, EdgeRecord> mEdges;
+    SdrPointerMap<SdrVertex, VertexRecord> mVertices;
+    SdrPointerMap<SdrEdge, EdgeRecord> mEdges;
     std::vector<double> mChanged;
     std::optional<StitchVertexGrid> mGrid;
     int mGridsBuilt = 0;

@@ -58,6 +58,24 @@ public:
 private:
     bool m_active;
 };
+
+// Bulk streams. Inside a bulk scope, the blocks asked for while a BulkStream
+// of stream s is alive on the thread are cut from a run of chunks of that
+// stream's own (streams 0 to kBulkStreams - 1; 0 outside any BulkStream):
+// two structures made at the same time, each walked on its own later, each
+// lie in one run of memory. Outside a bulk scope a stream does nothing.
+inline constexpr int kBulkStreams = 2;
+class BulkStream {
+public:
+    explicit BulkStream(int stream);
+    ~BulkStream();
+    BulkStream(const BulkStream&) = delete;
+    BulkStream& operator=(const BulkStream&) = delete;
+
+private:
+    int m_previous;
+};
+
 // Chunks of finished bulk scopes still holding blocks, and chunks free for
 // the next scope (for tests).
 std::size_t BulkChunksInUse() noexcept;

@@ -1,5 +1,7 @@
 #include "SdrMesh/SdrBase.h"
 
+#include "containers/small_object_pool.h"
+
 namespace {
 int32_t g_entityId = 0;
 uint32_t g_visitMark = 0;
@@ -24,30 +26,33 @@ void SdrResetEntityCounters()
     g_visitMark = 0;
 }
 
-SdrBase::SdrBase(int32_t entityId, int numSlots)
+void* SdrPooled::operator new(std::size_t size) { return pool::Allocate(size); }
+
+void SdrPooled::operator delete(void* block) noexcept { pool::DeallocateUnsized(block); }
+
+SdrBase::SdrBase(int32_t entityId, int)
     : mId(entityId == id::invalidID ? SdrNextEntityId(false) : entityId)
 {
-    mNodes.reserve(static_cast<size_t>(numSlots > 0 ? numSlots : 0));
 }
 
 // A copy keeps id, mark and owner; it is a member of no list.
-SdrBase::SdrBase(const SdrBase& other) : mId(other.mId), mMark(other.mMark), mOwner(other.mOwner)
-{
-    mNodes.reserve(other.mNodes.capacity());
-}
+SdrBase::SdrBase(const SdrBase& other) : mId(other.mId), mMark(other.mMark), mOwner(other.mOwner) {}
 
 SdrBase::~SdrBase()
 {
-    for (SdrListNode* node : mNodes)
-        if (node && node->list)
+    if (!mNodes)
+        return;
+    for (int slot = 0; slot < kSdrListSlots; ++slot)
+        if (SdrListNode* node = mNodes[slot])
             node->list->Unlink(node);
+    delete[] mNodes;
 }
 
 SdrListNode* SdrBase::NodeAt(int slot) const
 {
-    if (slot < 0 || static_cast<size_t>(slot) >= mNodes.size())
+    if (!mNodes || slot < 0 || slot >= kSdrListSlots)
         return nullptr;
-    return mNodes[static_cast<size_t>(slot)];
+    return mNodes[slot];
 }
 
 SdrEntityList::SdrEntityList(int slot) : mSlot(slot), mId(SdrNextEntityId(false))
@@ -59,12 +64,12 @@ SdrEntityList::~SdrEntityList() { Clear(false); }
 
 bool SdrEntityList::Add(SdrBase* member)
 {
-    if (!member || mSlot < 0)
+    if (!member || mSlot < 0 || mSlot >= kSdrListSlots)
         return false;
-    auto slot = static_cast<size_t>(mSlot);
-    if (member->mNodes.size() <= slot)
-        member->mNodes.resize(slot + 1, nullptr);
-    if (member->mNodes[slot])
+    if (!member->mNodes)
+        member->mNodes = new SdrListNode* [kSdrListSlots] {};
+    SdrListNode*& slot = member->mNodes[mSlot];
+    if (slot)
         return false;
     auto* node = new SdrListNode;
     node->member = member;
@@ -73,7 +78,7 @@ bool SdrEntityList::Add(SdrBase* member)
     node->next = &mSentinel;
     mSentinel.prev->next = node;
     mSentinel.prev = node;
-    member->mNodes[slot] = node;
+    slot = node;
     ++mCount;
     return true;
 }
@@ -82,9 +87,8 @@ void SdrEntityList::Unlink(SdrListNode* node)
 {
     node->prev->next = node->next;
     node->next->prev = node->prev;
-    auto slot = static_cast<size_t>(mSlot);
-    if (node->member && node->member->mNodes.size() > slot && node->member->mNodes[slot] == node)
-        node->member->mNodes[slot] = nullptr;
+    if (node->member && node->member->mNodes && node->member->mNodes[mSlot] == node)
+        node->member->mNodes[mSlot] = nullptr;
     delete node;
     --mCount;
 }
@@ -104,23 +108,31 @@ bool SdrEntityList::Contains(const SdrBase* member) const
     return node && node->list == this;
 }
 
-SdrBase* SdrEntityList::First() const { return mSentinel.next == &mSentinel ? nullptr : mSentinel.next->member; }
+SdrBase* SdrEntityList::First() const
+{
+    SdrListNode* node = After(&mSentinel);
+    return node ? node->member : nullptr;
+}
 
-SdrBase* SdrEntityList::Last() const { return mSentinel.prev == &mSentinel ? nullptr : mSentinel.prev->member; }
+SdrBase* SdrEntityList::Last() const
+{
+    return mSentinel.prev == &mSentinel ? nullptr : static_cast<SdrListNode*>(mSentinel.prev)->member;
+}
 
 SdrBase* SdrEntityList::Next(const SdrBase* member) const
 {
     SdrListNode* node = member ? member->NodeAt(mSlot) : nullptr;
-    if (!node || node->list != this || node->next == &mSentinel)
+    if (!node || node->list != this)
         return nullptr;
-    return node->next->member;
+    SdrListNode* next = After(node);
+    return next ? next->member : nullptr;
 }
 
 void SdrEntityList::Clear(bool deleteMembers)
 {
-    while (mSentinel.next != &mSentinel) {
-        SdrBase* member = mSentinel.next->member;
-        Unlink(mSentinel.next);
+    while (SdrListNode* node = After(&mSentinel)) {
+        SdrBase* member = node->member;
+        Unlink(node);
         if (deleteMembers)
             delete member;
     }

@@ -49,13 +49,13 @@ void SdrEdge::ComputeBox()
     mBox.Expand(*To);
     mHasCurvedMid = false;
     for (SdrTriangle* t = FirstTriangle(); t; t = NextTriangle(t)) {
-        if (!t->mHasMid)
+        if (!t->HasMid())
             continue;
         int index = t->IndexOfLineSeg(this);
         if (index < 0)
             continue;
         // Stored mid-points belong to edges 1, 2, 0 in this order.
-        const CPos3D& mid = t->mMid[(index + 2) % 3];
+        const CPos3D& mid = t->Mid((index + 2) % 3);
         if (!mHasCurvedMid) {
             mBox.Expand(mid);
             mCurvedMid = mid;

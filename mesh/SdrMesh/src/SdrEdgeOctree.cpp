@@ -182,10 +182,8 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
 {
     const double pad = 10.0 * bsm::MinD;
     edge->ComputeBox();
-    CBox3D box = edge->mBox;
-    box.AddPadding(pad);
-    edge->mOctreeBox = box;
-    edge->mInOctree = true;
+    edge->mOctreePad = pad;
+    const CBox3D box = edge->OctreeBox();
     const bsm_vec d = *edge->To - *edge->From;
     // Only the cells along the segment: a long edge's box holds far more
     // leaves than the segment meets. The margin covers the tolerance and the
@@ -219,10 +217,10 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
 
 void SdrMesh::UnregisterEdge(SdrEdge* edge)
 {
-    if (!edge->mInOctree)
+    if (!edge->InOctree())
         return;
-    const CBox3D box = edge->mOctreeBox;
-    edge->mInOctree = false;
+    const CBox3D box = edge->OctreeBox();
+    edge->mOctreePad = -1.0;
     std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
     CollectLeaves(box, leaves);
     // The nodes above the leaves whose entries removal has looked at: the

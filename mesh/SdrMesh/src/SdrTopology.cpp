@@ -46,7 +46,7 @@ bool SdrFace::SetMaxDevOfFacets(double minD)
         double runningMin = -1.0; // unset at the start of each facet
         for (SdrTriangle* t = f->FirstTriangle(); t; t = f->NextTriangle(t)) {
             // A triangle without curved mid-points has straight edges.
-            if (!t->mHasMid)
+            if (!t->HasMid())
                 continue;
             CSecondOrderTriangle3D so = t->GetSecondOrderTriangle();
             bsm_vec n = t->GetNormal();

@@ -14,11 +14,9 @@ SdrTriangle::SdrTriangle(SdrVertex* p0, SdrVertex* p1, SdrVertex* p2, int32_t en
 }
 
 SdrTriangle::SdrTriangle(const SdrTriangle& other)
-    : bsm_triangle(other), SdrBase(other), mHasMid(other.mHasMid), mLink(other.mLink),
-      mMinAltitude(other.mMinAltitude)
+    : bsm_triangle(other), SdrBase(other), mLink(other.mLink), mMinAltitude(other.mMinAltitude),
+      mMid(other.mMid ? std::make_unique<std::array<CPos3D, 3>>(*other.mMid) : nullptr)
 {
-    for (int i = 0; i < 3; ++i)
-        mMid[i] = other.mMid[i];
 }
 
 SdrTriangle::~SdrTriangle() = default;
@@ -27,10 +25,23 @@ bool SdrTriangle::FlipOrientation()
 {
     bsm_triangle::FlipOrientation();
     // The flip exchanges edges 1 and 2 (stored first and second).
-    if (mHasMid)
-        std::swap(mMid[0], mMid[1]);
+    if (mMid)
+        std::swap((*mMid)[0], (*mMid)[1]);
     mMinAltitude = -1.0;
     return true;
+}
+
+const CPos3D& SdrTriangle::Mid(int i) const
+{
+    static const CPos3D origin(0, 0, 0);
+    return mMid && i >= 0 && i < 3 ? (*mMid)[static_cast<size_t>(i)] : origin;
+}
+
+void SdrTriangle::SetMids(const CPos3D& mid0, const CPos3D& mid1, const CPos3D& mid2)
+{
+    if (!mMid)
+        mMid = std::make_unique<std::array<CPos3D, 3>>();
+    *mMid = {mid0, mid1, mid2};
 }
 
 SdrVertex* SdrTriangle::GetVertex(int i) const { return i >= 0 && i < 3 ? SdrAsVertex(P[i]) : nullptr; }
@@ -74,7 +85,7 @@ void SdrTriangle::SetFacet(SdrFacet* f) { facet = f; }
 CSecondOrderTriangle3D SdrTriangle::GetSecondOrderTriangle() const
 {
     CSecondOrderTriangle3D t(*P[0], *P[1], *P[2]);
-    t.SetEdgeMidPoints(mMid[0], mMid[1], mMid[2]);
+    t.SetEdgeMidPoints(Mid(0), Mid(1), Mid(2));
     return t;
 }
 

@@ -185,10 +185,11 @@ TEST_F(FrontEnd, SecondOrderFacetingKeepsCurvedMidpoints)
     int curved = 0, total = 0;
     for (SdrTriangle* t = sphere->FirstTriangle(); t; t = sphere->NextTriangle(t)) {
         ++total;
-        if (SdrModelMaker::MidpointsAreCurved(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), t->mMid))
+        ASSERT_TRUE(t->HasMid());
+        if (SdrModelMaker::MidpointsAreCurved(*t->GetVertex(0), *t->GetVertex(1), *t->GetVertex(2), t->mMid->data()))
             ++curved;
         // Every stored midpoint lies on the sphere.
-        for (const CPos3D& m : t->mMid)
+        for (const CPos3D& m : *t->mMid)
             EXPECT_NEAR(std::sqrt(m.x() * m.x() + m.y() * m.y() + m.z() * m.z()), 2.0, 1e-6);
     }
     EXPECT_GT(total, 20);
@@ -203,7 +204,7 @@ TEST_F(FrontEnd, SecondOrderFacetingKeepsCurvedMidpoints)
     ASSERT_TRUE(flat.DefineBodies(Raw(bodies), false));
     SdrBody* flatSphere = flat.GetModel()->FindBody(1);
     for (SdrTriangle* t = flatSphere->FirstTriangle(); t; t = flatSphere->NextTriangle(t))
-        EXPECT_FALSE(t->mHasMid);
+        EXPECT_FALSE(t->HasMid());
 }
 
 TEST_F(FrontEnd, ModelSizeFromTheBodies)

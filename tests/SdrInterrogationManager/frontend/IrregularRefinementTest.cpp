@@ -296,11 +296,11 @@ TEST_F(IrregularRefinement, ACylinderIsRefinedAndKeepsItsCurvedMidpoints)
     int curved = 0, straight = 0;
     std::map<std::pair<SdrVertex*, SdrVertex*>, std::pair<CPos3D, SdrFacet*>> seen;
     for (SdrTriangle* t = cylinder->FirstTriangle(); t; t = cylinder->NextTriangle(t)) {
-        ASSERT_TRUE(t->mHasMid);
+        ASSERT_TRUE(t->HasMid());
         for (int k = 0; k < 3; ++k) {
             SdrVertex* a = t->GetVertex((k + 1) % 3);
             SdrVertex* b = t->GetVertex((k + 2) % 3);
-            const CPos3D& m = t->mMid[k];
+            const CPos3D& m = t->Mid(k);
             const CPos3D chord(0.5 * (a->x() + b->x()), 0.5 * (a->y() + b->y()), 0.5 * (a->z() + b->z()));
             const double radius = std::hypot(m.x(), m.y());
             if ((m - chord).Length() < 1e-12) {

@@ -303,7 +303,7 @@ TEST(ModelMakerLinks, TrianglesOfTheModelMesh)
     EXPECT_EQ(SdrModelMaker::IssueGlobalTriangle(p, q, p, facet, model->GetMesh(), nullptr), nullptr);
     SdrTriangle* t = SdrModelMaker::IssueGlobalTriangle(p, q, r, facet, model->GetMesh(), nullptr);
     ASSERT_NE(t, nullptr);
-    EXPECT_FALSE(t->mHasMid);
+    EXPECT_FALSE(t->HasMid());
     EXPECT_EQ(SdrModelMaker::IssueGlobalTriangle(q, r, p, facet, model->GetMesh(), nullptr), t);
     // Both faces on the front: the smaller body wins; nothing behind.
     SdrBody *front = nullptr, *back = nullptr;

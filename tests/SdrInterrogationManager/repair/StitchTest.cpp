@@ -19,6 +19,7 @@
 #include "SdrInterrogationManager/IncompatibleFacetingFixer.h"
 #include "SdrInterrogationManager/SdrInterrogationManager.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrInterrogationManager/SdrPointerMap.h"
 #include "SdrInterrogationManager/SdrStitcherState.h"
 #include "SdrInterrogationManager/StitchScreenCache.h"
 #include "SdrMesh/SdrIntersectionScreen.h"
@@ -339,6 +340,62 @@ TEST(StitchScreenCache, TheCountPassesOverWhatWasFoundClearOnlyWhereThatStillHol
     EXPECT_TRUE(cache.Describes(mesh, tol, near));
     EXPECT_FALSE(cache.TriangleIsClear(a, b, c));
     EXPECT_EQ(count(near, &cache), 1);
+}
+
+// The flat map of the model's records answers as a node map does through
+// growth, removals in the middle of probe runs and removals while it is
+// walked: keys of one array, close together, as entities of one block are.
+// Few keys keep the map at its first size, nearly half full, where probe runs
+// wrap around the end of the array.
+TEST(SdrPointerMap, AnswersAsANodeMapThroughGrowthAndRemovals)
+{
+    for (size_t keys : {size_t(31), size_t(3000)}) {
+        SCOPED_TRACE(keys);
+        std::vector<int> entities(keys);
+        SdrPointerMap<int, int> map;
+        std::map<int*, int> reference;
+        uint32_t random = 12345;
+        auto next = [&random](uint32_t n) {
+            random = random * 1103515245u + 12345u;
+            return (random >> 8) % n;
+        };
+        auto agree = [&]() {
+            ASSERT_EQ(map.Size(), reference.size());
+            for (int& e : entities) {
+                const int* found = map.Find(&e);
+                auto it = reference.find(&e);
+                ASSERT_EQ(found != nullptr, it != reference.end());
+                if (found) {
+                    ASSERT_EQ(*found, it->second);
+                }
+            }
+        };
+        for (int round = 0; round < 200; ++round) {
+            for (size_t i = 0; i < keys; ++i) {
+                int* key = &entities[next(static_cast<uint32_t>(keys))];
+                const int value = static_cast<int>(next(1000));
+                if (next(5) == 0) {
+                    EXPECT_EQ(map.Erase(key), reference.erase(key) == 1);
+                } else if (next(2) == 0) {
+                    map.Assign(key, value);
+                    reference[key] = value;
+                } else {
+                    const bool added = map.TryEmplace(key, value).second;
+                    EXPECT_EQ(added, reference.emplace(key, value).second);
+                }
+            }
+            agree();
+            const int cut = round % 2 == 0 ? 500 : 250;
+            map.EraseIf([cut](int*, int value) { return value < cut; });
+            std::erase_if(reference, [cut](const auto& entry) { return entry.second < cut; });
+            agree();
+            if (keys > 100 && round == 6)
+                break;
+        }
+        map.Clear();
+        EXPECT_TRUE(map.Empty());
+        EXPECT_EQ(map.Find(&entities[7]), nullptr);
+    }
 }
 
 // An edge remembered as holding no vertex is forgotten when a vertex comes

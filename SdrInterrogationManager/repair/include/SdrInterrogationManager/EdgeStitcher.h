@@ -20,6 +20,7 @@
 // The stitcher object lives for one run on the caller's stack; its listeners
 // (through the model maker) record the global edges and body triangles that a
 // step changed, so that the next collection looks at those only.
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -165,6 +166,10 @@ private:
 // ---- Entries and steps around the stitcher ----
 bool SdrBuildGlobalMesh(SdrModel* model);
 bool SdrCreateGlobalTriangles(EdgeStitcher& stitcher);
+// The bytes the model mesh made from the bodies' meshes is expected to take:
+// its triangles, edges and vertices with their links (the size of a bulk
+// scope around its making).
+std::size_t SdrModelMeshBytes(SdrModel* model);
 bool SdrClearBodyMeshes(SdrModel* model);
 bool SdrPrepareBodiesForStitch(SdrModel* model);
 void SdrPrintBodySummary(SdrModel* model, const char* label, bool print);

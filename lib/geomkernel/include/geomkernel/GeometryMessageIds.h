@@ -265,3 +265,5 @@ inline constexpr int kMsgNonPlanarCurvedSweep = 292;
 // The model's IDs are used up to the end of their range: a command that
 // would make new objects is refused (the number of IDs left).
 inline constexpr int kMsgModelIDsUsedUp = 300;
+// A script argument does not fit the command's record (what is wrong with it).
+inline constexpr int kMsgBadScriptArgument = 301;

@@ -9,6 +9,12 @@
 // cleared with deletion). An entity that is destroyed while still a member of a
 // list leaves that list first, so no list is left with a node of a dead entity.
 //
+// Lists use slots 0 and 1 (kSdrListSlots). The nodes of an entity are kept in
+// a small array made when it first joins a list: the mesh entities (vertices,
+// edges, triangles) and the links join none, so they carry one pointer for
+// them and no block of their own, and an entity stays small enough for walks
+// over many of them to touch few cache lines.
+//
 // Process-wide state, one model operation at a time: the entity-id counter
 // (0 at load) and the visit-mark counter (0 at load).
 #include <cstddef>
@@ -48,11 +54,29 @@ public:
     virtual ~SdrMeshOwner() = default;
 };
 
+// The number of list slots an entity has: a list of any other slot refuses
+// members.
+inline constexpr int kSdrListSlots = 2;
+
+// The links of a node of an SdrEntityList; a list's sentinel has these only.
+struct SdrListLinks {
+    SdrListLinks* prev = nullptr;
+    SdrListLinks* next = nullptr;
+};
+
+// Allocation from the small-object pool (containers), for the small records
+// of the model that are not mesh entities (the mesh entities come from the
+// pool through their mesh base): links, topology entities and list nodes. No
+// heap header per record, and records made in a bulk scope
+// (pool::BulkScope) lie beside the entities made with them.
+struct SdrPooled {
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block) noexcept;
+};
+
 // One node of an SdrEntityList.
-struct SdrListNode {
+struct SdrListNode : SdrListLinks, SdrPooled {
     SdrBase* member = nullptr;
-    SdrListNode* prev = nullptr;
-    SdrListNode* next = nullptr;
     SdrEntityList* list = nullptr;
 };
 
@@ -75,8 +99,13 @@ public:
 
     int32_t mId;
     uint32_t mMark = 0;
-    std::vector<SdrListNode*> mNodes;
     SdrMeshOwner* mOwner = nullptr;
+
+private:
+    friend class SdrEntityList;
+    // The node of each slot (kSdrListSlots entries), or null while the
+    // entity is in no list.
+    SdrListNode** mNodes = nullptr;
 };
 
 // The id of a possibly null entity: the invalid id for null.
@@ -135,9 +164,14 @@ public:
 private:
     friend class SdrBase;
     void Unlink(SdrListNode* node);
+    // The node after the links, null at the end.
+    SdrListNode* After(const SdrListLinks* links) const
+    {
+        return links->next == &mSentinel ? nullptr : static_cast<SdrListNode*>(links->next);
+    }
 
     int mSlot;
     int32_t mId;
-    SdrListNode mSentinel;
+    SdrListLinks mSentinel;
     int mCount = 0;
 };

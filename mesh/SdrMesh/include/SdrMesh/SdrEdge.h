@@ -50,17 +50,30 @@ public:
     // Logs "%s: edge id = %d; ends= [%d %d]".
     static void LogEdge(const char* label, const SdrEdge* e);
 
+    // The fields are ordered for the walks over many edges: the link, read by
+    // nearly every walk, lies next to the SdrBase part, in the edge's first
+    // two cache lines (an edge is 256 bytes, a block of the small-object
+    // pool that starts on a cache line).
+    SdrLink<SdrEdge>* mLink = nullptr;
     SdrEntityList mCoedges{1};
     CPos3D mCurvedMid{0, 0, 0};
     double mValue = 0.0;
+    CBox3D mBox;
+    // The padding of mBox with which the edge was registered in the edge
+    // octree, negative while it is not registered. The box is cached (it
+    // stays as it is once legal), so mBox padded again is the registered box,
+    // which removal uses, so that it finds the edge after a vertex moved.
+    double mOctreePad = -1.0;
     int32_t mInt = 0;
     bool mHasCurvedMid = false;
-    CBox3D mBox;
-    // The padded box the edge was registered with in the edge octree; its
-    // removal uses it, so that it finds the edge after a vertex moved.
-    CBox3D mOctreeBox;
-    bool mInOctree = false;
-    SdrLink<SdrEdge>* mLink = nullptr;
+    bool InOctree() const { return mOctreePad >= 0.0; }
+    // The padded box the edge was registered with in the edge octree.
+    CBox3D OctreeBox() const
+    {
+        CBox3D box = mBox;
+        box.AddPadding(mOctreePad);
+        return box;
+    }
 };
 
 inline SdrEdge* SdrAsEdge(bsm_lineseg* s) { return SdrDownCast<SdrEdge>(s); }

@@ -1,14 +1,17 @@
 #pragma once
 // SdrLink<T>: joins one entity of the model mesh (the target) with the
 // body-mesh entities stitched onto it. The target and every listed body entity
-// point to the same link object through their link field.
+// point to the same link object through their link field. Nearly every link
+// lists one or two body entities (a model entity on one body, or where two
+// bodies meet): they are kept inside the link, so that reading a link reads
+// one block.
 #include <algorithm>
-#include <vector>
 
 #include "SdrMesh/SdrBase.h"
+#include "containers/small_vector.h"
 
 template <class T>
-class SdrLink : public SdrBase {
+class SdrLink : public SdrBase, public SdrPooled {
 public:
     explicit SdrLink(T* target) : SdrBase(id::invalidID, 1), mTarget(target) {}
 
@@ -38,7 +41,7 @@ public:
     T* Get(int i) const { return i >= 0 && i < GetCount() ? mMembers[static_cast<size_t>(i)] : nullptr; }
 
     T* mTarget;
-    std::vector<T*> mMembers;
+    small_vector<T*, 2> mMembers;
 };
 
 // The number of entities on a possibly null link.

@@ -2,6 +2,13 @@
 // SdrTriangle: a triangle of the model mesh library: a bsm_triangle and an
 // SdrBase, with three curved mid-points (of its edges 1, 2 and 0, in this order),
 // a link to its model triangle and its cached smallest altitude.
+//
+// Only triangles on curved faces have curved mid-points: they are kept in a
+// block of their own, made when they are set, so that a triangle is 256
+// bytes, a block of the small-object pool that starts on a cache line.
+#include <array>
+#include <memory>
+
 #include "SdrMesh/SdrBase.h"
 #include "SdrMesh/SdrLink.h"
 #include "bsmmesh/bsm_triangle.h"
@@ -40,10 +47,15 @@ public:
     SdrLink<SdrTriangle>* GetLink() const { return mLink; }
     void SetLink(SdrLink<SdrTriangle>* link) { mLink = link; }
 
-    CPos3D mMid[3];
-    bool mHasMid = false;
+    // The curved mid-points: whether the triangle has them, each one (the
+    // origin when it has none), and setting them (all three at once).
+    bool HasMid() const { return mMid != nullptr; }
+    const CPos3D& Mid(int i) const;
+    void SetMids(const CPos3D& mid0, const CPos3D& mid1, const CPos3D& mid2);
+
     SdrLink<SdrTriangle>* mLink = nullptr;
     double mMinAltitude = -1.0;
+    std::unique_ptr<std::array<CPos3D, 3>> mMid;
 };
 
 inline SdrTriangle* SdrAsTriangle(bsm_element* e) { return SdrDownCast<SdrTriangle>(e); }

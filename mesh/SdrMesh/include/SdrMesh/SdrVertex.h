@@ -36,9 +36,11 @@ public:
     // Logs "%s: setcurpos [x , y, z] # id nce= n"; always false.
     static bool LogPosition(const char* label, const SdrVertex* v);
 
+    // The link first: the walks over many vertices read it beside the
+    // position and the SdrBase part.
+    SdrLink<SdrVertex>* mLink = nullptr;
     std::vector<SdrEdge*> mEdges;
     double mValue = 0.0;
-    SdrLink<SdrVertex>* mLink = nullptr;
     bool mCurved = false;
     int32_t mWireMark = 0;
 };

@@ -23,6 +23,7 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraResourceIDs.h"
 #include "solidra/SolidraUtilityFunctions.h"
+#include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/Command.h"
 #include "winsys/DebugOutput.h"
@@ -138,6 +139,7 @@ CSolidraEditor::CSolidraEditor(IDesign* design, CSolidraFactory* factory)
 CSolidraEditor::~CSolidraEditor()
 {
     winsys::OutputDebugString(L"SolidraEditor destructor called\n");
+    CSolidraComInterface::DetachEditor(this);
     m_hooks.reset();
     delete m_pManager;
     m_pManager = nullptr;
@@ -231,6 +233,10 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
     m_viewsForHooks->m_command = command;
     m_hooks->AfterCommand(seen);
     m_viewsForHooks->m_command = nullptr;
+    // Undo gives back the selection before the command, redo the one after it.
+    if (command->HasSelectionRecord(m_pManager->GetEditor()) && (seen.isUndo || seen.isRedo))
+        data->RestoreSelection(seen.isUndo ? command->GetOldSelection(m_pManager->GetEditor())
+                                           : command->GetNewSelection(m_pManager->GetEditor()));
     m_pManager->SetUndoCommand(nullptr);
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->UpdateViewContexts();
@@ -752,4 +758,14 @@ void CSolidraEditor::FitActiveView()
     CSolidraDoc* doc = GetSolidraDoc();
     if (auto* view = doc ? dynamic_cast<CSolidraView*>(doc->GetActiveView()) : nullptr)
         view->FitDrawings();
+}
+
+IDispatch* CSolidraEditor::CreateScriptingObject(IDesignEditorInstance* instance)
+{
+    CSolidraComInterface* object = nullptr;
+    if (FAILED(CSolidraComInterface::CreateInstance(&object)))
+        return nullptr;
+    object->Init(this, instance ? instance : GetActiveDesignEditorInstance());
+    object->AddRef();
+    return object;
 }

@@ -37,7 +37,7 @@ bool CSolidraEditorHooks::AfterCommand(const SolidraCommand& command)
             m_geometry.EndOperation();
             m_services.ui->EndOperation(monitor);
         }
-        if (m_services.data->UpdateForCommandInfo(*info))
+        if (m_services.data->UpdateForCommandInfo(*info, command.isUndo))
             m_services.views->RefreshAllViews();
     } else if (undoOrRedo &&
                (command.infoKinds.count(kRegenerateInfoKindA) || command.infoKinds.count(kRegenerateInfoKindB))) {

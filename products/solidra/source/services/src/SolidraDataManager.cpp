@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "desktop/IDesign.h"
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geometrycore/CoordinateSystem.h"
@@ -46,6 +47,12 @@ void CSolidraDataManager::RebuildFromModel()
     m_hub->GetAllParts(parts, true);
     for (IPart* p : parts)
         m_parts.insert(p->GetID());
+    m_partDrawings.clear();
+    m_partProperties.clear();
+    std::vector<IPart*> topLevel;
+    m_hub->GetAllParts(topLevel, false);
+    for (IPart* p : topLevel)
+        AddPartToCache(p->GetID());
     std::vector<IPlane3DDefinition*> planes;
     m_hub->GetPlanes(planes);
     for (IPlane3DDefinition* p : planes)
@@ -60,6 +67,7 @@ void CSolidraDataManager::RebuildFromModel()
         m_coordinateSystems.insert(cs->GetID());
     // Selected objects the model no longer has leave the selection.
     std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
+    SyncSelectionMarks();
 }
 
 bool CSolidraDataManager::HasSelection() const
@@ -145,6 +153,7 @@ void CSolidraDataManager::AddEntitiesToSelection(const CEntityIDList& list, bool
         else if (entity->GetType() == kEntityIDFace)
             AddUnique(m_selectedFaces, id);
     }
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
@@ -156,6 +165,7 @@ void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
         else if (entity->GetType() == kEntityIDFace)
             Remove(m_selectedFaces, id);
     }
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
@@ -175,6 +185,7 @@ void CSolidraDataManager::SelectEntities(const CEntityIDList& list, bool add)
         default: break;
         }
     }
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
@@ -182,6 +193,7 @@ void CSolidraDataManager::SelectPartList(const std::vector<int>& partIDs)
     m_selectedParts.clear();
     for (int id : partIDs)
         AddUnique(m_selectedParts, id);
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::SelectAllParts(bool includeHidden)
@@ -194,6 +206,7 @@ void CSolidraDataManager::SelectAllParts(bool includeHidden)
         if (part && (includeHidden || part->IsVisible()))
             m_selectedParts.push_back(part->GetID());
     }
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::ClearSelection()
@@ -202,6 +215,7 @@ void CSolidraDataManager::ClearSelection()
                        &m_selectedOperations, &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints,
                        &m_selectedEntityLists})
         list->clear();
+    SyncSelectionMarks();
 }
 
 void CSolidraDataManager::RecordSelection(TarvexCommand* command, bool before) const
@@ -215,10 +229,18 @@ void CSolidraDataManager::RecordSelection(TarvexCommand* command, bool before) c
         else
             command->AddNewSelection(editor, entity);
     };
-    if (!HasSelection())
+    // Only parts, faces, edges and vertices are recorded; none is an empty selection.
+    if (CountSelectedParts(true, false) + m_selectedFaces.size() + m_selectedEdges.size() +
+            m_selectedVertices.size() ==
+        0) {
         record(nullptr);
+        return;
+    }
+    IDesignEditorInstance* editorInstance = command->GetDesignEditorInstance();
+    IDesignInstance* instance = editorInstance ? editorInstance->GetDesignInstance() : nullptr;
     for (int id : m_selectedParts)
-        record(new CBodyEntityID(id));
+        if (m_hub->GetBody(instance, id))
+            record(new CBodyEntityID(id));
     for (int id : m_selectedFaces)
         record(new CFaceEntityID(id));
     for (int id : m_selectedEdges)
@@ -272,17 +294,184 @@ bool CSolidraDataManager::SetPartAttributeNoUndo(int partID, const AString& mate
     return true;
 }
 
-bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info)
+bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo)
 {
-    bool changed = false;
-    for (int id : info.GetDeletedElements()) {
-        const size_t before = m_selectedParts.size();
+    const std::vector<int> created(info.GetNewElements().begin(), info.GetNewElements().end());
+    const std::vector<int> deleted(info.GetDeletedElements().begin(), info.GetDeletedElements().end());
+    // What leaves the model: the deleted parts, or on undo the created ones.
+    for (int id : isUndo ? created : deleted)
         Remove(m_selectedParts, id);
-        changed |= before != m_selectedParts.size();
-        changed |= m_parts.erase(id) > 0;
-    }
-    for (int id : info.GetNewElements())
-        changed |= m_parts.insert(id).second;
+    bool changed = OnPartsDeleted(deleted, isUndo);
+    changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
+    SyncSelectionMarks();
     return changed;
+}
+
+CSolidraDataManager::~CSolidraDataManager() = default;
+
+void CSolidraDataManager::AddPartToCache(int partID)
+{
+    m_parts.insert(partID);
+    if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
+        return;
+    m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID));
+    m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
+}
+
+void CSolidraDataManager::RemovePartFromCache(int partID)
+{
+    m_parts.erase(partID);
+    std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartIDDirect() == partID; });
+    std::erase_if(m_partProperties, [&](const auto& p) { return p->GetPartID() == partID; });
+}
+
+bool CSolidraDataManager::OnPartsCreated(const std::vector<int>& partIDs, bool isUndo)
+{
+    for (int id : partIDs) {
+        if (isUndo)
+            RemovePartFromCache(id);
+        else
+            AddPartToCache(id);
+    }
+    return !partIDs.empty();
+}
+
+bool CSolidraDataManager::OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo)
+{
+    for (int id : partIDs) {
+        if (isUndo)
+            AddPartToCache(id);
+        else
+            RemovePartFromCache(id);
+    }
+    return !partIDs.empty();
+}
+
+CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
+{
+    for (const auto& d : m_partDrawings)
+        if (d->GetPartIDDirect() == partID)
+            return d.get();
+    return nullptr;
+}
+
+IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
+{
+    for (const auto& p : m_partProperties)
+        if (p->GetPartID() == partID)
+            return p.get();
+    return nullptr;
+}
+
+IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) const
+{
+    for (const auto& p : m_partProperties)
+        if (p->GetName() == name)
+            return p.get();
+    return nullptr;
+}
+
+void CSolidraDataManager::SyncSelectionMarks()
+{
+    for (const auto& d : m_partDrawings) {
+        d->ClearSelectionMarks();
+        if (std::find(m_selectedParts.begin(), m_selectedParts.end(), d->GetPartIDDirect()) != m_selectedParts.end())
+            d->Select();
+    }
+    IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
+                                                                  : nullptr;
+    if (!main)
+        return;
+    for (int id : m_selectedFaces)
+        if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfFace(id)))
+            d->AddSelectedFace(id);
+    for (int id : m_selectedEdges)
+        if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfEdge(id)))
+            d->AddSelectedEdge(id);
+    for (int id : m_selectedVertices)
+        if (CSolidraDrawing* d = FindDrawing(main->GetBodyIDOfVertex(id)))
+            d->AddSelectedVertex(id);
+}
+
+void CSolidraDataManager::RestoreSelection(const std::vector<const MUndoableObject*>& objects)
+{
+    CEntityIDList list;
+    for (const MUndoableObject* object : objects)
+        if (const auto* entity = dynamic_cast<const CEntityID*>(object))
+            list.Add(*entity);
+    SelectEntities(list, false);
+}
+
+// ---- extents ----
+
+bool CSolidraDataManager::ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3],
+                                            double maximum[3], bool first)
+{
+    const double lo[3] = {low.x(), low.y(), low.z()};
+    const double hi[3] = {high.x(), high.y(), high.z()};
+    for (int i = 0; i < 3; ++i) {
+        minimum[i] = first ? lo[i] : std::min(minimum[i], lo[i]);
+        maximum[i] = first ? hi[i] : std::max(maximum[i], hi[i]);
+    }
+    return false;
+}
+
+namespace {
+void UnitBox(double minimum[3], double maximum[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        minimum[i] = -1;
+        maximum[i] = 1;
+    }
+}
+} // namespace
+
+void CSolidraDataManager::GetModelBoundingBox(double minimum[3], double maximum[3]) const
+{
+    UnitBox(minimum, maximum);
+    std::vector<IPart*> parts;
+    m_hub->GetAllParts(parts, false);
+    bool first = true;
+    for (IPart* part : parts) {
+        auto* history = dynamic_cast<IHistoryPart*>(part);
+        IBody* body = part->GetCurrentBody();
+        CPos3D low, high;
+        if (!history || !history->IsModel() || !body || !body->GetBoundingBox(low, high, false))
+            continue;
+        first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+}
+
+void CSolidraDataManager::GetSelectionBoundingBox(double minimum[3], double maximum[3]) const
+{
+    UnitBox(minimum, maximum);
+    bool first = true;
+    for (int id : m_selectedParts) {
+        IHistoryPart* part = m_hub->GetPart(id, false);
+        IBody* body = part ? part->GetCurrentBody() : nullptr;
+        CPos3D low, high;
+        if (body && body->GetBoundingBox(low, high, false))
+            first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+    IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
+                                                                  : nullptr;
+    for (int id : m_selectedFaces) {
+        FaceHandle face(main ? main->FindFace(id) : nullptr);
+        CPos3D low, high;
+        // A face the model no longer has does not count.
+        if (face && face->GetBoundingBox(low, high))
+            first = ExtendBoundingBox(low, high, minimum, maximum, first);
+    }
+}
+
+bool CSolidraDataManager::GetPackedDrawingData(std::vector<AString>& texts) const
+{
+    bool all = true;
+    for (const auto& drawing : m_partDrawings) {
+        AString text;
+        all = drawing->GetPackedDrawingData(text) && all;
+        texts.push_back(text);
+    }
+    return all;
 }

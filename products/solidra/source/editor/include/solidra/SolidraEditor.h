@@ -80,7 +80,8 @@ public:
     void GetUsedMaterials(int kind, std::set<AString>& names) override;
     bool IsVariableUsed(const Variable& variable) override;
     // The scripting interface is not part of the editor yet: no object.
-    IDispatch* CreateScriptingObject(IDesignEditorInstance*) override { return nullptr; }
+    // A new scripting object for the instance (the caller owns the reference).
+    IDispatch* CreateScriptingObject(IDesignEditorInstance* instance) override;
     // The part id of the name, or the invalid id.
     int GetPartIDByName(const AString& name) const;
 

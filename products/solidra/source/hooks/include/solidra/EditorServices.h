@@ -44,9 +44,9 @@ public:
     virtual void RefreshAllPartDrawings() = 0;
     // An undo or redo ran while a GUI operation was running; the host is told.
     virtual void NotifyUndoRedoDuringGUIOperation() = 0;
-    // Brings the cache in line with the command's changes; whether the views
-    // must be refreshed.
-    virtual bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info) = 0;
+    // Brings the cache in line with the command's changes (what the command
+    // made goes away when it is undone); whether the views must be refreshed.
+    virtual bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) = 0;
     // Closes the command's step: its state and the selection display reset.
     virtual void EndCommandStep() = 0;
 };

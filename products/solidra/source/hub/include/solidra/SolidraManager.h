@@ -163,6 +163,10 @@ public:
 
     // ---- materials ----
     void SetMaterialServices(IMaterialChecker* checker, ISolveInsideAdvisor* advisor);
+    // The material filter and the solve-inside rule the host handed in (null when none).
+    IMaterialChecker* GetMaterialFilter() const { return m_pMaterialChecker; }
+    ISolveInsideAdvisor* GetSolveInsideRule() const { return m_pSolveInsideAdvisor; }
+    bool HasSolveInsideRule() const { return m_pSolveInsideAdvisor != nullptr; }
     bool ValidateDesign(const VariableValues* variation, IProgressMonitor* monitor);
     bool ValidateModel(const VariableValues* variation, IProgressMonitor* monitor);
     bool CheckPartMaterials(const VariableValues* variation);

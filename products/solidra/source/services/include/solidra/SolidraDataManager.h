@@ -1,35 +1,45 @@
 #pragma once
 // CSolidraDataManager: the editor's cache of one design's model and its
-// selection. What it holds so far: the model objects it knows (coordinate
-// systems, planes, points, entity lists and parts, registered at the hub's
-// construction and rebuilt after the design's geometry was read), and the
-// selection by kind (parts, faces, edges, vertices, operations, coordinate
-// systems, planes, points, entity lists), which it records into commands as
-// their selection before and after. Drawings and property servers come with
-// the display and the property window: until then a look-up of a property
-// server finds none, and the commands it builds from the selection (which
-// need the command framework's model-level commands) are reported as not
-// run (message 24552).
+// selection. It keeps the model objects it knows (coordinate systems,
+// planes, points, entity lists and parts), one drawing (CSolidraDrawing) and
+// one property server (CPartProperty) per top-level part, made when a
+// command creates the part or undoes its deletion and dropped when a command
+// deletes it or undoes its creation, and the selection by kind (parts,
+// faces, edges, vertices, operations, coordinate systems, planes, points,
+// entity lists), which it records into commands as their selection before
+// and after and restores from them on undo and redo. The drawings carry the
+// selection marks of their part; what they show comes with the display. The
+// commands it builds from the selection (which need the command framework's
+// model-level commands) are reported as not run (message 24552).
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "geomkernel/EntityIDList.h"
+#include "halvane/Geometry3D.h"
 #include "solidra/EditorServices.h"
+#include "solidra/PartProperty.h"
+#include "solidra/SolidraDrawing.h"
 
 class CSolidraManager;
 class IDesignInstance;
 class IPropServer;
+class MUndoableObject;
 class TarvexCommand;
 
 class CSolidraDataManager : public ISolidraDataManager {
 public:
     explicit CSolidraDataManager(CSolidraManager* hub) : m_hub(hub) {}
+    ~CSolidraDataManager();
+    CSolidraDataManager(const CSolidraDataManager&) = delete;
+    CSolidraDataManager& operator=(const CSolidraDataManager&) = delete;
 
     // ---- the model objects it knows ----
     void RegisterCoordinateSystem(int id) { m_coordinateSystems.insert(id); }
     void RegisterPlane(int id) { m_planes.insert(id); }
     void RegisterEntityList(int id) { m_entityLists.insert(id); }
-    // Takes the parts, planes, points and coordinate systems of the model anew.
+    // Takes the parts, planes, points and coordinate systems of the model
+    // anew, with a drawing and a property server for every top-level part.
     void RebuildFromModel();
     const std::set<int>& GetKnownParts() const { return m_parts; }
     const std::set<int>& GetKnownCoordinateSystems() const { return m_coordinateSystems; }
@@ -64,9 +74,30 @@ public:
     // The body kind of a part's body in the instance (3 solid, 2 sheet, 1
     // wire, 0 other); false when the part has no body there.
     bool GetBodyKind(int partID, IDesignInstance* instance, int& kind) const;
-    // Property servers come with the property window: none yet.
-    IPropServer* FindPartPropertyServer(int partID) const { return nullptr; }
-    IPropServer* FindObjectPropertyServer(const AString& name) const { return nullptr; }
+    // ---- drawings and property servers of the parts ----
+    CSolidraDrawing* FindDrawing(int partID) const;
+    const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
+    IPropServer* FindPartPropertyServer(int partID) const;
+    // The part property server of that part name; other servers come with the property window.
+    IPropServer* FindObjectPropertyServer(const AString& name) const;
+    size_t GetPartPropertyCount() const { return m_partProperties.size(); }
+    // A command's new parts (deleted parts) come into or leave the cache;
+    // undoing reverses it. True when the list held an ID.
+    bool OnPartsCreated(const std::vector<int>& partIDs, bool isUndo);
+    bool OnPartsDeleted(const std::vector<int>& partIDs, bool isUndo);
+    // ---- extents (model units, global coordinates) ----
+    // Over the model parts' bodies; (-1, -1, -1) to (1, 1, 1) without one.
+    void GetModelBoundingBox(double minimum[3], double maximum[3]) const;
+    // Over the selected parts' bodies and the selected faces; (-1, -1, -1) to (1, 1, 1) without one.
+    void GetSelectionBoundingBox(double minimum[3], double maximum[3]) const;
+    // Takes the box into minimum and maximum (replaces them when `first`); answers false, the next `first`.
+    static bool ExtendBoundingBox(const CPos3D& low, const CPos3D& high, double minimum[3], double maximum[3],
+                                  bool first);
+    // One packed text per part drawing; false when a drawing could not give its text (the
+    // display gives them: until it exists every drawing answers false).
+    bool GetPackedDrawingData(std::vector<AString>& texts) const;
+    // Re-selects recorded entity IDs (other objects are skipped); an empty list clears the selection.
+    void RestoreSelection(const std::vector<const MUndoableObject*>& objects);
     // New drawings for every part (with `full`) and the viewing data; the
     // display makes no drawings yet, so there is nothing to fail.
     bool RefreshUIData(bool full);
@@ -76,8 +107,9 @@ public:
     // ---- the editor's hooks after a command ----
     void RefreshAllPartDrawings() override {}
     void NotifyUndoRedoDuringGUIOperation() override {}
-    // Drops deleted objects from the selection and knows the new ones.
-    bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info) override;
+    // Drops deleted objects from the selection, knows the new ones and keeps
+    // the drawings and property servers in step (reversed when undoing).
+    bool UpdateForCommandInfo(const CGeometryTarvexCommandInfo& info, bool isUndo) override;
     void EndCommandStep() override { m_inCommandUpdate = false; }
     void BeginCommandUpdate() { m_inCommandUpdate = true; }
     void ResetState() { ClearSelection(); }
@@ -94,6 +126,10 @@ public:
 
 private:
     void RecordSelection(TarvexCommand* command, bool before) const;
+    // The part drawings show the part selection.
+    void SyncSelectionMarks();
+    void AddPartToCache(int partID);
+    void RemovePartFromCache(int partID);
 
     CSolidraManager* m_hub;
     std::set<int> m_parts;
@@ -101,5 +137,7 @@ private:
     std::set<int> m_planes;
     std::set<int> m_points;
     std::set<int> m_entityLists;
+    std::vector<std::unique_ptr<CSolidraDrawing>> m_partDrawings;
+    std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
     bool m_inCommandUpdate = false;
 };

@@ -1,0 +1,133 @@
+// Script arguments as a script engine passes them: any tree of VARIANTs
+// (texts, integers, doubles, truth values, nested arrays) read as a script
+// argument, or refused with a reason. What reads writes a VARIANT that reads
+// back to the same argument; a block argument is read into a box record and
+// a part-attribute record, and what those accept they write in a form they
+// accept again.
+#include <string>
+#include <vector>
+
+#include "FuzzSupport.h"
+#include "geomkernel/BoxParameters.h"
+#include "geomkernel/PartAttributes.h"
+#include "solidra/ScriptArgVariant.h"
+
+namespace {
+
+constexpr size_t kMaxDepth = 40;
+constexpr size_t kMaxElements = 4096;
+
+const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XPosition:=", L"YPosition:=",
+                                 L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
+                                 L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L""};
+
+// Decodes the bytes into one VARIANT array; the bytes are a little program.
+class Decoder {
+public:
+    Decoder(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
+
+    VARIANT Array(size_t depth)
+    {
+        std::vector<VARIANT> elements;
+        while (m_at < m_size && elements.size() < kMaxElements) {
+            const uint8_t op = m_data[m_at++] % 8;
+            if (op == 5)
+                break; // closes this array
+            switch (op) {
+            case 0: elements.push_back(MakeVariantString(kWords[Byte() % std::size(kWords)])); break;
+            case 1: elements.push_back(MakeVariantInt(int32_t(Bytes(4)))); break;
+            case 2: {
+                const uint64_t bits = Bytes(8);
+                double d = 0;
+                static_assert(sizeof d == sizeof bits);
+                __builtin_memcpy(&d, &bits, sizeof d);
+                elements.push_back(MakeVariantDouble(d));
+                break;
+            }
+            case 3: elements.push_back(MakeVariantBool(Byte() & 1)); break;
+            case 4:
+                if (depth < kMaxDepth)
+                    elements.push_back(Array(depth + 1));
+                break;
+            case 6: {
+                // A short text of the following bytes, sometimes a key or a name.
+                const size_t n = Byte() % 12;
+                std::wstring text;
+                for (size_t i = 0; i < n; ++i)
+                    text += wchar_t(Byte());
+                const uint8_t form = Byte() % 3;
+                elements.push_back(MakeVariantString(form == 0 ? L"NAME:" + text : form == 1 ? text + L":=" : text));
+                break;
+            }
+            default: {
+                VARIANT empty;
+                elements.push_back(empty);
+                break;
+            }
+            }
+        }
+        VARIANT out = MakeVariantArray(elements);
+        for (VARIANT& v : elements)
+            VariantClear(&v);
+        return out;
+    }
+
+private:
+    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
+    uint64_t Bytes(size_t n)
+    {
+        uint64_t v = 0;
+        for (size_t i = 0; i < n; ++i)
+            v = (v << 8) | Byte();
+        return v;
+    }
+    const uint8_t* m_data;
+    size_t m_size;
+    size_t m_at = 0;
+};
+
+// The record reads the argument or refuses it; what it took writes a block it takes again.
+void ReadInto(io::CStreamio_block_object& record, const ScriptArgInfo& argument)
+{
+    AString problem;
+    if (!argument.GetData(record, &problem)) {
+        fuzz::Require(!problem.empty(), "a refused argument says why");
+        return;
+    }
+    bool written = false;
+    const ScriptArgInfo again = ScriptArgInfo::FromObject(record, &written);
+    if (written)
+        fuzz::Require(again.GetData(record, &problem), "what a record took it takes again once written");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Decoder decoder(data, size);
+    VARIANT input = decoder.Array(0);
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(input, argument, problem)) {
+        fuzz::Require(!problem.empty(), "a refused argument says why");
+        VariantClear(&input);
+        return 0;
+    }
+    VARIANT written = ScriptArgToVariant(argument);
+    ScriptArgInfo reread;
+    fuzz::Require(ScriptArgFromVariant(written, reread, problem), "a written argument reads again");
+    VARIANT rewritten = ScriptArgToVariant(reread);
+    ScriptArgInfo third;
+    fuzz::Require(ScriptArgFromVariant(rewritten, third, problem) && third == reread,
+                  "a written argument reads back to the same argument");
+    if (argument.IsBlock()) {
+        CBoxParameters box(nullptr, Units::kMillimeter);
+        ReadInto(box, argument);
+        CPartAttributes attributes;
+        ReadInto(attributes, argument);
+    }
+    VariantClear(&input);
+    VariantClear(&written);
+    VariantClear(&rewritten);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "ventari/ScriptArgInfo.h"
+
+#include "halvane/StreamioBlockObject.h"
+
+ScriptArgInfo::ScriptArgInfo(const AString& name, const std::vector<int>& elements) : m_block(name)
+{
+    for (int e : elements)
+        m_elements.emplace_back(e);
+}
+
+ScriptArgInfo ScriptArgInfo::FromObject(io::CStreamio_block_object& object, bool* written)
+{
+    io::CBlock block;
+    const bool ok = object.WriteToScriptBlock(block);
+    if (written)
+        *written = ok;
+    return ScriptArgInfo(std::move(block));
+}
+
+std::vector<int> ScriptArgInfo::GetIntElements() const
+{
+    std::vector<int> out;
+    for (const Element& e : m_elements)
+        if (const int* i = std::get_if<int>(&e))
+            out.push_back(*i);
+    return out;
+}
+
+namespace {
+AString JoinKeys(const std::vector<AString>& keys)
+{
+    AString out;
+    for (const AString& k : keys)
+        out += (out.empty() ? L"\"" : L", \"") + k + L"\"";
+    return out;
+}
+} // namespace
+
+bool ScriptArgInfo::GetData(io::CStreamio_block_object& object, AString* problem) const
+{
+    const auto fail = [&](const AString& text) {
+        if (problem)
+            *problem = text;
+        return false;
+    };
+    const AString expected = object.GetBlockName();
+    if (!IsBlock())
+        return fail(L"the argument is no block of named values (\"NAME:" + expected + L"\" and \"<key>:=\" pairs)");
+    if (!m_block.Name().empty() && m_block.Name() != expected)
+        return fail(L"the block is named \"" + m_block.Name() + L"\", not \"" + expected + L"\"");
+    // Only keys that the record itself records are required: an optional
+    // key it reads but does not write ("MaterialName" beside "MaterialValue")
+    // may be left out.
+    io::CBlock recorded;
+    object.WriteToScriptBlock(recorded);
+    const io::ReadError status = object.ReadFromScriptBlock(m_block);
+    std::vector<AString> missing;
+    for (const AString& key : m_block.MissingKeys())
+        for (const io::CBlock_item& item : recorded)
+            if (item.Name() == key) {
+                missing.push_back(key);
+                break;
+            }
+    const std::vector<AString> unknown = m_block.UnfoundKeys();
+    AString text;
+    if (!missing.empty())
+        text = L"block \"" + expected + L"\" has no " + JoinKeys(missing);
+    if (!unknown.empty())
+        text += (text.empty() ? L"block \"" + expected + L"\" has" : AString(L" and has")) +
+                L" keys it does not take: " + JoinKeys(unknown);
+    if (!text.empty())
+        return fail(text);
+    if (status != io::kNoError || object.GetReadStatus() != io::kNoError)
+        return fail(L"block \"" + expected + L"\" holds values that do not read");
+    return true;
+}

@@ -1,0 +1,59 @@
+#include "solidra/SolidraCommandEd.h"
+
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/Part.h"
+#include "solidra/GeometryUIManager.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
+
+CSolidraCommandEd::CSolidraCommandEd(CSolidraManager* hub, const CGeometryData& data)
+    : CSolidraCommandBase(hub, data.GetContext()), m_pData(data.Clone())
+{
+}
+
+CSolidraCommandEd::~CSolidraCommandEd() = default;
+
+void CSolidraCommandEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    m_pData->GetScriptArguments(arguments);
+}
+
+bool CPrimitiveCommandEd::DoIt()
+{
+    CGeometryData& data = *m_pData;
+    if (!data.ValidatePartAttributes(false, true))
+        return false;
+    CSolidraManager& hub = *m_pManager;
+    hub.SetUndoCommand(this);
+    hub.GetDataManager()->RecordOldSelection(this);
+    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(GetScriptCommand(), false);
+    CGeometryManager* manager = hub.GetGeometryManager();
+    manager->StartOperation(monitor, true);
+    const bool savedFlag = hub.GetNewPartsModelFlag();
+    if (data.HasPartAttributes() && (data.GetPartFlags() & CPartAttributes::kNonModel))
+        hub.SetNewPartsModelFlag(true);
+    IPart* made = CreatePart(*manager->GetGeomOperationsManager());
+    hub.SetNewPartsModelFlag(savedFlag);
+    auto* part = dynamic_cast<CPart*>(made);
+    if (part && data.HasPartAttributes()) {
+        part->SetName(data.GetPartName());
+        part->SetColor(std::clamp(data.GetRed(), 0, 255), std::clamp(data.GetGreen(), 0, 255),
+                       std::clamp(data.GetBlue(), 0, 255));
+        part->SetFlags(data.GetPartFlags());
+        part->SetMaterialValue(data.GetMaterialValue());
+        part->SetTransparency(data.GetTransparency());
+        part->SetPartCoordinateSystemID(data.GetCoordinateSystemID());
+        part->SetSolveInside(data.GetSolveInside());
+    }
+    manager->EndOperation();
+    hub.GetUIManager()->EndOperation();
+    if (made && made->GetCurrentBody()) {
+        CBodyEntityID selected(made->GetID());
+        AddNewSelection(GetEditor(), selected.Clone());
+    } else {
+        AddNewSelection(GetEditor(), nullptr);
+    }
+    return made != nullptr;
+}

@@ -1,0 +1,866 @@
+#include "solidra/SolidraComInterface.h"
+
+#include <cwctype>
+#include <memory>
+#include <set>
+
+#include "brixel/IBody.h"
+#include "com/Atl.h"
+#include "desktop/IDesign.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/GeometryMessageIds.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/CommandInfo.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Message.h"
+#include "halvane/Variables.h"
+#include "solidra/ISolidra.h"
+#include "solidra/PrimitiveCommands.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+
+const IID IID_ISolidraComInterface = MakeGUID(L"{A0625027-1FCD-453F-8DA2-812BD08E91EC}");
+const IID IID_ISolidraComInterface2 = MakeGUID(L"{1919597B-5F25-426D-A11E-19BE19C0F83F}");
+
+namespace {
+constexpr int kCommandInfoKey = 10;
+constexpr int kMsgNoEntityAtPosition = 168;
+
+// The variables of the design in force while a method runs.
+struct MethodNameSpace {
+    VariableNameSpace space{true, true, 0};
+    explicit MethodNameSpace(IDesign* design)
+    {
+        if (design)
+            design->FillVariableNameSpace(space, false);
+        space.SetVariableSearchFlags(VariableNameSpace::kFirstFlag);
+    }
+};
+
+BSTR Bstr(const AString& text)
+{
+    return BstrFromWide(std::wstring(text.begin(), text.end()));
+}
+
+AString Wide(BSTR text)
+{
+    return AString(WideFromBstr(text));
+}
+
+std::wstring Lower(const std::wstring& text)
+{
+    std::wstring out = text;
+    for (wchar_t& c : out)
+        c = wchar_t(std::towlower(c));
+    return out;
+}
+
+// ---- the dispatch table ----
+using Arguments = std::vector<const VARIANT*>; // in declaration order
+using Handler = HRESULT (*)(CSolidraComInterface& object, const Arguments& args, VARIANT* result);
+
+struct Method {
+    std::wstring name;
+    size_t argumentCount;
+    Handler handler;
+};
+
+// Argument conversion: a text, an integer or a number from a VARIANT.
+bool AsText(const VARIANT& v, BSTR& out)
+{
+    if (v.vt != VT_BSTR)
+        return false;
+    out = v.bstrVal;
+    return true;
+}
+
+bool AsInt(const VARIANT& v, int32_t& out)
+{
+    if (v.vt == VT_I4) {
+        out = v.lVal;
+        return true;
+    }
+    int whole = 0;
+    if (v.vt == VT_R8 && WholeInt(v.dblVal, whole)) {
+        out = whole;
+        return true;
+    }
+    return false;
+}
+
+bool AsDouble(const VARIANT& v, double& out)
+{
+    if (v.vt == VT_R8) {
+        out = v.dblVal;
+        return true;
+    }
+    if (v.vt == VT_I4) {
+        out = v.lVal;
+        return true;
+    }
+    return false;
+}
+
+void SetInt(VARIANT* result, int32_t value)
+{
+    if (result)
+        *result = MakeVariantInt(value);
+}
+
+void SetName(VARIANT* result, BSTR name)
+{
+    if (!result) {
+        SysFreeString(name);
+        return;
+    }
+    VariantInit(result);
+    result->vt = VT_BSTR;
+    result->bstrVal = name;
+}
+
+const PrimitiveKind* KindOfScriptCommand(const std::wstring& name)
+{
+    for (const PrimitiveKind* kind : AllPrimitiveKinds())
+        if (name == kind->scriptCommand)
+            return kind;
+    return nullptr;
+}
+
+// Set while a handler of the table runs: the kind of the primitive method called.
+thread_local const PrimitiveKind* tCurrentKind = nullptr;
+
+HRESULT CallPrimitive(CSolidraComInterface& o, const Arguments& a, VARIANT* result)
+{
+    BSTR name = nullptr;
+    const HRESULT hr = o.CreatePrimitive(*tCurrentKind, *a[0], *a[1], &name);
+    if (SUCCEEDED(hr))
+        SetName(result, name);
+    return hr;
+}
+
+const std::vector<Method>& Methods();
+
+// A wrong argument's answer: 515 with what was expected.
+HRESULT WrongArgument(CSolidraComInterface& o, const wchar_t* what);
+} // namespace
+
+// Helpers that reach private members.
+struct ScriptMethodAccess {
+    static HRESULT Wrong(CSolidraComInterface& o, const std::wstring& text)
+    {
+        return o.ComReturn(kScriptBadArguments, text);
+    }
+};
+
+namespace {
+HRESULT WrongArgument(CSolidraComInterface& o, const wchar_t* what)
+{
+    return ScriptMethodAccess::Wrong(o, what);
+}
+
+#define TEXT_ARG(i, var)                                                                                            \
+    BSTR var = nullptr;                                                                                             \
+    if (!AsText(*a[i], var))                                                                                        \
+        return WrongArgument(o, L"argument " #i " is to be a text");
+#define INT_ARG(i, var)                                                                                             \
+    int32_t var = 0;                                                                                                \
+    if (!AsInt(*a[i], var))                                                                                         \
+        return WrongArgument(o, L"argument " #i " is to be an integer");
+
+// The calls of the table by the member's signature.
+void TakeVariant(VARIANT* result, VARIANT& made)
+{
+    if (result)
+        *result = made;
+    else
+        VariantClear(&made);
+}
+
+template <HRESULT (CSolidraComInterface::*M)(int32_t*)>
+HRESULT ToInt(CSolidraComInterface& o, const Arguments&, VARIANT* r)
+{
+    int32_t n = 0;
+    const HRESULT hr = (o.*M)(&n);
+    SetInt(r, n);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(BSTR, int32_t*)>
+HRESULT TextToInt(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, text);
+    int32_t n = 0;
+    const HRESULT hr = (o.*M)(text, &n);
+    SetInt(r, n);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(BSTR, BSTR, int32_t*)>
+HRESULT TwoTextsToInt(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, first);
+    TEXT_ARG(1, second);
+    int32_t n = 0;
+    const HRESULT hr = (o.*M)(first, second, &n);
+    SetInt(r, n);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(int32_t, BSTR*)>
+HRESULT IntToName(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    INT_ARG(0, n);
+    BSTR name = nullptr;
+    const HRESULT hr = (o.*M)(n, &name);
+    if (SUCCEEDED(hr))
+        SetName(r, name);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(int32_t, VARIANT*)>
+HRESULT IntToVariant(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    INT_ARG(0, n);
+    VARIANT made;
+    const HRESULT hr = (o.*M)(n, &made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(BSTR, VARIANT*)>
+HRESULT TextToVariant(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, text);
+    VARIANT made;
+    const HRESULT hr = (o.*M)(text, &made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(VARIANT*)>
+HRESULT ToVariant(CSolidraComInterface& o, const Arguments&, VARIANT* r)
+{
+    VARIANT made;
+    const HRESULT hr = (o.*M)(&made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(const VARIANT&, int32_t*)>
+HRESULT VariantToInt(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    int32_t n = 0;
+    const HRESULT hr = (o.*M)(*a[0], &n);
+    SetInt(r, n);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(const VARIANT&, VARIANT*)>
+HRESULT VariantToVariant(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    VARIANT made;
+    const HRESULT hr = (o.*M)(*a[0], &made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
+HRESULT EdgePosition(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    INT_ARG(0, edge);
+    double t = 0;
+    if (!AsDouble(*a[1], t))
+        return WrongArgument(o, L"argument 1 is to be a number");
+    VARIANT made;
+    const HRESULT hr = o.GetEdgePositionAtParameter(edge, t, &made);
+    if (SUCCEEDED(hr))
+        TakeVariant(r, made);
+    return hr;
+}
+
+HRESULT OperationIndex(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, part);
+    TEXT_ARG(1, operation);
+    INT_ARG(2, n);
+    int32_t index = -1;
+    const HRESULT hr = o.GetOperationIndex(part, operation, n, &index);
+    SetInt(r, index);
+    return hr;
+}
+
+const std::vector<Method>& Methods()
+{
+    using C = CSolidraComInterface;
+    static const std::vector<Method> methods = [] {
+        std::vector<Method> m;
+        for (const PrimitiveKind* kind : AllPrimitiveKinds())
+            m.push_back({kind->scriptCommand, 2, &CallPrimitive});
+        const std::vector<Method> queries = {
+            {L"GetNumObjects", 0, &ToInt<&C::GetNumObjects>},
+            {L"ObjectExists", 1, &TextToInt<&C::ObjectExists>},
+            {L"GetObjectName", 1, &IntToName<&C::GetObjectName>},
+            {L"GetMatchingObjectNames", 1, &TextToVariant<&C::GetMatchingObjectNames>},
+            {L"GetObjectNameByID", 1, &IntToName<&C::GetObjectNameByID>},
+            {L"GetFaceIDByName", 2, &TwoTextsToInt<&C::GetFaceIDByName>},
+            {L"GetEdgeIDByName", 2, &TwoTextsToInt<&C::GetEdgeIDByName>},
+            {L"GetVertexIDByName", 2, &TwoTextsToInt<&C::GetVertexIDByName>},
+            {L"GetEdgePositionAtParameter", 2, &EdgePosition},
+            {L"GetVertexPosition", 1, &IntToVariant<&C::GetVertexPosition>},
+            {L"GetFaceCenter", 1, &IntToVariant<&C::GetFaceCenter>},
+            {L"GetModelBoundingBox", 0, &ToVariant<&C::GetModelBoundingBox>},
+            {L"GetSelections", 0, &ToVariant<&C::GetSelections>},
+            {L"GetFaceIDAtPosition", 1, &VariantToInt<&C::GetFaceIDAtPosition>},
+            {L"GetEdgeIDAtPosition", 1, &VariantToInt<&C::GetEdgeIDAtPosition>},
+            {L"GetBodyNamesByPosition", 1, &VariantToVariant<&C::GetBodyNamesByPosition>},
+            {L"GetOperationIndex", 3, &OperationIndex},
+            {L"GetObjectsInGroup", 1, &TextToVariant<&C::GetObjectsInGroup>},
+            {L"GetUserPosition", 1, &TextToVariant<&C::GetUserPosition>},
+        };
+        m.insert(m.end(), queries.begin(), queries.end());
+        return m;
+    }();
+    return methods;
+}
+#undef TEXT_ARG
+#undef INT_ARG
+} // namespace
+
+std::vector<std::wstring> CSolidraComInterface::GetMethodNames()
+{
+    std::vector<std::wstring> names;
+    for (const Method& m : Methods())
+        names.push_back(m.name);
+    return names;
+}
+
+// ---- creation and reference counting ----
+
+namespace {
+// The live objects, so that a closing editor can detach them (user-interface thread only).
+std::set<CSolidraComInterface*>& LiveObjects()
+{
+    static std::set<CSolidraComInterface*> objects;
+    return objects;
+}
+} // namespace
+
+CSolidraComInterface::CSolidraComInterface()
+{
+    LiveObjects().insert(this);
+    if (CComModule* module = GetAtlModule())
+        module->Lock();
+}
+
+CSolidraComInterface::~CSolidraComInterface()
+{
+    LiveObjects().erase(this);
+    if (CComModule* module = GetAtlModule())
+        module->Unlock();
+}
+
+void CSolidraComInterface::DetachEditor(CSolidraEditor* editor)
+{
+    for (CSolidraComInterface* object : LiveObjects())
+        if (object->m_editor == editor) {
+            object->m_editor = nullptr;
+            object->m_designInstance = nullptr;
+        }
+}
+
+HRESULT CSolidraComInterface::CreateInstance(CSolidraComInterface** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = new (std::nothrow) CSolidraComInterface();
+    return *object ? S_OK : E_OUTOFMEMORY;
+}
+
+void CSolidraComInterface::Init(CSolidraEditor* editor, IDesignEditorInstance* instance)
+{
+    m_editor = editor;
+    m_designInstance = instance;
+}
+
+HRESULT CSolidraComInterface::QueryInterface(REFIID iid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_ISolidraComInterface ||
+        iid == IID_ISolidraComInterface2) {
+        *object = static_cast<IDispatch*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+uint32_t CSolidraComInterface::AddRef()
+{
+    return uint32_t(++m_count);
+}
+
+uint32_t CSolidraComInterface::Release()
+{
+    const int32_t count = --m_count;
+    if (count == 0) {
+        m_count = -(1 << 30); // guards against use after the last release
+        delete this;
+    }
+    return uint32_t(count);
+}
+
+// ---- IDispatch ----
+
+HRESULT CSolidraComInterface::GetTypeInfoCount(uint32_t* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0; // names are bound through the object's own table
+    return S_OK;
+}
+
+HRESULT CSolidraComInterface::GetTypeInfo(uint32_t, LCID, ITypeInfo** info)
+{
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT CSolidraComInterface::GetIDsOfNames(REFIID, LPOLESTR* names, uint32_t count, LCID, DISPID* ids)
+{
+    if ((count && (!names || !ids)))
+        return E_POINTER;
+    const std::vector<Method>& methods = Methods();
+    HRESULT result = S_OK;
+    for (uint32_t i = 0; i < count; ++i) {
+        ids[i] = DISPID_UNKNOWN;
+        const std::wstring name = WideFromBstr(names[i]);
+        // Only the method name binds; parameter names are not known.
+        if (i > 0) {
+            result = DISP_E_UNKNOWNNAME;
+            continue;
+        }
+        for (size_t k = 0; k < methods.size() && ids[i] == DISPID_UNKNOWN; ++k)
+            if (methods[k].name == name)
+                ids[i] = DISPID(k + 1);
+        for (size_t k = 0; k < methods.size() && ids[i] == DISPID_UNKNOWN; ++k)
+            if (Lower(methods[k].name) == Lower(name))
+                ids[i] = DISPID(k + 1);
+        if (ids[i] == DISPID_UNKNOWN)
+            result = DISP_E_UNKNOWNNAME;
+    }
+    return result;
+}
+
+HRESULT CSolidraComInterface::Invoke(DISPID member, REFIID, LCID, uint16_t flags, DISPPARAMS* params, VARIANT* result,
+                                     EXCEPINFO* exception, uint32_t* argumentError)
+{
+    const std::vector<Method>& methods = Methods();
+    if (member < 1 || size_t(member) > methods.size() || !(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
+        return DISP_E_MEMBERNOTFOUND;
+    DISPPARAMS none;
+    if (!params)
+        params = &none;
+    if (params->cNamedArgs > 0)
+        return HRESULT(0x80020007u); // DISP_E_NONAMEDARGS
+    const Method& method = methods[size_t(member - 1)];
+
+    // What the caller's result held is let go before the answer goes in.
+    if (result)
+        VariantClear(result);
+    HRESULT hr;
+    if (!m_editor) {
+        hr = ComReturn(kScriptCommandFailed, L"the design of this scripting object is closed");
+    } else if (params->cArgs != method.argumentCount || (params->cArgs && !params->rgvarg)) {
+        hr = ComReturn(kScriptBadArguments, method.name + L" takes " + std::to_wstring(method.argumentCount) +
+                                                L" arguments, " + std::to_wstring(params->cArgs) + L" given");
+    } else {
+        Arguments arguments;
+        for (uint32_t i = 0; i < params->cArgs; ++i)
+            arguments.push_back(&params->rgvarg[params->cArgs - 1 - i]); // automation passes the last first
+        const PrimitiveKind* saved = tCurrentKind;
+        tCurrentKind = KindOfScriptCommand(method.name);
+        m_lastCode = 0;
+        m_lastText.clear();
+        hr = method.handler(*this, arguments, result);
+        tCurrentKind = saved;
+    }
+    if (SUCCEEDED(hr))
+        return hr;
+    if (result)
+        VariantClear(result);
+    if (argumentError)
+        *argumentError = 0;
+    if (exception) {
+        exception->wCode = uint16_t(m_lastCode);
+        exception->bstrSource = BstrFromWide(L"Solidra");
+        exception->bstrDescription = BstrFromWide(m_lastText);
+        exception->scode = hr;
+    }
+    return DISP_E_EXCEPTION;
+}
+
+// ---- answers ----
+
+HRESULT CSolidraComInterface::ComReturn(int code, const std::wstring& text)
+{
+    m_lastCode = code;
+    m_lastText = text;
+    return code == 0 ? S_OK : MakeScriptError(code);
+}
+
+HRESULT CSolidraComInterface::BadArguments()
+{
+    CSolidraManager* hub = Hub();
+    AString text = hub ? hub->GetScriptErrorText() : AString();
+    if (text.empty())
+        text = L"the arguments do not fit the command\n";
+    return ComReturn(kScriptBadArguments, std::wstring(text.begin(), text.end()));
+}
+
+HRESULT CSolidraComInterface::CommandFailed()
+{
+    AString text;
+    if (CSolidraManager* hub = Hub())
+        hub->GetCommandFailureText(text);
+    // What the command itself posted says why.
+    if (CSolidraManager* hub = Hub())
+        text += L"\n" + hub->GetScriptErrorText();
+    return ComReturn(kScriptCommandFailed, std::wstring(text.begin(), text.end()));
+}
+
+CSolidraManager* CSolidraComInterface::Hub() const
+{
+    return m_editor ? m_editor->GetManager() : nullptr;
+}
+
+IDesign* CSolidraComInterface::Design() const
+{
+    CSolidraManager* hub = Hub();
+    return hub ? hub->GetDesign() : nullptr;
+}
+
+namespace {
+void StartScriptCommand(IDesign* design)
+{
+    if (ICommandScriptService* service = design ? design->GetScriptService() : nullptr)
+        service->Reset(true);
+}
+
+VARIANT Point(const CPos3D& p)
+{
+    return VariantOfNumbers({p.x(), p.y(), p.z()});
+}
+} // namespace
+
+// ---- the commands ----
+
+HRESULT CSolidraComInterface::CreatePrimitive(const PrimitiveKind& kind, const VARIANT& parameters,
+                                              const VARIANT& attributes, BSTR* name)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    if (!hub || !design)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    StartScriptCommand(design);
+    MethodNameSpace names(design);
+    // The script gives every attribute (an empty name gets the default one
+    // when the record is validated), so no defaults are worked out first.
+    CPrimitiveData data(kind, hub, m_designInstance, false);
+    // Every step runs, so that each posts what is wrong.
+    bool ok = true;
+    ScriptArgInfo argument;
+    std::wstring problem;
+    const auto reportProblem = [&] {
+        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
+        message.AddArg(AString(problem));
+        if (IMessageManager* messages = GetDesktopMessageManager())
+            messages->AddMessage(message);
+        ok = false;
+    };
+    if (ScriptArgFromVariant(parameters, argument, problem))
+        ok = data.SetFromScriptArgument(argument) && ok;
+    else
+        reportProblem();
+    if (ScriptArgFromVariant(attributes, argument, problem))
+        ok = data.SetPartAttributesFromScriptArgument(argument) && ok;
+    else
+        reportProblem();
+    ok = data.ValidatePartAttributes(false, true) && ok;
+    if (!ok)
+        return BadArguments();
+    hub->PrepareScriptCommand(true, &data.GetContext());
+    auto* command = new CPrimitiveCmd(data, hub);
+    if (!design->ExecuteCommand(command))
+        return CommandFailed();
+    // The design keeps the command; its information names the new part.
+    AString made;
+    if (TarvexCommandInfo* info = command->GetInfo(kCommandInfoKey)) {
+        const auto& created = info->GetNewElements();
+        if (!created.empty())
+            if (IHistoryPart* part = hub->GetPart(created.front()))
+                made = part->GetName();
+    }
+    if (name)
+        *name = Bstr(made);
+    if (ISolidra* editor = hub->GetDesignContext())
+        editor->RedrawAllViews();
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::CreateBox(const VARIANT& parameters, const VARIANT& attributes, BSTR* name)
+{
+    return CreatePrimitive(kBoxKind, parameters, attributes, name);
+}
+
+// ---- queries ----
+
+HRESULT CSolidraComInterface::GetNumObjects(int32_t* count)
+{
+    CSolidraManager* hub = Hub();
+    if (count)
+        *count = hub ? hub->GetPartCount() : 0;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ObjectExists(BSTR name, int32_t* exists)
+{
+    CSolidraManager* hub = Hub();
+    if (exists)
+        *exists = hub && hub->FindPartByName(Wide(name)) ? 1 : 0;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetObjectName(int32_t index, BSTR* name)
+{
+    CSolidraManager* hub = Hub();
+    StartScriptCommand(Design());
+    AString found;
+    if (!hub || !hub->GetPartNameByIndex(index, found))
+        return BadArguments();
+    if (name)
+        *name = Bstr(found);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetMatchingObjectNames(BSTR pattern, VARIANT* names)
+{
+    std::vector<AString> found;
+    if (CSolidraManager* hub = Hub())
+        hub->GetMatchingPartNames(Wide(pattern), found);
+    if (names)
+        *names = VariantOfStrings(found);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetObjectNameByID(int32_t entityID, BSTR* name)
+{
+    CSolidraManager* hub = Hub();
+    StartScriptCommand(Design());
+    AString found;
+    VariableValues values;
+    IDesignInstance* instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
+    if (instance)
+        instance->GetVariableValues(values);
+    if (!hub || !hub->GetPartNameOfEntity(entityID, found, instance ? &values : nullptr))
+        return BadArguments();
+    if (name)
+        *name = Bstr(found);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetFaceIDByName(BSTR partName, BSTR faceName, int32_t* id)
+{
+    CSolidraManager* hub = Hub();
+    if (id)
+        *id = hub ? hub->GetFaceIDByName(Wide(partName), Wide(faceName)) : id::invalidID;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetEdgeIDByName(BSTR partName, BSTR edgeName, int32_t* id)
+{
+    CSolidraManager* hub = Hub();
+    if (id)
+        *id = hub ? hub->GetEdgeIDByName(Wide(partName), Wide(edgeName)) : id::invalidID;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetVertexIDByName(BSTR partName, BSTR vertexName, int32_t* id)
+{
+    CSolidraManager* hub = Hub();
+    if (id)
+        *id = hub ? hub->GetVertexIDByName(Wide(partName), Wide(vertexName)) : id::invalidID;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetEdgePositionAtParameter(int32_t edgeID, double t, VARIANT* point)
+{
+    CSolidraManager* hub = Hub();
+    StartScriptCommand(Design());
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    CPos3D p;
+    if (!manager || !manager->GetGeomOperationsManager()->GetPointOnEdge(p, edgeID, t))
+        return BadArguments();
+    if (point)
+        *point = Point(p);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetVertexPosition(int32_t vertexID, VARIANT* point)
+{
+    CSolidraManager* hub = Hub();
+    StartScriptCommand(Design());
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    CPos3D p;
+    if (!manager || !manager->GetGeomOperationsManager()->GetVertexPosition(p, vertexID))
+        return BadArguments();
+    if (point)
+        *point = Point(p);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetFaceCenter(int32_t faceID, VARIANT* point)
+{
+    CSolidraManager* hub = Hub();
+    StartScriptCommand(Design());
+    CPos3D p;
+    if (!hub || !hub->GetPlanarFaceCenter(faceID, p))
+        return BadArguments();
+    if (point)
+        *point = Point(p);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetModelBoundingBox(VARIANT* box)
+{
+    double minimum[3] = {-1, -1, -1}, maximum[3] = {1, 1, 1};
+    if (CSolidraManager* hub = Hub())
+        hub->GetDataManager()->GetModelBoundingBox(minimum, maximum);
+    if (box)
+        *box = VariantOfNumbers({minimum[0], minimum[1], minimum[2], maximum[0], maximum[1], maximum[2]});
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetSelections(VARIANT* names)
+{
+    if (!names) {
+        AString text;
+        if (CSolidraManager* hub = Hub())
+            hub->GetCommandFailureText(text);
+        return ComReturn(kScriptCommandFailed, std::wstring(text.begin(), text.end()));
+    }
+    std::vector<AString> found;
+    CSolidraManager* hub = Hub();
+    if (ISolidra* editor = hub ? hub->GetDesignContext() : nullptr) {
+        CEntityIDList list;
+        editor->GetSelection(list);
+        list.GetNames(found, hub->GetGeometryManager());
+    }
+    *names = VariantOfStrings(found);
+    return ComReturn(0);
+}
+
+namespace {
+// The "Parameters" block of a position query: an optional body name and three positions.
+bool ReadPosition(const VARIANT& position, bool withName, AString& bodyName, Value& x, Value& y, Value& z)
+{
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(position, argument, problem) || !argument.IsBlock())
+        return false;
+    io::CBlock block = argument.GetBlock();
+    bool ok = true;
+    if (withName)
+        ok = io::DoDataExchange(block, true, L"BodyName", bodyName) == io::kNoError && ok;
+    ok = io::DoDataExchange(block, true, L"XPosition", x) == io::kNoError && ok;
+    ok = io::DoDataExchange(block, true, L"YPosition", y) == io::kNoError && ok;
+    ok = io::DoDataExchange(block, true, L"ZPosition", z) == io::kNoError && ok;
+    return ok;
+}
+} // namespace
+
+HRESULT CSolidraComInterface::IdAtPosition(const VARIANT& position, int32_t* id, bool face)
+{
+    CSolidraManager* hub = Hub();
+    MethodNameSpace names(Design());
+    CNamePositionData data;
+    data.instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
+    ReadPosition(position, true, data.bodyName, data.xPosition, data.yPosition, data.zPosition);
+    const int found =
+        hub ? (face ? hub->GetFaceIDAtPosition(data) : hub->GetEdgeIDAtPosition(data)) : int(id::invalidID);
+    if (id)
+        *id = found;
+    if (found != id::invalidID)
+        return ComReturn(0);
+    TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgNoEntityAtPosition, -1);
+    IMessageManager* messages = GetDesktopMessageManager();
+    const AString text = messages ? messages->FormatMessageText(message) : AString(L"7/168");
+    return ComReturn(kScriptCommandFailed, std::wstring(text.begin(), text.end()));
+}
+
+HRESULT CSolidraComInterface::GetFaceIDAtPosition(const VARIANT& position, int32_t* id)
+{
+    return IdAtPosition(position, id, true);
+}
+
+HRESULT CSolidraComInterface::GetEdgeIDAtPosition(const VARIANT& position, int32_t* id)
+{
+    return IdAtPosition(position, id, false);
+}
+
+HRESULT CSolidraComInterface::GetBodyNamesByPosition(const VARIANT& position, VARIANT* names)
+{
+    CSolidraManager* hub = Hub();
+    MethodNameSpace space(Design());
+    CPositionData data;
+    AString unused;
+    ReadPosition(position, false, unused, data.xPosition, data.yPosition, data.zPosition);
+    std::vector<AString> found;
+    if (hub)
+        hub->GetPartNamesAtPosition(data, found);
+    if (names)
+        *names = VariantOfStrings(found);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index)
+{
+    CSolidraManager* hub = Hub();
+    if (index)
+        *index = hub ? hub->GetOperationIndex(Wide(partName), Wide(operationName), n) : -1;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetObjectsInGroup(BSTR group, VARIANT* names)
+{
+    std::vector<AString> found;
+    if (CSolidraManager* hub = Hub())
+        hub->GetObjectsInGroup(found, Wide(group));
+    if (names)
+        *names = VariantOfStrings(found);
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::GetUserPosition(BSTR, VARIANT*)
+{
+    // Waiting for a pick processes window messages, so another call may
+    // arrive meanwhile; it is refused instead of starting a second pick.
+    if (m_pickingPosition)
+        return ComReturn(kScriptBadArguments, L"a position is being picked already");
+    m_pickingPosition = true;
+    StartScriptCommand(Design());
+    // No interactive pick runs without a window: no point was picked.
+    m_pickingPosition = false;
+    return ComReturn(kScriptBadArguments, L"no point was picked: the design has no window to pick in");
+}

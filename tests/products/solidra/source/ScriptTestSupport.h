@@ -1,0 +1,34 @@
+#pragma once
+// Automation values for tests of the scripting object: VARIANTs built the
+// way a script passes them, and calls by name through IDispatch.
+#include <string>
+#include <vector>
+
+#include "com/Automation.h"
+
+namespace scripttest {
+// Each answers a VARIANT the caller owns; A takes (and clears) its elements.
+VARIANT S(const std::wstring& text);
+VARIANT I(int value);
+VARIANT D(double value);
+VARIANT B(bool value);
+VARIANT A(std::vector<VARIANT> elements);
+// A block ["NAME:<name>", "<key>:=", value, ...] from key/value pairs.
+VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARIANT>> items);
+
+struct CallResult {
+    HRESULT hr = S_OK;
+    int code = 0;             // EXCEPINFO::wCode after DISP_E_EXCEPTION
+    std::wstring description; // EXCEPINFO::bstrDescription
+    VARIANT value;            // the result (owned)
+    CallResult() { VariantInit(&value); }
+    ~CallResult() { VariantClear(&value); }
+    CallResult(const CallResult&) = delete;
+    CallResult(CallResult&& other) noexcept;
+    std::wstring Text() const;
+    std::vector<std::wstring> Texts() const;
+    std::vector<double> Numbers() const;
+};
+// Resolves the name and invokes it with the arguments (cleared afterwards).
+CallResult Call(IDispatch* object, const std::wstring& method, std::vector<VARIANT> arguments);
+} // namespace scripttest
