@@ -138,6 +138,16 @@ bool CEntityIDList::ContainsPlane(int id) const { return Contains(CPlaneEntityID
 bool CEntityIDList::ContainsPoint(int id) const { return Contains(CPointEntityID(id)); }
 bool CEntityIDList::ContainsEntitylist(int id) const { return Contains(CEntitylistEntityID(id)); }
 
+std::vector<int> CEntityIDList::GetBodyIDs() const
+{
+    std::vector<int> ids;
+    for (const auto& entity : m_ids)
+        if (entity->GetType() == kEntityIDBody)
+            if (const auto* single = dynamic_cast<const CSingleEntityID*>(entity))
+                ids.push_back(single->GetID());
+    return ids;
+}
+
 bool CEntityIDList::Remove(const CEntityID& id)
 {
     for (auto it = m_ids.begin(); it != m_ids.end(); ++it) {

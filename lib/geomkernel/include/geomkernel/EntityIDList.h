@@ -69,6 +69,8 @@ public:
     bool ContainsPlane(int id) const;
     bool ContainsPoint(int id) const;
     bool ContainsEntitylist(int id) const;
+    // The part IDs of the list's body entities, in list order.
+    std::vector<int> GetBodyIDs() const;
 
     bool Remove(const CEntityID& id);
     bool RemoveBody(int id);

@@ -1,7 +1,7 @@
 #pragma once
 // ModuleResources: the resources of one module (a program or a shared
 // library): string table, menus, accelerator tables, dialog templates with
-// their controls' rectangles, bitmaps by id, and texts of other resource
+// their controls' rectangles, bitmaps and icons by id, and texts of other resource
 // types by (type, id) such as the "REGISTRY" scripts of COM registration.
 // A module makes its table once, from C++ tables of its own; the table
 // stands for the module's instance handle (HINSTANCE), and knows the file
@@ -46,6 +46,7 @@ public:
     void AddAccelerators(int id, AcceleratorTable table) { m_accelerators[id] = std::move(table); }
     void AddDialog(int id, DialogTemplate dialog) { m_dialogs[id] = std::move(dialog); }
     void AddBitmap(int id) { m_bitmaps.insert(id); }
+    void AddIcon(int id) { m_icons.insert(id); }
     void AddCustom(const std::wstring& type, int id, std::string data) { m_custom[{type, id}] = std::move(data); }
 
     // Each answers null (false) when the module has no such resource.
@@ -54,6 +55,7 @@ public:
     const AcceleratorTable* FindAccelerators(int id) const;
     const DialogTemplate* FindDialog(int id) const;
     bool HasBitmap(int id) const { return m_bitmaps.count(id) > 0; }
+    bool HasIcon(int id) const { return m_icons.count(id) > 0; }
     const std::string* FindCustom(const std::wstring& type, int id) const;
     bool HasCustomType(const std::wstring& type) const;
 
@@ -65,6 +67,7 @@ private:
     std::map<int, AcceleratorTable> m_accelerators;
     std::map<int, DialogTemplate> m_dialogs;
     std::set<int> m_bitmaps;
+    std::set<int> m_icons;
     std::map<std::pair<std::wstring, int>, std::string> m_custom;
 };
 

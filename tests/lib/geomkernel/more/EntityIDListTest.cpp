@@ -77,6 +77,8 @@ TEST(EntityIDListTest, ListTypeFollowsTheKindsHeld)
     EXPECT_FALSE(a.IsEqual(b));
     EXPECT_TRUE(b.ContainsAll(a));
     EXPECT_FALSE(a.ContainsAll(b));
+    b.AddBody(7);
+    EXPECT_EQ(b.GetBodyIDs(), (std::vector<int>{2, 7})) << "bodies only, in list order";
     EXPECT_TRUE(CEntityIDList().ContainsAll(CEntityIDList()));
     std::unique_ptr<CEntityIDList> copy(CEntityIDList().Clone());
     EXPECT_EQ(copy->GetType(), 12);

@@ -145,47 +145,34 @@ void CSolidraDoc::ForEachHistoryTree(F&& f, bool skipActive)
                 f(*tree);
 }
 
-void CSolidraDoc::UpdateHistoryTrees(TarvexCommand*, int)
+void CSolidraDoc::UpdateHistoryTrees(TarvexCommand* command, int)
 {
-    ForEachHistoryTree([](CHistoryTreeView& tree) { tree.UpdateItems(); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.UpdateItems(command, true); }, false);
 }
 
-namespace {
-std::vector<int> PartIDsOf(const CEntityIDList& list)
-{
-    std::vector<int> ids;
-    for (const auto& entity : list)
-        if (entity->GetType() == kEntityIDBody)
-            if (const auto* single = dynamic_cast<const CSingleEntityID*>(entity))
-                ids.push_back(single->GetID());
-    return ids;
-}
-} // namespace
 
 void CSolidraDoc::SelectFromList(const CEntityIDList& list, bool)
 {
     if (CSolidraEditor* editor = GetSolidraEditor())
         editor->GetManager()->GetDataManager()->SelectEntities(list, false);
-    const std::vector<int> ids = PartIDsOf(list);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, true);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectParts(list, true, true); }, true);
 }
 
 void CSolidraDoc::AddToSelectionFromList(const CEntityIDList& list, bool flag)
 {
     if (CSolidraEditor* editor = GetSolidraEditor())
         editor->GetManager()->GetDataManager()->SelectEntities(list, true);
-    const std::vector<int> ids = PartIDsOf(list);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.AddList(ids); }, flag);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.AddOperandPartsToSelection(list, true); }, flag);
 }
 
 void CSolidraDoc::SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers)
 {
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartItems(partIDs, deselectOthers); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(partIDs, deselectOthers); }, false);
 }
 
 void CSolidraDoc::ShowWorkingCoordinateSystem(int csID)
 {
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.ShowWorkingCS(csID); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SetWorkingCoordinateSystem(csID); }, false);
 }
 
 void CSolidraDoc::SetSelectionStatusText()
@@ -198,9 +185,9 @@ void CSolidraDoc::SelectParts(const CEntityIDList& list)
     CSolidraEditor* editor = GetSolidraEditor();
     if (!editor)
         return;
-    const std::vector<int> ids = PartIDsOf(list);
+    const std::vector<int> ids = list.GetBodyIDs();
     editor->GetManager()->GetDataManager()->SelectPartList(ids);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(ids, true); }, false);
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();
@@ -212,8 +199,8 @@ void CSolidraDoc::SelectEntities(const CEntityIDList& list, int mode, int, bool 
     if (!editor)
         return;
     editor->GetManager()->GetDataManager()->SelectEntities(list, add || mode != 1);
-    const std::vector<int> ids = PartIDsOf(list);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(ids); }, false);
+    const std::vector<int> ids = list.GetBodyIDs();
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(ids, true); }, false);
     SetSelectionStatusText();
     RefreshViews();
 }
@@ -302,7 +289,7 @@ void CSolidraDoc::SelectAll(bool includeHidden)
         return;
     CSolidraDataManager* data = editor->GetManager()->GetDataManager();
     data->SelectAllParts(includeHidden);
-    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectList(data->m_selectedParts); }, false);
+    ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SelectPartsByIds(data->m_selectedParts, true); }, false);
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();
@@ -316,7 +303,7 @@ void CSolidraDoc::DeselectAll(bool includeActiveTree)
     if (IDesign* design = editor->GetDesign())
         design->OnDeselectAll();
     editor->GetManager()->GetDataManager()->ClearSelection();
-    ForEachHistoryTree([](CHistoryTreeView& tree) { tree.SelectItemsFromDesign(); }, !includeActiveTree);
+    ForEachHistoryTree([](CHistoryTreeView& tree) { tree.DeselectAllItems(); }, !includeActiveTree);
     ShowSelectionProperties();
     SetSelectionStatusText();
     RefreshViews();

@@ -78,13 +78,18 @@ public:
     }
     void UpdateHistoryTrees(bool fromCommandInfo) override
     {
+        // With the command's info the trees update what the command changed;
+        // without, they are built again.
         if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
-            doc->UpdateHistoryTrees(nullptr, fromCommandInfo ? 1 : 0);
+            doc->UpdateHistoryTrees(fromCommandInfo ? m_command : nullptr, fromCommandInfo ? 1 : 0);
     }
     void DropAnalysisResults(const std::set<int>& elementIDs) override
     {
         m_editor.GetManager()->GetObjectAnalysisManager()->DropResults(elementIDs);
     }
+
+    // The command the hooks are looking at (null between commands).
+    TarvexCommand* m_command = nullptr;
 
 private:
     CSolidraEditor& m_editor;
@@ -225,7 +230,9 @@ bool CSolidraEditor::OnCommandDone(TarvexCommand* command)
         seen.viewInfoCode = view->GetInfoSubType();
     if (auto* em = dynamic_cast<IEMDesign*>(m_pDesign))
         seen.concernsDesign = em->AcceptsCommand(command);
+    m_viewsForHooks->m_command = command;
     m_hooks->AfterCommand(seen);
+    m_viewsForHooks->m_command = nullptr;
     // Undo gives back the selection before the command, redo the one after it.
     if (command->HasSelectionRecord(m_pManager->GetEditor()) && (seen.isUndo || seen.isRedo))
         data->RestoreSelection(seen.isUndo ? command->GetOldSelection(m_pManager->GetEditor())

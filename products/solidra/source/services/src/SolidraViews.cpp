@@ -2,4 +2,3 @@
 
 IMPLEMENT_DYNCREATE(CSolidraChildFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CSolidraView, BasicDocBased3DView)
-IMPLEMENT_DYNCREATE(CHistoryTreeView, CView)

@@ -1,6 +1,7 @@
 #include "solidra/SolidraResources.h"
 
 #include <memory>
+#include <vector>
 
 #include "solidra/SolidraResourceIDs.h"
 
@@ -125,6 +126,79 @@ winsys::DialogTemplate TransparencyDialog()
     return d;
 }
 
+// A menu resource: one pop-up holding the items.
+struct MenuEntry {
+    int id; // 0: separator; -1: a pop-up of `items`
+    const wchar_t* text;
+    std::vector<MenuEntry> items;
+};
+
+std::unique_ptr<winsys::Menu> MakePopup(const std::vector<MenuEntry>& entries)
+{
+    auto popup = std::make_unique<winsys::Menu>();
+    for (const MenuEntry& e : entries) {
+        if (e.id == 0)
+            popup->AppendItem(MF_SEPARATOR, 0, L"");
+        else if (e.id < 0)
+            popup->AppendItem(MF_POPUP, 0, e.text, MakePopup(e.items));
+        else
+            popup->AppendItem(MF_STRING, e.id, e.text);
+    }
+    return popup;
+}
+
+void AddContextMenu(winsys::ModuleResources& r, int id, const wchar_t* name, const std::vector<MenuEntry>& entries)
+{
+    winsys::Menu menu;
+    menu.AppendItem(MF_POPUP, 0, name, MakePopup(entries));
+    r.AddMenu(id, std::move(menu));
+}
+
+// The history tree's context menus.
+void AddHistoryTreeMenus(winsys::ModuleResources& r)
+{
+    AddContextMenu(r, 25319, L"UpgradeContext", {{47456, L"Upg&rade Version", {}}});
+    AddContextMenu(r, 25198, L"PropertiesContext", {{47071, L"&Properties...", {}}});
+    AddContextMenu(r, 19255, L"ViewContext",
+                   {{-1,
+                     L"&View",
+                     {{47363, L"&Fit In Active View", {}},
+                      {47362, L"&Hide In Active View", {}},
+                      {47360, L"&Show In Active View", {}},
+                      {0, L"", {}},
+                      {47364, L"Fit &In All Views", {}},
+                      {47365, L"Hide In All &Views", {}},
+                      {47361, L"Show In &All Views", {}}}}});
+    AddContextMenu(r, 25183, L"EditContext",
+                   {{-1,
+                     L"&Edit",
+                     {{57634, L"&Copy\tCtrl+C", {}},
+                      {57637, L"&Paste\tCtrl+V", {}},
+                      {57632, L"&Delete\tDel", {}},
+                      {47071, L"&Properties...", {}}}},
+                    {0, L"", {}},
+                    {47024, L"&Assign Material...", {}}});
+    AddContextMenu(r, 25179, L"Copy", {{57634, L"&Copy\tCtrl+C", {}}});
+    AddContextMenu(r, 25211, L"Separator", {{0, L"", {}}});
+    AddContextMenu(r, 25192, L"MaterialContext", {{47121, L"&Properties...", {}}});
+    AddContextMenu(r, 25180, L"DeletePolyline", {{47016, L"&Delete Start Point", {}}, {47015, L"&Delete End Point", {}}});
+    AddContextMenu(r, 25186, L"EditPolyline",
+                   {{-1,
+                     L"&Insert Segment Before",
+                     {{47143, L"&Straight", {}}, {47142, L"&Spline", {}}, {47140, L"&3 Point Arc", {}},
+                      {47141, L"&Center Point Arc", {}}}},
+                    {-1,
+                     L"&Insert Segment After",
+                     {{47139, L"&Straight", {}}, {47138, L"&Spline", {}}, {47136, L"&3 Point Arc", {}},
+                      {47137, L"&Center Point Arc", {}}}}});
+    AddContextMenu(r, 25196, L"Plane", {{47103, L"&Faces On Plane", {}}, {47470, L"&Add Clip Plane", {}}});
+    AddContextMenu(r, 19282, L"List", {{47379, L"Select Assignment", {}}});
+    AddContextMenu(r, 25189, L"HistoryTree", {{47125, L"&Expand All", {}}, {47124, L"&Collapse All", {}}});
+    AddContextMenu(r, 25317, L"HistoryTreeSelect", {{47455, L"&Select All", {}}});
+    AddContextMenu(r, 25194, L"Sorting", {{47080, L"&Group Objects By Material", {}}});
+    AddContextMenu(r, 25203, L"Sheet", {{47079, L"&Group &Sheets By Assignment", {}}});
+}
+
 std::unique_ptr<winsys::ModuleResources> Make()
 {
     auto r = std::make_unique<winsys::ModuleResources>(L"Solidra", reinterpret_cast<const void*>(&GetSolidraResources));
@@ -149,6 +223,21 @@ std::unique_ptr<winsys::ModuleResources> Make()
     for (int id : {25273, 25274, 25275, 25276, 25277, 25278, 25279, 25280, 25292, 25293, 25294, 25295, 25308, 25309,
                    25310, 25323, 25330, 25331, 25333})
         r->AddBitmap(id);
+    // The history tree: folder and group labels, item icons (their pixels
+    // come with the display).
+    const std::pair<int, const wchar_t*> tree[] = {
+        {IDS_TREE_UNCLASSIFIED, L"Unclassified"}, {IDS_TREE_SOLIDS, L"Solids"},
+        {IDS_TREE_SHEETS, L"Sheets"},             {IDS_TREE_LINES, L"Lines"},
+        {IDS_TREE_COORDINATE_SYSTEMS, L"Coordinate Systems"}, {IDS_TREE_PLANES, L"Planes"},
+        {IDS_TREE_POINTS, L"Points"},             {IDS_TREE_LISTS, L"Lists"},
+        {IDS_TREE_NOT_ASSIGNED, L"Not Assigned"}, {IDS_TREE_NON_MODEL, L"Non Model"}};
+    for (const auto& [id, text] : tree)
+        r->AddString(id, text);
+    AddHistoryTreeMenus(*r);
+    for (int id = 25108; id <= 25178; ++id)
+        r->AddIcon(id);
+    for (int id : {25281, 25282, 25283, 25289, 25290, 25313, 25321, 25327, 25332, 25334, IDI_CUSTOM_GEOMETRY_OPERATION})
+        r->AddIcon(id);
     return r;
 }
 

@@ -39,6 +39,7 @@ public:
     void SetActiveView(CWnd* view);
     CWnd* GetActiveView() const { return m_pActiveView; }
     void SetActiveHistoryTree(CHistoryTreeView* tree) { m_pActiveHistoryTree = tree; }
+    CHistoryTreeView* GetActiveHistoryTree() const { return m_pActiveHistoryTree; }
     void UpdateFromUndoableObjects(const std::vector<const MUndoableObject*>& objects, int ignored, int fitInfo);
     bool SelectPartsUsingVariables(const std::vector<AString>& variables);
 

@@ -19,6 +19,10 @@ public:
     // Menus of the editor: false, nothing added.
     virtual bool BuildDrawMenu(CMenu& menu) { return false; }
     virtual bool BuildModelerMenu(CMenu& menu) { return false; }
+    // The menu resources of the history tree's "Solids" and "Sheets"
+    // folders (0: none).
+    virtual int GetSolidsFolderMenu() const { return 0; }
+    virtual int GetSheetsFolderMenu() const { return 0; }
 };
 
 class CGeometryEditor3DUIManager : public IGeometryEditorUIManager {
@@ -27,6 +31,8 @@ public:
     bool DoSolidsCarryMaterials() const override { return true; }
     bool DoSheetsCarryMaterials() const override { return false; }
     bool GetPrescribedGridPlane(int&) const override { return false; }
+    int GetSolidsFolderMenu() const override { return 25194; }
+    int GetSheetsFolderMenu() const override { return 25203; }
 };
 
 class CGeometryEditor2DXYUIManager : public IGeometryEditorUIManager {

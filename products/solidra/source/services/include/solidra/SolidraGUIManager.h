@@ -30,6 +30,8 @@ public:
     void SetGroupObjectsByMaterial(bool on) { m_groupByMaterial = on; }
     bool IsGroupSheetsByMaterial() const { return m_groupSheetsByMaterial; }
     void SetGroupSheetsByMaterial(bool on) { m_groupSheetsByMaterial = on; }
+    bool IsGroupSheetsByAssignment() const { return m_groupSheetsByAssignment; }
+    void SetGroupSheetsByAssignment(bool on) { m_groupSheetsByAssignment = on; }
 
     // The picking probe of a view: none before the display exists.
     IGfxProbe* CreateGfxProbe(const void* view) { return nullptr; }
@@ -42,4 +44,5 @@ private:
     int m_gridPlane = 0;
     bool m_groupByMaterial;
     bool m_groupSheetsByMaterial = false;
+    bool m_groupSheetsByAssignment = false;
 };

@@ -49,3 +49,17 @@ inline constexpr int ID_COMBO_MATERIAL_2D = 47399;
 inline constexpr int ID_COMBO_MODEL_TYPE_2D = 47401;
 inline constexpr int ID_COMBO_SELECTION_MODE_2D = 47397;
 inline constexpr int ID_COMBO_MOVEMENT_MODE_2D = 47398;
+
+// The history tree's folder and group labels.
+inline constexpr int IDS_TREE_UNCLASSIFIED = 25237;
+inline constexpr int IDS_TREE_SOLIDS = 25245;
+inline constexpr int IDS_TREE_SHEETS = 25252;
+inline constexpr int IDS_TREE_LINES = 25239;
+inline constexpr int IDS_TREE_COORDINATE_SYSTEMS = 25216;
+inline constexpr int IDS_TREE_PLANES = 25247;
+inline constexpr int IDS_TREE_POINTS = 25248;
+inline constexpr int IDS_TREE_LISTS = 25227;
+inline constexpr int IDS_TREE_NOT_ASSIGNED = 25244;
+inline constexpr int IDS_TREE_NON_MODEL = 25243;
+// The icon of the custom geometry operation in the history tree.
+inline constexpr int IDI_CUSTOM_GEOMETRY_OPERATION = 25336;

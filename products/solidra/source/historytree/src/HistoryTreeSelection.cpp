@@ -1,0 +1,124 @@
+#include "solidra/HistoryTreeSelection.h"
+
+#include <algorithm>
+
+#include "geomkernel/EntityIDList.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+void Select(std::vector<int>& selected, const std::vector<int>& ids, bool replace)
+{
+    if (replace)
+        selected.clear();
+    for (int id : ids)
+        if (std::find(selected.begin(), selected.end(), id) == selected.end())
+            selected.push_back(id);
+}
+} // namespace
+
+void CHistoryTreeSelectionStandIn::GetSelection(CEntityIDList& out) const
+{
+    m_hub->GetDataManager()->GetSelection(out);
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedParts() const
+{
+    return m_hub->GetDataManager()->m_selectedParts;
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedOperations() const
+{
+    return m_hub->GetDataManager()->m_selectedOperations;
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedCoordinateSystems() const
+{
+    return m_hub->GetDataManager()->m_selectedCoordinateSystems;
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedPlanes() const
+{
+    return m_hub->GetDataManager()->m_selectedPlanes;
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedPoints() const
+{
+    return m_hub->GetDataManager()->m_selectedPoints;
+}
+
+std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedEntityLists() const
+{
+    return m_hub->GetDataManager()->m_selectedEntityLists;
+}
+
+bool CHistoryTreeSelectionStandIn::HasSelection() const
+{
+    return m_hub->GetDataManager()->HasSelection() || !m_segments.empty();
+}
+
+void CHistoryTreeSelectionStandIn::SelectEntities(const CEntityIDList& list, bool add)
+{
+    m_hub->GetDataManager()->SelectEntities(list, add);
+}
+
+void CHistoryTreeSelectionStandIn::SelectOperations(const std::vector<int>& ids, bool replace)
+{
+    Select(m_hub->GetDataManager()->m_selectedOperations, ids, replace);
+}
+
+void CHistoryTreeSelectionStandIn::SelectCoordinateSystems(const std::vector<int>& ids, bool replace)
+{
+    Select(m_hub->GetDataManager()->m_selectedCoordinateSystems, ids, replace);
+}
+
+void CHistoryTreeSelectionStandIn::SelectPlanes(const std::vector<int>& ids, bool replace)
+{
+    Select(m_hub->GetDataManager()->m_selectedPlanes, ids, replace);
+}
+
+void CHistoryTreeSelectionStandIn::SelectPoints(const std::vector<int>& ids, bool replace)
+{
+    Select(m_hub->GetDataManager()->m_selectedPoints, ids, replace);
+}
+
+void CHistoryTreeSelectionStandIn::SelectEntityLists(const std::vector<int>& ids, bool replace)
+{
+    Select(m_hub->GetDataManager()->m_selectedEntityLists, ids, replace);
+}
+
+void CHistoryTreeSelectionStandIn::SelectPolylineSegments(const PolylineSegmentSet& segments, bool replace)
+{
+    if (replace)
+        m_segments.clear();
+    m_segments.insert(segments.begin(), segments.end());
+}
+
+void CHistoryTreeSelectionStandIn::DeselectOperation(int id)
+{
+    auto& selected = m_hub->GetDataManager()->m_selectedOperations;
+    selected.erase(std::remove(selected.begin(), selected.end(), id), selected.end());
+}
+
+bool CHistoryTreeSelectionStandIn::GetPartBodyType(int partID, IDesignInstance* instance, int& kind) const
+{
+    return m_hub->GetDataManager()->GetBodyKind(partID, instance, kind);
+}
+
+IGeometryOperation* CHistoryTreeSelectionStandIn::GetCurrentOperationOfPart(int partID) const
+{
+    // The last operation of the history other than an import or a polyline,
+    // whose property pages do not stand for the part.
+    IHistoryPart* part = m_hub->GetPart(partID);
+    if (!part)
+        return nullptr;
+    const auto& operations = part->GetOperationList();
+    for (auto it = operations.rbegin(); it != operations.rend(); ++it) {
+        const int kind = (*it)->GetOperationType();
+        if (kind != IGeometryOperationKinds::kNativeBody && kind != IGeometryOperationKinds::kPolyline)
+            return *it;
+    }
+    return nullptr;
+}
