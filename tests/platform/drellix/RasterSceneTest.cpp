@@ -2,10 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <memory>
+#include <string>
 
 #include "DrellixScenes.h"
 #include "drellix/Rasterizer.h"
+#include "drellix/vgl_DList.h"
+#include "drellix/vgl_DrawFun.h"
 
 using drellix::Rasterizer;
 using namespace drellix_test;
@@ -353,4 +359,21 @@ TEST(RasterScene, ViewportHoldsTheDrawing)
     EXPECT_EQ(r.ColorAt(49, 50), 0u);
     EXPECT_NE(r.ColorAt(50, 50), 0u);
     EXPECT_EQ(r.ColorAt(150, 50), 0u);
+}
+
+// A list found by fuzzing: after clipping, a line's ends lie about 1e39
+// pixels out (its w is nearly zero); the pixel range along the line must not
+// convert such a number to an integer. Nothing of it is in view.
+TEST(RasterScene, ALineEndingFarOutsideTheWindowDrawsNothingOfIt)
+{
+    std::ifstream in(std::string(DRELLIX_TEST_DATA) + "/huge-line.dl", std::ios::binary);
+    ASSERT_TRUE(in);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    const std::unique_ptr<vgl_DList> list = vgl_DList::Read(bytes, &error);
+    ASSERT_NE(list, nullptr) << error;
+    drellix::Rasterizer raster(24, 16, 1);
+    vgl_DrawFun df(&raster);
+    list->Replay(df);
+    raster.Finish();
 }

@@ -2,6 +2,7 @@
 // Inside the rasteriser: the queued primitives in window coordinates, made
 // from the calls (RasterSetup.cpp), and their drawing tile by tile
 // (RasterDraw.cpp).
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -20,9 +21,17 @@ inline constexpr int kTileSize = 64;
 
 // Pixels along a line's longer axis from a0 to a1 (in pixels): those whose
 // centres lie in [a0, a1) in the direction of travel, or [a0, a1] with the
-// end; false when there is none.
+// end; false when there is none. Ends far outside any window (a clipped
+// line whose w is nearly zero lands ~1e39 pixels out) are held to +-2^52
+// pixels first, so that the range fits an integer; the pixels drawn are cut
+// to the window anyway.
 inline bool MajorRange(double a0, double a1, bool drawEnd, int64_t* first, int64_t* last)
 {
+    if (!std::isfinite(a0) || !std::isfinite(a1))
+        return false;
+    constexpr double kFar = 4503599627370496.0; // 2^52
+    a0 = std::clamp(a0, -kFar, kFar);
+    a1 = std::clamp(a1, -kFar, kFar);
     if (a1 >= a0) {
         *first = int64_t(std::ceil(a0 - 0.5));
         *last = drawEnd ? int64_t(std::floor(a1 - 0.5)) : int64_t(std::ceil(a1 - 0.5)) - 1;

@@ -299,7 +299,8 @@ void RasterQueue::Segment(const DrawState& s, const ClipVertex& a, const ClipVer
                             : MajorRange(l.y0, l.y1, drawEnd, &first, &last);
     if (!any)
         return;
-    stipple += int(last - first + 1);
+    // Only the position in the 16-pixel pattern carries on to the next segment.
+    stipple = int((stipple + (last - first + 1)) & 15);
     const double spread = l.width / 2.0 + 1;
     l.box = Clamp(s, std::min(l.x0, l.x1) - spread, std::min(l.y0, l.y1) - spread, std::max(l.x0, l.x1) + spread,
                   std::max(l.y0, l.y1) + spread);
