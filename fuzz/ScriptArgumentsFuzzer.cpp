@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "solidra/ExportCommand.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -19,7 +20,9 @@ constexpr size_t kMaxElements = 4096;
 
 const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XPosition:=", L"YPosition:=",
                                  L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
-                                 L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L""};
+                                 L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
+                                 L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
+                                 L"a.step", L"b.brep"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -125,6 +128,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(box, argument);
         CPartAttributes attributes;
         ReadInto(attributes, argument);
+        CExportData exportData(nullptr);
+        ReadInto(exportData, argument);
+        if (CExportData(nullptr).SetFromScriptArgument(argument))
+            fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
     }
     VariantClear(&input);
     VariantClear(&written);

@@ -4,8 +4,9 @@
 #   examples/scripts/*.py  design scripts, run by solidra-script on a headless
 #                       desktop (a patch antenna on a substrate with its feed
 #                       and via, from variables with units; a variable
-#                       changed and the design regenerated; saved, with the
-#                       script its commands recorded);
+#                       changed and the design regenerated; the parts and
+#                       their volumes printed; exported to STEP; saved, with
+#                       the script its commands recorded);
 #   geometry_demo       a design built with the geometry core on the kernel
 #                       library (boxes, one in a relative coordinate system),
 #                       edited, undone, redone, stored and reloaded;

@@ -1,8 +1,9 @@
 """A microstrip patch antenna: a copper patch on a substrate over a ground
 plane, fed by a coaxial probe through a via in the substrate, all sized by
 design variables with units. The substrate is then made thinner, which
-regenerates every part sized by it; the design is saved with the script
-that its commands recorded, and the parts are listed.
+regenerates every part sized by it; the parts are listed with their
+volumes before and after, the design is exported to STEP and saved with
+the script that its commands recorded.
 
     solidra-script examples/scripts/patch_antenna.py [WORK_FOLDER]
 
@@ -73,14 +74,19 @@ def report(title):
     print(title)
     low_x, low_y, low_z, high_x, high_y, high_z = oEditor.GetModelBoundingBox()
     for i in range(oEditor.GetNumObjects()):
-        print("  part %s" % oEditor.GetObjectName(i))
-    print("  model box %.3f x %.3f x %.3f (model units)" % (high_x - low_x, high_y - low_y, high_z - low_z))
+        name = oEditor.GetObjectName(i)
+        print("  part %-9s volume %10.3f" % (name, oEditor.GetObjectVolume(name)))
+    print("  model box %.3f x %.3f x %.3f (model units; volumes in model units cubed)"
+          % (high_x - low_x, high_y - low_y, high_z - low_z))
 
 
 report("Built:")
 oDesign.SetVariable("sub_h", "31mil")
 report("After sub_h = 31mil:")
 
+step_file = os.path.join(work, "patch_antenna.step")
+oEditor.Export(["NAME:ExportParameters", "File Name:=", step_file, "Major Version:=", -1, "Minor Version:=", -1])
+print("Exported the parts to", step_file)
 design_file = os.path.join(work, "patch_antenna.design")
 oDesign.Save(design_file)
 print("Saved the design to", design_file)

@@ -31,12 +31,17 @@ if(CASE STREQUAL "geometry")
 elseif(CASE STREQUAL "patch_antenna")
   set(command "${BIN}/solidra-script" "${EXAMPLES}/scripts/patch_antenna.py")
   set(status 0)
+  # Ground 60 x 60 x 0.035 mm; substrate 60 x 60 x 62 mil, then 31 mil.
   set(stdout_expected
-    "Built:\n  part Ground\n  part Substrate\n  part Patch\n  part Via\n  part FeedPin\n  model box 60.000 x 60.000 x 6.610"
-    "After sub_h = 31mil:\n(  part [A-Za-z]+\n)+  model box 60.000 x 60.000 x 5.822"
+    "Built:\n  part Ground +volume +126.000\n  part Substrate +volume +5669.280\n  part Patch +volume +[0-9.]+\n  part Via +volume +[0-9.]+\n  part FeedPin +volume +[0-9.]+\n  model box 60.000 x 60.000 x 6.610"
+    "After sub_h = 31mil:\n  part Ground +volume +126.000\n  part Substrate +volume +2834.640\n(  part [A-Za-z]+ +volume +[0-9.]+\n)+  model box 60.000 x 60.000 x 5.822"
+    "Exported the parts to [^\n]*/patch_antenna.step"
     "Saved the design to [^\n]*/patch_antenna.design")
   set(folder_line "Work folder: ([^\n]*)")
-  set(files patch_antenna.design patch_antenna_recorded.py)
+  set(files patch_antenna.design patch_antenna.step patch_antenna_recorded.py)
+  # A STEP file with the five solids (no semicolons: they would split the list).
+  string(REPEAT "MANIFOLD_SOLID_BREP.*" 5 five_solids)
+  set(contents "patch_antenna.step" "^ISO-10303-21.\nHEADER.\n.*FILE_SCHEMA.*${five_solids}")
 elseif(CASE STREQUAL "mesh_design" OR CASE STREQUAL "mesh_design_verbose")
   set(command "${BIN}/mesh_pipeline_demo")
   set(status 0)

@@ -120,6 +120,7 @@ class ScriptPrograms(unittest.TestCase):
         with open(os.path.join(work, "patch_antenna_recorded.py")) as f:
             recorded = f.read()
         self.assertIn("oEditor.CreateCylinder([", recorded)
+        self.assertIn('oEditor.Export(["NAME:ExportParameters", "File Name:=", ', recorded)
         replay = self.write("replay.py", recorded + "import os\n" + RECORD_AND_SAVE)
         again = self.run_program(replay, RECORD_TO=self.path("again.py"), SAVE_TO=self.path("again.design"))
         self.assertEqual(again.returncode, 0, again.stderr)

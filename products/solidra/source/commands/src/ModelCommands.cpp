@@ -41,14 +41,6 @@ std::unique_ptr<TarvexCommandInfo> ViewInfo(int subType)
     info->AddInfoSubType(subType);
     return info;
 }
-
-IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance)
-{
-    if (!instance || !hub)
-        return nullptr;
-    // The editor's instance that shows the design instance.
-    return hub->GetActiveDesignEditorInstance();
-}
 } // namespace
 
 // ---- SetModelUnits ----

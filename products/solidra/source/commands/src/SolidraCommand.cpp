@@ -14,6 +14,12 @@ TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInsta
     return TarvexCommandContext(design ? design->GetProject() : nullptr, hub ? hub->GetEditor() : nullptr, instance);
 }
 
+IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance)
+{
+    // One editor instance shows the design's instances.
+    return hub && instance ? hub->GetActiveDesignEditorInstance() : nullptr;
+}
+
 CSolidraCommandBase::CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context,
                                          bool registerForUndo)
     : TarvexCommand(context.GetProject(), context.GetDesignEditorInstance(), context.GetEditor()), m_pManager(hub),

@@ -23,6 +23,7 @@
 #include "solidra/ISolidra.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/SolidraCommand.h"
+#include "solidra/ExportCommand.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
@@ -34,8 +35,6 @@ constexpr int kMsgMaterialNotInDatabase = 10;
 constexpr int kMsgNoPartSolvedInside = 55;
 // Layout files, which the layout translator imports.
 constexpr int kLayoutFileTypes[] = {55, 56, 58};
-constexpr int kExportOption = 0;
-constexpr int kExportMode = 1;
 
 void PostMaterialMessage(int id, const std::vector<AString>& arguments, int partID)
 {
@@ -318,16 +317,13 @@ int CSolidraManager::Import(const std::vector<AString>& files, int fileType, int
     return int(files.size());
 }
 
-void CSolidraManager::Export(const AString& file, int exportKind, short majorVersion, short minorVersion)
+bool CSolidraManager::Export(const AString& file, int fileType, short majorVersion, short minorVersion,
+                             IDesignInstance* instance)
 {
-    io::CBlock arguments(kCmdExportParameters);
-    arguments.Add(kCmdFileName, file);
-    arguments.Add(kCmdMajorVersion, int(majorVersion));
-    arguments.Add(kCmdMinorVersion, int(minorVersion));
-    RunCommand(new CHubCommand(this, kCmdExport, std::move(arguments), [=](CSolidraManager& hub) {
-        return hub.GetGeometryManager()->ExportBodies(file, nullptr, kExportOption, kExportMode, majorVersion,
-                                                      minorVersion, exportKind);
-    }));
+    CExportData data(this, instance);
+    data.SetFileName(LongFileName(file), fileType);
+    data.SetVersion(majorVersion, minorVersion);
+    return RunCommand(new CExportCmdEd(data, this));
 }
 
 void CSolidraManager::SetModelUnits(const AString& unitName, bool rescale)

@@ -17,6 +17,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/ExportCommand.h"
 #include "solidra/ISolidra.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
@@ -286,6 +287,23 @@ HRESULT EdgePosition(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
     return hr;
 }
 
+template <HRESULT (CSolidraComInterface::*M)(BSTR, double*)>
+HRESULT TextToDouble(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
+{
+    TEXT_ARG(0, text);
+    double value = 0;
+    const HRESULT hr = (o.*M)(text, &value);
+    if (SUCCEEDED(hr) && r)
+        *r = MakeVariantDouble(value);
+    return hr;
+}
+
+template <HRESULT (CSolidraComInterface::*M)(const VARIANT&)>
+HRESULT VariantOnly(CSolidraComInterface& o, const Arguments& a, VARIANT*)
+{
+    return (o.*M)(*a[0]);
+}
+
 HRESULT OperationIndex(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
 {
     TEXT_ARG(0, part);
@@ -324,6 +342,8 @@ const std::vector<Method>& Methods()
             {L"GetOperationIndex", 3, &OperationIndex},
             {L"GetObjectsInGroup", 1, &TextToVariant<&C::GetObjectsInGroup>},
             {L"GetUserPosition", 1, &TextToVariant<&C::GetUserPosition>},
+            {L"GetObjectVolume", 1, &TextToDouble<&C::GetObjectVolume>},
+            {L"Export", 1, &VariantOnly<&C::Export>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
         return m;
@@ -863,4 +883,49 @@ HRESULT CSolidraComInterface::GetUserPosition(BSTR, VARIANT*)
     // No interactive pick runs without a window: no point was picked.
     m_pickingPosition = false;
     return ComReturn(kScriptBadArguments, L"no point was picked: the design has no window to pick in");
+}
+
+// ---- the model's bodies ----
+
+HRESULT CSolidraComInterface::GetObjectVolume(BSTR partName, double* volume)
+{
+    CSolidraManager* hub = Hub();
+    if (!hub)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    const AString name = Wide(partName);
+    IHistoryPart* part = hub->FindPartByName(name);
+    if (!part)
+        return ComReturn(kScriptBadArguments, L"no part is named \"" + std::wstring(name.begin(), name.end()) + L"\"");
+    std::map<int, IBody*> bodies;
+    hub->GetGeometryManager()->GetPartBodies(bodies);
+    const auto found = bodies.find(part->GetID());
+    // A part without a body (a failed history) holds no volume.
+    if (volume)
+        *volume = found != bodies.end() && found->second ? found->second->GetVolume() : 0.0;
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::Export(const VARIANT& parameters)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    if (!hub || !design)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    StartScriptCommand(design);
+    CExportData data(hub, m_designInstance ? m_designInstance->GetDesignInstance() : nullptr);
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(parameters, argument, problem)) {
+        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
+        message.AddArg(AString(problem));
+        if (IMessageManager* messages = GetDesktopMessageManager())
+            messages->AddMessage(message);
+        return BadArguments();
+    }
+    if (!data.SetFromScriptArgument(argument) || !data.Validate())
+        return BadArguments();
+    hub->PrepareScriptCommand(true, &data.GetContext());
+    if (!design->ExecuteCommand(new CExportCmdEd(data, hub)))
+        return CommandFailed();
+    return ComReturn(0);
 }

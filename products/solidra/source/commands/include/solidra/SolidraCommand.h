@@ -25,6 +25,7 @@
 #include "ventari/Command.h"
 
 class CSolidraManager;
+class IDesignInstance;
 
 class CTarvexUndoableCommand : public IUndoableCommand {
 public:
@@ -44,6 +45,8 @@ private:
 
 // The design, editor and design-editor instance a command of the hub acts on.
 TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);
+// The editor's instance that shows the design instance (null for none).
+IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance);
 
 class CSolidraCommandBase : public TarvexCommand {
 public:

@@ -154,7 +154,12 @@ public:
     // the number of file names.
     int Import(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
                bool checkModel, double maxStitchTolerance, bool importFreeSurfaces);
-    void Export(const AString& file, int exportKind, short majorVersion, short minorVersion);
+    // Writes the model's bodies to the file of the type (LongFileName::GetFileType)
+    // with the format version (-1 when not given), one "Export" command
+    // bound to the design instance (null: the active view's); a refused
+    // command is reported (24552). Answers whether the file was written.
+    bool Export(const AString& file, int fileType, short majorVersion, short minorVersion,
+                IDesignInstance* instance = nullptr);
     void SetModelUnits(const AString& unitName, bool rescale);
     // Runs a command through the design; a refused command is reported (24552). Answers whether it ran.
     bool RunCommand(TarvexCommand* command);

@@ -39,7 +39,11 @@
 //     (["NAME:Parameters", "BodyName:=", ..., "XPosition:=", ...]) -> id;
 //     GetBodyNamesByPosition(["NAME:Parameters", "XPosition:=", ...]) ->
 //     names; GetOperationIndex(part, operation script name, n) -> index;
-//     GetObjectsInGroup(group) -> names; GetUserPosition(prompt) -> [x, y, z].
+//     GetObjectsInGroup(group) -> names; GetUserPosition(prompt) -> [x, y, z];
+//     GetObjectVolume(part) -> volume in the model's length unit cubed (515
+//     for a name no part has);
+//   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
+//     bodies written to the file, in the format of its extension.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -105,6 +109,8 @@ public:
     HRESULT GetOperationIndex(BSTR partName, BSTR operationName, int32_t n, int32_t* index);
     HRESULT GetObjectsInGroup(BSTR group, VARIANT* names);
     HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
+    HRESULT GetObjectVolume(BSTR partName, double* volume);
+    HRESULT Export(const VARIANT& parameters);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
