@@ -17,8 +17,12 @@
 //   (making and closing the design or session is not timed); report the
 //   median of the pairs' ratios (ratio, side over Core) with its quartiles
 //   and range (ratio_q1, ratio_q3, ratio_min, ratio_max).
+// SOLIDRA_SCRIPTHOST_BENCH_SAVE=<file> writes the recorded script, to compare
+// two builds byte for byte.
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -97,6 +101,8 @@ struct Python {
         try {
             py::exec(kPython, globals);
             recorded = globals["record"]().cast<std::string>();
+            if (const char* save = std::getenv("SOLIDRA_SCRIPTHOST_BENCH_SAVE"))
+                std::ofstream(save, std::ios::binary) << recorded;
         } catch (py::error_already_set& error) {
             why = error.what();
         }

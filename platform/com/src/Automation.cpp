@@ -151,8 +151,11 @@ BSTR BstrFromWide(const std::wstring& text)
 std::wstring WideFromBstr(const OLECHAR* text)
 {
     std::wstring out;
-    if (text)
-        DecodeUtf16(text, TerminatedLength(text), [&](char32_t c) { out.push_back(wchar_t(c)); });
+    if (!text)
+        return out;
+    const uint32_t length = TerminatedLength(text);
+    out.reserve(length);
+    DecodeUtf16(text, length, [&](char32_t c) { out.push_back(wchar_t(c)); });
     return out;
 }
 

@@ -1,12 +1,14 @@
 #include "halvane/AString.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdint>
 #include <cstdarg>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <system_error>
 
 namespace {
 
@@ -100,6 +102,20 @@ AString AString::Format(const wchar_t* format, ...)
     AString r = VFormat(format, args);
     va_end(args);
     return r;
+}
+
+AString AString::FormatReal(double value, int significant)
+{
+    // to_chars writes what printf writes in the C locale, which is the only
+    // locale the process runs in.
+    char buffer[64];
+    const std::to_chars_result r =
+        significant >= 0 && significant <= 32
+            ? std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, significant)
+            : std::to_chars_result{buffer, std::errc::invalid_argument};
+    if (r.ec != std::errc())
+        return Format(L"%.*g", significant, value);
+    return AString(std::wstring(buffer, r.ptr));
 }
 
 AString& AString::FormatInPlace(const wchar_t* format, ...)

@@ -26,7 +26,10 @@ AString FormatNumber(double number)
 {
     if (number == 0.0)
         number = 0.0; // no "-0"
-    return AString::Format(NumberFormat().c_str(), number);
+    const AString& format = NumberFormat();
+    if (format == L"%.15g")
+        return AString::FormatReal(number, 15);
+    return AString::Format(format.c_str(), number);
 }
 
 AString Quote(const AString& text)
@@ -253,7 +256,7 @@ AString Value::GetValueText() const
     const Impl& d = *m_impl;
     switch (d.kind) {
     case Impl::kNumber: return FormatNumber(Units::ConvertFromSI(d.si, d.units)) + Units::GetUnitString(d.units);
-    case Impl::kInteger: return AString::Format(L"%d", d.intValue);
+    case Impl::kInteger: return AString(std::to_wstring(d.intValue));
     case Impl::kString: return Quote(d.text);
     case Impl::kExpression: return d.text;
     }

@@ -1,8 +1,41 @@
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "halvane/AString.h"
 
 namespace {
+
+// FormatReal stands in for printf in the texts of stored values and
+// recorded scripts, so it must give printf's text to the character.
+TEST(AStringTest, FormatRealWritesWhatPrintfWrites)
+{
+    const double values[] = {0.0, -0.0, 1.0, -2.0, 0.1, 1.0 / 3.0, 0.002, 2.0000000000000004, 1e15, 999999999999999.0,
+                             1e16, 123456789012345678.0, 1e-5, 1e-4, 6.02214076e23, -1.7976931348623157e308,
+                             4.9406564584124654e-324, 2.5e-310, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    std::mt19937_64 random(7);
+    std::vector<double> all(std::begin(values), std::end(values));
+    for (int k = 0; k < 2000; ++k) {
+        all.push_back(std::uniform_real_distribution<double>(-1e6, 1e6)(random));
+        uint64_t bits = random();
+        double any = 0;
+        std::memcpy(&any, &bits, sizeof any);
+        all.push_back(any);
+    }
+    for (double value : all)
+        for (int significant : {1, 6, 15, 17}) {
+            const AString format = L"%." + std::to_wstring(significant) + L"g";
+            ASSERT_EQ(AString::FormatReal(value, significant), AString::Format(format.c_str(), value))
+                << significant << " digits of " << value;
+        }
+}
 
 TEST(AStringTest, FormatTakesWideStringsForPercentS)
 {

@@ -87,23 +87,33 @@ bool CCommandExecutor::Redo()
 namespace {
 // Each appends the Python form of a value to `out`: lines are made by
 // appending, without a string per part.
-void AppendQuoted(AString& out, const AString& text)
+// The text with Python's escapes, without the quotes.
+void AppendEscaped(AString& out, std::wstring_view text)
 {
-    out += L'"';
-    for (wchar_t c : text) {
+    size_t plain = 0; // start of the run of characters taken as they are
+    for (size_t k = 0; k < text.size(); ++k) {
+        const wchar_t c = text[k];
+        if (c >= 0x20 && c != L'\\' && c != L'"')
+            continue;
+        out.append(text.substr(plain, k - plain));
+        plain = k + 1;
         switch (c) {
         case L'\\': out += L"\\\\"; break;
         case L'"': out += L"\\\""; break;
         case L'\n': out += L"\\n"; break;
         case L'\r': out += L"\\r"; break;
         case L'\t': out += L"\\t"; break;
-        default:
-            if (c < 0x20)
-                out += AString::Format(L"\\x%02x", unsigned(c));
-            else
-                out += c;
+        default: out += AString::Format(L"\\x%02x", unsigned(c));
         }
     }
+    out.append(text.substr(plain));
+}
+
+void AppendQuoted(AString& out, std::wstring_view text, std::wstring_view suffix = {})
+{
+    out += L'"';
+    AppendEscaped(out, text);
+    AppendEscaped(out, suffix);
     out += L'"';
 }
 
@@ -124,7 +134,7 @@ void AppendReal(AString& out, double value)
         out += value > 0 ? L"float(\"inf\")" : L"float(\"-inf\")";
         return;
     }
-    const AString text = AString::Format(L"%.17g", value);
+    const AString text = AString::FormatReal(value, 17);
     out += text;
     if (text.find_first_of(L".e") == AString::npos)
         out += L".0";
@@ -183,10 +193,10 @@ void AppendElement(AString& out, const ScriptArgInfo::Element& element)
 void AppendBlock(AString& out, const io::CBlock& block)
 {
     out += L'[';
-    AppendQuoted(out, L"NAME:" + block.Name());
+    AppendQuoted(out, L"NAME:", block.Name());
     for (const io::CBlock_item& item : block) {
         out += L", ";
-        AppendQuoted(out, item.Name() + L":=");
+        AppendQuoted(out, item.Name(), L":=");
         out += L", ";
         AppendItem(out, item);
     }
@@ -223,7 +233,7 @@ AString CCommandExecutor::FormatScriptLine(const TarvexCommand& command)
         line += L'[';
         bool first = arguments[i].GetName().empty();
         if (!first)
-            AppendQuoted(line, L"NAME:" + arguments[i].GetName());
+            AppendQuoted(line, L"NAME:", arguments[i].GetName());
         for (const ScriptArgInfo::Element& element : arguments[i].GetElements()) {
             if (!first)
                 line += L", ";

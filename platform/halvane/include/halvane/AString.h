@@ -22,6 +22,8 @@ public:
     static AString Format(const wchar_t* format, ...);
     // Replaces the contents by the formatted text and returns *this.
     AString& FormatInPlace(const wchar_t* format, ...);
+    // The text of Format(L"%.<significant>g", value), made without printf.
+    static AString FormatReal(double value, int significant);
 
     // <0, 0, >0 like wcscmp.
     int Compare(const AString& other) const;

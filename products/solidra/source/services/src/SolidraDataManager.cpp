@@ -48,6 +48,7 @@ void CSolidraDataManager::RebuildFromModel()
     for (IPart* p : parts)
         m_parts.insert(p->GetID());
     m_partDrawings.clear();
+    m_drawingOfPart.clear();
     m_partProperties.clear();
     std::vector<IPart*> topLevel;
     m_hub->GetAllParts(topLevel, false);
@@ -316,13 +317,15 @@ void CSolidraDataManager::AddPartToCache(int partID)
     if (!m_hub->GetPart(partID, false) || FindDrawing(partID))
         return;
     m_partDrawings.push_back(std::make_unique<CSolidraDrawing>(partID, m_hub));
+    m_drawingOfPart.emplace(partID, m_partDrawings.back().get());
     m_partProperties.push_back(std::make_unique<CPartProperty>(m_hub, partID));
 }
 
 void CSolidraDataManager::RemovePartFromCache(int partID)
 {
     m_parts.erase(partID);
-    std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartID() == partID; });
+    if (m_drawingOfPart.erase(partID))
+        std::erase_if(m_partDrawings, [&](const auto& d) { return d->GetPartID() == partID; });
     std::erase_if(m_partProperties, [&](const auto& p) { return p->GetPartID() == partID; });
 }
 
@@ -350,10 +353,8 @@ bool CSolidraDataManager::OnPartsDeleted(const std::vector<int>& partIDs, bool i
 
 CSolidraDrawing* CSolidraDataManager::FindDrawing(int partID) const
 {
-    for (const auto& d : m_partDrawings)
-        if (d->GetPartID() == partID)
-            return d.get();
-    return nullptr;
+    const auto found = m_drawingOfPart.find(partID);
+    return found == m_drawingOfPart.end() ? nullptr : found->second;
 }
 
 IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
@@ -374,11 +375,13 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
 
 void CSolidraDataManager::SyncSelectionMarks()
 {
-    for (const auto& d : m_partDrawings) {
-        d->ClearSelection();
-        if (std::find(m_selectedParts.begin(), m_selectedParts.end(), d->GetPartID()) != m_selectedParts.end())
+    // Most drawings carry no marks: only the marked ones are cleared.
+    for (const auto& d : m_partDrawings)
+        if (d->HasSelectionMarks())
+            d->ClearSelection();
+    for (int id : m_selectedParts)
+        if (CSolidraDrawing* d = FindDrawing(id))
             d->Select();
-    }
     IGeometryManagerInstance* main = m_hub->GetGeometryManager() ? m_hub->GetGeometryManager()->GetMainInstance()
                                                                   : nullptr;
     if (!main)

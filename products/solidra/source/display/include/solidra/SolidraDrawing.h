@@ -116,6 +116,12 @@ public:
     void Deselect() { m_selected = false; }
     void Highlight() { m_highlighted = true; }
     void Unhighlight() { m_highlighted = false; }
+    // True when ClearSelection has anything to clear.
+    bool HasSelectionMarks() const
+    {
+        return m_selected || m_highlighted || !m_selectedFaces.empty() || !m_highlightedFaces.empty() ||
+               !m_selectedEdges.empty() || !m_selectedVertices.empty();
+    }
     void AddSelectedFace(int faceID);
     void RemoveSelectedFace(int faceID);
     void SelectAllFaces();

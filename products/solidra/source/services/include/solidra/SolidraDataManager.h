@@ -13,6 +13,7 @@
 // model-level commands) are reported as not run (message 24552).
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "geomkernel/EntityIDList.h"
@@ -138,6 +139,8 @@ private:
     std::set<int> m_points;
     std::set<int> m_entityLists;
     std::vector<std::unique_ptr<CSolidraDrawing>> m_partDrawings;
+    // The drawing of each part in m_partDrawings, to find it without a walk.
+    std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
     bool m_inCommandUpdate = false;
 };
