@@ -237,6 +237,14 @@ bool SdrGeometryAnalyzerHelper::ErrorFileIsWellFormed(const AString& errorFile, 
     };
     bool ok = true;
     char buffer[512];
+    // An error file is text: a NUL byte anywhere (where the line reading
+    // below would see the line end) makes it none.
+    for (size_t got; ok && (got = std::fread(buffer, 1, sizeof buffer, fp)) > 0;)
+        if (std::memchr(buffer, '\0', got)) {
+            why = "a NUL byte: not a text file";
+            ok = false;
+        }
+    std::rewind(fp);
     while (ok && std::fgets(buffer, sizeof buffer, fp)) {
         line.assign(buffer);
         const bool whole = !line.empty() && line.back() == '\n';

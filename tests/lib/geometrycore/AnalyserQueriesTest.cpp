@@ -205,7 +205,9 @@ TEST_F(AnalyserQueries, FailedAndAbortedAnalysersAreReportedAsSuch)
     for (const char* garbage : {"printf 'garbage\\n' > \"$1.sdrerr\"",
                                 "printf 'BEGIN_ERR \\n1 Self\\n5 Face id\\n' > \"$1.sdrerr\"",
                                 "printf 'BEGIN_WARN \\nkind\\nEND_WARN \\n' > \"$1.sdrerr\"",
-                                "head -c 300 /dev/urandom > \"$1.sdrerr\""}) {
+                                // Binary bytes with a NUL first (random bytes, as before, began with
+                                // one now and then and read as an empty file).
+                                "printf '\\000\\377\\376BEGIN_ERROR\\001\\n\\033[0m\\200' > \"$1.sdrerr\""}) {
         scripted.WriteAnalyzer(garbage);
         SdrErrorTextsByKind none;
         EXPECT_EQ(im->RunSurfaceMeshAnalysisOfParts(Parts(), nullptr, none, errorText, nullptr, nullptr), 1);
