@@ -25,7 +25,10 @@
 //
 // The timed work of each side is a function of its own (KernelPlate,
 // Model::Build, Model::SetThickness), never inlined, so that a profiler can
-// count it alone (valgrind --tool=callgrind --toggle-collect=...). The last
+// count it alone (valgrind --tool=callgrind --toggle-collect=...; give the
+// whole name, '--toggle-collect=(anonymous namespace)::Model::Build(int)': a
+// pattern such as '*Model::Build*' also matches the lambdas inside, and
+// entering one toggles the count off again). The last
 // kMarkedHoles subtractions of a build, on either side, run inside
 // MarkedSubtraction, so that a profiler can count them alone on a large plate
 // (--collect-atstart=no --toggle-collect='*MarkedSubtraction*'): counting a
