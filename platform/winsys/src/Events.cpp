@@ -32,21 +32,28 @@ bool NotifyFromControl(Window& control, int code)
 }
 } // namespace
 
-Event Event::Command(Window* target, int id, int code)
+namespace {
+// An event of a kind for a target, with its code.
+Event Make(EventKind kind, Window* target, int code = 0)
 {
     Event e;
-    e.kind = EventKind::kCommand;
+    e.kind = kind;
     e.target = target;
-    e.id = id;
     e.code = code;
+    return e;
+}
+} // namespace
+
+Event Event::Command(Window* target, int id, int code)
+{
+    Event e = Make(EventKind::kCommand, target, code);
+    e.id = id;
     return e;
 }
 
 Event Event::Key(Window* target, int key, unsigned modifiers, bool down)
 {
-    Event e;
-    e.kind = down ? EventKind::kKeyDown : EventKind::kKeyUp;
-    e.target = target;
+    Event e = Make(down ? EventKind::kKeyDown : EventKind::kKeyUp, target);
     e.key = key;
     e.modifiers = modifiers;
     return e;
@@ -54,55 +61,20 @@ Event Event::Key(Window* target, int key, unsigned modifiers, bool down)
 
 Event Event::Text(Window* control, const std::wstring& text)
 {
-    Event e;
-    e.kind = EventKind::kSetText;
-    e.target = control;
+    Event e = Make(EventKind::kSetText, control);
     e.text = text;
     return e;
 }
 
-Event Event::Check(Window* control, int state)
-{
-    Event e;
-    e.kind = EventKind::kSetCheck;
-    e.target = control;
-    e.code = state;
-    return e;
-}
+Event Event::Check(Window* control, int state) { return Make(EventKind::kSetCheck, control, state); }
 
-Event Event::Select(Window* control, int index)
-{
-    Event e;
-    e.kind = EventKind::kSelectItem;
-    e.target = control;
-    e.code = index;
-    return e;
-}
+Event Event::Select(Window* control, int index) { return Make(EventKind::kSelectItem, control, index); }
 
-Event Event::Click(Window* control)
-{
-    Event e;
-    e.kind = EventKind::kClick;
-    e.target = control;
-    return e;
-}
+Event Event::Click(Window* control) { return Make(EventKind::kClick, control); }
 
-Event Event::Position(Window* slider, int position)
-{
-    Event e;
-    e.kind = EventKind::kSetPosition;
-    e.target = slider;
-    e.code = position;
-    return e;
-}
+Event Event::Position(Window* slider, int position) { return Make(EventKind::kSetPosition, slider, position); }
 
-Event Event::Close(Window* target)
-{
-    Event e;
-    e.kind = EventKind::kClose;
-    e.target = target;
-    return e;
-}
+Event Event::Close(Window* target) { return Make(EventKind::kClose, target); }
 
 void EventQueue::Post(const Event& event)
 {
