@@ -24,29 +24,6 @@
 using HubServicesTest = ShellTest;
 
 namespace {
-Value Num(double v)
-{
-    return Value(v, Units::kNoUnits);
-}
-
-// A relative coordinate system (origin and two axes in model units).
-ICoordinateSystem* MakeCS(CDesign* design, const CPos3D& origin, const CVec3D& x, const CVec3D& y)
-{
-    ICoordinateSystem* cs = nullptr;
-    ShellTest::RunModelCommand(design, L"CreateRelativeCS", [&](CSolidraManager& hub) {
-        CGeometryManager* manager = hub.GetGeometryManager();
-        const int u = manager->GetModelUnits();
-        CRelativeCSParameters p(manager, u);
-        const auto len = [&](double v) { return Value(Units::ConvertToSI(v, u), u); };
-        const Value v[9] = {len(origin.x()), len(origin.y()), len(origin.z()), Num(x.x()), Num(x.y()),
-                            Num(x.z()),      Num(y.x()),      Num(y.y()),      Num(y.z())};
-        p.SetValues(v);
-        cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
-        return cs != nullptr;
-    });
-    return cs;
-}
-
 double Volume(IHistoryPart* part)
 {
     IBody* body = part ? part->GetCurrentBody() : nullptr;
@@ -179,7 +156,7 @@ TEST_F(HubServicesTest, TheWorkingCoordinateSystemAndLengthsOfAnInchModel)
     const int global = hub.GetWorkingCS();
     EXPECT_FALSE(hub.SetWorkingCS(global, true, false)) << "already the working one";
     EXPECT_FALSE(hub.SetWorkingCS(123456, true, false)) << "no such system";
-    ICoordinateSystem* turned = MakeCS(design, CPos3D(1, 2, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ICoordinateSystem* turned = MakeRelativeCS(design, CPos3D(1, 2, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
     ASSERT_TRUE(turned);
     const size_t steps = design->GetExecutor().GetUndoCount();
     // As a command: true once it ran and the system is the working one.

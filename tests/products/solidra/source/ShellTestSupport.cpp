@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
@@ -113,4 +115,22 @@ std::string ShellTest::ReadFile(const AString& path)
 int ShellTest::MessageCount(int catalog, int id) const
 {
     return m_desktop->GetMessageWindow().Count(catalog, id);
+}
+
+ICoordinateSystem* ShellTest::MakeRelativeCS(CDesign* design, const CPos3D& origin, const CVec3D& x, const CVec3D& y)
+{
+    ICoordinateSystem* cs = nullptr;
+    RunModelCommand(design, L"CreateRelativeCS", [&](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        const int u = manager->GetModelUnits();
+        CRelativeCSParameters p(manager, u);
+        const auto len = [&](double v) { return Value(Units::ConvertToSI(v, u), u); };
+        const auto num = [](double v) { return Value(v, Units::kNoUnits); };
+        const Value v[9] = {len(origin.x()), len(origin.y()), len(origin.z()), num(x.x()), num(x.y()),
+                            num(x.z()),      num(y.x()),      num(y.y()),      num(y.z())};
+        p.SetValues(v);
+        cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
+        return cs != nullptr;
+    });
+    return cs;
 }

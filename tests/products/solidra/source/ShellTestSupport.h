@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "desktop/Desktop.h"
+#include "halvane/Geometry3D.h"
 #include "halvane/Value.h"
 #include "solidra/LinkedSolidraModule.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 
 class IPart;
+class ICoordinateSystem;
 
 
 class ShellTest : public ::testing::Test {
@@ -29,6 +31,8 @@ public:
     // A box made by a command, named `name`; its sizes are Values (with units or variables).
     static IPart* MakeBox(CDesign* design, const AString& name, const Value& x, const Value& y, const Value& z,
                           const Value& dx, const Value& dy, const Value& dz);
+    // A relative coordinate system (origin and two axes in model units), made by a command.
+    static ICoordinateSystem* MakeRelativeCS(CDesign* design, const CPos3D& origin, const CVec3D& x, const CVec3D& y);
     static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
 
 protected:

@@ -3,10 +3,12 @@
 // manager of the modeless command dialogs, the status-bar coordinate bar,
 // the measure, analysis, faceting and clip-plane windows, the property
 // editor behind the desktop's property window and the creation of an
-// operation in dialog mode. These windows come with the dialogs, the
-// coordinate entry and the display; until then the document makes none of
-// them, the dialog manager has no dialog of any type and the coordinate bar
-// has no focused field.
+// operation in dialog mode. These windows come with the dialogs and the
+// display; until then the document makes none of them and the dialog
+// manager has no dialog of any type. The coordinate bar is its own
+// (CoordinateBar.h).
+#include "solidra/CoordinateBar.h"
+
 class CSolidraDoc;
 class CSolidraEditor;
 class CSolidraManager;
@@ -26,11 +28,6 @@ private:
     CSolidraDoc* m_document;
 };
 
-class C3DCoordinateBar {
-public:
-    // The coordinate field that has the keyboard focus; none yet.
-    void* GetFocusedField() const { return nullptr; }
-};
 class CMeasureDataDlg {};
 class CHealingDialog {};
 class CFacetingOptionsDlg {};
