@@ -4,13 +4,23 @@
 // and design variables), the movement constraint and the coordinate bar.
 #include <cmath>
 #include <numbers>
+#include <set>
 
 #include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/IGeometryManager.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "halvane/Variables.h"
 #include "solidra/MoveMode.h"
 #include "solidra/Position3D.h"
 #include "solidra/SolidraGUIManager.h"
+#include "solidra/TypedPointResolver.h"
 
 using PointEntryTest = ShellTest;
 
@@ -219,4 +229,171 @@ TEST(MoveModeTest, CodesFollowTheGridPlane)
     EXPECT_EQ(CMoveMode::ComboText(4), L"Out Of Plane");
     EXPECT_EQ(CMoveMode::ComboText(8), L"Along Y Axis");
     EXPECT_EQ(CMoveMode::ComboText(10), L"");
+}
+
+namespace {
+// The view's probe over the model's bodies: the vertices, edges or faces
+// of the parts within the tolerance of the point (part ID, then entity ID).
+class ModelProbe : public GfxProbe {
+public:
+    explicit ModelProbe(CSolidraManager& hub) : m_hub(hub) {}
+    bool Interrogate(int mode, const CPos3D& p, double tolerance, std::vector<ProbeInfo>& hits) override
+    {
+        std::vector<int> parts;
+        m_hub.GetAllPartIDs(parts);
+        for (int part : parts) {
+            IBody* body = m_hub.GetBody(nullptr, part);
+            if (!body)
+                continue;
+            if (mode == CTypedPointResolver::kProbeVertices) {
+                std::vector<VertexHandle> vertices;
+                body->GetVertexHandles(vertices);
+                for (const VertexHandle& v : vertices)
+                    if (v->GetPosition().DistanceTo(p) <= tolerance)
+                        hits.push_back({{part, v->GetID()}});
+            } else if (mode == CTypedPointResolver::kProbeEdges) {
+                std::vector<EdgeHandle> edges;
+                body->GetEdgeHandles(edges);
+                CPos3D closest;
+                for (const EdgeHandle& e : edges)
+                    if (e->GetClosestPoint(p, closest) && closest.DistanceTo(p) <= tolerance)
+                        hits.push_back({{part, e->GetID()}});
+            } else {
+                std::vector<FaceHandle> faces;
+                body->GetFaceHandles(faces);
+                CPos3D closest;
+                double u = 0, v = 0;
+                for (const FaceHandle& f : faces)
+                    if (f->GetClosestPoint(p, closest, u, v) && closest.DistanceTo(p) <= tolerance)
+                        hits.push_back({{part, f->GetID()}});
+            }
+        }
+        return true;
+    }
+
+private:
+    CSolidraManager& m_hub;
+};
+
+// A view showing every part but the hidden ones, with a rectangular grid of
+// unit steps or a polar grid, in working coordinates.
+class ViewContext : public ITypedPointContext {
+public:
+    explicit ViewContext(CSolidraManager& hub) : m_hub(hub), m_probe(hub) {}
+    int GetSnapFlags() const override { return flags; }
+    GfxProbe* GetProbe() override { return &m_probe; }
+    IGeometryManagerInstance* GetMainInstance() const override { return m_hub.GetGeometryManager()->GetMainInstance(); }
+    bool IsPartShown(int partID) const override { return !hidden.count(partID); }
+    void GetAllPartIDs(std::vector<int>& ids) const override { m_hub.GetAllPartIDs(ids); }
+    void GetArcCentres(int partID, std::map<int, CPos3D>& centres) const override
+    {
+        IBody* body = m_hub.GetBody(nullptr, partID);
+        std::vector<EdgeHandle> edges;
+        if (body)
+            body->GetEdgeHandles(edges);
+        CPos3D c;
+        for (const EdgeHandle& e : edges)
+            if (e->GetArcCenter(c))
+                centres[e->GetID()] = c;
+    }
+    bool SnapToGrid(C3DPosition& position) override
+    {
+        const CPos3D w = position.GetWorkingPoint();
+        if (polar) {
+            const double r = std::round(std::hypot(w.x(), w.y()));
+            position.SetRelativeCylindrical(m_hub.LengthToValue(r), C3DPosition::Angle(0), m_hub.LengthToValue(0));
+        } else {
+            position.SetRelativeCartesian(m_hub.LengthToValue(std::round(w.x())), m_hub.LengthToValue(std::round(w.y())),
+                                          m_hub.LengthToValue(std::round(w.z())));
+        }
+        return true;
+    }
+
+    int flags = 0;
+    bool polar = false;
+    std::set<int> hidden;
+
+private:
+    CSolidraManager& m_hub;
+    ModelProbe m_probe;
+};
+} // namespace
+
+TEST_F(PointEntryTest, TypedPointsAreClassifiedAgainstTheModelNeverMoved)
+{
+    CDesign* design = NewDesign(L"Classify");
+    ASSERT_TRUE(design);
+    IPart* box = MakeBox(design, L"Box", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10));
+    ASSERT_TRUE(box);
+    CSolidraManager& hub = HubOf(design);
+    IPart* cylinder = nullptr;
+    ASSERT_TRUE(RunModelCommand(design, L"CreateCylinder", [&](CSolidraManager& h) {
+        CGeometryManager* manager = h.GetGeometryManager();
+        CCylinderParameters p(manager, manager->GetModelUnits());
+        p.SetValues(Mm(30), Mm(0), Mm(0), Mm(5), Mm(10), 2);
+        cylinder = manager->GetGeomOperationsManager()->CreateCylinder(p);
+        return cylinder != nullptr;
+    }));
+    ViewContext view(hub);
+    CTypedPointResolver resolver(&hub, view);
+    resolver.Reset();
+    const auto mm = [&](double v) { return hub.LengthToValue(v); };
+    using R = CTypedPointResolver;
+
+    struct Case {
+        const char* name;
+        int flags;
+        CPos3D typed;
+        int kind;
+    };
+    const Case cases[] = {
+        {"at a vertex", R::kSnapVertex | R::kSnapGrid, {10, 10, 10}, R::kVertex},
+        {"at an edge centre", R::kSnapEdgeCenter, {5, 0, 0}, R::kEdgeCenter},
+        {"next to an edge centre", R::kSnapEdgeCenter, {5.000001, 0, 0}, R::kEdgeCenter},
+        {"next to a quadrant", R::kSnapQuadrant, {2.500001, 0, 0}, R::kNone},
+        {"at a face centre", R::kSnapFaceCenter, {5, 5, 10}, R::kFaceCenter},
+        {"on a face away from its centre", R::kSnapFaceCenter | R::kSnapVertex, {2, 3, 10}, R::kNone},
+        {"at an arc centre", R::kSnapArcCenter, {30, 0, 10}, R::kArcCenter},
+        {"on a grid node", R::kSnapGrid | R::kSnapVertex, {3, 4, 20}, R::kGrid},
+        {"off the grid", R::kSnapGrid, {3.5, 4, 20}, R::kNone},
+        {"nothing enabled", 0, {10, 10, 10}, R::kNone},
+    };
+    for (const Case& c : cases) {
+        view.flags = c.flags;
+        EXPECT_EQ(resolver.SnapTypedPoint(mm(c.typed.x()), mm(c.typed.y()), mm(c.typed.z()), false), c.kind)
+            << c.name;
+        ExpectPoint(resolver.GetStatusPosition().GetGlobalPoint(), c.typed, c.name);
+        ExpectPoint(resolver.GetConstraintBase().GetGlobalPoint(), c.typed, c.name);
+        EXPECT_EQ(resolver.GetCursorX(), 0);
+    }
+
+    // A polar grid answers a cylindrical form: never a grid node.
+    view.polar = true;
+    view.flags = R::kSnapGrid;
+    EXPECT_EQ(resolver.SnapTypedPoint(mm(3), mm(0), mm(0), false), R::kNone);
+    view.polar = false;
+
+    // Resolution: a vertex, an edge centre and a face centre attach; a face
+    // point and empty space stay absolute.
+    EXPECT_EQ(resolver.ToGeometryPosition({10, 10, 10}).GetPositionType(), CGeometryPosition::kOnVertex);
+    EXPECT_EQ(resolver.ToGeometryPosition({10, 5, 10}).GetPositionType(), CGeometryPosition::kEdgeCenter);
+    EXPECT_EQ(resolver.ToGeometryPosition({10, 2, 10}).GetPositionType(), CGeometryPosition::kOnEdge);
+    EXPECT_EQ(resolver.ToGeometryPosition({5, 5, 0}).GetPositionType(), CGeometryPosition::kFaceCenter);
+    EXPECT_EQ(resolver.ToGeometryPosition({2, 3, 10}).GetPositionType(), CGeometryPosition::kAbsolutePosition);
+    EXPECT_EQ(resolver.ToGeometryPosition({50, 50, 50}).GetPositionType(), CGeometryPosition::kAbsolutePosition);
+
+    // A typed relative point in a turned working CS is classified where it lies.
+    ICoordinateSystem* cs = MakeRelativeCS(design, CPos3D(10, 0, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(hub.SetWorkingCS(cs->GetID(), false, false));
+    view.flags = R::kSnapVertex;
+    EXPECT_EQ(resolver.SnapTypedPoint(mm(10), mm(0), mm(10), true), R::kVertex) << "global (10, 10, 10)";
+    EXPECT_TRUE(resolver.GetStatusPosition().IsRelative());
+
+    // A part hidden at the last reset is no target any more.
+    view.hidden.insert(box->GetID());
+    resolver.Reset();
+    EXPECT_EQ(resolver.GetShownPartIDs(), std::vector<int>{cylinder->GetID()});
+    EXPECT_EQ(resolver.SnapTypedPoint(mm(10), mm(0), mm(10), true), R::kNone);
+    EXPECT_EQ(resolver.ToGeometryPosition({10, 10, 10}).GetPositionType(), CGeometryPosition::kAbsolutePosition);
 }
