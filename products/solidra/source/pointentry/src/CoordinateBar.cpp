@@ -303,9 +303,11 @@ bool C3DCoordinateBar::ReadTypedPoint(Entry entry)
     m_messages->Clear();
     ReadFields(values);
     if (m_messages->Count() != 0) {
+        // A unit of the wrong kind says so; anything else is the parser's.
+        const bool wrongUnit = m_messages->Reports().front().text == kUnitRefused;
         m_messages->Clear();
         if (entry == Entry::kAccept) {
-            m_messages->Add(CExpressionMessageList::kErrorKind, kVariablesRefused, 0, 1);
+            m_messages->Add(CExpressionMessageList::kErrorKind, wrongUnit ? kUnitRefused : kVariablesRefused, 0, 1);
         } else {
             if (m_site)
                 m_site->Beep(MB_ICONWARNING);
