@@ -397,3 +397,24 @@ TEST_F(PointEntryTest, TypedPointsAreClassifiedAgainstTheModelNeverMoved)
     EXPECT_EQ(resolver.SnapTypedPoint(mm(10), mm(0), mm(10), true), R::kNone);
     EXPECT_EQ(resolver.ToGeometryPosition({10, 10, 10}).GetPositionType(), CGeometryPosition::kAbsolutePosition);
 }
+
+TEST(MoveModeTest, AxisKeysSelectAnAxisAndRestoreTheGroupOnRelease)
+{
+    CAxisKeyLatch latch;
+    EXPECT_EQ(latch.OnKeyUp('Z', 1), 0) << "a release without a press";
+    EXPECT_EQ(latch.OnKeyDown('Z', 1), 9);
+    EXPECT_EQ(latch.OnKeyDown('Z', 9), 9) << "key repeat keeps what was remembered";
+    EXPECT_EQ(latch.OnKeyUp('Z', 9), CAxisKeyLatch::kInPlaneCommand);
+    EXPECT_EQ(latch.OnKeyUp('Z', 1), 0) << "restored once";
+    EXPECT_EQ(latch.OnKeyDown('X', 0), 7);
+    EXPECT_EQ(latch.OnKeyUp('X', 7), CAxisKeyLatch::k3DCommand);
+    EXPECT_EQ(latch.OnKeyDown('Y', 5), 8);
+    EXPECT_EQ(latch.OnKeyUp('Y', 8), CAxisKeyLatch::kOutOfPlaneCommand);
+    // An axis code is not remembered, hence not restored.
+    EXPECT_EQ(latch.OnKeyDown('Y', 7), 8);
+    EXPECT_EQ(latch.OnKeyUp('Y', 8), 0);
+    EXPECT_EQ(latch.OnKeyDown('A', 0), -1);
+    // Nothing to restore when the code is back already.
+    latch.OnKeyDown('Z', 2);
+    EXPECT_EQ(latch.OnKeyUp('Z', 2), 0);
+}

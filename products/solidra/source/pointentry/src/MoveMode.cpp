@@ -43,3 +43,37 @@ AString CMoveMode::ComboText(int code)
         return axes[code - kAlongX];
     return L"";
 }
+
+namespace {
+int AxisOfKey(int key)
+{
+    return key >= 'X' && key <= 'Z' ? key - 'X' : -1;
+}
+} // namespace
+
+int CAxisKeyLatch::OnKeyDown(int key, int currentCode)
+{
+    const int axis = AxisOfKey(key);
+    if (axis < 0)
+        return -1;
+    if (!CMoveMode(currentCode).IsMode7To9())
+        m_remembered = currentCode;
+    return CMoveMode::kAlongX + axis;
+}
+
+int CAxisKeyLatch::OnKeyUp(int key, int currentCode)
+{
+    if (AxisOfKey(key) < 0 || m_remembered < 0)
+        return 0;
+    const CMoveMode remembered(m_remembered);
+    m_remembered = -1;
+    if (currentCode == remembered.GetCode())
+        return 0;
+    if (remembered.IsOff())
+        return k3DCommand;
+    if (remembered.IsMode1To3())
+        return kInPlaneCommand;
+    if (remembered.IsMode4To6())
+        return kOutOfPlaneCommand;
+    return 0;
+}

@@ -51,3 +51,23 @@ public:
 private:
     int m_code;
 };
+
+// The X, Y and Z keys held in a view while a GUI operation runs: pressing
+// one selects its axis code and remembers the code it replaced (unless that
+// was an axis code already); releasing it restores the remembered group
+// through its menu command, so an in-plane code comes back for the grid
+// plane current at that time. A release without a press restores nothing.
+class CAxisKeyLatch {
+public:
+    static constexpr int k3DCommand = 47246;
+    static constexpr int kInPlaneCommand = 47251;
+    static constexpr int kOutOfPlaneCommand = 47250;
+
+    // The axis code of the key ('X', 'Y', 'Z'), or -1 for another key.
+    int OnKeyDown(int key, int currentCode);
+    // The command that restores the remembered group, or 0.
+    int OnKeyUp(int key, int currentCode);
+
+private:
+    int m_remembered = -1;
+};
