@@ -7,6 +7,7 @@
 
 #include "ShellTestSupport.h"
 #include "geometrycore/CoordinateSystem.h"
+#include "halvane/Variables.h"
 #include "solidra/CoordinateBar.h"
 #include "winsys/Events.h"
 
@@ -227,6 +228,22 @@ TEST_F(CoordinateBarTest, RefusedEntriesChangeNothingAndSayWhy)
     }
     EXPECT_EQ(b.bar.GetMessageList().Reports()[0].first, 0);
     EXPECT_EQ(b.bar.GetMessageList().Reports()[0].second, 1);
+
+    // A name typed while the host would make missing variables makes none.
+    struct MakingParser : IValueParser {
+        bool OnUndefinedVariable(const AString&) override { return ++asked, false; }
+        int asked = 0;
+    } parser;
+    IValueParser* previous = Value::SetValueParser(&parser);
+    {
+        VariableNameSpace space;
+        design->FillVariableNameSpace(space, false);
+        b.Type(L"w", L"0", L"0");
+        EXPECT_FALSE(b.bar.Accept());
+    }
+    Value::SetValueParser(previous);
+    EXPECT_EQ(parser.asked, 0);
+    EXPECT_TRUE(b.bar.GetPosition() == before);
 
     // Tab on a refused entry beeps, keeps the focus and selects its text.
     b.SelectKind(0);

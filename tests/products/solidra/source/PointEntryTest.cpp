@@ -193,7 +193,8 @@ TEST_F(PointEntryTest, DerivedFormsFollowTheGridPlaneAndTheOrigin)
     EXPECT_FALSE(a == b);
     b.SetCartesian(mm(1), mm(0), mm(0));
     EXPECT_TRUE(a == b);
-    b = b;
+    const C3DPosition& same = b;
+    b = same; // assigning a position to itself keeps it
     EXPECT_TRUE(a == b);
 }
 

@@ -17,6 +17,18 @@ const wchar_t* const kBarLabels[3][2][3] = {
     {{L"R:", L"Phi:", L"Z:"}, {L"dR:", L"dPhi:", L"dZ:"}},
     {{L"Rho:", L"Theta:", L"Phi:"}, {L"dRho:", L"dTheta:", L"dPhi:"}},
 };
+// Typed text never makes variables: no parser hook while it is read.
+class NoValueParserScope {
+public:
+    NoValueParserScope() : m_previous(Value::SetValueParser(nullptr)) {}
+    ~NoValueParserScope() { Value::SetValueParser(m_previous); }
+    NoValueParserScope(const NoValueParserScope&) = delete;
+    NoValueParserScope& operator=(const NoValueParserScope&) = delete;
+
+private:
+    IValueParser* m_previous;
+};
+
 const wchar_t* const kBarSystems[] = {L"Cartesian", L"Cylindrical", L"Spherical"};
 const wchar_t* const kBarModes[] = {L"Absolute", L"Relative"};
 const wchar_t* const kBarFieldTips[] = {L"X Coordinate", L"Y Coordinate", L"Z Coordinate"};
@@ -181,6 +193,7 @@ Value C3DCoordinateBar::ReadField(int index)
     const bool angle = IsAngleField(index);
     const int unit = angle ? Units::kDegree : (hub ? hub->GetModelLengthUnits() : Units::kMillimeter);
     const AString text(field->GetText());
+    const NoValueParserScope noParser;
     Value value(unit);
     AString error;
     double si = 0;
