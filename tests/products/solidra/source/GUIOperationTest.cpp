@@ -219,6 +219,14 @@ TEST_F(GUIOperationTest, WithTwoViewsBothTakeEveryPointAndOneBoxIsMade)
     EXPECT_EQ(first->GetNumEntered(), 2);
     EXPECT_EQ(second->GetNumEntered(), 2);
     EXPECT_TRUE(second->GetPoint(1) == first->GetPoint(1));
+    // A view opened now joins with a copy of the active view's operation.
+    TestView third(&HubOf(m_design));
+    third.JoinRunningOperation();
+    auto* joined = dynamic_cast<CBoxGUIOperation*>(third.GetGUIOperation());
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->GetNumEntered(), 2);
+    EXPECT_TRUE(joined->GetPoint(0) == first->GetPoint(0));
+    EXPECT_TRUE(third.GetReferencePoint3D(false) == m_view->GetReferencePoint3D(false));
     const size_t steps = Executor().GetUndoCount();
     Gui().TakeTypedPoint(Mm(2), Mm(2), Mm(1), true);
     EXPECT_EQ(HubOf(m_design).GetPartCount(), 1) << "the first view's commit ends the mode for both";
@@ -440,4 +448,47 @@ TEST(RubberBandTest, ShapesCollapseBelowTheToleranceAndArcsTakeADegreeASegment)
         c.draw(fun);
         EXPECT_EQ(counter.strokes, c.expected) << c.what;
     }
+}
+
+namespace {
+// The framework's plane geometry, reached as a subclass reaches it.
+class PlaneGeometryProbe : public CGUIOperation {
+public:
+    using CGUIOperation::CGUIOperation;
+    using CGUIOperation::AccumulateAngle;
+    using CGUIOperation::GetAngleInPlane;
+    using CGUIOperation::GetDistance;
+    using CGUIOperation::GetEllipseSecondRadius;
+    using CGUIOperation::IsOnPlaneLevel;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override { return nullptr; }
+    int GetOpTableRow() const override { return 0; }
+    bool IsComplete() const override { return false; }
+    bool DrawRubberBand(vgl_DrawFun&) override { return false; }
+    bool Commit() override { return false; }
+    void TakePoint(const CSnappedStatusData&, bool) override {}
+    bool GetLastPoint(CPos3D&) const override { return false; }
+};
+} // namespace
+
+TEST_F(GUIOperationTest, DistancesAndAnglesFollowTheGridPlane)
+{
+    constexpr double kPi = 3.141592653589793;
+    PlaneGeometryProbe op(m_view.get());
+    EXPECT_NEAR(op.GetDistance({0, 0, 0}, {3, 4, 12}, false), 13, 1e-12);
+    EXPECT_NEAR(op.GetDistance({0, 0, 0}, {3, 4, 12}, true), 5, 1e-12);
+    EXPECT_NEAR(op.GetAngleInPlane({1, 1, 0}, {1, 2, 5}), kPi / 2, 1e-12);
+    EXPECT_EQ(op.GetAngleInPlane({1, 1, 0}, {1, 1, 5}), 0) << "straight above: no direction";
+    EXPECT_EQ(op.GetEllipseSecondRadius({0, 0, 0}, {3, 1, 0}, 2), 0) << "beyond the first semi-axis";
+    EXPECT_NEAR(op.GetEllipseSecondRadius({0, 0, 0}, {1, 1, 0}, 2), std::sqrt(4.0 / 3), 1e-12);
+    EXPECT_FALSE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
+    // Across the seam at 180 degrees the angle keeps growing.
+    double accumulated = 0;
+    const auto at = [](double degrees) { return CPos3D(std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180), 0); };
+    op.AccumulateAngle({0, 0, 0}, at(170), 0, accumulated);
+    EXPECT_NEAR(op.AccumulateAngle({0, 0, 0}, at(-170), 0, accumulated), 190 * kPi / 180, 1e-9);
+    EXPECT_NEAR(op.AccumulateAngle({0, 0, 0}, at(-100), 0, accumulated), 260 * kPi / 180, 1e-9);
+    Gui().SetDrawingPlaneYZ();
+    EXPECT_NEAR(op.GetDistance({9, 0, 0}, {0, 3, 4}, true), 5, 1e-12) << "x is the normal now";
+    EXPECT_NEAR(op.GetAngleInPlane({0, 0, 0}, {5, 1, 1}), kPi / 4, 1e-12);
+    EXPECT_TRUE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
 }

@@ -241,6 +241,61 @@ double CGUIOperation::GetHeight(const CPos3D& p1, const CPos3D& p2) const
     }
 }
 
+double CGUIOperation::GetDistance(const CPos3D& p1, const CPos3D& p2, bool inPlane) const
+{
+    CPos3D q = p2;
+    const int axis = GetNormalAxis();
+    if (inPlane && axis <= 2)
+        q[axis] = p1[axis];
+    double sum = 0;
+    for (int i = 0; i < 3; ++i)
+        sum += (p2[i] - p1[i]) * (q[i] - p1[i]);
+    return std::sqrt(sum);
+}
+
+double CGUIOperation::GetAngleInPlane(const CPos3D& p1, const CPos3D& p2) const
+{
+    const int axis = GetNormalAxis();
+    if (axis > 2)
+        return 0;
+    const int first = axis == 0 ? 1 : 0, second = axis == 2 ? 1 : 2;
+    const double du = p2[first] - p1[first], dv = p2[second] - p1[second];
+    const double tol = GetModelingTolerance();
+    if (std::abs(du) < tol && std::abs(dv) < tol)
+        return 0;
+    return std::atan2(dv, du);
+}
+
+double CGUIOperation::AccumulateAngle(const CPos3D& p1, const CPos3D& p2, double start, double& accumulated) const
+{
+    constexpr double kPi = 3.141592653589793;
+    double d = (GetAngleInPlane(p1, p2) - start) - accumulated;
+    if (d >= kPi)
+        d -= 2 * kPi;
+    if (d < -kPi)
+        d += 2 * kPi;
+    double r = accumulated + d;
+    if (r >= 2 * kPi)
+        r -= 2 * kPi;
+    if (r <= -2 * kPi)
+        r += 2 * kPi;
+    accumulated = r;
+    return r;
+}
+
+double CGUIOperation::GetEllipseSecondRadius(const CPos3D& centre, const CPos3D& point, double a) const
+{
+    const CVec3D d = point - centre;
+    double u, v;
+    switch (GetNormalAxis()) {
+    case 2: u = d.x(), v = d.y(); break;
+    case 0: u = d.y(), v = d.z(); break;
+    default: u = d.z(), v = d.x(); break;
+    }
+    const double e = a * a - u * u;
+    return e > 0 ? std::sqrt(a * a * v * v / e) : 0;
+}
+
 void CGUIOperation::SetBandTransform()
 {
     CSolidraManager* hub = GetManager();

@@ -102,6 +102,17 @@ protected:
     int GetNormalAxis() const;
     bool IsOnPlaneLevel(const CPos3D& p, const CPos3D& q) const;
     double GetHeight(const CPos3D& p1, const CPos3D& p2) const;
+    // The 3D distance, or with `inPlane` the distance within the grid plane.
+    double GetDistance(const CPos3D& p1, const CPos3D& p2, bool inPlane) const;
+    // Direction of p2 from p1 in the grid plane (radians); 0 when both
+    // in-plane offsets are within the tolerance.
+    double GetAngleInPlane(const CPos3D& p1, const CPos3D& p2) const;
+    // Follows a point turning around p1 without jumps at the seam: the
+    // accumulated angle since `start`, kept within (-2 pi, 2 pi).
+    double AccumulateAngle(const CPos3D& p1, const CPos3D& p2, double start, double& accumulated) const;
+    // The second semi-axis of the ellipse with centre, first semi-axis `a`
+    // along the plane's first axis, through the point; 0 when none.
+    double GetEllipseSecondRadius(const CPos3D& centre, const CPos3D& point, double a) const;
     void DrawRectangleBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
     void DrawBoxBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
 
