@@ -255,6 +255,20 @@ TEST_F(GUIOperationTest, StartingAModeEndsTheRunningOneAndCtrlClickMovesOnlyTheR
     EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
 }
 
+TEST_F(GUIOperationTest, TheMarkerIsRedrawnOnlyWhenTheSnapResultChanges)
+{
+    Doc().StartDrawOperation(1, true);
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(1.2), TestView::Px(2.1)));
+    const std::vector<uint32_t> shown = m_view->Image();
+    EXPECT_FALSE(m_view->TrackCursor(TestView::Px(1.3), TestView::Px(1.9))) << "the same grid node";
+    EXPECT_TRUE(m_view->Image() == shown);
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+    EXPECT_TRUE(Gui().GetCurrentPosition().GetGlobal() == CPos3D(3, 2, 0));
+    // After a repaint the marker is drawn again even where it stands.
+    m_view->GetCurrentPositionMarker().MarkHidden();
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+}
+
 TEST_F(GUIOperationTest, SecondClickOffThePlaneCompletesTheBox)
 {
     Doc().StartDrawOperation(1, true);
@@ -324,7 +338,8 @@ TEST_F(GUIOperationTest, SnapFindsGridPointsVerticesEdgeMidpointsAndFaceCentres)
     // A 4 x 2 x 2 mm box from (2, 2, -2): its top face lies in the grid plane
     // z = 0 (seen from above, the top's vertices, edge midpoints and centre).
     ScriptedBox(L"Block", L"2mm", L"2mm", L"-2mm", L"4mm", L"2mm", L"2mm");
-    Gui().ResetSnap();
+    // The data manager has the views gather the new part's snap points.
+    EXPECT_GT(m_view->GetSnapMode().GetEngine().GetCandidates().size(), 20u);
     Doc().StartDrawOperation(1, true);
     struct Case {
         int flags;

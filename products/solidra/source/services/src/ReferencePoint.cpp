@@ -133,33 +133,58 @@ double CSnapMarkers::ModelLengthOfPixels(const CGUIOperationView& view, const CP
 
 void CSnapMarkers::Draw(CGUIOperationView& view, vgl_DrawFun& fun, int kind, const CPos3D& point, bool filled)
 {
+    constexpr double kDegree = 3.141592653589793 / 180;
     CVec3D u, v, n;
     PlaneAxes(view, u, v, n);
     const double s = SizeFactor(kind) * ModelLengthOfPixels(view, point, kMarkerPixels);
     const auto at = [&](double a, double b) { return point + u * (a * s) + v * (b * s); };
-    std::vector<CPos3D> outline;
+    const auto arc = [&](std::vector<CPos3D>& out, double radius, int fromDegrees, int toDegrees, int step) {
+        for (int d = fromDegrees; d <= toDegrees; d += step)
+            out.push_back(at(radius * std::cos(d * kDegree), radius * std::sin(d * kDegree)));
+    };
+    const double h = std::cos(45 * kDegree);
+    std::vector<CPos3D> shape;
     switch (kind) {
     case kVertex: // square
-        outline = {at(-1, -1), at(1, -1), at(1, 1), at(-1, 1)};
+        shape = {at(1, 1), at(-1, 1), at(-1, -1), at(1, -1)};
         break;
-    case kEdgeCenter: // triangle
-        outline = {at(-1, -0.8), at(1, -0.8), at(0, 1)};
+    case kEdgeCenter: // upward triangle
+        shape = {at(0, 1), at(-std::cos(30 * kDegree), -0.5), at(std::cos(30 * kDegree), -0.5)};
         break;
-    case kFaceCenter: case kArcCenter: { // circle
-        constexpr double kPi = 3.141592653589793;
-        for (int i = 0; i < 16; ++i)
-            outline.push_back(at(std::cos(i * kPi / 8), std::sin(i * kPi / 8)));
+    case kFaceCenter: // circle
+        arc(shape, 1, 0, 330, 30);
         break;
-    }
-    default: // diamond
-        outline = {at(0, -1), at(1, 0), at(0, 1), at(-1, 0)};
+    case kQuadrant: // quarter disc
+        shape = {point};
+        arc(shape, 1.5, 0, 90, 15);
+        break;
+    case kArcCenter: // three-quarter disc
+        shape = {point};
+        arc(shape, 1, 0, 270, 15);
+        break;
+    case 8: // upright hourglass
+        shape = {at(0, 0), at(h, h), at(-h, h), at(0, 0), at(-h, -h), at(h, -h)};
+        break;
+    case 9: // bow tie on its side
+        shape = {at(0, 0), at(-h, h), at(-h, -h), at(0, 0), at(h, -h), at(h, h)};
+        break;
+    default: // diamond: free points, grid nodes, the reference point
+        shape = {at(0, 1), at(-1, 0), at(0, -1), at(1, 0)};
         break;
     }
     fun.LineStyle(VGL_LINESTYLE_SOLID);
     fun.LineWidth(1);
-    Stroke(fun, VGL_LINELOOP, outline);
-    if (filled)
-        Stroke(fun, VGL_LINES, {at(-0.5, 0), at(0.5, 0), at(0, -0.5), at(0, 0.5)});
+    if (!filled) {
+        Stroke(fun, VGL_LINELOOP, shape);
+        return;
+    }
+    // One polygon, drawn as a fan from its first point (the shapes are fans).
+    std::unique_ptr<drellix::Point3[]> x(new drellix::Point3[shape.size()]);
+    for (size_t i = 0; i < shape.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            x[i][k] = static_cast<float>(shape[i][k]);
+    fun.Polygon(VGL_POLYGON, static_cast<int>(shape.size()), x.get(), VGL_NOVERTEXDATA, nullptr);
+    fun.Flush();
 }
 
 // ---- reference point ----

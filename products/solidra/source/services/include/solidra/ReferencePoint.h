@@ -20,7 +20,7 @@ class CSnapMarkers {
 public:
     // Size factor of the kind's marker (multiples of the model length of 6 pixels).
     static double SizeFactor(int kind);
-    // Draws the kind's marker (filled: with its cross strokes) at the global point.
+    // Draws the kind's marker at the global point: filled as one polygon, else its outline.
     static void Draw(CGUIOperationView& view, vgl_DrawFun& fun, int kind, const CPos3D& point, bool filled);
     // The model length of `pixels` at the point (1 when the view cannot say).
     static double ModelLengthOfPixels(const CGUIOperationView& view, const CPos3D& point, double pixels);
