@@ -11,8 +11,10 @@
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/BoxParameters.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/RubberBand.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
@@ -267,6 +269,28 @@ TEST_F(GUIOperationTest, TheMarkerIsRedrawnOnlyWhenTheSnapResultChanges)
     // After a repaint the marker is drawn again even where it stands.
     m_view->GetCurrentPositionMarker().MarkHidden();
     EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+}
+
+TEST_F(GUIOperationTest, DialogDataShowTheBoxAndFinishingCommitsItOnce)
+{
+    m_second = std::make_unique<TestView>(&HubOf(m_design));
+    Doc().StartDrawOperation(1, true);
+    CBoxData data(&HubOf(m_design));
+    data.Record().SetValues(Mm(1), Mm(1), Mm(0), Mm(2), Mm(3), Mm(4));
+    EXPECT_TRUE(Gui().InitOperationFromData(data, false, true));
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetStage(), 3);
+    EXPECT_TRUE(box->GetPoint(2) == CPos3D(3, 4, 4));
+    EXPECT_TRUE(m_view->GetGUIOperationBoundingBox() == CBox3D(CPos3D(1, 1, 0), CPos3D(3, 4, 4)))
+        << "the rubber band follows the data";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0) << "no click commits dialog data";
+    EXPECT_TRUE(Gui().InitOperationFromData(data, true, false)) << "the other view's operation ended with the mode";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XSize:=\", \"2mm\", \"YSize:=\", \"3mm\", \"ZSize:=\", \"4mm\""), AString::npos)
+        << line.ToUtf8();
 }
 
 TEST_F(GUIOperationTest, SecondClickOffThePlaneCompletesTheBox)

@@ -178,6 +178,14 @@ bool CBoxGUIOperation::InitFromData(const CGeometryData& data, bool)
     if (!record)
         return false;
     m_stage = 3;
+    // The Values as the dialog holds them, so that a finish commits the
+    // dialog's box and not an empty one.
+    m_xPosition = record->GetXPosition();
+    m_yPosition = record->GetYPosition();
+    m_zPosition = record->GetZPosition();
+    m_xSize = record->GetXSize();
+    m_ySize = record->GetYSize();
+    m_zSize = record->GetZSize();
     m_points[0] = PointFromValues(record->GetXPosition(), record->GetYPosition(), record->GetZPosition());
     m_points[1] = m_points[0] + (PointFromValues(record->GetXSize(), record->GetYSize(), LengthToValue(0)) - CPos3D(0, 0, 0));
     m_points[2] = m_points[0] + (PointFromValues(record->GetXSize(), record->GetYSize(), record->GetZSize()) - CPos3D(0, 0, 0));

@@ -211,12 +211,18 @@ void CSolidraGUIManager::TakePoint(const CSnappedStatusData& status, bool final)
         m_pActiveViewManager->ShowPendingDialog();
 }
 
-bool CSolidraGUIManager::InitOperationFromData(const CGeometryData& data, bool redrawFirst)
+bool CSolidraGUIManager::InitOperationFromData(const CGeometryData& data, bool finish, bool flag)
 {
     bool ok = true;
     bool first = true;
-    for (CGUIOperationView* view : m_viewManagers) {
-        ok = view->InitGUIOperationFromData(data, first && redrawFirst, false) && ok;
+    const unsigned serial = m_modeSerial;
+    const std::vector<CGUIOperationView*> views = m_viewManagers;
+    for (CGUIOperationView* view : views) {
+        // A committing operation ended the mode: the others are gone.
+        if (m_modeSerial != serial)
+            break;
+        if (HasViewManager(view))
+            ok = view->InitGUIOperationFromData(data, finish, first && flag) && ok;
         first = false;
     }
     return ok;

@@ -80,7 +80,10 @@ public:
     // view shows its pending dialog. Stops as soon as an operation ends the
     // mode, so no other view commits the same command.
     void TakePoint(const CSnappedStatusData& status, bool final);
-    bool InitOperationFromData(const class CGeometryData& data, bool redrawFirst);
+    // Every view's operation takes the dialog's data (`flag` for the first
+    // view only); with `finish` it commits, which ends the mode for all.
+    // True when every view that still ran an operation succeeded.
+    bool InitOperationFromData(const class CGeometryData& data, bool finish, bool flag);
     void RestartGUIOperation();
     bool CreatesSolidOrSheet() const;
 
