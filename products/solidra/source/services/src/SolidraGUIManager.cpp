@@ -1,6 +1,7 @@
 #include "solidra/SolidraGUIManager.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
@@ -190,24 +191,30 @@ void CSolidraGUIManager::SetUserPosition(const CPos3D& point)
 
 // ---- events ----
 
+bool CSolidraGUIManager::ForEachViewWhileModeRuns(const std::function<void(CGUIOperationView&)>& step)
+{
+    const unsigned serial = m_modeSerial;
+    const std::vector<CGUIOperationView*> views = m_viewManagers;
+    for (CGUIOperationView* view : views) {
+        // A finishing operation ends the mode and deletes every view's
+        // operation; the other views must not get the event any more.
+        if (m_modeSerial != serial)
+            return false;
+        if (HasViewManager(view))
+            step(*view);
+    }
+    return m_modeSerial == serial;
+}
+
 void CSolidraGUIManager::TakePoint(const CSnappedStatusData& status, bool final)
 {
     if (!IsMousePointEntry())
         return;
     // The status may be a view's own, which a later view's snap overwrites:
     // every view gets the same copy.
-    CSnappedStatusData copy = status;
-    const unsigned serial = m_modeSerial;
-    const std::vector<CGUIOperationView*> views = m_viewManagers;
-    for (CGUIOperationView* view : views) {
-        // A finishing operation ends the mode and deletes every view's
-        // operation; the other views must not take the point any more.
-        if (m_modeSerial != serial)
-            return;
-        if (HasViewManager(view))
-            view->HandleMouse(copy, final);
-    }
-    if (m_modeSerial == serial && m_pActiveViewManager)
+    const CSnappedStatusData copy = status;
+    const bool running = ForEachViewWhileModeRuns([&](CGUIOperationView& view) { view.HandleMouse(copy, final); });
+    if (running && m_pActiveViewManager)
         m_pActiveViewManager->ShowPendingDialog();
 }
 
@@ -215,16 +222,10 @@ bool CSolidraGUIManager::InitOperationFromData(const CGeometryData& data, bool f
 {
     bool ok = true;
     bool first = true;
-    const unsigned serial = m_modeSerial;
-    const std::vector<CGUIOperationView*> views = m_viewManagers;
-    for (CGUIOperationView* view : views) {
-        // A committing operation ended the mode: the others are gone.
-        if (m_modeSerial != serial)
-            break;
-        if (HasViewManager(view))
-            ok = view->InitGUIOperationFromData(data, finish, first && flag) && ok;
+    ForEachViewWhileModeRuns([&](CGUIOperationView& view) {
+        ok = view.InitGUIOperationFromData(data, finish, first && flag) && ok;
         first = false;
-    }
+    });
     return ok;
 }
 

@@ -16,6 +16,7 @@
 // Ctrl moving the reference point instead), keys (OnKeyDown: Esc cancels, X,
 // Y, Z lock the movement to an axis) and typed points (TakeTypedPoint).
 // Window positions are pixels with y counted from the bottom of the view.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -160,6 +161,9 @@ public:
 private:
     ISolidraDoc* GetDoc() const;
     void SetDrawingPlane(int plane);
+    // Runs the step for every registered view until a step ends the mode;
+    // false when one did.
+    bool ForEachViewWhileModeRuns(const std::function<void(CGUIOperationView&)>& step);
     // The views a mode reaches: the active one in the clip-plane mode, all otherwise.
     std::vector<CGUIOperationView*> AffectedViews() const;
 
