@@ -14,6 +14,12 @@
 //   the same matrices and light. Its "differ" counter is the share of the
 //   pixels covered by exactly one of the two pictures.
 //
+// - SnapSearch: one cursor move over the same view with every snap kind on:
+//   the cursor tracked onto the grid plane, snapped to the grid and to the
+//   nearest vertex, edge midpoint or face centre of the 200 parts, and its
+//   marker moved (drawn in exclusive-or mode); the cursor walks a 16 x 9
+//   raster of window positions, one position per iteration.
+//
 //   taskset -c 6 bench/pairs.py --time real build/bin/display_bench DisplayLists KernelFacet
 //   taskset -c 6-9 bench/pairs.py --time real build/bin/display_bench SceneDrellix/4 SceneOSMesa/4
 #include <filesystem>
@@ -38,6 +44,9 @@
 #include "geometrycore/Part.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/GUIInputManager.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/SnapMode.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/ISolidra.h"
 #include "solidra/LinkedSolidraModule.h"
 #include "solidra/SolidraCommand.h"
@@ -266,6 +275,38 @@ void SceneDrellix(benchmark::State& state)
     state.counters["triangles"] = SceneTriangles().Count() / 3;
 }
 BENCHMARK(SceneDrellix)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void SnapSearch(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Fixture& f = TheFixture();
+    const Camera cam = FitCamera(SceneTriangles());
+    drellix::Rasterizer r(kWidth, kHeight, 1);
+    vgl_DrawFun df(&r);
+    df.ProjFrustum(cam.frustum[0], cam.frustum[1], cam.frustum[2], cam.frustum[3], cam.frustum[4], cam.frustum[5]);
+    float m[4][4];
+    std::memcpy(m, cam.model, sizeof m);
+    df.XfmLoad(m);
+    df.Viewport(0, 0, kWidth, kHeight);
+    CGUIOperationView view(f.hub);
+    view.SetDrawFun(&df);
+    view.Activate();
+    f.hub->GetGUIManager()->SetSnapFlags(kSnapGrid | kSnapVertex | kSnapEdgeCenter | kSnapFaceCenter);
+    f.hub->GetGUIManager()->ResetSnap();
+    int step = 0, snapped = 0, moves = 0;
+    for (auto _ : state) {
+        const int x = (step % 16) * kWidth / 16 + 37, y = (step / 16 % 9) * kHeight / 9 + 23;
+        ++step;
+        benchmark::DoNotOptimize(view.TrackCursor(x, y));
+        snapped += view.GetSnappedPosition().GetKind() >= kVertex;
+        ++moves;
+    }
+    r.Finish();
+    state.counters["candidates"] = double(view.GetSnapMode().GetEngine().GetCandidates().size());
+    state.counters["entity_snaps"] = moves ? double(snapped) / moves : 0;
+}
+BENCHMARK(SnapSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 #if SOLIDRA_WITH_OSMESA
 void SceneOSMesa(benchmark::State& state)

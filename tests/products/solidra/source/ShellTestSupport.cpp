@@ -10,6 +10,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/TokenStream.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraModuleEntry.h"
 #include "winsys/DebugOutput.h"
@@ -110,6 +111,23 @@ std::string ShellTest::ReadFile(const AString& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string ShellTest::StoredDesign(CDesign* design)
+{
+    io::CBlock block;
+    AString error;
+    EXPECT_TRUE(design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
+    std::string text = io::BlockToText(block), out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.substr(start, end - start).find("IDRange(") == std::string::npos)
+            out += text.substr(start, end - start);
+        start = end;
+    }
+    return out;
 }
 
 int ShellTest::MessageCount(int catalog, int id) const

@@ -48,6 +48,9 @@ protected:
     CDesign* NewDesign(const AString& name, int modelUnits = Units::kMillimeter);
     AString PathOf(const std::string& name) const { return AString::FromUtf8((m_folder / name).string()); }
     static std::string ReadFile(const AString& path);
+    // The design as stored, without the ID server's next free ID: IDs once
+    // handed out are not handed out again in the session, also after an undo.
+    std::string StoredDesign(CDesign* design);
     // The lifecycle lines logged since the test began ("+hub", "-editor", ...).
     const std::vector<std::wstring>& Lifecycle() const { return m_lifecycle; }
     int MessageCount(int catalog, int id) const;

@@ -410,10 +410,32 @@ bool CSolidraDoc::IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, c
     return false;
 }
 
-void CSolidraDoc::EndGUIOperation(bool, bool)
+void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 {
+    if (CSolidraGUIManager* gui = GetGUIManager())
+        gui->EndDrawMode(cancelled, hideMeasureDialog);
     if (m_pOperationInDialogMode)
         m_pOperationInDialogMode->OnOperationEnded();
+}
+
+void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
+{
+    StartSelectionOperation(mode, coordinateBar);
+}
+
+bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!gui)
+        return false;
+    // One GUI operation at a time: a running one ends as cancelled.
+    if (gui->IsInGUIOperation(true) || gui->GetDrawMode() != 0)
+        EndGUIOperation(true, false);
+    ShowCoordinateBar(coordinateBar);
+    gui->SetDrawMode(mode);
+    if (!m_pOperationInDialogMode)
+        m_pOperationInDialogMode = new CGeometryOperationInDialogMode;
+    return true;
 }
 
 AString CSolidraDoc::GetEditorName()

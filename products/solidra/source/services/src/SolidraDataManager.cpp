@@ -13,6 +13,7 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Variables.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
 #include "ventari/Command.h"
@@ -306,6 +307,9 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
     SyncSelectionMarks();
+    // The views snap to the parts as they are now.
+    if (changed && m_hub && m_hub->GetGUIManager())
+        m_hub->GetGUIManager()->ResetSnap();
     return changed;
 }
 

@@ -1,9 +1,486 @@
 #include "solidra/SolidraGUIManager.h"
 
+#include <algorithm>
+#include <functional>
+
+#include "geometrycore/GeometryManager.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/BoxGUIOperation.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
+#include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
+namespace {
+constexpr int kClipPlaneMode = 38;
+constexpr int kPolylineMode = 12;
+constexpr int kBoundaryLineMode = 19;
+constexpr int kUserPositionMode = 37;
+constexpr int kEscapeKey = 0x1B;
+} // namespace
+
 CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
-    : m_hub(hub), m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()),
-      m_groupByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1)
+    : m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
+      m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
 {
+}
+
+CSolidraGUIManager::~CSolidraGUIManager() = default;
+
+ISolidraDoc* CSolidraGUIManager::GetDoc() const
+{
+    ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr;
+    return editor ? editor->GetDoc() : nullptr;
+}
+
+// ---- views ----
+
+void CSolidraGUIManager::AddViewManager(CGUIOperationView* view)
+{
+    if (view && !HasViewManager(view))
+        m_viewManagers.push_back(view);
+}
+
+void CSolidraGUIManager::RemoveViewManager(CGUIOperationView* view)
+{
+    auto found = std::find(m_viewManagers.begin(), m_viewManagers.end(), view);
+    if (found != m_viewManagers.end())
+        m_viewManagers.erase(found);
+    if (m_pActiveViewManager == view)
+        m_pActiveViewManager = m_viewManagers.empty() ? nullptr : m_viewManagers.front();
+    if (!m_viewManagers.empty())
+        return;
+    if (m_inDrawingMode || m_drawMode != 0)
+        EndDrawingModeThroughDocument(true, true);
+    m_pActiveViewManager = nullptr;
+    m_inDrawingMode = false;
+    m_polylineMode = false;
+}
+
+bool CSolidraGUIManager::HasViewManager(const CGUIOperationView* view) const
+{
+    return std::find(m_viewManagers.begin(), m_viewManagers.end(), view) != m_viewManagers.end();
+}
+
+void CSolidraGUIManager::SetActiveViewManager(CGUIOperationView* view)
+{
+    const bool restartClipPlane = IsInGUIOperation(true) && m_drawMode == kClipPlaneMode;
+    if (restartClipPlane)
+        EndDrawMode(true, true);
+    m_pActiveViewManager = view;
+    if (restartClipPlane) {
+        if (ISolidraDoc* doc = GetDoc())
+            doc->ShowCoordinateBar(true);
+        SetDrawMode(kClipPlaneMode);
+    }
+}
+
+std::vector<CGUIOperationView*> CSolidraGUIManager::AffectedViews() const
+{
+    if (m_drawMode == kClipPlaneMode) {
+        if (m_pActiveViewManager)
+            return {m_pActiveViewManager};
+        return {};
+    }
+    return m_viewManagers;
+}
+
+// ---- drawing mode ----
+
+void CSolidraGUIManager::SetDrawMode(GUIDrawMode mode)
+{
+    ++m_modeSerial;
+    m_inDrawingMode = true;
+    m_drawMode = mode;
+    if (mode == kBoundaryLineMode)
+        m_boundaryLineDrawingPlane = m_drawingPlane;
+    const CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    ISolidraDoc* doc = GetDoc();
+    if (preferences.GetShowMeasureDialog() && IsMousePointEntry() && doc)
+        m_measureDialogShown = doc->ShowMeasureData(true);
+    for (CGUIOperationView* view : AffectedViews())
+        view->StartGUIOperation();
+    if (mode == kUserPositionMode)
+        m_userPositionTaken = false;
+    m_savedMoveState = m_moveMode;
+}
+
+void CSolidraGUIManager::StopDrawing()
+{
+    m_inDrawingMode = false;
+    for (CGUIOperationView* view : AffectedViews())
+        view->EndGUIOperationContext();
+}
+
+void CSolidraGUIManager::EndDrawMode(bool cancelled, bool hideMeasureDialog)
+{
+    ++m_modeSerial;
+    const std::vector<CGUIOperationView*> views = AffectedViews();
+    StopDrawing();
+    m_polylineMode = false;
+    ISolidraDoc* doc = GetDoc();
+    if (doc) {
+        doc->RemoveCoordinateBar();
+        doc->SetStatusText(AString());
+    }
+    if (m_drawMode == kBoundaryLineMode && doc)
+        doc->PostLineCommand(!cancelled);
+    bool changedParts = false;
+    for (CGUIOperationView* view : views)
+        changedParts = view->EndGUIOperation(cancelled);
+    if (doc && changedParts && IsMousePointEntry() && CSolidraPreferences::GetInstance().GetEditProperty())
+        doc->ShowSelectionProperties();
+    if (doc)
+        doc->HideCommandDialog(m_drawMode);
+    m_drawMode = 0;
+    if (m_measureDialogShown && hideMeasureDialog && doc)
+        doc->HideMeasureData();
+    if (hideMeasureDialog)
+        m_measureDialogShown = false;
+    SetMovementModeState(m_savedMoveState);
+}
+
+void CSolidraGUIManager::EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog)
+{
+    if (ISolidraDoc* doc = GetDoc())
+        doc->EndGUIOperation(cancelled, hideMeasureDialog);
+    else
+        EndDrawMode(cancelled, hideMeasureDialog);
+}
+
+std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperationView* view)
+{
+    if (m_drawMode == kPolylineMode)
+        m_polylineMode = true;
+    switch (m_drawMode) {
+    case 1:
+        return std::make_unique<CBoxGUIOperation>(view);
+    default:
+        // The other modes' operations are not built yet: the mode runs without one.
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CGUIOperation> CSolidraGUIManager::CloneActiveOperation(CGUIOperationView* view) const
+{
+    CGUIOperation* active = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
+    return active ? active->Clone(view) : nullptr;
+}
+
+bool CSolidraGUIManager::IsInGUIOperation(bool check) const
+{
+    if (!check)
+        return m_inDrawingMode;
+    return m_pActiveViewManager && (m_pActiveViewManager->GetGUIOperation() || m_inDrawingMode);
+}
+
+bool CSolidraGUIManager::IsMousePointEntry() const
+{
+    CGUIOperation* op = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
+    if (op && !op->IsDialogMode())
+        return true;
+    return CSolidraPreferences::GetInstance().GetPointEntryMode() != 0;
+}
+
+void CSolidraGUIManager::SetUserPosition(const CPos3D& point)
+{
+    m_userPosition = point;
+    m_userPositionTaken = true;
+}
+
+// ---- events ----
+
+bool CSolidraGUIManager::ForEachViewWhileModeRuns(const std::function<void(CGUIOperationView&)>& step)
+{
+    const unsigned serial = m_modeSerial;
+    const std::vector<CGUIOperationView*> views = m_viewManagers;
+    for (CGUIOperationView* view : views) {
+        // A finishing operation ends the mode and deletes every view's
+        // operation; the other views must not get the event any more.
+        if (m_modeSerial != serial)
+            return false;
+        if (HasViewManager(view))
+            step(*view);
+    }
+    return m_modeSerial == serial;
+}
+
+void CSolidraGUIManager::TakePoint(const CSnappedStatusData& status, bool final)
+{
+    if (!IsMousePointEntry())
+        return;
+    // The status may be a view's own, which a later view's snap overwrites:
+    // every view gets the same copy.
+    const CSnappedStatusData copy = status;
+    const bool running = ForEachViewWhileModeRuns([&](CGUIOperationView& view) { view.HandleMouse(copy, final); });
+    if (running && m_pActiveViewManager)
+        m_pActiveViewManager->ShowPendingDialog();
+}
+
+bool CSolidraGUIManager::InitOperationFromData(const CGeometryData& data, bool finish, bool flag)
+{
+    bool ok = true;
+    bool first = true;
+    ForEachViewWhileModeRuns([&](CGUIOperationView& view) {
+        ok = view.InitGUIOperationFromData(data, finish, first && flag) && ok;
+        first = false;
+    });
+    return ok;
+}
+
+void CSolidraGUIManager::RestartGUIOperation()
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (view->GetGUIOperation())
+            view->RestartGUIOperation();
+}
+
+bool CSolidraGUIManager::CreatesSolidOrSheet() const
+{
+    CGUIOperation* op = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
+    if (!op)
+        return false;
+    const int dimension = op->GetPrimitiveDimension();
+    CGeometryManager* manager = m_pManager ? m_pManager->GetGeometryManager() : nullptr;
+    const bool threeD = manager && manager->GetModelerType() == 2;
+    return threeD ? dimension == 3 : dimension == 3 || dimension == 2;
+}
+
+// ---- the view's input ----
+
+void CSolidraGUIManager::OnMouseMove(int x, int y)
+{
+    if (!IsInGUIOperation(true) || !m_pActiveViewManager)
+        return;
+    TrackCursor(x, y);
+    if (m_pActiveViewManager)
+        TakePoint(m_pActiveViewManager->GetSnappedPosition(), false);
+}
+
+void CSolidraGUIManager::OnLButtonDown(int x, int y)
+{
+    m_pressX = x;
+    m_pressY = y;
+    m_pressed = true;
+}
+
+void CSolidraGUIManager::OnLButtonUp(int x, int y, bool ctrl)
+{
+    const bool pressedHere = m_pressed;
+    m_pressed = false;
+    if (!pressedHere || !IsInGUIOperation(true) || !m_pActiveViewManager)
+        return;
+    TrackCursor(x, y);
+    if (!m_pActiveViewManager)
+        return;
+    if (ctrl)
+        SetReferencePosition(m_pActiveViewManager->GetSnappedPosition().GetPosition(), true);
+    else
+        TakePoint(m_pActiveViewManager->GetSnappedPosition(), true);
+}
+
+bool CSolidraGUIManager::OnKeyDown(int key)
+{
+    if (!IsInGUIOperation(true))
+        return false;
+    switch (key) {
+    case kEscapeKey:
+        EndDrawingModeThroughDocument(true, true);
+        return true;
+    case 'X': case 'x':
+        SetMovementAlongX();
+        return true;
+    case 'Y': case 'y':
+        SetMovementAlongY();
+        return true;
+    case 'Z': case 'z':
+        SetMovementAlongZ();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CSolidraGUIManager::TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl)
+{
+    if (!m_pActiveViewManager)
+        return;
+    SetCurrentPositionMarker(x, y, z, relative);
+    if (!m_pActiveViewManager)
+        return;
+    const CSnappedStatusData status = m_pActiveViewManager->GetSnappedPosition();
+    TakePoint(status, !ctrl);
+    if (ctrl && m_pActiveViewManager)
+        SetReferencePosition(status.GetPosition(), true);
+}
+
+// ---- drawing plane and movement ----
+
+int CSolidraGUIManager::GetDrawingPlaneNormalAxis() const
+{
+    switch (m_drawingPlane) {
+    case 1: return 0;
+    case 2: return 1;
+    default: return 2;
+    }
+}
+
+CUnitVector3D CSolidraGUIManager::GetWorkingCSZAxis() const
+{
+    return m_pManager ? m_pManager->GetWorkingCSZAxis() : CUnitVector3D(0, 0, 1);
+}
+
+CUnitVector3D CSolidraGUIManager::GetWorkingCSYAxis() const
+{
+    return m_pManager ? m_pManager->GetWorkingCSYAxis() : CUnitVector3D(0, 1, 0);
+}
+
+CVec3D CSolidraGUIManager::GetWorkingCSXAxis() const
+{
+    const CVec3D y = GetWorkingCSYAxis(), z = GetWorkingCSZAxis();
+    return y.Cross(z);
+}
+
+void CSolidraGUIManager::SetDrawingPlane(int plane)
+{
+    const std::vector<CGUIOperationView*> views = AffectedViews();
+    if (m_inDrawingMode)
+        for (CGUIOperationView* view : views)
+            view->HideReferencePoint();
+    m_drawingPlane = plane;
+    if (m_moveMode >= 1 && m_moveMode <= 3)
+        m_moveMode = plane == 1 ? 2 : plane == 2 ? 3 : 1;
+    else if (m_moveMode >= 4 && m_moveMode <= 6)
+        m_moveMode = plane == 1 ? 4 : plane == 2 ? 5 : 6;
+    else if (plane == 0 && m_moveMode == 9)
+        m_moveMode = 7;
+    else if (plane == 1 && m_moveMode == 7)
+        m_moveMode = 8;
+    else if (plane == 2 && m_moveMode == 8)
+        m_moveMode = 9;
+    if (m_inDrawingMode)
+        for (CGUIOperationView* view : views)
+            view->RedrawReferencePoint();
+}
+
+void CSolidraGUIManager::SetMovementModeState(int state)
+{
+    const std::vector<CGUIOperationView*> views = AffectedViews();
+    if (m_inDrawingMode)
+        for (CGUIOperationView* view : views)
+            view->HideReferencePoint();
+    m_moveMode = state;
+    if (m_inDrawingMode)
+        for (CGUIOperationView* view : views)
+            view->RedrawReferencePoint();
+    if (ISolidraDoc* doc = GetDoc(); doc && state >= 0 && state <= 9)
+        doc->ShowMovementMode(static_cast<short>(state));
+}
+
+void CSolidraGUIManager::SetMovementInPlane()
+{
+    SetMovementModeState(m_drawingPlane == 1 ? 2 : m_drawingPlane == 2 ? 3 : 1);
+}
+
+void CSolidraGUIManager::SetMovementOutOfPlane()
+{
+    SetMovementModeState(m_drawingPlane == 1 ? 4 : m_drawingPlane == 2 ? 5 : 6);
+}
+
+const wchar_t* CSolidraGUIManager::MovementComboText(int state)
+{
+    static const wchar_t* const texts[] = {L"3D", L"In Plane", L"In Plane", L"In Plane", L"Out Of Plane",
+                                           L"Out Of Plane", L"Out Of Plane", L"Along X Axis", L"Along Y Axis",
+                                           L"Along Z Axis"};
+    return state >= 0 && state <= 9 ? texts[state] : L"";
+}
+
+// ---- snapping ----
+
+void CSolidraGUIManager::SetSnapFlags(int bits)
+{
+    m_snapFlags = bits;
+    for (CGUIOperationView* view : m_viewManagers)
+        view->SetSnapFlags(bits);
+}
+
+void CSolidraGUIManager::ResetSnap()
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        view->ResetSnap();
+}
+
+// ---- positions ----
+
+void CSolidraGUIManager::TrackCursor(int x, int y)
+{
+    CGUIOperationView* active = m_pActiveViewManager;
+    if (!active || !active->TrackCursor(x, y))
+        return;
+    if (m_drawMode == kClipPlaneMode)
+        return;
+    Value cx, cy, cz;
+    active->GetCurrentCartesian(cx, cy, cz, true);
+    for (CGUIOperationView* view : m_viewManagers)
+        if (view != active)
+            view->PlaceCurrentPosition(cx, cy, cz, true);
+}
+
+void CSolidraGUIManager::SetCurrentPositionMarker(const Value& x, const Value& y, const Value& z, bool relative)
+{
+    for (CGUIOperationView* view : AffectedViews())
+        view->PlaceCurrentPosition(x, y, z, relative);
+}
+
+const CSnapPosition& CSolidraGUIManager::GetCurrentPosition() const
+{
+    TAV_ASSERT_TEXT(m_pActiveViewManager, "m_pActiveViewManager");
+    return m_pActiveViewManager->GetSnappedPosition().GetPosition();
+}
+
+CSnappedStatusData& CSolidraGUIManager::GetSnappedPosition() const
+{
+    TAV_ASSERT_TEXT(m_pActiveViewManager, "m_pActiveViewManager");
+    return m_pActiveViewManager->GetSnappedPosition();
+}
+
+void CSolidraGUIManager::SetReferencePosition(const CSnapPosition& position, bool switchToRelative)
+{
+    const CSnapPosition copy = position;
+    for (CGUIOperationView* view : AffectedViews())
+        view->SetReferencePosition(copy);
+    if (ISolidraDoc* doc = GetDoc()) {
+        doc->ResetRelativeCoordinates();
+        if (switchToRelative)
+            doc->SetRelativeInput();
+    }
+}
+
+void CSolidraGUIManager::SetReferencePositionCartesian(const Value& x, const Value& y, const Value& z, bool relative)
+{
+    for (CGUIOperationView* view : AffectedViews())
+        view->SetReferenceCartesian(x, y, z, relative);
+}
+
+const CSnapPosition& CSolidraGUIManager::GetReferencePosition() const
+{
+    TAV_ASSERT_TEXT(m_pActiveViewManager, "m_pActiveViewManager");
+    return m_pActiveViewManager->GetReferencePosition();
+}
+
+void CSolidraGUIManager::GetReferencePositionValues(Value& x, Value& y, Value& z, bool relative) const
+{
+    if (m_pActiveViewManager)
+        m_pActiveViewManager->GetReferenceCartesian(x, y, z, relative);
+}
+
+CPos3D CSolidraGUIManager::GetReferencePoint(bool relative) const
+{
+    return m_pActiveViewManager ? m_pActiveViewManager->GetReferencePoint3D(relative) : CPos3D(0, 0, 0);
+}
+
+bool CSolidraGUIManager::IsReferenceRelative() const
+{
+    return m_pActiveViewManager && m_pActiveViewManager->IsReferenceRelative();
 }

@@ -100,7 +100,11 @@ public:
     void ShowMovementMode(short state) override {}
     void ResetRelativeCoordinates() override {}
     void SetRelativeInput() override {}
-    void EndGUIOperation(bool a, bool b) override;
+    void EndGUIOperation(bool cancelled, bool hideMeasureDialog) override;
+    // Starts the drawing mode's GUI operation (mode 1 the box, ...), ending
+    // a running one first as cancelled.
+    void StartDrawOperation(int mode, bool coordinateBar);
+    bool StartSelectionOperation(int mode, bool coordinateBar);
     AString GetEditorName() override;
     bool ShowMeasureData(bool create) override { return false; }
     void HideMeasureData() override {}

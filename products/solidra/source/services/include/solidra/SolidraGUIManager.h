@@ -1,48 +1,192 @@
 #pragma once
-// CSolidraGUIManager: the interactive state of one design that the
-// document, the views and the hub read: the drawing mode and whether a GUI
-// operation runs, the snap flags, the grid plane and the history-tree
-// grouping flags. The snap flags and the group-by-material flag start from
-// the modeller preferences. The GUI operations, views and picking come with
-// the display: until then no GUI operation runs, there is no active view
-// manager and no picking probe.
+// CSolidraGUIManager: the interactive state that all 3D views of one design
+// share: the drawing mode and the GUI operation it runs in every view, the
+// views (CGUIOperationView) and the active one, the drawing plane, the
+// movement constraint, the snap flags, and the reference and current
+// positions of the active view; also the history tree's grouping switches
+// and the point a script asked the user for.
+//
+// Drawing modes (GUIDrawMode): 1 box, 2 cylinder, ... 38 clip plane (runs
+// in the active view only), 40 custom operation; 0 none. A mode whose
+// operation class is not built gives no operation: the views then run none
+// while the mode is set.
+//
+// The view's input reaches the running operation through the entry points
+// below: cursor moves (OnMouseMove), clicks (OnLButtonDown/OnLButtonUp, with
+// Ctrl moving the reference point instead), keys (OnKeyDown: Esc cancels, X,
+// Y, Z lock the movement to an axis) and typed points (TakeTypedPoint).
+// Window positions are pixels with y counted from the bottom of the view.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "halvane/Geometry3D.h"
+#include "halvane/Value.h"
 #include "solidra/EditorServices.h"
 
+class CGUIOperation;
+class CGUIOperationView;
+class CSnapPosition;
+class CSnappedStatusData;
 class CSolidraManager;
+class ISolidraDoc;
 class IGfxProbe;
+
+using GUIDrawMode = int;
 
 class CSolidraGUIManager : public ISolidraGUIManager {
 public:
     explicit CSolidraGUIManager(CSolidraManager* hub);
+    ~CSolidraGUIManager() override;
+    CSolidraGUIManager(const CSolidraGUIManager&) = delete;
+    CSolidraGUIManager& operator=(const CSolidraGUIManager&) = delete;
 
-    CSolidraManager* GetHub() const { return m_hub; }
-    bool IsInGUIOperation(bool checkActiveView) const override { return m_inGUIOperation; }
-    int GetDrawMode() const { return m_drawMode; }
+    CSolidraManager* GetHub() const { return m_pManager; }
 
+    // ---- views ----
+    void AddViewManager(CGUIOperationView* view);
+    // When the last view goes while drawing, the mode ends as cancelled.
+    void RemoveViewManager(CGUIOperationView* view);
+    bool HasViewManager(const CGUIOperationView* view) const;
+    // Leaving the clip-plane mode's view restarts that mode in the new one.
+    void SetActiveViewManager(CGUIOperationView* view);
+    CGUIOperationView* GetActiveViewManager() const { return m_pActiveViewManager; }
+    const std::vector<CGUIOperationView*>& GetViewManagers() const { return m_viewManagers; }
+
+    // ---- drawing mode ----
+    void SetDrawMode(GUIDrawMode mode);
+    void EndDrawMode(bool cancelled, bool hideMeasureDialog);
+    // The running flag goes; the operations live until EndDrawMode.
+    void StopDrawing();
+    GUIDrawMode GetDrawMode() const { return m_drawMode; }
+    bool IsClipPlaneMode() const { return m_drawMode == 38; }
+    // The operation of the current mode for the view (null for a mode without one).
+    std::unique_ptr<CGUIOperation> CreateGUIOperation(CGUIOperationView* view);
+    std::unique_ptr<CGUIOperation> CloneActiveOperation(CGUIOperationView* view) const;
+    // `check`: only with an active view that runs an operation or while drawing.
+    bool IsInGUIOperation(bool check) const override;
+    bool IsMousePointEntry() const;
+    bool IsPolylineMode() const { return m_polylineMode; }
+    void SetUserPosition(const CPos3D& point);
+    bool IsUserPositionTaken() const { return m_userPositionTaken; }
+    CPos3D GetUserPosition() const { return m_userPosition; }
+    int GetBoundaryLineDrawingPlane() const { return m_boundaryLineDrawingPlane; }
+    int GetSavedMoveState() const { return m_savedMoveState; }
+    // Ends the mode through the document (which also closes its dialog-mode
+    // companion), or directly without one.
+    void EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog);
+
+    // ---- events of the running operation ----
+    // Every view's operation takes the snapped position, then the active
+    // view shows its pending dialog. Stops as soon as an operation ends the
+    // mode, so no other view commits the same command.
+    void TakePoint(const CSnappedStatusData& status, bool final);
+    // Every view's operation takes the dialog's data (`flag` for the first
+    // view only); with `finish` it commits, which ends the mode for all.
+    // True when every view that still ran an operation succeeded.
+    bool InitOperationFromData(const class CGeometryData& data, bool finish, bool flag);
+    void RestartGUIOperation();
+    bool CreatesSolidOrSheet() const;
+
+    // ---- the view's input ----
+    void OnMouseMove(int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y, bool ctrl);
+    // True when the key was taken by the running operation (Esc, X, Y, Z).
+    bool OnKeyDown(int key);
+    // A point typed in the coordinate bar (working coordinates when
+    // `relative`): becomes every view's current position, then is taken
+    // (with `ctrl`: only moves the reference point there).
+    void TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl = false);
+
+    // ---- drawing plane and movement constraint ----
+    void SetDrawingPlaneXY() { SetDrawingPlane(0); }
+    void SetDrawingPlaneYZ() { SetDrawingPlane(1); }
+    void SetDrawingPlaneXZ() { SetDrawingPlane(2); }
+    int GetDrawingPlane() const { return m_drawingPlane; }
+    int GetGridPlane() const { return m_drawingPlane; }
+    int GetDrawingPlaneNormalAxis() const;
+    CUnitVector3D GetWorkingCSZAxis() const;
+    CUnitVector3D GetWorkingCSYAxis() const;
+    CVec3D GetWorkingCSXAxis() const;
+    void SetMovementModeState(int state);
+    void SetMovement3D() { SetMovementModeState(0); }
+    void SetMovementInPlane();
+    void SetMovementOutOfPlane();
+    void SetMovementAlongX() { m_moveMode = 7; }
+    void SetMovementAlongY() { m_moveMode = 8; }
+    void SetMovementAlongZ() { m_moveMode = 9; }
+    int GetMovementMode() const { return m_moveMode; }
+    bool IsMovementFree() const { return m_moveMode == 0; }
+    bool IsMovementInPlane() const { return m_moveMode >= 1 && m_moveMode <= 3; }
+    bool IsMovementOutOfPlane() const { return m_moveMode >= 4 && m_moveMode <= 6; }
+    bool IsMovementAlongAxis() const { return m_moveMode >= 7 && m_moveMode <= 9; }
+    // The combo-box text of a movement state ("" for a state outside 0 to 9).
+    static const wchar_t* MovementComboText(int state);
+
+    // ---- snapping ----
+    void AddSnapFlags(int bits) { SetSnapFlags(m_snapFlags | bits); }
+    void RemoveSnapFlags(int bits) { SetSnapFlags(m_snapFlags & ~bits); }
+    // Bits 1 grid, 2 vertex, 4 edge centre, 8 face centre, 16 quadrant,
+    // 32 arc centre, for the design and every view.
+    void SetSnapFlags(int bits);
+    int GetSnapFlags() const { return m_snapFlags; }
     int GetSnapMode() const { return m_snapFlags; }
-    // Sets the flags (bits 1 grid, 2 vertex, 4 edge centre, 8 face centre,
-    // 16 quadrant, 32 arc centre) for the design and its views.
-    void SetSnapFlags(int flags) { m_snapFlags = flags; }
-    int GetGridPlane() const { return m_gridPlane; }
-    void SetGridPlane(int plane) { m_gridPlane = plane; }
+    void ResetSnap();
 
-    bool IsGroupObjectsByMaterial() const { return m_groupByMaterial; }
-    void SetGroupObjectsByMaterial(bool on) { m_groupByMaterial = on; }
-    bool IsGroupSheetsByMaterial() const { return m_groupSheetsByMaterial; }
-    void SetGroupSheetsByMaterial(bool on) { m_groupSheetsByMaterial = on; }
+    // ---- positions ----
+    void TrackCursor(int x, int y);
+    void SetCurrentPositionMarker(const Value& x, const Value& y, const Value& z, bool relative);
+    // The active view's (an active view is required).
+    const CSnapPosition& GetCurrentPosition() const;
+    CSnappedStatusData& GetSnappedPosition() const;
+    void SetReferencePosition(const CSnapPosition& position, bool switchToRelative);
+    void SetReferencePositionCartesian(const Value& x, const Value& y, const Value& z, bool relative);
+    const CSnapPosition& GetReferencePosition() const;
+    void GetReferencePositionValues(Value& x, Value& y, Value& z, bool relative) const;
+    CPos3D GetReferencePoint(bool relative) const;
+    bool IsReferenceRelative() const;
+
+    // ---- history-tree grouping ----
+    bool IsGroupObjectsByMaterial() const { return m_groupObjectsByMaterial; }
+    void SetGroupObjectsByMaterial(bool on) { m_groupObjectsByMaterial = on; }
+    bool IsGroupSheetsByMaterial() const { return m_groupObjectsByMaterial2D; }
+    void SetGroupSheetsByMaterial(bool on) { m_groupObjectsByMaterial2D = on; }
     bool IsGroupSheetsByAssignment() const { return m_groupSheetsByAssignment; }
     void SetGroupSheetsByAssignment(bool on) { m_groupSheetsByAssignment = on; }
 
-    // The picking probe of a view: none before the display exists.
+    // The picking probe of a view: none before picking exists.
     IGfxProbe* CreateGfxProbe(const void* view) { return nullptr; }
 
 private:
-    CSolidraManager* m_hub;
-    int m_drawMode = 0;
-    bool m_inGUIOperation = false;
-    int m_snapFlags;
-    int m_gridPlane = 0;
-    bool m_groupByMaterial;
-    bool m_groupSheetsByMaterial = false;
+    ISolidraDoc* GetDoc() const;
+    void SetDrawingPlane(int plane);
+    // Runs the step for every registered view until a step ends the mode;
+    // false when one did.
+    bool ForEachViewWhileModeRuns(const std::function<void(CGUIOperationView&)>& step);
+    // The views a mode reaches: the active one in the clip-plane mode, all otherwise.
+    std::vector<CGUIOperationView*> AffectedViews() const;
+
+    bool m_inDrawingMode = false;
+    bool m_polylineMode = false;
+    bool m_groupObjectsByMaterial;
+    bool m_groupObjectsByMaterial2D = false;
     bool m_groupSheetsByAssignment = false;
+    GUIDrawMode m_drawMode = 0;
+    int m_snapFlags;
+    int m_moveMode = 0;
+    int m_drawingPlane = 0;
+    CSolidraManager* m_pManager;
+    std::vector<CGUIOperationView*> m_viewManagers;
+    CGUIOperationView* m_pActiveViewManager = nullptr;
+    bool m_userPositionTaken = false;
+    CPos3D m_userPosition{0, 0, 0};
+    int m_boundaryLineDrawingPlane = 0;
+    int m_savedMoveState = 0;
+    bool m_measureDialogShown = false;
+    // Counts the starts and ends of drawing modes: a loop over the views
+    // stops when a step changed it.
+    unsigned m_modeSerial = 0;
+    int m_pressX = 0, m_pressY = 0;
+    bool m_pressed = false;
 };

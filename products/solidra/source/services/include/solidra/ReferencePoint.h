@@ -1,0 +1,101 @@
+#pragma once
+// The two markers of a view that follow a drawing mode: the reference point
+// (the point relative entry and the movement constraints start from, shown
+// as axis arrows that follow the movement code, with a line down to the
+// grid plane when it lies off it) and the current position (the cursor's
+// point after construction-plane tracking and snapping, shown with the
+// marker of its snap kind, and with a line and a hollow marker at its foot
+// when it lies off the grid plane). Both draw in exclusive-or mode over the
+// view and erase by drawing again; each knows whether it is on the screen.
+#include "halvane/Geometry3D.h"
+#include "halvane/Value.h"
+#include "solidra/SnapMode.h"
+
+class CGUIOperationView;
+class vgl_DrawFun;
+
+// The marker shapes of the snap kinds, drawn in the grid plane around a
+// point at a size that keeps its screen size under zoom.
+class CSnapMarkers {
+public:
+    // Size factor of the kind's marker (multiples of the model length of 6 pixels).
+    static double SizeFactor(int kind);
+    // Draws the kind's marker at the global point: filled as one polygon, else its outline.
+    static void Draw(CGUIOperationView& view, vgl_DrawFun& fun, int kind, const CPos3D& point, bool filled);
+    // The model length of `pixels` at the point (1 when the view cannot say).
+    static double ModelLengthOfPixels(const CGUIOperationView& view, const CPos3D& point, double pixels);
+};
+
+// Saves the draw function's depth test, exclusive-or and front-buffer
+// modes, sets them for an overlay and puts them back when it goes.
+class CXOROverlayModes {
+public:
+    explicit CXOROverlayModes(vgl_DrawFun& fun);
+    ~CXOROverlayModes();
+    CXOROverlayModes(const CXOROverlayModes&) = delete;
+    CXOROverlayModes& operator=(const CXOROverlayModes&) = delete;
+
+private:
+    vgl_DrawFun& m_fun;
+    int m_xor = 0, m_depth = 0, m_front = 0;
+};
+
+class CReferencePoint {
+public:
+    explicit CReferencePoint(CGUIOperationView* view);
+    virtual ~CReferencePoint() = default;
+
+    void SetCartesian(const Value& x, const Value& y, const Value& z, bool relative);
+    void SetPosition(const CSnapPosition& position);
+    void Hide();
+    void Redraw();
+    void DrawMarker();
+    // Marks it not drawn without drawing (after a repaint).
+    void MarkHidden() { m_hidden = true; }
+    bool IsHidden() const { return m_hidden; }
+    bool IsRelative() const { return m_position.IsRelative(); }
+    const CSnapPosition& GetPositionData() const { return m_position; }
+    // Working coordinates, model units.
+    CPos3D GetWorkingPosition() const { return m_position.GetWorking(); }
+    // Global coordinates, model units.
+    CPos3D GetPosition() const { return m_position.GetGlobal(); }
+
+private:
+    template <class F>
+    void Change(F&& set);
+
+    CGUIOperationView* m_view;
+    CSnapPosition m_position;
+    bool m_hidden = true;
+};
+
+class CCurrentPosition {
+public:
+    explicit CCurrentPosition(CGUIOperationView* view) : m_view(view) {}
+    virtual ~CCurrentPosition() = default;
+
+    // The cursor moved: track on the construction plane, snap and redraw;
+    // true when the marker was drawn (at a new place, or shown again).
+    bool SetSnapResult(int x, int y);
+    // A typed point: classify it and move the marker there.
+    void SetPosition(const Value& x, const Value& y, const Value& z, bool relative);
+    void DrawMarker();
+    void Hide();
+    void MarkHidden() { m_hidden = true; }
+    bool IsHidden() const { return m_hidden; }
+    const CPos3D& GetPoint() const { return m_point; }
+    int GetKind() const { return m_kind; }
+    // The cursor ray's point on the construction plane of the movement code
+    // (global); false when the ray does not meet it.
+    bool TrackCursor(int x, int y, CPos3D& point) const;
+
+private:
+    void DrawMarkerAt(int kind, const CPos3D& point);
+
+    CGUIOperationView* m_view;
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+    CPos3D m_point{0, 0, 0};
+    int m_kind = kFreePoint;
+    bool m_hidden = true;
+};

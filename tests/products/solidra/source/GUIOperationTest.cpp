@@ -1,0 +1,533 @@
+// Interactive modelling on the real kernel: a drawing mode started by the
+// document, cursor moves and clicks given to the GUI manager as a view
+// gives them, typed points, snapping and the exclusive-or overlays drawn
+// into the software rasteriser.
+#include <cmath>
+#include <memory>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "drellix/DrawCodes.h"
+#include "drellix/Rasterizer.h"
+#include "drellix/vgl_DrawFun.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/BoxParameters.h"
+#include "solidra/BoxGUIOperation.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/PrimitiveCommands.h"
+#include "solidra/RubberBand.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "ventari/ScriptArgInfo.h"
+
+using namespace scripttest;
+
+namespace {
+constexpr int kSide = 200;
+constexpr int kEscape = 0x1B;
+
+VARIANT GuiBoxAttributes(const std::wstring& name)
+{
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(L"\"\"")},
+                                 {L"SolveInside", B(false)}});
+}
+
+// A view looking down on the XY plane: model (x, y) in mm from -10 to 10
+// fills the window, so a millimetre is 10 pixels and window (100, 100) is
+// the origin.
+class TestView : public CGUIOperationView {
+public:
+    explicit TestView(CSolidraManager* hub) : CGUIOperationView(hub), m_raster(kSide, kSide, 1), m_fun(&m_raster)
+    {
+        m_fun.ProjOrthographic(-10, 10, -10, 10, -100, 100);
+        m_fun.Viewport(0, 0, kSide, kSide);
+        const float background[3] = {0.2f, 0.3f, 0.4f};
+        m_fun.BackColor(background);
+        SetBackgroundColor(background);
+        m_fun.Clear();
+        SetDrawFun(&m_fun);
+        SetGridSpacing(1, 1, 1);
+    }
+    std::vector<uint32_t> Image()
+    {
+        m_raster.Finish();
+        return m_raster.Colors();
+    }
+    static int Px(double mm) { return int(std::lround((mm + 10) * 10)); }
+
+    drellix::Rasterizer m_raster;
+    vgl_DrawFun m_fun;
+};
+
+class GUIOperationTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CGUIOperation::ResetRelativeInputSwitchedForTests();
+        OpenDesign();
+    }
+    void TearDown() override
+    {
+        CloseDesign();
+        ShellTest::TearDown();
+    }
+    void OpenDesign()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        m_view = std::make_unique<TestView>(&HubOf(m_design));
+        m_view->Activate();
+        Gui().SetSnapFlags(kSnapGrid);
+    }
+    void CloseDesign()
+    {
+        m_second.reset();
+        m_view.reset();
+        if (m_object)
+            m_object->Release();
+        m_object = nullptr;
+        if (m_design)
+            Project().CloseDesign(m_design);
+        m_design = nullptr;
+    }
+    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
+    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
+    AString Prompt() { return Desktop().GetStatusBar()->GetPromptText(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    void Click(double x, double y)
+    {
+        Gui().OnMouseMove(TestView::Px(x), TestView::Px(y));
+        Gui().OnLButtonDown(TestView::Px(x), TestView::Px(y));
+        Gui().OnLButtonUp(TestView::Px(x), TestView::Px(y), false);
+    }
+    std::string Stored() { return StoredDesign(m_design); }
+    // A box by the script's CreateBox (mm texts).
+    void ScriptedBox(const wchar_t* name, const wchar_t* x, const wchar_t* y, const wchar_t* z, const wchar_t* dx,
+                     const wchar_t* dy, const wchar_t* dz)
+    {
+        CallResult made = Call(m_object, L"CreateBox",
+                               {Block(L"BoxParameters", {{L"XPosition", S(x)},
+                                                         {L"YPosition", S(y)},
+                                                         {L"ZPosition", S(z)},
+                                                         {L"XSize", S(dx)},
+                                                         {L"YSize", S(dy)},
+                                                         {L"ZSize", S(dz)}}),
+                                GuiBoxAttributes(name)});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    }
+    Value Mm(double v) { return HubOf(m_design).LengthToValue(v); }
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+    std::unique_ptr<TestView> m_view;
+    std::unique_ptr<TestView> m_second;
+};
+} // namespace
+
+TEST_F(GUIOperationTest, ThreeClicksAndATypedHeightMakeTheScriptedBox)
+{
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(Gui().IsInGUIOperation(true));
+    ASSERT_TRUE(dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation()));
+    EXPECT_EQ(Prompt(), L"Enter the box position.");
+    // Near the grid nodes (1, -2) and (4, 3): the clicks snap to them.
+    Click(1.23, -1.84);
+    EXPECT_EQ(Prompt(), L"Enter the opposite corner of the base rectangle.");
+    EXPECT_EQ(Gui().GetMovementMode(), 1) << "the corner stays in the XY plane";
+    Click(3.81, 3.2);
+    EXPECT_EQ(Prompt(), L"Enter the height.");
+    EXPECT_EQ(Gui().GetMovementMode(), 6) << "the height goes along Z";
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 0);
+    // The height typed in the coordinate bar: the point above the corner.
+    Gui().TakeTypedPoint(Mm(4), Mm(3), Value(L"2.5mm", Units::kMillimeter), true);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_FALSE(m_view->GetGUIOperation());
+    EXPECT_EQ(Gui().GetMovementMode(), 0) << "the movement of before the mode";
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    const std::vector<AString> lines = Executor().GetScriptLines();
+    ASSERT_FALSE(lines.empty());
+    const AString line = lines.back();
+    EXPECT_NE(line.find(L"\"XPosition:=\", \"1mm\", \"YPosition:=\", \"-2mm\", \"ZPosition:=\", \"0mm\", "
+                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"5mm\", \"ZSize:=\", \"2.5mm\""),
+              AString::npos)
+        << line.ToUtf8();
+    std::vector<ScriptArgInfo> recorded;
+    Executor().GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::string stored = Stored();
+
+    // The same box by script in a fresh design of the same name.
+    CloseDesign();
+    OpenDesign();
+    CallResult made = Call(m_object, L"CreateBox",
+                           {Block(L"BoxParameters", {{L"XPosition", S(L"1mm")},
+                                                     {L"YPosition", S(L"-2mm")},
+                                                     {L"ZPosition", S(L"0mm")},
+                                                     {L"XSize", S(L"3mm")},
+                                                     {L"YSize", S(L"5mm")},
+                                                     {L"ZSize", S(L"2.5mm")}}),
+                            ScriptArgToVariant(recorded[1])});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back(), line) << "the same script line";
+    EXPECT_TRUE(Stored() == stored) << "the same stored design";
+}
+
+TEST_F(GUIOperationTest, EscapeAtEachStageLeavesDesignAndImageAsTheyWere)
+{
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    const std::string before = Stored();
+    for (int clicks = 0; clicks <= 2; ++clicks) {
+        SCOPED_TRACE(clicks);
+        // Something drawn already, so that XOR strokes cross it.
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        m_view->m_fun.Color(grey);
+        const drellix::Point3 diagonal[2] = {{-9, -9, 0}, {9, 9, 0}};
+        m_view->m_fun.PolyLine(VGL_LINESTRIP, 2, diagonal);
+        const std::vector<uint32_t> image = m_view->Image();
+        Doc().StartDrawOperation(1, true);
+        const double corners[2][2] = {{-3, -2}, {4, 5}};
+        for (int i = 0; i < clicks; ++i)
+            Click(corners[i][0], corners[i][1]);
+        Gui().OnMouseMove(TestView::Px(6.4), TestView::Px(7.7));
+        EXPECT_NE(m_view->Image(), image) << "markers and the rubber band are shown";
+        EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_FALSE(m_view->GetGUIOperation());
+        EXPECT_EQ(Prompt(), L"");
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_TRUE(m_view->Image() == image) << "every overlay is erased, bit for bit";
+    }
+    EXPECT_FALSE(Gui().OnKeyDown(kEscape)) << "no operation to end";
+}
+
+TEST_F(GUIOperationTest, WithTwoViewsBothTakeEveryPointAndOneBoxIsMade)
+{
+    m_second = std::make_unique<TestView>(&HubOf(m_design));
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(m_second->GetGUIOperation());
+    Click(0, 0);
+    Click(2, 2);
+    auto* first = dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation());
+    auto* second = dynamic_cast<CBoxGUIOperation*>(m_second->GetGUIOperation());
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->GetNumEntered(), 2);
+    EXPECT_EQ(second->GetNumEntered(), 2);
+    EXPECT_TRUE(second->GetPoint(1) == first->GetPoint(1));
+    // A view opened now joins with a copy of the active view's operation.
+    TestView third(&HubOf(m_design));
+    third.JoinRunningOperation();
+    auto* joined = dynamic_cast<CBoxGUIOperation*>(third.GetGUIOperation());
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(joined->GetNumEntered(), 2);
+    EXPECT_TRUE(joined->GetPoint(0) == first->GetPoint(0));
+    EXPECT_TRUE(third.GetReferencePoint3D(false) == m_view->GetReferencePoint3D(false));
+    const size_t steps = Executor().GetUndoCount();
+    Gui().TakeTypedPoint(Mm(2), Mm(2), Mm(1), true);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1) << "the first view's commit ends the mode for both";
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_FALSE(m_second->GetGUIOperation());
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+}
+
+TEST_F(GUIOperationTest, StartingAModeEndsTheRunningOneAndCtrlClickMovesOnlyTheReference)
+{
+    Doc().StartDrawOperation(1, true);
+    Click(1, 1);
+    Gui().OnLButtonDown(TestView::Px(3), TestView::Px(4));
+    Gui().OnLButtonUp(TestView::Px(3), TestView::Px(4), true);
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 1) << "Ctrl + click takes no point";
+    EXPECT_TRUE(Gui().GetReferencePoint(false) == CPos3D(3, 4, 0));
+    Gui().SetMovementOutOfPlane();
+    Doc().StartDrawOperation(1, true);
+    box = dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetNumEntered(), 0) << "a fresh operation";
+    EXPECT_EQ(Gui().GetMovementMode(), 0) << "the state before the first mode came back";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+}
+
+TEST_F(GUIOperationTest, TheMarkerIsRedrawnOnlyWhenTheSnapResultChanges)
+{
+    Doc().StartDrawOperation(1, true);
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(1.2), TestView::Px(2.1)));
+    const std::vector<uint32_t> shown = m_view->Image();
+    EXPECT_FALSE(m_view->TrackCursor(TestView::Px(1.3), TestView::Px(1.9))) << "the same grid node";
+    EXPECT_TRUE(m_view->Image() == shown);
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+    EXPECT_TRUE(Gui().GetCurrentPosition().GetGlobal() == CPos3D(3, 2, 0));
+    // After a repaint the marker is drawn again even where it stands.
+    m_view->GetCurrentPositionMarker().MarkHidden();
+    EXPECT_TRUE(m_view->TrackCursor(TestView::Px(3.2), TestView::Px(2.1)));
+}
+
+TEST_F(GUIOperationTest, DialogDataShowTheBoxAndFinishingCommitsItOnce)
+{
+    m_second = std::make_unique<TestView>(&HubOf(m_design));
+    Doc().StartDrawOperation(1, true);
+    CBoxData data(&HubOf(m_design));
+    data.Record().SetValues(Mm(1), Mm(1), Mm(0), Mm(2), Mm(3), Mm(4));
+    EXPECT_TRUE(Gui().InitOperationFromData(data, false, true));
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetStage(), 3);
+    EXPECT_TRUE(box->GetPoint(2) == CPos3D(3, 4, 4));
+    EXPECT_TRUE(m_view->GetGUIOperationBoundingBox() == CBox3D(CPos3D(1, 1, 0), CPos3D(3, 4, 4)))
+        << "the rubber band follows the data";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0) << "no click commits dialog data";
+    EXPECT_TRUE(Gui().InitOperationFromData(data, true, false)) << "the other view's operation ended with the mode";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XSize:=\", \"2mm\", \"YSize:=\", \"3mm\", \"ZSize:=\", \"4mm\""), AString::npos)
+        << line.ToUtf8();
+}
+
+TEST_F(GUIOperationTest, SecondClickOffThePlaneCompletesTheBox)
+{
+    Doc().StartDrawOperation(1, true);
+    Gui().TakeTypedPoint(Mm(0), Mm(0), Mm(0), true);
+    Gui().TakeTypedPoint(Mm(-2), Mm(3), Mm(4), true);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XSize:=\", \"-2mm\", \"YSize:=\", \"3mm\", \"ZSize:=\", \"4mm\""), AString::npos)
+        << line.ToUtf8();
+}
+
+TEST_F(GUIOperationTest, DrawingPlaneAndMovementFollowEachOther)
+{
+    struct Case {
+        int startPlane, state;
+        void (CSolidraGUIManager::*choose)();
+        int expected;
+    };
+    const Case cases[] = {
+        {0, 9, &CSolidraGUIManager::SetDrawingPlaneXY, 7}, {1, 7, &CSolidraGUIManager::SetDrawingPlaneYZ, 8},
+        {2, 8, &CSolidraGUIManager::SetDrawingPlaneXZ, 9}, {0, 1, &CSolidraGUIManager::SetDrawingPlaneYZ, 2},
+        {0, 6, &CSolidraGUIManager::SetDrawingPlaneXZ, 5}, {0, 0, &CSolidraGUIManager::SetDrawingPlaneYZ, 0},
+    };
+    for (const Case& c : cases) {
+        (Gui().*(c.startPlane == 0   ? &CSolidraGUIManager::SetDrawingPlaneXY
+                 : c.startPlane == 1 ? &CSolidraGUIManager::SetDrawingPlaneYZ
+                                     : &CSolidraGUIManager::SetDrawingPlaneXZ))();
+        Gui().SetMovementModeState(c.state);
+        (Gui().*c.choose)();
+        EXPECT_EQ(Gui().GetMovementMode(), c.expected) << c.startPlane << " " << c.state;
+    }
+    Gui().SetDrawingPlaneYZ();
+    Gui().SetMovementOutOfPlane();
+    EXPECT_EQ(Gui().GetMovementMode(), 4);
+    EXPECT_STREQ(CSolidraGUIManager::MovementComboText(4), L"Out Of Plane");
+    Gui().SetMovementInPlane();
+    EXPECT_EQ(Gui().GetMovementMode(), 2);
+    EXPECT_EQ(Gui().GetDrawingPlaneNormalAxis(), 0);
+    const int flags = Gui().GetSnapFlags();
+    Gui().AddSnapFlags(kSnapVertex);
+    EXPECT_EQ(m_view->GetSnapFlags(), flags | kSnapVertex) << "every view gets the flags";
+    Gui().RemoveSnapFlags(kSnapVertex);
+    EXPECT_EQ(m_view->GetSnapFlags(), flags);
+}
+
+TEST_F(GUIOperationTest, ModesWithoutAnOperationAndTheLastViewGoing)
+{
+    Gui().SetDrawMode(27);
+    EXPECT_FALSE(m_view->GetGUIOperation());
+    EXPECT_TRUE(Gui().IsInGUIOperation(false));
+    Gui().EndDrawMode(true, true);
+    Doc().StartDrawOperation(1, true);
+    Click(0, 0);
+    m_view.reset();
+    EXPECT_EQ(Gui().GetDrawMode(), 0) << "the last view going ends the mode as cancelled";
+    EXPECT_FALSE(Gui().IsInGUIOperation(false));
+    EXPECT_FALSE(Gui().GetActiveViewManager());
+    EXPECT_FALSE(Gui().IsInGUIOperation(true));
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+}
+
+// ---- snapping ----
+
+TEST_F(GUIOperationTest, SnapFindsGridPointsVerticesEdgeMidpointsAndFaceCentres)
+{
+    // A 4 x 2 x 2 mm box from (2, 2, -2): its top face lies in the grid plane
+    // z = 0 (seen from above, the top's vertices, edge midpoints and centre).
+    ScriptedBox(L"Block", L"2mm", L"2mm", L"-2mm", L"4mm", L"2mm", L"2mm");
+    // The data manager has the views gather the new part's snap points.
+    EXPECT_GT(m_view->GetSnapMode().GetEngine().GetCandidates().size(), 20u);
+    Doc().StartDrawOperation(1, true);
+    struct Case {
+        int flags;
+        double x, y;  // cursor, mm
+        int kind;
+        CPos3D point; // global, mm
+    };
+    const Case cases[] = {
+        {0, -3.3, 1.6, kFreePoint, {-3.3, 1.6, 0}},
+        {kSnapGrid, -3.26, 1.57, kGridPoint, {-3, 2, 0}},
+        {kSnapGrid, 0.3, -0.2, kReferencePoint, {0, 0, 0}},
+        {kSnapGrid | kSnapVertex, 6.3, 3.8, kVertex, {6, 4, 0}},
+        {kSnapGrid | kSnapVertex, 5.2, 3.2, kGridPoint, {5, 3, 0}},
+        {kSnapVertex | kSnapEdgeCenter, 3.8, 2.3, kEdgeCenter, {4, 2, 0}},
+        {kSnapEdgeCenter, -8, -8, kEdgeCenter, {}}, // alone: any distance, the nearest midpoint
+        {kSnapVertex | kSnapFaceCenter, 4.2, 3.1, kFaceCenter, {4, 3, 0}},
+        {kSnapVertex | kSnapFaceCenter, 8.5, 8.5, kFreePoint, {8.5, 8.5, 0}},
+        {kSnapVertex | kSnapEdgeCenter, 5.7, 2.1, kVertex, {6, 2, 0}}, // vertex before edge centre
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.flags << " at " << c.x << ", " << c.y);
+        Gui().SetSnapFlags(c.flags);
+        Gui().TrackCursor(TestView::Px(c.x), TestView::Px(c.y));
+        const CSnappedStatusData& status = Gui().GetSnappedPosition();
+        EXPECT_EQ(status.GetKind(), c.kind);
+        if (c.x == -8)
+            continue;
+        const CPos3D p = status.GetPosition().GetGlobal();
+        // Free points come from a pixel, unprojected in single precision.
+        EXPECT_NEAR(p.x(), c.point.x(), 1e-5);
+        EXPECT_NEAR(p.y(), c.point.y(), 1e-5);
+        EXPECT_NEAR(p.z(), c.point.z(), 1e-5);
+    }
+    // Along Z with vertex snapping: the vertex's z, the reference point's x and y.
+    Gui().SetMovementModeState(6);
+    Gui().SetReferencePositionCartesian(Mm(6), Mm(4), Mm(5), true);
+    CSnapEngine& engine = m_view->GetSnapMode().GetEngine();
+    engine.SnapCursor(kSnapVertex, TestView::Px(6.1), TestView::Px(2.2), {6.1, 2.2, 0});
+    EXPECT_EQ(engine.GetStatus().GetKind(), kVertex);
+    EXPECT_TRUE(engine.GetStatus().GetPosition().GetGlobal() == CPos3D(6, 4, 0));
+}
+
+TEST_F(GUIOperationTest, RectangularAndPolarGridSnaps)
+{
+    Doc().StartDrawOperation(1, true);
+    CSnapEngine& engine = m_view->GetSnapMode().GetEngine();
+    struct Case {
+        int gridType, movement;
+        CPos3D reference, input, expected;
+    };
+    const Case cases[] = {
+        {0, 0, {0, 0, 0}, {1.4, 2.6, 0.49}, {1, 3, 0}},
+        {0, 6, {5, 5, 5}, {1.4, 2.6, 0.49}, {5, 5, 0}},
+        {0, 7, {5, 5, 5}, {1.4, 2.6, 0.49}, {1, 5, 5}},
+        {1, 0, {0, 0, 0}, {0.4, 0.1, 0}, {0, 0, 0}},      // R 0: angle 0
+        {1, 0, {0, 0, 0}, {0.1, 1.2, 0}, {0, 1, 0}},      // 90 degrees
+        {1, 0, {0, 0, 0}, {1.1, -0.01, 0}, {1, 0, 0}},    // a full turn is angle 0
+    };
+    m_view->SetPolarGridSpacing(1, 90);
+    for (const Case& c : cases) {
+        m_view->SetGridType(c.gridType);
+        Gui().SetMovementModeState(c.movement);
+        Gui().SetReferencePositionCartesian(Mm(c.reference.x()), Mm(c.reference.y()), Mm(c.reference.z()), true);
+        engine.SnapCursor(kSnapGrid, 0, 0, c.input);
+        const CPos3D p = engine.GetStatus().GetPosition().GetGlobal();
+        EXPECT_EQ(engine.GetStatus().GetKind(), kGridPoint);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(p[i], c.expected[i], 1e-9) << c.gridType << " " << c.movement << " axis " << i;
+    }
+    m_view->SetGridType(0);
+    m_view->SetGridSpacing(1, 0, 1);
+    Gui().SetMovementModeState(0);
+    engine.SnapCursor(kSnapGrid, 0, 0, {1.4, 2.6, 0.49});
+    EXPECT_EQ(engine.GetStatus().GetKind(), kFreePoint) << "a zero spacing switches the grid off";
+}
+
+// ---- rubber band ----
+
+namespace {
+// Counts the polylines and their points.
+class StrokeCounter : public drellix::DrawTarget {
+public:
+    void PolyLine(int type, int n, const drellix::Point3* x) override { strokes.push_back({type, n}); }
+    void PolyPoint(int, const drellix::Point3*) override {}
+    void Polygon(int, int, const drellix::Point3*, int, const drellix::Point3*) override {}
+    void PolygonColor(int, int, const drellix::Point3*, const drellix::Point3*, int, const drellix::Point3*) override {}
+    void Text(const float[3], const char*) override {}
+    void Clear() override {}
+    void Flush() override {}
+    std::vector<std::pair<int, int>> strokes;
+};
+} // namespace
+
+TEST(RubberBandTest, ShapesCollapseBelowTheToleranceAndArcsTakeADegreeASegment)
+{
+    constexpr double kPi = 3.141592653589793;
+    const CRubberBand band(1e-6);
+    using Strokes = std::vector<std::pair<int, int>>;
+    struct Case {
+        const char* what;
+        std::function<void(vgl_DrawFun&)> draw;
+        Strokes expected;
+    };
+    const std::vector<Case> cases = {
+        {"point box", [&](vgl_DrawFun& f) { band.DrawBox(f, {1, 1, 1}, {1, 1, 1}); }, {}},
+        {"flat box", [&](vgl_DrawFun& f) { band.DrawBox(f, {0, 0, 0}, {2, 3, 0}); }, {{1, 4}}},
+        {"line box", [&](vgl_DrawFun& f) { band.DrawBox(f, {0, 0, 0}, {2, 0, 0}); }, {{0, 2}}},
+        {"box", [&](vgl_DrawFun& f) { band.DrawBox(f, {0, 0, 0}, {1, 2, 3}); }, Strokes(12, {0, 2})},
+        {"thin rectangle", [&](vgl_DrawFun& f) { band.DrawRectangle(f, 2, {0, 0, 0}, {1e-7, 5, 0}); }, {{2, 2}}},
+        {"quarter arc", [&](vgl_DrawFun& f) { band.DrawArc(f, 2, {0, 0, 0}, 1, 0, kPi / 2); }, {{0, 91}}},
+        {"circle", [&](vgl_DrawFun& f) { band.DrawArc(f, 2, {0, 0, 0}, 1, 0, 2 * kPi); }, {{0, 361}}},
+        {"half degree", [&](vgl_DrawFun& f) { band.DrawArc(f, 2, {0, 0, 0}, 1, 0, kPi / 360); }, {{0, 2}}},
+        {"ellipse", [&](vgl_DrawFun& f) { band.DrawEllipse(f, 2, {0, 0, 0}, 2, 1, 0); }, {{1, 36}}},
+        {"flat cone", [&](vgl_DrawFun& f) { band.DrawCone(f, 2, {0, 0, 0}, 0, 1, 2, 0); }, {{0, 361}, {0, 361}}},
+        {"cylinder", [&](vgl_DrawFun& f) { band.DrawCylinder(f, 2, {0, 0, 0}, 1, 0, 2); },
+         {{0, 361}, {0, 361}, {0, 2}, {0, 2}}},
+    };
+    for (const Case& c : cases) {
+        StrokeCounter counter;
+        vgl_DrawFun fun(&counter);
+        c.draw(fun);
+        EXPECT_EQ(counter.strokes, c.expected) << c.what;
+    }
+}
+
+namespace {
+// The framework's plane geometry, reached as a subclass reaches it.
+class PlaneGeometryProbe : public CGUIOperation {
+public:
+    using CGUIOperation::CGUIOperation;
+    using CGUIOperation::AccumulateAngle;
+    using CGUIOperation::GetAngleInPlane;
+    using CGUIOperation::GetDistance;
+    using CGUIOperation::GetEllipseSecondRadius;
+    using CGUIOperation::IsOnPlaneLevel;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override { return nullptr; }
+    int GetOpTableRow() const override { return 0; }
+    bool IsComplete() const override { return false; }
+    bool DrawRubberBand(vgl_DrawFun&) override { return false; }
+    bool Commit() override { return false; }
+    void TakePoint(const CSnappedStatusData&, bool) override {}
+    bool GetLastPoint(CPos3D&) const override { return false; }
+};
+} // namespace
+
+TEST_F(GUIOperationTest, DistancesAndAnglesFollowTheGridPlane)
+{
+    constexpr double kPi = 3.141592653589793;
+    PlaneGeometryProbe op(m_view.get());
+    EXPECT_NEAR(op.GetDistance({0, 0, 0}, {3, 4, 12}, false), 13, 1e-12);
+    EXPECT_NEAR(op.GetDistance({0, 0, 0}, {3, 4, 12}, true), 5, 1e-12);
+    EXPECT_NEAR(op.GetAngleInPlane({1, 1, 0}, {1, 2, 5}), kPi / 2, 1e-12);
+    EXPECT_EQ(op.GetAngleInPlane({1, 1, 0}, {1, 1, 5}), 0) << "straight above: no direction";
+    EXPECT_EQ(op.GetEllipseSecondRadius({0, 0, 0}, {3, 1, 0}, 2), 0) << "beyond the first semi-axis";
+    EXPECT_NEAR(op.GetEllipseSecondRadius({0, 0, 0}, {1, 1, 0}, 2), std::sqrt(4.0 / 3), 1e-12);
+    EXPECT_FALSE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
+    // Across the seam at 180 degrees the angle keeps growing.
+    double accumulated = 0;
+    const auto at = [](double degrees) { return CPos3D(std::cos(degrees * kPi / 180), std::sin(degrees * kPi / 180), 0); };
+    op.AccumulateAngle({0, 0, 0}, at(170), 0, accumulated);
+    EXPECT_NEAR(op.AccumulateAngle({0, 0, 0}, at(-170), 0, accumulated), 190 * kPi / 180, 1e-9);
+    EXPECT_NEAR(op.AccumulateAngle({0, 0, 0}, at(-100), 0, accumulated), 260 * kPi / 180, 1e-9);
+    Gui().SetDrawingPlaneYZ();
+    EXPECT_NEAR(op.GetDistance({9, 0, 0}, {0, 3, 4}, true), 5, 1e-12) << "x is the normal now";
+    EXPECT_NEAR(op.GetAngleInPlane({0, 0, 0}, {5, 1, 1}), kPi / 4, 1e-12);
+    EXPECT_TRUE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
+}
