@@ -25,6 +25,16 @@
 using PointEntryTest = ShellTest;
 
 namespace {
+// Puts the drawing (grid) plane through the GUI manager's commands: 0 XY, 1 YZ, 2 XZ.
+void SetGridPlane(CSolidraGUIManager& gui, int plane)
+{
+    if (plane == 1)
+        gui.SetDrawingPlaneYZ();
+    else if (plane == 2)
+        gui.SetDrawingPlaneXZ();
+    else
+        gui.SetDrawingPlaneXY();
+}
 constexpr double kPi = std::numbers::pi;
 
 double Length(CSolidraManager& hub, const Value& v)
@@ -86,7 +96,7 @@ TEST_F(PointEntryTest, TypedPointsOfEveryFormGiveTheirPositions)
         ASSERT_TRUE(design);
         ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
         CSolidraManager& hub = HubOf(design);
-        hub.GetGUIManager()->SetGridPlane(c.plane);
+        SetGridPlane(*hub.GetGUIManager(), c.plane);
         if (c.turnedWCS) {
             ICoordinateSystem* cs = MakeRelativeCS(design, CPos3D(10, 0, 0), CVec3D(0, 1, 0), CVec3D(-1, 0, 0));
             ASSERT_TRUE(cs);
@@ -174,12 +184,12 @@ TEST_F(PointEntryTest, DerivedFormsFollowTheGridPlaneAndTheOrigin)
     EXPECT_EQ(x.GetValue(), 0.0);
 
     // Single coordinates: the axial one of a cylindrical point in its plane.
-    hub.GetGUIManager()->SetGridPlane(1);
+    SetGridPlane(*hub.GetGUIManager(), 1);
     p.SetCylindrical(mm(2), angle(0), mm(3));
     p.SetX(mm(7));
     EXPECT_EQ(p.GetKind(), C3DPosition::kCylindrical);
     ExpectPoint(p.GetGlobalPoint(), {7, 2, 0}, "YZ axial");
-    hub.GetGUIManager()->SetGridPlane(0);
+    SetGridPlane(*hub.GetGUIManager(), 0);
     p.SetX(mm(4));
     EXPECT_EQ(p.GetKind(), C3DPosition::kCartesian);
     ExpectPoint(p.GetGlobalPoint(), {4, 2, 0}, "XY cartesian");
