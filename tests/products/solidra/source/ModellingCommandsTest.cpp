@@ -391,3 +391,144 @@ TEST_F(ModellingCommandsTest, EachMethodIsOneUndoableStepAndItsRecordingReplays)
                                          << lines.ToUtf8();
     EXPECT_TRUE(Stored() == stored) << "the same stored design";
 }
+
+TEST_F(ModellingCommandsTest, RefusedArgumentsAndCommandsChangeNothing)
+{
+    RunUpTo(L"Move");
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const AString lines = CommandLines();
+    struct Refused {
+        const char* what;
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        int code;
+        const wchar_t* inText;
+    };
+    const Refused cases[] = {
+        {"a unite of one part", L"Unite",
+         [] { return std::vector<VARIANT>{OrderedSelection(L"A"), KeepBlock(L"UniteParameters", false)}; },
+         kScriptBadArguments, L"7/84"},
+        {"a unite of parts that do not exist", L"Unite",
+         [] { return std::vector<VARIANT>{OrderedSelection(L"X,Y"), KeepBlock(L"UniteParameters", false)}; },
+         kScriptBadArguments, L"7/30"},
+        {"a subtract without blank part", L"Subtract",
+         [] { return std::vector<VARIANT>{BlankTool(L"", L"D"), KeepBlock(L"SubtractParameters", false)}; },
+         kScriptBadArguments, L"7/85"},
+        {"a subtract of a part from itself", L"Subtract",
+         [] { return std::vector<VARIANT>{BlankTool(L"C,D", L"D"), KeepBlock(L"SubtractParameters", false)}; },
+         kScriptBadArguments, L"7/93"},
+        {"a path sweep of one part", L"SweepAlongPath",
+         [] {
+             return std::vector<VARIANT>{SelectionBlock(L"L"),
+                                         SweepBlock(L"PathSweepParameters", {{L"TwistAngle", S(L"0deg")}})};
+         },
+         kScriptBadArguments, L"7/86"},
+        {"a path sweep of sheets alone", L"SweepAlongPath",
+         [] {
+             return std::vector<VARIANT>{SelectionBlock(L"R1,R3"),
+                                         SweepBlock(L"PathSweepParameters", {{L"TwistAngle", S(L"0deg")}})};
+         },
+         kScriptBadArguments, L"7/86"},
+        {"one clone along a line", L"DuplicateAlongLine",
+         [] {
+             return std::vector<VARIANT>{SelectionBlock(L"G"),
+                                         Block(L"DuplicateToAlongLineParameters", {{L"CreateNewObjects", B(true)},
+                                                                                   {L"XComponent", S(L"h")},
+                                                                                   {L"YComponent", S(L"0mm")},
+                                                                                   {L"ZComponent", S(L"0mm")},
+                                                                                   {L"NumClones", S(L"1")}}),
+                                         A({})};
+         },
+         kScriptBadArguments, L""},
+        {"a section without plane", L"Section",
+         [] {
+             return std::vector<VARIANT>{SelectionBlock(L"I"), Block(L"SectionToParameters", {{L"CreateNewObjects", B(true)},
+                                                                                              {L"SectionPlane", S(L"Dummy")}})};
+         },
+         kScriptBadArguments, L""},
+        {"a split of a part the plane does not cross", L"Split",
+         [] {
+             return std::vector<VARIANT>{SelectionBlock(L"C"), Block(L"SplitToParameters", {{L"SplitPlane", S(L"YZ")},
+                                                                                            {L"WhichSide", S(L"Both")},
+                                                                                            {L"SplitCrossingObjectsOnly", B(true)}})};
+         },
+         kScriptCommandFailed, L""},
+        {"a move whose arguments are two texts", L"Move", [] { return std::vector<VARIANT>{S(L"A"), S(L"w")}; },
+         kScriptBadArguments, L""},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, c.code) << AString(r.description).ToUtf8();
+        EXPECT_NE(r.description.find(c.inText), std::wstring::npos) << AString(r.description).ToUtf8();
+        EXPECT_EQ(r.value.vt, VT_EMPTY) << "no result is written";
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Executor().GetUndoCount(), steps) << "no undo step";
+        EXPECT_TRUE(CommandLines() == lines) << "no script line";
+    }
+}
+
+TEST_F(ModellingCommandsTest, CopiesTakeTheClassTheScriptGivesOrThatOfTheirSource)
+{
+    CallResult made = Call(m_object, L"CreateBox",
+                           {Block(L"BoxParameters", {{L"XPosition", S(L"0mm")},
+                                                     {L"YPosition", S(L"0mm")},
+                                                     {L"ZPosition", S(L"0mm")},
+                                                     {L"XSize", S(L"h")},
+                                                     {L"YSize", S(L"h")},
+                                                     {L"ZSize", S(L"h")}}),
+                            Block(L"Attributes", {{L"Name", S(L"Guide")},
+                                                  {L"Flags", S(L"NonModel")},
+                                                  {L"Color", S(L"(132 132 193)")},
+                                                  {L"Transparency", I(0)},
+                                                  {L"PartCoordinateSystem", S(L"Global")},
+                                                  {L"MaterialValue", S(L"\"\"")},
+                                                  {L"SolveInside", B(false)}})});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    const auto duplicate = [&](VARIANT selection) {
+        return Call(m_object, L"DuplicateAlongLine",
+                    {selection,
+                     Block(L"DuplicateToAlongLineParameters", {{L"CreateNewObjects", B(true)},
+                                                               {L"XComponent", S(L"2*h")},
+                                                               {L"YComponent", S(L"0mm")},
+                                                               {L"ZComponent", S(L"0mm")},
+                                                               {L"NumClones", S(L"2")}}),
+                     A({})});
+    };
+    CSolidraManager& hub = HubOf(m_design);
+    // Without the class in the script the copy follows its source.
+    CallResult same = duplicate(Block(L"Selections", {{L"Selections", S(L"Guide")}}));
+    ASSERT_EQ(same.hr, S_OK) << AString(same.description).ToUtf8();
+    ASSERT_EQ(same.Texts().size(), 1u);
+    EXPECT_FALSE(hub.FindPartByName(same.Texts()[0])->IsModel());
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"\"NewPartsModelFlag:=\", \"UseSourcePart\""), AString::npos);
+    // "Model" makes a model part of it, and the hub's flag stays as it was.
+    hub.SetNewPartsModelFlag(true);
+    CallResult model = duplicate(SelectionBlock(L"Guide"));
+    ASSERT_EQ(model.hr, S_OK) << AString(model.description).ToUtf8();
+    EXPECT_TRUE(hub.FindPartByName(model.Texts()[0])->IsModel());
+    EXPECT_TRUE(hub.GetNewPartsModelFlag());
+    hub.SetNewPartsModelFlag(false);
+    // The recorded duplicate carries the design's own argument last, empty.
+    std::vector<ScriptArgInfo> arguments;
+    Executor().GetLastCommand()->GetScriptArguments(arguments);
+    ASSERT_EQ(arguments.size(), 3u);
+    EXPECT_EQ(arguments[2].ArgType(), ScriptArgInfo::kElements);
+    EXPECT_TRUE(arguments[2].GetElements().empty());
+}
+
+TEST_F(ModellingCommandsTest, SubtractFromSeveralBlanksConsumesTheToolOnlyWithTheLast)
+{
+    RunUpTo(L"Move");
+    CallResult r = Call(m_object, L"Subtract", {BlankTool(L"C E", L"D"), KeepBlock(L"SubtractParameters", false)});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    CSolidraManager& hub = HubOf(m_design);
+    EXPECT_FALSE(hub.FindPartByName(L"D")) << "the last blank consumes the tool";
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Blank Parts:=\", \"C,E\", \"Tool Parts:=\", \"D\""), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(line.find(L"\"Selections:=\""), AString::npos);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(hub.FindPartByName(L"D"));
+}
