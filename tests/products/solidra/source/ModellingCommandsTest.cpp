@@ -12,6 +12,8 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
 #include "solidra/BooleanCommands.h"
+#include "solidra/SelectionCommandBuilder.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/TransformCommands.h"
@@ -531,4 +533,80 @@ TEST_F(ModellingCommandsTest, SubtractFromSeveralBlanksConsumesTheToolOnlyWithTh
     EXPECT_EQ(line.find(L"\"Selections:=\""), AString::npos);
     ASSERT_TRUE(Executor().Undo());
     EXPECT_TRUE(hub.FindPartByName(L"D"));
+}
+
+namespace {
+// What each command's enable state is for a selection (1 enabled).
+struct EnableRow {
+    const wchar_t* selection;
+    int unite, section, split, sweepAxis, sweepPath;
+};
+} // namespace
+
+TEST_F(ModellingCommandsTest, EnableStatesFollowTheSelection)
+{
+    RunUpTo(L"Move");
+    CSolidraManager& hub = HubOf(m_design);
+    CSelectionCommandBuilder builder(hub);
+    const EnableRow rows[] = {
+        {L"", 0, 0, 0, 0, 0},
+        {L"A", 0, 1, 1, 0, 0},
+        {L"A,B", 1, 1, 1, 0, 0},
+        {L"A,R1", 0, 0, 1, 0, 0},
+        {L"R1,R3", 1, 0, 1, 1, 0},
+        {L"R1", 0, 0, 1, 1, 0},
+        {L"R3,L", 0, 0, 1, 1, 1},
+        {L"L", 0, 0, 1, 1, 0},
+        {L"A,L", 0, 0, 1, 0, 0},
+    };
+    for (const EnableRow& row : rows) {
+        SCOPED_TRACE(AString(row.selection).ToUtf8());
+        std::vector<int> ids;
+        for (const AString& name : CGeometryData::SplitNameList(row.selection))
+            ids.push_back(hub.FindPartByName(name)->GetID());
+        hub.GetDataManager()->SelectPartList(ids);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kUnite), row.unite == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kIntersect), row.unite == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kSection), row.section == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kSplit), row.split == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kSweepAroundAxis), row.sweepAxis == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kSweepAlongVector), row.sweepAxis == 1);
+        EXPECT_EQ(builder.IsEnabled(CSelectionCommandBuilder::kSweepAlongPath), row.sweepPath == 1);
+        EXPECT_TRUE(builder.IsEnabled(CSelectionCommandBuilder::kSubtract)) << "the model has parts";
+    }
+}
+
+TEST_F(ModellingCommandsTest, MenuCommandsRunOnTheSelectionAndRecordTheirLine)
+{
+    RunUpTo(L"Move");
+    CSolidraManager& hub = HubOf(m_design);
+    CSelectionCommandBuilder builder(hub);
+    const auto select = [&](std::initializer_list<const wchar_t*> names) {
+        std::vector<int> ids;
+        for (const wchar_t* name : names)
+            ids.push_back(hub.FindPartByName(name)->GetID());
+        hub.GetDataManager()->SelectPartList(ids);
+    };
+    const size_t steps = Executor().GetUndoCount();
+    select({L"E", L"F"});
+    builder.ExecuteUnite();
+    EXPECT_FALSE(hub.FindPartByName(L"F")) << "the first selected part takes the other";
+    select({L"I"});
+    builder.ExecuteSplit(1, 0, false);
+    EXPECT_TRUE(hub.FindPartByName(L"I_Split1"));
+    select({L"R2"});
+    builder.SweepAroundAxis(2, Value(L"90deg", Units::kDegree), Value(L"0deg", Units::kDegree), 1,
+                            Value(L"0", Units::kNoUnits));
+    EXPECT_EQ(BodyKindOf(hub, L"R2"), 3);
+    builder.ExecuteSubtract({hub.FindPartByName(L"C")->GetID()}, {hub.FindPartByName(L"D")->GetID()}, true);
+    EXPECT_TRUE(hub.FindPartByName(L"D")) << "kept, as the dialog asked";
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 4);
+    const AString lines = CommandLines();
+    for (const wchar_t* method : {L"oEditor.Unite(", L"oEditor.Split(", L"oEditor.SweepAroundAxis(", L"oEditor.Subtract("})
+        EXPECT_NE(lines.find(method), AString::npos) << AString(method).ToUtf8();
+    // A selection the command refuses runs nothing and says why.
+    select({L"A"});
+    builder.ExecuteUnite();
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 4);
+    EXPECT_GE(MessageCount(7, 84), 1);
 }
