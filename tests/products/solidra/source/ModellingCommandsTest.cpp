@@ -610,3 +610,14 @@ TEST_F(ModellingCommandsTest, MenuCommandsRunOnTheSelectionAndRecordTheirLine)
     EXPECT_EQ(Executor().GetUndoCount(), steps + 4);
     EXPECT_GE(MessageCount(7, 84), 1);
 }
+
+TEST_F(ModellingCommandsTest, AMethodOfAClosedDesignAnswers514)
+{
+    RunUpTo(L"Move");
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_design = nullptr;
+    CallResult r = Call(m_object, L"Unite", {OrderedSelection(L"A,B"), KeepBlock(L"UniteParameters", false)});
+    EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+    EXPECT_EQ(r.code, kScriptCommandFailed);
+    EXPECT_EQ(Call(m_object, L"DuplicateAroundAxis", {SelectionBlock(L"C"), A({}), A({})}).code, kScriptCommandFailed);
+}
