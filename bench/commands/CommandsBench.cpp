@@ -126,12 +126,18 @@ double ThroughScript()
     return InFreshDesign("commands_bench", &Boxes);
 }
 
-double CoreAlone()
+// A fresh geometry-core session (mm) that logs no progress.
+std::unique_ptr<CGeometryCoreSession> OpenQuietSession()
 {
     AString error;
     CGeometryCoreSession::Options options;
     options.logProgress = false;
-    auto session = CGeometryCoreSession::Open(options, &error);
+    return CGeometryCoreSession::Open(options, &error);
+}
+
+double CoreAlone()
+{
+    auto session = OpenQuietSession();
     if (!session)
         return -1;
     const double start = ThreadSeconds();
@@ -249,10 +255,7 @@ double MixedThroughScript()
 
 double MixedCoreAlone()
 {
-    AString error;
-    CGeometryCoreSession::Options options;
-    options.logProgress = false;
-    auto session = CGeometryCoreSession::Open(options, &error);
+    auto session = OpenQuietSession();
     if (!session)
         return -1;
     const int mm = Units::kMillimeter;
