@@ -621,3 +621,49 @@ TEST_F(ModellingCommandsTest, AMethodOfAClosedDesignAnswers514)
     EXPECT_EQ(r.code, kScriptCommandFailed);
     EXPECT_EQ(Call(m_object, L"DuplicateAroundAxis", {SelectionBlock(L"C"), A({}), A({})}).code, kScriptCommandFailed);
 }
+
+TEST_F(ModellingCommandsTest, SeveralSelectedPartsEachGetTheirOperation)
+{
+    RunUpTo(L"Move");
+    CSolidraManager& hub = HubOf(m_design);
+    // Two profiles along one path: the second along a clone of it, the first along the path itself.
+    const int parts = hub.GetPartCount();
+    CallResult swept = Call(m_object, L"SweepAlongPath",
+                            {SelectionBlock(L"R1,L,R3"), SweepBlock(L"PathSweepParameters", {{L"TwistAngle", S(L"0deg")}})});
+    ASSERT_EQ(swept.hr, S_OK) << AString(swept.description).ToUtf8();
+    EXPECT_EQ(BodyKindOf(hub, L"R1"), 3);
+    EXPECT_EQ(BodyKindOf(hub, L"R3"), 3);
+    EXPECT_FALSE(hub.FindPartByName(L"L"));
+    EXPECT_EQ(hub.GetPartCount(), parts - 1) << "the path went, and no clone of it is left over";
+    // A mirror copy per selected part.
+    CallResult mirrored = Call(m_object, L"DuplicateMirror",
+                               {SelectionBlock(L"G,H"),
+                                Block(L"DuplicateToMirrorParameters", {{L"CreateNewObjects", B(true)},
+                                                                       {L"DuplicateMirrorBaseX", S(L"0mm")},
+                                                                       {L"DuplicateMirrorBaseY", S(L"-3*h")},
+                                                                       {L"DuplicateMirrorBaseZ", S(L"0mm")},
+                                                                       {L"DuplicateMirrorNormalX", S(L"0mm")},
+                                                                       {L"DuplicateMirrorNormalY", S(L"1mm")},
+                                                                       {L"DuplicateMirrorNormalZ", S(L"0mm")}}),
+                                A({})});
+    ASSERT_EQ(mirrored.hr, S_OK) << AString(mirrored.description).ToUtf8();
+    EXPECT_EQ(mirrored.Text(), L"G_1") << "the first copy's name";
+    EXPECT_TRUE(hub.FindPartByName(L"H_1"));
+    // A move of two parts records the selection and the first part's record, without its part.
+    ASSERT_EQ(Call(m_object, L"Move",
+                   {SelectionBlock(L"A,B"), Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"h")},
+                                                                           {L"TranslateVectorY", S(L"0mm")},
+                                                                           {L"TranslateVectorZ", S(L"0mm")}})})
+                  .hr,
+              S_OK);
+    std::vector<ScriptArgInfo> arguments;
+    Executor().GetLastCommand()->GetScriptArguments(arguments);
+    ASSERT_EQ(arguments.size(), 2u);
+    EXPECT_EQ(arguments[0].GetName(), L"Selections");
+    EXPECT_EQ(arguments[1].GetName(), L"TranslateParameters");
+    EXPECT_FALSE(arguments[1].GetBlock().Has(L"PartID"));
+    EXPECT_FALSE(arguments[1].GetBlock().Has(L"KernelVersion"));
+    auto* move = dynamic_cast<CMoveData*>(static_cast<CSolidraCommandEd*>(Executor().GetLastCommand())->GetData());
+    ASSERT_TRUE(move);
+    EXPECT_EQ(move->GetParameterList().size(), 2u) << "one record per selected part";
+}
