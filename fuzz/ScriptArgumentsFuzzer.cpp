@@ -3,14 +3,18 @@
 // argument, or refused with a reason. What reads writes a VARIANT that reads
 // back to the same argument; a block argument is read into a box record and
 // a part-attribute record, and what those accept they write in a form they
-// accept again.
+// accept again. The selection blocks of the commands on selected parts
+// read the same way, with no design behind them (every name is unknown).
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "solidra/BooleanCommands.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/SweepCommands.h"
+#include "solidra/TransformCommands.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -22,7 +26,8 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
                                  L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
                                  L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
-                                 L"a.step", L"b.brep"};
+                                 L"a.step", L"b.brep", L"NAME:Selections", L"Selections:=", L"NewPartsModelFlag:=",
+                                 L"UseSourcePart", L"NonModel", L"Blank Parts:=", L"Tool Parts:=", L"A,B", L"A B"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -130,6 +135,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(attributes, argument);
         CExportData exportData(nullptr);
         ReadInto(exportData, argument);
+        CMoveData move(nullptr);
+        ReadInto(move, CSelectionsData::WithDefaultPartsClass(argument));
+        fuzz::Require(move.GetParameterList().empty(), "no part, no per-part record");
+        CSweepPathData sweep(nullptr);
+        ReadInto(sweep, argument);
+        CUniteData unite(nullptr);
+        ReadInto(unite, argument);
+        CSubtractData subtract(nullptr);
+        ReadInto(subtract, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
     }

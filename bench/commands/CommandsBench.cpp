@@ -11,6 +11,10 @@
 //   each timed on the thread CPU clock without making and closing the design
 //   or session; reports the median of the pairs' ratios (ratio,
 //   ThroughScript over CoreAlone) with quartiles and range.
+// - MixedPairs: the same pairing for a recorded script of mixed commands,
+//   50 rounds of two boxes, a move of the first, a unite of the two and a
+//   duplicate of the result along a line (250 commands), replayed through
+//   the scripting object against the same geometry-core calls.
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -26,7 +30,10 @@
 
 #include "com/Automation.h"
 #include "desktop/Desktop.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryCoreSession.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "halvane/Units.h"
@@ -56,10 +63,11 @@ std::wstring Mm(int n)
     return std::to_wstring(n) + L"mm";
 }
 
-// The seconds the boxes took, or a negative number when one failed.
-double ThroughScript()
+// The seconds `work` took on the scripting object of a fresh design, or a
+// negative number when it failed.
+double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
 {
-    const fs::path folder = fs::temp_directory_path() / ("commands_bench_" + std::to_string(::getpid()));
+    const fs::path folder = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
     double seconds = -1;
     {
         std::unique_ptr<CDesktop> desktop = MakeLinkedDesktop(folder);
@@ -72,34 +80,8 @@ double ThroughScript()
         IDispatch* object = editor ? editor->CreateScriptingObject(nullptr) : nullptr;
         if (!object)
             return -1;
-        BSTR name = BstrFromWide(L"CreateBox");
-        DISPID id = 0;
-        const bool bound = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
-        SysFreeString(name);
         const double start = ThreadSeconds();
-        bool ok = bound;
-        for (int i = 0; i < kBoxes && ok; ++i) {
-            VARIANT args[2];
-            // Automation passes the last argument first.
-            args[1] = Array({Text(L"NAME:BoxParameters"), Text(L"XPosition:="), Text(Mm(2 * i)), Text(L"YPosition:="),
-                             Text(L"0mm"), Text(L"ZPosition:="), Text(L"0mm"), Text(L"XSize:="), Text(L"1mm"),
-                             Text(L"YSize:="), Text(L"1mm"), Text(L"ZSize:="), Text(L"1mm")});
-            args[0] = Array({Text(L"NAME:Attributes"), Text(L"Name:="), Text(L"Box" + std::to_wstring(i + 1)),
-                             Text(L"Flags:="), Text(L""), Text(L"Color:="), Text(L"(132 132 193)"),
-                             Text(L"Transparency:="), MakeVariantInt(0), Text(L"PartCoordinateSystem:="),
-                             Text(L"Global"), Text(L"MaterialValue:="), Text(L"\"\""), Text(L"SolveInside:="),
-                             MakeVariantBool(false)});
-            DISPPARAMS params;
-            params.rgvarg = args;
-            params.cArgs = 2;
-            VARIANT result;
-            EXCEPINFO exception;
-            ok = object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
-            VariantClear(&result);
-            VariantClear(&args[0]);
-            VariantClear(&args[1]);
-        }
-        if (ok)
+        if (work(object))
             seconds = ThreadSeconds() - start;
         object->Release();
     }
@@ -108,12 +90,54 @@ double ThroughScript()
     return seconds;
 }
 
-double CoreAlone()
+bool Boxes(IDispatch* object)
+{
+    BSTR name = BstrFromWide(L"CreateBox");
+    DISPID id = 0;
+    const bool bound = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
+    SysFreeString(name);
+    bool ok = bound;
+    for (int i = 0; i < kBoxes && ok; ++i) {
+        VARIANT args[2];
+        // Automation passes the last argument first.
+        args[1] = Array({Text(L"NAME:BoxParameters"), Text(L"XPosition:="), Text(Mm(2 * i)), Text(L"YPosition:="),
+                         Text(L"0mm"), Text(L"ZPosition:="), Text(L"0mm"), Text(L"XSize:="), Text(L"1mm"),
+                         Text(L"YSize:="), Text(L"1mm"), Text(L"ZSize:="), Text(L"1mm")});
+        args[0] = Array({Text(L"NAME:Attributes"), Text(L"Name:="), Text(L"Box" + std::to_wstring(i + 1)),
+                         Text(L"Flags:="), Text(L""), Text(L"Color:="), Text(L"(132 132 193)"),
+                         Text(L"Transparency:="), MakeVariantInt(0), Text(L"PartCoordinateSystem:="),
+                         Text(L"Global"), Text(L"MaterialValue:="), Text(L"\"\""), Text(L"SolveInside:="),
+                         MakeVariantBool(false)});
+        DISPPARAMS params;
+        params.rgvarg = args;
+        params.cArgs = 2;
+        VARIANT result;
+        EXCEPINFO exception;
+        ok = object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
+        VariantClear(&result);
+        VariantClear(&args[0]);
+        VariantClear(&args[1]);
+    }
+    return ok;
+}
+
+double ThroughScript()
+{
+    return InFreshDesign("commands_bench", &Boxes);
+}
+
+// A fresh geometry-core session (mm) that logs no progress.
+std::unique_ptr<CGeometryCoreSession> OpenQuietSession()
 {
     AString error;
     CGeometryCoreSession::Options options;
     options.logProgress = false;
-    auto session = CGeometryCoreSession::Open(options, &error);
+    return CGeometryCoreSession::Open(options, &error);
+}
+
+double CoreAlone()
+{
+    auto session = OpenQuietSession();
     if (!session)
         return -1;
     const double start = ThreadSeconds();
@@ -125,6 +149,147 @@ double CoreAlone()
                           Value(Units::ConvertToSI(1, mm), mm), Value(Units::ConvertToSI(1, mm), mm),
                           Value(Units::ConvertToSI(1, mm), mm));
             return session->GetOperations().CreateBox(box) != nullptr;
+        });
+        if (!ok)
+            return -1;
+    }
+    return ThreadSeconds() - start;
+}
+
+// ---- a recorded script of mixed commands ----
+constexpr int kRounds = 50;
+
+VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARIANT>> items)
+{
+    std::vector<VARIANT> values{Text(L"NAME:" + name)};
+    for (auto& [key, value] : items) {
+        values.push_back(Text(key + L":="));
+        values.push_back(value);
+    }
+    return Array(std::move(values));
+}
+
+VARIANT BoxArguments(int x, int height)
+{
+    return Block(L"BoxParameters", {{L"XPosition", Text(Mm(x))},
+                                    {L"YPosition", Text(L"0mm")},
+                                    {L"ZPosition", Text(L"0mm")},
+                                    {L"XSize", Text(L"2mm")},
+                                    {L"YSize", Text(L"2mm")},
+                                    {L"ZSize", Text(Mm(height))}});
+}
+
+VARIANT BoxAttributes(const std::wstring& name)
+{
+    return Block(L"Attributes", {{L"Name", Text(name)},
+                                 {L"Flags", Text(L"")},
+                                 {L"Color", Text(L"(132 132 193)")},
+                                 {L"Transparency", MakeVariantInt(0)},
+                                 {L"PartCoordinateSystem", Text(L"Global")},
+                                 {L"MaterialValue", Text(L"\"\"")},
+                                 {L"SolveInside", MakeVariantBool(false)}});
+}
+
+VARIANT Selected(const std::wstring& names)
+{
+    return Block(L"Selections", {{L"Selections", Text(names)}, {L"NewPartsModelFlag", Text(L"Model")}});
+}
+
+// Calls the method by name with the arguments (in declaration order, cleared afterwards).
+bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments)
+{
+    BSTR name = BstrFromWide(method);
+    DISPID id = 0;
+    bool ok = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
+    SysFreeString(name);
+    std::reverse(arguments.begin(), arguments.end()); // automation passes the last argument first
+    DISPPARAMS params;
+    params.rgvarg = arguments.data();
+    params.cArgs = uint32_t(arguments.size());
+    params.cNamedArgs = 0;
+    VARIANT result;
+    VariantInit(&result);
+    EXCEPINFO exception;
+    ok = ok && object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
+    VariantClear(&result);
+    for (VARIANT& v : arguments)
+        VariantClear(&v);
+    return ok;
+}
+
+// One round of the recorded script, as its lines call the scripting object.
+bool MixedRound(IDispatch* object, int i)
+{
+    const std::wstring a = L"A" + std::to_wstring(i), b = L"B" + std::to_wstring(i);
+    return CallByName(object, L"CreateBox", {BoxArguments(4 * i, 1), BoxAttributes(a)}) &&
+           CallByName(object, L"CreateBox", {BoxArguments(4 * i + 1, 2), BoxAttributes(b)}) &&
+           CallByName(object, L"Move",
+                      {Selected(a), Block(L"TranslateParameters", {{L"TranslateVectorX", Text(L"0mm")},
+                                                                   {L"TranslateVectorY", Text(L"0mm")},
+                                                                   {L"TranslateVectorZ", Text(L"0.5mm")}})}) &&
+           CallByName(object, L"Unite",
+                      {Block(L"Selections", {{L"Selections", Text(a + L"," + b)}}),
+                       Block(L"UniteParameters", {{L"KeepOriginals", MakeVariantBool(false)}})}) &&
+           CallByName(object, L"DuplicateAlongLine",
+                      {Selected(a),
+                       Block(L"DuplicateToAlongLineParameters", {{L"CreateNewObjects", MakeVariantBool(true)},
+                                                                 {L"XComponent", Text(L"0mm")},
+                                                                 {L"YComponent", Text(L"5mm")},
+                                                                 {L"ZComponent", Text(L"0mm")},
+                                                                 {L"NumClones", Text(L"2")}}),
+                       Array({})});
+}
+
+bool MixedScript(IDispatch* object)
+{
+    bool ok = true;
+    for (int i = 0; i < kRounds && ok; ++i)
+        ok = MixedRound(object, i);
+    return ok;
+}
+
+double MixedThroughScript()
+{
+    return InFreshDesign("commands_bench_mixed", &MixedScript);
+}
+
+double MixedCoreAlone()
+{
+    auto session = OpenQuietSession();
+    if (!session)
+        return -1;
+    const int mm = Units::kMillimeter;
+    const auto length = [&](double v) { return Value(Units::ConvertToSI(v, mm), mm); };
+    CGeometryManager* manager = &session->GetManager();
+    CGeomOperationsManager& operations = session->GetOperations();
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kRounds; ++i) {
+        int ids[2] = {-1, -1};
+        for (int k = 0; k < 2; ++k) {
+            const bool made = session->Run([&] {
+                CBoxParameters box(manager, mm);
+                box.SetValues(length(4 * i + k), length(0), length(0), length(2), length(2), length(1 + k));
+                IPart* part = operations.CreateBox(box);
+                ids[k] = part ? part->GetID() : -1;
+                return part != nullptr;
+            });
+            if (!made)
+                return -1;
+        }
+        const bool ok = session->Run([&] {
+            CTranslateParameters move(manager, mm, ids[0]);
+            move.SetTranslateVector(length(0), length(0), length(0.5));
+            return operations.Move(move);
+        }) && session->Run([&] {
+            CUniteParameters unite(manager, mm, false, ids[0]);
+            unite.AddToolPart(ids[1]);
+            return operations.Unite(unite);
+        }) && session->Run([&] {
+            CDuplicateAlongLineParameters line(manager, ids[0], mm);
+            line.SetVector(length(0), length(5), length(0));
+            line.SetNumClones(Value(2.0, Units::kNoUnits));
+            std::vector<IPart*> copies;
+            return operations.DuplicateAlongLine(line, copies);
         });
         if (!ok)
             return -1;
@@ -154,29 +319,53 @@ void Core(benchmark::State& state)
     Side(state, &CoreAlone);
 }
 
-void Pairs(benchmark::State& state)
+void MixedScriptSide(benchmark::State& state)
+{
+    Side(state, &MixedThroughScript);
+}
+
+void MixedCoreSide(benchmark::State& state)
+{
+    Side(state, &MixedCoreAlone);
+}
+
+// The two sides in turn, the ratio of each pair (script over core).
+void PairsOf(benchmark::State& state, double (*script)(), double (*core)())
 {
     std::vector<double> ratios;
     bool scriptFirst = true;
     for (auto _ : state) {
-        double script = 0, core = 0;
+        double scriptSeconds = 0, coreSeconds = 0;
         for (int turn = 0; turn < 2; ++turn) {
             const bool isScript = (turn == 0) == scriptFirst;
-            (isScript ? script : core) = isScript ? ThroughScript() : CoreAlone();
+            (isScript ? scriptSeconds : coreSeconds) = isScript ? script() : core();
         }
-        if (script < 0 || core < 0) {
-            state.SkipWithError("a box was not made (does the kernel library load?)");
+        if (scriptSeconds < 0 || coreSeconds < 0) {
+            state.SkipWithError("a command failed (does the kernel library load?)");
             return;
         }
-        ratios.push_back(script / core);
+        ratios.push_back(scriptSeconds / coreSeconds);
         scriptFirst = !scriptFirst;
     }
     ReportRatios(state, std::move(ratios));
+}
+
+void Pairs(benchmark::State& state)
+{
+    PairsOf(state, &ThroughScript, &CoreAlone);
+}
+
+void MixedPairs(benchmark::State& state)
+{
+    PairsOf(state, &MixedThroughScript, &MixedCoreAlone);
 }
 } // namespace
 
 BENCHMARK(Script)->Name("ThroughScript")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Core)->Name("CoreAlone")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(Pairs)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(MixedScriptSide)->Name("MixedThroughScript")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MixedCoreSide)->Name("MixedCoreAlone")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(MixedPairs)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();

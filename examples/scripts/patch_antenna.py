@@ -84,6 +84,29 @@ report("Built:")
 oDesign.SetVariable("sub_h", "31mil")
 report("After sub_h = 31mil:")
 
+# Finished as the board is made: four mounting holes (one hole turned three
+# times a quarter turn about z) drilled through substrate and ground, and
+# the coaxial feed's dielectric swept down from the ground around the pin.
+oDesign.SetVariable("hole_r", "1.6mm")
+oDesign.SetVariable("coax_r", "2.05mm")
+cylinder("Hole", "vacuum", "(128 128 128)", "sub_w/2-5mm", "sub_l/2-5mm", "-cu_t", "hole_r", "sub_h+cu_t")
+holes = oEditor.DuplicateAroundAxis(
+    ["NAME:Selections", "Selections:=", "Hole", "NewPartsModelFlag:=", "Model"],
+    ["NAME:DuplicateAroundAxisParameters", "CreateNewObjects:=", True, "WhichAxis:=", "Z", "AngleStr:=", "90deg",
+     "NumClones:=", "4"], [])
+oEditor.Subtract(["NAME:Selections", "Blank Parts:=", "Substrate,Ground", "Tool Parts:=", ",".join(["Hole"] + list(holes))],
+                 ["NAME:SubtractParameters", "KeepOriginals:=", False])
+oEditor.CreateCircle(["NAME:CircleParameters", "IsCovered:=", True, "XCenter:=", "feed_off", "YCenter:=", "0mm",
+                      "ZCenter:=", "-cu_t", "Radius:=", "coax_r", "WhichAxis:=", "Z", "NumSegments:=", "0"],
+                     attributes("Coax", "vacuum", "(200 200 200)"))
+oEditor.SweepAlongVector(["NAME:Selections", "Selections:=", "Coax", "NewPartsModelFlag:=", "Model"],
+                         ["NAME:VectorSweepParameters", "DraftAngle:=", "0deg", "DraftType:=", "Round",
+                          "CheckFaceFaceIntersection:=", False, "SweepVectorX:=", "0mm", "SweepVectorY:=", "0mm",
+                          "SweepVectorZ:=", "cu_t-feed_len"])
+oEditor.Subtract(["NAME:Selections", "Blank Parts:=", "Coax", "Tool Parts:=", "FeedPin"],
+                 ["NAME:SubtractParameters", "KeepOriginals:=", True])
+report("Finished (holes drilled, coax dielectric around the pin):")
+
 step_file = os.path.join(work, "patch_antenna.step")
 oEditor.Export(["NAME:ExportParameters", "File Name:=", step_file, "Major Version:=", -1, "Minor Version:=", -1])
 print("Exported the parts to", step_file)

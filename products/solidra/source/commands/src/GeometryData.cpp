@@ -35,7 +35,14 @@ constexpr int kTextParameterType = 9;
 const wchar_t* const kSelectionsKey = L"Selections";
 const wchar_t* const kPartAttributesArgument = L"Part Attributes";
 
-std::vector<AString> SplitNames(const AString& text)
+CGeomOperationsManager* OperationsOf(CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetGeomOperationsManager() : nullptr;
+}
+} // namespace
+
+std::vector<AString> CGeometryData::SplitNameList(const AString& text)
 {
     std::vector<AString> names;
     AString current;
@@ -52,13 +59,6 @@ std::vector<AString> SplitNames(const AString& text)
         names.push_back(current);
     return names;
 }
-
-CGeomOperationsManager* OperationsOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
-} // namespace
 
 void CGeometryData::PostMessage(int id, int severity, int group, std::initializer_list<AString> args)
 {
@@ -106,7 +106,7 @@ io::ReadError CGeometryData::DoDataExchange(io::CBlock& block, bool reading)
             joined += (i ? L"," : L"") + m_selections[i];
     const io::ReadError status = io::DoDataExchange(block, reading, kSelectionsKey, joined);
     if (reading && status == io::kNoError)
-        SetSelections(SplitNames(joined)); // an unknown name is reported, not a read error
+        SetSelections(SplitNameList(joined)); // an unknown name is reported, not a read error
     return status;
 }
 

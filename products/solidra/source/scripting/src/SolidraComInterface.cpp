@@ -19,6 +19,7 @@
 #include "halvane/Variables.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ISolidra.h"
+#include "solidra/ModellingScriptMethods.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
@@ -346,6 +347,8 @@ const std::vector<Method>& Methods()
             {L"Export", 1, &VariantOnly<&C::Export>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
+        for (const ModellingScriptEntry& e : ModellingScriptMethods())
+            m.push_back({e.name, e.argumentCount, e.handler});
         return m;
     }();
     return methods;

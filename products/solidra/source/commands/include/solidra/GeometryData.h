@@ -110,6 +110,8 @@ public:
 
     // ---- script arguments ----
     bool SetSelectionsFromScriptArgument(const ScriptArgInfo& argument);
+    // Names separated by commas, blanks or tabs.
+    static std::vector<AString> SplitNameList(const AString& text);
     bool SetPartAttributesFromScriptArgument(const ScriptArgInfo& argument);
 
 protected:

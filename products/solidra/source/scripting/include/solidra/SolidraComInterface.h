@@ -43,7 +43,9 @@
 //     GetObjectVolume(part) -> volume in the model's length unit cubed (515
 //     for a name no part has);
 //   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
-//     bodies written to the file, in the format of its extension.
+//     bodies written to the file, in the format of its extension;
+//   the modelling commands on selected parts (Unite, Move, Split, ...):
+//     solidra/ModellingScriptMethods.h.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -54,6 +56,7 @@ class CSolidraEditor;
 class CSolidraManager;
 class IDesign;
 class IDesignEditorInstance;
+struct ModellingScriptMethod;
 struct PrimitiveKind;
 
 extern const IID IID_ISolidraComInterface;
@@ -111,6 +114,9 @@ public:
     HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
     HRESULT GetObjectVolume(BSTR partName, double* volume);
     HRESULT Export(const VARIANT& parameters);
+    // A modelling command on selected parts (solidra/ModellingScriptMethods.h).
+    HRESULT RunModellingCommand(const ModellingScriptMethod& method, const std::vector<const VARIANT*>& arguments,
+                                VARIANT* result);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }

@@ -1,0 +1,201 @@
+#include "solidra/SelectionCommandBuilder.h"
+
+#include "brixel/IBody.h"
+#include "desktop/IDesign.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/BooleanCommands.h"
+#include "solidra/SectionSplitCommands.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SweepCommands.h"
+
+namespace {
+constexpr int kWire = 1;
+constexpr int kSheet = 2;
+constexpr int kSolid = 3;
+} // namespace
+
+template <class Command, class Data>
+void CSelectionCommandBuilder::Run(Data& data)
+{
+    if (!data.ValidatePartAttributes(true, true))
+        return; // the record has said why
+    IDesign* design = m_hub.GetDesign();
+    // Made immediately before it is handed over: it points the undo manager at itself.
+    if (!design || !design->ExecuteCommand(new Command(data, &m_hub)))
+        m_hub.ReportCommandFailure();
+}
+
+bool CSelectionCommandBuilder::HasBody(int partID) const
+{
+    IHistoryPart* part = m_hub.GetPart(partID);
+    return part && part->GetCurrentBody();
+}
+
+void CSelectionCommandBuilder::SetSelectionsFromSelectedParts(CGeometryData& data) const
+{
+    std::vector<AString> names;
+    for (int id : m_hub.GetDataManager()->m_selectedParts)
+        if (HasBody(id))
+            names.push_back(m_hub.GetPart(id)->GetName());
+    data.SetSelections(names);
+}
+
+std::vector<AString> CSelectionCommandBuilder::NamesOf(const std::vector<int>& partIDs) const
+{
+    std::vector<AString> names;
+    for (int id : partIDs)
+        if (IHistoryPart* part = m_hub.GetPart(id))
+            names.push_back(part->GetName());
+    return names;
+}
+
+// ---- builders ----
+
+void CSelectionCommandBuilder::ExecuteUnite()
+{
+    CUniteData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetKeepOriginals(CSolidraPreferences::GetInstance().GetCloneBeforeUnite() == 1);
+    Run<CUniteCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteIntersect()
+{
+    CIntersectData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetKeepOriginals(CSolidraPreferences::GetInstance().GetCloneBeforeIntersect() == 1);
+    Run<CIntersectCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteSubtract(const std::vector<int>& blankIDs, const std::vector<int>& toolIDs,
+                                               bool keepOriginals)
+{
+    CSubtractData data(&m_hub);
+    data.SetKeepOriginals(keepOriginals);
+    data.SetBlankAndToolParts(NamesOf(blankIDs), NamesOf(toolIDs));
+    Run<CSubtractCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteImprint(const std::vector<int>& blankIDs, const std::vector<int>& toolIDs,
+                                              bool keepOriginals)
+{
+    CImprintData data(&m_hub);
+    data.SetKeepOriginals(keepOriginals);
+    data.SetBlankAndToolParts(NamesOf(blankIDs), NamesOf(toolIDs));
+    Run<CImprintCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteSplit(int plane, int side, bool crossingOnly)
+{
+    CSplitData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetSplitPlane(plane);
+    data.SetKeepSide(side);
+    data.SetSplitCrossingObjectsOnly(crossingOnly);
+    Run<CSplitCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteSection(int plane)
+{
+    CSectionData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetSectionPlane(plane);
+    Run<CSectionCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::SweepAroundAxis(int axis, const Value& angle, const Value& draftAngle, int draftType,
+                                               const Value& segments)
+{
+    CSweepAxisData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetSweepAxis(axis);
+    data.SetSweepAngle(angle);
+    data.SetDraftAngle(draftAngle);
+    data.SetDraftType(draftType);
+    data.SetNumOfSegments(segments);
+    Run<CSweepAxisCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::SweepAlongPath(const Value& twistAngle, const Value& draftAngle, int draftType)
+{
+    CSweepPathData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetTwistAngle(twistAngle);
+    data.SetDraftAngle(draftAngle);
+    data.SetDraftType(draftType);
+    Run<CSweepPathCmdEd>(data);
+}
+
+// ---- enable states ----
+
+int CSelectionCommandBuilder::CountWithBody() const
+{
+    return m_hub.GetDataManager()->CountSelectedParts(false, false);
+}
+
+bool CSelectionCommandBuilder::AreAllSelectedPartsOfKind(int kind, IDesignInstance* instance) const
+{
+    if (CountWithBody() == 0)
+        return false;
+    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+        IBody* body = m_hub.GetBody(instance, id);
+        if (!body || body->GetKind() != kind)
+            return false;
+    }
+    return true;
+}
+
+bool CSelectionCommandBuilder::HasNoSelectedSolids(IDesignInstance* instance) const
+{
+    if (CountWithBody() == 0)
+        return false;
+    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+        IBody* body = m_hub.GetBody(instance, id);
+        if (!body || body->GetKind() == kSolid)
+            return false;
+    }
+    return true;
+}
+
+bool CSelectionCommandBuilder::CanSweepAlongPath(IDesignInstance* instance) const
+{
+    if (CountWithBody() <= 1)
+        return false;
+    int wires = 0;
+    int sheets = 0;
+    for (int id : m_hub.GetDataManager()->m_selectedParts) {
+        IBody* body = m_hub.GetBody(instance, id);
+        if (!body || body->GetKind() == kSolid)
+            return false;
+        wires += body->GetKind() == kWire;
+        sheets += body->GetKind() == kSheet;
+    }
+    return wires > 0 && wires + sheets > 1;
+}
+
+bool CSelectionCommandBuilder::IsEnabled(int commandID) const
+{
+    switch (commandID) {
+    case kUnite:
+    case kIntersect:
+        return CountWithBody() > 1 && (AreAllSelectedPartsOfKind(kSheet, nullptr) ||
+                                       AreAllSelectedPartsOfKind(kSolid, nullptr) ||
+                                       AreAllSelectedPartsOfKind(kWire, nullptr));
+    case kSection:
+        return AreAllSelectedPartsOfKind(kSolid, nullptr);
+    case kSplit:
+        return CountWithBody() > 0;
+    case kSweepAroundAxis:
+    case kSweepAlongVector:
+        return HasNoSelectedSolids(nullptr);
+    case kSweepAlongPath:
+        return CanSweepAlongPath(nullptr);
+    case kSubtract:
+    case kImprint:
+        return m_hub.GetPartCount() > 1; // their dialog picks blank and tool parts from the model
+    default:
+        return false;
+    }
+}
