@@ -68,21 +68,6 @@ void CSolidraDrawing::AppendIsolines(const IFace& face, int mode, int numU, int 
     }
 }
 
-namespace {
-
-} // namespace
-
-// The look decisions of one drawing call.
-struct CSolidraDrawing::Look {
-    int renderMode = 1;
-    bool wireframePart = false;
-    bool wireLook = false;
-    bool partEmphasised = false;
-    bool facesEmphasised = false;
-    bool facesShown = true;
-    bool selectedFacesShaded = true;
-};
-
 CSolidraDrawing::CSolidraDrawing(int partID, CSolidraManager* manager)
     : m_PartID(partID), m_manager(manager), m_preferences(&CSolidraPreferences::GetInstance())
 {

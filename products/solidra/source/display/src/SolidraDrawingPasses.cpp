@@ -164,6 +164,17 @@ void CSolidraDrawing::BuildSelectedVerticesList(IDesignInstance* design)
 
 // ---- drawing ------------------------------------------------------------------------
 
+// The look decisions of one drawing call.
+struct CSolidraDrawing::Look {
+    int renderMode = 1;
+    bool wireframePart = false;
+    bool wireLook = false;
+    bool partEmphasised = false;
+    bool facesEmphasised = false;
+    bool facesShown = true;
+    bool selectedFacesShaded = true;
+};
+
 CSolidraDrawing::Look CSolidraDrawing::LookOf(ILumentaContext* context) const
 {
     Look look;
