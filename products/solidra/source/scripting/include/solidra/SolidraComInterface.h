@@ -111,6 +111,10 @@ public:
     HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
     HRESULT GetObjectVolume(BSTR partName, double* volume);
     HRESULT Export(const VARIANT& parameters);
+    // A picture of the model: file, width, height (pixels) and the switches
+    // ["NAME:SaveImageParams", "ShowAxis:=", "True", "ShowGrid:=", "False"].
+    HRESULT ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
+                                   const VARIANT& parameters);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
