@@ -58,11 +58,6 @@ END_MESSAGE_MAP()
 namespace {
 constexpr const wchar_t* kViewDataBlock = L"View Data";
 constexpr const wchar_t* kRenderModeKey = L"Render Mode";
-// The movement-mode commands of the document.
-constexpr UINT kMoveFree3D = 47246;
-constexpr UINT kMoveAlongX = 47247;
-constexpr UINT kMoveOutOfPlane = 47250;
-constexpr UINT kMoveInPlane = 47251;
 // Frame borders around the drawing area.
 constexpr int kFrameBorder = 4;
 constexpr int kFrameCaption = 24;
@@ -152,6 +147,13 @@ CSolidraViewContext* CSolidraView::GetViewContext()
     if (!m_context)
         m_context = std::make_unique<CSolidraViewContext>(this);
     return m_context.get();
+}
+
+IDraw3DDevice* CSolidraView::GetScreenDevice()
+{
+    if (!m_screen)
+        m_screen = std::make_unique<CDraw3DDevice>(nullptr); // bound to the picture when it is drawn
+    return m_screen.get();
 }
 
 bool CSolidraView::InGUIOperation() const
@@ -285,6 +287,8 @@ bool CSolidraView::GetBoundingBox(double low[3], double high[3])
 void CSolidraView::OnDraw()
 {
     BasicDocBased3DView::OnDraw();
+    if (m_screen)
+        m_screen->GetDrawFun()->SetTarget(&GetPicture());
     if (IsViewManagerReady())
         GetViewManager()->DrawOverlays();
 }
@@ -469,9 +473,8 @@ bool CSolidraView::ReadWindowPosition(const io::CBlock_func& record)
 {
     if (!BasicDocBased3DView::ReadWindowPosition(record))
         return false;
-    for (size_t i = 0; i < record.UnnamedCount(); ++i) {
-        const io::CBlock_item* item = record.Unnamed(i);
-        const io::CBlock* data = item ? item->GetIfBlock() : nullptr;
+    for (const io::CBlock_item& item : record) {
+        const io::CBlock* data = item.GetIfBlock();
         if (!data || data->Name() != kViewDataBlock)
             continue;
         // Every mode the view writes reads back; other values and a missing
@@ -533,12 +536,6 @@ void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
     BasicDocBased3DView::OnLButtonUp(flags, x, y);
 }
 
-bool CSolidraView::RunDocumentCommand(UINT id)
-{
-    CSolidraDoc* doc = GetSolidraDoc();
-    return doc && doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
-}
-
 bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
 {
     if (BasicDocBased3DView::ProcessKey(key, repeat, flags))
@@ -554,9 +551,7 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
             const int state = gui->GetMovementModeState();
             if (state < 7 || state > 9)
                 m_movementModeBeforeAxisKey = state;
-            const int axis = int(key - 'X');
-            if (!RunDocumentCommand(kMoveAlongX + UINT(axis)))
-                gui->SetMovementModeState(7 + axis);
+            gui->SetMovementModeState(7 + int(key - 'X'));
             return true;
         }
         return gui->OnViewKeyDown(GetViewManager(), key, flags);
@@ -574,9 +569,7 @@ void CSolidraView::OnKeyUp(UINT key, UINT, UINT)
     const int saved = *m_movementModeBeforeAxisKey;
     if (gui->GetMovementModeState() == saved)
         return;
-    const UINT command = saved == 0 ? kMoveFree3D : saved <= 3 ? kMoveInPlane : kMoveOutOfPlane;
-    if (!RunDocumentCommand(command))
-        gui->SetMovementModeState(saved);
+    gui->SetMovementModeState(saved);
     m_movementModeBeforeAxisKey.reset();
 }
 
@@ -711,7 +704,7 @@ void CSolidraChildFrame::SetUpOnce()
     if (m_initialized || !m_view)
         return;
     EnsureViewManager();
-    m_viewManager->SetViewContext(m_view->GetViewContext(), nullptr);
+    m_viewManager->SetViewContext(m_view->GetViewContext(), m_view->GetScreenDevice());
     float first[3], second[3];
     if (m_view->IsPlainBakColor()) {
         m_view->GetPlainBakColor(first);
@@ -722,6 +715,7 @@ void CSolidraChildFrame::SetUpOnce()
     m_viewManager->SetBackground(m_view->IsPlainBakColor(), first, second);
     m_viewManager->ResetSnap();
     m_initialized = true;
+    m_view->Invalidate();
 }
 
 void CSolidraChildFrame::ActivateFrame(int showCommand)

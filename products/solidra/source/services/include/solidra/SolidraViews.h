@@ -72,6 +72,8 @@ public:
     ISolidraGUIManager* GetGUIManager() const;
     void SetGUIManager(ISolidraGUIManager* gui) { m_gui = gui; }
     CSolidraViewContext* GetViewContext();
+    // The device that draws at once on the view's picture (overlays).
+    IDraw3DDevice* GetScreenDevice();
 
     // ---- life ----
     void InitializeView(bool activate);
@@ -167,13 +169,13 @@ public:
 
 private:
     bool InGUIOperation() const;
-    bool RunDocumentCommand(UINT id);
     void DrawGrid(IDraw3DDevice* device);
     void DrawCoordinateSystem(IDraw3DDevice* device);
 
     CSolidraChildFrame* m_frame = nullptr;
     ISolidraGUIManager* m_gui = nullptr;
     std::unique_ptr<CSolidraViewContext> m_context;
+    std::unique_ptr<CDraw3DDevice> m_screen;
     bool m_active = false;
     bool m_showCS = true;
     int m_triadMode = kTriadAuto;
