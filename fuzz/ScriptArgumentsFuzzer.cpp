@@ -11,6 +11,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PartAttributes.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/ExportModelImageCommand.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -22,7 +23,8 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
                                  L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
                                  L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
-                                 L"a.step", L"b.brep"};
+                                 L"a.step", L"b.brep", L"NAME:SaveImageParams", L"ShowAxis:=", L"ShowGrid:=",
+                                 L"True", L"false", L"DEFAULT"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -133,6 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
     }
+    // The picture switches take any argument; what they give records and reads back.
+    const CSolidraSaveImageParams switches = SaveImageParamsFromScriptArgument(argument);
+    const CSolidraSaveImageParams again = SaveImageParamsFromScriptArgument(SaveImageParamsToScriptArgument(switches));
+    fuzz::Require(again.GetShowAxis() == switches.GetShowAxis() && again.GetShowGrid() == switches.GetShowGrid(),
+                  "recorded picture switches read back the same");
     VariantClear(&input);
     VariantClear(&written);
     VariantClear(&rewritten);

@@ -417,6 +417,25 @@ TEST_F(View3DTest, RenderModeIsStoredWithTheDesign)
     }
 }
 
+TEST_F(View3DTest, ViewDataSurvivesASaveWithoutWindows)
+{
+    OpenView().SetRenderMode(0);
+    AString error;
+    const AString first = PathOf("first.design"), second = PathOf("second.design");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, first, error)) << error.ToUtf8();
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    // Opened and saved again headless, without a window.
+    m_design = Project().OpenDesign(first, error);
+    ASSERT_TRUE(m_design) << error.ToUtf8();
+    ASSERT_TRUE(Project().SaveDesign(*m_design, second, error)) << error.ToUtf8();
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    EXPECT_EQ(ReadFile(first), ReadFile(second));
+    m_design = Project().OpenDesign(second, error);
+    ASSERT_TRUE(m_design) << error.ToUtf8();
+    m_instance = m_design->GetDesignInstances().front();
+    EXPECT_EQ(OpenView().GetRenderMode(), 0);
+}
+
 TEST_F(View3DTest, StoredRenderModesOutsideTheModesAreIgnored)
 {
     CSolidraView& view = OpenView();

@@ -428,6 +428,10 @@ bool CSolidraEditor::WriteData(io::CBlock& block)
 bool CSolidraEditor::WriteData(io::CBlock& block, CDataExchangeContext& context)
 {
     const bool windows = CEditor3D::Write(block);
+    // Window records of windows not opened since the data was read stay.
+    if (io::CBlock_func* stored = block.FindFunction(CEditor3D::kEditor3dFunc))
+        for (const auto& record : m_storedWindows)
+            stored->AddItem(io::CBlock_item(*record));
     DesignEditorBase::Write(block, PropList::kPropertiesKeyword);
     const bool settings = m_pManager->WriteSettings(block, context);
     return windows && settings;
