@@ -9,7 +9,9 @@
 
 #include <png.h>
 
+#include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
+#include "desktop/CommandExecutor.h"
 #include "drellix/Rasterizer.h"
 #include "halvane/Block.h"
 #include "lumenta/Draw3DDevice.h"
@@ -515,6 +517,62 @@ TEST_F(View3DTest, ModelImageExportWithoutAWindowLeavesNone)
     ASSERT_TRUE(ReadPng((m_folder / "alone.png").string(), width, height, rows));
     EXPECT_EQ(width, 120);
     EXPECT_EQ(height, 90);
+}
+
+TEST_F(View3DTest, ScriptsSavePicturesAndTheLineIsRecorded)
+{
+    using namespace scripttest;
+    IDispatch* object = Editor().CreateScriptingObject(nullptr);
+    ASSERT_TRUE(object);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t undo = executor.GetUndoCount();
+    const AString path = PathOf("script.png");
+    auto switches = [] {
+        return A({S(L"NAME:SaveImageParams"), S(L"ShowAxis:="), S(L"false"), S(L"ShowGrid:="), S(L"FALSE")});
+    };
+    CallResult r = Call(object, L"ExportModelImageToFile", {S(path), I(200), I(150), switches()});
+    EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng(path.ToUtf8(), width, height, rows));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 150);
+    EXPECT_EQ(executor.GetUndoCount(), undo) << "a picture is no undo step";
+    ASSERT_FALSE(executor.GetScriptLines().empty());
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_EQ(line, L"oEditor.ExportModelImageToFile([\"" + path + L"\"], [200], [150], [\"NAME:SaveImageParams\", "
+                    L"\"ShowAxis:=\", \"False\", \"ShowGrid:=\", \"False\"])");
+    // The recorded form (values in one-element lists) runs again.
+    std::filesystem::remove(path.ToUtf8());
+    CallResult again = Call(object, L"ExportModelImageToFile", {A({S(path)}), A({I(200)}), A({I(150)}), switches()});
+    EXPECT_EQ(again.hr, S_OK) << AString(again.description).ToUtf8();
+    EXPECT_TRUE(std::filesystem::is_regular_file(path.ToUtf8()));
+
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(-1), I(150), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), S(L"wide"), I(150), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(100000), I(100000), switches()}).code, 514);
+    std::ofstream(m_folder / "file.txt") << "x";
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(PathOf("file.txt/p.png")), I(20), I(20), switches()}).code,
+              514);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << "a failed picture records nothing";
+    object->Release();
+}
+
+TEST_F(View3DTest, TheViewSavesOnlyPictureTypes)
+{
+    CSolidraView& view = OpenView();
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_FALSE(view.OnSaveImage((m_folder / "model.step").string(), 79));
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+    EXPECT_TRUE(view.OnSaveImage((m_folder / "view.png").string(), BasicDocBased3DView::kImagePng));
+    EXPECT_EQ(executor.GetScriptLines().size(), lines + 1);
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng((m_folder / "view.png").string(), width, height, rows));
+    EXPECT_EQ(width, 640) << "the view's own size";
+    EXPECT_EQ(height, 480);
 }
 
 TEST_F(View3DTest, ImageSwitchesReadAndRecord)

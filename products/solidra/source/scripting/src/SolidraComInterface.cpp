@@ -976,6 +976,9 @@ HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const 
     CSolidraManager* hub = Hub();
     IDesign* design = Design();
     IDesignInstance* instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
+    // Without a window the picture is of the design's first variation.
+    if (!instance && design && !design->GetDesignInstances().empty())
+        instance = design->GetDesignInstances().front();
     if (!hub || !design || !instance)
         return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
     AString path;
@@ -989,8 +992,8 @@ HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const 
     if (!ScriptArgFromVariant(parameters, switches, problem))
         return ComReturn(kScriptBadArguments, L"argument 3 is to be the SaveImageParams list: " + problem);
     StartScriptCommand(design);
-    auto* command = new CExportModelImageToFileCmd(MakeCommandContext(hub, m_designInstance), m_editor, path, w, h,
-                                                   instance);
+    auto* command = new CExportModelImageToFileCmd(MakeCommandContext(hub, EditorInstanceOf(hub, instance)), m_editor,
+                                                   path, w, h, instance);
     command->SetSaveImageParams(switches);
     if (!design->ExecuteCommand(command))
         return ComReturn(kScriptCommandFailed, L"the picture " + std::wstring(path.begin(), path.end()) +
