@@ -1,6 +1,7 @@
 // The 3D view of a design window on the real kernel, driven by injected
 // window-system events: what it draws, its camera input, its view commands,
 // its stored view data and its pictures of the model.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -573,6 +574,31 @@ TEST_F(View3DTest, TheViewSavesOnlyPictureTypes)
     ASSERT_TRUE(ReadPng((m_folder / "view.png").string(), width, height, rows));
     EXPECT_EQ(width, 640) << "the view's own size";
     EXPECT_EQ(height, 480);
+}
+
+TEST_F(View3DTest, ModelExportByFileType)
+{
+    std::vector<int> types;
+    CSolidraView::GetExportFileTypes(types);
+    EXPECT_EQ(types, (std::vector<int>{79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197}));
+    const auto versions = CSolidraView::GetOfferedVersions(80);
+    ASSERT_EQ(versions.size(), 17u);
+    EXPECT_EQ(versions.front(), std::make_pair(19, 0));
+    EXPECT_EQ(versions.back(), std::make_pair(2, 0));
+    EXPECT_EQ(std::count(versions.begin(), versions.end(), std::make_pair(9, 0)), 0);
+    EXPECT_TRUE(CSolidraView::GetOfferedVersions(19).empty());
+
+    CSolidraView& view = OpenView();
+    CCommandExecutor& executor = m_design->GetExecutor();
+    int asked = 0;
+    view.SetVersionChooser([&](int, const std::vector<std::pair<int, int>>&, int&, int&) { return ++asked, false; });
+    const size_t lines = executor.GetScriptLines().size();
+    // A cancelled version choice and the host's own type write nothing.
+    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.brep"), 80));
+    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.x"), 58));
+    EXPECT_EQ(asked, 1) << "type 58 asks for no version";
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "model.brep"));
 }
 
 TEST_F(View3DTest, ImageSwitchesReadAndRecord)

@@ -656,6 +656,35 @@ void CSolidraView::ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* para
     FitAll();
 }
 
+void CSolidraView::GetExportFileTypes(std::vector<int>& types)
+{
+    for (int type : {79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197})
+        types.push_back(type);
+}
+
+std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
+{
+    std::vector<std::pair<int, int>> versions;
+    if (type != 79 && type != 80 && type != 100)
+        return versions;
+    for (int major = 19; major >= 2; --major)
+        if (major != 9)
+            versions.emplace_back(major, 0);
+    return versions;
+}
+
+bool CSolidraView::CustomDoExportFile(const AString& file, int type)
+{
+    if (type == 58)
+        return false;
+    int major = -1, minor = -1;
+    const std::vector<std::pair<int, int>> offered = GetOfferedVersions(type);
+    if (!offered.empty() && !(m_chooseVersion && m_chooseVersion(type, offered, major, minor)))
+        return false;
+    CSolidraManager* hub = GetManager();
+    return hub && hub->Export(file, type, short(major), short(minor), GetDesignInstance());
+}
+
 // ---- the frame --------------------------------------------------------------------------------
 
 CSolidraChildFrame::CSolidraChildFrame() = default;

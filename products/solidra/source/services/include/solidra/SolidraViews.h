@@ -12,9 +12,11 @@
 // commands (render modes, grid, axes, triad, hints), keeps its render mode in
 // the design's view data ("View Data", "Render Mode") and saves pictures of
 // the model.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lumenta/Editor3D.h"
@@ -131,6 +133,22 @@ public:
     bool ExportImageWithOptions(const SaveImageRequest& request, std::string* error = nullptr);
     void ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* params);
 
+    // ---- model export by the host's file-type codes ----
+    // The codes the view exports to, in the order offered.
+    static void GetExportFileTypes(std::vector<int>& types);
+    // The kernel versions (major, minor) offered for a type that asks for one
+    // (79, 80, 100), newest first; none for other types.
+    static std::vector<std::pair<int, int>> GetOfferedVersions(int type);
+    // Asks the user for one of the offered versions; false for Cancel.
+    using VersionChooser =
+        std::function<bool(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)>;
+    void SetVersionChooser(VersionChooser chooser) { m_chooseVersion = std::move(chooser); }
+    // Writes the model to the file through the hub, with the version chosen
+    // first where the type asks for one (a cancelled choice writes nothing).
+    // Type 58 belongs to the host's design exporter, which this desktop does
+    // not have: false.
+    bool CustomDoExportFile(const AString& file, int type);
+
     // ---- ISolidraView3D ----
     IDesignInstance* GetDesignInstance() const override { return BasicDocBased3DView::GetDesignInstance(); }
     bool ReadStoredView(const io::CBlock_func& storedView) override { return ReadWindowPosition(storedView); }
@@ -188,6 +206,7 @@ private:
     bool m_triadDrawn = false;
     bool m_gridDrawn = false;
     int m_fits = 0;
+    VersionChooser m_chooseVersion;
 };
 
 // CSolidraChildFrame: the frame of one design window. It owns its 3D view
