@@ -20,6 +20,7 @@
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraViews.h"
 
 namespace {
 
@@ -55,6 +56,19 @@ std::string ReadAll(const AString& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// A window of the design's first instance: its 3D view reads the stored
+// view data and draws the model.
+void OpenViews(CDesign* design)
+{
+    auto* editor = dynamic_cast<CSolidraEditor*>(
+        ISolidraOfInterface(design->GetDesignEditor()->GetInterface(kDesignDataInterface)));
+    const std::vector<IDesignInstance*> instances = design->GetDesignInstances();
+    if (!editor || instances.empty())
+        return;
+    if (auto* frame = dynamic_cast<CSolidraChildFrame*>(editor->OpenWindow(instances.front(), false)))
+        frame->Get3DView()->GetPicture();
 }
 
 // A box of the given sizes (texts with units or variables), made by a command.
@@ -111,6 +125,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::Require(!error.empty(), "a design that does not open says why");
         return 0;
     }
+    OpenViews(design);
     const AString first = PathIn("first.design");
     const AString second = PathIn("second.design");
     const bool saved = session.project->SaveDesign(*design, first, error);
@@ -118,6 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::Require(saved, "a design that opened is saved");
     CDesign* reopened = session.project->OpenDesign(first, error);
     fuzz::Require(reopened != nullptr, "a saved design opens again");
+    OpenViews(reopened);
     fuzz::Require(session.project->SaveDesign(*reopened, second, error), "a reopened design is saved");
     session.project->CloseDesign(reopened);
     fuzz::Require(ReadAll(first) == ReadAll(second), "a saved design reads back to the same bytes");

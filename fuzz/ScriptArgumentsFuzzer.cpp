@@ -15,6 +15,7 @@
 #include "solidra/ExportCommand.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/TransformCommands.h"
+#include "solidra/ExportModelImageCommand.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -27,7 +28,9 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
                                  L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
                                  L"a.step", L"b.brep", L"NAME:Selections", L"Selections:=", L"NewPartsModelFlag:=",
-                                 L"UseSourcePart", L"NonModel", L"Blank Parts:=", L"Tool Parts:=", L"A,B", L"A B"};
+                                 L"UseSourcePart", L"NonModel", L"Blank Parts:=", L"Tool Parts:=", L"A,B", L"A B",
+                                 L"NAME:SaveImageParams", L"ShowAxis:=", L"ShowGrid:=",
+                                 L"True", L"false", L"DEFAULT"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -147,6 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
     }
+    // The picture switches take any argument; what they give records and reads back.
+    const CSolidraSaveImageParams switches = SaveImageParamsFromScriptArgument(argument);
+    const CSolidraSaveImageParams again = SaveImageParamsFromScriptArgument(SaveImageParamsToScriptArgument(switches));
+    fuzz::Require(again.GetShowAxis() == switches.GetShowAxis() && again.GetShowGrid() == switches.GetShowGrid(),
+                  "recorded picture switches read back the same");
     VariantClear(&input);
     VariantClear(&written);
     VariantClear(&rewritten);

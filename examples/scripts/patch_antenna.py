@@ -2,8 +2,8 @@
 plane, fed by a coaxial probe through a via in the substrate, all sized by
 design variables with units. The substrate is then made thinner, which
 regenerates every part sized by it; the parts are listed with their
-volumes before and after, the design is exported to STEP and saved with
-the script that its commands recorded.
+volumes before and after, the design is exported to STEP, pictured in a
+PNG and saved with the script that its commands recorded.
 
     solidra-script examples/scripts/patch_antenna.py [WORK_FOLDER]
 
@@ -110,6 +110,9 @@ report("Finished (holes drilled, coax dielectric around the pin):")
 step_file = os.path.join(work, "patch_antenna.step")
 oEditor.Export(["NAME:ExportParameters", "File Name:=", step_file, "Major Version:=", -1, "Minor Version:=", -1])
 print("Exported the parts to", step_file)
+picture = os.path.join(work, "patch_antenna.png")
+oEditor.ExportModelImageToFile(picture, 800, 600, ["NAME:SaveImageParams", "ShowAxis:=", "True", "ShowGrid:=", "False"])
+print("Saved a picture of the model to", picture)
 design_file = os.path.join(work, "patch_antenna.design")
 oDesign.Save(design_file)
 print("Saved the design to", design_file)

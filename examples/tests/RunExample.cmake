@@ -36,9 +36,10 @@ elseif(CASE STREQUAL "patch_antenna")
     "Built:\n  part Ground +volume +126.000\n  part Substrate +volume +5669.280\n  part Patch +volume +[0-9.]+\n  part Via +volume +[0-9.]+\n  part FeedPin +volume +[0-9.]+\n  model box 60.000 x 60.000 x 6.610"
     "After sub_h = 31mil:\n  part Ground +volume +126.000\n  part Substrate +volume +2834.640\n(  part [A-Za-z]+ +volume +[0-9.]+\n)+  model box 60.000 x 60.000 x 5.822"
     "Exported the parts to [^\n]*/patch_antenna.step"
+    "Saved a picture of the model to [^\n]*/patch_antenna.png"
     "Saved the design to [^\n]*/patch_antenna.design")
   set(folder_line "Work folder: ([^\n]*)")
-  set(files patch_antenna.design patch_antenna.step patch_antenna_recorded.py)
+  set(files patch_antenna.design patch_antenna.png patch_antenna.step patch_antenna_recorded.py)
   # A STEP file with the five solids (no semicolons: they would split the list).
   string(REPEAT "MANIFOLD_SOLID_BREP.*" 5 five_solids)
   set(contents "patch_antenna.step" "^ISO-10303-21.\nHEADER.\n.*FILE_SCHEMA.*${five_solids}")

@@ -4,7 +4,6 @@
 
 IMPLEMENT_DYNAMIC(Basic3DDoc, CDocument)
 IMPLEMENT_DYNAMIC(CEditor3DDoc, Basic3DDoc)
-IMPLEMENT_DYNAMIC(BasicDocBased3DView, CView)
 
 const wchar_t* const CEditor3D::kEditor3dFunc = L"Editor3D";
 
@@ -42,12 +41,7 @@ bool CEditor3D::Write(io::CBlock& block)
         for (CView* view : m_document->GetViews()) {
             if (auto* view3D = dynamic_cast<BasicDocBased3DView*>(view)) {
                 io::CBlock_func record(L"Window");
-                winsys::Rect rect;
-                view3D->GetWindowRect(rect);
-                record.AddUnnamed(rect.left);
-                record.AddUnnamed(rect.top);
-                record.AddUnnamed(rect.Width());
-                record.AddUnnamed(rect.Height());
+                view3D->WriteWindowPosition(record);
                 windows.AddItem(io::CBlock_item(record));
             }
         }

@@ -6,11 +6,12 @@
 // opens them), writes their window records as the function "Editor3D" of
 // the design data and answers the base operations of IEditor and
 // IAnimationDisplay. Basic3DDoc and CEditor3DDoc are the document bases,
-// BasicDocBased3DView the view base.
+// BasicDocBased3DView (DocBased3DView.h) the view base.
 #include <vector>
 
 #include "lumenta/Editor.h"
 #include "lumenta/EditorFactory.h"
+#include "lumenta/DocBased3DView.h"
 #include "mfc/DocView.h"
 
 class CEditor3D;
@@ -27,16 +28,6 @@ public:
 
 private:
     CEditor3D* m_pEditor = nullptr;
-};
-
-class BasicDocBased3DView : public CView {
-    DECLARE_DYNAMIC(BasicDocBased3DView)
-public:
-    IDesignInstance* GetDesignInstance() const { return m_instance; }
-    void SetDesignInstance(IDesignInstance* instance) { m_instance = instance; }
-
-private:
-    IDesignInstance* m_instance = nullptr;
 };
 
 class CEditor3D : public IEditor3D, public IAnimationDisplay {

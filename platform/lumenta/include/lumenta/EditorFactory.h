@@ -89,6 +89,7 @@ public:
     CMultiDocTemplate* GetDocTemplate() const { return m_docTemplate; }
     const std::vector<HACCEL>& GetBaseAccelerators() const { return m_baseAccelerators; }
     int GetKind() const { return m_kind; }
+    int GetOptions() const { return m_options; }
 
     // The framework's own toolbars: visibility and view interaction.
     struct ToolbarHelper {

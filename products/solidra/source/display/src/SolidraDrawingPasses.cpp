@@ -186,7 +186,8 @@ CSolidraDrawing::Look CSolidraDrawing::LookOf(ILumentaContext* context) const
     const bool emphasized = context && context->GetIsEmphasizedSelection();
     look.partEmphasised = emphasized && (m_selected || m_highlighted);
     look.facesEmphasised = emphasized && (!m_selectedFaces.empty() || !m_highlightedFaces.empty());
-    const bool shaded = look.renderMode == 1 && !look.wireframePart;
+    // Smooth (1) and flat (2) shading both show the faces.
+    const bool shaded = (look.renderMode == 1 || look.renderMode == 2) && !look.wireframePart;
     look.facesShown = (look.partEmphasised && look.wireLook) || shaded;
     look.selectedFacesShaded = (look.facesEmphasised && look.wireLook) || shaded;
     return look;

@@ -1,5 +1,8 @@
 #include "solidra/SolidraEditor.h"
 
+#include "SolidraEditorWindows.h"
+#include "halvane/Block.h"
+
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/EntityIDList.h"
@@ -140,6 +143,9 @@ CSolidraEditor::~CSolidraEditor()
 {
     winsys::OutputDebugString(L"SolidraEditor destructor called\n");
     CSolidraComInterface::DetachEditor(this);
+    // The windows go while the hub their view managers belong to is there.
+    m_frames.clear();
+    m_windowsForHooks.reset();
     m_hooks.reset();
     delete m_pManager;
     m_pManager = nullptr;
@@ -403,6 +409,12 @@ io::ReadError CSolidraEditor::ReadData(const io::CBlock& block, CDataExchangeCon
 {
     TavProfileScope profile(L"CSolidraEditor::ReadData");
     CEditor3D::Read(block);
+    // The window records wait for the windows that open next.
+    m_storedWindows.clear();
+    if (const io::CBlock_func* windows = block.FindFunction(CEditor3D::kEditor3dFunc))
+        for (const io::CBlock_item& item : *windows)
+            if (const io::CBlock_func* window = item.GetIfFunction())
+                m_storedWindows.push_back(std::make_unique<io::CBlock_func>(*window));
     DesignEditorBase::Read(block, nullptr, 1, PropList::kPropertiesKeyword);
     return m_pManager->ReadSettings(block, context);
 }
@@ -416,6 +428,10 @@ bool CSolidraEditor::WriteData(io::CBlock& block)
 bool CSolidraEditor::WriteData(io::CBlock& block, CDataExchangeContext& context)
 {
     const bool windows = CEditor3D::Write(block);
+    // Window records of windows not opened since the data was read stay.
+    if (io::CBlock_func* stored = block.FindFunction(CEditor3D::kEditor3dFunc))
+        for (const auto& record : m_storedWindows)
+            stored->AddItem(io::CBlock_item(*record));
     DesignEditorBase::Write(block, PropList::kPropertiesKeyword);
     const bool settings = m_pManager->WriteSettings(block, context);
     return windows && settings;

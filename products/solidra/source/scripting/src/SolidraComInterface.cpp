@@ -18,6 +18,7 @@
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/ExportModelImageCommand.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ModellingScriptMethods.h"
 #include "solidra/PrimitiveCommands.h"
@@ -305,6 +306,44 @@ HRESULT VariantOnly(CSolidraComInterface& o, const Arguments& a, VARIANT*)
     return (o.*M)(*a[0]);
 }
 
+HRESULT ExportModelImage(CSolidraComInterface& o, const Arguments& a, VARIANT*)
+{
+    return o.ExportModelImageToFile(*a[0], *a[1], *a[2], *a[3]);
+}
+
+// A value alone, or the one element of a list (the form in which a recorded
+// line passes it back).
+bool SingleText(const VARIANT& v, AString& out)
+{
+    BSTR text = nullptr;
+    if (AsText(v, text)) {
+        out = Wide(text);
+        return true;
+    }
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(v, argument, problem) || argument.IsBlock() || argument.GetElements().size() != 1)
+        return false;
+    const auto* element = std::get_if<AString>(&argument.GetElements().front());
+    if (element)
+        out = *element;
+    return element != nullptr;
+}
+
+bool SingleInt(const VARIANT& v, int32_t& out)
+{
+    if (AsInt(v, out))
+        return true;
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(v, argument, problem) || argument.IsBlock() || argument.GetElements().size() != 1)
+        return false;
+    const auto* element = std::get_if<int>(&argument.GetElements().front());
+    if (element)
+        out = *element;
+    return element != nullptr;
+}
+
 HRESULT OperationIndex(CSolidraComInterface& o, const Arguments& a, VARIANT* r)
 {
     TEXT_ARG(0, part);
@@ -345,6 +384,7 @@ const std::vector<Method>& Methods()
             {L"GetUserPosition", 1, &TextToVariant<&C::GetUserPosition>},
             {L"GetObjectVolume", 1, &TextToDouble<&C::GetObjectVolume>},
             {L"Export", 1, &VariantOnly<&C::Export>},
+            {L"ExportModelImageToFile", 4, &ExportModelImage},
         };
         m.insert(m.end(), queries.begin(), queries.end());
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
@@ -930,5 +970,36 @@ HRESULT CSolidraComInterface::Export(const VARIANT& parameters)
     hub->PrepareScriptCommand(true, &data.GetContext());
     if (!design->ExecuteCommand(new CExportCmdEd(data, hub)))
         return CommandFailed();
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
+                                                     const VARIANT& parameters)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    IDesignInstance* instance = m_designInstance ? m_designInstance->GetDesignInstance() : nullptr;
+    // Without a window the picture is of the design's first variation.
+    if (!instance && design && !design->GetDesignInstances().empty())
+        instance = design->GetDesignInstances().front();
+    if (!hub || !design || !instance)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    AString path;
+    int32_t w = 0, h = 0;
+    if (!SingleText(file, path) || path.empty())
+        return ComReturn(kScriptBadArguments, L"argument 0 is to be the picture's file name");
+    if (!SingleInt(width, w) || !SingleInt(height, h) || w < 0 || h < 0)
+        return ComReturn(kScriptBadArguments, L"arguments 1 and 2 are to be the picture's width and height");
+    ScriptArgInfo switches;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(parameters, switches, problem))
+        return ComReturn(kScriptBadArguments, L"argument 3 is to be the SaveImageParams list: " + problem);
+    StartScriptCommand(design);
+    auto* command = new CExportModelImageToFileCmd(MakeCommandContext(hub, EditorInstanceOf(hub, instance)), m_editor,
+                                                   path, w, h, instance);
+    command->SetSaveImageParams(switches);
+    if (!design->ExecuteCommand(command))
+        return ComReturn(kScriptCommandFailed, L"the picture " + std::wstring(path.begin(), path.end()) +
+                                                   L" could not be written");
     return ComReturn(0);
 }

@@ -1,4 +1,785 @@
 #include "solidra/SolidraViews.h"
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "drellix/DrawCodes.h"
+#include "drellix/Rasterizer.h"
+#include "drellix/vgl_DrawFun.h"
+#include "geometrycore/GeometryManager.h"
+#include "halvane/Block.h"
+#include "halvane/Diagnostics.h"
+#include "lumenta/Draw3DDevice.h"
+#include "lumenta/RenderContext.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraDrawing.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraView3DContext.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidrautils/EntityID.h"
+#include "winsys/Window.h"
+
 IMPLEMENT_DYNCREATE(CSolidraChildFrame, CMDIChildWnd)
 IMPLEMENT_DYNCREATE(CSolidraView, BasicDocBased3DView)
+
+using namespace solidra_view_cmd;
+
+BEGIN_MESSAGE_MAP(CSolidraView, BasicDocBased3DView)
+ON_COMMAND(kCancelDrawing, OnCancelDrawing)
+ON_COMMAND(kSmoothShaded, OnSmoothShaded)
+ON_COMMAND(kWireFrame, OnWireFrame)
+ON_UPDATE_COMMAND_UI(kSmoothShaded, OnUpdateSmoothShaded)
+ON_UPDATE_COMMAND_UI(kWireFrame, OnUpdateWireFrame)
+ON_COMMAND(kShadeToggle, OnShadeToggle)
+ON_UPDATE_COMMAND_UI(kShadeToggle, OnUpdateShadeToggle)
+ON_COMMAND(kGridVisible, OnGridVisible)
+ON_UPDATE_COMMAND_UI(kGridVisible, OnUpdateGridVisible)
+ON_COMMAND(kHints, OnHints)
+ON_UPDATE_COMMAND_UI(kHints, OnUpdateHints)
+ON_COMMAND(kTriadAuto, OnTriadAuto)
+ON_COMMAND(kTriadShow, OnTriadShow)
+ON_COMMAND(kTriadHide, OnTriadHide)
+ON_UPDATE_COMMAND_UI(kTriadAuto, OnUpdateTriadAuto)
+ON_UPDATE_COMMAND_UI(kTriadShow, OnUpdateTriadShow)
+ON_UPDATE_COMMAND_UI(kTriadHide, OnUpdateTriadHide)
+ON_COMMAND(kLargeCS, OnLargeCS)
+ON_COMMAND(kSmallCS, OnSmallCS)
+ON_COMMAND(kHideCS, OnHideCS)
+ON_UPDATE_COMMAND_UI(kLargeCS, OnUpdateLargeCS)
+ON_UPDATE_COMMAND_UI(kSmallCS, OnUpdateSmallCS)
+ON_UPDATE_COMMAND_UI(kHideCS, OnUpdateHideCS)
+END_MESSAGE_MAP()
+
+namespace {
+constexpr const wchar_t* kViewDataBlock = L"View Data";
+constexpr const wchar_t* kRenderModeKey = L"Render Mode";
+// Frame borders around the drawing area.
+constexpr int kFrameBorder = 4;
+constexpr int kFrameCaption = 24;
+// Grid lines drawn at most on each side of the centre.
+constexpr int kMaxGridLines = 200;
+
+// The module-wide cursor point that last counted as a move.
+struct LastCountedPoint {
+    int x = 0;
+    int y = 0;
+};
+LastCountedPoint& LastPoint()
+{
+    static LastCountedPoint point;
+    return point;
+}
+
+// A tidy spacing of 1, 2 or 5 times a power of ten, at least `raw`.
+double TidySpacing(double raw)
+{
+    if (!(raw > 0) || !std::isfinite(raw))
+        return 1;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double step : {1.0, 2.0, 5.0, 10.0})
+        if (step * power >= raw)
+            return step * power;
+    return 10 * power;
+}
+
+void ToFloats(const CCamera3D::Vec& v, float out[3])
+{
+    out[0] = float(v[0]);
+    out[1] = float(v[1]);
+    out[2] = float(v[2]);
+}
+
+void SetCheck(CCmdUI* ui, bool on)
+{
+    if (ui)
+        ui->SetCheck(on ? 1 : 0);
+}
+} // namespace
+
+// ---- the view ---------------------------------------------------------------------
+
+CSolidraView::CSolidraView() = default;
+
+CSolidraView::~CSolidraView()
+{
+    if (CSolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
+        doc->SetActiveView(nullptr);
+    m_context.reset();
+}
+
+CSolidraDoc* CSolidraView::GetSolidraDoc() const
+{
+    return dynamic_cast<CSolidraDoc*>(GetDocument());
+}
+
+CSolidraManager* CSolidraView::GetManager() const
+{
+    CSolidraDoc* doc = GetSolidraDoc();
+    CSolidraEditor* editor = doc ? doc->GetSolidraEditor() : nullptr;
+    return editor ? editor->GetManager() : nullptr;
+}
+
+CSolidraViewManager* CSolidraView::GetViewManager() const
+{
+    return m_frame ? m_frame->GetViewManager() : nullptr;
+}
+
+bool CSolidraView::IsViewManagerReady() const
+{
+    return m_frame && m_frame->IsInitialized() && m_frame->GetViewManager();
+}
+
+ISolidraGUIManager* CSolidraView::GetGUIManager() const
+{
+    if (m_gui)
+        return m_gui;
+    CSolidraManager* hub = GetManager();
+    return hub ? hub->GetGUIManager() : nullptr;
+}
+
+CSolidraViewContext* CSolidraView::GetViewContext()
+{
+    if (!m_context)
+        m_context = std::make_unique<CSolidraViewContext>(this);
+    return m_context.get();
+}
+
+IDraw3DDevice* CSolidraView::GetScreenDevice()
+{
+    if (!m_screen)
+        m_screen = std::make_unique<CDraw3DDevice>(nullptr); // bound to the picture when it is drawn
+    return m_screen.get();
+}
+
+bool CSolidraView::InGUIOperation() const
+{
+    ISolidraGUIManager* gui = GetGUIManager();
+    return gui && gui->IsInGUIOperation(true);
+}
+
+void CSolidraView::InitializeView(bool activate)
+{
+    BasicDocBased3DView::OnInitialUpdate();
+    GetViewContext()->SetDesignInstance(GetDesignInstance());
+    Vec direction, up;
+    GetStandardViewDirection(kDefaultView, direction, up);
+    GetCamera().SetDirection(direction, up);
+    if (activate)
+        if (CSolidraDoc* doc = GetSolidraDoc())
+            doc->SetActiveView(this);
+    FitAll();
+}
+
+void CSolidraView::OnActivateView(bool active)
+{
+    m_active = active;
+    if (active)
+        if (CSolidraDoc* doc = GetSolidraDoc())
+            doc->SetActiveView(this);
+}
+
+void CSolidraView::UpdateViewContext(bool tryUpdate)
+{
+    GetViewContext()->RefreshObjectTransformationContext(tryUpdate);
+}
+
+bool CSolidraView::IsPartShown(int partID) const
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    CSolidraDrawing* drawing = data ? data->FindDrawing(partID) : nullptr;
+    return drawing && drawing->IsVisible();
+}
+
+bool CSolidraView::IsPartDrawingVisible(const CEntityID& id) const
+{
+    const auto* single = dynamic_cast<const CSingleEntityID*>(&id);
+    return single && IsPartShown(single->GetID());
+}
+
+int CSolidraView::GetRenderMode()
+{
+    return GetViewContext()->GetRenderMode();
+}
+
+void CSolidraView::SetRenderMode(int mode)
+{
+    if (!CSolidraViewContext::IsRenderMode(mode))
+        return;
+    GetViewContext()->SetRenderMode(mode);
+    Invalidate();
+}
+
+void CSolidraView::ShowCoordinateSystem(bool shown, bool large)
+{
+    m_showCS = shown;
+    m_largeCS = large;
+    Invalidate();
+}
+
+void CSolidraView::SetTriadMode(int mode)
+{
+    if (mode < kTriadHidden || mode > kTriadAuto)
+        return;
+    m_triadMode = mode;
+    Invalidate();
+}
+
+void CSolidraView::SetGridShown(bool shown)
+{
+    if (CSolidraViewManager* manager = GetViewManager())
+        manager->SetGridVisible(shown);
+    Invalidate();
+}
+
+void CSolidraView::GetPlotSize(int& width, int& height) const
+{
+    winsys::Rect client;
+    GetClientRect(client);
+    width = client.Width();
+    height = client.Height();
+}
+
+// ---- drawing ------------------------------------------------------------------------
+
+void CSolidraView::GetShownDrawings(std::vector<INamedDrawing3D*>& drawings)
+{
+    drawings.clear();
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    IDesignInstance* instance = GetDesignInstance();
+    if (!data || !instance)
+        return;
+    for (const auto& drawing : data->GetPartDrawings())
+        if (drawing && drawing->IsVisible()) {
+            drawing->Render(instance);
+            drawings.push_back(drawing.get());
+        }
+}
+
+ILumentaContext* CSolidraView::GetDrawContext()
+{
+    CSolidraViewContext* context = GetViewContext();
+    context->SetDesignInstance(GetDesignInstance());
+    return GetDesignInstance() ? context : nullptr;
+}
+
+bool CSolidraView::GetBoundingBox(double low[3], double high[3])
+{
+    const bool drawings = BasicDocBased3DView::GetBoundingBox(low, high);
+    double lo[3], hi[3];
+    CSolidraViewManager* manager = IsViewManagerReady() ? GetViewManager() : nullptr;
+    if (manager && manager->GetBoundingBox(lo, hi)) {
+        for (int i = 0; i < 3; ++i) {
+            low[i] = drawings ? std::min(low[i], lo[i]) : lo[i];
+            high[i] = drawings ? std::max(high[i], hi[i]) : hi[i];
+        }
+        return true;
+    }
+    return drawings;
+}
+
+void CSolidraView::OnDraw()
+{
+    BasicDocBased3DView::OnDraw();
+    if (m_screen)
+        m_screen->GetDrawFun()->SetTarget(&GetPicture());
+    if (IsViewManagerReady())
+        GetViewManager()->DrawOverlays();
+}
+
+bool CSolidraView::RefreshTo(IDraw3DDevice* device)
+{
+    m_triadDrawn = m_gridDrawn = false;
+    if (!device || !IsViewManagerReady())
+        return false;
+    vgl_DrawFun* df = device->GetDrawFun();
+    if (!dynamic_cast<CDataBuf3DDevice*>(device))
+        DrawGrid(device);
+    df->ProjPush();
+    const int mode = GetRenderMode();
+    df->SetMode(VGL_LIGHTMODE, 1);
+    df->SetMode(VGL_FLATSHADEMODE, mode == 2 ? 1 : 0);
+    // Geometry lying on a clip plane stays visible.
+    const auto& planes = GetViewContext()->GetClipPlanes();
+    for (size_t i = 0; i < planes.size() && i < size_t(VGL_MAXCLIPPLANES); ++i) {
+        const CVec3D& n = planes[i].GetNormal();
+        const CPos3D& r = planes[i].GetRoot();
+        const float equation[4] = {float(n.x()), float(n.y()), float(n.z()),
+                                   float(-(n.x() * r.x() + n.y() * r.y() + n.z() * r.z()) + 0.0004)};
+        df->ClipPlane(int(i), equation);
+    }
+    CSolidraManager* hub = GetManager();
+    CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+    const bool csFirst = geometry && geometry->GetModelerType() == 2;
+    if (csFirst)
+        DrawCoordinateSystem(device);
+    const bool drawn = BasicDocBased3DView::RefreshTo(device);
+    if (!csFirst)
+        DrawCoordinateSystem(device);
+    df->ProjPop();
+    return drawn;
+}
+
+void CSolidraView::DrawGrid(IDraw3DDevice* device)
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraViewManager* manager = GetViewManager();
+    const CTransf3D* wcs = hub ? hub->GetWorkingCSTransform() : nullptr;
+    if (!wcs || !manager)
+        return;
+    CGridSetting& grid = *manager->GetGridSetting();
+    int width, height;
+    GetViewSize(width, height);
+    const CCamera3D& camera = GetCamera();
+    double dX = 0, dY = 0, dZ = 0;
+    grid.GetSpacing(dX, dY, dZ);
+    double dR = 0, dTheta = 0;
+    grid.GetPolarSpacing(dR, dTheta);
+    if (grid.IsAutoAdjust()) {
+        const double perPixel = 2 * camera.GetHalfHeight() / height;
+        const double spacing = TidySpacing(std::max(1, grid.GetNumPixels()) * perPixel);
+        grid.SetPolarSpacing(spacing, dTheta);
+        grid.SetSpacing(spacing, spacing, spacing);
+        dX = dY = dZ = dR = spacing;
+    }
+    if (!grid.IsVisible())
+        return;
+    // The drawing plane's two axes of the working coordinate system.
+    ISolidraGUIManager* gui = GetGUIManager();
+    const int plane = dynamic_cast<CSolidraGUIManager*>(gui) ? static_cast<CSolidraGUIManager*>(gui)->GetGridPlane() : 0;
+    const int uAxis = plane == 1 ? 1 : 0, vAxis = plane == 0 ? 1 : 2;
+    const double du = uAxis == 0 ? dX : dY, dv = vAxis == 1 ? dY : dZ;
+    if (!(du > 0) || !(dv > 0))
+        return;
+    const CCamera3D::Vec origin{(*wcs)(0, 3), (*wcs)(1, 3), (*wcs)(2, 3)};
+    const CCamera3D::Vec u{(*wcs)(0, uAxis), (*wcs)(1, uAxis), (*wcs)(2, uAxis)};
+    const CCamera3D::Vec v{(*wcs)(0, vAxis), (*wcs)(1, vAxis), (*wcs)(2, vAxis)};
+    // Lines around the camera centre's place in the plane, far enough to
+    // cover the window.
+    const CCamera3D::Vec& c = camera.GetCentre();
+    const CCamera3D::Vec rel{c[0] - origin[0], c[1] - origin[1], c[2] - origin[2]};
+    const double cu = rel[0] * u[0] + rel[1] * u[1] + rel[2] * u[2];
+    const double cv = rel[0] * v[0] + rel[1] * v[1] + rel[2] * v[2];
+    const double reach = camera.GetHalfHeight() * (1.0 + double(width) / height) * 1.5;
+    const int nu = std::min(kMaxGridLines, int(std::ceil(reach / du))), nv = std::min(kMaxGridLines, int(std::ceil(reach / dv)));
+    const double u0 = std::round(cu / du) * du, v0 = std::round(cv / dv) * dv;
+    auto at = [&](double a, double b, float out[3]) {
+        for (int i = 0; i < 3; ++i)
+            out[i] = float(origin[size_t(i)] + a * u[size_t(i)] + b * v[size_t(i)]);
+    };
+    vgl_DrawFun* df = device->GetDrawFun();
+    VKIRenderContext render(df);
+    render.Set_ZBufferWriting(false);
+    const float colour[3] = {0.75f, 0.75f, 0.75f};
+    df->Color(colour);
+    std::vector<std::array<float, 3>> points;
+    if (grid.GetStyle() == CGridSetting::kDot) {
+        for (int i = -nu; i <= nu; ++i)
+            for (int j = -nv; j <= nv; ++j) {
+                points.emplace_back();
+                at(u0 + i * du, v0 + j * dv, points.back().data());
+            }
+        df->PolyPoint(int(points.size()), reinterpret_cast<const drellix::Point3*>(points.data()));
+    } else {
+        for (int i = -nu; i <= nu; ++i) {
+            points.emplace_back();
+            at(u0 + i * du, v0 - nv * dv, points.back().data());
+            points.emplace_back();
+            at(u0 + i * du, v0 + nv * dv, points.back().data());
+        }
+        for (int j = -nv; j <= nv; ++j) {
+            points.emplace_back();
+            at(u0 - nu * du, v0 + j * dv, points.back().data());
+            points.emplace_back();
+            at(u0 + nu * du, v0 + j * dv, points.back().data());
+        }
+        df->PolyLine(VGL_LINES, int(points.size()), reinterpret_cast<const drellix::Point3*>(points.data()));
+    }
+    m_gridDrawn = true;
+}
+
+void CSolidraView::DrawCoordinateSystem(IDraw3DDevice* device)
+{
+    CSolidraManager* hub = GetManager();
+    if (!hub)
+        return;
+    const CPos3D origin = hub->GetWorkingCSOrigin();
+    const CUnitVector3D z = hub->GetWorkingCSZAxis(), y = hub->GetWorkingCSYAxis();
+    const CCamera3D::Vec zv{z.x(), z.y(), z.z()}, yv{y.x(), y.y(), y.z()};
+    const CCamera3D::Vec xv{yv[1] * zv[2] - yv[2] * zv[1], yv[2] * zv[0] - yv[0] * zv[2], yv[0] * zv[1] - yv[1] * zv[0]};
+    const CCamera3D::Vec* axes[3] = {&xv, &yv, &zv};
+    const float colours[3][3] = {{1, 0, 0}, {0, 0.6f, 0}, {0, 0, 1}};
+    vgl_DrawFun* df = device->GetDrawFun();
+    int width, height;
+    GetViewSize(width, height);
+    if (m_showCS) {
+        const double length = GetCamera().GetHalfHeight() * (m_largeCS ? 0.5 : 0.2);
+        VKIRenderContext render(df);
+        render.SetLineWidth(2, 1.0);
+        for (int a = 0; a < 3; ++a) {
+            drellix::Point3 line[2] = {{float(origin.x()), float(origin.y()), float(origin.z())}, {}};
+            for (int i = 0; i < 3; ++i)
+                line[1][i] = float(line[0][i] + length * (*axes[a])[size_t(i)]);
+            df->Color(colours[a]);
+            df->PolyLine(VGL_LINES, 2, line);
+        }
+    }
+    // The triad: always, never, or when the origin is off the middle.
+    bool triad = m_triadMode == kTriadShown;
+    if (m_triadMode == kTriadAuto && m_showCS) {
+        double w[3];
+        triad = !device->WorldToWindow(origin, w) || w[0] < 20 || w[0] > width - 20 || w[1] < 35 || w[1] > height - 35;
+    }
+    if (!triad)
+        return;
+    // In the lower right corner, 30 pixels long, over everything.
+    const double perPixel = 2 * GetCamera().GetHalfHeight() / height;
+    CPos3D corner;
+    if (!device->WindowToWorld(width - 45, 45, 0.01, corner))
+        return;
+    VKIRenderContext render(df);
+    render.Set_ZBuffering(false);
+    for (int a = 0; a < 3; ++a) {
+        drellix::Point3 line[2] = {{float(corner.x()), float(corner.y()), float(corner.z())}, {}};
+        float axis[3];
+        ToFloats(*axes[a], axis);
+        for (int i = 0; i < 3; ++i)
+            line[1][i] = float(line[0][i] + 30 * perPixel * axis[i]);
+        df->Color(colours[a]);
+        df->PolyLine(VGL_LINES, 2, line);
+    }
+    m_triadDrawn = true;
+}
+
+// ---- stored view data --------------------------------------------------------------
+
+void CSolidraView::WriteWindowPosition(io::CBlock_func& record)
+{
+    BasicDocBased3DView::WriteWindowPosition(record);
+    if (!m_context)
+        return;
+    io::CBlock data(kViewDataBlock);
+    data.Add(kRenderModeKey, m_context->GetRenderMode());
+    record.AddUnnamed(data);
+}
+
+bool CSolidraView::ReadWindowPosition(const io::CBlock_func& record)
+{
+    if (!BasicDocBased3DView::ReadWindowPosition(record))
+        return false;
+    for (const io::CBlock_item& item : record) {
+        const io::CBlock* data = item.GetIfBlock();
+        if (!data || data->Name() != kViewDataBlock)
+            continue;
+        // Every mode the view writes reads back; other values and a missing
+        // key leave the mode as it is.
+        int mode = -1;
+        const io::CBlock_item* stored = data->Find(kRenderModeKey);
+        if (stored && stored->Get(mode) == io::kNoError && CSolidraViewContext::IsRenderMode(mode))
+            GetViewContext()->SetRenderMode(mode);
+        break;
+    }
+    GetViewContext()->RefreshObjectTransformationContext(false);
+    Invalidate();
+    return true;
+}
+
+// ---- input ----------------------------------------------------------------------------
+
+void CSolidraView::ResetLastCountedPoint()
+{
+    LastPoint() = LastCountedPoint{};
+}
+
+void CSolidraView::OnMouseMove(UINT flags, int x, int y)
+{
+    BasicDocBased3DView::OnMouseMove(flags, x, y);
+    LastCountedPoint& last = LastPoint();
+    const long dx = x - last.x, dy = y - last.y;
+    const long d = dx * dx + dy * dy;
+    if (d == 0)
+        return;
+    const long p = std::max(0, CSolidraPreferences::GetInstance().GetMousePixels());
+    const bool counts = d >= p * p;
+    if (counts)
+        last = {x, y};
+    if (!IsNormalState() || !counts)
+        return;
+    if (InGUIOperation())
+        GetGUIManager()->OnViewMouseMove(GetViewManager(), flags, x, y);
+}
+
+void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
+{
+    BasicDocBased3DView::OnLButtonDown(flags, x, y);
+    m_buttonDownX = x;
+    m_buttonDownY = y;
+    m_buttonDownHere = true;
+    if (IsNormalState() && InGUIOperation())
+        GetGUIManager()->OnViewLButtonDown(GetViewManager(), flags, x, y);
+}
+
+void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
+{
+    const bool normal = IsNormalState();
+    if (m_buttonDownHere) {
+        m_buttonDownHere = false;
+        if (normal && InGUIOperation() && GetViewManager())
+            GetGUIManager()->OnViewLButtonUp(GetViewManager(), flags, x, y);
+    }
+    BasicDocBased3DView::OnLButtonUp(flags, x, y);
+}
+
+bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
+{
+    if (BasicDocBased3DView::ProcessKey(key, repeat, flags))
+        return true;
+    ISolidraGUIManager* gui = GetGUIManager();
+    if (InGUIOperation()) {
+        if (int(key) == VK_ESCAPE) {
+            if (CSolidraDoc* doc = GetSolidraDoc())
+                doc->EndGUIOperation(true, true);
+            return true;
+        }
+        if (key == 'X' || key == 'Y' || key == 'Z') {
+            const int state = gui->GetMovementModeState();
+            if (state < 7 || state > 9)
+                m_movementModeBeforeAxisKey = state;
+            gui->SetMovementModeState(7 + int(key - 'X'));
+            return true;
+        }
+        return gui->OnViewKeyDown(GetViewManager(), key, flags);
+    }
+    return false;
+}
+
+void CSolidraView::OnKeyUp(UINT key, UINT, UINT)
+{
+    // A release with no axis press before it (the key went down in another
+    // window) has nothing to restore.
+    if (!(key == 'X' || key == 'Y' || key == 'Z') || !m_movementModeBeforeAxisKey || !InGUIOperation())
+        return;
+    ISolidraGUIManager* gui = GetGUIManager();
+    const int saved = *m_movementModeBeforeAxisKey;
+    if (gui->GetMovementModeState() == saved)
+        return;
+    gui->SetMovementModeState(saved);
+    m_movementModeBeforeAxisKey.reset();
+}
+
+// ---- view commands ---------------------------------------------------------------------
+
+void CSolidraView::OnCancelDrawing()
+{
+    if (!InGUIOperation())
+        return;
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->EndGUIOperation(true, true);
+}
+
+void CSolidraView::OnUpdateSmoothShaded(CCmdUI* ui) { SetCheck(ui, GetRenderMode() == 1); }
+void CSolidraView::OnUpdateWireFrame(CCmdUI* ui) { SetCheck(ui, GetRenderMode() == 0); }
+void CSolidraView::OnUpdateShadeToggle(CCmdUI* ui) { SetCheck(ui, GetRenderMode() == 1); }
+
+void CSolidraView::OnGridVisible()
+{
+    if (CSolidraViewManager* manager = GetViewManager())
+        manager->SetGridVisible(!manager->IsGridVisible());
+    Invalidate();
+}
+
+void CSolidraView::OnUpdateGridVisible(CCmdUI* ui)
+{
+    CSolidraViewManager* manager = GetViewManager();
+    SetCheck(ui, manager && manager->IsGridVisible());
+}
+
+void CSolidraView::OnHints()
+{
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    preferences.SetShowHints(preferences.GetShowHints() ? 0 : 1);
+    Invalidate();
+}
+
+void CSolidraView::OnUpdateHints(CCmdUI* ui) { SetCheck(ui, CSolidraPreferences::GetInstance().GetShowHints() != 0); }
+void CSolidraView::OnUpdateTriadAuto(CCmdUI* ui) { SetCheck(ui, m_triadMode == kTriadAuto); }
+void CSolidraView::OnUpdateTriadShow(CCmdUI* ui) { SetCheck(ui, m_triadMode == kTriadShown); }
+void CSolidraView::OnUpdateTriadHide(CCmdUI* ui) { SetCheck(ui, m_triadMode == kTriadHidden); }
+void CSolidraView::OnUpdateLargeCS(CCmdUI* ui) { SetCheck(ui, m_showCS && m_largeCS); }
+void CSolidraView::OnUpdateSmallCS(CCmdUI* ui) { SetCheck(ui, m_showCS && !m_largeCS); }
+void CSolidraView::OnUpdateHideCS(CCmdUI* ui) { SetCheck(ui, !m_showCS); }
+
+// ---- pictures ------------------------------------------------------------------------------
+
+bool CSolidraView::OnSaveImage(const std::string& path, int type)
+{
+    if (!Is3DExportImageType(type))
+        return false;
+    CSolidraDoc* doc = GetSolidraDoc();
+    CSolidraEditor* editor = doc ? doc->GetSolidraEditor() : nullptr;
+    return editor && editor->ExportImageThroughCommand(path, 0, 0, nullptr, GetDesignInstance());
+}
+
+bool CSolidraView::ExportImageWithOptions(const SaveImageRequest& request, std::string* error)
+{
+    CSolidraViewManager* manager = GetViewManager();
+    const bool gridWasVisible = manager && manager->IsGridVisible();
+    const bool axesWereShown = m_showCS;
+    if (request.withoutGrid && manager)
+        manager->SetGridVisible(false);
+    if (request.withoutAxes)
+        m_showCS = false;
+    if (request.fitAll)
+        FitAll();
+    const bool saved = SaveImage(request.path, request.type, request.width, request.height, error);
+    m_showCS = axesWereShown;
+    if (manager)
+        manager->SetGridVisible(gridWasVisible);
+    Invalidate();
+    return saved;
+}
+
+void CSolidraView::ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* params)
+{
+    if (params) {
+        if (params->GetShowAxis() != CSolidraSaveImageParams::kAsIs)
+            SetAxisShown(params->GetShowAxis() == CSolidraSaveImageParams::kOn);
+        if (params->GetShowGrid() != CSolidraSaveImageParams::kAsIs)
+            SetGridShown(params->GetShowGrid() == CSolidraSaveImageParams::kOn);
+    }
+    FitAll();
+}
+
+void CSolidraView::GetExportFileTypes(std::vector<int>& types)
+{
+    for (int type : {79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197})
+        types.push_back(type);
+}
+
+std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
+{
+    std::vector<std::pair<int, int>> versions;
+    if (type != 79 && type != 80 && type != 100)
+        return versions;
+    for (int major = 19; major >= 2; --major)
+        if (major != 9)
+            versions.emplace_back(major, 0);
+    return versions;
+}
+
+bool CSolidraView::CustomDoExportFile(const AString& file, int type)
+{
+    if (type == 58)
+        return false;
+    int major = -1, minor = -1;
+    const std::vector<std::pair<int, int>> offered = GetOfferedVersions(type);
+    if (!offered.empty() && !(m_chooseVersion && m_chooseVersion(type, offered, major, minor)))
+        return false;
+    CSolidraManager* hub = GetManager();
+    return hub && hub->Export(file, type, short(major), short(minor), GetDesignInstance());
+}
+
+// ---- the frame --------------------------------------------------------------------------------
+
+CSolidraChildFrame::CSolidraChildFrame() = default;
+
+CSolidraChildFrame::~CSolidraChildFrame()
+{
+    m_viewManager.reset();
+    if (m_view) {
+        m_view->DestroyWindow();
+        m_view.reset();
+    }
+    DestroyWindow();
+}
+
+bool CSolidraChildFrame::CreateClient(CSolidraDoc* document, IDesignInstance* instance, int width, int height)
+{
+    if (m_view || width < 1 || height < 1)
+        return false;
+    const winsys::Rect outer{0, 0, width + 2 * kFrameBorder, height + kFrameBorder + kFrameCaption};
+    if (!CreateEx(winsys::ControlKind::kWindow, L"SolidraChildFrame", L"", outer, nullptr, 0))
+        return false;
+    m_view = std::make_unique<CSolidraView>();
+    m_view->SetFrame(this);
+    if (!m_view->CreateEx(winsys::ControlKind::kWindow, L"SolidraView", L"", {0, 0, width, height}, this, 0xE901)) {
+        m_view.reset();
+        DestroyWindow();
+        return false;
+    }
+    if (document)
+        document->AddView(m_view.get());
+    m_view->SetDesignInstance(instance);
+    SetActiveView(m_view.get());
+    EnsureViewManager();
+    m_initialized = false;
+    return true;
+}
+
+void CSolidraChildFrame::EnsureViewManager()
+{
+    if (!m_viewManager && m_view)
+        m_viewManager = std::make_unique<CSolidraViewManager>(m_view->GetManager(), m_view.get());
+}
+
+void CSolidraChildFrame::SetUpOnce()
+{
+    if (m_initialized || !m_view)
+        return;
+    EnsureViewManager();
+    m_viewManager->SetViewContext(m_view->GetViewContext(), m_view->GetScreenDevice());
+    float first[3], second[3];
+    if (m_view->IsPlainBakColor()) {
+        m_view->GetPlainBakColor(first);
+        std::copy(first, first + 3, second);
+    } else {
+        m_view->GetGradientBakColor(first, second);
+    }
+    m_viewManager->SetBackground(m_view->IsPlainBakColor(), first, second);
+    m_viewManager->ResetSnap();
+    m_initialized = true;
+    m_view->Invalidate();
+}
+
+void CSolidraChildFrame::ActivateFrame(int showCommand)
+{
+    SetUpOnce();
+    if (m_view)
+        m_view->RefreshDocumentState();
+    CMDIChildWnd::ActivateFrame(showCommand);
+}
+
+void CSolidraChildFrame::OnMDIActivate(bool activate)
+{
+    SetUpOnce();
+    if (!m_view)
+        return;
+    if (activate) {
+        m_viewManager->MakeCurrent();
+        m_view->OnActivateView(true);
+        m_view->RefreshDocumentState();
+    } else {
+        m_view->OnActivateView(false);
+    }
+}
+
+void CSolidraChildFrame::GetFrameSize(int& width, int& height) const
+{
+    winsys::Rect rect;
+    GetWindowRect(rect);
+    width = rect.Width();
+    height = rect.Height();
+}
+
+void CSolidraChildFrame::MoveFrame(int x, int y, int width, int height)
+{
+    MoveWindow(x, y, width, height);
+    if (m_view)
+        m_view->MoveWindow(0, 0, std::max(0, width - 2 * kFrameBorder), std::max(0, height - kFrameBorder - kFrameCaption));
+}

@@ -16,6 +16,7 @@
 
 #include "lumenta/Editor3D.h"
 #include "quandor/DesignEditorBase.h"
+#include "solidra/ExportModelImageCommand.h"
 #include "solidra/ISolidra.h"
 
 class CSolidraDoc;
@@ -26,6 +27,11 @@ class CGeometryEditor2DXZUIManager;
 class CGeometryEditor3DUIManager;
 class IGeometryEditorUIManager;
 class CSolidraEditorHooks;
+class CSolidraChildFrame;
+class CSolidraView;
+namespace io {
+class CBlock_func;
+}
 
 // Receives the mesh status of the design's mesh analyses.
 class IMesh3DStatusReceiver {
@@ -45,7 +51,8 @@ class CSolidraEditor : private CSolidraEditorLifecycle,
                        public DesignEditorBase,
                        public CEditor3D,
                        public ISolidra,
-                       public IMesh3DStatusReceiver {
+                       public IMesh3DStatusReceiver,
+                       public IModelImageExporter {
 public:
     // Interface number of the mesh status receiver.
     static constexpr int kMeshStatusInterface = 47000;
@@ -87,10 +94,31 @@ public:
 
     // ---- IEditor ----
     AString GetEditorName() override { return GetEditorDisplayName(); }
-    void OpenWindow(const std::vector<const io::CBlock_func*>& windows, IDesignInstance* instance) override {}
-    void OpenWindow(IDesignInstance* instance) override {}
-    CFrameWnd* OpenWindow(IDesignInstance* instance, bool hidden) override { return nullptr; }
-    void CloseWindows(IDesignInstance* instance) override {}
+    // Restores the instance's windows from stored window records.
+    void OpenWindow(const std::vector<const io::CBlock_func*>& windows, IDesignInstance* instance) override;
+    void OpenWindow(IDesignInstance* instance) override { OpenWindow(instance, false); }
+    // Activates the window that shows the instance or opens one (a hidden
+    // one always opens anew). A new window that is not hidden restores the
+    // next window record the design data held.
+    CFrameWnd* OpenWindow(IDesignInstance* instance, bool hidden) override;
+    void CloseWindows(IDesignInstance* instance) override;
+    void CloseAllWindows() override;
+    size_t GetFrameCount() const { return m_frames.size(); }
+    CSolidraView* GetActiveSolidraView() const;
+
+    // ---- pictures of the model ----
+    // Through a hidden window of that size (0 by 0: the active view's size,
+    // else 640 by 480) with the switches applied and the model fitted.
+    bool ExportImageToFile(const AString& path, int width, int height, const CSolidraSaveImageParams& params,
+                           IDesignInstance* instance, AString& error) override;
+    // The same as a command the design runs and records; false when it failed.
+    bool ExportImageThroughCommand(const std::string& path, int width, int height,
+                                   const CSolidraSaveImageParams* params, IDesignInstance* instance);
+    // Through the active view (a window of the first instance opened for it
+    // when none is active, and closed again), the grid and the axes left
+    // out as asked and put back afterwards.
+    bool ExportModelImage(const AString& path, int width, int height, bool withoutGrid, bool withoutAxes,
+                          AString* error = nullptr);
     bool HasSelection() override;
     void DeselectAll() override;
     IPropServer* GetObjectByName(const AString& name) override;
@@ -181,6 +209,10 @@ public:
 private:
     class DummyGfxProbe;
     class ViewsForHooks;
+    class WindowsForHooks;
+    class ImageHelper;
+    CSolidraChildFrame* OpenFrame(IDesignInstance* instance, bool hidden, int width, int height);
+    void DestroyFrame(CSolidraChildFrame* frame);
 
     std::vector<std::unique_ptr<CMenu>> m_ownedMenus;
     IDesign* m_pDesign;
@@ -195,4 +227,8 @@ private:
     std::map<const void*, std::unique_ptr<DummyGfxProbe>> m_probes;
     std::unique_ptr<ViewsForHooks> m_viewsForHooks;
     std::unique_ptr<CSolidraEditorHooks> m_hooks;
+    // The design windows; the stored window records not yet restored.
+    std::vector<std::unique_ptr<CSolidraChildFrame>> m_frames;
+    std::vector<std::unique_ptr<io::CBlock_func>> m_storedWindows;
+    std::unique_ptr<WindowsForHooks> m_windowsForHooks;
 };

@@ -7,6 +7,7 @@
 #include "halvane/AString.h"
 
 class CGeometryTarvexCommandInfo;
+class CSolidraViewManager;
 class IProgressMonitor;
 
 // The geometry user-interface manager's operations: a UI operation brackets
@@ -23,6 +24,25 @@ class ISolidraGUIManager {
 public:
     virtual ~ISolidraGUIManager() = default;
     virtual bool IsInGUIOperation(bool checkActiveView) const = 0;
+
+    // ---- the views ----
+    // The view managers of the design's views and the current one.
+    virtual void AddViewManager(CSolidraViewManager* viewManager) {}
+    virtual void RemoveViewManager(CSolidraViewManager* viewManager) {}
+    virtual void SetActiveViewManager(CSolidraViewManager* viewManager) {}
+    // The running GUI operation's overlays after the view has painted.
+    virtual void DrawViewOverlays(CSolidraViewManager* viewManager) {}
+    // A view's input while a GUI operation runs (client pixels, y
+    // downwards; flags MK_..._HELD; keys virtual-key codes). True when the
+    // operation took it.
+    virtual bool OnViewMouseMove(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
+    virtual bool OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
+    virtual bool OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
+    virtual bool OnViewKeyDown(CSolidraViewManager* viewManager, unsigned key, unsigned flags) { return false; }
+    // The movement mode state (0 free 3D, 1 to 3 in the drawing plane, 4 to
+    // 6 out of it, 7 to 9 along X, Y, Z) and its change by an axis key.
+    virtual int GetMovementModeState() const { return 0; }
+    virtual void SetMovementModeState(int state) {}
 };
 
 // The design's hub: the working coordinate system.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "lumenta/SaveImageParams.h"
 
 class IDesignInstance;
 namespace io {
@@ -55,13 +56,6 @@ public:
     virtual ISolidraFrame* OpenWindow(IDesignInstance* instance, bool hidden) = 0;
     virtual AString GetWindowTitleText() const = 0;
     virtual void SetWindowTitle(const AString& title) = 0;
-};
-
-// The view library's record of an image export; the editor's own record
-// adds its display switches.
-class CSaveImageParams {
-public:
-    virtual ~CSaveImageParams() = default;
 };
 
 // The display switches of an image export ("ShowAxis", "ShowGrid"): 0 on,

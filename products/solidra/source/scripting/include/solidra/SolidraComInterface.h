@@ -117,6 +117,10 @@ public:
     // A modelling command on selected parts (solidra/ModellingScriptMethods.h).
     HRESULT RunModellingCommand(const ModellingScriptMethod& method, const std::vector<const VARIANT*>& arguments,
                                 VARIANT* result);
+    // A picture of the model: file, width, height (pixels) and the switches
+    // ["NAME:SaveImageParams", "ShowAxis:=", "True", "ShowGrid:=", "False"].
+    HRESULT ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
+                                   const VARIANT& parameters);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }

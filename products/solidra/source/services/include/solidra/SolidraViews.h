@@ -1,31 +1,243 @@
 #pragma once
-// The windows of a design frame: the child frame, the 3D view and the
-// history-tree view. The document template makes them when the editor opens
-// a design window; the windows come with the editor's windows and the
-// display, and so far a 3D view shows no part drawings and has no view
-// manager. The history tree view is in HistoryTreeView.h.
+// The windows of a design frame: the child frame and the 3D view (the
+// history tree view is in HistoryTreeView.h). The editor makes a frame per
+// window it opens; the frame owns its 3D view and, from its first
+// activation, the view's view manager.
+//
+// The 3D view draws the part drawings of the design's data manager through
+// the software rasteriser at its size, with the view's render mode, the
+// working coordinate system's axes, the triad and the drawing grid. Camera
+// input is the view library's; the rest of the mouse and the keys go to the
+// GUI manager while a GUI operation runs. The view handles its own view
+// commands (render modes, grid, axes, triad, hints), keeps its render mode in
+// the design's view data ("View Data", "Render Mode") and saves pictures of
+// the model.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lumenta/Editor3D.h"
+#include "solidra/EditorWindows.h"
 #include "solidra/HistoryTreeView.h"
 
-class CSolidraViewManager;
+class CCmdUI;
+class CDraw3DDevice;
 class CEntityID;
+class CSolidraChildFrame;
+class CSolidraDoc;
+class CSolidraDrawing;
+class CSolidraManager;
+class CSolidraViewContext;
+class CSolidraViewManager;
+class ISolidraGUIManager;
 
-class CSolidraChildFrame : public CMDIChildWnd {
-    DECLARE_DYNCREATE(CSolidraChildFrame)
-};
+// View command ids handled by the 3D view.
+namespace solidra_view_cmd {
+inline constexpr UINT kCancelDrawing = 47029;
+inline constexpr UINT kSmoothShaded = 47095;
+inline constexpr UINT kWireFrame = 47096;
+inline constexpr UINT kGridVisible = 47123;
+inline constexpr UINT kShadeToggle = 47380;
+inline constexpr UINT kHints = 47408;
+inline constexpr UINT kTriadAuto = 47427;
+inline constexpr UINT kTriadShow = 47428;
+inline constexpr UINT kTriadHide = 47430;
+inline constexpr UINT kLargeCS = 47431;
+inline constexpr UINT kSmallCS = 47432;
+inline constexpr UINT kHideCS = 47433;
+} // namespace solidra_view_cmd
 
-class CSolidraView : public BasicDocBased3DView {
+class CSolidraView : public BasicDocBased3DView, public ISolidraView3D {
     DECLARE_DYNCREATE(CSolidraView)
+    DECLARE_MESSAGE_MAP()
 public:
-    CSolidraViewManager* GetViewManager() const { return nullptr; }
-    bool IsPartDrawingVisible(const CEntityID& id) const { return false; }
-    void FitDrawings() { ++m_fits; }
-    void UpdateViewContext(bool all) { ++m_contextUpdates; }
+    static constexpr int kTriadHidden = 0;
+    static constexpr int kTriadShown = 1;
+    static constexpr int kTriadAuto = 2;
+
+    CSolidraView();
+    ~CSolidraView() override;
+
+    // ---- where the view belongs ----
+    CSolidraChildFrame* GetFrame() const { return m_frame; }
+    void SetFrame(CSolidraChildFrame* frame) { m_frame = frame; }
+    CSolidraDoc* GetSolidraDoc() const;
+    CSolidraManager* GetManager() const;
+    // The view manager of the parent frame (null before the frame made it).
+    CSolidraViewManager* GetViewManager() const;
+    bool IsViewManagerReady() const;
+    // The GUI manager the view's input goes to: the design's unless another
+    // was given.
+    ISolidraGUIManager* GetGUIManager() const;
+    void SetGUIManager(ISolidraGUIManager* gui) { m_gui = gui; }
+    CSolidraViewContext* GetViewContext();
+    // The device that draws at once on the view's picture (overlays).
+    IDraw3DDevice* GetScreenDevice();
+
+    // ---- life ----
+    void InitializeView(bool activate);
+    void OnInitialUpdate() override { InitializeView(true); }
+    void OnActivateView(bool active);
+    bool IsActive() const { return m_active; }
+    void RefreshDocumentState() {}
+    void UpdateViewContext(bool tryUpdate);
+
+    // ---- what it shows ----
+    bool IsPartDrawingVisible(const CEntityID& id) const;
+    bool IsPartShown(int partID) const;
+    void FitDrawings() { FitAll(); ++m_fits; }
     int GetFitCount() const { return m_fits; }
+    int GetRenderMode();
+    void SetRenderMode(int mode);
+    bool IsCoordinateSystemShown() const { return m_showCS; }
+    bool IsLargeCoordinateSystem() const { return m_largeCS; }
+    void ShowCoordinateSystem(bool shown, bool large);
+    int GetTriadMode() const { return m_triadMode; }
+    void SetTriadMode(int mode);
+    // What the last refresh drew of the view's own symbols.
+    bool WasTriadDrawn() const { return m_triadDrawn; }
+    bool WasGridDrawn() const { return m_gridDrawn; }
+
+    // ---- BasicDocBased3DView ----
+    void GetShownDrawings(std::vector<INamedDrawing3D*>& drawings) override;
+    ILumentaContext* GetDrawContext() override;
+    bool RefreshTo(IDraw3DDevice* device) override;
+    bool GetBoundingBox(double low[3], double high[3]) override;
+    void OnDraw() override;
+    void WriteWindowPosition(io::CBlock_func& record) override;
+    bool ReadWindowPosition(const io::CBlock_func& record) override;
+    void OnMouseMove(UINT flags, int x, int y) override;
+    void OnLButtonDown(UINT flags, int x, int y) override;
+    void OnLButtonUp(UINT flags, int x, int y) override;
+    bool ProcessKey(UINT key, UINT repeat, UINT flags) override;
+    void OnKeyUp(UINT key, UINT repeat, UINT flags) override;
+    // A picture of a 3D image type saved through the model image export
+    // command run by the design; false for other types.
+    bool OnSaveImage(const std::string& path, int type) override;
+
+    // ---- image export ----
+    struct SaveImageRequest {
+        std::string path;
+        int type = kImagePng;
+        int width = 0;
+        int height = 0;
+        bool withoutGrid = false;
+        bool withoutAxes = false;
+        bool fitAll = false;
+    };
+    // Saves with the grid and the axes left out as asked; both are back as
+    // they were afterwards, also when the save failed.
+    bool ExportImageWithOptions(const SaveImageRequest& request, std::string* error = nullptr);
+    void ApplyDisplayOptionsAndFit(const CSolidraSaveImageParams* params);
+
+    // ---- model export by the host's file-type codes ----
+    // The codes the view exports to, in the order offered.
+    static void GetExportFileTypes(std::vector<int>& types);
+    // The kernel versions (major, minor) offered for a type that asks for one
+    // (79, 80, 100), newest first; none for other types.
+    static std::vector<std::pair<int, int>> GetOfferedVersions(int type);
+    // Asks the user for one of the offered versions; false for Cancel.
+    using VersionChooser =
+        std::function<bool(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)>;
+    void SetVersionChooser(VersionChooser chooser) { m_chooseVersion = std::move(chooser); }
+    // Writes the model to the file through the hub, with the version chosen
+    // first where the type asks for one (a cancelled choice writes nothing).
+    // Type 58 belongs to the host's design exporter, which this desktop does
+    // not have: false.
+    bool CustomDoExportFile(const AString& file, int type);
+
+    // ---- ISolidraView3D ----
+    IDesignInstance* GetDesignInstance() const override { return BasicDocBased3DView::GetDesignInstance(); }
+    bool ReadStoredView(const io::CBlock_func& storedView) override { return ReadWindowPosition(storedView); }
+    void GetPlotSize(int& width, int& height) const override;
+    void SetAxisShown(bool shown) override { ShowCoordinateSystem(shown, m_largeCS); }
+    void SetGridShown(bool shown) override;
+    void FitAll() override { BasicDocBased3DView::FitAll(); }
+
+    // ---- view commands ----
+    void OnCancelDrawing();
+    void OnSmoothShaded() { SetRenderMode(1); }
+    void OnWireFrame() { SetRenderMode(0); }
+    void OnUpdateSmoothShaded(CCmdUI* ui);
+    void OnUpdateWireFrame(CCmdUI* ui);
+    void OnShadeToggle() { SetRenderMode(GetRenderMode() == 1 ? 0 : 1); }
+    void OnUpdateShadeToggle(CCmdUI* ui);
+    void OnGridVisible();
+    void OnUpdateGridVisible(CCmdUI* ui);
+    void OnHints();
+    void OnUpdateHints(CCmdUI* ui);
+    void OnTriadAuto() { SetTriadMode(kTriadAuto); }
+    void OnTriadShow() { SetTriadMode(kTriadShown); }
+    void OnTriadHide() { SetTriadMode(kTriadHidden); }
+    void OnUpdateTriadAuto(CCmdUI* ui);
+    void OnUpdateTriadShow(CCmdUI* ui);
+    void OnUpdateTriadHide(CCmdUI* ui);
+    void OnLargeCS() { ShowCoordinateSystem(true, true); }
+    void OnSmallCS() { ShowCoordinateSystem(true, false); }
+    void OnHideCS() { ShowCoordinateSystem(false, m_largeCS); }
+    void OnUpdateLargeCS(CCmdUI* ui);
+    void OnUpdateSmallCS(CCmdUI* ui);
+    void OnUpdateHideCS(CCmdUI* ui);
+
+    // The module-wide last cursor point that counted as a move (test reset).
+    static void ResetLastCountedPoint();
 
 private:
+    bool InGUIOperation() const;
+    void DrawGrid(IDraw3DDevice* device);
+    void DrawCoordinateSystem(IDraw3DDevice* device);
+
+    CSolidraChildFrame* m_frame = nullptr;
+    ISolidraGUIManager* m_gui = nullptr;
+    std::unique_ptr<CSolidraViewContext> m_context;
+    std::unique_ptr<CDraw3DDevice> m_screen;
+    bool m_active = false;
+    bool m_showCS = true;
+    int m_triadMode = kTriadAuto;
+    bool m_largeCS = true;
+    bool m_buttonDownHere = false;
+    int m_buttonDownX = 0;
+    int m_buttonDownY = 0;
+    // The movement mode before an axis key went down; none until then.
+    std::optional<int> m_movementModeBeforeAxisKey;
+    bool m_triadDrawn = false;
+    bool m_gridDrawn = false;
     int m_fits = 0;
-    int m_contextUpdates = 0;
+    VersionChooser m_chooseVersion;
+};
+
+// CSolidraChildFrame: the frame of one design window. It owns its 3D view
+// and the view's view manager, made on the first activation.
+class CSolidraChildFrame : public CMDIChildWnd, public ISolidraFrame {
+    DECLARE_DYNCREATE(CSolidraChildFrame)
+public:
+    CSolidraChildFrame();
+    ~CSolidraChildFrame() override;
+
+    // Makes the frame's window and its 3D view of the instance in the
+    // document, with a drawing area of the size; false when a window could
+    // not be made.
+    bool CreateClient(CSolidraDoc* document, IDesignInstance* instance, int width, int height);
+    CSolidraView* Get3DView() const { return m_view.get(); }
+    CSolidraViewManager* GetViewManager() const { return m_viewManager.get(); }
+    bool IsInitialized() const { return m_initialized; }
+    void EnsureViewManager();
+    void ActivateFrame(int showCommand = -1) override;
+    void OnMDIActivate(bool activate);
+
+    // ---- ISolidraFrame ----
+    ISolidraView3D* GetPlotView() const override { return m_view.get(); }
+    void GetFrameSize(int& width, int& height) const override;
+    void MoveFrame(int x, int y, int width, int height) override;
+
+private:
+    void SetUpOnce();
+
+    std::unique_ptr<CSolidraView> m_view;
+    std::unique_ptr<CSolidraViewManager> m_viewManager;
+    std::unique_ptr<CDraw3DDevice> m_drawDevice;
+    bool m_initialized = false;
 };

@@ -1,0 +1,173 @@
+#pragma once
+// BasicDocBased3DView: the view base of a module's 3D view of a design
+// instance. It keeps the camera, draws the drawings a module's view shows
+// into the software rasteriser at the view's size (the view's picture,
+// drawn again when the window was invalidated or resized), fits, turns, pans
+// and zooms, shows the standard view directions and saves pictures.
+//
+// Camera input (the library's drag modes and keys, taken before a module
+// sees an event): a middle-button drag turns, with Shift it pans and with
+// Ctrl it zooms; the same with the left button while Alt is held; the wheel
+// zooms (one notch of 120 by 1.2); the arrow keys turn by 15 degrees, Page
+// Up and Page Down zoom, Home fits. While a camera drag runs the view is not
+// in its normal state.
+//
+// Pictures: SaveImage writes the view as an RGB PNG of a size (the view's
+// own size for 0 by 0) drawn afresh; kImagePng is the one picture type of
+// the 3D image export. ExportImageToFile has a helper open a hidden window
+// sized for the picture, saves its view and lets the helper close it.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lumenta/Camera3D.h"
+#include "lumenta/SaveImageParams.h"
+#include "mfc/DocView.h"
+
+class IDesignInstance;
+class IDraw3DDevice;
+class ILumentaContext;
+class INamedDrawing3D;
+class BasicDocBased3DView;
+namespace drellix {
+class Rasterizer;
+}
+namespace io {
+class CBlock_func;
+}
+
+// The module side of an image export through a hidden window.
+class IExportImageHelper {
+public:
+    virtual ~IExportImageHelper() = default;
+    // Opens a hidden window of the instance whose view is width by height,
+    // with the parameters applied; false (no frame) when it cannot.
+    virtual bool PrepareImageWindow(CFrameWnd*& frame, int width, int height, CSaveImageParams* params,
+                                    IDesignInstance* instance) = 0;
+    virtual BasicDocBased3DView* GetPlotView(CFrameWnd* frame) = 0;
+    // Closes the window PrepareImageWindow opened.
+    virtual void ReleaseImageWindow(CFrameWnd* frame) = 0;
+};
+
+class BasicDocBased3DView : public CView {
+    DECLARE_DYNAMIC(BasicDocBased3DView)
+public:
+    using Vec = CCamera3D::Vec;
+    // The picture types of the 3D image export.
+    static constexpr int kImagePng = 1;
+    static bool Is3DExportImageType(int type) { return type == kImagePng; }
+
+    // The standard view directions.
+    enum StandardView {
+        kDefaultView,
+        kBackView,
+        kFrontView,
+        kTopView,
+        kBottomView,
+        kRightView,
+        kLeftView,
+        kLeftTopView,
+        kRightTopView,
+        kLeftBottomView,
+        kRightBottomView,
+    };
+
+    BasicDocBased3DView();
+    ~BasicDocBased3DView() override;
+
+    IDesignInstance* GetDesignInstance() const { return m_instance; }
+    void SetDesignInstance(IDesignInstance* instance) { m_instance = instance; }
+
+    CCamera3D& GetCamera() { return m_camera; }
+    const CCamera3D& GetCamera() const { return m_camera; }
+    // The client size (at least 1 by 1).
+    void GetViewSize(int& width, int& height) const;
+
+    // ---- what is drawn ----
+    // The drawings the view shows (the module's view fills it).
+    virtual void GetShownDrawings(std::vector<INamedDrawing3D*>& drawings) { drawings.clear(); }
+    // The context the drawings are drawn with (null: none is drawn).
+    virtual ILumentaContext* GetDrawContext() { return nullptr; }
+    // One refresh of the scene on a device whose camera is set: the shown
+    // drawings in both passes. True when every drawing drew.
+    virtual bool RefreshTo(IDraw3DDevice* device);
+    // The box of the shown drawings that can be fitted; false without one.
+    virtual bool GetBoundingBox(double low[3], double high[3]);
+
+    // Draws the view into a rasteriser of any size: background, camera, scene.
+    bool Render(drellix::Rasterizer& raster);
+    // Draws the view's picture afresh at the view's size.
+    virtual void OnDraw();
+    // The view's picture, drawn again first when the window was invalidated
+    // or resized since the last drawing.
+    drellix::Rasterizer& GetPicture();
+    int GetDrawCount() const { return m_draws; }
+
+    // Background: plain (one colour) or a gradient of two; colours 0 to 1.
+    bool IsPlainBakColor() const { return m_plainBackground; }
+    void GetPlainBakColor(float color[3]) const;
+    void GetGradientBakColor(float first[3], float second[3]) const;
+    void SetPlainBakColor(const float color[3]);
+
+    // ---- camera ----
+    void FitAll();
+    void Zoom(double factor);
+    void Pan(double dx, double dy);
+    void Rotate(double dx, double dy);
+    // The direction of a standard view (the view and up vectors); a module's
+    // view may give its own.
+    virtual void GetStandardViewDirection(StandardView which, Vec& direction, Vec& up);
+    void ShowStandardView(StandardView which);
+    // No camera drag is running.
+    bool IsNormalState() const { return m_drag == Drag::kNone; }
+
+    // ---- pictures ----
+    // False with the reason in `error` for another type, a failed write, a
+    // side outside 1 to 16384 or more than 16 million pixels.
+    bool SaveImage(const std::string& path, int type, int width, int height, std::string* error = nullptr);
+    virtual bool OnSaveImage(const std::string& path, int type) { return SaveImage(path, type, 0, 0); }
+    static bool ExportImageToFile(IExportImageHelper* helper, const std::string& path, int width, int height,
+                                  CSaveImageParams* params, IDesignInstance* instance, std::string* error = nullptr);
+
+    // ---- stored window ----
+    // The window record of the editor's window data: the window rectangle
+    // (left, top, width, height) as four unnamed integers; a module's view
+    // adds its own data after them.
+    virtual void WriteWindowPosition(io::CBlock_func& record);
+    // Takes the rectangle back; false (nothing changed) when the record has
+    // no four integers first.
+    virtual bool ReadWindowPosition(const io::CBlock_func& record);
+
+    // ---- input (the window's events reach these) ----
+    virtual void OnMouseMove(UINT flags, int x, int y);
+    virtual void OnLButtonDown(UINT flags, int x, int y);
+    virtual void OnLButtonUp(UINT flags, int x, int y);
+    virtual void OnLButtonDblClk(UINT flags, int x, int y) {}
+    virtual void OnMButtonDown(UINT flags, int x, int y);
+    virtual void OnMButtonUp(UINT flags, int x, int y);
+    virtual void OnRButtonDown(UINT flags, int x, int y) {}
+    virtual void OnMouseWheel(UINT flags, int delta, int x, int y);
+    // The camera keys; true when the key was taken.
+    virtual bool ProcessKey(UINT key, UINT repeat, UINT flags);
+
+protected:
+    bool OnEvent(winsys::Window& window, const winsys::Event& event) override;
+    void OnKeyDown(UINT key, UINT repeat, UINT flags) override { ProcessKey(key, repeat, flags); }
+
+private:
+    enum class Drag { kNone, kRotate, kPan, kZoom };
+    void BeginDrag(UINT flags, int x, int y);
+
+    IDesignInstance* m_instance = nullptr;
+    CCamera3D m_camera;
+    std::unique_ptr<drellix::Rasterizer> m_picture;
+    int m_paintedAt = -1;
+    int m_draws = 0;
+    bool m_plainBackground = true;
+    std::array<float, 3> m_background{1, 1, 1};
+    std::array<float, 3> m_gradient{0.8f, 0.85f, 1};
+    Drag m_drag = Drag::kNone;
+    int m_lastX = 0;
+    int m_lastY = 0;
+};

@@ -1,0 +1,237 @@
+// The design editor's windows: its frames with their 3D views, restoring
+// them from the design data and the pictures of the model.
+#include "SolidraEditorWindows.h"
+
+#include <algorithm>
+
+#include "desktop/IDesign.h"
+#include "halvane/Block.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/SolidraCommand.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
+#include "solidra/SolidraWindowHooks.h"
+
+namespace {
+constexpr int kDefaultWidth = 640;
+constexpr int kDefaultHeight = 480;
+constexpr int kShowMaximized = 3;
+} // namespace
+
+// ---- the hooks' view of the windows ----------------------------------------------
+
+std::vector<ISolidraView3D*> CSolidraEditor::WindowsForHooks::GetViews() const
+{
+    std::vector<ISolidraView3D*> views;
+    if (CSolidraDoc* doc = m_editor.GetSolidraDoc())
+        for (CView* view : doc->GetViews())
+            if (auto* v = dynamic_cast<CSolidraView*>(view))
+                views.push_back(v);
+    return views;
+}
+
+ISolidraFrame* CSolidraEditor::WindowsForHooks::CreateFrame(IDesignInstance* instance)
+{
+    return m_editor.OpenFrame(instance, false, kDefaultWidth, kDefaultHeight);
+}
+
+void CSolidraEditor::WindowsForHooks::ShowFrame(ISolidraFrame* frame)
+{
+    if (auto* f = dynamic_cast<CSolidraChildFrame*>(frame)) {
+        f->ActivateFrame(-1);
+        f->OnMDIActivate(true);
+    }
+}
+
+ISolidraFrame* CSolidraEditor::WindowsForHooks::OpenWindow(IDesignInstance* instance, bool hidden)
+{
+    return dynamic_cast<CSolidraChildFrame*>(m_editor.OpenWindow(instance, hidden));
+}
+
+AString CSolidraEditor::WindowsForHooks::GetWindowTitleText() const
+{
+    return m_editor.GetWindowText();
+}
+
+// The view library's image export through a hidden window.
+class CSolidraEditor::ImageHelper : public IExportImageHelper {
+public:
+    explicit ImageHelper(CSolidraEditor& editor) : m_editor(editor) {}
+    bool PrepareImageWindow(CFrameWnd*& frame, int width, int height, CSaveImageParams* params,
+                            IDesignInstance* instance) override
+    {
+        WindowsForHooks windows(m_editor);
+        CSolidraWindowHooks hooks(windows);
+        SolidraImageViewRequest request;
+        request.width = width;
+        request.height = height;
+        request.parameters = params;
+        request.instance = instance;
+        const bool prepared = hooks.PrepareImageView(request);
+        frame = dynamic_cast<CSolidraChildFrame*>(request.frame);
+        if (!prepared && frame) {
+            ReleaseImageWindow(frame);
+            frame = nullptr;
+        }
+        return prepared && frame;
+    }
+    BasicDocBased3DView* GetPlotView(CFrameWnd* frame) override
+    {
+        auto* f = dynamic_cast<CSolidraChildFrame*>(frame);
+        CSolidraView* view = f ? f->Get3DView() : nullptr;
+        TAV_ASSERT_TEXT(view, "plotView");
+        return view;
+    }
+    void ReleaseImageWindow(CFrameWnd* frame) override
+    {
+        m_editor.DestroyFrame(dynamic_cast<CSolidraChildFrame*>(frame));
+    }
+
+private:
+    CSolidraEditor& m_editor;
+};
+
+// ---- frames ------------------------------------------------------------------------------
+
+CSolidraChildFrame* CSolidraEditor::OpenFrame(IDesignInstance* instance, bool hidden, int width, int height)
+{
+    auto frame = std::make_unique<CSolidraChildFrame>();
+    if (!frame->CreateClient(GetSolidraDoc(), instance, width, height))
+        return nullptr;
+    CSolidraView* view = frame->Get3DView();
+    view->InitializeView(!hidden);
+    m_frames.push_back(std::move(frame));
+    return m_frames.back().get();
+}
+
+void CSolidraEditor::DestroyFrame(CSolidraChildFrame* frame)
+{
+    std::erase_if(m_frames, [&](const auto& f) { return f.get() == frame; });
+}
+
+CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
+{
+    TavProfileScope profile(L"CSolidraEditor::OpenWindow_IDesignInstance");
+    if (!instance)
+        return nullptr;
+    if (!hidden)
+        for (const auto& frame : m_frames)
+            if (frame->Get3DView() && frame->Get3DView()->GetDesignInstance() == instance &&
+                frame->Get3DView()->IsWindowVisible()) {
+                frame->ActivateFrame(-1);
+                frame->OnMDIActivate(true);
+                return frame.get();
+            }
+    const bool first = m_frames.empty();
+    CSolidraChildFrame* frame = OpenFrame(instance, hidden, kDefaultWidth, kDefaultHeight);
+    if (!frame)
+        return nullptr;
+    if (hidden) {
+        frame->ActivateFrame(SW_HIDE);
+        frame->Get3DView()->ShowWindow(SW_HIDE);
+        return frame;
+    }
+    if (!m_storedWindows.empty()) {
+        frame->Get3DView()->ReadStoredView(*m_storedWindows.front());
+        m_storedWindows.erase(m_storedWindows.begin());
+    }
+    frame->ActivateFrame(first ? kShowMaximized : -1);
+    frame->Get3DView()->ShowWindow(SW_SHOW);
+    frame->OnMDIActivate(true);
+    return frame;
+}
+
+void CSolidraEditor::OpenWindow(const std::vector<const io::CBlock_func*>& windows, IDesignInstance* instance)
+{
+    io::CBlock stored(L"EditorData");
+    io::CBlock_func& editor3D = stored.AddFunction(CSolidraWindowHooks::kEditor3dFunc);
+    for (const io::CBlock_func* window : windows)
+        if (window)
+            editor3D.AddUnnamed(*window);
+    if (!m_windowsForHooks)
+        m_windowsForHooks = std::make_unique<WindowsForHooks>(*this);
+    CSolidraWindowHooks(*m_windowsForHooks).OpenWindow(stored, instance);
+}
+
+void CSolidraEditor::CloseWindows(IDesignInstance* instance)
+{
+    std::erase_if(m_frames, [&](const auto& f) { return f->Get3DView() && f->Get3DView()->GetDesignInstance() == instance; });
+}
+
+void CSolidraEditor::CloseAllWindows()
+{
+    m_frames.clear();
+    CEditor3D::CloseAllWindows();
+}
+
+CSolidraView* CSolidraEditor::GetActiveSolidraView() const
+{
+    CSolidraDoc* doc = GetSolidraDoc();
+    return doc ? dynamic_cast<CSolidraView*>(doc->GetActiveView()) : nullptr;
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+bool CSolidraEditor::ExportImageToFile(const AString& path, int width, int height, const CSolidraSaveImageParams& params,
+                                       IDesignInstance* instance, AString& error)
+{
+    if (width == 0 && height == 0) {
+        width = kDefaultWidth;
+        height = kDefaultHeight;
+        if (CSolidraView* active = GetActiveSolidraView())
+            active->GetPlotSize(width, height);
+    }
+    CSolidraSaveImageParams switches = params;
+    ImageHelper helper(*this);
+    std::string why;
+    const bool saved = BasicDocBased3DView::ExportImageToFile(&helper, path.ToUtf8(), width, height, &switches,
+                                                              instance, &why);
+    error = saved ? AString() : AString::FromUtf8(why.empty() ? "the picture could not be made" : why);
+    return saved;
+}
+
+bool CSolidraEditor::ExportImageThroughCommand(const std::string& path, int width, int height,
+                                               const CSolidraSaveImageParams* params, IDesignInstance* instance)
+{
+    if (!m_pDesign || !instance)
+        return false;
+    auto* command = new CExportModelImageToFileCmd(MakeCommandContext(m_pManager, EditorInstanceOf(m_pManager, instance)),
+                                                   this, AString::FromUtf8(path), width, height, instance);
+    if (params)
+        command->SetSaveImageParams(*params);
+    return m_pDesign->ExecuteCommand(command);
+}
+
+bool CSolidraEditor::ExportModelImage(const AString& path, int width, int height, bool withoutGrid, bool withoutAxes,
+                                      AString* error)
+{
+    CSolidraChildFrame* opened = nullptr;
+    if (!GetActiveSolidraView()) {
+        const std::vector<IDesignInstance*> instances = m_pDesign ? m_pDesign->GetDesignInstances() : std::vector<IDesignInstance*>();
+        TAV_ASSERT_TEXT(!instances.empty(), "!\"There is no design instance!!!\"");
+        if (instances.empty())
+            return false;
+        opened = dynamic_cast<CSolidraChildFrame*>(OpenWindow(instances.front(), false));
+    }
+    CSolidraView* view = GetActiveSolidraView();
+    TAV_ASSERT_TEXT(view, "view");
+    bool saved = false;
+    if (view) {
+        CSolidraView::SaveImageRequest request;
+        request.path = path.ToUtf8();
+        request.width = width;
+        request.height = height;
+        request.withoutGrid = withoutGrid;
+        request.withoutAxes = withoutAxes;
+        request.fitAll = true;
+        std::string why;
+        saved = view->ExportImageWithOptions(request, &why);
+        if (error)
+            *error = saved ? AString() : AString::FromUtf8(why);
+    }
+    if (opened)
+        DestroyFrame(opened);
+    return saved;
+}

@@ -1,0 +1,79 @@
+#pragma once
+// CSolidraViewManager: what belongs to one 3D view alone in interactive
+// editing: its view context and draw device, the view's drawing grid (a
+// copy of the preferences' grid at first) and the colours of its
+// background, against which the overlays are drawn in exclusive-or. The
+// child frame of the view makes it on its first activation and deletes it
+// with the frame; the design's GUI manager is told when it becomes current
+// and when it goes.
+#include <array>
+
+#include "solidra/GridSetting.h"
+
+class CEntityID;
+class CSolidraManager;
+class CSolidraView;
+class IDraw3DDevice;
+class ISolidraViewContext;
+
+class CSolidraViewManager {
+public:
+    // `view` is the view the manager belongs to (may be null in tests).
+    CSolidraViewManager(CSolidraManager* hub, CSolidraView* view);
+    virtual ~CSolidraViewManager();
+    CSolidraViewManager(const CSolidraViewManager&) = delete;
+    CSolidraViewManager& operator=(const CSolidraViewManager&) = delete;
+
+    CSolidraManager* GetManager() const { return m_pManager; }
+    CSolidraView* GetView() const { return m_view; }
+
+    // Null values are reported to the assertion handler and kept.
+    void SetViewContext(ISolidraViewContext* context, IDraw3DDevice* device);
+    ISolidraViewContext* GetViewContext() const { return m_iViewContext; }
+    IDraw3DDevice* GetDrawDevice() const { return m_iDrawDevice; }
+    // Makes this the GUI manager's current view manager.
+    void MakeCurrent();
+    void Activate() { MakeCurrent(); }
+
+    // ---- background (set by the child frame) ----
+    void SetBackground(bool plain, const float first[3], const float second[3]);
+    bool IsPlainBackground() const { return m_plainBackground; }
+    // The colour that, drawn in exclusive-or over the first background
+    // colour, shows as `wanted` (components 0 to 1).
+    void GetXORColor(const float wanted[3], float drawn[3]) const;
+
+    // After the view has painted: the overlays of the running GUI operation.
+    void DrawOverlays();
+    // The box of the previews, rubber band and reference point; false when
+    // there is none.
+    bool GetBoundingBox(double low[3], double high[3]) const { return false; }
+    void ResetSnap() { ++m_snapResets; }
+    int GetSnapResetCount() const { return m_snapResets; }
+    bool IsPartVisible(int partID) const;
+
+    // ---- the view's grid ----
+    CGridSetting* GetGridSetting() { return &m_grid; }
+    void SetGridSetting(const CGridSetting& grid) { m_grid = grid; }
+    bool IsGridVisible() const { return m_grid.IsVisible(); }
+    void SetGridVisible(bool visible) { m_grid.SetVisible(visible); }
+    bool IsGridAutoAdjust() const { return m_grid.IsAutoAdjust(); }
+    int GetGridType() const { return m_grid.GetType(); }
+    int GetGridStyle() const { return m_grid.GetStyle(); }
+    int GetGridNumPixels() const { return m_grid.GetNumPixels(); }
+    void GetGridSpacing(double& dX, double& dY, double& dZ) const { m_grid.GetSpacing(dX, dY, dZ); }
+    void SetGridSpacing(double dX, double dY, double dZ) { m_grid.SetSpacing(dX, dY, dZ); }
+    void GetGridPolarSpacing(double& dR, double& dTheta) const { m_grid.GetPolarSpacing(dR, dTheta); }
+    void SetGridPolarSpacing(double dR, double dTheta) { m_grid.SetPolarSpacing(dR, dTheta); }
+    double GetGridDTheta() const;
+
+private:
+    CSolidraManager* m_pManager;
+    CSolidraView* m_view;
+    IDraw3DDevice* m_iDrawDevice = nullptr;
+    ISolidraViewContext* m_iViewContext = nullptr;
+    CGridSetting m_grid;
+    bool m_plainBackground = true;
+    std::array<float, 3> m_secondBackground{1, 1, 1};
+    std::array<float, 3> m_firstBackground{1, 1, 1};
+    int m_snapResets = 0;
+};

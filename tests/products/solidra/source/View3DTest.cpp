@@ -1,0 +1,651 @@
+// The 3D view of a design window on the real kernel, driven by injected
+// window-system events: what it draws, its camera input, its view commands,
+// its stored view data and its pictures of the model.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include <png.h>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "desktop/CommandExecutor.h"
+#include "drellix/Rasterizer.h"
+#include "halvane/Block.h"
+#include "lumenta/Draw3DDevice.h"
+#include "solidra/ExportModelImageCommand.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraView3DContext.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
+#include "winsys/Events.h"
+#include "winsys/Window.h"
+
+namespace {
+using namespace solidra_view_cmd;
+using Vec = CCamera3D::Vec;
+
+constexpr int kLeft = 1;
+constexpr int kRight = 2;
+constexpr int kMiddle = 3;
+constexpr uint32_t kWhite = 0x00FFFFFF;
+
+// A GUI manager with a GUI operation running that notes what reaches it.
+class RecordingGUIManager : public ISolidraGUIManager {
+public:
+    bool IsInGUIOperation(bool) const override { return running; }
+    bool OnViewMouseMove(CSolidraViewManager*, unsigned, int x, int y) override
+    {
+        moves.push_back({x, y});
+        return true;
+    }
+    bool OnViewLButtonDown(CSolidraViewManager*, unsigned, int, int) override { return ++downs, true; }
+    bool OnViewLButtonUp(CSolidraViewManager*, unsigned, int, int) override { return ++ups, true; }
+    bool OnViewKeyDown(CSolidraViewManager*, unsigned key, unsigned) override
+    {
+        keys.push_back(int(key));
+        return true;
+    }
+    int GetMovementModeState() const override { return state; }
+    void SetMovementModeState(int s) override { state = s; }
+
+    bool running = true;
+    int state = 0;
+    int downs = 0;
+    int ups = 0;
+    std::vector<std::pair<int, int>> moves;
+    std::vector<int> keys;
+};
+
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+// Width, height and the RGB rows of a PNG file; false when it does not read.
+bool ReadPng(const std::string& path, int& width, int& height, std::vector<std::vector<uint8_t>>& rows)
+{
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    width = int(png_get_image_width(png, info));
+    height = int(png_get_image_height(png, info));
+    rows.assign(size_t(height), std::vector<uint8_t>(png_get_rowbytes(png, info)));
+    for (auto& row : rows)
+        png_read_row(png, row.data(), nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return true;
+}
+
+class View3DTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CSolidraView::ResetLastCountedPoint();
+        m_design = NewDesign(L"View");
+        ASSERT_TRUE(m_design);
+        m_instance = m_design->GetDesignInstances().front();
+        ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10)));
+    }
+
+    CSolidraEditor& Editor() { return EditorOf(m_design); }
+    CSolidraView& OpenView()
+    {
+        auto* frame = dynamic_cast<CSolidraChildFrame*>(Editor().OpenWindow(m_instance, false));
+        EXPECT_TRUE(frame && frame->Get3DView());
+        return *frame->Get3DView();
+    }
+    // Only the parts: no grid, no axes, no triad.
+    CSolidraView& OpenPlainView()
+    {
+        CSolidraView& view = OpenView();
+        Command(view, kHideCS);
+        Command(view, kTriadHide);
+        view.GetViewManager()->SetGridVisible(false);
+        return view;
+    }
+    static bool Send(CSolidraView& view, winsys::Event event)
+    {
+        event.target = view.GetSafeHwnd();
+        return winsys::EventQueue::Dispatch(event);
+    }
+    static void Command(CSolidraView& view, UINT id) { Send(view, winsys::Event::Command(nullptr, int(id))); }
+    static winsys::Event Mouse(winsys::EventKind kind, int x, int y, int button = 0, unsigned modifiers = 0)
+    {
+        winsys::Event e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.key = button;
+        e.modifiers = modifiers;
+        return e;
+    }
+    static void Drag(CSolidraView& view, int button, unsigned modifiers, int x0, int y0, int x1, int y1)
+    {
+        Send(view, Mouse(winsys::EventKind::kButtonDown, x0, y0, button, modifiers));
+        Send(view, Mouse(winsys::EventKind::kMouseMove, (x0 + x1) / 2, (y0 + y1) / 2, 0, modifiers));
+        Send(view, Mouse(winsys::EventKind::kMouseMove, x1, y1, 0, modifiers));
+        Send(view, Mouse(winsys::EventKind::kButtonUp, x1, y1, button, modifiers));
+    }
+    // Where a model point (model units) falls in the view's window (y up).
+    static std::array<double, 2> WindowOf(CSolidraView& view, const CPos3D& point)
+    {
+        int w = 0, h = 0;
+        view.GetViewSize(w, h);
+        drellix::Rasterizer raster(w, h, 1);
+        CDraw3DDevice device(&raster);
+        view.GetCamera().Apply(*device.GetDrawFun(), w, h);
+        double window[3] = {};
+        EXPECT_TRUE(device.WorldToWindow(point, window));
+        return {window[0], window[1]};
+    }
+    static int NonWhitePixels(drellix::Rasterizer& picture)
+    {
+        int n = 0;
+        for (uint32_t c : picture.Colors())
+            n += (c & 0x00FFFFFF) != kWhite;
+        return n;
+    }
+
+    CDesign* m_design = nullptr;
+    IDesignInstance* m_instance = nullptr;
+};
+
+// ---- drawing ------------------------------------------------------------------------
+
+TEST_F(View3DTest, DrawsThePartsOfTheDesignInItsRenderMode)
+{
+    CSolidraView& view = OpenPlainView();
+    ASSERT_TRUE(view.IsViewManagerReady());
+    drellix::Rasterizer& shaded = view.GetPicture();
+    EXPECT_EQ(shaded.Width(), 640);
+    EXPECT_EQ(shaded.Height(), 480);
+    const int shadedPixels = NonWhitePixels(shaded);
+    // Fitted: the block covers a good part of the window and its middle.
+    EXPECT_GT(shadedPixels, 640 * 480 / 10);
+    EXPECT_NE(shaded.ColorAt(320, 240) & 0x00FFFFFF, kWhite);
+
+    Command(view, kWireFrame);
+    EXPECT_EQ(view.GetRenderMode(), 0);
+    const int wirePixels = NonWhitePixels(view.GetPicture());
+    EXPECT_GT(wirePixels, 0);
+    EXPECT_LT(wirePixels, shadedPixels / 10) << "only the edges are drawn in wire frame";
+
+    // Flat shading shows the faces as smooth shading does.
+    view.SetRenderMode(2);
+    EXPECT_GT(NonWhitePixels(view.GetPicture()), shadedPixels * 9 / 10);
+}
+
+TEST_F(View3DTest, GridAxesAndTriadFollowTheirCommands)
+{
+    CSolidraView& view = OpenView();
+    view.GetPicture();
+    EXPECT_TRUE(view.WasGridDrawn());
+    double dX = 0, dY = 0, dZ = 0;
+    view.GetViewManager()->GetGridSpacing(dX, dY, dZ);
+    EXPECT_GT(dX, 0) << "an auto-adjusting grid stores the spacing it drew";
+    Command(view, kGridVisible);
+    EXPECT_FALSE(view.GetViewManager()->IsGridVisible());
+    view.GetPicture();
+    EXPECT_FALSE(view.WasGridDrawn());
+
+    // Auto triad: not with the origin in the middle; shown once the origin
+    // is panned near the edge; hidden with the axes; "show" draws it always.
+    view.GetCamera().SetCentre({5, 5, 5});
+    view.Invalidate();
+    view.GetPicture();
+    EXPECT_FALSE(view.WasTriadDrawn());
+    const auto origin = WindowOf(view, CPos3D(0, 0, 0));
+    view.Pan(-origin[0] + 10, 0);
+    view.GetPicture();
+    EXPECT_TRUE(view.WasTriadDrawn());
+    Command(view, kHideCS);
+    view.GetPicture();
+    EXPECT_FALSE(view.WasTriadDrawn());
+    Command(view, kTriadShow);
+    view.GetPicture();
+    EXPECT_TRUE(view.WasTriadDrawn());
+    EXPECT_EQ(view.GetTriadMode(), CSolidraView::kTriadShown);
+
+    const struct {
+        UINT id;
+        bool shown;
+        bool large;
+    } cs[] = {{kSmallCS, true, false}, {kLargeCS, true, true}, {kHideCS, false, true}};
+    for (const auto& c : cs) {
+        Command(view, c.id);
+        EXPECT_EQ(view.IsCoordinateSystemShown(), c.shown) << c.id;
+        EXPECT_EQ(view.IsLargeCoordinateSystem(), c.large) << c.id;
+    }
+}
+
+TEST_F(View3DTest, RenderCommandsAndTheirChecks)
+{
+    CSolidraView& view = OpenView();
+    // A view made while the preference is flat shading starts flat shaded;
+    // the shade toggle then makes it smooth shaded.
+    CSolidraPreferences::GetInstance().SetRenderMode(2);
+    CSolidraChildFrame* second = dynamic_cast<CSolidraChildFrame*>(Editor().OpenWindow(m_instance, true));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Get3DView()->GetRenderMode(), 2);
+    Command(*second->Get3DView(), kShadeToggle);
+    EXPECT_EQ(second->Get3DView()->GetRenderMode(), 1);
+    Command(*second->Get3DView(), kShadeToggle);
+    EXPECT_EQ(second->Get3DView()->GetRenderMode(), 0);
+
+    const struct {
+        UINT command;
+        int mode;
+    } steps[] = {{kWireFrame, 0}, {kSmoothShaded, 1}, {kShadeToggle, 0}, {kShadeToggle, 1}};
+    for (const auto& step : steps) {
+        Command(view, step.command);
+        EXPECT_EQ(view.GetRenderMode(), step.mode) << step.command;
+        CCmdUI wire(kWireFrame), smooth(kSmoothShaded);
+        view.OnCmdMsg(kWireFrame, CN_UPDATE_COMMAND_UI, &wire, nullptr);
+        view.OnCmdMsg(kSmoothShaded, CN_UPDATE_COMMAND_UI, &smooth, nullptr);
+        EXPECT_EQ(wire.m_check, step.mode == 0 ? 1 : 0);
+        EXPECT_EQ(smooth.m_check, step.mode == 1 ? 1 : 0);
+    }
+}
+
+// ---- camera input -----------------------------------------------------------------------
+
+TEST_F(View3DTest, MouseDragsTurnAndPanAndTheWheelZooms)
+{
+    CSolidraView& view = OpenPlainView();
+    CCamera3D& camera = view.GetCamera();
+    const Vec direction = camera.GetDirection();
+    const Vec centre = camera.GetCentre();
+
+    // A middle drag across half the window height turns by a quarter turn
+    // about the up vector; the centre stays.
+    Drag(view, kMiddle, 0, 300, 200, 540, 200);
+    EXPECT_NEAR(Dot(camera.GetDirection(), direction), std::cos(std::acos(-1.0) / 2), 1e-9);
+    EXPECT_EQ(camera.GetCentre(), centre);
+    EXPECT_TRUE(view.IsNormalState());
+
+    // Shift with the middle button pans: the model follows the cursor.
+    const CPos3D corner(10, 10, 10);
+    const auto before = WindowOf(view, corner);
+    Drag(view, kMiddle, MK_SHIFT_HELD, 100, 100, 140, 130);
+    const auto after = WindowOf(view, corner);
+    EXPECT_NEAR(after[0] - before[0], 40, 1e-3);
+    EXPECT_NEAR(after[1] - before[1], -30, 1e-3) << "window y runs up, client y down";
+    const Vec turned = camera.GetDirection();
+
+    // Alt with the left button turns as the middle button does.
+    Drag(view, kLeft, MK_ALT_HELD, 100, 100, 100, 160);
+    EXPECT_LT(Dot(camera.GetDirection(), turned), 1 - 1e-6);
+
+    const double half = camera.GetHalfHeight();
+    Send(view, [] {
+        winsys::Event e = Mouse(winsys::EventKind::kMouseWheel, 320, 240);
+        e.code = 240;
+        return e;
+    }());
+    EXPECT_NEAR(camera.GetHalfHeight(), half / 1.44, 1e-9);
+
+    // A plain left drag outside a GUI operation leaves the camera alone.
+    const Vec still = camera.GetDirection();
+    Drag(view, kLeft, 0, 100, 100, 300, 300);
+    EXPECT_EQ(camera.GetDirection(), still);
+}
+
+TEST_F(View3DTest, FitAndStandardViews)
+{
+    CSolidraView& view = OpenPlainView();
+    const struct {
+        BasicDocBased3DView::StandardView which;
+        Vec direction;
+    } views[] = {
+        {BasicDocBased3DView::kTopView, {0, 0, 1}},   {BasicDocBased3DView::kBottomView, {0, 0, -1}},
+        {BasicDocBased3DView::kFrontView, {0, -1, 0}}, {BasicDocBased3DView::kBackView, {0, 1, 0}},
+        {BasicDocBased3DView::kRightView, {1, 0, 0}},  {BasicDocBased3DView::kLeftView, {-1, 0, 0}},
+    };
+    for (const auto& v : views) {
+        view.Zoom(5);
+        view.ShowStandardView(v.which);
+        EXPECT_NEAR(Dot(view.GetCamera().GetDirection(), v.direction), 1, 1e-12) << v.which;
+        // Fitted: every corner of the block lies inside the window.
+        for (int c = 0; c < 8; ++c) {
+            const auto w = WindowOf(view, CPos3D(c & 1 ? 10 : 0, c & 2 ? 10 : 0, c & 4 ? 10 : 0));
+            EXPECT_GE(w[0], 0);
+            EXPECT_LE(w[0], 640);
+            EXPECT_GE(w[1], 0);
+            EXPECT_LE(w[1], 480);
+        }
+    }
+    // The camera keys: an arrow turns, Page Up zooms, Home fits.
+    const Vec top = view.GetCamera().GetDirection();
+    Send(view, winsys::Event::Key(nullptr, 0x25));
+    EXPECT_LT(Dot(view.GetCamera().GetDirection(), top), 1 - 1e-6);
+    const double half = view.GetCamera().GetHalfHeight();
+    Send(view, winsys::Event::Key(nullptr, 0x21));
+    EXPECT_NEAR(view.GetCamera().GetHalfHeight(), half / 1.2, 1e-9);
+    Send(view, winsys::Event::Key(nullptr, 0x24));
+    EXPECT_NEAR(view.GetCamera().GetHalfHeight(), half, half * 0.5);
+}
+
+TEST_F(View3DTest, DuringAGUIOperationTheMouseGoesToTheGUIManager)
+{
+    CSolidraView& view = OpenPlainView();
+    RecordingGUIManager gui;
+    view.SetGUIManager(&gui);
+    CSolidraPreferences::GetInstance().SetMousePixels(3);
+    const Vec direction = view.GetCamera().GetDirection();
+
+    // A move of 2 pixels does not count; one of 3 from the last counted point does.
+    Send(view, Mouse(winsys::EventKind::kMouseMove, 2, 0));
+    EXPECT_TRUE(gui.moves.empty());
+    Send(view, Mouse(winsys::EventKind::kMouseMove, 3, 0));
+    ASSERT_EQ(gui.moves.size(), 1u);
+    EXPECT_EQ(gui.moves[0], std::make_pair(3, 0));
+
+    Drag(view, kLeft, 0, 100, 100, 200, 150);
+    EXPECT_EQ(gui.downs, 1);
+    EXPECT_EQ(gui.ups, 1);
+    EXPECT_EQ(gui.moves.size(), 3u);
+    EXPECT_EQ(view.GetCamera().GetDirection(), direction);
+
+    // Camera drags are the library's even then, and their moves stay there.
+    Drag(view, kMiddle, 0, 200, 150, 300, 150);
+    EXPECT_NE(view.GetCamera().GetDirection(), direction);
+    EXPECT_EQ(gui.moves.size(), 3u);
+    EXPECT_EQ(gui.downs, 1);
+
+    // Without a GUI operation nothing reaches it.
+    gui.running = false;
+    Drag(view, kLeft, 0, 100, 100, 200, 150);
+    EXPECT_EQ(gui.downs, 1);
+    EXPECT_EQ(gui.moves.size(), 3u);
+}
+
+TEST_F(View3DTest, AxisKeysConstrainTheMovementWhileHeld)
+{
+    CSolidraView& view = OpenPlainView();
+    RecordingGUIManager gui;
+    view.SetGUIManager(&gui);
+    auto key = [&](int k, bool down) { Send(view, winsys::Event::Key(nullptr, k, 0, down)); };
+
+    // A release with no press before it restores nothing.
+    gui.state = 2;
+    key('Z', false);
+    EXPECT_EQ(gui.state, 2);
+
+    gui.state = 0;
+    key('Z', true);
+    EXPECT_EQ(gui.state, 9);
+    key('Z', false);
+    EXPECT_EQ(gui.state, 0);
+
+    // Z pressed while already along X keeps the mode of before the X press.
+    gui.state = 5;
+    key('X', true);
+    EXPECT_EQ(gui.state, 7);
+    key('Z', true);
+    EXPECT_EQ(gui.state, 9);
+    key('Z', false);
+    EXPECT_EQ(gui.state, 5);
+
+    // Other keys go to the GUI operation.
+    key('B', true);
+    EXPECT_EQ(gui.keys, std::vector<int>{'B'});
+}
+
+// ---- stored view data -----------------------------------------------------------------------
+
+TEST_F(View3DTest, RenderModeIsStoredWithTheDesign)
+{
+    for (int mode : {0, 2, 1}) {
+        CSolidraView& view = OpenView();
+        view.SetRenderMode(mode);
+        AString error;
+        const AString path = PathOf("view-" + std::to_string(mode) + ".design");
+        ASSERT_TRUE(Project().SaveDesign(*m_design, path, error)) << error.ToUtf8();
+        ASSERT_TRUE(Project().CloseDesign(m_design));
+        // Another preference, so that only the stored mode can give `mode`.
+        CSolidraPreferences::GetInstance().SetRenderMode(mode == 1 ? 0 : 1);
+        io::ReadError status = io::kBadValue;
+        m_design = Project().OpenDesign(path, error, &status);
+        ASSERT_TRUE(m_design) << error.ToUtf8();
+        EXPECT_EQ(status, io::kNoError);
+        m_instance = m_design->GetDesignInstances().front();
+        EXPECT_EQ(OpenView().GetRenderMode(), mode) << "stored flat shading (2) reads back too";
+    }
+}
+
+TEST_F(View3DTest, ViewDataSurvivesASaveWithoutWindows)
+{
+    OpenView().SetRenderMode(0);
+    AString error;
+    const AString first = PathOf("first.design"), second = PathOf("second.design");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, first, error)) << error.ToUtf8();
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    // Opened and saved again headless, without a window.
+    m_design = Project().OpenDesign(first, error);
+    ASSERT_TRUE(m_design) << error.ToUtf8();
+    ASSERT_TRUE(Project().SaveDesign(*m_design, second, error)) << error.ToUtf8();
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    EXPECT_EQ(ReadFile(first), ReadFile(second));
+    m_design = Project().OpenDesign(second, error);
+    ASSERT_TRUE(m_design) << error.ToUtf8();
+    m_instance = m_design->GetDesignInstances().front();
+    EXPECT_EQ(OpenView().GetRenderMode(), 0);
+}
+
+TEST_F(View3DTest, StoredRenderModesOutsideTheModesAreIgnored)
+{
+    CSolidraView& view = OpenView();
+    view.SetRenderMode(0);
+    io::CBlock_func record(L"Window");
+    view.WriteWindowPosition(record);
+    for (const auto& stored : {std::vector<int>{7}, std::vector<int>{-1}, std::vector<int>{}}) {
+        io::CBlock_func garbled(L"Window");
+        for (int v : {0, 0, 320, 200})
+            garbled.AddUnnamed(v);
+        io::CBlock data(L"View Data");
+        if (!stored.empty())
+            data.Add(L"Render Mode", stored[0]);
+        garbled.AddUnnamed(data);
+        EXPECT_TRUE(view.ReadWindowPosition(garbled));
+        EXPECT_EQ(view.GetRenderMode(), 0);
+    }
+    view.SetRenderMode(1);
+    EXPECT_TRUE(view.ReadWindowPosition(record));
+    EXPECT_EQ(view.GetRenderMode(), 0);
+    io::CBlock_func empty(L"Window");
+    EXPECT_FALSE(view.ReadWindowPosition(empty)) << "a record without its rectangle is refused";
+}
+
+// ---- pictures -----------------------------------------------------------------------------------
+
+TEST_F(View3DTest, ModelImageExportWritesAPngOfTheAskedSize)
+{
+    const std::string path = (m_folder / "model.png").string();
+    const CSolidraSaveImageParams noGrid(CSolidraSaveImageParams::kOff, CSolidraSaveImageParams::kOff);
+    ASSERT_TRUE(Editor().ExportImageThroughCommand(path, 320, 200, &noGrid, m_instance));
+    EXPECT_EQ(Editor().GetFrameCount(), 0u) << "the hidden window goes again";
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng(path, width, height, rows));
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 200);
+    // The block fills the middle, and the picture is mostly the block and white.
+    const uint8_t* middle = &rows[100][160 * 3];
+    EXPECT_FALSE(middle[0] == 255 && middle[1] == 255 && middle[2] == 255);
+    int coloured = 0;
+    for (const auto& row : rows)
+        for (int x = 0; x < width; ++x)
+            coloured += !(row[size_t(x) * 3] == 255 && row[size_t(x) * 3 + 1] == 255 && row[size_t(x) * 3 + 2] == 255);
+    EXPECT_GT(coloured, width * height / 10);
+}
+
+TEST_F(View3DTest, FailedImageExportRestoresGridAndAxes)
+{
+    CSolidraView& view = OpenView();
+    ASSERT_TRUE(view.GetViewManager()->IsGridVisible());
+    // A folder that cannot be made: its parent is a file.
+    std::ofstream(m_folder / "file.txt") << "x";
+    AString error;
+    EXPECT_FALSE(Editor().ExportModelImage(PathOf("file.txt/picture.png"), 100, 80, true, true, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(view.GetViewManager()->IsGridVisible());
+    EXPECT_TRUE(view.IsCoordinateSystemShown());
+    EXPECT_FALSE(Editor().ExportImageThroughCommand((m_folder / "file.txt" / "p.png").string(), 100, 80, nullptr,
+                                                    m_instance));
+    EXPECT_EQ(Editor().GetFrameCount(), 1u);
+
+    // Leaving them out for a picture that is written puts them back too.
+    EXPECT_TRUE(Editor().ExportModelImage(PathOf("ok.png"), 100, 80, true, true, &error)) << error.ToUtf8();
+    EXPECT_TRUE(view.GetViewManager()->IsGridVisible());
+    EXPECT_TRUE(view.IsCoordinateSystemShown());
+}
+
+TEST_F(View3DTest, ModelImageExportWithoutAWindowLeavesNone)
+{
+    EXPECT_EQ(Editor().GetFrameCount(), 0u);
+    AString error;
+    EXPECT_TRUE(Editor().ExportModelImage(PathOf("alone.png"), 120, 90, false, false, &error)) << error.ToUtf8();
+    EXPECT_EQ(Editor().GetFrameCount(), 0u);
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng((m_folder / "alone.png").string(), width, height, rows));
+    EXPECT_EQ(width, 120);
+    EXPECT_EQ(height, 90);
+}
+
+TEST_F(View3DTest, ScriptsSavePicturesAndTheLineIsRecorded)
+{
+    using namespace scripttest;
+    IDispatch* object = Editor().CreateScriptingObject(nullptr);
+    ASSERT_TRUE(object);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t undo = executor.GetUndoCount();
+    const AString path = PathOf("script.png");
+    auto switches = [] {
+        return A({S(L"NAME:SaveImageParams"), S(L"ShowAxis:="), S(L"false"), S(L"ShowGrid:="), S(L"FALSE")});
+    };
+    CallResult r = Call(object, L"ExportModelImageToFile", {S(path), I(200), I(150), switches()});
+    EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng(path.ToUtf8(), width, height, rows));
+    EXPECT_EQ(width, 200);
+    EXPECT_EQ(height, 150);
+    EXPECT_EQ(executor.GetUndoCount(), undo) << "a picture is no undo step";
+    ASSERT_FALSE(executor.GetScriptLines().empty());
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_EQ(line, L"oEditor.ExportModelImageToFile([\"" + path + L"\"], [200], [150], [\"NAME:SaveImageParams\", "
+                    L"\"ShowAxis:=\", \"False\", \"ShowGrid:=\", \"False\"])");
+    // The recorded form (values in one-element lists) runs again.
+    std::filesystem::remove(path.ToUtf8());
+    CallResult again = Call(object, L"ExportModelImageToFile", {A({S(path)}), A({I(200)}), A({I(150)}), switches()});
+    EXPECT_EQ(again.hr, S_OK) << AString(again.description).ToUtf8();
+    EXPECT_TRUE(std::filesystem::is_regular_file(path.ToUtf8()));
+
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(-1), I(150), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), S(L"wide"), I(150), switches()}).code, 515);
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(path), I(100000), I(100000), switches()}).code, 514);
+    std::ofstream(m_folder / "file.txt") << "x";
+    EXPECT_EQ(Call(object, L"ExportModelImageToFile", {S(PathOf("file.txt/p.png")), I(20), I(20), switches()}).code,
+              514);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << "a failed picture records nothing";
+    object->Release();
+}
+
+TEST_F(View3DTest, TheViewSavesOnlyPictureTypes)
+{
+    CSolidraView& view = OpenView();
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_FALSE(view.OnSaveImage((m_folder / "model.step").string(), 79));
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+    EXPECT_TRUE(view.OnSaveImage((m_folder / "view.png").string(), BasicDocBased3DView::kImagePng));
+    EXPECT_EQ(executor.GetScriptLines().size(), lines + 1);
+    int width = 0, height = 0;
+    std::vector<std::vector<uint8_t>> rows;
+    ASSERT_TRUE(ReadPng((m_folder / "view.png").string(), width, height, rows));
+    EXPECT_EQ(width, 640) << "the view's own size";
+    EXPECT_EQ(height, 480);
+}
+
+TEST_F(View3DTest, ModelExportByFileType)
+{
+    std::vector<int> types;
+    CSolidraView::GetExportFileTypes(types);
+    EXPECT_EQ(types, (std::vector<int>{79, 19, 55, 80, 100, 86, 83, 58, 175, 176, 196, 197}));
+    const auto versions = CSolidraView::GetOfferedVersions(80);
+    ASSERT_EQ(versions.size(), 17u);
+    EXPECT_EQ(versions.front(), std::make_pair(19, 0));
+    EXPECT_EQ(versions.back(), std::make_pair(2, 0));
+    EXPECT_EQ(std::count(versions.begin(), versions.end(), std::make_pair(9, 0)), 0);
+    EXPECT_TRUE(CSolidraView::GetOfferedVersions(19).empty());
+
+    CSolidraView& view = OpenView();
+    CCommandExecutor& executor = m_design->GetExecutor();
+    int asked = 0;
+    view.SetVersionChooser([&](int, const std::vector<std::pair<int, int>>&, int&, int&) { return ++asked, false; });
+    const size_t lines = executor.GetScriptLines().size();
+    // A cancelled version choice and the host's own type write nothing.
+    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.brep"), 80));
+    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.x"), 58));
+    EXPECT_EQ(asked, 1) << "type 58 asks for no version";
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "model.brep"));
+}
+
+TEST_F(View3DTest, ImageSwitchesReadAndRecord)
+{
+    for (const wchar_t* text : {L"true", L"TRUE", L"True"})
+        EXPECT_EQ(SaveImageSwitchFromText(text), CSolidraSaveImageParams::kOn) << AString(text).ToUtf8();
+    EXPECT_EQ(SaveImageSwitchFromText(L"false"), CSolidraSaveImageParams::kOff);
+    EXPECT_EQ(SaveImageSwitchFromText(L"Default"), CSolidraSaveImageParams::kAsIs);
+
+    CExportModelImageToFileCmd command(TarvexCommandContext(nullptr, nullptr, nullptr), &Editor(), L"/tmp/x.png", 64,
+                                       48, m_instance);
+    command.SetSaveImageParams(CSolidraSaveImageParams(CSolidraSaveImageParams::kOff, CSolidraSaveImageParams::kAsIs));
+    std::vector<ScriptArgInfo> arguments;
+    command.GetScriptArguments(arguments);
+    ASSERT_EQ(arguments.size(), 4u);
+    EXPECT_EQ(arguments[3].GetName(), AString(L"SaveImageParams"));
+    const CSolidraSaveImageParams back = SaveImageParamsFromScriptArgument(arguments[3]);
+    EXPECT_EQ(back.GetShowAxis(), CSolidraSaveImageParams::kOff);
+    EXPECT_EQ(back.GetShowGrid(), CSolidraSaveImageParams::kAsIs);
+    const auto& elements = arguments[3].GetElements();
+    ASSERT_EQ(elements.size(), 4u);
+    EXPECT_EQ(std::get<AString>(elements[1]), AString(L"False"));
+    EXPECT_EQ(std::get<AString>(elements[3]), AString(L"Default"));
+
+    // A list without "ShowAxis" leaves the axes as the view has them.
+    ScriptArgInfo gridOnly(ScriptArgInfo::kElements, L"SaveImageParams");
+    gridOnly.AddElement(L"ShowGrid:=");
+    gridOnly.AddElement(L"True");
+    const CSolidraSaveImageParams partial = SaveImageParamsFromScriptArgument(gridOnly);
+    EXPECT_EQ(partial.GetShowAxis(), CSolidraSaveImageParams::kAsIs);
+    EXPECT_EQ(partial.GetShowGrid(), CSolidraSaveImageParams::kOn);
+}
+
+TEST_F(View3DTest, ViewManagerXORColour)
+{
+    CSolidraView& view = OpenView();
+    CSolidraViewManager& manager = *view.GetViewManager();
+    const float black[3] = {0, 0, 0}, white[3] = {1, 1, 1}, teal[3] = {0, 0.5f, 0.5f};
+    float drawn[3];
+    manager.SetBackground(true, black, black);
+    manager.GetXORColor(white, drawn);
+    EXPECT_EQ(drawn[0], 1.0f);
+    EXPECT_EQ(drawn[2], 1.0f);
+    manager.SetBackground(true, teal, teal);
+    manager.GetXORColor(teal, drawn);
+    EXPECT_EQ(drawn[0], 0.0f);
+    EXPECT_EQ(drawn[1], 0.0f);
+    EXPECT_EQ(drawn[2], 0.0f);
+}
+} // namespace
