@@ -29,6 +29,9 @@
 #include "solidra/UIBodyMesh.h"
 
 class CPart;
+namespace lumenta {
+class GfxProbe;
+}
 class CSolidraManager;
 class CSolidraPreferences;
 class IBody;
@@ -110,6 +113,12 @@ public:
     void GetEdgePolyline(int edgeID, IDesignInstance* design, CPolyline& points);
     const UIBodyMesh* GetBodyMesh(IDesignInstance* design) const;
     int GetBodyType(IDesignInstance* design) const;
+
+    // ---- picking ----
+    // Gives the probe the design's cached mesh, edge polylines and vertex
+    // positions, unless it holds the part already; nothing for a design
+    // without a cached body.
+    void GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe);
 
     // ---- selection and highlight ----
     void Select() { m_selected = true; }
