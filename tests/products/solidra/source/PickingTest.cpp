@@ -590,3 +590,74 @@ TEST_F(PickingTest, ConnectedFacesGrowTheSelectionAlongTheTopology)
     EXPECT_TRUE(Data().FindDrawing(box->GetID())->GetHighlightedFaces().empty());
     EXPECT_FALSE(Data().m_selectedFaces.empty());
 }
+
+TEST_F(PickingTest, TheViewShowsThePreselectionAndTakesItOffBitForBit)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 4, 4, 2);
+    ASSERT_TRUE(box);
+    Gui().SetSelectionType(2);
+    const auto lit = [&] {
+        const std::vector<uint32_t>& colors = m_raster->Colors();
+        return std::count_if(colors.begin(), colors.end(), [](uint32_t c) { return c != 0; });
+    };
+    ASSERT_EQ(lit(), 0);
+    ASSERT_TRUE(PickAt(2, 2));
+    const auto shown = lit();
+    EXPECT_GT(shown, 100) << "the top face's outline drawn over the view";
+    ASSERT_TRUE(PickAt(1, 1));
+    EXPECT_EQ(lit(), shown) << "the same face: drawn once";
+    EXPECT_FALSE(PickAt(-8, -8));
+    EXPECT_EQ(lit(), 0) << "taken off by drawing it again";
+
+    // Without dynamic highlighting the view shows nothing.
+    CSolidraPreferences::GetInstance().SetDynamicHighlighting(0);
+    EXPECT_TRUE(PickAt(2, 2));
+    EXPECT_EQ(lit(), 0);
+    CSolidraPreferences::GetInstance().SetDynamicHighlighting(1);
+}
+
+TEST_F(PickingTest, CtrlClickDeselectsASelectedEdge)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 4, 4, 2);
+    ASSERT_TRUE(box);
+    Gui().SetSelectionType(4);
+    ASSERT_TRUE(Click(3.8, 2));
+    ASSERT_EQ(Data().m_selectedEdges.size(), 1u);
+    ASSERT_TRUE(Click(3.8, 2, false));
+    EXPECT_TRUE(Data().m_selectedEdges.empty());
+    EXPECT_TRUE(Data().FindDrawing(box->GetID())->GetSelectedEdges().empty());
+}
+
+TEST_F(PickingTest, EdgeChainsAndSheetEdges)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 4, 4, 2);
+    IPart* sheet = nullptr;
+    RunModelCommand(m_design, L"CreateRectangle", [&](CSolidraManager& hub) {
+        CGeometryManager* g = hub.GetGeometryManager();
+        CRectangleParameters p(g, g->GetModelUnits());
+        p.SetValues(Mm(-8), Mm(-8), Mm(0), Mm(3), Mm(3), 2);
+        p.SetIsCovered(true);
+        sheet = g->GetGeomOperationsManager()->CreateRectangle(p);
+        return sheet != nullptr;
+    });
+    ASSERT_TRUE(box && sheet);
+
+    // A box's edge meets two others at each end: its chain is itself.
+    Gui().SetSelectionType(4);
+    ASSERT_TRUE(Click(3.8, 2));
+    Data().SelectEdgeChain();
+    EXPECT_EQ(Data().m_selectedEdges.size(), 1u);
+    // The sheet's outline is one chain.
+    ASSERT_TRUE(Click(-7.9, -6.5));
+    Data().SelectEdgeChain();
+    EXPECT_EQ(Data().m_selectedEdges.size(), 4u);
+
+    Data().ClearSelection();
+    Data().SelectPartList({box->GetID(), sheet->GetID()});
+    Data().SelectSheetEdges();
+    EXPECT_EQ(Data().m_selectedEdges.size(), 4u) << "the sheet's four edges, none of the solid's";
+    EXPECT_EQ(Data().m_selectedParts.size(), 2u);
+    EXPECT_FALSE(Data().FindDrawing(sheet->GetID())->IsPartSelected());
+    EXPECT_EQ(Data().FindDrawing(sheet->GetID())->GetSelectedEdges().size(), 4u);
+    EXPECT_FALSE(Data().FindDrawing(box->GetID())->IsPartSelected()) << "every part with a body loses its mark";
+}

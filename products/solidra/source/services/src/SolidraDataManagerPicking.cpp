@@ -8,6 +8,7 @@
 #include "brixel/IVertex.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IHistoryPart.h"
 #include "solidra/ISolidra.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
@@ -293,4 +294,63 @@ void CSolidraDataManager::SelectConnectedEdges()
 void CSolidraDataManager::SelectConnectedFaces()
 {
     SelectConnected(kFaceKind);
+}
+
+void CSolidraDataManager::SelectEdgeChain()
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    std::vector<int> chain;
+    for (int start : std::vector<int>(m_selectedEdges)) {
+        std::vector<int> todo = {start};
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            const EdgeHandle edge(main->FindEdge(id));
+            if (!edge || InSelection(chain, id))
+                continue;
+            chain.push_back(id);
+            std::vector<IEditableVertex*> rawVertices;
+            edge->GetVertices(rawVertices);
+            for (const VertexHandle& v : Own(rawVertices)) {
+                std::vector<IEditableEdge*> rawEdges;
+                v->GetEdges(rawEdges);
+                const std::vector<EdgeHandle> atVertex = Own(rawEdges);
+                if (atVertex.size() == 2)
+                    for (const EdgeHandle& e : atVertex)
+                        todo.push_back(e->GetID());
+            }
+        }
+    }
+    for (int id : chain)
+        PickEntity(CEdgeEntityID(id), false, false);
+}
+
+void CSolidraDataManager::SelectSheetEdges()
+{
+    std::vector<int> edges;
+    std::vector<CSolidraDrawing*> unmark;
+    for (int partID : std::vector<int>(m_selectedParts)) {
+        IHistoryPart* part = m_hub->GetPart(partID);
+        IBody* body = part ? part->GetCurrentBody() : nullptr;
+        if (!body)
+            continue;
+        std::vector<EdgeHandle> all;
+        body->GetEdgeHandles(all);
+        for (const EdgeHandle& e : all) {
+            std::vector<IEditableFace*> raw;
+            e->GetFaces(raw);
+            if (Own(raw).size() == 1)
+                edges.push_back(e->GetID());
+        }
+        if (CSolidraDrawing* drawing = FindDrawing(partID))
+            unmark.push_back(drawing);
+    }
+    for (int id : edges)
+        PickEntity(CEdgeEntityID(id), false, false);
+    // After the picks, which mark the drawings anew from the selection.
+    for (CSolidraDrawing* drawing : unmark)
+        drawing->Deselect();
 }

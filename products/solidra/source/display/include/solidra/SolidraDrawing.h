@@ -123,6 +123,8 @@ public:
     // ---- selection and highlight ----
     void Select() { m_selected = true; }
     void Deselect() { m_selected = false; }
+    // The whole part selected (IsSelected also counts selected entities).
+    bool IsPartSelected() const { return m_selected; }
     void Highlight() { m_highlighted = true; }
     void Unhighlight() { m_highlighted = false; }
     // True when ClearSelection has anything to clear.

@@ -99,6 +99,12 @@ public:
     void SelectConnectedVertices();
     void SelectConnectedEdges();
     void SelectConnectedFaces();
+    // The chain of each selected edge: the edges joined to it end to end
+    // through vertices where no third edge meets.
+    void SelectEdgeChain();
+    // The edges of the sheet portions of the selected parts (edges that
+    // border one face); the parts stay selected but lose their marks.
+    void SelectSheetEdges();
 
     // The body kind of a part's body in the instance (3 solid, 2 sheet, 1
     // wire, 0 other); false when the part has no body there.
