@@ -661,3 +661,26 @@ TEST_F(PickingTest, EdgeChainsAndSheetEdges)
     EXPECT_EQ(Data().FindDrawing(sheet->GetID())->GetSelectedEdges().size(), 4u);
     EXPECT_FALSE(Data().FindDrawing(box->GetID())->IsPartSelected()) << "every part with a body loses its mark";
 }
+
+TEST_F(PickingTest, ClipPlaneHandleUnderTheCursor)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 4, 4, 2);
+    ASSERT_TRUE(box);
+    const auto [rx, ry] = PixelOf(-5, -5);
+    // Facing the viewer, below the model: its handle disc of 10 pixels about the root.
+    m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(-5, -5, -1), CVec3D(0, 0, 1))});
+    const CClipPlane3DDefinition* found = Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx + 6, ry, 10);
+    EXPECT_EQ(found, &m_context->GetClipPlanes().front());
+    EXPECT_FALSE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx + 14, ry, 10));
+    // A root under the box: the box's top face lies in front of the handle.
+    m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(2, 2, -1), CVec3D(0, 0, 1))});
+    const auto [bx, by] = PixelOf(2, 2);
+    EXPECT_FALSE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), bx, by, 10));
+    // Edge-on (the view looks along the plane): within 10 pixels of the root's window point.
+    m_context->SetClipPlanes({CClipPlane3DDefinition(CPos3D(-5, -5, 0), CVec3D(1, 0, 0))});
+    EXPECT_TRUE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx + 9, ry - 9, 10));
+    EXPECT_FALSE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx + 11, ry, 10));
+    // Without clip planes, or without an active view: none.
+    m_context->SetClipPlanes({});
+    EXPECT_FALSE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx, ry, 10));
+}

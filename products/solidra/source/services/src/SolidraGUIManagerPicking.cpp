@@ -435,6 +435,54 @@ int CSolidraGUIManager::PreferredEnclosedBody(const std::vector<lumenta::ProbeIn
     return -1;
 }
 
+const CClipPlane3DDefinition* CSolidraGUIManager::PickClipPlaneHandle(IDraw3DDevice* device,
+                                                                      const void* objectContext,
+                                                                      ISolidraViewContext* viewContext, int x, int y,
+                                                                      int handlePixels)
+{
+    lumenta::GfxProbe* probe = GetGfxProbe(viewContext, DesignOf(viewContext));
+    std::vector<lumenta::ProbeInfo> hits;
+    probe->Probing(device, x, y, hits, objectContext);
+    ISolidraViewContext* active = m_pActiveViewManager ? m_pActiveViewManager->GetViewContext() : nullptr;
+    if (!active || active->GetClipPlanes().empty() || !device)
+        return nullptr;
+    FilterHits(m_pActiveViewManager, device, hits);
+    const double nearest = hits.empty() ? -1 : hits.front().depth;
+    const auto infront = [&](double depth) { return hits.empty() || depth <= nearest; };
+    CPos3D nearPoint, farPoint;
+    if (!device->WindowToWorld(x, y, 0, nearPoint) || !device->WindowToWorld(x, y, 0.1, farPoint))
+        return nullptr;
+    const CVec3D d(nearPoint.x() - farPoint.x(), nearPoint.y() - farPoint.y(), nearPoint.z() - farPoint.z());
+    const auto dot = [](const CVec3D& a, double bx, double by, double bz) {
+        return a.x() * bx + a.y() * by + a.z() * bz;
+    };
+    for (const CClipPlane3DDefinition& plane : active->GetClipPlanes()) {
+        const CPos3D& r = plane.GetRoot();
+        const CVec3D& n = plane.GetNormal();
+        double rw[3];
+        if (!device->WorldToWindow(r, rw))
+            continue;
+        const double den = dot(n, d.x(), d.y(), d.z());
+        if (std::abs(den) >= 0.01) {
+            const double t = dot(n, nearPoint.x() - r.x(), nearPoint.y() - r.y(), nearPoint.z() - r.z()) / den;
+            const CPos3D p(nearPoint.x() - t * d.x(), nearPoint.y() - t * d.y(), nearPoint.z() - t * d.z());
+            double pw[3];
+            CPos3D h;
+            if (!device->WorldToWindow(p, pw) || !device->WindowToWorld(rw[0] + handlePixels, rw[1], rw[2], h))
+                continue;
+            const auto d2 = [&](const CPos3D& a) {
+                return (a.x() - r.x()) * (a.x() - r.x()) + (a.y() - r.y()) * (a.y() - r.y()) +
+                       (a.z() - r.z()) * (a.z() - r.z());
+            };
+            if (d2(h) >= d2(p) && infront(pw[2]))
+                return &plane;
+        } else if (std::abs(x - rw[0]) <= 10 && std::abs(y - rw[1]) <= 10 && infront(rw[2])) {
+            return &plane;
+        }
+    }
+    return nullptr;
+}
+
 void CSolidraGUIManager::ClearHighlight()
 {
     m_pHighlighted.reset();

@@ -16,6 +16,7 @@
 #include "solidra/EditorServices.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
+class CClipPlane3DDefinition;
 class CSolidraManager;
 class IDraw3DDevice;
 class IGfxProbe;
@@ -85,6 +86,12 @@ public:
     const CEntityIDList& GetPickedList() const { return m_pickedList; }
     // 0 nothing, 1 object, 2 face, 3 edge, 4 vertex.
     int GetPickedKind() const { return m_pickedKind; }
+    // The enabled clip plane of the active view whose handle (a disc of
+    // `handlePixels` radius about its root) lies under the window point
+    // and in front of the model there; null when none does.
+    const CClipPlane3DDefinition* PickClipPlaneHandle(IDraw3DDevice* device, const void* objectContext,
+                                                      ISolidraViewContext* viewContext, int x, int y,
+                                                      int handlePixels);
 
     // ---- selection from picks ----
     // Bits 1 objects, 2 faces, 4 edges, 8 vertices.
