@@ -45,6 +45,19 @@ bool BoxNearPoint(const drellix::DrawState& view, const float low[3], const floa
 
 namespace lumenta {
 
+void CopyViewWindow(const drellix::DrawState& view, drellix::DrawTarget& target, int left, int bottom)
+{
+    const drellix::Projection& proj = view.Proj();
+    if (proj.type == VGL_PROJ_PERSPECTIVE)
+        target.ProjFrustum(proj.p);
+    else
+        target.ProjOrthographic(proj.p);
+    target.XfmLoad(view.ModelView());
+    const int* vp = view.Viewport();
+    target.Viewport(vp[0] - left, vp[1] - bottom, vp[2], vp[3]);
+    target.DepthRange(view.DepthRange()[0], view.DepthRange()[1]);
+}
+
 GfxProbe::GfxProbe(int) {}
 
 GfxProbe::~GfxProbe() = default;
@@ -164,15 +177,7 @@ void GfxProbe::PrepareRaster(const drellix::DrawState& view, int x, int y)
     if (!m_raster || m_raster->Width() != side)
         m_raster = std::make_unique<drellix::Rasterizer>(side, side, 1);
     drellix::Rasterizer& r = *m_raster;
-    const drellix::Projection& proj = view.Proj();
-    if (proj.type == VGL_PROJ_PERSPECTIVE)
-        r.ProjFrustum(proj.p);
-    else
-        r.ProjOrthographic(proj.p);
-    r.XfmLoad(view.ModelView());
-    const int* vp = view.Viewport();
-    r.Viewport(vp[0] - (x - m_tolerance), vp[1] - (y - m_tolerance), vp[2], vp[3]);
-    r.DepthRange(view.DepthRange()[0], view.DepthRange()[1]);
+    CopyViewWindow(view, r, x - m_tolerance, y - m_tolerance);
     r.SetMode(VGL_ZBUFFERMODE, 1);
     r.SetMode(VGL_ZBUFFERWRITEMODE, 1);
     r.SetMode(VGL_XORMODE, 0);

@@ -25,10 +25,16 @@
 
 class IDraw3DDevice;
 namespace drellix {
+class DrawTarget;
 class Rasterizer;
-}
+} // namespace drellix
 
 namespace lumenta {
+
+// Gives a target (a small id buffer) the view's projection, model transform
+// and depth range, its viewport moved so that the target's window is the
+// part of the view's window that starts at (left, bottom).
+void CopyViewWindow(const drellix::DrawState& view, drellix::DrawTarget& target, int left, int bottom);
 
 // One hit of a probe.
 struct ProbeInfo {

@@ -684,3 +684,46 @@ TEST_F(PickingTest, ClipPlaneHandleUnderTheCursor)
     m_context->SetClipPlanes({});
     EXPECT_FALSE(Gui().PickClipPlaneHandle(m_device.get(), nullptr, m_context.get(), rx, ry, 10));
 }
+
+TEST_F(PickingTest, ARectangleDraggedOverTheViewSelectsWhatItShows)
+{
+    IPart* left = Box(L"Left", -8, -8, 0, 2, 2, 2);
+    IPart* middle = Box(L"Middle", -2, -2, 0, 2, 2, 2);
+    IPart* right = Box(L"Right", 6, 6, 0, 2, 2, 2);
+    ASSERT_TRUE(left && middle && right);
+    Data().ClearSelection();
+    const auto drag = [&](double xa, double ya, double xb, double yb, bool replace) {
+        const auto [x0, y0] = PixelOf(xa, ya);
+        const auto [x1, y1] = PixelOf(xb, yb);
+        Gui().AreaSelect(Gui().CollectAreaIDs(m_device.get(), m_context.get(), x0, y0, x1, y1));
+        return Gui().SelectPickedList(replace);
+    };
+    // Over the two boxes at the lower left, corners in either order.
+    ASSERT_TRUE(drag(1, 1, -9, -9, true));
+    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{left->GetID(), middle->GetID()}));
+    ASSERT_TRUE(drag(5, 5, 9, 9, false));
+    EXPECT_EQ(Data().m_selectedParts.size(), 3u) << "Ctrl held: added";
+
+    // Faces: from the top only the top faces show.
+    Gui().SetSelectionType(2);
+    ASSERT_TRUE(drag(5, 5, 9, 9, true));
+    const int top = FaceWhere(right, [](const CPos3D& c) { return std::abs(c.z() - 2) < 1e-9; });
+    EXPECT_EQ(Data().m_selectedFaces, std::vector<int>{top});
+    EXPECT_EQ(m_context->GetSelectionMode(), 1) << "the view's selection mode as it was";
+
+    // With "Hide unfiltered objects" the parts the filter drops are not searched.
+    Gui().SetSelectionType(1);
+    CSelectByAreaFilterSettings& settings = *Gui().GetAreaFilterSettings();
+    settings.SetNameFilterOn(true);
+    settings.SetExcludeName(true, L"mid*");
+    settings.SetHideUnfiltered(true);
+    ASSERT_TRUE(drag(1, 1, -9, -9, true));
+    EXPECT_EQ(Data().m_selectedParts, std::vector<int>{left->GetID()});
+
+    // Empty space clears the selection; in multi-kind selection nothing is collected.
+    ASSERT_TRUE(drag(2, -9, 4, -7, true));
+    EXPECT_FALSE(Data().HasSelection());
+    Gui().SelectMultipleTypes();
+    const auto [x0, y0] = PixelOf(-9, -9);
+    EXPECT_TRUE(Gui().CollectAreaIDs(m_device.get(), m_context.get(), x0, y0, x0 + 100, y0 + 100).empty());
+}

@@ -12,7 +12,9 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/IHistoryPart.h"
+#include "drellix/Rasterizer.h"
 #include "lumenta/Draw3DDevice.h"
+#include "lumenta/Drawing3D.h"
 #include "lumenta/GfxProbe.h"
 #include "solidra/ISolidra.h"
 #include "solidra/SelectByAreaFilter.h"
@@ -680,6 +682,54 @@ bool CSolidraGUIManager::AreaSelect(const std::set<int>& ids)
             m_pickedKind = m_selectionType == 2 ? 2 : m_selectionType == 4 ? 3 : 4;
     }
     return m_pickedKind != 0;
+}
+
+std::set<int> CSolidraGUIManager::CollectAreaIDs(IDraw3DDevice* device, ISolidraViewContext* viewContext, int x0,
+                                                 int y0, int x1, int y1)
+{
+    std::set<int> ids;
+    const unsigned short type = m_selectionType;
+    const drellix::DrawTarget* target = device && device->GetDrawFun() ? device->GetDrawFun()->Target() : nullptr;
+    CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr;
+    IDesignInstance* design = DesignOf(viewContext);
+    if (!target || !data || !design || (type != 1 && type != 2 && type != 4 && type != 8))
+        return ids;
+    const int left = std::min(x0, x1), bottom = std::min(y0, y1);
+    const int width = std::abs(x1 - x0) + 1, height = std::abs(y1 - y0) + 1;
+    if (width > drellix::DrawState::kMaxViewport || height > drellix::DrawState::kMaxViewport)
+        return ids;
+
+    // The parts to search: those shown, less what the filter hides.
+    std::vector<IHistoryPart*> parts;
+    for (const auto& drawing : data->GetPartDrawings())
+        if (drawing->IsVisible())
+            if (IHistoryPart* part = drawing->GetPart())
+                parts.push_back(part);
+    if (m_areaFilterSettings.GetHideUnfiltered() &&
+        (m_areaFilterSettings.GetMaterialFilterOn() || m_areaFilterSettings.GetNameFilterOn() ||
+         m_areaFilterSettings.GetTypeFilterOn()))
+        CSelectByAreaFilter(m_areaFilterSettings).Apply(parts);
+    std::vector<INamedDrawing3D*> drawings;
+    for (IHistoryPart* part : parts) {
+        CSolidraDrawing* drawing = data->FindDrawing(part->GetID());
+        if (!drawing->IsCacheCurrent(design)) {
+            drawing->Invalidate();
+            drawing->CacheMesh(design);
+        }
+        drawings.push_back(drawing);
+    }
+
+    drellix::Rasterizer raster(width, height, 1);
+    CDataBuf3DDevice buffer(&raster);
+    lumenta::CopyViewWindow(target->State(), raster, left, bottom);
+    const int mode = viewContext->GetSelectionMode();
+    viewContext->SetSelectionMode(type);
+    DrawDrawings3D(&buffer, viewContext, drawings);
+    viewContext->SetSelectionMode(mode);
+    for (int32_t id : raster.Ids())
+        if (id >= 0)
+            ids.insert(id);
+    return ids;
 }
 
 bool CSolidraGUIManager::SelectPickedList(bool replace)

@@ -105,6 +105,13 @@ public:
     bool SelectHighlighted(bool replace);
     // The entities of the selection type the view found inside a rectangle.
     bool AreaSelect(const std::set<int>& ids);
+    // The IDs of the entities of the selection type (one kind) that the
+    // part drawings show inside a window rectangle of the view (corners in
+    // any order, y up from the bottom), from their selection buffer drawn
+    // with the device's transforms. With "Hide unfiltered objects" (and a
+    // filter group on) the parts the filter drops are not drawn.
+    std::set<int> CollectAreaIDs(IDraw3DDevice* device, ISolidraViewContext* viewContext, int x0, int y0, int x1,
+                                 int y1);
     bool SelectPickedList(bool replace);
     void StartCycling();
     bool CanSelectNextBehind() const;
