@@ -13,6 +13,11 @@
 //   one normal per point) through Mesa's off-screen renderer with N threads,
 //   the same matrices and light. Its "differ" counter is the share of the
 //   pixels covered by exactly one of the two pictures.
+// - PickUnderCursor: what lies under the cursor, through the GUI manager's
+//   pick entry point, on the camera of SceneDrellix: the view's probe of
+//   the drawings' meshes, the hits classified (faces), the highlight drawn
+//   into the view when it changes. The cursor goes to the window point of
+//   each part's centre in turn; to compare with one frame, SceneDrellix/1.
 //
 // - SnapSearch: one cursor move over the same view with every snap kind on:
 //   the cursor tracked onto the grid plane, snapped to the grid and to the
@@ -22,6 +27,7 @@
 //
 //   taskset -c 6 bench/pairs.py --time real build/bin/display_bench DisplayLists KernelFacet
 //   taskset -c 6-9 bench/pairs.py --time real build/bin/display_bench SceneDrellix/4 SceneOSMesa/4
+//   taskset -c 6 bench/pairs.py --time real build/bin/display_bench PickUnderCursor/real_time SceneDrellix/1/real_time
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -52,7 +58,9 @@
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraDrawing.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraPickView.h"
 #include "solidra/SolidraViewContext.h"
 
 namespace {
@@ -243,16 +251,21 @@ const Mesh& SceneTriangles()
     return ScenePrimitives().mesh;
 }
 
+void SetCamera(vgl_DrawFun& df, const Camera& cam)
+{
+    df.ProjFrustum(cam.frustum[0], cam.frustum[1], cam.frustum[2], cam.frustum[3], cam.frustum[4], cam.frustum[5]);
+    float m[4][4];
+    std::memcpy(m, cam.model, sizeof m);
+    df.XfmLoad(m);
+}
+
 // One frame of the drawings on the rasteriser; the pixels it covers.
 void DrawScene(drellix::Rasterizer& r, const Camera& cam)
 {
     Fixture& f = TheFixture();
     CDraw3DDevice device(&r);
     vgl_DrawFun& df = *device.GetDrawFun();
-    df.ProjFrustum(cam.frustum[0], cam.frustum[1], cam.frustum[2], cam.frustum[3], cam.frustum[4], cam.frustum[5]);
-    float m[4][4];
-    std::memcpy(m, cam.model, sizeof m);
-    df.XfmLoad(m);
+    SetCamera(df, cam);
     const float back[3] = {0.2f, 0.2f, 0.3f};
     df.BackColor(back);
     df.Clear();
@@ -307,6 +320,43 @@ void SnapSearch(benchmark::State& state)
     state.counters["entity_snaps"] = moves ? double(snapped) / moves : 0;
 }
 BENCHMARK(SnapSearch)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void PickUnderCursor(benchmark::State& state)
+{
+    if (!Ready(state))
+        return;
+    Fixture& f = TheFixture();
+    drellix::Rasterizer r(kWidth, kHeight, 1);
+    CDraw3DDevice device(&r);
+    SetCamera(*device.GetDrawFun(), FitCamera(SceneTriangles()));
+    device.GetDrawFun()->Viewport(0, 0, kWidth, kHeight);
+    CSolidraPickView view(f.hub, &device, f.context.get());
+    CSolidraGUIManager& gui = *f.hub->GetGUIManager();
+    gui.RegisterPickView(&view);
+    gui.SetActivePickView(&view);
+    gui.SetSelectionType(2);
+    std::vector<std::pair<int, int>> cursor;
+    for (IBody* body : f.bodies) {
+        CPos3D low, high;
+        double w[3];
+        if (body->GetBoundingBox(low, high, false) &&
+            device.WorldToWindow(CPos3D((low.x() + high.x()) / 2, (low.y() + high.y()) / 2, high.z()), w))
+            cursor.emplace_back(int(w[0]), int(w[1]));
+    }
+    // The probe takes the drawings' meshes at the first pick.
+    gui.Pick(&device, nullptr, f.context.get(), cursor.front().first, cursor.front().second);
+    size_t next = 0, picked = 0, picks = 0;
+    for (auto _ : state) {
+        const auto [x, y] = cursor[next++ % cursor.size()];
+        picked += gui.Pick(&device, nullptr, f.context.get(), x, y);
+        ++picks;
+        r.Finish(); // the highlight drawn into the view
+    }
+    state.counters["picked"] = picks ? double(picked) / double(picks) : 0;
+    gui.UnregisterPickView(&view);
+    gui.CloseProbe(f.context.get());
+}
+BENCHMARK(PickUnderCursor)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 #if SOLIDRA_WITH_OSMESA
 void SceneOSMesa(benchmark::State& state)

@@ -6,6 +6,7 @@
 #include "drellix/vgl_DrawFun.h"
 #include "drellix/vsy_TriCon.h"
 #include "halvane/Diagnostics.h"
+#include "lumenta/GfxProbe.h"
 
 namespace {
 void PointToFloats(const CPos3D& p, float out[3])
@@ -184,5 +185,41 @@ void CRender::DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMes
         }
         df->Polygon(VGL_TRISTRIP, count, reinterpret_cast<const drellix::Point3*>(xyz.data()), VGL_VERTEXNORMALS,
                     reinterpret_cast<const drellix::Point3*>(normals.data()));
+    }
+}
+
+void CRender::SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const
+{
+    std::vector<float> corners;
+    for (const auto& [faceID, triangles] : faces) {
+        corners.clear();
+        corners.reserve(9 * triangles.size());
+        for (const IMeshTriangle* triangle : triangles)
+            for (int k = 0; k < 3; ++k) {
+                float p[3];
+                PointToFloats(triangle->GetNode(k)->GetPosition(), p);
+                corners.insert(corners.end(), p, p + 3);
+            }
+        probe.Triangles(partID, faceID, corners);
+    }
+}
+
+void CRender::SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges) const
+{
+    std::vector<float> points;
+    for (const auto& [edgeID, polyline] : edges) {
+        points.resize(3 * polyline.size());
+        for (size_t i = 0; i < polyline.size(); ++i)
+            PointToFloats(polyline[i], &points[3 * i]);
+        probe.Edge(partID, edgeID, points);
+    }
+}
+
+void CRender::SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices) const
+{
+    for (const auto& [vertexID, position] : vertices) {
+        float p[3];
+        PointToFloats(position, p);
+        probe.Vertex(partID, vertexID, p);
     }
 }

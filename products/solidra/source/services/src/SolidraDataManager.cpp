@@ -162,10 +162,13 @@ void CSolidraDataManager::RemoveEntitiesFromSelection(const CEntityIDList& list)
 {
     for (const auto& entity : list) {
         const int id = SingleID(*entity);
-        if (entity->GetType() == kEntityIDBody)
-            Remove(m_selectedParts, id);
-        else if (entity->GetType() == kEntityIDFace)
-            Remove(m_selectedFaces, id);
+        switch (entity->GetType()) {
+        case kEntityIDBody: Remove(m_selectedParts, id); break;
+        case kEntityIDFace: Remove(m_selectedFaces, id); break;
+        case kEntityIDEdge: Remove(m_selectedEdges, id); break;
+        case kEntityIDVertex: Remove(m_selectedVertices, id); break;
+        default: break;
+        }
     }
     SyncSelectionMarks();
 }

@@ -21,12 +21,11 @@ constexpr int kEscapeKey = 0x1B;
 } // namespace
 
 CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
-    : m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
+    : m_areaFilterSettings(L"Solidra"), m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
       m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
 {
+    m_areaFilterSettings.Load();
 }
-
-CSolidraGUIManager::~CSolidraGUIManager() = default;
 
 ISolidraDoc* CSolidraGUIManager::GetDoc() const
 {

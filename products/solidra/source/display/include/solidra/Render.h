@@ -10,6 +10,9 @@
 #include "geomkernel/BasicBodyMesh.h"
 #include "geomkernel/PolylineList.h"
 
+namespace lumenta {
+class GfxProbe;
+}
 class vgl_DList;
 class vgl_DrawFun;
 
@@ -33,4 +36,9 @@ public:
     void DrawPolyline(vgl_DrawFun* df, const CPolyline& polyline) const;
     void DrawPoints(vgl_DrawFun* df, const CPos3D* points, int count) const;
     void DrawFaceStrips(vgl_DrawFun* df, int faceID, const std::vector<IMeshTriangle*>& triangles) const;
+
+    // Giving a part's geometry to a picking probe, in single precision.
+    void SendTrianglesToProbe(lumenta::GfxProbe& probe, int partID, const FaceTriangleMap& faces) const;
+    void SendEdgesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPolyline>& edges) const;
+    void SendVerticesToProbe(lumenta::GfxProbe& probe, int partID, const std::map<int, CPos3D>& vertices) const;
 };

@@ -29,6 +29,9 @@
 #include "solidra/UIBodyMesh.h"
 
 class CPart;
+namespace lumenta {
+class GfxProbe;
+}
 class CSolidraManager;
 class CSolidraPreferences;
 class IBody;
@@ -111,9 +114,17 @@ public:
     const UIBodyMesh* GetBodyMesh(IDesignInstance* design) const;
     int GetBodyType(IDesignInstance* design) const;
 
+    // ---- picking ----
+    // Gives the probe the design's cached mesh, edge polylines and vertex
+    // positions, unless it holds the part already; nothing for a design
+    // without a cached body.
+    void GetPickingData(IDesignInstance* design, lumenta::GfxProbe& probe);
+
     // ---- selection and highlight ----
     void Select() { m_selected = true; }
     void Deselect() { m_selected = false; }
+    // The whole part selected (IsSelected also counts selected entities).
+    bool IsPartSelected() const { return m_selected; }
     void Highlight() { m_highlighted = true; }
     void Unhighlight() { m_highlighted = false; }
     // True when ClearSelection has anything to clear.

@@ -61,7 +61,7 @@ public:
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.
     void AddEntitiesToSelection(const CEntityIDList& list, bool clear);
-    // Part and face ids of the list leave the selection.
+    // Part, face, edge and vertex ids of the list leave the selection.
     void RemoveEntitiesFromSelection(const CEntityIDList& list);
     // The listed entities of every kind replace (or with `add` extend) the selection.
     void SelectEntities(const CEntityIDList& list, bool add);
@@ -71,6 +71,40 @@ public:
     void ClearSelection();
     void RecordOldSelection(TarvexCommand* command) const;
     void RecordNewSelection(TarvexCommand* command) const;
+
+    // ---- requests from picks (SolidraDataManagerPicking.cpp) ----
+    // They go through the editor and its document, so that the history
+    // trees and the status text follow. PickEntity selects an entity that
+    // is not selected (true; with `replace` in place of the selection),
+    // deselects a selected one with `toggle` (false) and otherwise changes
+    // nothing (false).
+    bool PickEntity(const CEntityID& entity, bool replace, bool toggle);
+    void RequestDeselect(const CEntityID& entity);
+    void ClearSelectionThroughDocument();
+    bool IsEntitySelected(const CEntityID& entity) const;
+    // The area of a face on its part's drawing in the design instance; -1 without one.
+    double GetPartFaceArea(int faceID, IDesignInstance* design) const;
+    // Pre-selection marks of the drawings (the selection stays as it is):
+    // bodies and faces of the list; other kinds are ignored.
+    void HighlightEntities(const CEntityIDList& list, bool clearFirst);
+    void UnhighlightEntities(const CEntityIDList& list);
+    void HighlightPart(int partID);
+    void UnhighlightPart(int partID);
+    void HighlightFace(int bodyID, int faceID);
+    void UnhighlightFace(int bodyID, int faceID);
+    void ClearFaceHighlights();
+    // The selection grown along the bodies' topology: the vertices (edges,
+    // faces) connected to the selected faces, edges and vertices. Marks of
+    // the other kinds are taken off the drawing of the first body found.
+    void SelectConnectedVertices();
+    void SelectConnectedEdges();
+    void SelectConnectedFaces();
+    // The chain of each selected edge: the edges joined to it end to end
+    // through vertices where no third edge meets.
+    void SelectEdgeChain();
+    // The edges of the sheet portions of the selected parts (edges that
+    // border one face); the parts stay selected but lose their marks.
+    void SelectSheetEdges();
 
     // The body kind of a part's body in the instance (3 solid, 2 sheet, 1
     // wire, 0 other); false when the part has no body there.
@@ -127,6 +161,8 @@ public:
 
 private:
     void RecordSelection(TarvexCommand* command, bool before) const;
+    // 0 faces, 1 edges, 2 vertices.
+    void SelectConnected(int targetKind);
     // The part drawings show the part selection.
     void SyncSelectionMarks();
     void AddPartToCache(int partID);

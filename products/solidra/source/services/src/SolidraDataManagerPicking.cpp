@@ -1,0 +1,356 @@
+#include "solidra/SolidraDataManager.h"
+
+#include <algorithm>
+
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "brixel/IVertex.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/ISolidra.h"
+#include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
+
+namespace {
+
+int EntityNumber(const CEntityID& entity)
+{
+    const auto* single = dynamic_cast<const CSingleEntityID*>(&entity);
+    return single ? single->GetID() : -1;
+}
+
+bool InSelection(const std::vector<int>& list, int id)
+{
+    return std::find(list.begin(), list.end(), id) != list.end();
+}
+
+enum Kind { kFaceKind, kEdgeKind, kVertexKind };
+
+std::unique_ptr<CEntityID> MakeEntity(Kind kind, int id)
+{
+    switch (kind) {
+    case kFaceKind: return std::make_unique<CFaceEntityID>(id);
+    case kEdgeKind: return std::make_unique<CEdgeEntityID>(id);
+    default: return std::make_unique<CVertexEntityID>(id);
+    }
+}
+
+template <class Raw>
+std::vector<BrixelRef<Raw>> Own(const std::vector<Raw*>& raw)
+{
+    std::vector<BrixelRef<Raw>> owned;
+    for (Raw* r : raw)
+        owned.emplace_back(r);
+    return owned;
+}
+
+// The neighbours of one kernel entity, by the target kind.
+void FaceNeighbours(const IFace& face, Kind target, std::vector<int>& out)
+{
+    std::vector<EdgeHandle> edges;
+    face.GetEdgeHandles(edges);
+    if (target == kEdgeKind) {
+        for (const EdgeHandle& e : edges)
+            out.push_back(e->GetID());
+    } else if (target == kVertexKind) {
+        std::vector<VertexHandle> vertices;
+        face.GetVertexHandles(vertices);
+        for (const VertexHandle& v : vertices)
+            out.push_back(v->GetID());
+    } else {
+        for (const EdgeHandle& e : edges) {
+            std::vector<IEditableFace*> raw;
+            e->GetFaces(raw);
+            for (const FaceHandle& f : Own(raw))
+                if (f->GetID() != face.GetID())
+                    out.push_back(f->GetID());
+        }
+    }
+}
+
+void EdgeNeighbours(const IEdge& edge, Kind target, std::vector<int>& out)
+{
+    std::vector<IEditableVertex*> rawVertices;
+    edge.GetVertices(rawVertices);
+    const std::vector<VertexHandle> vertices = Own(rawVertices);
+    if (target == kVertexKind) {
+        for (const VertexHandle& v : vertices)
+            out.push_back(v->GetID());
+    } else if (target == kFaceKind) {
+        std::vector<IEditableFace*> raw;
+        edge.GetFaces(raw);
+        for (const FaceHandle& f : Own(raw))
+            out.push_back(f->GetID());
+    } else {
+        for (const VertexHandle& v : vertices) {
+            std::vector<IEditableEdge*> raw;
+            v->GetEdges(raw);
+            for (const EdgeHandle& e : Own(raw))
+                if (e->GetID() != edge.GetID())
+                    out.push_back(e->GetID());
+        }
+    }
+}
+
+void VertexNeighbours(const IVertex& vertex, Kind target, std::vector<int>& out)
+{
+    std::vector<IEditableEdge*> rawEdges;
+    vertex.GetEdges(rawEdges);
+    const std::vector<EdgeHandle> edges = Own(rawEdges);
+    for (const EdgeHandle& e : edges) {
+        if (target == kEdgeKind) {
+            out.push_back(e->GetID());
+        } else if (target == kFaceKind) {
+            std::vector<IEditableFace*> raw;
+            e->GetFaces(raw);
+            for (const FaceHandle& f : Own(raw))
+                out.push_back(f->GetID());
+        } else {
+            std::vector<IEditableVertex*> raw;
+            e->GetVertices(raw);
+            for (const VertexHandle& v : Own(raw))
+                if (v->GetID() != vertex.GetID())
+                    out.push_back(v->GetID());
+        }
+    }
+}
+
+} // namespace
+
+bool CSolidraDataManager::IsEntitySelected(const CEntityID& entity) const
+{
+    const int id = EntityNumber(entity);
+    switch (entity.GetType()) {
+    case kEntityIDBody: return InSelection(m_selectedParts, id);
+    case kEntityIDFace: return InSelection(m_selectedFaces, id);
+    case kEntityIDEdge: return InSelection(m_selectedEdges, id);
+    case kEntityIDVertex: return InSelection(m_selectedVertices, id);
+    default: return false;
+    }
+}
+
+bool CSolidraDataManager::PickEntity(const CEntityID& entity, bool replace, bool toggle)
+{
+    if (IsEntitySelected(entity)) {
+        if (toggle)
+            RequestDeselect(entity);
+        return false;
+    }
+    CEntityIDList list;
+    list.Add(entity);
+    // The editor's Select replaces the selection with mode 1 and no add flag.
+    if (ISolidra* editor = m_hub->GetDesignContext())
+        editor->Select(list, replace ? 1 : 0, false);
+    else
+        SelectEntities(list, !replace);
+    return IsEntitySelected(entity);
+}
+
+void CSolidraDataManager::RequestDeselect(const CEntityID& entity)
+{
+    CEntityIDList list;
+    list.Add(entity);
+    if (ISolidra* editor = m_hub->GetDesignContext())
+        editor->RemoveFromSelection(list);
+    else
+        RemoveEntitiesFromSelection(list);
+}
+
+void CSolidraDataManager::ClearSelectionThroughDocument()
+{
+    if (ISolidra* editor = m_hub->GetDesignContext())
+        editor->Select(CEntityIDList(), 1, false);
+    else
+        ClearSelection();
+}
+
+double CSolidraDataManager::GetPartFaceArea(int faceID, IDesignInstance* design) const
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    CSolidraDrawing* drawing = main ? FindDrawing(main->GetBodyIDOfFace(faceID)) : nullptr;
+    return drawing ? drawing->GetFaceArea(design, faceID) : -1;
+}
+
+void CSolidraDataManager::HighlightEntities(const CEntityIDList& list, bool clearFirst)
+{
+    if (clearFirst)
+        ClearFaceHighlights();
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    for (const CEntityID* entity : list) {
+        if (entity->GetType() == kEntityIDBody)
+            HighlightPart(EntityNumber(*entity));
+        else if (entity->GetType() == kEntityIDFace && main)
+            HighlightFace(main->GetBodyIDOfFace(EntityNumber(*entity)), EntityNumber(*entity));
+    }
+}
+
+void CSolidraDataManager::UnhighlightEntities(const CEntityIDList& list)
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    for (const CEntityID* entity : list) {
+        if (entity->GetType() == kEntityIDBody)
+            UnhighlightPart(EntityNumber(*entity));
+        else if (entity->GetType() == kEntityIDFace && main)
+            UnhighlightFace(main->GetBodyIDOfFace(EntityNumber(*entity)), EntityNumber(*entity));
+    }
+}
+
+void CSolidraDataManager::HighlightPart(int partID)
+{
+    if (CSolidraDrawing* drawing = FindDrawing(partID))
+        drawing->Highlight();
+}
+
+void CSolidraDataManager::UnhighlightPart(int partID)
+{
+    if (CSolidraDrawing* drawing = FindDrawing(partID))
+        drawing->Unhighlight();
+}
+
+void CSolidraDataManager::HighlightFace(int bodyID, int faceID)
+{
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->AddHighlightedFace(faceID);
+}
+
+void CSolidraDataManager::UnhighlightFace(int bodyID, int faceID)
+{
+    if (CSolidraDrawing* drawing = FindDrawing(bodyID))
+        drawing->RemoveHighlightedFace(faceID);
+}
+
+void CSolidraDataManager::ClearFaceHighlights()
+{
+    for (const auto& drawing : m_partDrawings) {
+        drawing->ClearHighlightedFaces();
+        drawing->Unhighlight();
+    }
+}
+
+void CSolidraDataManager::SelectConnected(int targetKind)
+{
+    const Kind target = Kind(targetKind);
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    std::vector<int> found;
+    CSolidraDrawing* marks = nullptr;
+    std::vector<std::pair<int, int>> unmark; // kind, id
+    const std::vector<int>* selected[3] = {&m_selectedFaces, &m_selectedEdges, &m_selectedVertices};
+    // Copies: picking below changes the selection vectors.
+    const std::vector<int> ids[3] = {*selected[0], *selected[1], *selected[2]};
+    for (int k = kFaceKind; k <= kVertexKind; ++k) {
+        for (int id : ids[k]) {
+            if (k == kFaceKind) {
+                if (const FaceHandle face{main->FindFace(id)})
+                    FaceNeighbours(*face, target, found);
+            } else if (k == kEdgeKind) {
+                if (const EdgeHandle edge{main->FindEdge(id)})
+                    EdgeNeighbours(*edge, target, found);
+            } else if (const VertexHandle vertex{main->FindVertex(id)}) {
+                VertexNeighbours(*vertex, target, found);
+            }
+            if (k == int(target))
+                continue;
+            if (!marks) {
+                const int body = k == kFaceKind   ? main->GetBodyIDOfFace(id)
+                                 : k == kEdgeKind ? main->GetBodyIDOfEdge(id)
+                                                  : main->GetBodyIDOfVertex(id);
+                marks = FindDrawing(body);
+            }
+            if (marks)
+                unmark.emplace_back(k, id);
+        }
+    }
+    for (int id : found)
+        PickEntity(*MakeEntity(target, id), false, false);
+    // After the picks, which mark the drawings anew from the selection.
+    for (const auto& [k, id] : unmark) {
+        if (k == kFaceKind)
+            marks->RemoveSelectedFace(id);
+        else if (k == kEdgeKind)
+            marks->RemoveSelectedEdge(id);
+        else
+            marks->RemoveSelectedVertex(id);
+    }
+}
+
+void CSolidraDataManager::SelectConnectedVertices()
+{
+    SelectConnected(kVertexKind);
+}
+
+void CSolidraDataManager::SelectConnectedEdges()
+{
+    SelectConnected(kEdgeKind);
+}
+
+void CSolidraDataManager::SelectConnectedFaces()
+{
+    SelectConnected(kFaceKind);
+}
+
+void CSolidraDataManager::SelectEdgeChain()
+{
+    CGeometryManager* geometry = m_hub->GetGeometryManager();
+    IGeometryManagerInstance* main = geometry ? geometry->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    std::vector<int> chain;
+    for (int start : std::vector<int>(m_selectedEdges)) {
+        std::vector<int> todo = {start};
+        while (!todo.empty()) {
+            const int id = todo.back();
+            todo.pop_back();
+            const EdgeHandle edge(main->FindEdge(id));
+            if (!edge || InSelection(chain, id))
+                continue;
+            chain.push_back(id);
+            std::vector<IEditableVertex*> rawVertices;
+            edge->GetVertices(rawVertices);
+            for (const VertexHandle& v : Own(rawVertices)) {
+                std::vector<IEditableEdge*> rawEdges;
+                v->GetEdges(rawEdges);
+                const std::vector<EdgeHandle> atVertex = Own(rawEdges);
+                if (atVertex.size() == 2)
+                    for (const EdgeHandle& e : atVertex)
+                        todo.push_back(e->GetID());
+            }
+        }
+    }
+    for (int id : chain)
+        PickEntity(CEdgeEntityID(id), false, false);
+}
+
+void CSolidraDataManager::SelectSheetEdges()
+{
+    std::vector<int> edges;
+    std::vector<CSolidraDrawing*> unmark;
+    for (int partID : std::vector<int>(m_selectedParts)) {
+        IHistoryPart* part = m_hub->GetPart(partID);
+        IBody* body = part ? part->GetCurrentBody() : nullptr;
+        if (!body)
+            continue;
+        std::vector<EdgeHandle> all;
+        body->GetEdgeHandles(all);
+        for (const EdgeHandle& e : all) {
+            std::vector<IEditableFace*> raw;
+            e->GetFaces(raw);
+            if (Own(raw).size() == 1)
+                edges.push_back(e->GetID());
+        }
+        if (CSolidraDrawing* drawing = FindDrawing(partID))
+            unmark.push_back(drawing);
+    }
+    for (int id : edges)
+        PickEntity(CEdgeEntityID(id), false, false);
+    // After the picks, which mark the drawings anew from the selection.
+    for (CSolidraDrawing* drawing : unmark)
+        drawing->Deselect();
+}
