@@ -32,7 +32,7 @@
 
 namespace {
 
-constexpr int kSide = 200;
+constexpr int kPickSide = 200;
 
 // Looking down the Z axis onto the XY plane: 10 pixels a model unit, the
 // model origin at the window centre.
@@ -41,7 +41,7 @@ void SetTopView(vgl_DrawFun& df)
     float m[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, -100, 1}};
     df.XfmLoad(m);
     df.ProjOrthographic(-10, 10, -10, 10, 1, 400);
-    df.Viewport(0, 0, kSide, kSide);
+    df.Viewport(0, 0, kPickSide, kPickSide);
 }
 
 // The window pixel of a model point in the top view.
@@ -99,7 +99,7 @@ protected:
         ASSERT_TRUE(m_design);
         m_hub = &HubOf(m_design);
         m_instance = m_design->GetDesignInstances().front();
-        m_raster = std::make_unique<drellix::Rasterizer>(kSide, kSide, 1);
+        m_raster = std::make_unique<drellix::Rasterizer>(kPickSide, kPickSide, 1);
         m_device = std::make_unique<CDraw3DDevice>(m_raster.get());
         SetTopView(*m_device->GetDrawFun());
         m_context = std::make_unique<ISolidraViewContext>(m_instance);
@@ -151,7 +151,7 @@ protected:
 // and vertices within the tolerance, nothing from what lies far away.
 TEST(GfxProbeTest, FindsFacesFrontToBackAndEdgesAndVerticesWithinTheTolerance)
 {
-    drellix::Rasterizer raster(kSide, kSide, 1);
+    drellix::Rasterizer raster(kPickSide, kPickSide, 1);
     CDraw3DDevice device(&raster);
     SetTopView(*device.GetDrawFun());
     lumenta::GfxProbe probe;
