@@ -17,6 +17,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 
+class CGeometryManager;
 class IPart;
 
 
@@ -29,6 +30,8 @@ public:
     // A box made by a command, named `name`; its sizes are Values (with units or variables).
     static IPart* MakeBox(CDesign* design, const AString& name, const Value& x, const Value& y, const Value& z,
                           const Value& dx, const Value& dy, const Value& dz);
+    // A part made by one command of the design, named `name`.
+    static IPart* MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make);
     static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
 
 protected:

@@ -1,0 +1,157 @@
+// The document's companion windows: the coordinate bar and its keys, the
+// measure window, and the region command's property dialog or region
+// dialog.
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+constexpr UINT kCtrlEnter = 47005;
+constexpr UINT kEnter = 47006;
+constexpr UINT kEscape = 47007;
+constexpr UINT kShiftTab = 47008;
+constexpr UINT kTab = 47009;
+constexpr UINT kCoordinateSystemCombo = 47130;
+} // namespace
+
+void CSolidraDoc::ShowCoordinateBar(bool keepDisabled)
+{
+    if (!m_coordinateBar) {
+        CSolidraEditor* editor = GetSolidraEditor();
+        TAV_ASSERT_TEXT(editor, "pEditor");
+        if (!editor || !m_coordinateBarFactory)
+            return;
+        m_coordinateBar = m_coordinateBarFactory(editor);
+        if (!m_coordinateBar)
+            return;
+    }
+    m_coordinateBar->Create(int(kEnter), int(kEscape), int(kShiftTab), int(kTab));
+    if (!keepDisabled)
+        m_coordinateBar->DisableFields(true);
+}
+
+void CSolidraDoc::RemoveCoordinateBar()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->Destroy();
+}
+
+void CSolidraDoc::ResetRelativeCoordinates()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->ClearRelativeFields();
+}
+
+void CSolidraDoc::SetRelativeInput()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->SwitchToRelative();
+}
+
+void CSolidraDoc::ApplyTypedPosition(bool finish)
+{
+    int kind = 0;
+    double values[3] = {0, 0, 0};
+    m_coordinateBar->GetPosition(kind, values);
+    GetInteraction()->ApplyTypedPosition(kind, values, finish);
+}
+
+void CSolidraDoc::OnCoordinateBarKey(UINT id)
+{
+    if (id == kEscape) {
+        FocusActiveView();
+        return;
+    }
+    if (!m_coordinateBar)
+        return;
+    switch (id) {
+    case kTab:
+    case kShiftTab:
+        if (id == kTab ? m_coordinateBar->NextField() : m_coordinateBar->PreviousField()) {
+            ApplyTypedPosition(false);
+            m_coordinateBarCommitted = true;
+        }
+        break;
+    case kEnter:
+        if (m_coordinateBar->Accept()) {
+            const bool control = m_coordinateBar->IsControlDown();
+            ApplyTypedPosition(!control);
+            if (control)
+                GetInteraction()->RepeatCurrentPosition();
+        }
+        break;
+    case kCtrlEnter:
+        if (m_coordinateBar->Accept()) {
+            ApplyTypedPosition(false);
+            GetInteraction()->RepeatCurrentPosition();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CSolidraDoc::OnCoordinateBarCombo(UINT id)
+{
+    if (m_coordinateBar) {
+        if (id == kCoordinateSystemCombo)
+            m_coordinateBar->OnCoordinateSystemChanged();
+        else
+            m_coordinateBar->OnInputModeChanged();
+    }
+    FocusActiveView();
+}
+
+// ---- the measure window ----
+
+bool CSolidraDoc::EnsureMeasureWindow()
+{
+    bool changed = false;
+    if (!m_measureWindow) {
+        m_measureWindow = std::make_unique<CDocumentMeasureWindow>();
+        changed = true;
+    }
+    if (!m_measureWindow->HasWindow()) {
+        m_measureWindow->CreateWindow();
+        changed = true;
+    }
+    if (!m_measureWindow->IsVisible()) {
+        m_measureWindow->Show();
+        FocusActiveView();
+        changed = true;
+    }
+    return changed;
+}
+
+bool CSolidraDoc::ShowMeasureData(bool create)
+{
+    const bool shown = create && EnsureMeasureWindow();
+    if (IsMeasureWindowVisible()) {
+        std::vector<AString> lines;
+        GetInteraction()->GetMeasureResults(lines);
+        m_measureWindow->ShowResults(lines);
+    }
+    return shown;
+}
+
+void CSolidraDoc::HideMeasureData()
+{
+    if (IsMeasureWindowVisible())
+        m_measureWindow->Hide();
+}
+
+void CSolidraDoc::ToggleMeasureWindow()
+{
+    if (IsMeasureWindowVisible())
+        m_measureWindow->Hide();
+    else
+        EnsureMeasureWindow();
+}
+
+// ---- the region ----
+
+void CSolidraDoc::OnRegion()
+{
+    // Both roads need the property dialog and the region dialog, which are not here yet.
+    GetInteraction()->ReportNotAvailable(47378);
+}
