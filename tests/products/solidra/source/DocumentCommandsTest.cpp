@@ -3,6 +3,7 @@
 // sheets, wires and faces, with and without a running GUI operation; the
 // selection status text; the selection-type, drawing-aid and toolbar-combo
 // commands.
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,6 +19,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraViews.h"
 #include "winsys/Resources.h"
 #include "winsys/Window.h"
 
@@ -364,4 +366,84 @@ TEST_F(DocumentCommandsTest, GroupingTogglesFlipTheirSwitch)
         Run(id);
         EXPECT_EQ(Check(id), before) << id;
     }
+}
+
+namespace {
+
+// The host's property window or dialog: records what the document does.
+class RecordingPropertyWindow : public IDocumentPropertyWindow {
+public:
+    void BeginUpdate(IPropOwner*) override { m_log.push_back("begin"); }
+    bool IsOwner(IPropOwner* owner) const override { return m_owner == owner; }
+    void SetOwner(IPropOwner* owner) override { m_owner = owner; }
+    bool HasTab(int type) const override
+    {
+        return std::any_of(m_tabs.begin(), m_tabs.end(), [type](const DocumentPropertyTab& t) { return t.type == type; });
+    }
+    void AddTab(const DocumentPropertyTab& tab) override
+    {
+        m_tabs.push_back(tab);
+        m_log.push_back("tab " + tab.name.ToUtf8());
+    }
+    IPropEditor* GetEditor() override { return nullptr; }
+    void RefreshOwnerTabs() override { m_log.push_back("refresh"); }
+    bool Run(int page, int item) override
+    {
+        m_log.push_back("run " + std::to_string(page) + " " + std::to_string(item));
+        return m_answerOK;
+    }
+
+    IPropOwner* m_owner = nullptr;
+    std::vector<DocumentPropertyTab> m_tabs;
+    std::vector<std::string> m_log;
+    bool m_answerOK = true;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
+{
+    RecordingPropertyWindow window, dialog;
+    m_doc->SetPropertyWindows(&window, &dialog);
+    // The properties are those of the active view's design instance.
+    std::vector<IDesignEditorInstance*> instances;
+    EditorOf(m_design).GetDesignInstances(instances);
+    ASSERT_FALSE(instances.empty());
+    CSolidraView view;
+    view.SetDesignInstance(instances[0]->GetDesignInstance());
+    struct Deactivate {
+        CSolidraDoc* doc;
+        ~Deactivate() { doc->SetActiveView(nullptr); }
+    } deactivate{m_doc};
+    Select({L"Box1"});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"})) << "no active view: nothing is added";
+    window.m_log.clear();
+    m_doc->SetActiveView(&view);
+    // Two parts: one "Attribute" tab that both parts' servers fill.
+    Select({L"Box1", L"Plate1"});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_owner, static_cast<IPropOwner*>(m_doc));
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "tab Attribute"}));
+    EXPECT_EQ(window.m_tabs.at(0).type, 19);
+    EXPECT_EQ(window.m_tabs.at(0).variableSearchFlags, 1);
+    EXPECT_FALSE(window.m_tabs.at(0).basePropertyTypes);
+    // Nothing selected: no tab, the owner's tabs refreshed.
+    window.m_log.clear();
+    Select({});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"}));
+
+    // The dialog: its "Attribute" tab with the base property types; OK updates the window.
+    Select({L"Box1"});
+    window.m_log.clear();
+    Run(47071);
+    EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"tab Attribute", "run 29 -1"}));
+    EXPECT_TRUE(dialog.m_tabs.at(0).basePropertyTypes);
+    EXPECT_EQ(window.m_log.front(), "begin");
+    // Cancel: the window is left alone.
+    dialog.m_answerOK = false;
+    window.m_log.clear();
+    Run(47071);
+    EXPECT_TRUE(window.m_log.empty());
 }

@@ -1,9 +1,11 @@
 // The document's companion windows: the coordinate bar and its keys, the
 // measure window, and the region command's property dialog or region
 // dialog.
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
+#include "ventari/PropList.h"
 
 namespace {
 constexpr UINT kCtrlEnter = 47005;
@@ -152,6 +154,26 @@ void CSolidraDoc::ToggleMeasureWindow()
 
 void CSolidraDoc::OnRegion()
 {
-    // Both roads need the property dialog and the region dialog, which are not here yet.
-    GetInteraction()->ReportNotAvailable(47378);
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    const int regionPart = hub ? hub->GetRegionPartID() : id::invalidID;
+    // Creating a region needs the region dialog, which is not here yet.
+    if (regionPart == id::invalidID || !m_propertyDialog) {
+        GetInteraction()->ReportNotAvailable(47378);
+        return;
+    }
+    // The region is edited in the property dialog, on its part's tab (the
+    // region operation's server comes with the operation servers).
+    m_propertyDialog->SetOwner(this);
+    if (IPropServer* server = hub->GetDataManager()->FindPartPropertyServer(regionPart)) {
+        if (!m_propertyDialog->HasTab(19)) {
+            DocumentPropertyTab tab;
+            tab.type = 19;
+            tab.name = L"Attribute";
+            m_propertyDialog->AddTab(tab);
+        }
+        server->AddPropTabs(m_propertyDialog->GetEditor());
+    }
+    if (m_propertyDialog->Run(29, -1))
+        ShowSelectionProperties();
 }

@@ -109,6 +109,14 @@ public:
     void ToggleMeasureWindow();
     // "&Region": edits the region in the property dialog when there is one, else creates it.
     void OnRegion();
+    // The host's property window and dialog (null: none).
+    void SetPropertyWindows(IDocumentPropertyWindow* window, IDocumentPropertyWindow* dialog)
+    {
+        m_propertyWindow = window;
+        m_propertyDialog = dialog;
+    }
+    // The property servers of the selection, by tab kind in the order of the tabs (19 to 25).
+    std::vector<std::vector<IPropServer*>> CollectSelectionPropertyServers() const;
 
     // ---- framework overrides ----
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
@@ -137,9 +145,9 @@ public:
     AString GetDefaultMaterial() override;
     void SetDefaultMaterial(const AString& name) override;
     void RefreshMaterialCombo() override {}
-    void ShowSelectionProperties() override {}
+    void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
-    void EditSelectionProperties() override {}
+    void EditSelectionProperties() override;
     bool IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id) override;
     void SetPlaneComboIndex(int index) override;
     void ShowSelectionType(short type) override;
@@ -190,4 +198,6 @@ private:
     CoordinateBarFactory m_coordinateBarFactory;
     std::unique_ptr<IDocumentCoordinateBar> m_coordinateBar;
     std::unique_ptr<IDocumentMeasureWindow> m_measureWindow;
+    IDocumentPropertyWindow* m_propertyWindow = nullptr;
+    IDocumentPropertyWindow* m_propertyDialog = nullptr;
 };
