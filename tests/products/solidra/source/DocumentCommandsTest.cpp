@@ -447,3 +447,68 @@ TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
     Run(47071);
     EXPECT_TRUE(window.m_log.empty());
 }
+
+namespace {
+
+// Answers the document's dialogs as a test tells it; Cancel without an answer.
+class ScriptedDialogs : public IDocumentDialogs {
+public:
+    bool AskUnits(AString& unit, bool& rescale) override
+    {
+        m_shownUnit = unit;
+        if (m_unit.empty())
+            return false;
+        unit = m_unit;
+        rescale = m_rescale;
+        return true;
+    }
+    bool AskSnapMode(int& flags) override
+    {
+        if (m_snap < 0)
+            return false;
+        flags = m_snap;
+        return true;
+    }
+    bool AskMultiSelectMode(short& mask) override
+    {
+        if (m_mask < 0)
+            return false;
+        mask = m_mask;
+        return true;
+    }
+    AString m_unit, m_shownUnit;
+    bool m_rescale = false;
+    int m_snap = -1;
+    short m_mask = -1;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
+{
+    ScriptedDialogs dialogs;
+    m_doc->SetDialogs(&dialogs);
+    CSolidraManager& hub = HubOf(m_design);
+    // Units: the dialog starts from the model's unit; OK runs the undoable command.
+    Run(47092);
+    EXPECT_EQ(dialogs.m_shownUnit, L"mm");
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter) << "Cancel changes nothing";
+    dialogs.m_unit = L"in";
+    Run(47092);
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch);
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter);
+
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    const int snap = gui.GetSnapMode();
+    Run(47090);
+    EXPECT_EQ(gui.GetSnapMode(), snap);
+    dialogs.m_snap = 2 | 32;
+    Run(47090);
+    EXPECT_EQ(gui.GetSnapMode(), 34);
+
+    Run(47411);
+    dialogs.m_mask = 5;
+    Run(47410);
+    EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+}

@@ -598,10 +598,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47391, 47391, NotYet(), sheetsOnly},
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, NotYet(), parts(2)},
-        {47092, 47092, NotYet(), idle},
+        {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
         {47450, 47450, NotYet(), nullptr},
-        {47090, 47090, NotYet(), nullptr},
-        {47410, 47410, NotYet(), multiMode},
+        {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
+        {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
         {47461, 47461, NotYet(), nullptr},
         {47479, 47479, NotYet(), nullptr},
         {47100, 47100, NotYet(), Enabled([](D d, S s) {
@@ -646,9 +646,9 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     };
     // The multi-mode toggles: object, face, edge, vertex.
     for (const auto& [id, bit] : {std::pair<UINT, short>{47421, 1}, {47419, 2}, {47420, 4}, {47422, 8}})
-        rows.push_back({id, id, [bit](D d, UINT) { ToggleMultiBit(d, bit); },
+        rows.push_back({id, id, [bit = bit](D d, UINT) { ToggleMultiBit(d, bit); },
                         EnabledChecked([](D d, S s) { return s.modelParts >= 1 && !Gui(d).IsSingleSelectionType(); },
-                                       [bit](D d, S) {
+                                       [bit = bit](D d, S) {
                                            return (Gui(d).GetMultiSelectionTypes() & bit) != 0 &&
                                                   d.GetDragMode() == CSolidraDoc::kSelectDragMode;
                                        })});
@@ -714,16 +714,16 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     rows.insert(rows.end(), more.begin(), more.end());
     // Snap toggles: 47264 grid 1, 47266 vertex 2, 47262 edge centre 4, 47263 face centre 8, 47265 quadrant 16, 47261 arc centre 32.
     for (const auto& [id, bit] : {std::pair<UINT, int>{47264, 1}, {47266, 2}, {47262, 4}, {47263, 8}, {47265, 16}, {47261, 32}})
-        rows.push_back({id, id, [bit](D d, UINT) { ToggleSnap(d, bit); }, Checked([bit](D d, S) { return SnapSet(d, bit); })});
+        rows.push_back({id, id, [bit = bit](D d, UINT) { ToggleSnap(d, bit); }, Checked([bit = bit](D d, S) { return SnapSet(d, bit); })});
     // Movement: 3D, in plane, out of plane, along X, Y, Z.
     for (UINT id : kMovementCommands)
         rows.push_back({id, id, [](D d, UINT i) { SetMovement(d, i); },
                         [id](D d, CCmdUI& ui) { ui.SetCheck(MovementIs(d, id) ? 1 : 0); }});
     // The measure type commands: edge, face, object.
     for (const auto& [id, type] : {std::pair<UINT, short>{47441, 4}, {47442, 2}, {47443, 1}})
-        rows.push_back({id, id, [type](D d, UINT) { MeasureType(d, type); },
+        rows.push_back({id, id, [type = type](D d, UINT) { MeasureType(d, type); },
                         EnabledChecked([](D d, S) { return Idle(d); },
-                                       [type](D d, S) {
+                                       [type = type](D d, S) {
                                            return IsType(d, type) && !Gui(d).IsInGUIOperation(false) &&
                                                   d.IsMeasureWindowVisible();
                                        })});

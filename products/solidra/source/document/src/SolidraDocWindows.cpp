@@ -3,7 +3,10 @@
 // dialog.
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "halvane/Units.h"
+#include "mfc/WinApp.h"
 #include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "ventari/PropList.h"
 
@@ -176,4 +179,47 @@ void CSolidraDoc::OnRegion()
     }
     if (m_propertyDialog->Run(29, -1))
         ShowSelectionProperties();
+}
+
+// ---- commands that open a modal dialog first ----
+
+void CSolidraDoc::OnUnits()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (!m_dialogs || !hub) {
+        GetInteraction()->ReportNotAvailable(47092);
+        return;
+    }
+    AString unit = Units::GetUnitString(hub->GetModelLengthUnits());
+    bool rescale = false;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskUnits(unit, rescale))
+        hub->SetModelUnits(unit, rescale);
+}
+
+void CSolidraDoc::OnSnapModeDialog()
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!m_dialogs || !gui) {
+        GetInteraction()->ReportNotAvailable(47090);
+        return;
+    }
+    int flags = gui->GetSnapMode();
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskSnapMode(flags))
+        gui->SetSnapFlags(flags);
+}
+
+void CSolidraDoc::OnMultiSelectModeDialog()
+{
+    if (!m_dialogs) {
+        GetInteraction()->ReportNotAvailable(47410);
+        return;
+    }
+    IDocumentInteraction* state = GetInteraction();
+    short mask = state->GetMultiSelectionTypes();
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskMultiSelectMode(mask) && mask != state->GetMultiSelectionTypes())
+        state->SetMultiSelectionTypes(mask);
 }

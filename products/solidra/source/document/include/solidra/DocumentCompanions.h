@@ -96,3 +96,16 @@ public:
     // Runs the dialog (page and item); true on OK.
     virtual bool Run(int page, int item) = 0;
 };
+
+// The modal dialogs that document commands open before they run. Each
+// answers true on OK with the values the user gave; Cancel changes nothing.
+class IDocumentDialogs {
+public:
+    virtual ~IDocumentDialogs() = default;
+    // The model's length unit (its text) and whether the model is rescaled.
+    virtual bool AskUnits(AString& unit, bool& rescale) = 0;
+    // The snap flags (1 grid, 2 vertex, 4 edge centre, 8 face centre, 16 quadrant, 32 arc centre).
+    virtual bool AskSnapMode(int& flags) = 0;
+    // The kinds of multi selection (1 object, 2 face, 4 edge, 8 vertex).
+    virtual bool AskMultiSelectMode(short& mask) = 0;
+};

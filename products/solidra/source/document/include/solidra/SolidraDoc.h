@@ -109,6 +109,11 @@ public:
     void ToggleMeasureWindow();
     // "&Region": edits the region in the property dialog when there is one, else creates it.
     void OnRegion();
+    // The modal dialogs of the document's commands (null: none yet).
+    void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
+    void OnUnits();
+    void OnSnapModeDialog();
+    void OnMultiSelectModeDialog();
     // The host's property window and dialog (null: none).
     void SetPropertyWindows(IDocumentPropertyWindow* window, IDocumentPropertyWindow* dialog)
     {
@@ -198,6 +203,7 @@ private:
     CoordinateBarFactory m_coordinateBarFactory;
     std::unique_ptr<IDocumentCoordinateBar> m_coordinateBar;
     std::unique_ptr<IDocumentMeasureWindow> m_measureWindow;
+    IDocumentDialogs* m_dialogs = nullptr;
     IDocumentPropertyWindow* m_propertyWindow = nullptr;
     IDocumentPropertyWindow* m_propertyDialog = nullptr;
 };
