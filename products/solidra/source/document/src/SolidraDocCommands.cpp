@@ -769,16 +769,20 @@ winsys::Window* CSolidraDoc::FindToolbarCombo(int commandID) const
     return factory ? factory->GetToolbarCombo(commandID) : nullptr;
 }
 
-bool CSolidraDoc::Is3DEditor() const
+namespace {
+// The combo of the current editor mode (the 3D editor's without a mode).
+int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
 {
-    CSolidraEditor* editor = GetSolidraEditor();
+    static const CGeometryEditor3DUIManager k3D;
+    CSolidraEditor* editor = doc.GetSolidraEditor();
     IGeometryEditorUIManager* ui = editor ? editor->GetCurrentEditorUIManager() : nullptr;
-    return !ui || ui->GetEditorKind() == 0;
+    return ((ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D)).*id)();
 }
+} // namespace
 
 void CSolidraDoc::ShowSelectionType(short type)
 {
-    winsys::Window* combo = FindToolbarCombo(Is3DEditor() ? 47014 : 47397);
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetSelectionModeComboID));
     TAV_ASSERT_TEXT(combo, "pCombo");
     if (!combo)
         return;
@@ -794,7 +798,7 @@ void CSolidraDoc::ShowSelectionType(short type)
 
 void CSolidraDoc::ShowMovementMode(short state)
 {
-    winsys::Window* combo = FindToolbarCombo(Is3DEditor() ? 47012 : 47398);
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID));
     if (!combo)
         return;
     const int entry = state == 0 ? 0 : state <= 3 ? 1 : state <= 6 ? 2 : state <= 9 ? state - 4 : -1;
@@ -809,7 +813,7 @@ void CSolidraDoc::ShowMovementMode(short state)
 
 void CSolidraDoc::FillModelTypeCombo()
 {
-    winsys::Window* combo = FindToolbarCombo(Is3DEditor() ? 47011 : 47401);
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetModelTypeComboID));
     CSolidraEditor* editor = GetSolidraEditor();
     if (!combo || !editor || !editor->GetManager())
         return;
@@ -821,7 +825,7 @@ void CSolidraDoc::FillModelTypeCombo()
 
 void CSolidraDoc::SetPlaneComboIndex(int index)
 {
-    if (winsys::Window* combo = FindToolbarCombo(47013))
+    if (winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID)))
         combo->SetSelection(index);
 }
 

@@ -178,7 +178,6 @@ public:
 private:
     template <class F>
     void ForEachHistoryTree(F&& f, bool skipActive);
-    bool Is3DEditor() const;
     void FocusActiveView();
     void ApplyTypedPosition(bool finish);
 
