@@ -46,6 +46,12 @@ public:
         return true;
     }
     void ReportNotAvailable(int id) override { m_calls.push_back("not available " + std::to_string(id)); }
+    void ApplyTypedPosition(int kind, const double v[3], bool finish) override
+    {
+        m_calls.push_back("point " + std::to_string(kind) + " " + std::to_string(int(v[0])) + " " +
+                          std::to_string(int(v[1])) + " " + std::to_string(int(v[2])) + (finish ? " finish" : ""));
+    }
+    void RepeatCurrentPosition() override { m_calls.push_back("repeat"); }
 
     int m_runningMode = 0;
     std::vector<std::string> m_calls;
@@ -511,4 +517,74 @@ TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
     dialogs.m_mask = 5;
     Run(47410);
     EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+}
+
+namespace {
+
+// The coordinate bar's fields as the document sees them.
+class FakeCoordinateBar : public IDocumentCoordinateBar {
+public:
+    void Create(int enter, int escape, int shiftTab, int tab) override { m_keys = {enter, escape, shiftTab, tab}; }
+    void Destroy() override { m_destroyed = true; }
+    void DisableFields(bool disable) override { m_disabled = disable; }
+    bool HasFocusedField() const override { return m_focused; }
+    void DeleteInFocusedField() override { ++m_deletes; }
+    bool NextField() override { return m_complete; }
+    bool PreviousField() override { return m_complete; }
+    bool Accept() override { return m_complete; }
+    bool IsControlDown() const override { return m_control; }
+    void GetPosition(int& kind, double values[3]) const override
+    {
+        kind = 1;
+        values[0] = 2;
+        values[1] = 30;
+        values[2] = 4;
+    }
+    void ClearRelativeFields() override {}
+    void SwitchToRelative() override {}
+    void OnCoordinateSystemChanged() override {}
+    void OnInputModeChanged() override {}
+
+    std::vector<int> m_keys;
+    bool m_destroyed = false, m_disabled = false, m_focused = false, m_complete = true, m_control = false;
+    int m_deletes = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, TheCoordinateBarsKeysApplyTheTypedPoint)
+{
+    FakeCoordinateBar* bar = nullptr;
+    m_doc->SetCoordinateBarFactory([&bar](CSolidraEditor*) {
+        auto made = std::make_unique<FakeCoordinateBar>();
+        bar = made.get();
+        return made;
+    });
+    m_doc->ShowCoordinateBar(false);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->m_keys, (std::vector<int>{47006, 47007, 47008, 47009}));
+    EXPECT_TRUE(bar->m_disabled);
+    using Calls = std::vector<std::string>;
+    // A value with a variable is refused by the bar: nothing is applied and the commit flag stays.
+    bar->m_complete = false;
+    EXPECT_EQ(Run(47009), Calls{});
+    EXPECT_FALSE(m_doc->GetCoordinateBarCommitFlag());
+    bar->m_complete = true;
+    EXPECT_EQ(Run(47009), Calls{"point 1 2 30 4"});
+    EXPECT_TRUE(m_doc->GetCoordinateBarCommitFlag());
+    EXPECT_EQ(Run(47006), Calls{"point 1 2 30 4 finish"});
+    bar->m_control = true;
+    EXPECT_EQ(Run(47006), (Calls{"point 1 2 30 4", "repeat"})) << "Enter with Ctrl held does not finish";
+    EXPECT_EQ(Run(47005), (Calls{"point 1 2 30 4", "repeat"}));
+
+    // Delete while a field has the focus edits the field, not the selection.
+    Select({L"Box1"});
+    bar->m_focused = true;
+    EXPECT_TRUE(Enabled(57632));
+    EXPECT_EQ(Run(57632), Calls{});
+    EXPECT_EQ(bar->m_deletes, 1);
+    bar->m_focused = false;
+    EXPECT_EQ(Run(57632), Calls{"run CDeleteCmdEd"});
+    m_doc->RemoveCoordinateBar();
+    EXPECT_TRUE(bar->m_destroyed);
 }
