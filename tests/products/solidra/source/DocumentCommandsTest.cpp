@@ -29,7 +29,7 @@ namespace {
 // that a GUI operation of a mode runs.
 class RecordingInteraction : public CDocumentInteraction {
 public:
-    RecordingInteraction() : CDocumentInteraction([] { return nullptr; }) {}
+    explicit RecordingInteraction(std::function<CSolidraManager*()> hub) : CDocumentInteraction(std::move(hub)) {}
     bool IsInGUIOperation(bool) const override { return m_runningMode != 0; }
     int GetDrawMode() const override { return m_runningMode; }
     void StartDrawOperation(int mode) override { m_calls.push_back("draw " + std::to_string(mode)); }
@@ -67,7 +67,7 @@ protected:
         m_design = NewDesign(L"Design1");
         ASSERT_TRUE(m_design);
         m_doc = EditorOf(m_design).GetSolidraDoc();
-        auto recording = std::make_unique<RecordingInteraction>();
+        auto recording = std::make_unique<RecordingInteraction>([this] { return &HubOf(m_design); });
         m_gui = recording.get();
         m_doc->SetInteraction(std::move(recording));
         for (const wchar_t* name : {L"Box1", L"Box2"})
@@ -587,4 +587,28 @@ TEST_F(DocumentCommandsTest, TheCoordinateBarsKeysApplyTheTypedPoint)
     EXPECT_EQ(Run(57632), Calls{"run CDeleteCmdEd"});
     m_doc->RemoveCoordinateBar();
     EXPECT_TRUE(bar->m_destroyed);
+}
+
+TEST_F(DocumentCommandsTest, MeasureCommandsChooseWhatIsMeasuredAndShowTheResults)
+{
+    // Measuring edges while the measure mode runs ends it and opens the window with the selection's results.
+    m_gui->m_runningMode = 30;
+    EXPECT_TRUE(Enabled(47441)) << "the measure mode counts as idle";
+    EXPECT_EQ(Run(47441), std::vector<std::string>{"end"});
+    EXPECT_EQ(m_gui->GetSelectionType(), 4);
+    EXPECT_TRUE(m_doc->IsMeasureWindowVisible());
+    m_gui->m_runningMode = 0;
+    EXPECT_EQ(Check(47441), 1);
+    EXPECT_EQ(Check(47443), 0);
+    // The window shows the results of the selection: one solid.
+    Select({L"Box1"});
+    m_doc->ShowMeasureData(false);
+    auto* window = dynamic_cast<CDocumentMeasureWindow*>(m_doc->GetMeasureWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetLines(), (std::vector<AString>{L"Volume(Box1) = 1mm^3", L"Area(Box1) = 6mm^2"}));
+    m_doc->HideMeasureData();
+    EXPECT_EQ(Check(47441), 0);
+    // While another operation runs the measure commands are off.
+    m_gui->m_runningMode = 13;
+    EXPECT_FALSE(Enabled(47442));
 }

@@ -442,8 +442,9 @@ bool CSolidraDoc::IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, c
     return false;
 }
 
-void CSolidraDoc::EndGUIOperation(bool, bool)
+void CSolidraDoc::EndGUIOperation(bool a, bool b)
 {
+    GetInteraction()->EndGUIOperation(a, b);
     if (m_pOperationInDialogMode)
         m_pOperationInDialogMode->OnOperationEnded();
 }
