@@ -612,3 +612,13 @@ TEST_F(DocumentCommandsTest, MeasureCommandsChooseWhatIsMeasuredAndShowTheResult
     m_gui->m_runningMode = 13;
     EXPECT_FALSE(Enabled(47442));
 }
+
+TEST(DocumentImport, PartFilesAreKnownByTheirOwnOrAnInnerExtension)
+{
+    const std::vector<std::pair<const wchar_t*, int>> cases = {
+        {L"/models/a.prt", 96}, {L"/models/A.PRT", 96}, {L"/models/a.prt.3", 96}, {L"/models/a.asm.12", 97},
+        {L"/models/a.asm", 97}, {L"/models/a.step", 11}, {L"/models/prt", 11},    {L"/models.prt/a", 11},
+        {L"C:\\models\\b.Asm.2", 97}, {L"", 11}};
+    for (const auto& [path, type] : cases)
+        EXPECT_EQ(CSolidraDoc::ImportFileTypeOf(path), type) << AString(path).ToUtf8();
+}

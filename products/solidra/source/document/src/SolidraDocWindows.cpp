@@ -3,6 +3,7 @@
 // dialog.
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "halvane/Files.h"
 #include "halvane/Units.h"
 #include "mfc/WinApp.h"
 #include "solidra/SolidraEditor.h"
@@ -222,4 +223,36 @@ void CSolidraDoc::OnMultiSelectModeDialog()
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     if (m_dialogs->AskMultiSelectMode(mask) && mask != state->GetMultiSelectionTypes())
         state->SetMultiSelectionTypes(mask);
+}
+
+// ---- import ----
+
+int CSolidraDoc::ImportFileTypeOf(const AString& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    const AString name = slash == AString::npos ? path : AString(path.substr(slash + 1));
+    const auto extensionOf = [](const AString& file) {
+        const size_t dot = file.rfind(L'.');
+        return dot == AString::npos ? AString() : AString(file.substr(dot));
+    };
+    const AString outer = extensionOf(name);
+    const AString inner =
+        outer.empty() ? AString() : extensionOf(AString(name.substr(0, name.size() - outer.size())));
+    for (int type : {filetype::kPartFileA, filetype::kPartFileB}) {
+        const AString wanted = GetFileExtension(type);
+        if (!outer.empty() && outer.EqualsNoCase(wanted))
+            return type;
+        if (!inner.empty() && inner.EqualsNoCase(wanted))
+            return type;
+    }
+    return filetype::kUnknown;
+}
+
+int CSolidraDoc::ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
+                            bool checkModel, double maxStitchTolerance, bool importFreeSurfaces)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    return hub ? hub->Import(files, fileType, healOption, options, checkModel, maxStitchTolerance, importFreeSurfaces)
+               : 0;
 }

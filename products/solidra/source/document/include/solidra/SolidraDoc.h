@@ -109,6 +109,12 @@ public:
     void ToggleMeasureWindow();
     // "&Region": edits the region in the property dialog when there is one, else creates it.
     void OnRegion();
+    // The type of a file to import: 96 or 97 (part files, recognised by
+    // their extension or by an inner one, "x.prt.3"), else 11.
+    static int ImportFileTypeOf(const AString& path);
+    // The hub's import of the files; the number of file names.
+    int ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
+                   bool checkModel, double maxStitchTolerance, bool importFreeSurfaces);
     // The modal dialogs of the document's commands (null: none yet).
     void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
     void OnUnits();
