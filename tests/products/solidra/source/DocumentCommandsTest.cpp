@@ -10,7 +10,9 @@
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
+#include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PolylineParameters.h"
+#include "geometrycore/GeometryEntityListOperation.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
@@ -621,4 +623,22 @@ TEST(DocumentImport, PartFilesAreKnownByTheirOwnOrAnInnerExtension)
         {L"C:\\models\\b.Asm.2", 97}, {L"", 11}};
     for (const auto& [path, type] : cases)
         EXPECT_EQ(CSolidraDoc::ImportFileTypeOf(path), type) << AString(path).ToUtf8();
+}
+
+TEST_F(DocumentCommandsTest, SelectAssignmentSelectsTheMembersOfTheSelectedLists)
+{
+    int listID = -1;
+    ASSERT_TRUE(RunModelCommand(m_design, L"CreateEntityList", [&](CSolidraManager& hub) {
+        CGeometryManager* m = hub.GetGeometryManager();
+        CGeometryEntityListParameters p(m, 3);
+        p.AddEntity(IDOf(L"Box1"));
+        p.AddEntity(IDOf(L"Plate2"));
+        IGeometryEntityListOperation* list = m->GetGeomOperationsManager()->CreateEntityList(p);
+        listID = list ? list->GetID() : -1;
+        return list != nullptr;
+    }));
+    Select({});
+    Data().m_selectedEntityLists = {listID};
+    Run(47379);
+    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate2")}));
 }

@@ -12,6 +12,10 @@
 #include "brixel/IEdge.h"
 #include "brixel/IFace.h"
 #include "geomkernel/EntityIDList.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryEditorUIManager.h"
@@ -249,6 +253,34 @@ struct CSolidraDocCommands {
         }
         if (added.GetCount() > 0)
             data->SelectEntities(added, true);
+        doc.SetSelectionStatusText();
+        doc.RefreshViews();
+    }
+
+    // The members of the selected entity lists (faces of face lists, parts of object lists) join the selection.
+    static void SelectListMembers(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+        IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+        if (!operations)
+            return;
+        constexpr int kFaceList = 0, kObjectList = 3;
+        CEntityIDList members;
+        for (int listID : data->m_selectedEntityLists) {
+            IGeometryEntityListOperation* list = operations->GetEntityList(listID);
+            const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
+            if (!parameters)
+                continue;
+            for (int id : parameters->GetEntityIDs())
+                if (parameters->GetEntityType() == kFaceList)
+                    members.AddFace(id);
+                else if (parameters->GetEntityType() == kObjectList)
+                    members.AddBody(id);
+        }
+        if (members.GetCount() > 0)
+            data->SelectEntities(members, true);
         doc.SetSelectionStatusText();
         doc.RefreshViews();
     }
@@ -663,7 +695,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          Enabled([](D, S s) { return s.partsWithRegion >= 1 || s.edges >= 1 || s.allFaces >= 1; })},
         {47435, 47435, [](D d, UINT) { SelectSubEntities(d, Gather::kFaceEdges); },
          Enabled([](D, S s) { return s.allFaces >= 1; })},
-        {47379, 47379, NotYet(), nullptr}, // members of the selected entity lists
+        {47379, 47379, [](D d, UINT) { SelectListMembers(d); }, nullptr},
         {47073, 47074, [](D d, UINT id) { d.FitSelection(id == 47074); },
          Enabled([](D, S s) { return s.partsWithRegion + s.allFaces > 0; })},
 
