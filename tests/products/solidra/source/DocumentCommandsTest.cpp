@@ -642,3 +642,22 @@ TEST_F(DocumentCommandsTest, SelectAssignmentSelectsTheMembersOfTheSelectedLists
     Run(47379);
     EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate2")}));
 }
+
+TEST_F(DocumentCommandsTest, EveryToolbarButtonOfTheDocumentIsMapped)
+{
+    const std::vector<UINT> mapped = CSolidraDoc::GetMappedCommands();
+    const std::set<UINT> ids(mapped.begin(), mapped.end());
+    // The view's own: the view library's toolbar (32900 on), grid visibility and shading, the
+    // connected-entity selections and adding a clip plane.
+    const auto isViewCommand = [](int id) {
+        return (id >= 32900 && id <= 32999) || id == 47123 || id == 47380 || (id >= 47269 && id <= 47274) ||
+               id == 47470;
+    };
+    std::set<int> missing;
+    for (const CToolbarService::Toolbar& toolbar : Desktop().GetToolbars().GetToolbars())
+        for (const ToolBarIDs& button : toolbar.buttons)
+            if (button.commandID > 0 && !ids.count(UINT(button.commandID)) && !isViewCommand(button.commandID))
+                missing.insert(button.commandID);
+    EXPECT_EQ(missing, std::set<int>{});
+    EXPECT_FALSE(Desktop().GetToolbars().GetToolbars().empty());
+}
