@@ -54,6 +54,7 @@ public:
                           std::to_string(int(v[1])) + " " + std::to_string(int(v[2])) + (finish ? " finish" : ""));
     }
     void RepeatCurrentPosition() override { m_calls.push_back("repeat"); }
+    void OnEntryModeChanged(bool mouse) override { m_calls.push_back(mouse ? "mouse entry" : "dialog entry"); }
 
     int m_runningMode = 0;
     std::vector<std::string> m_calls;
@@ -363,6 +364,11 @@ TEST_F(DocumentCommandsTest, DrawingAidsToggleAndShowTheirState)
     EXPECT_EQ(preferences.GetPointEntryMode(), 0);
     Run(47383);
     EXPECT_EQ(preferences.GetPointEntryMode(), 1);
+    // While an operation runs its views hear of the change; a second F3 does nothing.
+    m_gui->m_runningMode = 1;
+    EXPECT_EQ(Run(47383), std::vector<std::string>{});
+    EXPECT_EQ(Run(47384), std::vector<std::string>{"dialog entry"});
+    EXPECT_EQ(Run(47383), std::vector<std::string>{"mouse entry"});
 }
 
 TEST_F(DocumentCommandsTest, GroupingTogglesFlipTheirSwitch)

@@ -369,7 +369,10 @@ struct CSolidraDocCommands {
             return;
         preferences.SetPointEntryMode(mouse ? 1 : 0);
         IDocumentInteraction& gui = Gui(doc);
-        if (gui.IsInGUIOperation(false) && !mouse)
+        if (!gui.IsInGUIOperation(false))
+            return;
+        gui.OnEntryModeChanged(mouse);
+        if (!mouse)
             doc.HideCommandDialog(gui.GetDrawMode());
     }
 

@@ -33,6 +33,10 @@ public:
     virtual void EndGUIOperation(bool cancelled, bool hideMeasureDialog) = 0;
     // The mouse enters points (true) or the command's dialog takes them.
     virtual bool IsMousePointEntry() const = 0;
+    // The entry mode changed while an operation runs: the operations of the
+    // views start again in the new mode (with dialog entry they take the
+    // command data of the operation-in-dialog mode).
+    virtual void OnEntryModeChanged(bool mouse) = 0;
 
     // A point typed in the coordinate bar (entry kind 0 Cartesian, 1
     // cylindrical, 2 spherical; working coordinates) goes to the running
@@ -92,6 +96,7 @@ public:
     }
     void EndGUIOperation(bool, bool) override {}
     bool IsMousePointEntry() const override;
+    void OnEntryModeChanged(bool) override {}
 
     void ApplyTypedPosition(int, const double[3], bool) override {}
     void RepeatCurrentPosition() override {}
