@@ -140,18 +140,6 @@ protected:
         return *m_trees.back();
     }
 
-    static IPart* MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make)
-    {
-        IPart* made = nullptr;
-        RunModelCommand(design, L"Create", [&](CSolidraManager& hub) {
-            CGeometryManager* m = hub.GetGeometryManager();
-            made = make(*m, m->GetModelUnits());
-            if (auto* part = dynamic_cast<CPart*>(made))
-                part->SetName(name);
-            return made != nullptr;
-        });
-        return made;
-    }
     static IPart* MakeCylinder(CDesign* design, const AString& name, double x)
     {
         return MakeShape(design, name, [x](CGeometryManager& m, int u) {

@@ -105,6 +105,19 @@ IPart* ShellTest::MakeBox(CDesign* design, const AString& name, const Value& x, 
     return made;
 }
 
+IPart* ShellTest::MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make)
+{
+    IPart* made = nullptr;
+    RunModelCommand(design, L"Create", [&](CSolidraManager& hub) {
+        CGeometryManager* m = hub.GetGeometryManager();
+        made = make(*m, m->GetModelUnits());
+        if (auto* part = dynamic_cast<CPart*>(made))
+            part->SetName(name);
+        return made != nullptr;
+    });
+    return made;
+}
+
 std::string ShellTest::ReadFile(const AString& path)
 {
     std::ifstream in(path.ToUtf8(), std::ios::binary);

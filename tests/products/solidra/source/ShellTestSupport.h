@@ -18,6 +18,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 
+class CGeometryManager;
 class IPart;
 class ICoordinateSystem;
 
@@ -33,6 +34,8 @@ public:
                           const Value& dx, const Value& dy, const Value& dz);
     // A relative coordinate system (origin and two axes in model units), made by a command.
     static ICoordinateSystem* MakeRelativeCS(CDesign* design, const CPos3D& origin, const CVec3D& x, const CVec3D& y);
+    // A part made by one command of the design, named `name`.
+    static IPart* MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make);
     static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
 
 protected:

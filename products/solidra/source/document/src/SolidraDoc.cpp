@@ -22,8 +22,6 @@
 
 IMPLEMENT_DYNCREATE(CSolidraDoc, CEditor3DDoc)
 
-BEGIN_MESSAGE_MAP(CSolidraDoc, CEditor3DDoc)
-END_MESSAGE_MAP()
 
 namespace {
 constexpr UINT kDeleteCommand = 57632;
@@ -175,9 +173,41 @@ void CSolidraDoc::ShowWorkingCoordinateSystem(int csID)
     ForEachHistoryTree([&](CHistoryTreeView& tree) { tree.SetWorkingCoordinateSystem(csID); }, false);
 }
 
+AString CSolidraDoc::FormatSelectionStatus(int parts, int faces, int edges, int vertices)
+{
+    AString text;
+    if (parts >= 1)
+        text = AString::Format(L"%d objects", parts);
+    const auto append = [&text](int count, const wchar_t* first, const wchar_t* later) {
+        if (count > 0)
+            text += AString::Format(text.empty() ? first : later, count);
+    };
+    append(faces, L"%d faces", L", %d faces");
+    append(edges, L"%d edges", L", %d edges");
+    append(vertices, L"%d vertices", L", %d vertices");
+    return text.empty() ? AString(L"Nothing is selected") : text + L" are selected";
+}
+
 void CSolidraDoc::SetSelectionStatusText()
 {
     ++m_statusUpdates;
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraDataManager* data = editor && editor->GetManager() ? editor->GetManager()->GetDataManager() : nullptr;
+    if (!data)
+        return;
+    SetStatusText(FormatSelectionStatus(int(data->m_selectedParts.size()), int(data->m_selectedFaces.size()),
+                                        int(data->m_selectedEdges.size()), int(data->m_selectedVertices.size())));
+}
+
+IDocumentInteraction* CSolidraDoc::GetInteraction()
+{
+    if (!m_interaction) {
+        m_interaction = std::make_unique<CDocumentInteraction>([this]() -> CSolidraManager* {
+            CSolidraEditor* editor = GetSolidraEditor();
+            return editor ? editor->GetManager() : nullptr;
+        });
+    }
+    return m_interaction.get();
 }
 
 void CSolidraDoc::SelectParts(const CEntityIDList& list)
@@ -247,8 +277,10 @@ void CSolidraDoc::ReportMessage(int messageID, int contextCode, int severity, co
 BOOL CSolidraDoc::OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo)
 {
     // Delete while a coordinate field has the focus edits the field.
-    if (id == kDeleteCommand && code == CN_COMMAND && m_pCoordinateBar && m_pCoordinateBar->GetFocusedField())
+    if (id == kDeleteCommand && code == CN_COMMAND && HasFocusedCoordinateField()) {
+        m_coordinateBar->DeleteInFocusedField();
         return TRUE;
+    }
     return CEditor3DDoc::OnCmdMsg(id, code, extra, handlerInfo);
 }
 
@@ -414,6 +446,7 @@ void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 {
     if (CSolidraGUIManager* gui = GetGUIManager())
         gui->EndDrawMode(cancelled, hideMeasureDialog);
+    GetInteraction()->EndGUIOperation(cancelled, hideMeasureDialog);
     if (m_pOperationInDialogMode)
         m_pOperationInDialogMode->OnOperationEnded();
 }

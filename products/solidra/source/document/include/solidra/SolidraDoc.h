@@ -8,9 +8,13 @@
 // and the default material of new objects, and it runs the modal dialogs
 // that commands open (inside the module's resource state). The document
 // template makes it when the editor is constructed; the editor deletes it.
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "lumenta/Editor3D.h"
+#include "solidra/DocumentCompanions.h"
+#include "solidra/DocumentInteraction.h"
 #include "solidra/DocumentWindows.h"
 #include "solidra/ISolidraDoc.h"
 #include "ventari/PropList.h"
@@ -21,9 +25,15 @@ class TarvexCommand;
 class CHistoryTreeView;
 class CSolidraEditor;
 class CSolidraGUIManager;
+struct CSolidraDocCommands;
+namespace winsys {
+class Window;
+}
 
 class CSolidraDoc : public CEditor3DDoc, public ISolidraDoc, public IPropOwner {
     DECLARE_DYNCREATE(CSolidraDoc)
+    friend struct CSolidraDocCommands;
+
 public:
     CSolidraDoc();
     ~CSolidraDoc() override;
@@ -64,6 +74,61 @@ public:
     void ReportMessage(int messageID, int contextCode, int severity, const std::vector<AString>& arguments,
                        UINT style = MB_OK | MB_ICONWARNING);
 
+    // ---- interactive state and commands ----
+    // The design's interactive state as the commands see it (made on first use over the hub).
+    IDocumentInteraction* GetInteraction();
+    void SetInteraction(std::unique_ptr<IDocumentInteraction> interaction) { m_interaction = std::move(interaction); }
+    // The selection behaviour of the document's views (41000 after every change of it).
+    int GetDragMode() const { return m_dragMode; }
+    void SetDragMode(int mode) { m_dragMode = mode; }
+    static constexpr int kSelectDragMode = 41000;
+    // The status-bar text of the current selection.
+    static AString FormatSelectionStatus(int parts, int faces, int edges, int vertices);
+    void SetSelectionStatusText();
+    // Every command id of the document's command map.
+    static std::vector<UINT> GetMappedCommands();
+    // The toolbar combo of a command id (null without one).
+    winsys::Window* FindToolbarCombo(int commandID) const;
+    // Empties the model-type combo and fills it with "Model" and "Non Model".
+    void FillModelTypeCombo();
+    // Fits the selection in the active view (or in every view).
+    void FitSelection(bool allViews);
+
+    // ---- companion windows ----
+    using CoordinateBarFactory = std::function<std::unique_ptr<IDocumentCoordinateBar>(CSolidraEditor*)>;
+    void SetCoordinateBarFactory(CoordinateBarFactory factory) { m_coordinateBarFactory = std::move(factory); }
+    IDocumentCoordinateBar* GetCoordinateBar() const { return m_coordinateBar.get(); }
+    bool HasFocusedCoordinateField() const { return m_coordinateBar && m_coordinateBar->HasFocusedField(); }
+    void OnCoordinateBarKey(UINT id);
+    void OnCoordinateBarCombo(UINT id);
+    void SetMeasureWindow(std::unique_ptr<IDocumentMeasureWindow> window) { m_measureWindow = std::move(window); }
+    IDocumentMeasureWindow* GetMeasureWindow() const { return m_measureWindow.get(); }
+    // Creates the measure window or shows it when hidden; whether anything was created or shown.
+    bool EnsureMeasureWindow();
+    bool IsMeasureWindowVisible() const { return m_measureWindow && m_measureWindow->IsVisible(); }
+    void ToggleMeasureWindow();
+    // "&Region": edits the region in the property dialog when there is one, else creates it.
+    void OnRegion();
+    // The type of a file to import: 96 or 97 (part files, recognised by
+    // their extension or by an inner one, "x.prt.3"), else 11.
+    static int ImportFileTypeOf(const AString& path);
+    // The hub's import of the files; the number of file names.
+    int ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
+                   bool checkModel, double maxStitchTolerance, bool importFreeSurfaces);
+    // The modal dialogs of the document's commands (null: none yet).
+    void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
+    void OnUnits();
+    void OnSnapModeDialog();
+    void OnMultiSelectModeDialog();
+    // The host's property window and dialog (null: none).
+    void SetPropertyWindows(IDocumentPropertyWindow* window, IDocumentPropertyWindow* dialog)
+    {
+        m_propertyWindow = window;
+        m_propertyDialog = dialog;
+    }
+    // The property servers of the selection, by tab kind in the order of the tabs (19 to 25).
+    std::vector<std::vector<IPropServer*>> CollectSelectionPropertyServers() const;
+
     // ---- framework overrides ----
     BOOL OnCmdMsg(UINT id, int code, void* extra, void* handlerInfo) override;
     BOOL IsModified() override { return m_bModified; }
@@ -84,30 +149,30 @@ public:
     void HideCommandDialog(int type) override;
     void HideLineDialog(bool flag) override;
     void PostLineCommand(bool second) override;
-    void ShowCoordinateBar(bool keepDisabled) override {}
-    void RemoveCoordinateBar() override {}
+    void ShowCoordinateBar(bool keepDisabled) override;
+    void RemoveCoordinateBar() override;
     void SetStatusText(const AString& text) override;
     void AssignMaterial(void* target) override {}
     AString GetDefaultMaterial() override;
     void SetDefaultMaterial(const AString& name) override;
     void RefreshMaterialCombo() override {}
-    void ShowSelectionProperties() override {}
+    void ShowSelectionProperties() override;
     bool IsPropertyOwnerCurrent() override;
-    void EditSelectionProperties() override {}
+    void EditSelectionProperties() override;
     bool IsPartDrawingVisibleInView(CSolidraViewManager* viewManager, const CEntityID& id) override;
-    void SetPlaneComboIndex(int index) override {}
-    void ShowSelectionType(short type) override {}
-    void ShowMovementMode(short state) override {}
-    void ResetRelativeCoordinates() override {}
-    void SetRelativeInput() override {}
+    void SetPlaneComboIndex(int index) override;
+    void ShowSelectionType(short type) override;
+    void ShowMovementMode(short state) override;
+    void ResetRelativeCoordinates() override;
+    void SetRelativeInput() override;
     void EndGUIOperation(bool cancelled, bool hideMeasureDialog) override;
     // Starts the drawing mode's GUI operation (mode 1 the box, ...), ending
     // a running one first as cancelled.
     void StartDrawOperation(int mode, bool coordinateBar);
     bool StartSelectionOperation(int mode, bool coordinateBar);
     AString GetEditorName() override;
-    bool ShowMeasureData(bool create) override { return false; }
-    void HideMeasureData() override {}
+    bool ShowMeasureData(bool create) override;
+    void HideMeasureData() override;
     void RefreshClipPlaneDialog() override {}
 
     // The default material as stored (not checked against the project).
@@ -123,7 +188,8 @@ public:
 private:
     template <class F>
     void ForEachHistoryTree(F&& f, bool skipActive);
-    void SetSelectionStatusText();
+    void FocusActiveView();
+    void ApplyTypedPosition(bool finish);
 
     CDialogManager* m_pDialogManager = nullptr;
     C3DCoordinateBar* m_pCoordinateBar = nullptr;
@@ -141,4 +207,12 @@ private:
     AString m_defaultMaterial;
     double m_transparencyPreview = -1;
     int m_statusUpdates = 0;
+    std::unique_ptr<IDocumentInteraction> m_interaction;
+    int m_dragMode = 0;
+    CoordinateBarFactory m_coordinateBarFactory;
+    std::unique_ptr<IDocumentCoordinateBar> m_coordinateBar;
+    std::unique_ptr<IDocumentMeasureWindow> m_measureWindow;
+    IDocumentDialogs* m_dialogs = nullptr;
+    IDocumentPropertyWindow* m_propertyWindow = nullptr;
+    IDocumentPropertyWindow* m_propertyDialog = nullptr;
 };

@@ -1,60 +1,230 @@
 #pragma once
 // The editor-mode policies of the design editor (IGeometryEditorUIManager):
-// the 3D editor (kind 0), the 2D XY editor (kind 1) and the 2D XZ editor
-// (kind 3). So far they answer which bodies carry materials (solids in the
-// 3D editor, sheets in the 2D ones) and the prescribed grid plane; their
-// menus, view directions and context menus come with the editor's windows
-// and answer that they add nothing.
+// everything in the user interface that differs between the 3D editor
+// (kind 0), the 2D XY editor (kind 1) and the 2D XZ editor (kind 3) is
+// asked of the current one: its menus and context menus, the standard view
+// directions of the 3D view, the toolbar combos of the mode, the history
+// tree's groupings, the fixed drawing plane, the default selection mask and
+// whether and how the view sorts its drawings. They hold no data.
+#include <functional>
+#include <vector>
+
+#include "halvane/AString.h"
+#include "halvane/Geometry3D.h"
+
 class CMenu;
+class IDocumentInteraction;
+class IDrawing3D;
+class IToolbarService;
+class DrawingSorter;
+namespace winsys {
+class Window;
+}
+
+// The view a sort is for: its design instance, the hub, whether it
+// animates and, for each drawing it animates, the frame that stands for it.
+struct DrawingSortView {
+    class IDesignInstance* instance = nullptr;
+    class CSolidraManager* hub = nullptr;
+    bool animating = false;
+    // The drawing's frame while animating (state and sort value of the frame); null: not animated.
+    std::function<bool(IDrawing3D*, int& state, double& sortValue)> frameOf;
+};
 
 class IGeometryEditorUIManager {
 public:
     virtual ~IGeometryEditorUIManager() = default;
     // 0 3D, 1 2D XY, 3 2D XZ.
     virtual int GetEditorKind() const = 0;
-    virtual bool DoSolidsCarryMaterials() const = 0;
-    virtual bool DoSheetsCarryMaterials() const = 0;
-    // Whether the editor prescribes a grid plane (0 XY, 1 YZ, 2 XZ), and which.
-    virtual bool GetPrescribedGridPlane(int& plane) const = 0;
-    // Menus of the editor: false, nothing added.
-    virtual bool BuildDrawMenu(CMenu& menu) { return false; }
-    virtual bool BuildModelerMenu(CMenu& menu) { return false; }
-    // The menu resources of the history tree's "Solids" and "Sheets"
-    // folders (0: none).
+    virtual bool SupportsGroupObjectsByMaterial() const = 0;
+    virtual bool SupportsGroupObjectsByMaterial2D() const = 0;
+    virtual bool SupportsGroupSheetsByAssignment() const = 0;
+    // Loads the history tree's group menus; whether one was loaded.
+    virtual bool GetSheetGroupMenu(CMenu& menu) const = 0;
+    virtual bool GetObjectGroupMenu(CMenu& menu) const = 0;
+    virtual bool GetViewMenu(CMenu&) const { return false; }
+    virtual bool AdjustViewContextMenu(CMenu&) const { return false; }
+    // Whether the editor fixes the drawing plane (0 XY, 1 YZ, 2 XZ), and which.
+    virtual bool GetFixedDrawingPlane(int& plane) const = 0;
+    // The standard view directions (direction of view, up vector); false:
+    // the view's own. The oblique ones take the elevation parameter t.
+    virtual bool GetDefaultViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetBackViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetFrontViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetTopViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetBottomViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetRightViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetLeftViewDirection(CVec3D& direction, CVec3D& up) const = 0;
+    virtual bool GetLeftTopViewDirection(CVec3D& direction, CVec3D& up, double t) const = 0;
+    virtual bool GetRightTopViewDirection(CVec3D& direction, CVec3D& up, double t) const = 0;
+    virtual bool GetLeftBottomViewDirection(CVec3D& direction, CVec3D& up, double t) const = 0;
+    virtual bool GetRightBottomViewDirection(CVec3D& direction, CVec3D& up, double t) const = 0;
+    // The menus of the mode, built from the module's menu resources; true.
+    virtual bool GetDrawMenu(CMenu& menu) const = 0;
+    virtual bool GetModelerMenu(CMenu& menu) const = 0;
+    virtual bool GetEditContextMenu(CMenu& menu) const = 0;
+    virtual bool GetSelectionContextMenu(CMenu& menu) const = 0;
+    virtual bool GetOperationContextMenu(CMenu& menu) const = 0;
+    // Inserts the selection items behind "Next Behind"; false when the menu has no such item.
+    virtual bool AddEditMenuItems(CMenu& menu) const = 0;
+    virtual void GetMovementModeNames(std::vector<AString>& names) const = 0;
+    virtual void GetDrawingPlaneNames(std::vector<AString>& names) const = 0;
+    // The toolbar combos of the mode (null when the mode has none).
+    virtual int GetSelectionModeComboID() const = 0;
+    virtual int GetMaterialComboID() const = 0;
+    virtual int GetMovementModeComboID() const = 0;
+    virtual int GetModelTypeComboID() const = 0;
+    virtual int GetDrawingPlaneComboID() const = 0;
+    winsys::Window* GetSelectionModeCombo(IToolbarService* toolbars) const { return Combo(toolbars, GetSelectionModeComboID()); }
+    winsys::Window* GetMaterialCombo(IToolbarService* toolbars) const { return Combo(toolbars, GetMaterialComboID()); }
+    winsys::Window* GetMovementModeCombo(IToolbarService* toolbars) const { return Combo(toolbars, GetMovementModeComboID()); }
+    winsys::Window* GetModelTypeCombo(IToolbarService* toolbars) const { return Combo(toolbars, GetModelTypeComboID()); }
+    winsys::Window* GetDrawingPlaneCombo(IToolbarService* toolbars) const { return Combo(toolbars, GetDrawingPlaneComboID()); }
+    // The multi-selection mask of the mode (15: objects, faces, edges and
+    // vertices; 13 in 2D, which selects no faces) goes to the selection
+    // state; in multi mode the current type follows.
+    virtual short GetInitialSelectionMask() const = 0;
+    void InitSelectionMode(IDocumentInteraction& state) const;
+    virtual bool RequiresDrawingSorting() const = 0;
+    // Reorders the view's drawings for drawing.
+    virtual void SortDrawings(std::vector<IDrawing3D*>& drawings, const DrawingSortView& view) const = 0;
+
+    // ---- what the hub and the history tree ask ----
+    // Whether solid (sheet) bodies are the mode's model objects, grouped by material.
+    bool DoSolidsCarryMaterials() const { return SupportsGroupObjectsByMaterial(); }
+    bool DoSheetsCarryMaterials() const { return SupportsGroupObjectsByMaterial2D(); }
+    bool GetPrescribedGridPlane(int& plane) const { return GetFixedDrawingPlane(plane); }
+    // The menu resources of the history tree's "Solids" and "Sheets" folders (0: none).
     virtual int GetSolidsFolderMenu() const { return 0; }
     virtual int GetSheetsFolderMenu() const { return 0; }
+
+private:
+    static winsys::Window* Combo(IToolbarService* toolbars, int commandID);
 };
 
 class CGeometryEditor3DUIManager : public IGeometryEditorUIManager {
 public:
     int GetEditorKind() const override { return 0; }
-    bool DoSolidsCarryMaterials() const override { return true; }
-    bool DoSheetsCarryMaterials() const override { return false; }
-    bool GetPrescribedGridPlane(int&) const override { return false; }
+    bool SupportsGroupObjectsByMaterial() const override { return true; }
+    bool SupportsGroupObjectsByMaterial2D() const override { return false; }
+    bool SupportsGroupSheetsByAssignment() const override { return true; }
+    bool GetSheetGroupMenu(CMenu& menu) const override;
+    bool GetObjectGroupMenu(CMenu& menu) const override;
+    bool GetFixedDrawingPlane(int&) const override { return false; }
+    bool GetDefaultViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetBackViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetFrontViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetTopViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetBottomViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetRightViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetLeftViewDirection(CVec3D&, CVec3D&) const override { return false; }
+    bool GetLeftTopViewDirection(CVec3D&, CVec3D&, double) const override { return false; }
+    bool GetRightTopViewDirection(CVec3D&, CVec3D&, double) const override { return false; }
+    bool GetLeftBottomViewDirection(CVec3D&, CVec3D&, double) const override { return false; }
+    bool GetRightBottomViewDirection(CVec3D&, CVec3D&, double) const override { return false; }
+    bool GetDrawMenu(CMenu& menu) const override;
+    bool GetModelerMenu(CMenu& menu) const override;
+    bool GetEditContextMenu(CMenu& menu) const override;
+    bool GetSelectionContextMenu(CMenu& menu) const override;
+    bool GetOperationContextMenu(CMenu& menu) const override;
+    bool AddEditMenuItems(CMenu& menu) const override;
+    void GetMovementModeNames(std::vector<AString>& names) const override;
+    void GetDrawingPlaneNames(std::vector<AString>& names) const override;
+    int GetSelectionModeComboID() const override { return 47014; }
+    int GetMaterialComboID() const override { return 47010; }
+    int GetMovementModeComboID() const override { return 47012; }
+    int GetModelTypeComboID() const override { return 47011; }
+    int GetDrawingPlaneComboID() const override { return 47013; }
+    short GetInitialSelectionMask() const override { return 15; }
+    bool RequiresDrawingSorting() const override { return false; }
+    void SortDrawings(std::vector<IDrawing3D*>&, const DrawingSortView&) const override {}
     int GetSolidsFolderMenu() const override { return 25194; }
     int GetSheetsFolderMenu() const override { return 25203; }
 };
 
-class CGeometryEditor2DXYUIManager : public IGeometryEditorUIManager {
+// What the two 2D editors share.
+class CGeometryEditor2DUIManager : public IGeometryEditorUIManager {
 public:
-    int GetEditorKind() const override { return 1; }
-    bool DoSolidsCarryMaterials() const override { return false; }
-    bool DoSheetsCarryMaterials() const override { return true; }
-    bool GetPrescribedGridPlane(int& plane) const override
+    bool SupportsGroupObjectsByMaterial() const override { return false; }
+    bool SupportsGroupObjectsByMaterial2D() const override { return true; }
+    bool SupportsGroupSheetsByAssignment() const override { return false; }
+    bool GetSheetGroupMenu(CMenu& menu) const override;
+    bool GetObjectGroupMenu(CMenu&) const override { return false; }
+    bool GetDrawMenu(CMenu& menu) const override;
+    bool GetModelerMenu(CMenu& menu) const override;
+    bool GetEditContextMenu(CMenu& menu) const override;
+    bool GetSelectionContextMenu(CMenu& menu) const override;
+    bool GetOperationContextMenu(CMenu& menu) const override;
+    bool AddEditMenuItems(CMenu& menu) const override;
+    int GetSelectionModeComboID() const override { return 47397; }
+    int GetMaterialComboID() const override { return 47399; }
+    int GetMovementModeComboID() const override { return 47398; }
+    int GetModelTypeComboID() const override { return 47401; }
+    int GetDrawingPlaneComboID() const override { return 0; }
+    short GetInitialSelectionMask() const override { return 13; }
+    bool RequiresDrawingSorting() const override { return true; }
+
+protected:
+    // Sorts with the sheets of the editor's own plane (state 0 XY, 1 XZ) first.
+    static void Sort(std::vector<IDrawing3D*>& drawings, const DrawingSortView& view, bool xyFirst);
+    static bool Set(CVec3D& d, CVec3D& up, const CVec3D& direction, const CVec3D& upVector)
     {
-        plane = 0;
+        d = direction;
+        up = upVector;
         return true;
     }
 };
 
-class CGeometryEditor2DXZUIManager : public IGeometryEditorUIManager {
+class CGeometryEditor2DXYUIManager : public CGeometryEditor2DUIManager {
+public:
+    int GetEditorKind() const override { return 1; }
+    bool GetFixedDrawingPlane(int& plane) const override
+    {
+        plane = 0;
+        return true;
+    }
+    bool GetDefaultViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 0, -1}, {0, 1, 0}); }
+    bool GetBackViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 0, 1}, {0, 1, 0}); }
+    bool GetFrontViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 0, -1}, {0, 1, 0}); }
+    bool GetTopViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, -1, 0}, {0, 0, -1}); }
+    bool GetBottomViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 1, 0}, {0, 0, 1}); }
+    bool GetRightViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {-1, 0, 0}, {0, 1, 0}); }
+    bool GetLeftViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {1, 0, 0}, {0, 1, 0}); }
+    bool GetLeftTopViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {1, -1, -t}, {0, 1, 0}); }
+    bool GetRightTopViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {-1, -1, -t}, {0, 1, 0}); }
+    bool GetLeftBottomViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {1, 1, -t}, {0, 1, 0}); }
+    bool GetRightBottomViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {-1, 1, -t}, {0, 1, 0}); }
+    void GetMovementModeNames(std::vector<AString>& names) const override;
+    void GetDrawingPlaneNames(std::vector<AString>& names) const override;
+    void SortDrawings(std::vector<IDrawing3D*>& drawings, const DrawingSortView& view) const override
+    {
+        Sort(drawings, view, true);
+    }
+};
+
+class CGeometryEditor2DXZUIManager : public CGeometryEditor2DUIManager {
 public:
     int GetEditorKind() const override { return 3; }
-    bool DoSolidsCarryMaterials() const override { return false; }
-    bool DoSheetsCarryMaterials() const override { return true; }
-    bool GetPrescribedGridPlane(int& plane) const override
+    bool GetFixedDrawingPlane(int& plane) const override
     {
         plane = 2;
         return true;
+    }
+    bool GetDefaultViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 1, 0}, {0, 0, 1}); }
+    bool GetBackViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, -1, 0}, {0, 0, 1}); }
+    bool GetFrontViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 1, 0}, {0, 0, 1}); }
+    bool GetTopViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 0, -1}, {0, 1, 0}); }
+    bool GetBottomViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {0, 0, 1}, {0, -1, 0}); }
+    bool GetRightViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {-1, 0, 0}, {0, 0, 1}); }
+    bool GetLeftViewDirection(CVec3D& d, CVec3D& up) const override { return Set(d, up, {1, 0, 0}, {0, 0, 1}); }
+    bool GetLeftTopViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {1, t, -1}, {0, 0, 1}); }
+    bool GetRightTopViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {-1, t, -1}, {0, 0, 1}); }
+    bool GetLeftBottomViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {1, t, 1}, {0, 0, 1}); }
+    bool GetRightBottomViewDirection(CVec3D& d, CVec3D& up, double t) const override { return Set(d, up, {-1, t, 1}, {0, 0, 1}); }
+    void GetMovementModeNames(std::vector<AString>& names) const override;
+    void GetDrawingPlaneNames(std::vector<AString>& names) const override;
+    void SortDrawings(std::vector<IDrawing3D*>& drawings, const DrawingSortView& view) const override
+    {
+        Sort(drawings, view, false);
     }
 };

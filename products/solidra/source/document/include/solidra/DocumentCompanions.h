@@ -1,0 +1,111 @@
+#pragma once
+// The document's links to two companion windows of a design: the
+// coordinate bar in the desktop's status bar and the measure window. The
+// document talks to them through these interfaces and makes them through a
+// factory it is given, so the windows themselves stay with their owners;
+// without a factory the document has no coordinate bar, and its measure
+// window is CDocumentMeasureWindow, which keeps the shown lines without a
+// window. The host's property window and property dialog are reached
+// through IDocumentPropertyWindow; without them the properties are not shown.
+#include <vector>
+
+#include "halvane/AString.h"
+
+class CSolidraEditor;
+
+class IDocumentCoordinateBar {
+public:
+    virtual ~IDocumentCoordinateBar() = default;
+    // Creates the bar's fields; the four ids are the commands its keys send.
+    virtual void Create(int enterID, int escapeID, int shiftTabID, int tabID) = 0;
+    virtual void Destroy() = 0;
+    virtual void DisableFields(bool disable) = 0;
+    virtual bool HasFocusedField() const = 0;
+    // The Delete key goes to the focused field.
+    virtual void DeleteInFocusedField() = 0;
+    // Moving between fields and Enter: true when the typed point is complete
+    // and holds numbers only (values with variables are refused).
+    virtual bool NextField() = 0;
+    virtual bool PreviousField() = 0;
+    virtual bool Accept() = 0;
+    // Whether Ctrl was held with the last key.
+    virtual bool IsControlDown() const = 0;
+    // The typed point in working coordinates: its entry kind (0 Cartesian,
+    // 1 cylindrical, 2 spherical) and its three values.
+    virtual void GetPosition(int& kind, double values[3]) const = 0;
+    virtual void ClearRelativeFields() = 0;
+    virtual void SwitchToRelative() = 0;
+    virtual void OnCoordinateSystemChanged() = 0;
+    virtual void OnInputModeChanged() = 0;
+};
+
+class IDocumentMeasureWindow {
+public:
+    virtual ~IDocumentMeasureWindow() = default;
+    virtual bool HasWindow() const = 0;
+    virtual void CreateWindow() = 0;
+    virtual bool IsVisible() const = 0;
+    virtual void Show() = 0;
+    virtual void Hide() = 0;
+    // The measure results, one text per line.
+    virtual void ShowResults(const std::vector<AString>& lines) = 0;
+};
+
+class CDocumentMeasureWindow : public IDocumentMeasureWindow {
+public:
+    bool HasWindow() const override { return m_created; }
+    void CreateWindow() override { m_created = true; }
+    bool IsVisible() const override { return m_visible; }
+    void Show() override { m_visible = true; }
+    void Hide() override { m_visible = false; }
+    void ShowResults(const std::vector<AString>& lines) override { m_lines = lines; }
+    const std::vector<AString>& GetLines() const { return m_lines; }
+
+private:
+    bool m_created = false;
+    bool m_visible = false;
+    std::vector<AString> m_lines;
+};
+
+class IPropEditor;
+class IPropOwner;
+class IPropServer;
+
+// A tab of the host's property window or dialog, made once per window and
+// shared by every server of its kind.
+struct DocumentPropertyTab {
+    int type = 0;  // 19 "Attribute", 20 "Command", 21 "Segment", 22 "Coord System", 23 "Plane", 24 "Point", 25 "List"
+    AString name;
+    int variableSearchFlags = 1; // bit 0 first flag, bit 1 second flag
+    bool basePropertyTypes = false; // the dialog's "Attribute" tab: the base property types and flags 3 and 6
+    bool designSecondVariables = false; // "Plane" and "Point" of the window, when the desktop offers them
+};
+
+// The host's property window or property dialog as the document fills it.
+class IDocumentPropertyWindow {
+public:
+    virtual ~IDocumentPropertyWindow() = default;
+    virtual void BeginUpdate(IPropOwner* owner) = 0;
+    virtual bool IsOwner(IPropOwner* owner) const = 0;
+    virtual void SetOwner(IPropOwner* owner) = 0;
+    virtual bool HasTab(int type) const = 0;
+    virtual void AddTab(const DocumentPropertyTab& tab) = 0;
+    // What the servers add their properties to.
+    virtual IPropEditor* GetEditor() = 0;
+    virtual void RefreshOwnerTabs() = 0;
+    // Runs the dialog (page and item); true on OK.
+    virtual bool Run(int page, int item) = 0;
+};
+
+// The modal dialogs that document commands open before they run. Each
+// answers true on OK with the values the user gave; Cancel changes nothing.
+class IDocumentDialogs {
+public:
+    virtual ~IDocumentDialogs() = default;
+    // The model's length unit (its text) and whether the model is rescaled.
+    virtual bool AskUnits(AString& unit, bool& rescale) = 0;
+    // The snap flags (1 grid, 2 vertex, 4 edge centre, 8 face centre, 16 quadrant, 32 arc centre).
+    virtual bool AskSnapMode(int& flags) = 0;
+    // The kinds of multi selection (1 object, 2 face, 4 edge, 8 vertex).
+    virtual bool AskMultiSelectMode(short& mask) = 0;
+};

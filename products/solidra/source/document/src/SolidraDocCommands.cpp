@@ -1,0 +1,885 @@
+// The document's command map: every menu, toolbar, accelerator and
+// toolbar-combo command of a design window, with its handler and the update
+// handler that sets its enable and check states from the selection and the
+// interactive state. The rows are one table; the message map is made from
+// it (one command entry and, where the row has one, one update entry per
+// row), so a command and its states are read in one place.
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/GeometryEditorUIManager.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraFactory.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViews.h"
+#include "winsys/Window.h"
+
+namespace {
+
+// What the update handlers read of the selection, counted once per update.
+struct SelectionSummary {
+    int parts = 0;          // without the region part and parts without a body
+    int partsWithRegion = 0; // with the region part, without parts without a body
+    int faces = 0;          // not on the region part
+    int allFaces = 0;
+    int edges = 0;
+    int vertices = 0;
+    int modelParts = 0;
+    int solids = 0, sheets = 0, wires = 0;
+    bool partWithoutBody = false;
+    bool multiOperationPart = false;
+    int operations = 0;
+    int referenceObjects = 0; // coordinate systems, planes, points
+    int entityLists = 0;
+    bool anything = false;
+    bool hasRegion = false;
+
+    bool OnlyKind(int count) const { return parts >= 1 && !partWithoutBody && count == parts; }
+    bool SolidsOnly() const { return OnlyKind(solids); }
+    bool SheetsOnly() const { return OnlyKind(sheets); }
+    bool WiresOnly() const { return OnlyKind(wires); }
+    bool NoSolids() const { return parts >= 1 && solids == 0; }
+    bool PathSweep() const { return parts >= 2 && solids == 0 && wires >= 1 && wires + sheets >= 2; }
+    bool Connectable() const { return (parts >= 2 && WiresOnly()) || (parts == 2 && SheetsOnly()); }
+};
+
+} // namespace
+
+struct CSolidraDocCommands {
+    using Run = std::function<void(CSolidraDoc&, UINT)>;
+    using Update = std::function<void(CSolidraDoc&, CCmdUI&)>;
+    using Test = std::function<bool(CSolidraDoc&, const SelectionSummary&)>;
+    struct Row {
+        UINT first;
+        UINT last;
+        Run run;       // null: the command does nothing (the item is disabled)
+        Update update; // null: the item stays enabled
+    };
+
+    // ---- what the rows read ----
+    static CSolidraManager* Hub(CSolidraDoc& doc)
+    {
+        CSolidraEditor* editor = doc.GetSolidraEditor();
+        return editor ? editor->GetManager() : nullptr;
+    }
+    static CSolidraDataManager* Data(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        return hub ? hub->GetDataManager() : nullptr;
+    }
+    static IDocumentInteraction& Gui(CSolidraDoc& doc) { return *doc.GetInteraction(); }
+    static bool Idle(CSolidraDoc& doc)
+    {
+        IDocumentInteraction& gui = Gui(doc);
+        return !gui.IsInGUIOperation(true) || gui.GetDrawMode() == kMeasureMode;
+    }
+    static bool NoGUIOperation(CSolidraDoc& doc) { return !Gui(doc).IsInGUIOperation(false); }
+
+    static SelectionSummary Summarise(CSolidraDoc& doc)
+    {
+        SelectionSummary s;
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        if (!hub || !data)
+            return s;
+        const int region = hub->GetRegionPartID();
+        s.hasRegion = region != id::invalidID;
+        s.parts = data->CountSelectedParts(false, false);
+        s.partsWithRegion = data->CountSelectedParts(true, false);
+        std::vector<int> ids;
+        data->GetSelectedFaces(ids, false);
+        s.faces = int(ids.size());
+        s.allFaces = int(data->m_selectedFaces.size());
+        s.edges = int(data->m_selectedEdges.size());
+        s.vertices = int(data->m_selectedVertices.size());
+        s.modelParts = hub->GetPartCount();
+        for (int id : data->m_selectedParts) {
+            IHistoryPart* part = hub->GetPart(id, false);
+            if (!part || id == region)
+                continue;
+            if (part->GetOperationList().size() > 1)
+                s.multiOperationPart = true;
+            int kind = 0;
+            if (!data->GetBodyKind(id, nullptr, kind)) {
+                s.partWithoutBody = true;
+                continue;
+            }
+            s.solids += kind == 3;
+            s.sheets += kind == 2;
+            s.wires += kind == 1;
+        }
+        s.operations = int(data->m_selectedOperations.size());
+        s.referenceObjects = int(data->m_selectedCoordinateSystems.size() + data->m_selectedPlanes.size() +
+                                 data->m_selectedPoints.size());
+        s.entityLists = int(data->m_selectedEntityLists.size());
+        s.anything = int(data->m_selectedParts.size()) + s.allFaces + s.edges + s.vertices + s.operations +
+                         s.referenceObjects + s.entityLists >
+                     0;
+        return s;
+    }
+
+    template <class F>
+    static void ForEachTree(CSolidraDoc& doc, F&& f)
+    {
+        for (CView* view : doc.GetViews())
+            if (auto* tree = dynamic_cast<CHistoryTreeView*>(view))
+                f(*tree);
+    }
+
+    // ---- row makers ----
+    static Update Enabled(Test test)
+    {
+        return [test](CSolidraDoc& doc, CCmdUI& ui) { ui.Enable(test(doc, Summarise(doc)) ? TRUE : FALSE); };
+    }
+    static Update EnabledChecked(Test enable, Test check)
+    {
+        return [enable, check](CSolidraDoc& doc, CCmdUI& ui) {
+            const SelectionSummary s = Summarise(doc);
+            ui.Enable(enable(doc, s) ? TRUE : FALSE);
+            ui.SetCheck(check(doc, s) ? 1 : 0);
+        };
+    }
+    static Update Checked(Test check) { return EnabledChecked([](CSolidraDoc&, const SelectionSummary&) { return true; }, check); }
+    static Run Draw(int mode, int segmentType = -1)
+    {
+        return [mode, segmentType](CSolidraDoc& doc, UINT) {
+            IDocumentInteraction& gui = Gui(doc);
+            gui.StartDrawOperation(mode);
+            // The polyline takes its first segment's kind once it runs.
+            if (segmentType >= 0 && gui.IsInGUIOperation(false))
+                gui.SetPolylineSegmentType(segmentType);
+        };
+    }
+    static Run Edit(int mode)
+    {
+        return [mode](CSolidraDoc& doc, UINT) { Gui(doc).StartSelectionOperation(mode); };
+    }
+    static Run Build(const char* command)
+    {
+        return [command](CSolidraDoc& doc, UINT id) { Gui(doc).RunSelectionCommand(int(id), command); };
+    }
+    static Run NotYet()
+    {
+        return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
+    }
+
+    // ---- handlers with more than one step ----
+    static void SetSelectionType(CSolidraDoc& doc, short type)
+    {
+        Gui(doc).SetSingleSelectionType(type);
+        doc.ShowSelectionType(type);
+        doc.SetDragMode(CSolidraDoc::kSelectDragMode);
+    }
+    static void SetMultiMode(CSolidraDoc& doc)
+    {
+        IDocumentInteraction& gui = Gui(doc);
+        gui.SetMultiSelectionMode();
+        doc.ShowSelectionType(gui.GetMultiSelectionTypes());
+        doc.SetDragMode(CSolidraDoc::kSelectDragMode);
+    }
+    static void ToggleMultiBit(CSolidraDoc& doc, short bit)
+    {
+        IDocumentInteraction& gui = Gui(doc);
+        gui.SetMultiSelectionTypes(short(gui.GetMultiSelectionTypes() ^ bit));
+        doc.SetDragMode(CSolidraDoc::kSelectDragMode);
+    }
+    static bool IsType(CSolidraDoc& doc, short type)
+    {
+        IDocumentInteraction& gui = Gui(doc);
+        return gui.IsSingleSelectionType() && gui.GetSelectionType() == type;
+    }
+
+    // The faces (edges) of the selected objects, or the edges of the selected faces, join the selection.
+    enum class Gather { kObjectFaces, kObjectEdges, kFaceEdges };
+    static void SelectSubEntities(CSolidraDoc& doc, Gather what)
+    {
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        if (!hub || !data)
+            return;
+        CEntityIDList added;
+        std::vector<int> partIDs = data->m_selectedParts;
+        if (what == Gather::kFaceEdges) {
+            // The faces' parts, from the faces' bodies.
+            partIDs.clear();
+            for (int part : data->GetKnownParts())
+                partIDs.push_back(part);
+        }
+        for (int partID : partIDs) {
+            IBody* body = hub->GetBody(nullptr, partID);
+            if (!body)
+                continue;
+            if (what == Gather::kObjectFaces) {
+                std::vector<FaceHandle> faces;
+                body->GetFaceHandles(faces);
+                for (const FaceHandle& face : faces)
+                    added.AddFace(int(face->GetID()));
+            } else if (what == Gather::kObjectEdges) {
+                std::vector<EdgeHandle> edges;
+                body->GetEdgeHandles(edges);
+                for (const EdgeHandle& edge : edges)
+                    added.AddEdge(int(edge->GetID()));
+            } else {
+                std::vector<FaceHandle> faces;
+                body->GetFaceHandles(faces);
+                for (const FaceHandle& face : faces) {
+                    const int faceID = int(face->GetID());
+                    if (std::find(data->m_selectedFaces.begin(), data->m_selectedFaces.end(), faceID) ==
+                        data->m_selectedFaces.end())
+                        continue;
+                    std::vector<IEditableEdge*> edges;
+                    face->GetEdges(edges);
+                    for (IEditableEdge* edge : edges) {
+                        added.AddEdge(int(edge->GetID()));
+                        edge->Release();
+                    }
+                }
+            }
+        }
+        if (added.GetCount() > 0)
+            data->SelectEntities(added, true);
+        doc.SetSelectionStatusText();
+        doc.RefreshViews();
+    }
+
+    // The members of the selected entity lists (faces of face lists, parts of object lists) join the selection.
+    static void SelectListMembers(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        CSolidraDataManager* data = Data(doc);
+        CGeometryManager* geometry = hub ? hub->GetGeometryManager() : nullptr;
+        IGeomOperationsManager* operations = geometry ? geometry->GetGeomOperationsManager() : nullptr;
+        if (!operations)
+            return;
+        constexpr int kFaceList = 0, kObjectList = 3;
+        CEntityIDList members;
+        for (int listID : data->m_selectedEntityLists) {
+            IGeometryEntityListOperation* list = operations->GetEntityList(listID);
+            const CGeometryEntityListParameters* parameters = list ? list->GetParameters() : nullptr;
+            if (!parameters)
+                continue;
+            for (int id : parameters->GetEntityIDs())
+                if (parameters->GetEntityType() == kFaceList)
+                    members.AddFace(id);
+                else if (parameters->GetEntityType() == kObjectList)
+                    members.AddBody(id);
+        }
+        if (members.GetCount() > 0)
+            data->SelectEntities(members, true);
+        doc.SetSelectionStatusText();
+        doc.RefreshViews();
+    }
+
+    static void ToggleSnap(CSolidraDoc& doc, int bit)
+    {
+        CSolidraGUIManager* gui = doc.GetGUIManager();
+        if (!gui)
+            return;
+        gui->SetSnapFlags(gui->GetSnapMode() ^ bit);
+    }
+    static bool SnapSet(CSolidraDoc& doc, int bit)
+    {
+        CSolidraGUIManager* gui = doc.GetGUIManager();
+        return gui && (gui->GetSnapMode() & bit) != 0;
+    }
+    static int GridPlane(CSolidraDoc& doc)
+    {
+        CSolidraGUIManager* gui = doc.GetGUIManager();
+        return gui ? gui->GetGridPlane() : 0;
+    }
+    static void SetGridPlane(CSolidraDoc& doc, int plane)
+    {
+        if (CSolidraGUIManager* gui = doc.GetGUIManager())
+            gui->SetGridPlane(plane);
+        doc.SetPlaneComboIndex(plane);
+    }
+    // Movement: state 0 3D, in plane 1..3, out of plane 4..6, along X, Y, Z 7..9.
+    static void SetMovement(CSolidraDoc& doc, UINT command)
+    {
+        IDocumentInteraction& gui = Gui(doc);
+        const int plane = GridPlane(doc);
+        switch (command) {
+        case kMove3D:
+            gui.SetMoveMode(0);
+            doc.RefreshViews();
+            break;
+        case kMoveInPlane:
+            gui.SetMoveMode(1 + plane);
+            doc.RefreshViews();
+            break;
+        case kMoveOutOfPlane:
+            gui.SetMoveMode(plane == 0 ? 6 : plane == 1 ? 4 : 5);
+            doc.RefreshViews();
+            break;
+        default: {
+            const int state = 7 + int(command - kMoveAlongX);
+            doc.ShowMovementMode(short(state));
+            gui.SetMoveMode(state);
+        }
+        }
+    }
+    static bool MovementIs(CSolidraDoc& doc, UINT command)
+    {
+        const int state = Gui(doc).GetMoveMode();
+        switch (command) {
+        case kMove3D:
+            return state == 0;
+        case kMoveInPlane:
+            return state >= 1 && state <= 3;
+        case kMoveOutOfPlane:
+            return state >= 4 && state <= 6;
+        default:
+            return state == 7 + int(command - kMoveAlongX);
+        }
+    }
+
+    static void SetNewObjectsNonModel(CSolidraDoc& doc, bool nonModel)
+    {
+        CSolidraManager* hub = Hub(doc);
+        if (!hub || hub->GetNewPartsModelFlag() == nonModel)
+            return;
+        hub->SetNewPartsModelFlag(nonModel);
+        doc.FillModelTypeCombo();
+    }
+    static bool NewObjectsNonModel(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        return hub && hub->GetNewPartsModelFlag();
+    }
+
+    static void SetPointEntry(CSolidraDoc& doc, bool mouse)
+    {
+        CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+        if ((preferences.GetPointEntryMode() == 1) == mouse)
+            return;
+        preferences.SetPointEntryMode(mouse ? 1 : 0);
+        IDocumentInteraction& gui = Gui(doc);
+        if (!gui.IsInGUIOperation(false))
+            return;
+        gui.OnEntryModeChanged(mouse);
+        if (!mouse)
+            doc.HideCommandDialog(gui.GetDrawMode());
+    }
+
+    static void ToggleGrouping(CSolidraDoc& doc, UINT command)
+    {
+        CSolidraGUIManager* gui = doc.GetGUIManager();
+        if (!gui)
+            return;
+        if (command == kGroupObjectsByMaterial) {
+            const bool was = gui->IsGroupObjectsByMaterial();
+            gui->SetGroupObjectsByMaterial(!was);
+            ForEachTree(doc, [was](CHistoryTreeView& tree) {
+                if (was)
+                    tree.UngroupObjects();
+                else
+                    tree.GroupObjectsByMaterial(true);
+            });
+        } else if (command == kGroupSheetsByMaterial) {
+            const bool was = gui->IsGroupSheetsByMaterial();
+            gui->SetGroupSheetsByMaterial(!was);
+            ForEachTree(doc, [was](CHistoryTreeView& tree) {
+                if (was)
+                    tree.UngroupSheets();
+                else
+                    tree.GroupSheetsByMaterial(true);
+            });
+        } else {
+            const bool was = gui->IsGroupSheetsByAssignment();
+            gui->SetGroupSheetsByAssignment(!was);
+            ForEachTree(doc, [was](CHistoryTreeView& tree) {
+                if (was)
+                    tree.UngroupSheets();
+                else
+                    tree.GroupSheetsByAssignment();
+            });
+        }
+    }
+    static bool GroupingOn(CSolidraDoc& doc, UINT command)
+    {
+        CSolidraGUIManager* gui = doc.GetGUIManager();
+        if (!gui)
+            return false;
+        return command == kGroupObjectsByMaterial  ? gui->IsGroupObjectsByMaterial()
+               : command == kGroupSheetsByMaterial ? gui->IsGroupSheetsByMaterial()
+                                                   : gui->IsGroupSheetsByAssignment();
+    }
+
+    static void MeasurePosition(CSolidraDoc& doc)
+    {
+        if (!Gui(doc).IsInGUIOperation(false))
+            Gui(doc).StartSelectionOperation(kMeasureMode);
+        doc.EnsureMeasureWindow();
+    }
+    static void MeasureType(CSolidraDoc& doc, short type)
+    {
+        SetSelectionType(doc, type);
+        IDocumentInteraction& gui = Gui(doc);
+        if (gui.IsInGUIOperation(false) && gui.GetDrawMode() == kMeasureMode)
+            doc.EndGUIOperation(true, false);
+        doc.EnsureMeasureWindow();
+        doc.ShowMeasureData(false);
+    }
+
+    // ---- combos ----
+    static void OnSelectionModeCombo(CSolidraDoc& doc, UINT id)
+    {
+        winsys::Window* combo = doc.FindToolbarCombo(int(id));
+        if (!combo || combo->GetSelection() < 0)
+            return;
+        const std::wstring text = combo->GetItems()[size_t(combo->GetSelection())];
+        static const std::pair<const wchar_t*, short> kTypes[] = {
+            {L"Multi", 0}, {L"Object", 1}, {L"Face", 2}, {L"Edge", 4}, {L"Vertex", 8}};
+        for (const auto& [name, type] : kTypes)
+            if (AString(text).CompareNoCase(name) == 0) {
+                if (type == 0)
+                    Gui(doc).SetMultiSelectionMode();
+                else
+                    Gui(doc).SetSingleSelectionType(type);
+                return;
+            }
+    }
+    static void OnModelTypeCombo(CSolidraDoc& doc, UINT id)
+    {
+        winsys::Window* combo = doc.FindToolbarCombo(int(id));
+        const int index = combo ? combo->GetSelection() : -1;
+        if (CSolidraManager* hub = Hub(doc); hub && (index == 0 || index == 1))
+            hub->SetNewPartsModelFlag(index == 1);
+        doc.FocusActiveView();
+    }
+    static void OnMovementCombo(CSolidraDoc& doc, UINT id)
+    {
+        winsys::Window* combo = doc.FindToolbarCombo(int(id));
+        if (combo && combo->GetSelection() >= 0) {
+            const AString text = combo->GetItems()[size_t(combo->GetSelection())];
+            for (size_t i = 0; i < std::size(kMovementNames); ++i)
+                if (text.CompareNoCase(kMovementNames[i]) == 0) {
+                    SetMovement(doc, kMovementCommands[i]);
+                    break;
+                }
+        }
+        doc.FocusActiveView();
+    }
+    static void OnPlaneCombo(CSolidraDoc& doc, UINT id)
+    {
+        winsys::Window* combo = doc.FindToolbarCombo(int(id));
+        const int index = combo ? combo->GetSelection() : -1;
+        if (index >= 0 && index <= 2)
+            if (CSolidraGUIManager* gui = doc.GetGUIManager())
+                gui->SetGridPlane(index);
+        doc.FocusActiveView();
+    }
+
+    static constexpr int kMeasureMode = 30;
+    // The movement combo's entries (strings 25305 to 25310), in the order of kMovementCommands.
+    static constexpr const wchar_t* kMovementNames[] = {L"3D", L"In Plane", L"Out of Plane",
+                                                        L"Along X Axis", L"Along Y Axis", L"Along Z Axis"};
+    static constexpr UINT kMove3D = 47246, kMoveInPlane = 47251, kMoveOutOfPlane = 47250, kMoveAlongX = 47247;
+    static constexpr UINT kMovementCommands[] = {kMove3D, kMoveInPlane, kMoveOutOfPlane, 47247, 47248, 47249};
+    static constexpr UINT kGroupObjectsByMaterial = 47080, kGroupSheetsByMaterial = 47394;
+
+    static std::vector<Row> MakeRows();
+    static const std::vector<Row>& Rows()
+    {
+        static const std::vector<Row> rows = MakeRows();
+        return rows;
+    }
+    static const Row* Find(UINT id)
+    {
+        static const std::unordered_map<UINT, const Row*> index = [] {
+            std::unordered_map<UINT, const Row*> map;
+            for (const Row& row : Rows())
+                for (UINT i = row.first; i <= row.last; ++i)
+                    map.emplace(i, &row);
+            return map;
+        }();
+        const auto found = index.find(id);
+        return found == index.end() ? nullptr : found->second;
+    }
+    static void RunRow(CCmdTarget* target, UINT id, CCmdUI*)
+    {
+        const Row* row = Find(id);
+        if (row && row->run)
+            row->run(*static_cast<CSolidraDoc*>(target), id);
+    }
+    static void UpdateRow(CCmdTarget* target, UINT id, CCmdUI* ui)
+    {
+        const Row* row = Find(id);
+        if (!row || !ui)
+            return;
+        if (!row->run)
+            ui->Enable(FALSE);
+        else if (row->update)
+            row->update(*static_cast<CSolidraDoc*>(target), *ui);
+    }
+};
+
+std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
+{
+    using S = const SelectionSummary&;
+    using D = CSolidraDoc&;
+    const Update idle = Enabled([](D d, S) { return Idle(d); });
+    const Update idleNoSolids = Enabled([](D d, S s) { return Idle(d) && s.NoSolids(); });
+    const Update partsIdle = Enabled([](D d, S s) { return s.parts >= 1 && Idle(d); });
+    const auto parts = [](int n) { return Enabled([n](D, S s) { return s.parts >= n; }); };
+    const Update solidsOnly = Enabled([](D, S s) { return s.SolidsOnly(); });
+    const Update sheetsOnly = Enabled([](D, S s) { return s.SheetsOnly(); });
+    const Update modelParts = Enabled([](D, S s) { return s.modelParts >= 1; });
+    const Update multiMode = Enabled([](D d, S) { return !Gui(d).IsSingleSelectionType(); });
+    const Update never = Enabled([](D, S) { return false; });
+
+    std::vector<Row> rows = {
+        // ---- creation by mouse ----
+        {47047, 47047, Draw(1), idle},
+        {47051, 47051, Draw(2), idle},
+        {47062, 47062, Draw(3), idle},
+        {47050, 47050, Draw(4), idle},
+        {47065, 47065, Draw(5), idle},
+        {47055, 47055, Draw(6), idleNoSolids},
+        {47061, 47061, Draw(8), idle},
+        {47052, 47052, Draw(9), idle},
+        {47049, 47049, Draw(10), idle},
+        {47063, 47063, Draw(11), idleNoSolids},
+        {47056, 47056, Draw(12, 0), idle},
+        {47064, 47064, Draw(12, 2), idle},
+        {47045, 47045, Draw(12, 1), idle},
+        {47048, 47048, Draw(12, 3), idle},
+        {47059, 47059, Draw(32), idle},
+        {47060, 47060, Draw(33), idle},
+        {47046, 47046, Draw(34), idle},
+        {47053, 47053, Draw(36), idle},
+        {47058, 47058, Edit(7), idle},
+        {47057, 47057, Edit(29), idle},
+        {47054, 47054, NotYet(), nullptr},  // equation-based surface dialog
+        {47144, 47245, NotYet(), idle},     // user-defined parts
+        {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
+        {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
+        {47388, 47388, NotYet(), nullptr},  // custom geometry operation
+
+        // ---- interactive operations on the selection ----
+        {47021, 47021, Edit(13), partsIdle},
+        {47020, 47020, Edit(14), partsIdle},
+        {47023, 47023, Edit(15), partsIdle},
+        {47072, 47072, Edit(16), partsIdle},
+        {47069, 47069, Edit(20), partsIdle},
+        {47068, 47068, Edit(21), partsIdle},
+        {47067, 47067, Edit(22), partsIdle},
+        {47033, 47033, Edit(17), idle},
+        {47034, 47034, Edit(18), idle},
+        {47032, 47032, Edit(23), idle},
+        {47031, 47031, NotYet(), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
+        {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
+        {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
+        {47111, 47111, NotYet(), nullptr},  // move faces along a vector
+        {47478, 47478, Edit(39), parts(2)},
+        {47407, 47407, [](D d, UINT) { MeasurePosition(d); },
+         Checked([](D d, S) { return Gui(d).IsInGUIOperation(false); })},
+        // Inserting a segment needs one selected polyline segment; segments are not selectable yet.
+        {47136, 47143, NotYet(), never},
+
+        // ---- commands run at once on the selection ----
+        {47028, 47028, Build("CUniteCmdEd"),
+         Enabled([](D, S s) { return s.parts >= 2 && (s.SolidsOnly() || s.WiresOnly() || s.SheetsOnly()); })},
+        {47025, 47025, Build("CIntersectCmdEd"), parts(2)},
+        {47113, 47113, Build("CSeparateBodyCmdEd"), parts(1)},
+        {47108, 47108, Build("CConnectCmdEd"), Enabled([](D, S s) { return s.Connectable(); })},
+        {47038, 47038, Build("CCoverLinesCmdEd"), Enabled([](D, S s) { return s.WiresOnly(); })},
+        {47039, 47039, Build("CCoverFacesCmdEd"), sheetsOnly},
+        {47042, 47042, Build("CEntityListCmdEd"), Enabled([](D, S s) { return s.partsWithRegion >= 1; })},
+        {47040, 47040, Build("CEntityListCmdEd"), Enabled([](D, S s) { return s.allFaces >= 1; })},
+        {47043, 47043, Build("CDeleteLastOperationCmdEd"), Enabled([](D, S s) { return s.multiOperationPart; })},
+        {47267, 47267, Build("CPurgeHistoryCmdEd"), parts(1)},
+        // The history generation test belongs to the builder; nothing qualifies until it exists.
+        {47075, 47075, Build("CGenerateHistoryCmdEd"), never},
+        {47471, 47471, Build("CWrapSheetCmdEd"), Enabled([](D, S s) { return s.parts == 2; })},
+        {47477, 47477, Build("CProjectCmdEd"), parts(2)},
+        // Every operation is of the current kernel version here.
+        {47456, 47456, Build("CUpgradeVersionCmdEd"), never},
+        {47015, 47016, NotYet(), never}, // delete a polyline end point: needs a selected segment
+        {57632, 57632, Build("CDeleteCmdEd"), Enabled([](D d, S s) {
+             return d.HasFocusedCoordinateField() || s.partsWithRegion + s.operations + s.referenceObjects +
+                                                             s.entityLists >
+                                                         0;
+         })},
+        {57634, 57634, Build("CCopyCmdEd"),
+         Enabled([](D, S s) { return s.partsWithRegion + s.referenceObjects + s.entityLists > 0; })},
+        {57637, 57637, Build("CPasteCmdEd"), nullptr},
+        {47393, 47393, Build("CPasteOverCmdEd"), nullptr},
+        {57635, 57635, nullptr, nullptr}, // cut: always disabled
+
+        // ---- commands that open a modal dialog first ----
+        {47115, 47115, NotYet(), Enabled([](D, S s) { return s.NoSolids(); })},
+        {47116, 47116, NotYet(), Enabled([](D, S s) { return s.PathSweep(); })},
+        {47026, 47026, NotYet(), parts(1)},
+        {47112, 47112, NotYet(), solidsOnly},
+        {47022, 47022, NotYet(), solidsOnly},
+        {47375, 47375, NotYet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47377, 47377, NotYet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47391, 47391, NotYet(), sheetsOnly},
+        {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
+        {47457, 47457, NotYet(), parts(2)},
+        {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
+        {47450, 47450, NotYet(), nullptr},
+        {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
+        {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
+        {47461, 47461, NotYet(), nullptr},
+        {47479, 47479, NotYet(), nullptr},
+        {47100, 47100, NotYet(), Enabled([](D d, S s) {
+             return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
+         })},
+        {47018, 47018, NotYet(), parts(1)},
+        {47275, 47275, NotYet(), parts(1)},
+        {47000, 47000, NotYet(), parts(1)},
+        {47027, 47027, NotYet(), parts(2)},
+        {47473, 47473, NotYet(), parts(2)},
+        {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
+        {47070, 47070, NotYet(), Enabled([](D d, S s) {
+             CSolidraDataManager* data = Data(d);
+             const bool lists = data && !data->GetKnownEntityLists().empty();
+             const bool partsOnly = s.partsWithRegion >= 1 && s.allFaces + s.edges + s.vertices == 0;
+             const bool facesOnly = s.allFaces >= 1 && s.partsWithRegion + s.edges + s.vertices == 0;
+             return lists && (partsOnly || facesOnly);
+         })},
+        {47110, 47110, NotYet(), nullptr},
+        {47459, 47459, NotYet(), nullptr},
+        {47385, 47385, NotYet(), nullptr},
+        {47024, 47024, NotYet(), Enabled([](D, S s) { return s.parts >= 1; })},
+        {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
+         Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
+        // Commands of the selection-based family without a dialog of their own.
+        {47001, 47001, NotYet(), nullptr},
+        {47002, 47002, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
+        {47004, 47004, NotYet(), Enabled([](D, S s) { return s.faces >= 2; })},
+        {47109, 47109, NotYet(), nullptr},
+        {47114, 47114, NotYet(), nullptr},
+        {47041, 47041, NotYet(), nullptr},
+        {47449, 47449, NotYet(), nullptr},
+        {47381, 47381, NotYet(), nullptr},
+
+        // ---- selection type ----
+        {47105, 47105, [](D d, UINT) { SetSelectionType(d, 1); }, EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return IsType(d, 1); })},
+        {47102, 47102, [](D d, UINT) { SetSelectionType(d, 2); }, EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return IsType(d, 2); })},
+        {47101, 47101, [](D d, UINT) { SetSelectionType(d, 4); }, EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return IsType(d, 4); })},
+        {47106, 47106, [](D d, UINT) { SetSelectionType(d, 8); }, EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return IsType(d, 8); })},
+        {47411, 47411, [](D d, UINT) { SetMultiMode(d); },
+         EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return !Gui(d).IsSingleSelectionType(); })},
+    };
+    // The multi-mode toggles: object, face, edge, vertex.
+    for (const auto& [id, bit] : {std::pair<UINT, short>{47421, 1}, {47419, 2}, {47420, 4}, {47422, 8}})
+        rows.push_back({id, id, [bit = bit](D d, UINT) { ToggleMultiBit(d, bit); },
+                        EnabledChecked([](D d, S s) { return s.modelParts >= 1 && !Gui(d).IsSingleSelectionType(); },
+                                       [bit = bit](D d, S) {
+                                           return (Gui(d).GetMultiSelectionTypes() & bit) != 0 &&
+                                                  d.GetDragMode() == CSolidraDoc::kSelectDragMode;
+                                       })});
+    const std::vector<Row> more = {
+        // ---- bulk selection ----
+        {47097, 47097, [](D d, UINT) { d.SelectAll(true); }, modelParts},
+        {47099, 47099, [](D d, UINT) { d.SelectAll(false); }, modelParts},
+        {47044, 47044, [](D d, UINT) { d.DeselectAll(true); }, Enabled([](D, S s) { return s.anything; })},
+        {47098, 47098, [](D d, UINT) { SelectSubEntities(d, Gather::kObjectFaces); },
+         Enabled([](D, S s) { return s.partsWithRegion >= 1 || s.allFaces >= 1; })},
+        {47436, 47436, [](D d, UINT) { SelectSubEntities(d, Gather::kObjectEdges); },
+         Enabled([](D, S s) { return s.partsWithRegion >= 1 || s.edges >= 1 || s.allFaces >= 1; })},
+        {47435, 47435, [](D d, UINT) { SelectSubEntities(d, Gather::kFaceEdges); },
+         Enabled([](D, S s) { return s.allFaces >= 1; })},
+        {47379, 47379, [](D d, UINT) { SelectListMembers(d); }, nullptr},
+        {47073, 47074, [](D d, UINT id) { d.FitSelection(id == 47074); },
+         Enabled([](D, S s) { return s.partsWithRegion + s.allFaces > 0; })},
+
+        // ---- history-tree grouping ----
+        {47080, 47080, [](D d, UINT id) { ToggleGrouping(d, id); }, Checked([](D d, S) { return GroupingOn(d, 47080); })},
+        {47394, 47394, [](D d, UINT id) { ToggleGrouping(d, id); }, Checked([](D d, S) { return GroupingOn(d, 47394); })},
+        {47079, 47079, [](D d, UINT id) { ToggleGrouping(d, id); }, Checked([](D d, S) { return GroupingOn(d, 47079); })},
+
+        // ---- drawing aids ----
+        {47076, 47076, [](D d, UINT) { SetGridPlane(d, 0); }, Checked([](D d, S) { return GridPlane(d) == 0; })},
+        {47078, 47078, [](D d, UINT) { SetGridPlane(d, 1); }, Checked([](D d, S) { return GridPlane(d) == 1; })},
+        {47077, 47077, [](D d, UINT) { SetGridPlane(d, 2); }, Checked([](D d, S) { return GridPlane(d) == 2; })},
+        {47087, 47087, [](D d, UINT) { SetNewObjectsNonModel(d, false); }, Checked([](D d, S) { return !NewObjectsNonModel(d); })},
+        {47088, 47088, [](D d, UINT) { SetNewObjectsNonModel(d, true); }, Checked([](D d, S) { return NewObjectsNonModel(d); })},
+        {47383, 47383, [](D d, UINT) { SetPointEntry(d, true); }, nullptr},
+        {47384, 47384, [](D d, UINT) { SetPointEntry(d, false); }, nullptr},
+        {47010, 47010, NotYet(), nullptr}, // material combos
+        {47399, 47399, NotYet(), nullptr},
+        {47011, 47011, OnModelTypeCombo, nullptr},
+        {47401, 47401, OnModelTypeCombo, nullptr},
+        {47012, 47012, OnMovementCombo, nullptr},
+        {47398, 47398, OnMovementCombo, nullptr},
+        {47013, 47013, OnPlaneCombo, nullptr},
+        {47014, 47014, OnSelectionModeCombo, nullptr},
+        {47397, 47397, OnSelectionModeCombo, nullptr},
+
+        // ---- coordinate bar keys and combos ----
+        {47005, 47009, [](D d, UINT id) { d.OnCoordinateBarKey(id); }, nullptr},
+        {47130, 47131, [](D d, UINT id) { d.OnCoordinateBarCombo(id); }, nullptr},
+
+        // ---- the polyline being drawn ----
+        {47259, 47259, [](D d, UINT) { Gui(d).SetPolylineSegmentType(0); }, nullptr},
+        {47253, 47253, [](D d, UINT) { Gui(d).SetPolylineSegmentType(1); }, nullptr},
+        {47258, 47258, [](D d, UINT) { Gui(d).SetPolylineSegmentType(2); }, nullptr},
+        {47254, 47254, [](D d, UINT) { Gui(d).SetPolylineSegmentType(3); }, nullptr},
+        {47256, 47256, [](D d, UINT) { Gui(d).FinishPolyline(); }, nullptr},
+        {47255, 47255, [](D d, UINT) { Gui(d).ClosePolyline(); }, Enabled([](D d, S) { return Gui(d).CanClosePolyline(); })},
+        {47260, 47260, [](D d, UINT) { Gui(d).UndoPolylineSegment(); }, Enabled([](D d, S) { return Gui(d).CanUndoPolylineSegment(); })},
+        {47257, 47257, [](D d, UINT) { Gui(d).RedoPolylineSegment(); }, Enabled([](D d, S) { return Gui(d).CanRedoPolylineSegment(); })},
+
+        // ---- measure, clip plane, analysis windows ----
+        {47460, 47460, [](D d, UINT) { d.ToggleMeasureWindow(); }, Checked([](D d, S) { return d.IsMeasureWindowVisible(); })},
+        {47468, 47468, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d) && !d.IsMeasureWindowVisible(); })},
+        {47444, 47444, NotYet(), nullptr},
+        {47019, 47019, NotYet(), parts(2)},
+        {47371, 47374, NotYet(), nullptr},
+    };
+    rows.insert(rows.end(), more.begin(), more.end());
+    // Snap toggles: 47264 grid 1, 47266 vertex 2, 47262 edge centre 4, 47263 face centre 8, 47265 quadrant 16, 47261 arc centre 32.
+    for (const auto& [id, bit] : {std::pair<UINT, int>{47264, 1}, {47266, 2}, {47262, 4}, {47263, 8}, {47265, 16}, {47261, 32}})
+        rows.push_back({id, id, [bit = bit](D d, UINT) { ToggleSnap(d, bit); }, Checked([bit = bit](D d, S) { return SnapSet(d, bit); })});
+    // Movement: 3D, in plane, out of plane, along X, Y, Z.
+    for (UINT id : kMovementCommands)
+        rows.push_back({id, id, [](D d, UINT i) { SetMovement(d, i); },
+                        [id](D d, CCmdUI& ui) { ui.SetCheck(MovementIs(d, id) ? 1 : 0); }});
+    // The measure type commands: edge, face, object.
+    for (const auto& [id, type] : {std::pair<UINT, short>{47441, 4}, {47442, 2}, {47443, 1}})
+        rows.push_back({id, id, [type = type](D d, UINT) { MeasureType(d, type); },
+                        EnabledChecked([](D d, S) { return Idle(d); },
+                                       [type = type](D d, S) {
+                                           return IsType(d, type) && !Gui(d).IsInGUIOperation(false) &&
+                                                  d.IsMeasureWindowVisible();
+                                       })});
+    return rows;
+}
+
+const AFX_MSGMAP* CSolidraDoc::GetMessageMap() const
+{
+    return GetThisMessageMap();
+}
+
+const AFX_MSGMAP* CSolidraDoc::GetThisMessageMap()
+{
+    static const std::vector<AFX_MSGMAP_ENTRY> entries = [] {
+        std::vector<AFX_MSGMAP_ENTRY> e;
+        for (const CSolidraDocCommands::Row& row : CSolidraDocCommands::Rows()) {
+            e.push_back({AfxSig::kCommandRange, row.first, row.last, &CSolidraDocCommands::RunRow});
+            if (row.update || !row.run)
+                e.push_back({AfxSig::kUpdateRange, row.first, row.last, &CSolidraDocCommands::UpdateRow});
+        }
+        e.push_back({AfxSig::kEnd, 0, 0, nullptr});
+        return e;
+    }();
+    static const AFX_MSGMAP map = {&CEditor3DDoc::GetThisMessageMap, entries.data()};
+    return &map;
+}
+
+std::vector<UINT> CSolidraDoc::GetMappedCommands()
+{
+    std::vector<UINT> ids;
+    for (const CSolidraDocCommands::Row& row : CSolidraDocCommands::Rows())
+        for (UINT id = row.first; id <= row.last; ++id)
+            ids.push_back(id);
+    return ids;
+}
+
+// ---- the combos of the document's toolbars ----
+
+winsys::Window* CSolidraDoc::FindToolbarCombo(int commandID) const
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraFactory* factory = editor ? editor->GetSolidraFactory() : nullptr;
+    return factory ? factory->GetToolbarCombo(commandID) : nullptr;
+}
+
+namespace {
+// The combo of the current editor mode (the 3D editor's without a mode).
+int ModeCombo(const CSolidraDoc& doc, int (IGeometryEditorUIManager::*id)() const)
+{
+    static const CGeometryEditor3DUIManager k3D;
+    CSolidraEditor* editor = doc.GetSolidraEditor();
+    IGeometryEditorUIManager* ui = editor ? editor->GetCurrentEditorUIManager() : nullptr;
+    return ((ui ? *ui : static_cast<const IGeometryEditorUIManager&>(k3D)).*id)();
+}
+} // namespace
+
+void CSolidraDoc::ShowSelectionType(short type)
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetSelectionModeComboID));
+    TAV_ASSERT_TEXT(combo, "pCombo");
+    if (!combo)
+        return;
+    const wchar_t* text = !GetInteraction()->IsSingleSelectionType() ? L"Multi"
+                          : type == 1                                ? L"Object"
+                          : type == 2                                ? L"Face"
+                          : type == 4                                ? L"Edge"
+                          : type == 8                                ? L"Vertex"
+                                                                     : nullptr;
+    if (text)
+        combo->SetSelection(combo->FindItem(text));
+}
+
+void CSolidraDoc::ShowMovementMode(short state)
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetMovementModeComboID));
+    if (!combo)
+        return;
+    const int entry = state == 0 ? 0 : state <= 3 ? 1 : state <= 6 ? 2 : state <= 9 ? state - 4 : -1;
+    if (state < 0 || entry < 0)
+        return;
+    for (size_t i = 0; i < combo->GetItems().size(); ++i)
+        if (AString(combo->GetItems()[i]).CompareNoCase(CSolidraDocCommands::kMovementNames[size_t(entry)]) == 0) {
+            combo->SetSelection(int(i));
+            return;
+        }
+}
+
+void CSolidraDoc::FillModelTypeCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetModelTypeComboID));
+    CSolidraEditor* editor = GetSolidraEditor();
+    if (!combo || !editor || !editor->GetManager())
+        return;
+    combo->ClearItems();
+    combo->AddItem(L"Model");
+    combo->AddItem(L"Non Model");
+    combo->SetSelection(editor->GetManager()->GetNewPartsModelFlag() ? 1 : 0);
+}
+
+void CSolidraDoc::SetPlaneComboIndex(int index)
+{
+    if (winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetDrawingPlaneComboID)))
+        combo->SetSelection(index);
+}
+
+void CSolidraDoc::FocusActiveView()
+{
+    if (m_pActiveView)
+        m_pActiveView->SetFocus();
+}
+
+void CSolidraDoc::FitSelection(bool allViews)
+{
+    auto* view = dynamic_cast<CSolidraView*>(m_pActiveView);
+    if (!view)
+        return;
+    if (allViews) {
+        for (CView* v : GetViews())
+            if (auto* solidraView = dynamic_cast<CSolidraView*>(v))
+                solidraView->FitDrawings();
+    } else {
+        view->FitDrawings();
+    }
+}

@@ -1,0 +1,258 @@
+// The document's companion windows: the coordinate bar and its keys, the
+// measure window, and the region command's property dialog or region
+// dialog.
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "halvane/Files.h"
+#include "halvane/Units.h"
+#include "mfc/WinApp.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "ventari/PropList.h"
+
+namespace {
+constexpr UINT kCtrlEnter = 47005;
+constexpr UINT kEnter = 47006;
+constexpr UINT kEscape = 47007;
+constexpr UINT kShiftTab = 47008;
+constexpr UINT kTab = 47009;
+constexpr UINT kCoordinateSystemCombo = 47130;
+} // namespace
+
+void CSolidraDoc::ShowCoordinateBar(bool keepDisabled)
+{
+    if (!m_coordinateBar) {
+        CSolidraEditor* editor = GetSolidraEditor();
+        TAV_ASSERT_TEXT(editor, "pEditor");
+        if (!editor || !m_coordinateBarFactory)
+            return;
+        m_coordinateBar = m_coordinateBarFactory(editor);
+        if (!m_coordinateBar)
+            return;
+    }
+    m_coordinateBar->Create(int(kEnter), int(kEscape), int(kShiftTab), int(kTab));
+    if (!keepDisabled)
+        m_coordinateBar->DisableFields(true);
+}
+
+void CSolidraDoc::RemoveCoordinateBar()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->Destroy();
+}
+
+void CSolidraDoc::ResetRelativeCoordinates()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->ClearRelativeFields();
+}
+
+void CSolidraDoc::SetRelativeInput()
+{
+    if (m_coordinateBar)
+        m_coordinateBar->SwitchToRelative();
+}
+
+void CSolidraDoc::ApplyTypedPosition(bool finish)
+{
+    int kind = 0;
+    double values[3] = {0, 0, 0};
+    m_coordinateBar->GetPosition(kind, values);
+    GetInteraction()->ApplyTypedPosition(kind, values, finish);
+}
+
+void CSolidraDoc::OnCoordinateBarKey(UINT id)
+{
+    if (id == kEscape) {
+        FocusActiveView();
+        return;
+    }
+    if (!m_coordinateBar)
+        return;
+    switch (id) {
+    case kTab:
+    case kShiftTab:
+        if (id == kTab ? m_coordinateBar->NextField() : m_coordinateBar->PreviousField()) {
+            ApplyTypedPosition(false);
+            m_coordinateBarCommitted = true;
+        }
+        break;
+    case kEnter:
+        if (m_coordinateBar->Accept()) {
+            const bool control = m_coordinateBar->IsControlDown();
+            ApplyTypedPosition(!control);
+            if (control)
+                GetInteraction()->RepeatCurrentPosition();
+        }
+        break;
+    case kCtrlEnter:
+        if (m_coordinateBar->Accept()) {
+            ApplyTypedPosition(false);
+            GetInteraction()->RepeatCurrentPosition();
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void CSolidraDoc::OnCoordinateBarCombo(UINT id)
+{
+    if (m_coordinateBar) {
+        if (id == kCoordinateSystemCombo)
+            m_coordinateBar->OnCoordinateSystemChanged();
+        else
+            m_coordinateBar->OnInputModeChanged();
+    }
+    FocusActiveView();
+}
+
+// ---- the measure window ----
+
+bool CSolidraDoc::EnsureMeasureWindow()
+{
+    bool changed = false;
+    if (!m_measureWindow) {
+        m_measureWindow = std::make_unique<CDocumentMeasureWindow>();
+        changed = true;
+    }
+    if (!m_measureWindow->HasWindow()) {
+        m_measureWindow->CreateWindow();
+        changed = true;
+    }
+    if (!m_measureWindow->IsVisible()) {
+        m_measureWindow->Show();
+        FocusActiveView();
+        changed = true;
+    }
+    return changed;
+}
+
+bool CSolidraDoc::ShowMeasureData(bool create)
+{
+    const bool shown = create && EnsureMeasureWindow();
+    if (IsMeasureWindowVisible()) {
+        std::vector<AString> lines;
+        GetInteraction()->GetMeasureResults(lines);
+        m_measureWindow->ShowResults(lines);
+    }
+    return shown;
+}
+
+void CSolidraDoc::HideMeasureData()
+{
+    if (IsMeasureWindowVisible())
+        m_measureWindow->Hide();
+}
+
+void CSolidraDoc::ToggleMeasureWindow()
+{
+    if (IsMeasureWindowVisible())
+        m_measureWindow->Hide();
+    else
+        EnsureMeasureWindow();
+}
+
+// ---- the region ----
+
+void CSolidraDoc::OnRegion()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    const int regionPart = hub ? hub->GetRegionPartID() : id::invalidID;
+    // Creating a region needs the region dialog, which is not here yet.
+    if (regionPart == id::invalidID || !m_propertyDialog) {
+        GetInteraction()->ReportNotAvailable(47378);
+        return;
+    }
+    // The region is edited in the property dialog, on its part's tab (the
+    // region operation's server comes with the operation servers).
+    m_propertyDialog->SetOwner(this);
+    if (IPropServer* server = hub->GetDataManager()->FindPartPropertyServer(regionPart)) {
+        if (!m_propertyDialog->HasTab(19)) {
+            DocumentPropertyTab tab;
+            tab.type = 19;
+            tab.name = L"Attribute";
+            m_propertyDialog->AddTab(tab);
+        }
+        server->AddPropTabs(m_propertyDialog->GetEditor());
+    }
+    if (m_propertyDialog->Run(29, -1))
+        ShowSelectionProperties();
+}
+
+// ---- commands that open a modal dialog first ----
+
+void CSolidraDoc::OnUnits()
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (!m_dialogs || !hub) {
+        GetInteraction()->ReportNotAvailable(47092);
+        return;
+    }
+    AString unit = Units::GetUnitString(hub->GetModelLengthUnits());
+    bool rescale = false;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskUnits(unit, rescale))
+        hub->SetModelUnits(unit, rescale);
+}
+
+void CSolidraDoc::OnSnapModeDialog()
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!m_dialogs || !gui) {
+        GetInteraction()->ReportNotAvailable(47090);
+        return;
+    }
+    int flags = gui->GetSnapMode();
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskSnapMode(flags))
+        gui->SetSnapFlags(flags);
+}
+
+void CSolidraDoc::OnMultiSelectModeDialog()
+{
+    if (!m_dialogs) {
+        GetInteraction()->ReportNotAvailable(47410);
+        return;
+    }
+    IDocumentInteraction* state = GetInteraction();
+    short mask = state->GetMultiSelectionTypes();
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    if (m_dialogs->AskMultiSelectMode(mask) && mask != state->GetMultiSelectionTypes())
+        state->SetMultiSelectionTypes(mask);
+}
+
+// ---- import ----
+
+int CSolidraDoc::ImportFileTypeOf(const AString& path)
+{
+    const size_t slash = path.find_last_of(L"/\\");
+    const AString name = slash == AString::npos ? path : AString(path.substr(slash + 1));
+    const auto extensionOf = [](const AString& file) {
+        const size_t dot = file.rfind(L'.');
+        return dot == AString::npos ? AString() : AString(file.substr(dot));
+    };
+    const AString outer = extensionOf(name);
+    const AString inner =
+        outer.empty() ? AString() : extensionOf(AString(name.substr(0, name.size() - outer.size())));
+    for (int type : {filetype::kPartFileA, filetype::kPartFileB}) {
+        const AString wanted = GetFileExtension(type);
+        if (!outer.empty() && outer.EqualsNoCase(wanted))
+            return type;
+        if (!inner.empty() && inner.EqualsNoCase(wanted))
+            return type;
+    }
+    return filetype::kUnknown;
+}
+
+int CSolidraDoc::ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
+                            bool checkModel, double maxStitchTolerance, bool importFreeSurfaces)
+{
+    CSolidraEditor* editor = GetSolidraEditor();
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    return hub ? hub->Import(files, fileType, healOption, options, checkModel, maxStitchTolerance, importFreeSurfaces)
+               : 0;
+}

@@ -1,0 +1,669 @@
+// The document's command map on a real design: which handler each command
+// reaches, and its enable and check states for selections of solids,
+// sheets, wires and faces, with and without a running GUI operation; the
+// selection status text; the selection-type, drawing-aid and toolbar-combo
+// commands.
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/PolylineParameters.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraViews.h"
+#include "winsys/Resources.h"
+#include "winsys/Window.h"
+
+namespace {
+
+// Records what the commands ask of the interactive state, and can pretend
+// that a GUI operation of a mode runs.
+class RecordingInteraction : public CDocumentInteraction {
+public:
+    explicit RecordingInteraction(std::function<CSolidraManager*()> hub) : CDocumentInteraction(std::move(hub)) {}
+    bool IsInGUIOperation(bool) const override { return m_runningMode != 0; }
+    int GetDrawMode() const override { return m_runningMode; }
+    void StartDrawOperation(int mode) override { m_calls.push_back("draw " + std::to_string(mode)); }
+    bool StartSelectionOperation(int mode) override
+    {
+        m_calls.push_back("edit " + std::to_string(mode));
+        return true;
+    }
+    void EndGUIOperation(bool, bool) override { m_calls.push_back("end"); }
+    void SetPolylineSegmentType(int type) override { m_calls.push_back("segment " + std::to_string(type)); }
+    bool RunSelectionCommand(int, const char* command) override
+    {
+        m_calls.push_back(std::string("run ") + command);
+        return true;
+    }
+    void ReportNotAvailable(int id) override { m_calls.push_back("not available " + std::to_string(id)); }
+    void ApplyTypedPosition(int kind, const double v[3], bool finish) override
+    {
+        m_calls.push_back("point " + std::to_string(kind) + " " + std::to_string(int(v[0])) + " " +
+                          std::to_string(int(v[1])) + " " + std::to_string(int(v[2])) + (finish ? " finish" : ""));
+    }
+    void RepeatCurrentPosition() override { m_calls.push_back("repeat"); }
+    void OnEntryModeChanged(bool mouse) override { m_calls.push_back(mouse ? "mouse entry" : "dialog entry"); }
+
+    int m_runningMode = 0;
+    std::vector<std::string> m_calls;
+};
+
+} // namespace
+
+class DocumentCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_doc = EditorOf(m_design).GetSolidraDoc();
+        auto recording = std::make_unique<RecordingInteraction>([this] { return &HubOf(m_design); });
+        m_gui = recording.get();
+        m_doc->SetInteraction(std::move(recording));
+        for (const wchar_t* name : {L"Box1", L"Box2"})
+            ASSERT_TRUE(MakeBox(m_design, name, Mm(name[3] == '1' ? 0 : 5), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+        for (double y : {10.0, 20.0})
+            ASSERT_TRUE(MakeShape(m_design, y == 10 ? L"Plate1" : L"Plate2", [y](CGeometryManager& m, int u) {
+                CRectangleParameters p(&m, u);
+                p.SetValues(Mm(0), Mm(y), Mm(0), Mm(3), Mm(2), 2);
+                return m.GetGeomOperationsManager()->CreateRectangle(p);
+            }));
+        for (double y : {30.0, 40.0})
+            ASSERT_TRUE(MakeShape(m_design, y == 30 ? L"Trace1" : L"Trace2", [y](CGeometryManager& m, int u) {
+                CPolylineParameters p(&m, u);
+                CPolylineParameters::CreateFromPoints(p, u, {CPos3D(0, y, 0), CPos3D(4, y, 0), CPos3D(4, y + 3, 0)},
+                                                      {{0, 0}, {0, 1}});
+                return m.GetGeomOperationsManager()->CreatePolyline(p);
+            }));
+        Data().ClearSelection();
+    }
+
+    CSolidraDataManager& Data() { return *HubOf(m_design).GetDataManager(); }
+    int IDOf(const AString& name) { return HubOf(m_design).FindPartByName(name)->GetID(); }
+    int FirstFaceOf(const AString& name)
+    {
+        std::vector<FaceHandle> faces;
+        HubOf(m_design).GetBody(nullptr, IDOf(name))->GetFaceHandles(faces);
+        return int(faces.at(0)->GetID());
+    }
+    // Selects parts by name, or one face of Box1 for "face".
+    void Select(const std::vector<AString>& names)
+    {
+        Data().ClearSelection();
+        CEntityIDList list;
+        for (const AString& name : names)
+            if (name == L"face")
+                list.AddFace(FirstFaceOf(L"Box1"));
+            else
+                list.AddBody(IDOf(name));
+        Data().SelectEntities(list, false);
+    }
+    CCmdUI Update(UINT id)
+    {
+        CCmdUI ui(id);
+        m_doc->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui;
+    }
+    bool Enabled(UINT id) { return Update(id).m_enabled; }
+    int Check(UINT id) { return Update(id).m_check; }
+    std::vector<std::string> Run(UINT id)
+    {
+        m_gui->m_calls.clear();
+        EXPECT_TRUE(m_doc->OnCmdMsg(id, CN_COMMAND, nullptr, nullptr)) << id;
+        return m_gui->m_calls;
+    }
+
+    CDesign* m_design = nullptr;
+    CSolidraDoc* m_doc = nullptr;
+    RecordingInteraction* m_gui = nullptr;
+};
+
+TEST_F(DocumentCommandsTest, EnableStatesFollowTheSelection)
+{
+    // Columns: nothing, one solid, two solids, solid and sheet, two sheets, two wires, wire and sheet, a face.
+    const std::vector<std::vector<AString>> selections = {
+        {}, {L"Box1"}, {L"Box1", L"Box2"}, {L"Box1", L"Plate1"}, {L"Plate1", L"Plate2"},
+        {L"Trace1", L"Trace2"}, {L"Trace1", L"Plate1"}, {L"face"}};
+    const std::vector<std::pair<UINT, std::string>> table = {
+        {47047, "11111111"}, // box: idle
+        {47055, "00001110"}, // helix: no solids
+        {47021, "01111110"}, // move: parts and idle
+        {47028, "00101100"}, // unite: one body kind only
+        {47025, "00111110"}, // intersect
+        {47108, "00001100"}, // connect
+        {47038, "00000100"}, // cover lines: wires only
+        {47039, "00001000"}, // cover faces: sheets only
+        {47116, "00000110"}, // sweep along a path
+        {47112, "01100000"}, // section: solids only
+        {47471, "00111110"}, // wrap sheet: two parts
+        {47040, "00000001"}, // face list
+        {47392, "00000001"}, // sweep faces along normal
+        {47031, "00000001"}, // face coordinate system: one face
+        {47098, "01111111"}, // all object faces
+        {47435, "00000001"}, // all face edges
+        {47044, "01111111"}, // deselect all
+        {57632, "01111110"}, // delete: parts (a face alone is not deletable)
+        {57634, "01111110"}, // copy
+        {47071, "01111110"}, // properties
+        {47043, "00011010"}, // delete last operation: a plate is a rectangle and its cover
+        {57635, "00000000"}, // cut: never
+        {57637, "11111111"}, // paste
+        {47393, "11111111"}, // import from clipboard
+        {47090, "11111111"}, // snap mode
+        {47450, "11111111"}, // validation settings
+        {47105, "11111111"}, // select objects: the model has parts
+    };
+    for (size_t column = 0; column < selections.size(); ++column) {
+        Select(selections[column]);
+        for (const auto& [id, expected] : table)
+            EXPECT_EQ(Enabled(id), expected[column] == '1') << "command " << id << ", selection " << column;
+    }
+}
+
+TEST_F(DocumentCommandsTest, ARunningOperationDisablesCreationButMeasuringCountsAsIdle)
+{
+    Select({L"Box1"});
+    for (const auto& [mode, enabled] : {std::pair<int, bool>{0, true}, {13, false}, {30, true}}) {
+        m_gui->m_runningMode = mode;
+        for (UINT id : {47047u, 47056u, 47092u, 47021u, 47033u})
+            EXPECT_EQ(Enabled(id), enabled) << "command " << id << " while mode " << mode << " runs";
+        // The measure position's check mark shows that an operation runs.
+        EXPECT_EQ(Check(47407), mode != 0);
+        // Setting the working coordinate system needs no operation at all, measuring included.
+        EXPECT_EQ(Enabled(47035), mode == 0);
+    }
+}
+
+TEST_F(DocumentCommandsTest, EachCommandReachesItsHandler)
+{
+    Select({L"Box1", L"Box2"});
+    using Calls = std::vector<std::string>;
+    EXPECT_EQ(Run(47047), Calls{"draw 1"});
+    EXPECT_EQ(Run(47053), Calls{"draw 36"});
+    EXPECT_EQ(Run(47058), Calls{"edit 7"});
+    EXPECT_EQ(Run(47021), Calls{"edit 13"});
+    EXPECT_EQ(Run(47478), Calls{"edit 39"});
+    EXPECT_EQ(Run(47028), Calls{"run CUniteCmdEd"});
+    EXPECT_EQ(Run(57632), Calls{"run CDeleteCmdEd"});
+    EXPECT_EQ(Run(47042), Calls{"run CEntityListCmdEd"});
+    // The spline takes its segment kind once the polyline runs, and only then.
+    EXPECT_EQ(Run(47064), Calls{"draw 12"});
+    m_gui->m_runningMode = 12;
+    EXPECT_EQ(Run(47064), (Calls{"draw 12", "segment 2"}));
+    EXPECT_EQ(Run(47253), Calls{"segment 1"});
+    m_gui->m_runningMode = 0;
+    // Commands whose work lives elsewhere say that they are not available.
+    EXPECT_EQ(Run(47115), Calls{"not available 47115"});
+    EXPECT_EQ(Run(47200), Calls{"not available 47200"}); // a user-defined part of the range
+    // Measuring a position starts the measure mode when nothing runs and opens the window.
+    EXPECT_EQ(Run(47407), Calls{"edit 30"});
+    EXPECT_TRUE(m_doc->IsMeasureWindowVisible());
+    EXPECT_EQ(Check(47460), 1);
+    Run(47460);
+    EXPECT_FALSE(m_doc->IsMeasureWindowVisible());
+    // An id outside the map goes on to the base routing.
+    EXPECT_FALSE(m_doc->OnCmdMsg(47480, CN_COMMAND, nullptr, nullptr));
+}
+
+TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
+{
+    // With the real interaction: commands that cannot start report it, never nothing.
+    m_doc->SetInteraction(nullptr);
+    const std::vector<UINT> mapped = CSolidraDoc::GetMappedCommands();
+    const std::set<UINT> ids(mapped.begin(), mapped.end());
+    EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
+    const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
+              before + 2);
+    // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
+    const std::set<UINT> viewCommands = {ID_SMOOTH_SHADED, ID_WIRE_FRAME, ID_NEXT_BEHIND};
+    HACCEL table = EditorOf(m_design).GetSolidraFactory()->GetModelerAccelerators();
+    ASSERT_TRUE(table);
+    for (const winsys::Accelerator& a : table->GetEntries()) {
+        const bool handled = viewCommands.count(UINT(a.command)) || ids.count(UINT(a.command));
+        EXPECT_TRUE(handled) << "accelerator command " << a.command;
+    }
+}
+
+TEST_F(DocumentCommandsTest, TheStatusBarCountsTheSelection)
+{
+    EXPECT_EQ(CSolidraDoc::FormatSelectionStatus(1, 2, 0, 0), L"1 objects, 2 faces are selected");
+    EXPECT_EQ(CSolidraDoc::FormatSelectionStatus(0, 0, 3, 0), L"3 edges are selected");
+    EXPECT_EQ(CSolidraDoc::FormatSelectionStatus(0, 1, 0, 4), L"1 faces, 4 vertices are selected");
+    EXPECT_EQ(CSolidraDoc::FormatSelectionStatus(0, 0, 0, 0), L"Nothing is selected");
+    // Select All shows its count in the desktop's status bar; Deselect All clears it.
+    Run(47097);
+    EXPECT_EQ(Desktop().GetStatusBar()->GetPromptText(), L"6 objects are selected");
+    Run(47044);
+    EXPECT_EQ(Desktop().GetStatusBar()->GetPromptText(), L"Nothing is selected");
+}
+
+TEST_F(DocumentCommandsTest, TheFacesAndEdgesOfSelectedObjectsJoinTheSelection)
+{
+    Select({L"Box1"});
+    Run(47098);
+    EXPECT_EQ(Data().m_selectedFaces.size(), 6u);
+    // The edges of one face of the box: four.
+    Select({L"face"});
+    Run(47435);
+    EXPECT_EQ(Data().m_selectedEdges.size(), 4u);
+    Select({L"Box1"});
+    Run(47436);
+    EXPECT_EQ(Data().m_selectedEdges.size(), 12u);
+}
+
+TEST_F(DocumentCommandsTest, SelectionTypeCommandsAndTheComboAgree)
+{
+    winsys::Window* combo = m_doc->FindToolbarCombo(47014);
+    ASSERT_TRUE(combo);
+    combo->ClearItems();
+    for (const wchar_t* text : {L"Object", L"Face", L"Edge", L"Vertex", L"Multi"})
+        combo->AddItem(text);
+
+    Run(47102);
+    EXPECT_EQ(m_gui->GetSelectionType(), 2);
+    EXPECT_EQ(Check(47102), 1);
+    EXPECT_EQ(Check(47105), 0);
+    EXPECT_EQ(combo->GetSelection(), 1);
+    EXPECT_EQ(m_doc->GetDragMode(), CSolidraDoc::kSelectDragMode);
+    // Multi-type toggles are for multi mode only; in it they change the current type at once.
+    EXPECT_FALSE(Enabled(47419));
+    Run(47411);
+    EXPECT_EQ(m_gui->GetSelectionType(), 15);
+    EXPECT_EQ(combo->GetSelection(), 4);
+    Run(47419);
+    EXPECT_EQ(m_gui->GetSelectionType(), 13);
+    EXPECT_EQ(Check(47419), 0);
+    EXPECT_EQ(Check(47421), 1);
+    // Choosing a text in the combo.
+    combo->SetSelection(3);
+    m_doc->OnCmdMsg(47014, CBN_SELCHANGE, nullptr, nullptr);
+    EXPECT_TRUE(m_gui->IsSingleSelectionType());
+    EXPECT_EQ(Check(47106), 1);
+    combo->SetSelection(4);
+    m_doc->OnCmdMsg(47014, CBN_SELCHANGE, nullptr, nullptr);
+    EXPECT_EQ(m_gui->GetSelectionType(), 13) << "multi mode comes back with the stored mask";
+    // By Name works on objects and faces only.
+    EXPECT_FALSE(Enabled(47100));
+    Run(47105);
+    EXPECT_TRUE(Enabled(47100));
+}
+
+TEST_F(DocumentCommandsTest, DrawingAidsToggleAndShowTheirState)
+{
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    const int snap = gui.GetSnapMode();
+    Run(47264);
+    EXPECT_EQ(Check(47264), (snap & 1) ? 0 : 1);
+    Run(47264);
+    EXPECT_EQ(gui.GetSnapMode(), snap);
+
+    // Movement: in and out of the grid plane depend on the plane.
+    const std::vector<std::tuple<int, UINT, int>> moves = {
+        {0, 47251, 1}, {1, 47251, 2}, {2, 47251, 3}, {0, 47250, 6}, {1, 47250, 4}, {2, 47250, 5},
+        {0, 47246, 0}, {0, 47248, 8}};
+    for (const auto& [plane, command, state] : moves) {
+        gui.SetGridPlane(plane);
+        Run(command);
+        EXPECT_EQ(m_gui->GetMoveMode(), state) << command << " with plane " << plane;
+        EXPECT_EQ(Check(command), 1);
+    }
+    EXPECT_EQ(Check(47247), 0);
+    // The movement combo runs the command of the chosen text.
+    winsys::Window* movement = m_doc->FindToolbarCombo(47012);
+    ASSERT_TRUE(movement);
+    movement->ClearItems();
+    for (const wchar_t* text : {L"3D", L"In Plane", L"Out of Plane", L"Along X Axis", L"Along Y Axis", L"Along Z Axis"})
+        movement->AddItem(text);
+    movement->SetSelection(5);
+    m_doc->OnCmdMsg(47012, CBN_SELCHANGE, nullptr, nullptr);
+    EXPECT_EQ(m_gui->GetMoveMode(), 9);
+    EXPECT_EQ(movement->GetSelection(), 5);
+    gui.SetGridPlane(0);
+    movement->SetSelection(2);
+    m_doc->OnCmdMsg(47012, CBN_SELCHANGE, nullptr, nullptr);
+    EXPECT_EQ(m_gui->GetMoveMode(), 6);
+
+    // Grid planes and their check marks.
+    Run(47078);
+    EXPECT_EQ(gui.GetGridPlane(), 1);
+    EXPECT_EQ(Check(47078), 1);
+    EXPECT_EQ(Check(47076), 0);
+
+    // Model and non-model: the menu and the combo.
+    winsys::Window* model = m_doc->FindToolbarCombo(47011);
+    ASSERT_TRUE(model);
+    Run(47088);
+    EXPECT_TRUE(HubOf(m_design).GetNewPartsModelFlag());
+    EXPECT_EQ(model->GetItems(), (std::vector<std::wstring>{L"Model", L"Non Model"}));
+    EXPECT_EQ(model->GetSelection(), 1);
+    EXPECT_EQ(Check(47088), 1);
+    model->SetSelection(0);
+    m_doc->OnCmdMsg(47011, CBN_SELCHANGE, nullptr, nullptr);
+    EXPECT_FALSE(HubOf(m_design).GetNewPartsModelFlag());
+    EXPECT_EQ(Check(47087), 1);
+
+    // Point and dialog entry (F3, F4) are stored in the preferences.
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    Run(47384);
+    EXPECT_EQ(preferences.GetPointEntryMode(), 0);
+    Run(47383);
+    EXPECT_EQ(preferences.GetPointEntryMode(), 1);
+    // While an operation runs its views hear of the change; a second F3 does nothing.
+    m_gui->m_runningMode = 1;
+    EXPECT_EQ(Run(47383), std::vector<std::string>{});
+    EXPECT_EQ(Run(47384), std::vector<std::string>{"dialog entry"});
+    EXPECT_EQ(Run(47383), std::vector<std::string>{"mouse entry"});
+}
+
+TEST_F(DocumentCommandsTest, GroupingTogglesFlipTheirSwitch)
+{
+    for (UINT id : {47080u, 47394u, 47079u}) {
+        const int before = Check(id);
+        Run(id);
+        EXPECT_NE(Check(id), before) << id;
+        Run(id);
+        EXPECT_EQ(Check(id), before) << id;
+    }
+}
+
+namespace {
+
+// The host's property window or dialog: records what the document does.
+class RecordingPropertyWindow : public IDocumentPropertyWindow {
+public:
+    void BeginUpdate(IPropOwner*) override { m_log.push_back("begin"); }
+    bool IsOwner(IPropOwner* owner) const override { return m_owner == owner; }
+    void SetOwner(IPropOwner* owner) override { m_owner = owner; }
+    bool HasTab(int type) const override
+    {
+        return std::any_of(m_tabs.begin(), m_tabs.end(), [type](const DocumentPropertyTab& t) { return t.type == type; });
+    }
+    void AddTab(const DocumentPropertyTab& tab) override
+    {
+        m_tabs.push_back(tab);
+        m_log.push_back("tab " + tab.name.ToUtf8());
+    }
+    IPropEditor* GetEditor() override { return nullptr; }
+    void RefreshOwnerTabs() override { m_log.push_back("refresh"); }
+    bool Run(int page, int item) override
+    {
+        m_log.push_back("run " + std::to_string(page) + " " + std::to_string(item));
+        return m_answerOK;
+    }
+
+    IPropOwner* m_owner = nullptr;
+    std::vector<DocumentPropertyTab> m_tabs;
+    std::vector<std::string> m_log;
+    bool m_answerOK = true;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
+{
+    RecordingPropertyWindow window, dialog;
+    m_doc->SetPropertyWindows(&window, &dialog);
+    // The properties are those of the active view's design instance.
+    std::vector<IDesignEditorInstance*> instances;
+    EditorOf(m_design).GetDesignInstances(instances);
+    ASSERT_FALSE(instances.empty());
+    CSolidraView view;
+    view.SetDesignInstance(instances[0]->GetDesignInstance());
+    struct Deactivate {
+        CSolidraDoc* doc;
+        ~Deactivate() { doc->SetActiveView(nullptr); }
+    } deactivate{m_doc};
+    Select({L"Box1"});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"})) << "no active view: nothing is added";
+    window.m_log.clear();
+    m_doc->SetActiveView(&view);
+    // Two parts: one "Attribute" tab that both parts' servers fill.
+    Select({L"Box1", L"Plate1"});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_owner, static_cast<IPropOwner*>(m_doc));
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "tab Attribute"}));
+    EXPECT_EQ(window.m_tabs.at(0).type, 19);
+    EXPECT_EQ(window.m_tabs.at(0).variableSearchFlags, 1);
+    EXPECT_FALSE(window.m_tabs.at(0).basePropertyTypes);
+    // Nothing selected: no tab, the owner's tabs refreshed.
+    window.m_log.clear();
+    Select({});
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"}));
+
+    // The dialog: its "Attribute" tab with the base property types; OK updates the window.
+    Select({L"Box1"});
+    window.m_log.clear();
+    Run(47071);
+    EXPECT_EQ(dialog.m_log, (std::vector<std::string>{"tab Attribute", "run 29 -1"}));
+    EXPECT_TRUE(dialog.m_tabs.at(0).basePropertyTypes);
+    EXPECT_EQ(window.m_log.front(), "begin");
+    // Cancel: the window is left alone.
+    dialog.m_answerOK = false;
+    window.m_log.clear();
+    Run(47071);
+    EXPECT_TRUE(window.m_log.empty());
+}
+
+namespace {
+
+// Answers the document's dialogs as a test tells it; Cancel without an answer.
+class ScriptedDialogs : public IDocumentDialogs {
+public:
+    bool AskUnits(AString& unit, bool& rescale) override
+    {
+        m_shownUnit = unit;
+        if (m_unit.empty())
+            return false;
+        unit = m_unit;
+        rescale = m_rescale;
+        return true;
+    }
+    bool AskSnapMode(int& flags) override
+    {
+        if (m_snap < 0)
+            return false;
+        flags = m_snap;
+        return true;
+    }
+    bool AskMultiSelectMode(short& mask) override
+    {
+        if (m_mask < 0)
+            return false;
+        mask = m_mask;
+        return true;
+    }
+    AString m_unit, m_shownUnit;
+    bool m_rescale = false;
+    int m_snap = -1;
+    short m_mask = -1;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
+{
+    ScriptedDialogs dialogs;
+    m_doc->SetDialogs(&dialogs);
+    CSolidraManager& hub = HubOf(m_design);
+    // Units: the dialog starts from the model's unit; OK runs the undoable command.
+    Run(47092);
+    EXPECT_EQ(dialogs.m_shownUnit, L"mm");
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter) << "Cancel changes nothing";
+    dialogs.m_unit = L"in";
+    Run(47092);
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch);
+    ASSERT_TRUE(m_design->Undo());
+    EXPECT_EQ(hub.GetModelLengthUnits(), Units::kMillimeter);
+
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    const int snap = gui.GetSnapMode();
+    Run(47090);
+    EXPECT_EQ(gui.GetSnapMode(), snap);
+    dialogs.m_snap = 2 | 32;
+    Run(47090);
+    EXPECT_EQ(gui.GetSnapMode(), 34);
+
+    Run(47411);
+    dialogs.m_mask = 5;
+    Run(47410);
+    EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+}
+
+namespace {
+
+// The coordinate bar's fields as the document sees them.
+class FakeCoordinateBar : public IDocumentCoordinateBar {
+public:
+    void Create(int enter, int escape, int shiftTab, int tab) override { m_keys = {enter, escape, shiftTab, tab}; }
+    void Destroy() override { m_destroyed = true; }
+    void DisableFields(bool disable) override { m_disabled = disable; }
+    bool HasFocusedField() const override { return m_focused; }
+    void DeleteInFocusedField() override { ++m_deletes; }
+    bool NextField() override { return m_complete; }
+    bool PreviousField() override { return m_complete; }
+    bool Accept() override { return m_complete; }
+    bool IsControlDown() const override { return m_control; }
+    void GetPosition(int& kind, double values[3]) const override
+    {
+        kind = 1;
+        values[0] = 2;
+        values[1] = 30;
+        values[2] = 4;
+    }
+    void ClearRelativeFields() override {}
+    void SwitchToRelative() override {}
+    void OnCoordinateSystemChanged() override {}
+    void OnInputModeChanged() override {}
+
+    std::vector<int> m_keys;
+    bool m_destroyed = false, m_disabled = false, m_focused = false, m_complete = true, m_control = false;
+    int m_deletes = 0;
+};
+
+} // namespace
+
+TEST_F(DocumentCommandsTest, TheCoordinateBarsKeysApplyTheTypedPoint)
+{
+    FakeCoordinateBar* bar = nullptr;
+    m_doc->SetCoordinateBarFactory([&bar](CSolidraEditor*) {
+        auto made = std::make_unique<FakeCoordinateBar>();
+        bar = made.get();
+        return made;
+    });
+    m_doc->ShowCoordinateBar(false);
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->m_keys, (std::vector<int>{47006, 47007, 47008, 47009}));
+    EXPECT_TRUE(bar->m_disabled);
+    using Calls = std::vector<std::string>;
+    // A value with a variable is refused by the bar: nothing is applied and the commit flag stays.
+    bar->m_complete = false;
+    EXPECT_EQ(Run(47009), Calls{});
+    EXPECT_FALSE(m_doc->GetCoordinateBarCommitFlag());
+    bar->m_complete = true;
+    EXPECT_EQ(Run(47009), Calls{"point 1 2 30 4"});
+    EXPECT_TRUE(m_doc->GetCoordinateBarCommitFlag());
+    EXPECT_EQ(Run(47006), Calls{"point 1 2 30 4 finish"});
+    bar->m_control = true;
+    EXPECT_EQ(Run(47006), (Calls{"point 1 2 30 4", "repeat"})) << "Enter with Ctrl held does not finish";
+    EXPECT_EQ(Run(47005), (Calls{"point 1 2 30 4", "repeat"}));
+
+    // Delete while a field has the focus edits the field, not the selection.
+    Select({L"Box1"});
+    bar->m_focused = true;
+    EXPECT_TRUE(Enabled(57632));
+    EXPECT_EQ(Run(57632), Calls{});
+    EXPECT_EQ(bar->m_deletes, 1);
+    bar->m_focused = false;
+    EXPECT_EQ(Run(57632), Calls{"run CDeleteCmdEd"});
+    m_doc->RemoveCoordinateBar();
+    EXPECT_TRUE(bar->m_destroyed);
+}
+
+TEST_F(DocumentCommandsTest, MeasureCommandsChooseWhatIsMeasuredAndShowTheResults)
+{
+    // Measuring edges while the measure mode runs ends it and opens the window with the selection's results.
+    m_gui->m_runningMode = 30;
+    EXPECT_TRUE(Enabled(47441)) << "the measure mode counts as idle";
+    EXPECT_EQ(Run(47441), std::vector<std::string>{"end"});
+    EXPECT_EQ(m_gui->GetSelectionType(), 4);
+    EXPECT_TRUE(m_doc->IsMeasureWindowVisible());
+    m_gui->m_runningMode = 0;
+    EXPECT_EQ(Check(47441), 1);
+    EXPECT_EQ(Check(47443), 0);
+    // The window shows the results of the selection: one solid.
+    Select({L"Box1"});
+    m_doc->ShowMeasureData(false);
+    auto* window = dynamic_cast<CDocumentMeasureWindow*>(m_doc->GetMeasureWindow());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->GetLines(), (std::vector<AString>{L"Volume(Box1) = 1mm^3", L"Area(Box1) = 6mm^2"}));
+    m_doc->HideMeasureData();
+    EXPECT_EQ(Check(47441), 0);
+    // While another operation runs the measure commands are off.
+    m_gui->m_runningMode = 13;
+    EXPECT_FALSE(Enabled(47442));
+}
+
+TEST(DocumentImport, PartFilesAreKnownByTheirOwnOrAnInnerExtension)
+{
+    const std::vector<std::pair<const wchar_t*, int>> cases = {
+        {L"/models/a.prt", 96}, {L"/models/A.PRT", 96}, {L"/models/a.prt.3", 96}, {L"/models/a.asm.12", 97},
+        {L"/models/a.asm", 97}, {L"/models/a.step", 11}, {L"/models/prt", 11},    {L"/models.prt/a", 11},
+        {L"C:\\models\\b.Asm.2", 97}, {L"", 11}};
+    for (const auto& [path, type] : cases)
+        EXPECT_EQ(CSolidraDoc::ImportFileTypeOf(path), type) << AString(path).ToUtf8();
+}
+
+TEST_F(DocumentCommandsTest, SelectAssignmentSelectsTheMembersOfTheSelectedLists)
+{
+    int listID = -1;
+    ASSERT_TRUE(RunModelCommand(m_design, L"CreateEntityList", [&](CSolidraManager& hub) {
+        CGeometryManager* m = hub.GetGeometryManager();
+        CGeometryEntityListParameters p(m, 3);
+        p.AddEntity(IDOf(L"Box1"));
+        p.AddEntity(IDOf(L"Plate2"));
+        IGeometryEntityListOperation* list = m->GetGeomOperationsManager()->CreateEntityList(p);
+        listID = list ? list->GetID() : -1;
+        return list != nullptr;
+    }));
+    Select({});
+    Data().m_selectedEntityLists = {listID};
+    Run(47379);
+    EXPECT_EQ(Data().m_selectedParts, (std::vector<int>{IDOf(L"Box1"), IDOf(L"Plate2")}));
+}
+
+TEST_F(DocumentCommandsTest, EveryToolbarButtonOfTheDocumentIsMapped)
+{
+    const std::vector<UINT> mapped = CSolidraDoc::GetMappedCommands();
+    const std::set<UINT> ids(mapped.begin(), mapped.end());
+    // The view's own: the view library's toolbar (32900 on), grid visibility and shading, the
+    // connected-entity selections and adding a clip plane.
+    const auto isViewCommand = [](int id) {
+        return (id >= 32900 && id <= 32999) || id == 47123 || id == 47380 || (id >= 47269 && id <= 47274) ||
+               id == 47470;
+    };
+    std::set<int> missing;
+    for (const CToolbarService::Toolbar& toolbar : Desktop().GetToolbars().GetToolbars())
+        for (const ToolBarIDs& button : toolbar.buttons)
+            if (button.commandID > 0 && !ids.count(UINT(button.commandID)) && !isViewCommand(button.commandID))
+                missing.insert(button.commandID);
+    EXPECT_EQ(missing, std::set<int>{});
+    EXPECT_FALSE(Desktop().GetToolbars().GetToolbars().empty());
+}
