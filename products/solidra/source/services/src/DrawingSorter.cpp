@@ -6,6 +6,7 @@
 
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
+#include "desktop/IDesign.h"
 #include "geomkernel/IGeometryManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/SolidraDrawing.h"

@@ -1,6 +1,7 @@
 #include "solidra/MeasureData.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
@@ -16,11 +17,10 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 double Degrees(double radians)
 {
-    return radians * 180.0 / kPi;
+    return radians * 180.0 / std::numbers::pi;
 }
 
 // The angle between two lines (or a line and a plane's normal), 0 to 90 degrees.
@@ -288,7 +288,7 @@ void CMeasureData::AddPairResults(std::vector<AString>& lines) const
         CPos3D a, b, root;
         CVec3D normal;
         if (StraightEdgeEnds(edge.get(), a, b) && PlaneOf(face.get(), root, normal))
-            angle(kPi / 2 - LineLineAngle(b - a, normal));
+            angle(std::numbers::pi / 2 - LineLineAngle(b - a, normal));
     } else if (faces == 2) {
         FaceHandle f1(main->FindFace(data->m_selectedFaces[0])), f2(main->FindFace(data->m_selectedFaces[1]));
         if (!f1 || !f2)

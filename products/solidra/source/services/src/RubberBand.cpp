@@ -1,13 +1,13 @@
 #include "solidra/RubberBand.h"
 
 #include <cmath>
+#include <numbers>
 #include <memory>
 
 #include "drellix/DrawCodes.h"
 #include "drellix/vgl_DrawFun.h"
 
 namespace {
-constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 6.283185307179586;
 
 // (first, second) in-plane axes of the plane with normal axis a.
@@ -115,7 +115,7 @@ void CRubberBand::DrawBox(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2) 
 std::vector<CPos3D> CRubberBand::CirclePoints(int axis, const CPos3D& centre, double radius, double start,
                                               double end) const
 {
-    const int n = static_cast<int>(std::ceil(std::abs(end - start) * 180 / kPi));
+    const int n = static_cast<int>(std::ceil(std::abs(end - start) * 180 / std::numbers::pi));
     std::vector<CPos3D> points;
     if (n <= 0)
         return points;
@@ -155,7 +155,7 @@ void CRubberBand::DrawCylinder(vgl_DrawFun& fun, int axis, const CPos3D& centre,
     if (std::abs(height) < m_tolerance)
         return;
     DrawArc(fun, axis, AlongNormal(centre, axis, height), radius, 0, kTwoPi);
-    for (double g : {generatorAngle, generatorAngle + kPi}) {
+    for (double g : {generatorAngle, generatorAngle + std::numbers::pi}) {
         const CPos3D foot = InPlane(centre, axis, radius * std::cos(g), radius * std::sin(g));
         DrawSegment(fun, foot, AlongNormal(foot, axis, height));
     }
@@ -169,7 +169,7 @@ void CRubberBand::DrawCone(vgl_DrawFun& fun, int axis, const CPos3D& centre, dou
     DrawArc(fun, axis, top, upperRadius, 0, kTwoPi);
     if (std::abs(height) < m_tolerance)
         return;
-    for (double g : {generatorAngle, generatorAngle + kPi})
+    for (double g : {generatorAngle, generatorAngle + std::numbers::pi})
         DrawSegment(fun, InPlane(centre, axis, lowerRadius * std::cos(g), lowerRadius * std::sin(g)),
                     InPlane(top, axis, upperRadius * std::cos(g), upperRadius * std::sin(g)));
 }

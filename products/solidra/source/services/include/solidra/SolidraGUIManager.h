@@ -117,6 +117,8 @@ public:
     void SetDrawingPlaneXZ() { SetDrawingPlane(2); }
     int GetDrawingPlane() const { return m_drawingPlane; }
     int GetGridPlane() const { return m_drawingPlane; }
+    // The drawing plane by number: 0 XY, 1 YZ, 2 XZ.
+    void SetGridPlane(int plane) { SetDrawingPlane(plane); }
     int GetDrawingPlaneNormalAxis() const;
     CUnitVector3D GetWorkingCSZAxis() const;
     CUnitVector3D GetWorkingCSYAxis() const;
