@@ -242,25 +242,7 @@ protected:
             m_object->Release();
         ShellTest::TearDown();
     }
-    // The stored design. The ID server's next free ID is left out: IDs once
-    // handed out are not handed out again in the session, also after an undo.
-    std::string Stored()
-    {
-        io::CBlock block;
-        AString error;
-        EXPECT_TRUE(m_design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
-        std::string text = io::BlockToText(block), out;
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            end = end == std::string::npos ? text.size() : end + 1;
-            if (text.compare(start, end - start, "IDRange(") != 0 &&
-                text.substr(start, end - start).find("IDRange(") == std::string::npos)
-                out += text.substr(start, end - start);
-            start = end;
-        }
-        return out;
-    }
+    std::string Stored() { return StoredText(m_design, PathOf("files")); }
     CCommandExecutor& Executor() { return m_design->GetExecutor(); }
 
     CDesign* m_design = nullptr;

@@ -8,6 +8,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/TokenStream.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraModuleEntry.h"
 #include "winsys/DebugOutput.h"
@@ -100,6 +101,24 @@ IPart* ShellTest::MakeBox(CDesign* design, const AString& name, const Value& x, 
         return made != nullptr;
     });
     return made;
+}
+
+std::string ShellTest::StoredText(CDesign* design, const AString& filesFolder)
+{
+    io::CBlock block;
+    AString error;
+    EXPECT_TRUE(design->WriteDesign(block, filesFolder, error)) << error.ToUtf8();
+    const std::string text = io::BlockToText(block);
+    std::string out;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.substr(start, end - start).find("IDRange(") == std::string::npos)
+            out += text.substr(start, end - start);
+        start = end;
+    }
+    return out;
 }
 
 std::string ShellTest::ReadFile(const AString& path)

@@ -30,6 +30,9 @@ public:
     static IPart* MakeBox(CDesign* design, const AString& name, const Value& x, const Value& y, const Value& z,
                           const Value& dx, const Value& dy, const Value& dz);
     static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
+    // The stored design as text, without the ID server's next free ID (IDs
+    // once handed out are not handed out again in a session, also after an undo).
+    static std::string StoredText(CDesign* design, const AString& filesFolder);
 
 protected:
     void SetUp() override;

@@ -43,7 +43,10 @@
 //     GetObjectVolume(part) -> volume in the model's length unit cubed (515
 //     for a name no part has);
 //   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
-//     bodies written to the file, in the format of its extension.
+//     bodies written to the file, in the format of its extension;
+//   ChangeProperty(["NAME:ChangedProps", "Tab:=", tab, "Server:=", object,
+//     row:=, ["NAME:<row>", "Value:=", ...], ...]): a property edit of a part
+//     or operation, run as the host's property-change command.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -111,6 +114,8 @@ public:
     HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
     HRESULT GetObjectVolume(BSTR partName, double* volume);
     HRESULT Export(const VARIANT& parameters);
+    // A recorded property change (["NAME:ChangedProps", "Tab:=", ..., "Server:=", ...]) run again.
+    HRESULT ChangeProperty(const VARIANT& change);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
