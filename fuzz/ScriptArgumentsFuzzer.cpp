@@ -3,7 +3,9 @@
 // argument, or refused with a reason. What reads writes a VARIANT that reads
 // back to the same argument; a block argument is read into a box record and
 // a part-attribute record, and what those accept they write in a form they
-// accept again.
+// accept again. Every kind of property row reads the block as a recorded
+// property change gives it, or refuses it with a reason.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PartAttributes.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -22,7 +25,8 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
                                  L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
                                  L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
-                                 L"a.step", L"b.brep"};
+                                 L"a.step", L"b.brep", L"NAME:ChangedProps", L"Tab:=", L"Server:=", L"Value:=",
+                                 L"X:=", L"Y:=", L"Z:=", L"R:=", L"30deg", L"Command"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -103,6 +107,31 @@ void ReadInto(io::CStreamio_block_object& record, const ScriptArgInfo& argument)
         fuzz::Require(again.GetData(record, &problem), "what a record took it takes again once written");
 }
 
+// Each row kind reads the block (and each sub-block) or says why not.
+void ReadRows(const io::CBlock& block, size_t depth)
+{
+    const PropFlag flags{PropFlag::kEditable};
+    std::unique_ptr<Property> rows[] = {
+        std::make_unique<TextProp>(L"Name", L"Box1", flags),
+        std::make_unique<ValueProp>(L"XSize", Value(L"1mm", Units::kMillimeter), flags),
+        std::make_unique<V3DPointProp>(L"Position", Value(L"0mm", Units::kMillimeter), Value(L"0mm", Units::kMillimeter),
+                                       Value(L"0mm", Units::kMillimeter), flags),
+        std::make_unique<MenuProp>(L"Axis", std::vector<AString>{L"X", L"Y", L"Z"}, 2, flags),
+        std::make_unique<CheckboxProp>(L"Model", true, flags),
+        std::make_unique<NumberProp>(L"Count", 1.0, true, Units::kNoUnits, flags),
+        std::make_unique<ButtonProp>(L"Color", std::make_unique<CColorButtonClient>(nullptr, 1, 2, 3), AString(), flags),
+    };
+    for (auto& row : rows) {
+        AString error;
+        if (!row->ReadScript(block, error))
+            fuzz::Require(!error.empty(), "a refused row value says why");
+    }
+    if (depth < 4)
+        for (const io::CBlock_item& item : block)
+            if (const io::CBlock* sub = item.GetIfBlock())
+                ReadRows(*sub, depth + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -132,6 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(exportData, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
+        ReadRows(argument.GetBlock(), 0);
     }
     VariantClear(&input);
     VariantClear(&written);

@@ -15,12 +15,15 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CircleParameters.h"
 #include "geomkernel/ConeParameters.h"
+#include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/PartAttributes.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
@@ -98,8 +101,8 @@ struct EditCase {
     std::function<bool(CDesign*, CSolidraManager&)> build;
     const wchar_t* server;
     const wchar_t* row;
-    // The row's script block: "Value" or "X", "Y", "Z".
-    std::vector<std::pair<std::wstring, std::wstring>> values;
+    // The row's script block: "Value", or "X", "Y", "Z", or a client's elements.
+    std::vector<io::CBlock_item> values;
     // The new parameter and body; `original` is false on the copy read from
     // a file (a stored design keeps no covered flag: its history says it).
     std::function<void(CSolidraManager&, bool original)> check;
@@ -243,6 +246,27 @@ const std::vector<EditCase>& PropertyEditCases()
              ASSERT_TRUE(move);
              EXPECT_NEAR(MmOf(move->GetTranslateVectorX()), 3, 1e-12);
          }},
+        {"part name", &BuildBox, L"Box1", L"Name", {{L"Value", L"Plate"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_FALSE(hub.FindPartByName(L"Box1"));
+             EXPECT_NEAR(PartVolumeOf(hub, L"Plate"), 6, 1e-9);
+         }},
+        {"part colour", &BuildBox, L"Box1", L"Color", {{L"R", 10}, {L"G", 300}, {L"B", 30}},
+         [](CSolidraManager& hub, bool original) {
+             auto* part = dynamic_cast<CPart*>(hub.FindPartByName(L"Box1"));
+             ASSERT_TRUE(part);
+             short r = 0, g = 0, b = 0;
+             part->GetColor(r, g, b);
+             EXPECT_EQ(r, 10);
+             EXPECT_EQ(b, 30);
+             EXPECT_NE(g, 300) << "a component out of range keeps the current one";
+         }},
+        {"part model flag", &BuildBox, L"Box1", L"Model", {{L"Value", false}},
+         [](CSolidraManager& hub, bool original) {
+             IHistoryPart* part = hub.FindPartByName(L"Box1");
+             ASSERT_TRUE(part);
+             EXPECT_EQ(part->GetFlags() & CPartAttributes::kNonModel, CPartAttributes::kNonModel);
+         }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
              CScaleParameters scale(&m, Units::kNoUnits, id);
@@ -253,6 +277,15 @@ const std::vector<EditCase>& PropertyEditCases()
          [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 2 * 1 * 2 * 3, 1e-9); }},
     };
     return cases;
+}
+
+const EditCase& CaseNamed(const char* what)
+{
+    for (const EditCase& c : PropertyEditCases())
+        if (std::string(c.what) == what)
+            return c;
+    ADD_FAILURE() << "no case " << what;
+    return PropertyEditCases().front();
 }
 
 class PropertyServersTest : public ShellTest {
@@ -272,15 +305,15 @@ protected:
     // the shown row, run as the host's property-change command. 0, or the
     // playback's code with its text.
     int Edit(CDesign* design, const AString& server, const AString& row,
-             const std::vector<std::pair<std::wstring, std::wstring>>& values, AString& error)
+             const std::vector<io::CBlock_item>& values, AString& error)
     {
         io::CBlock changed(L"ChangedProps");
         IPropServer* target = ServerOf(design, server);
         changed.Add(L"Tab", target ? target->GetTabName() : AString(L"Command"));
         changed.Add(L"Server", server);
         io::CBlock& rowBlock = changed.AddBlock(row);
-        for (const auto& [key, text] : values)
-            rowBlock.Add(AString(key), AString(text));
+        for (const io::CBlock_item& item : values)
+            rowBlock.AddItem(item);
         MethodScope scope(design);
         CSolidraEditor& editor = EditorOf(design);
         return PropChangeCommand::DoScriptPlayback(
@@ -352,8 +385,8 @@ TEST_F(PropertyServersTest, AnEditIsOneUndoStepAndItsScriptLineRebuildsTheDesign
 TEST_F(PropertyServersTest, RefusedValuesChangeNothingAndAnswerWithTheReason)
 {
     CDesign* design = NewDesignWithH();
-    ASSERT_TRUE(PropertyEditCases()[2].build(design, HubOf(design)));
-    ASSERT_TRUE(PropertyEditCases()[3].build(design, HubOf(design)));
+    ASSERT_TRUE(CaseNamed("cylinder radius in inches").build(design, HubOf(design)));
+    ASSERT_TRUE(CaseNamed("sphere radius").build(design, HubOf(design)));
     ASSERT_TRUE(BuildBox(design, HubOf(design)));
     const std::string before = Stored(design);
     const size_t steps = design->GetExecutor().GetUndoCount();
@@ -428,7 +461,7 @@ TEST_F(PropertyServersTest, RowsFlagsAndNamesOfTheServers)
 TEST_F(PropertyServersTest, AnEditKeepsTheFieldsOfTheRecordThatNoRowShows)
 {
     CDesign* design = NewDesignWithH();
-    ASSERT_TRUE(PropertyEditCases()[2].build(design, HubOf(design)));
+    ASSERT_TRUE(CaseNamed("cylinder radius in inches").build(design, HubOf(design)));
     auto* cylinder = dynamic_cast<CCylinderParameters*>(FirstRecordOf(HubOf(design), L"Cyl1"));
     ASSERT_TRUE(cylinder);
     const int version = cylinder->GetKernelVersion();
@@ -482,4 +515,292 @@ TEST_F(PropertyServersTest, RectangleSizeRowsReadTheSameInAnyOrderOfTheEdit)
         EXPECT_NEAR(MmOf(rect->GetWidth()), 5, 1e-12);
         EXPECT_NEAR(MmOf(rect->GetHeight()), 3, 1e-12);
     }
+}
+
+namespace {
+// The window's edit of several rows of a server, as the host's property-change command.
+bool EditRows(CDesign* design, IPropServer& server, std::vector<std::unique_ptr<Property>> rows)
+{
+    PropChangeList changes;
+    AString error;
+    EXPECT_TRUE(PropChangeCommand::MakeChangeList(server, std::move(rows), changes, error)) << error.ToUtf8();
+    CSolidraEditor& editor = ShellTest::EditorOf(design);
+    return design->ExecuteCommand(new PropChangeCommand(
+        design->GetMainEditorInstance()->GetProject(), design->GetMainEditorInstance(),
+        ShellTest::HubOf(design).GetEditor(), [&editor](const AString& name) { return editor.GetObjectByName(name); },
+        server.GetName(), server.GetPropType(), server.GetTabName(), std::move(changes)));
+}
+
+// A copy of the server's row of that name.
+template <class Row>
+std::unique_ptr<Row> RowOf(IPropServer& server, const AString& name)
+{
+    PropList shown;
+    server.GetProps(shown, nullptr, server.GetPropType(), 0);
+    Property* row = shown.FindProp(name);
+    EXPECT_TRUE(row) << name.ToUtf8();
+    return std::unique_ptr<Row>(row ? dynamic_cast<Row*>(row->Clone().release()) : nullptr);
+}
+} // namespace
+
+TEST_F(PropertyServersTest, SuppressionAndParametersChangeTogetherOrNotAtAll)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("move vector").build(design, HubOf(design))) << "Box1 moved";
+    IPropServer* move = ServerOf(design, L"Box1:Move:1");
+    ASSERT_TRUE(move);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    const std::string before = Stored(design);
+
+    // A vector that is no number: the suppression that came with it is dropped too.
+    auto vector = RowOf<V3DPointProp>(*move, L"Move Vector");
+    auto suppress = RowOf<CheckboxProp>(*move, L"Suppress Command");
+    ASSERT_TRUE(vector && suppress);
+    vector->SetPoint(Value::MakeString(L"abc"), MmText(L"0mm"), MmText(L"0mm"));
+    suppress->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> refused;
+    refused.push_back(std::move(vector));
+    refused.push_back(std::move(suppress));
+    EXPECT_FALSE(EditRows(design, *move, std::move(refused)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before);
+
+    vector = RowOf<V3DPointProp>(*move, L"Move Vector");
+    suppress = RowOf<CheckboxProp>(*move, L"Suppress Command");
+    vector->SetPoint(MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"));
+    suppress->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(vector));
+    rows.push_back(std::move(suppress));
+    ASSERT_TRUE(EditRows(design, *move, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1) << "one undo step for both";
+    EXPECT_TRUE(RowOf<CheckboxProp>(*move, L"Suppress Command")->GetCheckboxValue());
+    ASSERT_TRUE(design->Undo());
+    EXPECT_TRUE(Stored(design) == before);
+    EXPECT_FALSE(RowOf<CheckboxProp>(*move, L"Suppress Command")->GetCheckboxValue());
+}
+
+TEST_F(PropertyServersTest, APartEditWithARefusedNameChangesNothing)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    IPropServer* part = ServerOf(design, L"Box1");
+    ASSERT_TRUE(part);
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    auto name = RowOf<TextProp>(*part, L"Name");
+    auto wireframe = RowOf<CheckboxProp>(*part, L"Display Wireframe");
+    ASSERT_TRUE(name && wireframe);
+    name->SetText(L"background");
+    wireframe->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(wireframe));
+    rows.push_back(std::move(name));
+    EXPECT_FALSE(EditRows(design, *part, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before) << "the wireframe flag of the same edit is not set either";
+
+    // A name another part has becomes a unique variant of it.
+    ASSERT_TRUE(MakeBox(design, L"Other", MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
+                        MmText(L"1mm"), MmText(L"1mm")));
+    name = RowOf<TextProp>(*part, L"Name");
+    name->SetText(L"Other");
+    rows.clear();
+    rows.push_back(std::move(name));
+    ASSERT_TRUE(EditRows(design, *part, std::move(rows)));
+    const AString renamed = part->GetName();
+    EXPECT_NE(renamed, L"Other");
+    EXPECT_EQ(renamed.find(L"Other"), 0u) << renamed.ToUtf8();
+}
+
+TEST_F(PropertyServersTest, DuplicateCountIsReadOnlyForCopiesMadeAsNewObjects)
+{
+    for (bool newObjects : {false, true}) {
+        SCOPED_TRACE(newObjects ? "new objects" : "attached");
+        CDesign* design = NewDesign(newObjects ? L"DesignN" : L"DesignA");
+        ASSERT_TRUE(BuildBox(design, HubOf(design)));
+        const int id = HubOf(design).FindPartByName(L"Box1")->GetID();
+        ASSERT_TRUE(RunModelCommand(design, L"DuplicateAlongLine", [&](CSolidraManager& hub) {
+            CGeometryManager* manager = hub.GetGeometryManager();
+            CDuplicateAlongLineParameters line(manager, id, Units::kMillimeter);
+            line.SetVector(MmText(L"3mm"), MmText(L"0mm"), MmText(L"0mm"));
+            line.SetNumClones(Value(L"2", Units::kNoUnits));
+            line.SetCreateNewObjects(newObjects);
+            std::vector<IPart*> made;
+            return manager->GetGeomOperationsManager()->DuplicateAlongLine(line, made);
+        }));
+        // Copies attached to the original are an edit of its history.
+        IPropServer* server =
+            ServerOf(design, newObjects ? L"Box1:DuplicateAlongLine:1" : L"Box1:DuplicateAlongLineEdit:1");
+        ASSERT_TRUE(server);
+        auto total = RowOf<ValueProp>(*server, L"Total Number");
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total->IsReadOnly(), newObjects);
+        EXPECT_TRUE(RowOf<CheckboxProp>(*server, L"Attach To Original Object")->IsReadOnly());
+        if (newObjects)
+            continue;
+        // One copy more: the count is validated and applied.
+        total->SetValueBase(Value(L"3", Units::kNoUnits));
+        std::vector<std::unique_ptr<Property>> rows;
+        rows.push_back(std::move(total));
+        ASSERT_TRUE(EditRows(design, *server, std::move(rows)));
+        auto* record = dynamic_cast<CDuplicateAlongLineParameters*>(LastRecordOf(HubOf(design), L"Box1"));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->GetNumClones(), 3);
+    }
+}
+
+TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    // The axis preset across the drawing plane; modes without a record give none.
+    struct Preset {
+        int drawMode;
+        int plane;
+        int axis; // -1: no axis preset
+    };
+    for (const Preset& p : {Preset{10, 1, 0}, Preset{10, 2, 1}, Preset{2, 0, 2}, Preset{8, 7, 2}}) {
+        std::unique_ptr<CGeometryData> data = hub.CreateDataForDrawMode(p.drawMode, p.plane);
+        ASSERT_TRUE(data) << p.drawMode;
+        auto server = hub.CreateOperationPropertyForData(data.get());
+        ASSERT_TRUE(server);
+        PropList rows;
+        server->GetProps(rows, nullptr, 20, 0);
+        auto* axis = dynamic_cast<MenuProp*>(rows.FindProp(L"Axis"));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->GetMenuValue(), p.axis) << p.drawMode << " plane " << p.plane;
+    }
+    EXPECT_FALSE(hub.CreateDataForDrawMode(7, 0)) << "a point has no dialog-mode record";
+    std::unique_ptr<CGeometryData> sphere = hub.CreateDataForDrawMode(3, 1);
+    ASSERT_TRUE(sphere);
+    EXPECT_FALSE(hub.CreateOperationPropertyForData(sphere.get())->HasProp(L"Axis"));
+
+    // Rows edited while the command is prepared go into its record; no undo step.
+    std::unique_ptr<CGeometryData> circle = hub.CreateDataForDrawMode(10, 0);
+    auto server = hub.CreateOperationPropertyForData(circle.get());
+    int previews = 0;
+    server->SetPreviewUpdate([&](CGeometryData* data) {
+        EXPECT_EQ(data, circle.get());
+        ++previews;
+    });
+    PropList rows;
+    server->GetProps(rows, nullptr, 20, 0);
+    EXPECT_EQ(dynamic_cast<TextProp*>(rows.FindProp(L"Command"))->GetText(), L"CreateCircle");
+    EXPECT_TRUE(rows.FindProp(L"Coordinate System")->IsReadOnly());
+    auto radius = RowOf<ValueProp>(*server, L"Radius");
+    auto center = RowOf<V3DPointProp>(*server, L"Center Position");
+    radius->SetValueBase(MmText(L"h"));
+    center->SetPoint(MmText(L"1mm"), MmText(L"2mm"), MmText(L"0mm"));
+    PropChangeList changes;
+    AString error;
+    std::vector<std::unique_ptr<Property>> edited;
+    edited.push_back(std::move(radius));
+    edited.push_back(std::move(center));
+    ASSERT_TRUE(PropChangeCommand::MakeChangeList(*server, std::move(edited), changes, error)) << error.ToUtf8();
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    EXPECT_TRUE(server->SetProps(changes, nullptr, 20));
+    EXPECT_EQ(previews, 1) << "the previews follow once per edit";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    auto* record = dynamic_cast<CCircleParameters*>(circle->GetParameters());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetRadius().GetValueText(), L"h");
+
+    // The record's command makes the part with the edited values.
+    circle->SetPartName(L"Disc");
+    ASSERT_TRUE(design->ExecuteCommand(hub.CreateCommandForData(*circle)));
+    auto* made = dynamic_cast<CCircleParameters*>(FirstRecordOf(hub, L"Disc"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetRadius().GetValueText(), L"h");
+}
+
+TEST_F(PropertyServersTest, TheWindowReadsValuesOfTheRowsUnitKind)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(design->SetVariable(L"a", Value(L"30deg", Units::kNoUnits)));
+    MethodScope scope(design);
+    struct Text {
+        const wchar_t* text;
+        int units;
+        bool accepted;
+    };
+    const Text cases[] = {
+        {L"3", Units::kMillimeter, true},      {L"2*h+1mm", Units::kMillimeter, true},
+        {L"0.1in", Units::kMillimeter, true},  {L"30deg", Units::kMillimeter, false},
+        {L"a", Units::kMillimeter, false},     {L"a", Units::kDegree, true},
+        {L"h", Units::kDegree, false},         {L"h/1mm", Units::kNoUnits, true},
+        {L"h", Units::kNoUnits, false},        {L"w", Units::kMillimeter, false},
+        {L"1mm+", Units::kMillimeter, false},  {L"h*h", Units::kMillimeter, false},
+    };
+    for (const Text& t : cases) {
+        Value value;
+        AString error;
+        EXPECT_EQ(ValueProp::ParseValueText(t.text, t.units, value, error), t.accepted)
+            << AString(t.text).ToUtf8() << " " << error.ToUtf8();
+    }
+    PropFlag flags;
+    EXPECT_FALSE(flags.Set(24));
+    EXPECT_TRUE(flags.IsEmpty());
+    MenuProp menu(L"Axis", {L"X", L"Y", L"Z"}, 3, flags);
+    EXPECT_EQ(menu.GetSelectedText(), L"") << "an axis outside the choices selects nothing";
+    io::CBlock block(L"Axis");
+    block.Add(L"Value", AString(L"W"));
+    AString error;
+    EXPECT_FALSE(menu.ReadScript(block, error));
+    EXPECT_EQ(menu.GetMenuValue(), -1);
+}
+
+TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(RunModelCommand(design, L"CreateRelativeCS", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CRelativeCSParameters p(manager, Units::kMillimeter);
+        const Value none0(0.0, Units::kNoUnits), none1(1.0, Units::kNoUnits);
+        const Value v[9] = {MmText(L"10mm"), MmText(L"0mm"), MmText(L"0mm"), none1, none0, none0, none0, none1, none0};
+        p.SetValues(v);
+        ICoordinateSystem* cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
+        if (cs)
+            cs->SetName(L"Shifted");
+        return cs != nullptr;
+    }));
+    ASSERT_TRUE(CaseNamed("sphere radius").build(design, HubOf(design)));
+    IPropServer* sphere = ServerOf(design, L"Sph1:CreateSphere:1");
+    ASSERT_TRUE(sphere);
+    auto cs = RowOf<MenuProp>(*sphere, L"Coordinate System");
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(cs->SelectText(L"Shifted")) << "the relative system is offered";
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+
+    // With a radius the record refuses, the whole edit is refused: the
+    // coordinate system is not changed either.
+    auto radius = RowOf<ValueProp>(*sphere, L"Radius");
+    radius->SetValueBase(MmText(L"-1mm"));
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(cs->Clone());
+    rows.push_back(std::move(radius));
+    EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before);
+    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Global");
+
+    // A good radius with it: both in one step.
+    radius = RowOf<ValueProp>(*sphere, L"Radius");
+    radius->SetValueBase(MmText(L"2mm"));
+    rows.clear();
+    rows.push_back(cs->Clone());
+    rows.push_back(std::move(radius));
+    ASSERT_TRUE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Shifted");
+    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Sph1"), 4.0 / 3 * kPi * 8, 1e-6);
+    IBody* body = HubOf(design).FindPartByName(L"Sph1")->GetCurrentBody();
+    ASSERT_TRUE(body);
+
+    // The same system again changes nothing.
+    rows.clear();
+    rows.push_back(cs->Clone());
+    EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
 }

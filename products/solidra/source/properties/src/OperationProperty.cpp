@@ -7,6 +7,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IGeometryOperation.h"
+#include "geometrycore/Part.h"
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationCommandTable.h"
 #include "halvane/Diagnostics.h"
@@ -87,8 +88,29 @@ AString COperationProperty::GetName() const
     if (m_bCreate)
         return m_data ? ScriptNameOf(m_data->GetOperationType()) : AString();
     IGeometryOperation* operation = GetOperation();
+    if (!operation)
+        return AString();
     AString partName;
-    const int occurrence = operation && m_owner ? m_owner->GetOperationOrdinal(operation, partName) : -1;
+    int occurrence = -1;
+    // The operation's place among those of its command in its part's whole
+    // history (placeholders such as a duplicate's included).
+    if (auto* part = dynamic_cast<CPart*>(operation->GetReferencePart())) {
+        std::vector<IGeometryOperation*> history;
+        part->CollectOperations(history);
+        const int type = operation->GetOperationType();
+        int count = 0;
+        for (IGeometryOperation* op : history) {
+            if (ScriptNameOf(op->GetOperationType()) == ScriptNameOf(type))
+                ++count;
+            if (op == operation) {
+                occurrence = count;
+                partName = part->GetName();
+                break;
+            }
+        }
+    }
+    if (occurrence < 1 && m_owner)
+        occurrence = m_owner->GetOperationOrdinal(operation, partName);
     if (occurrence < 1)
         return AString();
     return partName + L":" + ScriptNameOf(operation->GetOperationType()) + L":" + AString::Format(L"%d", occurrence);

@@ -11,7 +11,7 @@
 #include "geomkernel/ValidationOptions.h"
 #include "halvane/Message.h"
 #include "solidra/GeometryUIManager.h"
-#include "solidra/PrimitiveCommands.h"
+#include "solidra/GeometryData.h"
 #include "ventari/Command.h"
 #include "solidra/PropertyClients.h"
 #include "solidra/SolidraDataManager.h"
@@ -50,6 +50,19 @@ int WithFlag(int flags, int bit, bool set)
 {
     return set ? flags | bit : flags & ~bit;
 }
+
+// The scratch record of a part's attributes: part attributes, no parameters.
+class CPartAttributeData : public CGeometryData {
+public:
+    CPartAttributeData(CSolidraManager* hub, IDesignEditorInstance* instance)
+        : CGeometryData(hub, instance, true, false, false)
+    {
+    }
+    std::unique_ptr<CGeometryData> NewInstance() const override
+    {
+        return std::make_unique<CPartAttributeData>(m_pManager, GetDesignEditorInstance());
+    }
+};
 
 // The part's attributes, or the record's, as the rows show them.
 struct ShownAttributes {
@@ -232,9 +245,11 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
     if (tabType != kAttributeTab || !part || !manager)
         return false;
     // The scratch record of the part's attributes, loaded from the part.
-    CBoxData record(m_hub, command ? command->GetDesignEditorInstance() : nullptr);
+    CPartAttributeData record(m_hub, command ? command->GetDesignEditorInstance() : nullptr);
     record.SetPartName(AString());
-    record.SetMaterialValue(part->GetMaterialValue());
+    // A part without a material (no text) is checked as one with an empty material name.
+    const Value material = part->GetMaterialValue();
+    record.SetMaterialValue(material.IsString() ? material : Value::MakeString(AString()));
     record.SetSolveInside(part->GetSolveInside());
     record.SetPartFlags(part->GetFlags());
     ICoordinateSystem* partCS = PartServerOperations(m_hub)->GetCoordinateSystem(part->GetPartCoordinateSystemID());

@@ -379,7 +379,7 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
     if (!part)
         return nullptr;
     std::vector<IGeometryOperation*> operations;
-    part->GetOperations(operations);
+    part->CollectOperations(operations);
     for (IGeometryOperation* operation : operations) {
         COperationProperty* server = GetOperationPropertyServer(operation->GetID());
         if (server && server->GetName() == name)
