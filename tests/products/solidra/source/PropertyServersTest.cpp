@@ -23,6 +23,7 @@
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/HelixParameters.h"
 #include "geomkernel/PartAttributes.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
@@ -245,6 +246,37 @@ const std::vector<EditCase>& PropertyEditCases()
              auto* move = dynamic_cast<CTranslateParameters*>(LastRecordOf(hub, L"Box1"));
              ASSERT_TRUE(move);
              EXPECT_NEAR(MmOf(move->GetTranslateVectorX()), 3, 1e-12);
+         }},
+        {"helix turns",
+         [](CDesign* design, CSolidraManager&) {
+             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
+                 CGeometryManager& m = *hub.GetGeometryManager();
+                 const bool disc = MakeRecordPart<CCircleParameters>(
+                     m, L"Disc",
+                     [](CCircleParameters& r) {
+                         r.SetValues(MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0.5mm"), 1);
+                         r.SetIsCovered(true);
+                     },
+                     [](CGeomOperationsManager& o, const CCircleParameters& r) { return o.CreateCircle(r); });
+                 IHistoryPart* profile = hub.FindPartByName(L"Disc");
+                 if (!disc || !profile)
+                     return false;
+                 CHelixParameters helix(&m, Units::kMillimeter);
+                 helix.SetValues(profile->GetID(), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"),
+                                 MmText(L"0mm"), MmText(L"1mm"), MmText(L"0mm"), MmText(L"2mm"),
+                                 Value(L"1.5", Units::kNoUnits), true, Value(L"0", Units::kNoUnits), false);
+                 return m.GetGeomOperationsManager()->CreateHelix(helix);
+             });
+         },
+         L"Disc:CreateHelix:1", L"Number of turns", {{L"Value", L"2"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* helix = dynamic_cast<CHelixParameters*>(LastRecordOf(hub, L"Disc"));
+             ASSERT_TRUE(helix);
+             EXPECT_NEAR(helix->GetNumThread().GetValue(), 2, 1e-12);
+             EXPECT_NEAR(MmOf(helix->GetThread()), 2, 1e-12) << "the pitch is kept";
+             EXPECT_TRUE(helix->GetRightHand());
+             // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * kPi * 5 * 0.25 * kPi, 0.05);
          }},
         {"part name", &BuildBox, L"Box1", L"Name", {{L"Value", L"Plate"}},
          [](CSolidraManager& hub, bool original) {

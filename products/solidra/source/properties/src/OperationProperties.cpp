@@ -205,6 +205,81 @@ const RecordRows<CRegularPolygonParameters>& RegularPolygonRows()
     return rows;
 }
 
+// A helix record takes its values together: each setter keeps the others.
+struct HelixValues {
+    Value center[3], direction[3], radiusIncrement, thread, numThread, segments;
+    bool rightHand = true;
+    explicit HelixValues(const CHelixParameters& r)
+        : center{r.GetXCenter(), r.GetYCenter(), r.GetZCenter()},
+          direction{r.GetXStartDir(), r.GetYStartDir(), r.GetZStartDir()}, radiusIncrement(r.GetRadiusIncrement()),
+          thread(r.GetThread()), numThread(r.GetNumThread()), segments(r.GetNumSegmentsPerTurn()),
+          rightHand(r.GetRightHand())
+    {
+    }
+    void Into(CHelixParameters& r) const
+    {
+        r.SetValues(r.GetPartID(), center[0], center[1], center[2], direction[0], direction[1], direction[2],
+                    radiusIncrement, thread, numThread, rightHand, segments, r.IsSpiral());
+    }
+};
+
+template <class Change>
+void ChangeHelix(CHelixParameters& r, Change change)
+{
+    HelixValues values(r);
+    change(values);
+    values.Into(r);
+}
+
+const RecordRows<CHelixParameters>& HelixRows()
+{
+    using R = CHelixParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRows<R> r;
+        r.push_back(PointRow<R>(
+            L"Center Position", [](const R& h, Value& x, Value& y, Value& z) {
+                x = h.GetXCenter();
+                y = h.GetYCenter();
+                z = h.GetZCenter();
+            },
+            [](R& h, const Value& x, const Value& y, const Value& z) {
+                ChangeHelix(h, [&](HelixValues& v) { v.center[0] = x, v.center[1] = y, v.center[2] = z; });
+            }));
+        r.push_back(PointRow<R>(
+            L"Direction", [](const R& h, Value& x, Value& y, Value& z) {
+                x = h.GetXStartDir();
+                y = h.GetYStartDir();
+                z = h.GetZStartDir();
+            },
+            [](R& h, const Value& x, const Value& y, const Value& z) {
+                ChangeHelix(h, [&](HelixValues& v) { v.direction[0] = x, v.direction[1] = y, v.direction[2] = z; });
+            }));
+        const auto radius = [](const R& h) { return h.GetRadiusIncrement(); };
+        const auto setRadius = [](R& h, const Value& v) {
+            ChangeHelix(h, [&](HelixValues& values) { values.radiusIncrement = v; });
+        };
+        RecordRow<R> spiralRadius = ValueRow<R>(L"Radius Change", radius, setRadius);
+        spiralRadius.shown = [](const R& h, bool) { return h.IsSpiral(); };
+        RecordRow<R> pitch = ValueRow<R>(
+            L"Pitch", [](const R& h) { return h.GetThread(); },
+            [](R& h, const Value& v) { ChangeHelix(h, [&](HelixValues& values) { values.thread = v; }); });
+        pitch.shown = [](const R& h, bool) { return !h.IsSpiral(); };
+        RecordRow<R> perTurn = ValueRow<R>(L"Radius Change Per Turn", radius, setRadius);
+        perTurn.shown = [](const R& h, bool) { return !h.IsSpiral(); };
+        r.push_back(spiralRadius);
+        r.push_back(pitch);
+        r.push_back(perTurn);
+        r.push_back(ValueRow<R>(
+            L"Number of turns", [](const R& h) { return h.GetNumThread(); },
+            [](R& h, const Value& v) { ChangeHelix(h, [&](HelixValues& values) { values.numThread = v; }); }));
+        r.push_back(CheckRow<R>(
+            L"Right hand", [](const R& h) { return h.GetRightHand(); },
+            [](R& h, bool right) { ChangeHelix(h, [&](HelixValues& values) { values.rightHand = right; }); }));
+        return r;
+    }();
+    return rows;
+}
+
 const RecordRows<CMirrorParameters>& MirrorRows()
 {
     using R = CMirrorParameters;
@@ -355,6 +430,7 @@ SOLIDRA_OPERATION_PROPERTY(CRectOperationProperty, RectangleRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CCircleOperationProperty, CircleRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CEllipseOperationProperty, EllipseRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CRegularPolygonOperationProperty, RegularPolygonRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CHelixOperationProperty, HelixRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CMirrorOperationProperty, MirrorRows, true, false)
 SOLIDRA_OPERATION_PROPERTY(CScaleOperationProperty, ScaleRows, true, true)
 SOLIDRA_OPERATION_PROPERTY(CMoveOperationProperty, MoveRows, true, false)
@@ -389,6 +465,8 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kCircle: return Make<CCircleOperationProperty>(source, owner);
     case K::kEllipse: return Make<CEllipseOperationProperty>(source, owner);
     case K::kRegularPolygon: return Make<CRegularPolygonOperationProperty>(source, owner);
+    case K::kHelix:
+    case K::kSpiral: return Make<CHelixOperationProperty>(source, owner);
     case K::kMirror: return Make<CMirrorOperationProperty>(source, owner);
     case K::kMove: return Make<CMoveOperationProperty>(source, owner);
     case K::kSweepAlongVector: return Make<CSweepVectorOperationProperty>(source, owner);

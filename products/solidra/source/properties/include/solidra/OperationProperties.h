@@ -8,6 +8,7 @@
 // | CTorusOperationProperty            | 2       | Center Position, Axis, Minor Radius, Major Radius         |
 // | CSphereOperationProperty           | 3       | Center Position, Radius                                   |
 // | CConeOperationProperty             | 4       | Center Position, Axis, Upper Radius, Lower Radius, Height |
+// | CHelixOperationProperty            | 5, 14   | Center Position, Direction, Radius Change (spiral) or Pitch and Radius Change Per Turn (helix), Number of turns, Right hand |
 // | CPolyhedronOperationProperty       | 6       | Center Position, Start Position, Axis, Height, Number of Segments |
 // | CRectOperationProperty             | 10      | Position, Axis, two sizes named by the axis (evaluated: the two of XSize, YSize, ZSize across the axis; create: Width and Length) |
 // | CCircleOperationProperty           | 11      | Center Position, Axis, Radius, Number of Segments         |
@@ -36,6 +37,7 @@
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/EllipseParameters.h"
+#include "geomkernel/HelixParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
@@ -60,6 +62,7 @@ SOLIDRA_OPERATION_PROPERTY(CTorusOperationProperty, CTorusParameters)
 SOLIDRA_OPERATION_PROPERTY(CSphereOperationProperty, CSphereParameters)
 SOLIDRA_OPERATION_PROPERTY(CConeOperationProperty, CConeParameters)
 SOLIDRA_OPERATION_PROPERTY(CPolyhedronOperationProperty, CPolyhedronParameters)
+SOLIDRA_OPERATION_PROPERTY(CHelixOperationProperty, CHelixParameters)
 SOLIDRA_OPERATION_PROPERTY(CRectOperationProperty, CRectangleParameters)
 SOLIDRA_OPERATION_PROPERTY(CCircleOperationProperty, CCircleParameters)
 SOLIDRA_OPERATION_PROPERTY(CEllipseOperationProperty, CEllipseParameters)

@@ -27,6 +27,7 @@ public:
     void GetScriptArgs(io::CBlock& arguments) const override;
     bool SetFromScriptArgs(const io::CBlock& arguments) override;
     const AString& GetFileName() const { return m_fileName; }
+    CSolidraManager* GetOwner() const { return m_owner; }
     const AString& GetFilter() const { return m_filter; }
 
 private:
@@ -47,6 +48,7 @@ public:
     void GetScriptArgs(io::CBlock& arguments) const override;
     bool SetFromScriptArgs(const io::CBlock& arguments) override;
     const AString& GetMaterialName() const { return m_material; }
+    CSolidraManager* GetOwner() const { return m_owner; }
 
 private:
     CSolidraManager* m_owner;
@@ -65,6 +67,7 @@ public:
     void GetScriptArgs(io::CBlock& arguments) const override;
     bool SetFromScriptArgs(const io::CBlock& arguments) override;
     double GetValue() const { return m_transparency; }
+    CSolidraManager* GetOwner() const { return m_owner; }
 
 private:
     double m_transparency;
@@ -85,6 +88,7 @@ public:
     void GetScriptArgs(io::CBlock& arguments) const override;
     bool SetFromScriptArgs(const io::CBlock& arguments) override;
     void GetColor(int& red, int& green, int& blue) const;
+    CSolidraManager* GetOwner() const { return m_owner; }
 
 private:
     short m_red;
