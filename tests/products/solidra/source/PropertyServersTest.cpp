@@ -61,13 +61,13 @@ COperationParameter* FirstRecordOf(CSolidraManager& hub, const AString& part)
     return node ? node->GetParameterRecord() : nullptr;
 }
 
-// The record of the part's last operation.
+// The record of the part's last operation (placeholders such as a duplicate's included).
 COperationParameter* LastRecordOf(CSolidraManager& hub, const AString& part)
 {
     auto* p = dynamic_cast<CPart*>(hub.FindPartByName(part));
     std::vector<IGeometryOperation*> operations;
     if (p)
-        p->GetOperations(operations);
+        p->CollectOperations(operations);
     auto* node = operations.empty() ? nullptr : dynamic_cast<CGeometryDependencyObject*>(operations.back());
     return node ? node->GetParameterRecord() : nullptr;
 }
@@ -669,8 +669,21 @@ TEST_F(PropertyServersTest, DuplicateCountIsReadOnlyForCopiesMadeAsNewObjects)
         ASSERT_TRUE(total);
         EXPECT_EQ(total->IsReadOnly(), newObjects);
         EXPECT_TRUE(RowOf<CheckboxProp>(*server, L"Attach To Original Object")->IsReadOnly());
-        if (newObjects)
+        if (newObjects) {
+            // A read-only row sent all the same is not applied.
+            total->SetValueBase(Value(L"5", Units::kNoUnits));
+            PropChangeList changes;
+            changes.push_back({std::move(total), PropFlag{PropFlag::kReadOnly, PropFlag::kChanged}});
+            CSolidraEditor& editor = EditorOf(design);
+            design->ExecuteCommand(new PropChangeCommand(
+                design->GetMainEditorInstance()->GetProject(), design->GetMainEditorInstance(),
+                HubOf(design).GetEditor(), [&editor](const AString& name) { return editor.GetObjectByName(name); },
+                server->GetName(), 20, L"Command", std::move(changes)));
+            auto* record = dynamic_cast<CDuplicateAlongLineParameters*>(LastRecordOf(HubOf(design), L"Box1"));
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->GetNumClones(), 2);
             continue;
+        }
         // One copy more: the count is validated and applied.
         total->SetValueBase(Value(L"3", Units::kNoUnits));
         std::vector<std::unique_ptr<Property>> rows;

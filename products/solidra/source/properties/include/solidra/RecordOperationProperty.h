@@ -125,8 +125,9 @@ public:
         bool suppress = false;
         std::vector<const Property*> last;
         for (const Property* property : properties) {
+            // The window sends no read-only row; one that comes all the same is not applied.
             PropFlag flags;
-            if (!property || !MatchProp(*property, tabType, flags))
+            if (!property || !MatchProp(*property, tabType, flags) || flags.Has(PropFlag::kReadOnly))
                 continue;
             if (const RecordRow<R>* row = FindRow(*current, property->PropertyName(), false)) {
                 if (row->kind == RecordRow<R>::kAxis || row->kind == RecordRow<R>::kChoice)
