@@ -35,6 +35,8 @@
 #include "halvane/Variables.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PartProperty.h"
+#include "solidra/SolidraPropEditor.h"
+#include "halvane/Diagnostics.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraDataManager.h"
@@ -848,4 +850,59 @@ TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
     rows.push_back(cs->Clone());
     EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
     EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+}
+
+TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    CSolidraPropEditor editor;
+    AssertCapture asserts;
+    std::unique_ptr<CGeometryData> box = hub.CreateDataForDrawMode(1, 0);
+    auto command = hub.CreateOperationPropertyForData(box.get());
+    CPartProperty attributes(box.get(), &hub);
+    EXPECT_FALSE(editor.AddPropServer(command.get(), 20)) << "no dialog yet";
+    EXPECT_TRUE(asserts.Contains("m_pDialog"));
+
+    bool committed = false;
+    std::vector<bool> ended;
+    editor.CreateDialog(L"Box", {[&] { return committed; }, [&](bool cancelled) { ended.push_back(cancelled); }}, true);
+    ASSERT_TRUE(editor.GetDialog());
+    EXPECT_FALSE(editor.IsUndoable());
+    editor.AddPropTab(std::make_unique<PropTab>(20, L"Command"));
+    editor.AddPropTab(std::make_unique<PropTab>(19, L"Attribute"));
+    EXPECT_EQ(editor.GetDialog()->GetActivePage(), 0) << "the first tab is the active page";
+    EXPECT_FALSE(editor.AddPropServer(&attributes, 22));
+    EXPECT_TRUE(asserts.Contains("propTab"));
+    EXPECT_TRUE(command->AddToPropEditor(&editor));
+    EXPECT_TRUE(attributes.AddToPropEditor(&editor));
+    EXPECT_FALSE(editor.GetDialog()->GetPropTab(29)) << "29 is the first page, no tab";
+    asserts.Clear();
+    editor.AddPropTab(std::make_unique<PropTab>(20, L"Command"));
+    EXPECT_TRUE(asserts.Contains("GetPropTab(propTab->GetTabType()) == 0"));
+    EXPECT_EQ(editor.GetDialog()->GetPageCount(), 3u) << "the second tab of a type is added all the same";
+
+    PropList rows;
+    editor.GetDialog()->GetProps(rows);
+    EXPECT_TRUE(rows.DoesPropExist(L"XSize") && rows.DoesPropExist(L"Name"));
+    size_t commandRows = 0;
+    for (const auto& row : rows.GetProps())
+        commandRows += row->PropertyName() == L"Command";
+    EXPECT_EQ(commandRows, 1u) << "each row once";
+
+    EXPECT_TRUE(editor.ShowPropTab(19, 2));
+    EXPECT_TRUE(editor.IsDialogVisible());
+    EXPECT_EQ(editor.GetDialog()->GetActivePage(), 1);
+    EXPECT_EQ(editor.GetDialog()->GetPropTab(19)->GetSelectedRow(), 2);
+    editor.GetDialog()->OnOK();
+    EXPECT_TRUE(editor.IsDialogVisible()) << "OK with a command that did not run keeps the dialog open";
+    EXPECT_TRUE(ended.empty());
+    committed = true;
+    editor.GetDialog()->OnOK();
+    EXPECT_FALSE(editor.IsDialogVisible());
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    editor.GetDialog()->OnCancel();
+    EXPECT_EQ(ended, (std::vector<bool>{false, true}));
+    editor.DestroyDialog();
+    EXPECT_FALSE(editor.GetDialog());
 }

@@ -6,7 +6,9 @@
 // operation in dialog mode. These windows come with the dialogs, the
 // coordinate entry and the display; until then the document makes none of
 // them, the dialog manager has no dialog of any type and the coordinate bar
-// has no focused field.
+// has no focused field. The property editor is the dialog-mode one.
+#include "solidra/SolidraPropEditor.h"
+
 class CSolidraDoc;
 class CSolidraEditor;
 class CSolidraManager;
@@ -42,8 +44,6 @@ public:
 private:
     bool m_visible = false;
 };
-
-class CSolidraPropEditor {};
 
 class CGeometryOperationInDialogMode {
 public:
