@@ -280,6 +280,36 @@ const std::vector<EditCase>& PropertyEditCases()
              // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
              EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * kPi * 5 * 0.25 * kPi, 0.05);
          }},
+        {"sweep vector keeps the face-face check",
+         [](CDesign* design, CSolidraManager&) {
+             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
+                 CGeometryManager& m = *hub.GetGeometryManager();
+                 const bool made = MakeRecordPart<CRectangleParameters>(
+                     m, L"Sheet",
+                     [](CRectangleParameters& r) {
+                         r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
+                         r.SetIsCovered(true);
+                     },
+                     [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
+                 IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
+                 if (!made || !sheet)
+                     return false;
+                 CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet->GetID());
+                 sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+                 sweep.SetCheckFaceFaceIntersection(true);
+                 return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
+             });
+         },
+         L"Sheet:SweepAlongVector:1", L"Vector", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* sweep = dynamic_cast<CVectorSweepParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(sweep);
+             EXPECT_NEAR(MmOf(sweep->GetSweepVectorZ()), 3, 1e-12);
+             if (original) {
+                 EXPECT_TRUE(sweep->GetCheckFaceFaceIntersection()) << "a field no row shows keeps its value";
+             }
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 2 * 3 * 3, 1e-9);
+         }},
         {"part name", &BuildBox, L"Box1", L"Name", {{L"Value", L"Plate"}},
          [](CSolidraManager& hub, bool original) {
              EXPECT_FALSE(hub.FindPartByName(L"Box1"));
