@@ -5,6 +5,9 @@
 // a part-attribute record, and what those accept they write in a form they
 // accept again. The selection blocks of the commands on selected parts
 // read the same way, with no design behind them (every name is unknown).
+// accept again. Every kind of property row reads the block as a recorded
+// property change gives it, or refuses it with a reason.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +19,7 @@
 #include "solidra/SweepCommands.h"
 #include "solidra/TransformCommands.h"
 #include "solidra/ExportModelImageCommand.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -30,7 +34,9 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"a.step", L"b.brep", L"NAME:Selections", L"Selections:=", L"NewPartsModelFlag:=",
                                  L"UseSourcePart", L"NonModel", L"Blank Parts:=", L"Tool Parts:=", L"A,B", L"A B",
                                  L"NAME:SaveImageParams", L"ShowAxis:=", L"ShowGrid:=",
-                                 L"True", L"false", L"DEFAULT"};
+                                 L"True", L"false", L"DEFAULT",
+                                 L"NAME:ChangedProps", L"Tab:=", L"Server:=", L"Value:=",
+                                 L"X:=", L"Y:=", L"Z:=", L"R:=", L"30deg", L"Command"};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -111,6 +117,31 @@ void ReadInto(io::CStreamio_block_object& record, const ScriptArgInfo& argument)
         fuzz::Require(again.GetData(record, &problem), "what a record took it takes again once written");
 }
 
+// Each row kind reads the block (and each sub-block) or says why not.
+void ReadRows(const io::CBlock& block, size_t depth)
+{
+    const PropFlag flags{PropFlag::kEditable};
+    std::unique_ptr<Property> rows[] = {
+        std::make_unique<TextProp>(L"Name", L"Box1", flags),
+        std::make_unique<ValueProp>(L"XSize", Value(L"1mm", Units::kMillimeter), flags),
+        std::make_unique<V3DPointProp>(L"Position", Value(L"0mm", Units::kMillimeter), Value(L"0mm", Units::kMillimeter),
+                                       Value(L"0mm", Units::kMillimeter), flags),
+        std::make_unique<MenuProp>(L"Axis", std::vector<AString>{L"X", L"Y", L"Z"}, 2, flags),
+        std::make_unique<CheckboxProp>(L"Model", true, flags),
+        std::make_unique<NumberProp>(L"Count", 1.0, true, Units::kNoUnits, flags),
+        std::make_unique<ButtonProp>(L"Color", std::make_unique<CColorButtonClient>(nullptr, 1, 2, 3), AString(), flags),
+    };
+    for (auto& row : rows) {
+        AString error;
+        if (!row->ReadScript(block, error))
+            fuzz::Require(!error.empty(), "a refused row value says why");
+    }
+    if (depth < 4)
+        for (const io::CBlock_item& item : block)
+            if (const io::CBlock* sub = item.GetIfBlock())
+                ReadRows(*sub, depth + 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -149,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(subtract, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
+        ReadRows(argument.GetBlock(), 0);
     }
     // The picture switches take any argument; what they give records and reads back.
     const CSolidraSaveImageParams switches = SaveImageParamsFromScriptArgument(argument);

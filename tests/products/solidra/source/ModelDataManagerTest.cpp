@@ -66,7 +66,7 @@ TEST_F(ModelDataManagerTest, KeepsOneDrawingAndPropertyServerPerPartThroughUndoR
     std::string packed;
     EXPECT_TRUE(data.FindDrawing(plateID)->ExportToCOMDrawing(packed, nullptr, nullptr));
     EXPECT_FALSE(packed.empty());
-    EXPECT_FALSE(data.FindPartPropertyServer(plateID)->AddPropTabs(nullptr));
+    EXPECT_EQ(data.FindPartPropertyServer(plateID)->GetPropType(), 19);
 }
 
 TEST_F(ModelDataManagerTest, UndoAndRedoGiveBackTheSelectionAroundACommand)

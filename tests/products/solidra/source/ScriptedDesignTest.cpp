@@ -175,3 +175,42 @@ TEST_F(ScriptedDesignTest, AScriptGivesTheDesignOfTheGeometryCoreAndItsRecording
     EXPECT_EQ(StoredGeometryCore("second.design"), direct);
     EXPECT_EQ(ReadFile(PathOf("second.py")), recorded);
 }
+
+namespace {
+// Property edits of the same design: the plate's height by an expression and
+// the post's radius in mils, each one recorded line.
+const char kPropertyEdits[] = R"py(
+oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command", "Server:=", "Plate:CreateBox:1",
+                        "ZSize:=", ["NAME:ZSize", "Value:=", "2*h"]])
+oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command", "Server:=", "Post:CreateCylinder:1",
+                        "Radius:=", ["NAME:Radius", "Value:=", "20mil"]])
+try:
+    oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command", "Server:=", "Post:CreateCylinder:1",
+                            "Radius:=", ["NAME:Radius", "Value:=", "tilt"]])
+    raise SystemExit("an angle for a radius was taken")
+except solidra.ScriptError as error:
+    assert error.code == 515, error.code
+)py";
+} // namespace
+
+TEST_F(ScriptedDesignTest, RecordedPropertyEditsReplayToTheSameDesign)
+{
+    Write("edits.py", std::string(kDesign) + kPropertyEdits + kRecordAndSave);
+    ASSERT_EQ(RunScript((m_folder / "edits.py").string(), (m_folder / "first.py").string(),
+                        (m_folder / "first.design").string()),
+              0);
+    const std::string edited = StoredGeometryCore("first.design");
+    EXPECT_NE(edited.find("2*h"), std::string::npos) << "the expression is stored as written";
+    const std::string recorded = ReadFile(PathOf("first.py"));
+    EXPECT_NE(recorded.find("oEditor.ChangeProperty([\"NAME:ChangedProps\", \"Tab:=\", \"Command\", \"Server:=\", "
+                            "\"Post:CreateCylinder:1\", \"Radius:=\", [\"NAME:Radius\", \"Value:=\", \"20mil\"]])"),
+              std::string::npos)
+        << recorded;
+    EXPECT_EQ(recorded.find("tilt\"]])"), std::string::npos) << "a refused edit records nothing";
+    Write("replay.py", recorded + kRecordAndSave);
+    ASSERT_EQ(RunScript((m_folder / "replay.py").string(), (m_folder / "second.py").string(),
+                        (m_folder / "second.design").string()),
+              0);
+    EXPECT_EQ(StoredGeometryCore("second.design"), edited);
+    EXPECT_EQ(ReadFile(PathOf("second.py")), recorded);
+}

@@ -26,6 +26,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "ventari/PropChangeCommand.h"
 
 const IID IID_ISolidraComInterface = MakeGUID(L"{A0625027-1FCD-453F-8DA2-812BD08E91EC}");
 const IID IID_ISolidraComInterface2 = MakeGUID(L"{1919597B-5F25-426D-A11E-19BE19C0F83F}");
@@ -385,6 +386,7 @@ const std::vector<Method>& Methods()
             {L"GetObjectVolume", 1, &TextToDouble<&C::GetObjectVolume>},
             {L"Export", 1, &VariantOnly<&C::Export>},
             {L"ExportModelImageToFile", 4, &ExportModelImage},
+            {L"ChangeProperty", 1, &VariantOnly<&C::ChangeProperty>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
@@ -1001,5 +1003,29 @@ HRESULT CSolidraComInterface::ExportModelImageToFile(const VARIANT& file, const 
     if (!design->ExecuteCommand(command))
         return ComReturn(kScriptCommandFailed, L"the picture " + std::wstring(path.begin(), path.end()) +
                                                    L" could not be written");
+    return ComReturn(0);
+}
+
+HRESULT CSolidraComInterface::ChangeProperty(const VARIANT& change)
+{
+    CSolidraManager* hub = Hub();
+    IDesign* design = Design();
+    if (!hub || !design || !m_editor)
+        return ComReturn(kScriptCommandFailed, L"the scripting object has no design");
+    MethodNameSpace names(design);
+    ScriptArgInfo argument;
+    std::wstring problem;
+    if (!ScriptArgFromVariant(change, argument, problem))
+        return ComReturn(kScriptBadArguments, problem);
+    StartScriptCommand(design);
+    CSolidraEditor* editor = m_editor;
+    IDesignEditorInstance* instance = m_designInstance ? m_designInstance : hub->GetActiveDesignEditorInstance();
+    AString error;
+    const int code = PropChangeCommand::DoScriptPlayback(
+        argument, error, design->GetProject(), instance, hub->GetEditor(),
+        [editor](const AString& name) { return editor->GetObjectByName(name); }, design);
+    if (code != 0)
+        return ComReturn(code, std::wstring(error.begin(), error.end()));
+    editor->RedrawAllViews();
     return ComReturn(0);
 }

@@ -14,6 +14,7 @@
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Variables.h"
 #include "solidra/SolidraGUIManager.h"
+#include "solidra/OperationProperties.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
 #include "ventari/Command.h"
@@ -316,6 +317,8 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     return changed;
 }
 
+CSolidraDataManager::CSolidraDataManager(CSolidraManager* hub) : m_hub(hub) {}
+
 CSolidraDataManager::~CSolidraDataManager() = default;
 
 void CSolidraDataManager::AddPartToCache(int partID)
@@ -377,7 +380,34 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
     for (const auto& p : m_partProperties)
         if (p->GetName() == name)
             return p.get();
+    // "<part>:<script command>:<n>": the operation of the part's history that the name gives.
+    const std::vector<AString> fields = name.TokenizeString(L":", true);
+    auto* part = fields.size() == 3 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false)) : nullptr;
+    if (!part)
+        return nullptr;
+    std::vector<IGeometryOperation*> operations;
+    part->CollectOperations(operations);
+    for (IGeometryOperation* operation : operations) {
+        COperationProperty* server = GetOperationPropertyServer(operation->GetID());
+        if (server && server->GetName() == name)
+            return server;
+    }
     return nullptr;
+}
+
+COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operationID) const
+{
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    IGeometryOperation* operation =
+        manager ? manager->GetGeomOperationsManager()->GetOperation(operationID) : nullptr;
+    if (!operation) {
+        m_operationProperties.erase(operationID);
+        return nullptr;
+    }
+    auto& server = m_operationProperties[operationID];
+    if (!server)
+        server = CreateOperationProperty(operation, m_hub);
+    return server.get();
 }
 
 void CSolidraDataManager::SyncSelectionMarks()

@@ -6,8 +6,9 @@
 // operation in dialog mode. These windows come with the dialogs and the
 // display; until then the document makes none of them and the dialog
 // manager has no dialog of any type. The coordinate bar is its own
-// (CoordinateBar.h).
+// (CoordinateBar.h); the property editor is the dialog-mode one.
 #include "solidra/CoordinateBar.h"
+#include "solidra/SolidraPropEditor.h"
 
 class CSolidraDoc;
 class CSolidraEditor;
@@ -39,8 +40,6 @@ public:
 private:
     bool m_visible = false;
 };
-
-class CSolidraPropEditor {};
 
 class CGeometryOperationInDialogMode {
 public:

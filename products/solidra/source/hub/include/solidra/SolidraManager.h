@@ -36,6 +36,8 @@
 #include "solidra/EditorServices.h"
 
 class CDataExchangeContext;
+class CGeometryData;
+class COperationProperty;
 class CGeometryManager;
 class CGeometryUIManager;
 class CGUIInputManager;
@@ -147,6 +149,17 @@ public:
     void RegenerateAfterUndoRedo(TarvexCommandInfo* info, bool isRedo);
     // Re-applies the design's material data after a command with records 1, 25 or 22; true.
     bool UpdateAfterCommand(TarvexCommand* command);
+
+    // ---- makers by drawing mode and operation type (dialog-mode creation) ----
+    // The record of a drawing mode with its presets (the axis across the
+    // drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y); null for a
+    // mode without one. The caller owns it.
+    std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode) const;
+    std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode, int drawingPlane) const;
+    // The command of the record's operation type, not yet run (null for a type without one).
+    TarvexCommand* CreateCommandForData(const CGeometryData& data);
+    // The property server of the record's operation type (null for a type without one).
+    std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data);
 
     // ---- commands the hub runs ----
     // Imports the files (one command each; layout files 55, 56 and 58 need

@@ -46,6 +46,9 @@
 //     bodies written to the file, in the format of its extension;
 //   the modelling commands on selected parts (Unite, Move, Split, ...):
 //     solidra/ModellingScriptMethods.h.
+//   ChangeProperty(["NAME:ChangedProps", "Tab:=", tab, "Server:=", object,
+//     row:=, ["NAME:<row>", "Value:=", ...], ...]): a property edit of a part
+//     or operation, run as the host's property-change command.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -121,6 +124,8 @@ public:
     // ["NAME:SaveImageParams", "ShowAxis:=", "True", "ShowGrid:=", "False"].
     HRESULT ExportModelImageToFile(const VARIANT& file, const VARIANT& width, const VARIANT& height,
                                    const VARIANT& parameters);
+    // A recorded property change (["NAME:ChangedProps", "Tab:=", ..., "Server:=", ...]) run again.
+    HRESULT ChangeProperty(const VARIANT& change);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }

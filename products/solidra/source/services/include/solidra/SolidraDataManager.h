@@ -2,7 +2,8 @@
 // CSolidraDataManager: the editor's cache of one design's model and its
 // selection. It keeps the model objects it knows (coordinate systems,
 // planes, points, entity lists and parts), one drawing (CSolidraDrawing) and
-// one property server (CPartProperty) per top-level part, made when a
+// one property server (CPartProperty) per top-level part and the
+// servers of operations (COperationProperty) as they are asked for, made when a
 // command creates the part or undoes its deletion and dropped when a command
 // deletes it or undoes its creation, and the selection by kind (parts,
 // faces, edges, vertices, operations, coordinate systems, planes, points,
@@ -11,6 +12,7 @@
 // selection marks of their part; what they show comes with the display. The
 // commands it builds from the selection (which need the command framework's
 // model-level commands) are reported as not run (message 24552).
+#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -22,6 +24,7 @@
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraDrawing.h"
 
+class COperationProperty;
 class CSolidraManager;
 class IDesignInstance;
 class IPropServer;
@@ -30,7 +33,7 @@ class TarvexCommand;
 
 class CSolidraDataManager : public ISolidraDataManager {
 public:
-    explicit CSolidraDataManager(CSolidraManager* hub) : m_hub(hub) {}
+    explicit CSolidraDataManager(CSolidraManager* hub);
     ~CSolidraDataManager();
     CSolidraDataManager(const CSolidraDataManager&) = delete;
     CSolidraDataManager& operator=(const CSolidraDataManager&) = delete;
@@ -113,8 +116,12 @@ public:
     CSolidraDrawing* FindDrawing(int partID) const;
     const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
     IPropServer* FindPartPropertyServer(int partID) const;
-    // The part property server of that part name; other servers come with the property window.
+    // The server of an object by the name scripts use: a part's by the part's
+    // name, an operation's by "<part>:<script command>:<n>" (null: none).
     IPropServer* FindObjectPropertyServer(const AString& name) const;
+    // The server of an operation of the model (made on first use; null for a
+    // kind without one or an id no operation has).
+    COperationProperty* GetOperationPropertyServer(int operationID) const;
     size_t GetPartPropertyCount() const { return m_partProperties.size(); }
     // A command's new parts (deleted parts) come into or leave the cache;
     // undoing reverses it. True when the list held an ID.
@@ -178,5 +185,7 @@ private:
     // The drawing of each part in m_partDrawings, to find it without a walk.
     std::unordered_map<int, CSolidraDrawing*> m_drawingOfPart;
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
+    // Operation servers by operation id, made when asked for.
+    mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
     bool m_inCommandUpdate = false;
 };

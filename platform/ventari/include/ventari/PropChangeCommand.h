@@ -1,0 +1,60 @@
+#pragma once
+// PropChangeCommand: the host's command for one edit in the property
+// window. It hands the edited rows to the server of its name (found anew
+// when it runs), which makes the change and puts its undo records into the
+// command, so that one edit is one undo step "Change Property". It records
+// itself as one script line on the editor:
+//   oEditor.ChangeProperty(["NAME:ChangedProps", "Tab:=", "Command",
+//     "Server:=", "Box1:CreateBox:1", "XSize:=", ["NAME:XSize", "Value:=", "3mm"]])
+// "Tab" is the server's tab name, "Server" its name, and every edited row a
+// sub-block named after it holding its value (Property::WriteScript).
+//
+// DoScriptPlayback runs such a line again: it finds the server, takes its
+// current rows, reads each recorded row's value into a copy of the row of
+// that name (read in the variable name spaces in force) and has the design
+// execute a new command with them. Answers 0, or 515 (the arguments do not
+// fit: no such tab or row, a read-only row, a value that does not read) or
+// 514 (no such object, or the change was refused), with the reason.
+#include <functional>
+
+#include "ventari/Command.h"
+#include "ventari/PropList.h"
+
+class IDesign;
+class IPropServer;
+class ScriptArgInfo;
+
+// The server of a name among the design's objects (null: none).
+using PropServerResolver = std::function<IPropServer*(const AString& name)>;
+
+class PropChangeCommand : public TarvexCommand {
+public:
+    static constexpr int kBadArguments = 515;
+    static constexpr int kCommandFailed = 514;
+
+    PropChangeCommand(IProject* project, IDesignEditorInstance* instance, IEditor* editor, PropServerResolver resolver,
+                      const AString& serverName, int tabType, const AString& tabName, PropChangeList changes);
+    bool DoIt() override;
+    AString GetUndoString() const override { return L"Change Property"; }
+    AString GetScriptCommand() const override { return L"ChangeProperty"; }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
+    const PropChangeList& GetChanges() const { return m_changes; }
+
+    // The window's edit of rows of a server: copies of the rows with the
+    // change flag. False, with the reason, for a row the server does not
+    // show or that is read-only.
+    static bool MakeChangeList(IPropServer& server, std::vector<std::unique_ptr<Property>> rows, PropChangeList& changes,
+                               AString& error);
+    // Runs a recorded property change on the design (null: the instance's);
+    // 0 or the error code, with `error`.
+    static int DoScriptPlayback(const ScriptArgInfo& argument, AString& error, IProject* project,
+                                IDesignEditorInstance* instance, IEditor* editor, const PropServerResolver& resolver,
+                                IDesign* design = nullptr);
+
+private:
+    PropServerResolver m_resolver;
+    AString m_serverName;
+    int m_tabType;
+    AString m_tabName;
+    PropChangeList m_changes;
+};

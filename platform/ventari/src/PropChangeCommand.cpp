@@ -1,0 +1,126 @@
+#include "ventari/PropChangeCommand.h"
+
+#include "desktop/IDesign.h"
+#include "ventari/ScriptArgInfo.h"
+
+namespace {
+constexpr const wchar_t* kBlockName = L"ChangedProps";
+constexpr const wchar_t* kTabKey = L"Tab";
+constexpr const wchar_t* kServerKey = L"Server";
+} // namespace
+
+PropChangeCommand::PropChangeCommand(IProject* project, IDesignEditorInstance* instance, IEditor* editor,
+                                     PropServerResolver resolver, const AString& serverName, int tabType,
+                                     const AString& tabName, PropChangeList changes)
+    : TarvexCommand(project, instance, editor), m_resolver(std::move(resolver)), m_serverName(serverName),
+      m_tabType(tabType), m_tabName(tabName), m_changes(std::move(changes))
+{
+}
+
+bool PropChangeCommand::DoIt()
+{
+    IPropServer* server = m_resolver ? m_resolver(m_serverName) : nullptr;
+    return server && server->SetProps(m_changes, this, m_tabType);
+}
+
+void PropChangeCommand::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    io::CBlock block(kBlockName);
+    block.Add(kTabKey, m_tabName);
+    block.Add(kServerKey, m_serverName);
+    for (const PropChange& change : m_changes)
+        if (IsAppliedChange(change))
+            block.AddBlock(WritePropertyScript(*change.property));
+    arguments.emplace_back(std::move(block));
+}
+
+bool PropChangeCommand::MakeChangeList(IPropServer& server, std::vector<std::unique_ptr<Property>> rows,
+                                       PropChangeList& changes, AString& error)
+{
+    PropList shown;
+    server.GetProps(shown, nullptr, server.GetPropType(), 0);
+    for (auto& row : rows) {
+        if (!row)
+            continue;
+        const Property* current = shown.FindProp(row->PropertyName());
+        if (!current || current->GetKind() != row->GetKind()) {
+            error = L"The object " + server.GetName() + L" has no property " + row->PropertyName() + L" of that kind";
+            return false;
+        }
+        if (current->IsReadOnly()) {
+            error = L"The property " + row->PropertyName() + L" of " + server.GetName() + L" is read-only";
+            return false;
+        }
+        PropFlag flags = current->GetFlags();
+        flags.Set(PropFlag::kChanged);
+        changes.push_back({std::move(row), flags});
+    }
+    return true;
+}
+
+int PropChangeCommand::DoScriptPlayback(const ScriptArgInfo& argument, AString& error, IProject* project,
+                                        IDesignEditorInstance* instance, IEditor* editor,
+                                        const PropServerResolver& resolver, IDesign* design)
+{
+    const io::CBlock& block = argument.GetBlock();
+    const io::CBlock_item* tab = argument.IsBlock() ? block.Find(kTabKey) : nullptr;
+    const io::CBlock_item* server = argument.IsBlock() ? block.Find(kServerKey) : nullptr;
+    const AString* tabName = tab ? tab->GetIfString() : nullptr;
+    const AString* serverName = server ? server->GetIfString() : nullptr;
+    if (!argument.IsBlock() || block.Name() != kBlockName || !tabName || !serverName) {
+        error = L"ChangeProperty takes [\"NAME:ChangedProps\", \"Tab:=\", <tab>, \"Server:=\", <object>, "
+                L"<property>:=, [\"NAME:<property>\", ...], ...]";
+        return kBadArguments;
+    }
+    IPropServer* target = resolver ? resolver(*serverName) : nullptr;
+    if (!target) {
+        error = L"No object is named " + *serverName;
+        return kCommandFailed;
+    }
+    if (target->GetTabName() != *tabName) {
+        error = L"The object " + *serverName + L" has no tab " + *tabName;
+        return kBadArguments;
+    }
+    PropList shown;
+    target->GetProps(shown, nullptr, target->GetPropType(), 0);
+    std::vector<std::unique_ptr<Property>> rows;
+    for (const io::CBlock_item& item : block) {
+        if (item.Name() == kTabKey || item.Name() == kServerKey)
+            continue;
+        const io::CBlock* recorded = item.GetIfBlock();
+        const Property* current = shown.FindProp(recorded ? recorded->Name() : item.Name());
+        if (!recorded || !current) {
+            error = L"The object " + *serverName + L" has no property " + item.Name();
+            return kBadArguments;
+        }
+        std::unique_ptr<Property> row = current->Clone();
+        bool converted = false;
+        if (ILegacyPropertyScriptPlaybackHelper* legacy =
+                target->SupportsLegacyScriptPlayback() ? target->GetLegacyPropertyScriptPlaybackHelper() : nullptr)
+            converted = legacy->ConvertLegacyScriptArgs(*row, *recorded, false);
+        if (!converted && !row->ReadScript(*recorded, error))
+            return kBadArguments;
+        rows.push_back(std::move(row));
+    }
+    if (rows.empty()) {
+        error = L"ChangeProperty names no property of " + *serverName;
+        return kBadArguments;
+    }
+    PropChangeList changes;
+    if (!MakeChangeList(*target, std::move(rows), changes, error))
+        return kBadArguments;
+    IDesignInstance* designInstance = instance ? instance->GetDesignInstance() : nullptr;
+    if (!design)
+        design = designInstance ? designInstance->GetDesign() : nullptr;
+    if (!design) {
+        error = L"The object " + *serverName + L" belongs to no design";
+        return kCommandFailed;
+    }
+    auto* command = new PropChangeCommand(project, instance, editor, resolver, *serverName, target->GetPropType(),
+                                          *tabName, std::move(changes));
+    if (!design->ExecuteCommand(command)) {
+        error = L"The change of " + *serverName + L" was refused";
+        return kCommandFailed;
+    }
+    return 0;
+}

@@ -1,0 +1,102 @@
+#include <memory>
+
+#include "geomkernel/OperationKind.h"
+#include "solidra/OperationProperties.h"
+#include "solidra/PrimitiveCommands.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+using Kinds = IGeometryOperationKinds;
+
+// The axis across the drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y, any other Z.
+int AxisAcrossPlane(int drawingPlane)
+{
+    switch (drawingPlane) {
+    case 1: return 0;
+    case 2: return 1;
+    default: return 2;
+    }
+}
+
+// The drawing modes that make a record, with its operation type and whether it takes the axis preset.
+struct DrawModeRow {
+    int drawMode;
+    int operationType;
+    bool axisPreset;
+};
+constexpr DrawModeRow kDrawModeRows[] = {
+    {1, Kinds::kBox, false},       {2, Kinds::kCylinder, true}, {3, Kinds::kSphere, false},
+    {4, Kinds::kCone, true},       {5, Kinds::kTorus, true},    {8, Kinds::kRectangle, true},
+    {9, Kinds::kEllipse, true},    {10, Kinds::kCircle, true},  {32, Kinds::kRegularPolygon, true},
+    {33, Kinds::kPolyhedron, true},
+};
+
+// A new record of the operation type's primitive class.
+std::unique_ptr<CGeometryData> NewPrimitiveData(int operationType, CSolidraManager* hub)
+{
+    switch (operationType) {
+    case Kinds::kBox: return std::make_unique<CBoxData>(hub);
+    case Kinds::kCylinder: return std::make_unique<CCylData>(hub);
+    case Kinds::kSphere: return std::make_unique<CSphereData>(hub);
+    case Kinds::kCone: return std::make_unique<CConeData>(hub);
+    case Kinds::kTorus: return std::make_unique<CTorusData>(hub);
+    case Kinds::kRectangle: return std::make_unique<CRectData>(hub);
+    case Kinds::kEllipse: return std::make_unique<CEllipseData>(hub);
+    case Kinds::kCircle: return std::make_unique<CCircleData>(hub);
+    case Kinds::kRegularPolygon: return std::make_unique<CRightPolygonData>(hub);
+    case Kinds::kPolyhedron: return std::make_unique<CPolyhedronData>(hub);
+    default: return nullptr;
+    }
+}
+
+template <class Record>
+bool SetAxisOf(COperationParameter* parameters, int axis)
+{
+    auto* record = dynamic_cast<Record*>(parameters);
+    if (record)
+        record->SetWhichAxis(axis);
+    return record != nullptr;
+}
+
+void SetAxis(CGeometryData& data, int axis)
+{
+    COperationParameter* p = data.GetParameters();
+    SetAxisOf<CCylinderParameters>(p, axis) || SetAxisOf<CConeParameters>(p, axis) ||
+        SetAxisOf<CTorusParameters>(p, axis) || SetAxisOf<CRectangleParameters>(p, axis) ||
+        SetAxisOf<CEllipseParameters>(p, axis) || SetAxisOf<CCircleParameters>(p, axis) ||
+        SetAxisOf<CRegularPolygonParameters>(p, axis) || SetAxisOf<CPolyhedronParameters>(p, axis);
+}
+} // namespace
+
+std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMode) const
+{
+    return CreateDataForDrawMode(drawMode, m_pGUIManager ? m_pGUIManager->GetGridPlane() : 0);
+}
+
+std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMode, int drawingPlane) const
+{
+    for (const DrawModeRow& row : kDrawModeRows) {
+        if (row.drawMode != drawMode)
+            continue;
+        std::unique_ptr<CGeometryData> data = NewPrimitiveData(row.operationType, const_cast<CSolidraManager*>(this));
+        if (data && row.axisPreset)
+            SetAxis(*data, AxisAcrossPlane(drawingPlane));
+        return data;
+    }
+    return nullptr;
+}
+
+TarvexCommand* CSolidraManager::CreateCommandForData(const CGeometryData& data)
+{
+    auto* primitive = dynamic_cast<const CPrimitiveData*>(&data);
+    for (const DrawModeRow& row : kDrawModeRows)
+        if (primitive && row.operationType == data.GetOperationType())
+            return new CPrimitiveCmd(*primitive, this);
+    return nullptr;
+}
+
+std::unique_ptr<COperationProperty> CSolidraManager::CreateOperationPropertyForData(CGeometryData* data)
+{
+    return ::CreateOperationPropertyForData(data, this);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The operation servers of the "Command" tab, one class per operation kind,
+// each a row table over its parameter record (RecordOperationProperty.h).
+//
+// | class                              | types   | rows after the common ones                               |
+// | CBoxOperationProperty              | 0       | Position, XSize, YSize, ZSize                              |
+// | CCylOperationProperty              | 1       | Center Position, Axis, Radius, Height, Number of Segments |
+// | CTorusOperationProperty            | 2       | Center Position, Axis, Minor Radius, Major Radius         |
+// | CSphereOperationProperty           | 3       | Center Position, Radius                                   |
+// | CConeOperationProperty             | 4       | Center Position, Axis, Upper Radius, Lower Radius, Height |
+// | CHelixOperationProperty            | 5, 14   | Center Position, Direction, Radius Change (spiral) or Pitch and Radius Change Per Turn (helix), Number of turns, Right hand |
+// | CPolyhedronOperationProperty       | 6       | Center Position, Start Position, Axis, Height, Number of Segments |
+// | CRectOperationProperty             | 10      | Position, Axis, two sizes named by the axis (evaluated: the two of XSize, YSize, ZSize across the axis; create: Width and Length) |
+// | CCircleOperationProperty           | 11      | Center Position, Axis, Radius, Number of Segments         |
+// | CEllipseOperationProperty          | 13      | Center Position, Axis, Major Radius, Ratio, Number of Segments |
+// | CRegularPolygonOperationProperty   | 15      | Center Position, Start Position, Axis, Number of Segments |
+// | CMirrorOperationProperty           | 21      | Base Position, Normal Position, Suppress Command          |
+// | CScaleOperationProperty            | 22      | Scale of X, Scale of Y, Scale of Z, Suppress Command      |
+// | CMoveOperationProperty             | 23      | Move Vector, Suppress Command                             |
+// | CRotateOperationProperty           | 24      | Axis, Angle, Suppress Command                             |
+// | CSweepVectorOperationProperty      | 31      | Vector, Draft angle, Draft type, Suppress Command          |
+// | CMoveFacesOperationProperty        | 41      | Offset (moving along the normal) or Vector, Suppress Command |
+// | CMoveEdgesOperationProperty        | 42      | as move faces                                             |
+// | CDupLineOperationProperty          | 64, 65  | Vector, Total Number, Attach To Original Object           |
+// | CDupAxisOperationProperty          | 66, 67  | Axis, Angle, Total Number, Attach To Original Object      |
+// | CDupMirrorOperationProperty        | 68      | Base Position, Normal Position                            |
+//
+// "Total Number" is read-only for copies made as new objects; "Attach To
+// Original Object" is editable only while a duplicate along a line is
+// prepared. The rotate, scale and duplicate-around-axis servers show no row
+// at all (not even "Command") over an operation of another kind.
+#include <memory>
+
+#include "geomkernel/BoxParameters.h"
+#include "geomkernel/CircleParameters.h"
+#include "geomkernel/ConeParameters.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/EllipseParameters.h"
+#include "geomkernel/HelixParameters.h"
+#include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/RegularPolygonParameters.h"
+#include "geomkernel/SphereParameters.h"
+#include "geomkernel/SweepParameters.h"
+#include "geomkernel/TorusParameters.h"
+#include "geomkernel/TransformationParameters.h"
+#include "solidra/RecordOperationProperty.h"
+
+// Each member: the evaluated-mode constructor, and the create-mode one for
+// the kinds a command can be prepared for.
+#define SOLIDRA_OPERATION_PROPERTY(Class, Record)                                                                  \
+    class Class : public CRecordOperationProperty<Record> {                                                        \
+    public:                                                                                                         \
+        Class(IGeometryOperation* operation, CSolidraManager* owner);                                              \
+        Class(CGeometryData* data, CSolidraManager* owner);                                                         \
+    };
+SOLIDRA_OPERATION_PROPERTY(CBoxOperationProperty, CBoxParameters)
+SOLIDRA_OPERATION_PROPERTY(CCylOperationProperty, CCylinderParameters)
+SOLIDRA_OPERATION_PROPERTY(CTorusOperationProperty, CTorusParameters)
+SOLIDRA_OPERATION_PROPERTY(CSphereOperationProperty, CSphereParameters)
+SOLIDRA_OPERATION_PROPERTY(CConeOperationProperty, CConeParameters)
+SOLIDRA_OPERATION_PROPERTY(CPolyhedronOperationProperty, CPolyhedronParameters)
+SOLIDRA_OPERATION_PROPERTY(CHelixOperationProperty, CHelixParameters)
+SOLIDRA_OPERATION_PROPERTY(CRectOperationProperty, CRectangleParameters)
+SOLIDRA_OPERATION_PROPERTY(CCircleOperationProperty, CCircleParameters)
+SOLIDRA_OPERATION_PROPERTY(CEllipseOperationProperty, CEllipseParameters)
+SOLIDRA_OPERATION_PROPERTY(CRegularPolygonOperationProperty, CRegularPolygonParameters)
+SOLIDRA_OPERATION_PROPERTY(CMirrorOperationProperty, CMirrorParameters)
+SOLIDRA_OPERATION_PROPERTY(CScaleOperationProperty, CScaleParameters)
+SOLIDRA_OPERATION_PROPERTY(CMoveOperationProperty, CTranslateParameters)
+SOLIDRA_OPERATION_PROPERTY(CRotateOperationProperty, CRotateParameters)
+SOLIDRA_OPERATION_PROPERTY(CSweepVectorOperationProperty, CVectorSweepParameters)
+SOLIDRA_OPERATION_PROPERTY(CMoveFacesOperationProperty, CMoveFacesParameters)
+SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, CMoveEdgesParameters)
+SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, CDuplicateAlongLineParameters)
+SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, CDuplicateAroundAxisParameters)
+SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, CDuplicateMirrorParameters)
+#undef SOLIDRA_OPERATION_PROPERTY
+
+// The server of an evaluated operation by its type (null for a type without one).
+std::unique_ptr<COperationProperty> CreateOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);
+// The server of a command being prepared, by its record's operation type (null without one).
+std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data, CSolidraManager* owner);

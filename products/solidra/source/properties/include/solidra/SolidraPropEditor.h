@@ -1,0 +1,90 @@
+#pragma once
+// The property dialog of dialog-mode creation and the editor that servers
+// and tabs talk to.
+//
+// CSolidraPropertyDlg: a sheet of property tabs (page i belongs to tab i)
+// with OK and Cancel, titled by the text it was made with. OK asks the
+// dialog-mode object to commit (its Commit callback); when that refuses,
+// the dialog stays open; otherwise it closes and the drawing mode ends
+// (its End callback, cancelled false). Cancel closes it and ends the mode
+// with cancelled true. GetPropTab(29) stands for the first page and answers
+// null; GetProps collects the rows of every tab but those of type 6, each
+// name once.
+//
+// CSolidraPropEditor: one per document. It owns nothing but the dialog it
+// makes (CreateDialog) and frees (DestroyDialog); without a dialog or a tab
+// of the type, adding a server asserts ("m_pDialog", "propTab") and answers
+// false.
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "ventari/PropTab.h"
+
+class CSolidraPropertyDlg {
+public:
+    // What the dialog-mode object does at OK (true: the command ran) and when the mode ends.
+    struct DialogMode {
+        std::function<bool()> commit;
+        std::function<void(bool cancelled)> end;
+    };
+    static constexpr int kFirstPage = 29;
+    static constexpr int kLeftOutTab = 6;
+
+    CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable);
+    ~CSolidraPropertyDlg();
+    CSolidraPropertyDlg(const CSolidraPropertyDlg&) = delete;
+    CSolidraPropertyDlg& operator=(const CSolidraPropertyDlg&) = delete;
+
+    const AString& GetTitle() const { return m_title; }
+    bool IsUndoable() const { return !m_notUndoable; }
+    // Appends the tab (asserting when one of its type is there already); the only tab becomes active.
+    void AddPropTab(std::unique_ptr<PropTab> tab);
+    // The first tab of the type; null for kFirstPage and missing types.
+    PropTab* GetPropTab(int tabType) const;
+    size_t GetPageCount() const { return m_tabs.size(); }
+    // The page of the first tab of the type, -1 when none.
+    int GetPageOf(int tabType) const;
+    int GetActivePage() const { return m_activePage; }
+    void ActivatePage(int page);
+    void GetProps(PropList& list) const;
+    bool HasWindow() const { return m_hasWindow; }
+    bool IsVisible() const { return m_visible; }
+    // Makes the window (once) and shows it.
+    void Show();
+    void OnOK();
+    void OnCancel();
+    void SetSheetFlag(bool flag) { m_sheetFlag = flag; }
+    bool GetSheetFlag() const { return m_sheetFlag; }
+
+private:
+    AString m_title;
+    DialogMode m_mode;
+    std::vector<std::unique_ptr<PropTab>> m_tabs;
+    bool m_notUndoable;
+    bool m_sheetFlag = false;
+    bool m_hasWindow = false;
+    bool m_visible = false;
+    int m_activePage = -1;
+};
+
+class CSolidraPropEditor : public IPropEditor {
+public:
+    ~CSolidraPropEditor() override;
+    // ---- IPropEditor ----
+    bool AddPropServer(IPropServer* server, int tabType) override;
+
+    bool HasPropTab(int tabType) const { return m_pDialog && m_pDialog->GetPropTab(tabType); }
+    void AddPropTab(std::unique_ptr<PropTab> tab);
+    bool IsUndoable() const { return m_pDialog && m_pDialog->IsUndoable(); }
+    // Shows the dialog on the page of the type (29: the first page) and the row (0 or more) of that tab.
+    bool ShowPropTab(int tabType, int row);
+    bool IsDialogVisible() const { return m_pDialog && m_pDialog->IsVisible(); }
+    // A new dialog unless one is kept; one whose window was never made is replaced.
+    void CreateDialog(const AString& title, CSolidraPropertyDlg::DialogMode mode, bool notUndoable);
+    void DestroyDialog() { m_pDialog.reset(); }
+    CSolidraPropertyDlg* GetDialog() const { return m_pDialog.get(); }
+
+private:
+    std::unique_ptr<CSolidraPropertyDlg> m_pDialog;
+};

@@ -1,0 +1,500 @@
+#include "solidra/OperationProperties.h"
+
+#include "geomkernel/OperationKind.h"
+#include "solidra/GeometryData.h"
+
+namespace {
+using K = IGeometryOperationKinds;
+
+// A point row over three getters and three setters of the record.
+#define POINT_ROW(R, name, gx, gy, gz, sx, sy, sz)                                                                 \
+    PointRow<R>(                                                                                                    \
+        name,                                                                                                       \
+        [](const R& r, Value& x, Value& y, Value& z) {                                                              \
+            x = r.gx();                                                                                             \
+            y = r.gy();                                                                                             \
+            z = r.gz();                                                                                             \
+        },                                                                                                          \
+        [](R& r, const Value& x, const Value& y, const Value& z) {                                                  \
+            r.sx(x);                                                                                                \
+            r.sy(y);                                                                                                \
+            r.sz(z);                                                                                                \
+        })
+// A point row whose record sets the three values at once.
+#define POINT_ROW3(R, name, gx, gy, gz, set)                                                                       \
+    PointRow<R>(                                                                                                    \
+        name,                                                                                                       \
+        [](const R& r, Value& x, Value& y, Value& z) {                                                              \
+            x = r.gx();                                                                                             \
+            y = r.gy();                                                                                             \
+            z = r.gz();                                                                                             \
+        },                                                                                                          \
+        [](R& r, const Value& x, const Value& y, const Value& z) { r.set(x, y, z); })
+#define VALUE_ROW(R, name, get, set)                                                                               \
+    ValueRow<R>(name, [](const R& r) { return Value(r.get()); }, [](R& r, const Value& v) { r.set(v); })
+#define AXIS_ROW(R, get, set)                                                                                      \
+    AxisRow<R>(L"Axis", [](const R& r) { return r.get(); }, [](R& r, int axis) { r.set(axis); })
+#define CENTER_ROW(R) POINT_ROW(R, L"Center Position", GetXCenter, GetYCenter, GetZCenter, SetXCenter, SetYCenter, SetZCenter)
+
+const RecordRows<CBoxParameters>& BoxRows()
+{
+    using R = CBoxParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW(R, L"Position", GetXPosition, GetYPosition, GetZPosition, SetXPosition, SetYPosition, SetZPosition),
+        VALUE_ROW(R, L"XSize", GetXSize, SetXSize),
+        VALUE_ROW(R, L"YSize", GetYSize, SetYSize),
+        VALUE_ROW(R, L"ZSize", GetZSize, SetZSize),
+    };
+    return rows;
+}
+
+const RecordRows<CCylinderParameters>& CylinderRows()
+{
+    using R = CCylinderParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Radius", GetRadius, SetRadius),
+        VALUE_ROW(R, L"Height", GetHeight, SetHeight),
+        VALUE_ROW(R, L"Number of Segments", GetNumSides, SetNumSides),
+    };
+    return rows;
+}
+
+const RecordRows<CTorusParameters>& TorusRows()
+{
+    using R = CTorusParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Minor Radius", GetMinorRadius, SetMinorRadius),
+        VALUE_ROW(R, L"Major Radius", GetMajorRadius, SetMajorRadius),
+    };
+    return rows;
+}
+
+const RecordRows<CSphereParameters>& SphereRows()
+{
+    using R = CSphereParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        VALUE_ROW(R, L"Radius", GetRadius, SetRadius),
+    };
+    return rows;
+}
+
+const RecordRows<CConeParameters>& ConeRows()
+{
+    using R = CConeParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Upper Radius", GetTopRadius, SetTopRadius),
+        VALUE_ROW(R, L"Lower Radius", GetBottomRadius, SetBottomRadius),
+        VALUE_ROW(R, L"Height", GetHeight, SetHeight),
+    };
+    return rows;
+}
+
+const RecordRows<CPolyhedronParameters>& PolyhedronRows()
+{
+    using R = CPolyhedronParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        POINT_ROW(R, L"Start Position", GetXStart, GetYStart, GetZStart, SetXStart, SetYStart, SetZStart),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Height", GetHeight, SetHeight),
+        VALUE_ROW(R, L"Number of Segments", GetNumSides, SetNumSides),
+    };
+    return rows;
+}
+
+// A rectangle's size row of an evaluated operation: the size across `axis`
+// (0 "XSize", 1 "YSize", 2 "ZSize") under the record's own axis; no row
+// names the record's axis, and an axis outside 0..2 shows XSize and YSize
+// whose edits change nothing.
+RecordRow<CRectangleParameters> RectangleSizeRow(int axis)
+{
+    using R = CRectangleParameters;
+    static const wchar_t* const names[3] = {L"XSize", L"YSize", L"ZSize"};
+    // Which size the row holds under each record axis: 0 Width, 1 Height, -1 none.
+    static const int sizeOf[3][3] = {
+        // record axis 0, 1, 2
+        {-1, 1, 0}, // XSize
+        {0, -1, 1}, // YSize
+        {1, 0, -1}, // ZSize
+    };
+    const auto which = [axis](const R& r) {
+        const int recordAxis = r.GetWhichAxis();
+        return recordAxis >= 0 && recordAxis <= 2 ? sizeOf[axis][recordAxis] : axis == 0 ? 0 : axis == 1 ? 1 : -1;
+    };
+    RecordRow<R> row = ValueRow<R>(
+        names[axis], [which](const R& r) { return which(r) == 1 ? r.GetHeight() : r.GetWidth(); },
+        [which](R& r, const Value& v) {
+            const int recordAxis = r.GetWhichAxis();
+            if (recordAxis < 0 || recordAxis > 2)
+                return;
+            if (which(r) == 0)
+                r.SetWidth(v);
+            else if (which(r) == 1)
+                r.SetHeight(v);
+        });
+    row.shown = [which](const R& r, bool create) { return !create && which(r) != -1; };
+    return row;
+}
+
+const RecordRows<CRectangleParameters>& RectangleRows()
+{
+    using R = CRectangleParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRows<R> r = {
+            POINT_ROW(R, L"Position", GetXStart, GetYStart, GetZStart, SetXStart, SetYStart, SetZStart),
+            AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        };
+        for (int axis = 0; axis < 3; ++axis)
+            r.push_back(RectangleSizeRow(axis));
+        // Create mode: "Width" and "Length" whatever the axis, "Length" first for axis 1.
+        RecordRow<R> lengthFirst = VALUE_ROW(R, L"Length", GetHeight, SetHeight);
+        lengthFirst.shown = [](const R& rec, bool create) { return create && rec.GetWhichAxis() == 1; };
+        RecordRow<R> width = VALUE_ROW(R, L"Width", GetWidth, SetWidth);
+        width.shown = [](const R&, bool create) { return create; };
+        RecordRow<R> lengthLast = VALUE_ROW(R, L"Length", GetHeight, SetHeight);
+        lengthLast.shown = [](const R& rec, bool create) { return create && rec.GetWhichAxis() != 1; };
+        r.push_back(lengthFirst);
+        r.push_back(width);
+        r.push_back(lengthLast);
+        return r;
+    }();
+    return rows;
+}
+
+const RecordRows<CCircleParameters>& CircleRows()
+{
+    using R = CCircleParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Radius", GetRadius, SetRadius),
+        VALUE_ROW(R, L"Number of Segments", GetNumSegments, SetNumSegments),
+    };
+    return rows;
+}
+
+const RecordRows<CEllipseParameters>& EllipseRows()
+{
+    using R = CEllipseParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Major Radius", GetMajRadius, SetMajRadius),
+        VALUE_ROW(R, L"Ratio", GetRatio, SetRatio),
+        VALUE_ROW(R, L"Number of Segments", GetNumSegments, SetNumSegments),
+    };
+    return rows;
+}
+
+const RecordRows<CRegularPolygonParameters>& RegularPolygonRows()
+{
+    using R = CRegularPolygonParameters;
+    static const RecordRows<R> rows = {
+        CENTER_ROW(R),
+        POINT_ROW(R, L"Start Position", GetXStart, GetYStart, GetZStart, SetXStart, SetYStart, SetZStart),
+        AXIS_ROW(R, GetWhichAxis, SetWhichAxis),
+        VALUE_ROW(R, L"Number of Segments", GetNumSides, SetNumSides),
+    };
+    return rows;
+}
+
+// A helix record takes its values together: each setter keeps the others.
+struct HelixValues {
+    Value center[3], direction[3], radiusIncrement, thread, numThread, segments;
+    bool rightHand = true;
+    explicit HelixValues(const CHelixParameters& r)
+        : center{r.GetXCenter(), r.GetYCenter(), r.GetZCenter()},
+          direction{r.GetXStartDir(), r.GetYStartDir(), r.GetZStartDir()}, radiusIncrement(r.GetRadiusIncrement()),
+          thread(r.GetThread()), numThread(r.GetNumThread()), segments(r.GetNumSegmentsPerTurn()),
+          rightHand(r.GetRightHand())
+    {
+    }
+    void Into(CHelixParameters& r) const
+    {
+        r.SetValues(r.GetPartID(), center[0], center[1], center[2], direction[0], direction[1], direction[2],
+                    radiusIncrement, thread, numThread, rightHand, segments, r.IsSpiral());
+    }
+};
+
+template <class Change>
+void ChangeHelix(CHelixParameters& r, Change change)
+{
+    HelixValues values(r);
+    change(values);
+    values.Into(r);
+}
+
+const RecordRows<CHelixParameters>& HelixRows()
+{
+    using R = CHelixParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRows<R> r;
+        r.push_back(PointRow<R>(
+            L"Center Position", [](const R& h, Value& x, Value& y, Value& z) {
+                x = h.GetXCenter();
+                y = h.GetYCenter();
+                z = h.GetZCenter();
+            },
+            [](R& h, const Value& x, const Value& y, const Value& z) {
+                ChangeHelix(h, [&](HelixValues& v) { v.center[0] = x, v.center[1] = y, v.center[2] = z; });
+            }));
+        r.push_back(PointRow<R>(
+            L"Direction", [](const R& h, Value& x, Value& y, Value& z) {
+                x = h.GetXStartDir();
+                y = h.GetYStartDir();
+                z = h.GetZStartDir();
+            },
+            [](R& h, const Value& x, const Value& y, const Value& z) {
+                ChangeHelix(h, [&](HelixValues& v) { v.direction[0] = x, v.direction[1] = y, v.direction[2] = z; });
+            }));
+        const auto radius = [](const R& h) { return h.GetRadiusIncrement(); };
+        const auto setRadius = [](R& h, const Value& v) {
+            ChangeHelix(h, [&](HelixValues& values) { values.radiusIncrement = v; });
+        };
+        RecordRow<R> spiralRadius = ValueRow<R>(L"Radius Change", radius, setRadius);
+        spiralRadius.shown = [](const R& h, bool) { return h.IsSpiral(); };
+        RecordRow<R> pitch = ValueRow<R>(
+            L"Pitch", [](const R& h) { return h.GetThread(); },
+            [](R& h, const Value& v) { ChangeHelix(h, [&](HelixValues& values) { values.thread = v; }); });
+        pitch.shown = [](const R& h, bool) { return !h.IsSpiral(); };
+        RecordRow<R> perTurn = ValueRow<R>(L"Radius Change Per Turn", radius, setRadius);
+        perTurn.shown = [](const R& h, bool) { return !h.IsSpiral(); };
+        r.push_back(spiralRadius);
+        r.push_back(pitch);
+        r.push_back(perTurn);
+        r.push_back(ValueRow<R>(
+            L"Number of turns", [](const R& h) { return h.GetNumThread(); },
+            [](R& h, const Value& v) { ChangeHelix(h, [&](HelixValues& values) { values.numThread = v; }); }));
+        r.push_back(CheckRow<R>(
+            L"Right hand", [](const R& h) { return h.GetRightHand(); },
+            [](R& h, bool right) { ChangeHelix(h, [&](HelixValues& values) { values.rightHand = right; }); }));
+        return r;
+    }();
+    return rows;
+}
+
+const RecordRows<CMirrorParameters>& MirrorRows()
+{
+    using R = CMirrorParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW3(R, L"Base Position", GetMirrorBaseX, GetMirrorBaseY, GetMirrorBaseZ, SetMirrorBase),
+        POINT_ROW3(R, L"Normal Position", GetMirrorNormalX, GetMirrorNormalY, GetMirrorNormalZ, SetMirrorNormal),
+    };
+    return rows;
+}
+
+const RecordRows<CScaleParameters>& ScaleRows()
+{
+    using R = CScaleParameters;
+    static const RecordRows<R> rows = {
+        VALUE_ROW(R, L"Scale of X", GetScaleX, SetScaleX),
+        VALUE_ROW(R, L"Scale of Y", GetScaleY, SetScaleY),
+        VALUE_ROW(R, L"Scale of Z", GetScaleZ, SetScaleZ),
+    };
+    return rows;
+}
+
+const RecordRows<CTranslateParameters>& MoveRows()
+{
+    using R = CTranslateParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW3(R, L"Move Vector", GetTranslateVectorX, GetTranslateVectorY, GetTranslateVectorZ,
+                   SetTranslateVector),
+    };
+    return rows;
+}
+
+const RecordRows<CRotateParameters>& RotateRows()
+{
+    using R = CRotateParameters;
+    static const RecordRows<R> rows = {
+        AXIS_ROW(R, GetRotateAxis, SetRotateAxis),
+        VALUE_ROW(R, L"Angle", GetRotateAngle, SetRotateAngle),
+    };
+    return rows;
+}
+
+const RecordRows<CVectorSweepParameters>& SweepVectorRows()
+{
+    using R = CVectorSweepParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW3(R, L"Vector", GetSweepVectorX, GetSweepVectorY, GetSweepVectorZ, SetSweepVector),
+        VALUE_ROW(R, L"Draft angle", GetDraftAngle, SetDraftAngle),
+        ChoiceRow<R>(
+            L"Draft type", {L"Extended", L"Round", L"Natural"}, [](const R& r) { return r.GetDraftType(); },
+            [](R& r, int type) { r.SetDraftType(type); }),
+    };
+    return rows;
+}
+
+// Move faces and move edges: the offset along the normal, or the vector.
+template <class R>
+const RecordRows<R>& MoveEntitiesRows()
+{
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> offset = VALUE_ROW(R, L"Offset", GetOffsetDistance, SetOffsetDistance);
+        offset.shown = [](const R& r, bool) { return r.GetMoveAlongNormalFlag(); };
+        RecordRow<R> vector = POINT_ROW3(R, L"Vector", GetMoveVectorX, GetMoveVectorY, GetMoveVectorZ, SetMoveVector);
+        vector.shown = [](const R& r, bool) { return !r.GetMoveAlongNormalFlag(); };
+        return RecordRows<R>{offset, vector};
+    }();
+    return rows;
+}
+
+// "Total Number" of a duplicate: read-only for copies made as new objects (evaluated mode).
+template <class R>
+RecordRow<R> TotalNumberRow()
+{
+    RecordRow<R> row = VALUE_ROW(R, L"Total Number", GetNumClonesValue, SetNumClones);
+    row.flags = [](const R& r, bool create) {
+        return !create && r.GetCreateNewObjects() ? PropFlag{PropFlag::kReadOnly}
+                                                  : PropFlag{PropFlag::kEditable, PropFlag::kDimension};
+    };
+    return row;
+}
+
+// "Attach To Original Object": the negation of CreateNewObjects; only a command being prepared changes it.
+template <class R>
+RecordRow<R> AttachRow()
+{
+    RecordRow<R> row = CheckRow<R>(
+        L"Attach To Original Object", [](const R& r) { return !r.GetCreateNewObjects(); },
+        [](R& r, bool attach) { r.SetCreateNewObjects(!attach); });
+    row.flags = [](const R&, bool create) { return create ? PropFlag() : PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
+    return row;
+}
+
+const RecordRows<CDuplicateAlongLineParameters>& DupLineRows()
+{
+    using R = CDuplicateAlongLineParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW3(R, L"Vector", GetXComponent, GetYComponent, GetZComponent, SetVector),
+        TotalNumberRow<R>(),
+        AttachRow<R>(),
+    };
+    return rows;
+}
+
+const RecordRows<CDuplicateAroundAxisParameters>& DupAxisRows()
+{
+    using R = CDuplicateAroundAxisParameters;
+    static const RecordRows<R> rows = {
+        AXIS_ROW(R, GetAxis, SetAxis),
+        VALUE_ROW(R, L"Angle", GetAngle, SetAngle),
+        TotalNumberRow<R>(),
+        AttachRow<R>(),
+    };
+    return rows;
+}
+
+const RecordRows<CDuplicateMirrorParameters>& DupMirrorRows()
+{
+    using R = CDuplicateMirrorParameters;
+    static const RecordRows<R> rows = {
+        POINT_ROW3(R, L"Base Position", GetDuplicateMirrorBaseX, GetDuplicateMirrorBaseY, GetDuplicateMirrorBaseZ,
+                   SetMirrorBase),
+        POINT_ROW3(R, L"Normal Position", GetDuplicateMirrorNormalX, GetDuplicateMirrorNormalY,
+                   GetDuplicateMirrorNormalZ, SetMirrorNormal),
+    };
+    return rows;
+}
+#undef POINT_ROW
+#undef POINT_ROW3
+#undef VALUE_ROW
+#undef AXIS_ROW
+#undef CENTER_ROW
+} // namespace
+
+// Members: rows, "Suppress Command" row, no rows at all over another kind.
+#define SOLIDRA_OPERATION_PROPERTY(Class, Rows, suppress, onlyWithRecord)                                          \
+    Class::Class(IGeometryOperation* operation, CSolidraManager* owner)                                            \
+        : CRecordOperationProperty(operation, owner, Rows(), suppress, onlyWithRecord)                             \
+    {                                                                                                               \
+    }                                                                                                               \
+    Class::Class(CGeometryData* data, CSolidraManager* owner) : CRecordOperationProperty(data, owner, Rows()) {}
+SOLIDRA_OPERATION_PROPERTY(CBoxOperationProperty, BoxRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CCylOperationProperty, CylinderRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CTorusOperationProperty, TorusRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CSphereOperationProperty, SphereRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CConeOperationProperty, ConeRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CPolyhedronOperationProperty, PolyhedronRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CRectOperationProperty, RectangleRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CCircleOperationProperty, CircleRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CEllipseOperationProperty, EllipseRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CRegularPolygonOperationProperty, RegularPolygonRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CHelixOperationProperty, HelixRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CMirrorOperationProperty, MirrorRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CScaleOperationProperty, ScaleRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CMoveOperationProperty, MoveRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CRotateOperationProperty, RotateRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSweepVectorOperationProperty, SweepVectorRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CMoveFacesOperationProperty, MoveEntitiesRows<CMoveFacesParameters>, true, false)
+SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, MoveEntitiesRows<CMoveEdgesParameters>, true, false)
+SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, DupLineRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, DupAxisRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, DupMirrorRows, false, false)
+#undef SOLIDRA_OPERATION_PROPERTY
+
+namespace {
+template <class Class, class Source>
+std::unique_ptr<COperationProperty> Make(Source* source, CSolidraManager* owner)
+{
+    return std::make_unique<Class>(source, owner);
+}
+
+// The server class of an operation type, for evaluated operations and for prepared commands.
+template <class Source>
+std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolidraManager* owner, bool create)
+{
+    switch (type) {
+    case K::kBox: return Make<CBoxOperationProperty>(source, owner);
+    case K::kCylinder: return Make<CCylOperationProperty>(source, owner);
+    case K::kTorus: return Make<CTorusOperationProperty>(source, owner);
+    case K::kSphere: return Make<CSphereOperationProperty>(source, owner);
+    case K::kCone: return Make<CConeOperationProperty>(source, owner);
+    case K::kPolyhedron: return Make<CPolyhedronOperationProperty>(source, owner);
+    case K::kRectangle: return Make<CRectOperationProperty>(source, owner);
+    case K::kCircle: return Make<CCircleOperationProperty>(source, owner);
+    case K::kEllipse: return Make<CEllipseOperationProperty>(source, owner);
+    case K::kRegularPolygon: return Make<CRegularPolygonOperationProperty>(source, owner);
+    case K::kHelix:
+    case K::kSpiral: return Make<CHelixOperationProperty>(source, owner);
+    case K::kMirror: return Make<CMirrorOperationProperty>(source, owner);
+    case K::kMove: return Make<CMoveOperationProperty>(source, owner);
+    case K::kSweepAlongVector: return Make<CSweepVectorOperationProperty>(source, owner);
+    case K::kMoveFaces: return Make<CMoveFacesOperationProperty>(source, owner);
+    case K::kDuplicateAlongLine: return Make<CDupLineOperationProperty>(source, owner);
+    case K::kDuplicateMirror: return Make<CDupMirrorOperationProperty>(source, owner);
+    default: break;
+    }
+    if (create)
+        return nullptr;
+    switch (type) {
+    case K::kScale: return Make<CScaleOperationProperty>(source, owner);
+    case K::kRotate: return Make<CRotateOperationProperty>(source, owner);
+    case K::kMoveEdges: return Make<CMoveEdgesOperationProperty>(source, owner);
+    case K::kDuplicateAlongLineEdit: return Make<CDupLineOperationProperty>(source, owner);
+    case K::kDuplicateAroundAxis:
+    case K::kDuplicateAroundAxisEdit: return Make<CDupAxisOperationProperty>(source, owner);
+    default: return nullptr;
+    }
+}
+} // namespace
+
+std::unique_ptr<COperationProperty> CreateOperationProperty(IGeometryOperation* operation, CSolidraManager* owner)
+{
+    return operation ? MakeForType(operation->GetOperationType(), operation, owner, false) : nullptr;
+}
+
+std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data, CSolidraManager* owner)
+{
+    return data ? MakeForType(data->GetOperationType(), data, owner, true) : nullptr;
+}

@@ -1,0 +1,129 @@
+#include "solidra/SolidraPropEditor.h"
+
+#include "halvane/Diagnostics.h"
+
+CSolidraPropertyDlg::CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable)
+    : m_title(title), m_mode(std::move(mode)), m_notUndoable(notUndoable)
+{
+}
+
+CSolidraPropertyDlg::~CSolidraPropertyDlg()
+{
+    for (auto& tab : m_tabs)
+        tab->Detach();
+}
+
+void CSolidraPropertyDlg::AddPropTab(std::unique_ptr<PropTab> tab)
+{
+    if (!tab)
+        return;
+    TAV_ASSERT_TEXT(GetPropTab(tab->GetTabType()) == nullptr, "GetPropTab(propTab->GetTabType()) == 0");
+    m_tabs.push_back(std::move(tab));
+    if (m_tabs.size() == 1)
+        ActivatePage(0);
+}
+
+PropTab* CSolidraPropertyDlg::GetPropTab(int tabType) const
+{
+    if (tabType == kFirstPage)
+        return nullptr;
+    for (const auto& tab : m_tabs)
+        if (tab->GetTabType() == tabType)
+            return tab.get();
+    return nullptr;
+}
+
+int CSolidraPropertyDlg::GetPageOf(int tabType) const
+{
+    for (size_t page = 0; page < m_tabs.size(); ++page)
+        if (m_tabs[page]->GetTabType() == tabType)
+            return int(page);
+    return -1;
+}
+
+void CSolidraPropertyDlg::ActivatePage(int page)
+{
+    if (page < 0 || size_t(page) >= m_tabs.size())
+        return;
+    if (m_activePage >= 0)
+        m_tabs[size_t(m_activePage)]->SetActive(false);
+    m_activePage = page;
+    m_tabs[size_t(page)]->SetActive(true);
+}
+
+void CSolidraPropertyDlg::GetProps(PropList& list) const
+{
+    for (const auto& tab : m_tabs) {
+        if (tab->GetTabType() == kLeftOutTab)
+            continue;
+        PropList rows(1);
+        tab->GetProps(rows);
+        list.AppendPropsNoDuplicates(rows);
+    }
+}
+
+void CSolidraPropertyDlg::Show()
+{
+    m_hasWindow = true;
+    m_visible = true;
+}
+
+void CSolidraPropertyDlg::OnOK()
+{
+    if (m_mode.commit && !m_mode.commit())
+        return;
+    m_visible = false;
+    if (m_mode.end)
+        m_mode.end(false);
+}
+
+void CSolidraPropertyDlg::OnCancel()
+{
+    m_visible = false;
+    if (m_mode.end)
+        m_mode.end(true);
+}
+
+CSolidraPropEditor::~CSolidraPropEditor() = default;
+
+bool CSolidraPropEditor::AddPropServer(IPropServer* server, int tabType)
+{
+    TAV_ASSERT_TEXT(m_pDialog, "m_pDialog");
+    if (!m_pDialog)
+        return false;
+    PropTab* tab = m_pDialog->GetPropTab(tabType);
+    TAV_ASSERT_TEXT(tab, "propTab");
+    return tab && tab->AddPropServer(server);
+}
+
+void CSolidraPropEditor::AddPropTab(std::unique_ptr<PropTab> tab)
+{
+    if (m_pDialog)
+        m_pDialog->AddPropTab(std::move(tab));
+}
+
+bool CSolidraPropEditor::ShowPropTab(int tabType, int row)
+{
+    if (!m_pDialog)
+        return false;
+    m_pDialog->Show();
+    if (tabType == CSolidraPropertyDlg::kFirstPage) {
+        m_pDialog->ActivatePage(0);
+        return true;
+    }
+    const int page = m_pDialog->GetPageOf(tabType);
+    if (page >= 0) {
+        m_pDialog->ActivatePage(page);
+        if (row >= 0)
+            m_pDialog->GetPropTab(tabType)->SelectRow(row);
+    }
+    return true;
+}
+
+void CSolidraPropEditor::CreateDialog(const AString& title, CSolidraPropertyDlg::DialogMode mode, bool notUndoable)
+{
+    if (m_pDialog && !m_pDialog->HasWindow())
+        m_pDialog.reset();
+    if (!m_pDialog)
+        m_pDialog = std::make_unique<CSolidraPropertyDlg>(title, std::move(mode), notUndoable);
+}

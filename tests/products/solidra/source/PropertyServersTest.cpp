@@ -1,0 +1,938 @@
+// The property servers of parts and operations on the real kernel, driven
+// as the property window drives them: one edited row (a value with units or
+// an expression over the design's variables) gives the new parameter and
+// the regenerated body in one "Change Property" undo step that gives back
+// the stored design exactly, and records one script line that, run on a
+// copy of the design saved before the edit, gives the same design. Rows
+// that must not change are read-only; values the window or the record
+// refuses change nothing.
+#include <cmath>
+#include <functional>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/BoxParameters.h"
+#include "geomkernel/CircleParameters.h"
+#include "geomkernel/ConeParameters.h"
+#include "geomkernel/CoordinateSystemParameters.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/HelixParameters.h"
+#include "geomkernel/PartAttributes.h"
+#include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "geomkernel/RegularPolygonParameters.h"
+#include "geomkernel/SphereParameters.h"
+#include "geomkernel/TorusParameters.h"
+#include "geomkernel/TransformationParameters.h"
+#include "halvane/TokenStream.h"
+#include "halvane/Variables.h"
+#include "solidra/OperationProperties.h"
+#include "solidra/PartProperty.h"
+#include "solidra/SolidraPropEditor.h"
+#include "halvane/Diagnostics.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraComInterface.h"
+#include "solidra/SolidraDataManager.h"
+#include "ventari/PropChangeCommand.h"
+
+using namespace scripttest;
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+
+Value MmText(const wchar_t* text)
+{
+    return Value(text, Units::kMillimeter);
+}
+
+// The parameter record of the part's first operation.
+COperationParameter* FirstRecordOf(CSolidraManager& hub, const AString& part)
+{
+    auto* p = dynamic_cast<CPart*>(hub.FindPartByName(part));
+    std::vector<IGeometryOperation*> operations;
+    if (p)
+        p->GetOperations(operations);
+    auto* node = operations.empty() ? nullptr : dynamic_cast<CGeometryDependencyObject*>(operations.front());
+    return node ? node->GetParameterRecord() : nullptr;
+}
+
+// The record of the part's last operation (placeholders such as a duplicate's included).
+COperationParameter* LastRecordOf(CSolidraManager& hub, const AString& part)
+{
+    auto* p = dynamic_cast<CPart*>(hub.FindPartByName(part));
+    std::vector<IGeometryOperation*> operations;
+    if (p)
+        p->CollectOperations(operations);
+    auto* node = operations.empty() ? nullptr : dynamic_cast<CGeometryDependencyObject*>(operations.back());
+    return node ? node->GetParameterRecord() : nullptr;
+}
+
+double PartVolumeOf(CSolidraManager& hub, const AString& part)
+{
+    IHistoryPart* p = hub.FindPartByName(part);
+    IBody* body = p ? p->GetCurrentBody() : nullptr;
+    return body ? body->GetVolume() : -1;
+}
+
+double MmOf(const Value& value)
+{
+    return Units::ConvertFromSI(value.GetValue(), Units::kMillimeter);
+}
+
+// Makes a part from a record through the operations manager and names it.
+template <class Record, class Fill, class Create>
+bool MakeRecordPart(CGeometryManager& manager, const AString& name, Fill fill, Create create)
+{
+    Record record(&manager, manager.GetModelUnits());
+    fill(record);
+    IPart* made = create(*manager.GetGeomOperationsManager(), record);
+    if (auto* part = dynamic_cast<CPart*>(made))
+        part->SetName(name);
+    return made != nullptr;
+}
+
+struct EditCase {
+    const char* what;
+    // Builds the design's parts (in one command each).
+    std::function<bool(CDesign*, CSolidraManager&)> build;
+    const wchar_t* server;
+    const wchar_t* row;
+    // The row's script block: "Value", or "X", "Y", "Z", or a client's elements.
+    std::vector<io::CBlock_item> values;
+    // The new parameter and body; `original` is false on the copy read from
+    // a file (a stored design keeps no covered flag: its history says it).
+    std::function<void(CSolidraManager&, bool original)> check;
+};
+
+bool BuildBox(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::MakeBox(design, L"Box1", MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
+                              MmText(L"2mm"), MmText(L"h")) != nullptr;
+}
+
+// One primitive made by a command of its own.
+template <class Record, class Fill, class Create>
+std::function<bool(CDesign*, CSolidraManager&)> Primitive(const wchar_t* name, Fill fill, Create create)
+{
+    return [=](CDesign* design, CSolidraManager&) {
+        return ShellTest::RunModelCommand(design, L"Create", [&](CSolidraManager& hub) {
+            return MakeRecordPart<Record>(*hub.GetGeometryManager(), name, fill, create);
+        });
+    };
+}
+
+// Box1, then a transform of it made by the work.
+std::function<bool(CDesign*, CSolidraManager&)> Transformed(std::function<bool(CGeometryManager&, int)> work)
+{
+    return [work](CDesign* design, CSolidraManager& hub) {
+        if (!BuildBox(design, hub))
+            return false;
+        const int id = hub.FindPartByName(L"Box1")->GetID();
+        return ShellTest::RunModelCommand(design, L"Transform", [&](CSolidraManager& h) {
+            return work(*h.GetGeometryManager(), id);
+        });
+    };
+}
+
+const std::vector<EditCase>& PropertyEditCases()
+{
+    using Ops = CGeomOperationsManager;
+    static const std::vector<EditCase> cases = {
+        {"box size by an expression", &BuildBox, L"Box1:CreateBox:1", L"XSize", {{L"Value", L"2*h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* box = dynamic_cast<CBoxParameters*>(FirstRecordOf(hub, L"Box1"));
+             ASSERT_TRUE(box);
+             EXPECT_EQ(box->GetXSize().GetValueText(), L"2*h");
+             EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 6 * 2 * 3, 1e-9);
+         }},
+        {"box position by a point", &BuildBox, L"Box1:CreateBox:1", L"Position",
+         {{L"X", L"1mm"}, {L"Y", L"h"}, {L"Z", L"-2mm"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* box = dynamic_cast<CBoxParameters*>(FirstRecordOf(hub, L"Box1"));
+             ASSERT_TRUE(box);
+             EXPECT_NEAR(MmOf(box->GetYPosition()), 3, 1e-12);
+             EXPECT_NEAR(MmOf(box->GetZPosition()), -2, 1e-12);
+             EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 1 * 2 * 3, 1e-9);
+         }},
+        {"cylinder radius in inches",
+         Primitive<CCylinderParameters>(
+             L"Cyl1",
+             [](CCylinderParameters& r) {
+                 r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"), MmText(L"h"), 2);
+             },
+             [](Ops& o, const CCylinderParameters& r) { return o.CreateCylinder(r); }),
+         L"Cyl1:CreateCylinder:1", L"Radius", {{L"Value", L"0.1in"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"Cyl1"), kPi * 2.54 * 2.54 * 3, 1e-6);
+         }},
+        {"sphere radius",
+         Primitive<CSphereParameters>(
+             L"Sph1", [](CSphereParameters& r) { r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm")); },
+             [](Ops& o, const CSphereParameters& r) { return o.CreateSphere(r); }),
+         L"Sph1:CreateSphere:1", L"Radius", {{L"Value", L"h-1mm"}},
+         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Sph1"), 4.0 / 3 * kPi * 8, 1e-6); }},
+        {"cone lower radius",
+         Primitive<CConeParameters>(
+             L"Cone1",
+             [](CConeParameters& r) {
+                 r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), 2, MmText(L"3mm"), MmText(L"1mm"),
+                             MmText(L"0mm"));
+             },
+             [](Ops& o, const CConeParameters& r) { return o.CreateCone(r); }),
+         L"Cone1:CreateCone:1", L"Lower Radius", {{L"Value", L"2mm"}},
+         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Cone1"), kPi * 4 * 3 / 3, 1e-6); }},
+        {"torus minor radius",
+         Primitive<CTorusParameters>(
+             L"Torus1",
+             [](CTorusParameters& r) {
+                 r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"h"), MmText(L"1mm"), 2);
+             },
+             [](Ops& o, const CTorusParameters& r) { return o.CreateTorus(r); }),
+         L"Torus1:CreateTorus:1", L"Minor Radius", {{L"Value", L"0.5mm"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* torus = dynamic_cast<CTorusParameters*>(FirstRecordOf(hub, L"Torus1"));
+             ASSERT_TRUE(torus);
+             EXPECT_EQ(torus->GetMajorRadius().GetValueText(), L"h") << "only the edited radius changes";
+             EXPECT_NEAR(PartVolumeOf(hub, L"Torus1"), 2 * kPi * kPi * 3 * 0.25, 1e-6);
+         }},
+        {"circle radius keeps the circle uncovered",
+         Primitive<CCircleParameters>(
+             L"Circle1",
+             [](CCircleParameters& r) {
+                 r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"), 2);
+                 r.SetIsCovered(false);
+             },
+             [](Ops& o, const CCircleParameters& r) { return o.CreateCircle(r); }),
+         L"Circle1:CreateCircle:1", L"Radius", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* circle = dynamic_cast<CCircleParameters*>(FirstRecordOf(hub, L"Circle1"));
+             ASSERT_TRUE(circle);
+             EXPECT_NEAR(MmOf(circle->GetRadius()), 3, 1e-12);
+             if (original) {
+                 EXPECT_FALSE(circle->GetIsCovered());
+             }
+         }},
+        {"regular polygon sides keep the hidden covered flag",
+         Primitive<CRegularPolygonParameters>(
+             L"Poly1",
+             [](CRegularPolygonParameters& r) {
+                 r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"), MmText(L"0mm"),
+                             MmText(L"0mm"), Value(L"6", Units::kNoUnits), 2);
+                 r.SetIsCovered(false);
+             },
+             [](Ops& o, const CRegularPolygonParameters& r) { return o.CreateRegularPolygon(r); }),
+         L"Poly1:CreateRegularPolygon:1", L"Number of Segments", {{L"Value", L"8"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* polygon = dynamic_cast<CRegularPolygonParameters*>(FirstRecordOf(hub, L"Poly1"));
+             ASSERT_TRUE(polygon);
+             EXPECT_EQ(polygon->GetNumSides().GetIntValue(), 8);
+             if (original) {
+                 EXPECT_FALSE(polygon->GetIsCovered()) << "a field no row shows keeps its value";
+             }
+         }},
+        {"move vector",
+         Transformed([](CGeometryManager& m, int id) {
+             CTranslateParameters move(&m, Units::kMillimeter, id);
+             move.SetTranslateVector(MmText(L"1mm"), MmText(L"0mm"), MmText(L"0mm"));
+             return m.GetGeomOperationsManager()->Move(move);
+         }),
+         L"Box1:Move:1", L"Move Vector", {{L"X", L"h"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* move = dynamic_cast<CTranslateParameters*>(LastRecordOf(hub, L"Box1"));
+             ASSERT_TRUE(move);
+             EXPECT_NEAR(MmOf(move->GetTranslateVectorX()), 3, 1e-12);
+         }},
+        {"helix turns",
+         [](CDesign* design, CSolidraManager&) {
+             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
+                 CGeometryManager& m = *hub.GetGeometryManager();
+                 const bool disc = MakeRecordPart<CCircleParameters>(
+                     m, L"Disc",
+                     [](CCircleParameters& r) {
+                         r.SetValues(MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0.5mm"), 1);
+                         r.SetIsCovered(true);
+                     },
+                     [](CGeomOperationsManager& o, const CCircleParameters& r) { return o.CreateCircle(r); });
+                 IHistoryPart* profile = hub.FindPartByName(L"Disc");
+                 if (!disc || !profile)
+                     return false;
+                 CHelixParameters helix(&m, Units::kMillimeter);
+                 helix.SetValues(profile->GetID(), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"),
+                                 MmText(L"0mm"), MmText(L"1mm"), MmText(L"0mm"), MmText(L"2mm"),
+                                 Value(L"1.5", Units::kNoUnits), true, Value(L"0", Units::kNoUnits), false);
+                 return m.GetGeomOperationsManager()->CreateHelix(helix);
+             });
+         },
+         L"Disc:CreateHelix:1", L"Number of turns", {{L"Value", L"2"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* helix = dynamic_cast<CHelixParameters*>(LastRecordOf(hub, L"Disc"));
+             ASSERT_TRUE(helix);
+             EXPECT_NEAR(helix->GetNumThread().GetValue(), 2, 1e-12);
+             EXPECT_NEAR(MmOf(helix->GetThread()), 2, 1e-12) << "the pitch is kept";
+             EXPECT_TRUE(helix->GetRightHand());
+             // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * kPi * 5 * 0.25 * kPi, 0.05);
+         }},
+        {"sweep vector keeps the face-face check",
+         [](CDesign* design, CSolidraManager&) {
+             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
+                 CGeometryManager& m = *hub.GetGeometryManager();
+                 const bool made = MakeRecordPart<CRectangleParameters>(
+                     m, L"Sheet",
+                     [](CRectangleParameters& r) {
+                         r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
+                         r.SetIsCovered(true);
+                     },
+                     [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
+                 IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
+                 if (!made || !sheet)
+                     return false;
+                 CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet->GetID());
+                 sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+                 sweep.SetCheckFaceFaceIntersection(true);
+                 return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
+             });
+         },
+         L"Sheet:SweepAlongVector:1", L"Vector", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* sweep = dynamic_cast<CVectorSweepParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(sweep);
+             EXPECT_NEAR(MmOf(sweep->GetSweepVectorZ()), 3, 1e-12);
+             if (original) {
+                 EXPECT_TRUE(sweep->GetCheckFaceFaceIntersection()) << "a field no row shows keeps its value";
+             }
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 2 * 3 * 3, 1e-9);
+         }},
+        {"part name", &BuildBox, L"Box1", L"Name", {{L"Value", L"Plate"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_FALSE(hub.FindPartByName(L"Box1"));
+             EXPECT_NEAR(PartVolumeOf(hub, L"Plate"), 6, 1e-9);
+         }},
+        {"part colour", &BuildBox, L"Box1", L"Color", {{L"R", 10}, {L"G", 300}, {L"B", 30}},
+         [](CSolidraManager& hub, bool original) {
+             auto* part = dynamic_cast<CPart*>(hub.FindPartByName(L"Box1"));
+             ASSERT_TRUE(part);
+             short r = 0, g = 0, b = 0;
+             part->GetColor(r, g, b);
+             EXPECT_EQ(r, 10);
+             EXPECT_EQ(b, 30);
+             EXPECT_NE(g, 300) << "a component out of range keeps the current one";
+         }},
+        {"part model flag", &BuildBox, L"Box1", L"Model", {{L"Value", false}},
+         [](CSolidraManager& hub, bool original) {
+             IHistoryPart* part = hub.FindPartByName(L"Box1");
+             ASSERT_TRUE(part);
+             EXPECT_EQ(part->GetFlags() & CPartAttributes::kNonModel, CPartAttributes::kNonModel);
+         }},
+        {"scale factor",
+         Transformed([](CGeometryManager& m, int id) {
+             CScaleParameters scale(&m, Units::kNoUnits, id);
+             scale.SetScale(Value(L"1", Units::kNoUnits), Value(L"1", Units::kNoUnits), Value(L"1", Units::kNoUnits));
+             return m.GetGeomOperationsManager()->Scale(scale);
+         }),
+         L"Box1:Scale:1", L"Scale of X", {{L"Value", L"2"}},
+         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 2 * 1 * 2 * 3, 1e-9); }},
+    };
+    return cases;
+}
+
+const EditCase& CaseNamed(const char* what)
+{
+    for (const EditCase& c : PropertyEditCases())
+        if (std::string(c.what) == what)
+            return c;
+    ADD_FAILURE() << "no case " << what;
+    return PropertyEditCases().front();
+}
+
+class PropertyServersTest : public ShellTest {
+protected:
+    CDesign* NewDesignWithH()
+    {
+        CDesign* design = NewDesign(L"Design1");
+        EXPECT_TRUE(design && design->SetVariable(L"h", Value(L"3mm", Units::kNoUnits)));
+        return design;
+    }
+    std::string Stored(CDesign* design) { return StoredDesign(design); }
+    IPropServer* ServerOf(CDesign* design, const AString& name)
+    {
+        return HubOf(design).GetDataManager()->FindObjectPropertyServer(name);
+    }
+    // The window's edit of one row: the row's block read into a copy of
+    // the shown row, run as the host's property-change command. 0, or the
+    // playback's code with its text.
+    int Edit(CDesign* design, const AString& server, const AString& row,
+             const std::vector<io::CBlock_item>& values, AString& error)
+    {
+        io::CBlock changed(L"ChangedProps");
+        IPropServer* target = ServerOf(design, server);
+        changed.Add(L"Tab", target ? target->GetTabName() : AString(L"Command"));
+        changed.Add(L"Server", server);
+        io::CBlock& rowBlock = changed.AddBlock(row);
+        for (const io::CBlock_item& item : values)
+            rowBlock.AddItem(item);
+        MethodScope scope(design);
+        CSolidraEditor& editor = EditorOf(design);
+        return PropChangeCommand::DoScriptPlayback(
+            ScriptArgInfo(changed), error, design->GetMainEditorInstance()->GetProject(),
+            design->GetMainEditorInstance(), HubOf(design).GetEditor(),
+            [&editor](const AString& name) { return editor.GetObjectByName(name); });
+    }
+    void Check(const EditCase& c, CDesign* design, const char* when, bool original = true)
+    {
+        SCOPED_TRACE(when);
+        MethodScope scope(design);
+        c.check(HubOf(design), original);
+    }
+    // The design's variables in force, as while a script method runs.
+    struct MethodScope {
+        VariableNameSpace space{true, true, 0};
+        explicit MethodScope(CDesign* design) { design->FillVariableNameSpace(space, false); }
+    };
+};
+} // namespace
+
+TEST_F(PropertyServersTest, AnEditIsOneUndoStepAndItsScriptLineRebuildsTheDesign)
+{
+    for (const EditCase& c : PropertyEditCases()) {
+        SCOPED_TRACE(c.what);
+        CDesign* design = NewDesignWithH();
+        ASSERT_TRUE(c.build(design, HubOf(design)));
+        const AString saved = PathOf("before.design");
+        AString error;
+        ASSERT_TRUE(Project().SaveDesign(*design, saved, error)) << error.ToUtf8();
+        const std::string before = Stored(design);
+        CCommandExecutor& executor = design->GetExecutor();
+        const size_t steps = executor.GetUndoCount();
+
+        ASSERT_EQ(Edit(design, c.server, c.row, c.values, error), 0) << error.ToUtf8();
+        Check(c, design, "after the edit");
+        ASSERT_EQ(executor.GetUndoCount(), steps + 1) << "one undo step";
+        EXPECT_EQ(executor.GetLastCommand()->GetUndoString(), L"Change Property");
+        const AString line = executor.GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor.ChangeProperty([\"NAME:ChangedProps\", \"Tab:=\", "), 0u) << line.ToUtf8();
+        EXPECT_NE(line.find(L"\"Server:=\", \"" + AString(c.server) + L"\""), AString::npos) << line.ToUtf8();
+        std::vector<ScriptArgInfo> recorded;
+        executor.GetLastCommand()->GetScriptArguments(recorded);
+        ASSERT_EQ(recorded.size(), 1u);
+        const std::string after = Stored(design);
+        ASSERT_NE(after, before);
+
+        ASSERT_TRUE(design->Undo());
+        EXPECT_TRUE(Stored(design) == before) << "undo gives back the stored design";
+        ASSERT_TRUE(design->Redo());
+        EXPECT_TRUE(Stored(design) == after) << "redo gives the edit again";
+        Check(c, design, "after redo");
+        ASSERT_TRUE(Project().CloseDesign(design));
+
+        // The recorded line on a copy saved before the edit.
+        CDesign* copy = Project().OpenDesign(saved, error);
+        ASSERT_TRUE(copy) << error.ToUtf8();
+        IDispatch* object = EditorOf(copy).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(object);
+        CallResult replayed = Call(object, L"ChangeProperty", {ScriptArgToVariant(recorded.front())});
+        object->Release();
+        ASSERT_EQ(replayed.hr, S_OK) << replayed.code << " " << AString(replayed.description).ToUtf8();
+        EXPECT_TRUE(Stored(copy) == after) << "the replayed line gives the same design";
+        Check(c, copy, "on the copy", false);
+        ASSERT_TRUE(Project().CloseDesign(copy));
+    }
+}
+
+TEST_F(PropertyServersTest, RefusedValuesChangeNothingAndAnswerWithTheReason)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("cylinder radius in inches").build(design, HubOf(design)));
+    ASSERT_TRUE(CaseNamed("sphere radius").build(design, HubOf(design)));
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    struct Refused {
+        const char* what;
+        const wchar_t* server;
+        const wchar_t* row;
+        const wchar_t* value;
+        int code;
+        const wchar_t* inText; // in the answer's text, or null
+        int messageID;         // the record's validation message (catalog 7), or 0
+    };
+    const Refused cases[] = {
+        {"an angle for a length", L"Cyl1:CreateCylinder:1", L"Radius", L"30deg", 515, L"unit kind", 0},
+        {"an unknown variable", L"Cyl1:CreateCylinder:1", L"Radius", L"w+1mm", 515, L"w", 0},
+        {"a text that does not parse", L"Cyl1:CreateCylinder:1", L"Height", L"3mm+", 515, nullptr, 0},
+        {"a negative radius", L"Sph1:CreateSphere:1", L"Radius", L"-1mm", 514, nullptr, 27},
+        {"a read-only row", L"Cyl1:CreateCylinder:1", L"Command", L"CreateBox", 515, L"read-only", 0},
+        {"a row the server does not show", L"Box1:CreateBox:1", L"Radius", L"1mm", 515, L"Radius", 0},
+        {"an object that does not exist", L"Box9:CreateBox:1", L"XSize", L"1mm", 514, L"Box9", 0},
+    };
+    for (const Refused& r : cases) {
+        SCOPED_TRACE(r.what);
+        const int messagesBefore = r.messageID ? MessageCount(7, r.messageID) : 0;
+        AString error;
+        EXPECT_EQ(Edit(design, r.server, r.row, {{L"Value", r.value}}, error), r.code);
+        if (r.inText) {
+            EXPECT_NE(error.find(r.inText), AString::npos) << error.ToUtf8();
+        }
+        if (r.messageID) {
+            EXPECT_EQ(MessageCount(7, r.messageID), messagesBefore + 1) << "the record's own message";
+        }
+        EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+        EXPECT_TRUE(Stored(design) == before);
+    }
+}
+
+TEST_F(PropertyServersTest, RowsFlagsAndNamesOfTheServers)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    IPropServer* box = ServerOf(design, L"Box1:CreateBox:1");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->GetName(), L"Box1:CreateBox:1");
+    EXPECT_EQ(box->GetPropType(), 20);
+    PropList rows;
+    box->GetProps(rows, nullptr, 20, 0);
+    std::vector<AString> names;
+    for (const auto& row : rows.GetProps())
+        names.push_back(row->PropertyName());
+    EXPECT_EQ(names, (std::vector<AString>{L"Command", L"Coordinate System", L"Position", L"XSize", L"YSize", L"ZSize"}));
+    EXPECT_TRUE(rows.FindProp(L"Command")->IsReadOnly());
+    EXPECT_EQ(rows.FindProp(L"XSize")->GetFlags(), (PropFlag{8, 11}));
+    EXPECT_EQ(rows.FindProp(L"Position")->GetFlags(), PropFlag{8});
+    PropList other;
+    box->GetProps(other, nullptr, 19, 0);
+    EXPECT_EQ(other.size(), 0u) << "another tab gets no rows";
+    EXPECT_FALSE(box->SetProps({}, nullptr, 19));
+
+    IPropServer* part = ServerOf(design, L"Box1");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->GetPropType(), 19);
+    PropList partRows;
+    part->GetProps(partRows, nullptr, 19, 0);
+    for (const wchar_t* row : {L"Name", L"Orientation", L"Model", L"Display Wireframe", L"Color"})
+        EXPECT_TRUE(partRows.DoesPropExist(row)) << AString(row).ToUtf8();
+    auto* orientation = dynamic_cast<MenuProp*>(partRows.FindProp(L"Orientation"));
+    ASSERT_TRUE(orientation);
+    EXPECT_EQ(orientation->GetChoices().back(), L"Not Assigned");
+}
+
+TEST_F(PropertyServersTest, AnEditKeepsTheFieldsOfTheRecordThatNoRowShows)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("cylinder radius in inches").build(design, HubOf(design)));
+    auto* cylinder = dynamic_cast<CCylinderParameters*>(FirstRecordOf(HubOf(design), L"Cyl1"));
+    ASSERT_TRUE(cylinder);
+    const int version = cylinder->GetKernelVersion();
+    cylinder->SetKernelVersion(version + 7);
+    AString error;
+    ASSERT_EQ(Edit(design, L"Cyl1:CreateCylinder:1", L"Height", {{L"Value", L"4mm"}}, error), 0) << error.ToUtf8();
+    cylinder = dynamic_cast<CCylinderParameters*>(FirstRecordOf(HubOf(design), L"Cyl1"));
+    ASSERT_TRUE(cylinder);
+    EXPECT_EQ(cylinder->GetKernelVersion(), version + 7);
+    EXPECT_NEAR(MmOf(cylinder->GetHeight()), 4, 1e-12);
+}
+
+TEST_F(PropertyServersTest, RectangleSizeRowsReadTheSameInAnyOrderOfTheEdit)
+{
+    // Axis 2 shows XSize (Width) and YSize (Height); an edit that sets the
+    // axis to 0 and XSize gives XSize to the Width it was shown for,
+    // whichever row comes first.
+    for (bool axisFirst : {true, false}) {
+        SCOPED_TRACE(axisFirst ? "axis first" : "axis last");
+        CDesign* design = NewDesign(axisFirst ? L"DesignA" : L"DesignB");
+        ASSERT_TRUE(RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
+            return MakeRecordPart<CRectangleParameters>(
+                *hub.GetGeometryManager(), L"Rect1",
+                [](CRectangleParameters& r) {
+                    r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
+                },
+                [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
+        }));
+        IPropServer* server = ServerOf(design, L"Rect1:CreateRectangle:1");
+        ASSERT_TRUE(server);
+        PropList shown;
+        server->GetProps(shown, nullptr, 20, 0);
+        ASSERT_TRUE(shown.DoesPropExist(L"XSize") && shown.DoesPropExist(L"YSize") && !shown.DoesPropExist(L"ZSize"));
+        auto axis = shown.FindProp(L"Axis")->Clone();
+        static_cast<MenuProp&>(*axis).SelectText(L"X");
+        auto size = shown.FindProp(L"XSize")->Clone();
+        static_cast<ValueProp&>(*size).SetValueBase(MmText(L"5mm"));
+        std::vector<std::unique_ptr<Property>> rows;
+        rows.push_back(axisFirst ? std::move(axis) : std::move(size));
+        rows.push_back(axisFirst ? std::move(size) : std::move(axis));
+        PropChangeList changes;
+        AString error;
+        ASSERT_TRUE(PropChangeCommand::MakeChangeList(*server, std::move(rows), changes, error)) << error.ToUtf8();
+        ASSERT_TRUE(design->ExecuteCommand(new PropChangeCommand(
+            design->GetMainEditorInstance()->GetProject(), design->GetMainEditorInstance(), HubOf(design).GetEditor(),
+            [&](const AString& name) { return ServerOf(design, name); }, server->GetName(), 20, L"Command",
+            std::move(changes))));
+        auto* rect = dynamic_cast<CRectangleParameters*>(FirstRecordOf(HubOf(design), L"Rect1"));
+        ASSERT_TRUE(rect);
+        EXPECT_EQ(rect->GetWhichAxis(), 0);
+        EXPECT_NEAR(MmOf(rect->GetWidth()), 5, 1e-12);
+        EXPECT_NEAR(MmOf(rect->GetHeight()), 3, 1e-12);
+    }
+}
+
+namespace {
+// The window's edit of several rows of a server, as the host's property-change command.
+bool EditRows(CDesign* design, IPropServer& server, std::vector<std::unique_ptr<Property>> rows)
+{
+    PropChangeList changes;
+    AString error;
+    EXPECT_TRUE(PropChangeCommand::MakeChangeList(server, std::move(rows), changes, error)) << error.ToUtf8();
+    CSolidraEditor& editor = ShellTest::EditorOf(design);
+    return design->ExecuteCommand(new PropChangeCommand(
+        design->GetMainEditorInstance()->GetProject(), design->GetMainEditorInstance(),
+        ShellTest::HubOf(design).GetEditor(), [&editor](const AString& name) { return editor.GetObjectByName(name); },
+        server.GetName(), server.GetPropType(), server.GetTabName(), std::move(changes)));
+}
+
+// A copy of the server's row of that name.
+template <class Row>
+std::unique_ptr<Row> RowOf(IPropServer& server, const AString& name)
+{
+    PropList shown;
+    server.GetProps(shown, nullptr, server.GetPropType(), 0);
+    Property* row = shown.FindProp(name);
+    EXPECT_TRUE(row) << name.ToUtf8();
+    return std::unique_ptr<Row>(row ? dynamic_cast<Row*>(row->Clone().release()) : nullptr);
+}
+} // namespace
+
+TEST_F(PropertyServersTest, SuppressionAndParametersChangeTogetherOrNotAtAll)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("move vector").build(design, HubOf(design))) << "Box1 moved";
+    IPropServer* move = ServerOf(design, L"Box1:Move:1");
+    ASSERT_TRUE(move);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    const std::string before = Stored(design);
+
+    // A vector that is no number: the suppression that came with it is dropped too.
+    auto vector = RowOf<V3DPointProp>(*move, L"Move Vector");
+    auto suppress = RowOf<CheckboxProp>(*move, L"Suppress Command");
+    ASSERT_TRUE(vector && suppress);
+    vector->SetPoint(Value::MakeString(L"abc"), MmText(L"0mm"), MmText(L"0mm"));
+    suppress->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> refused;
+    refused.push_back(std::move(vector));
+    refused.push_back(std::move(suppress));
+    EXPECT_FALSE(EditRows(design, *move, std::move(refused)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before);
+
+    vector = RowOf<V3DPointProp>(*move, L"Move Vector");
+    suppress = RowOf<CheckboxProp>(*move, L"Suppress Command");
+    vector->SetPoint(MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"));
+    suppress->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(vector));
+    rows.push_back(std::move(suppress));
+    ASSERT_TRUE(EditRows(design, *move, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1) << "one undo step for both";
+    EXPECT_TRUE(RowOf<CheckboxProp>(*move, L"Suppress Command")->GetCheckboxValue());
+    ASSERT_TRUE(design->Undo());
+    EXPECT_TRUE(Stored(design) == before);
+    EXPECT_FALSE(RowOf<CheckboxProp>(*move, L"Suppress Command")->GetCheckboxValue());
+}
+
+TEST_F(PropertyServersTest, APartEditWithARefusedNameChangesNothing)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildBox(design, HubOf(design)));
+    IPropServer* part = ServerOf(design, L"Box1");
+    ASSERT_TRUE(part);
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    auto name = RowOf<TextProp>(*part, L"Name");
+    auto wireframe = RowOf<CheckboxProp>(*part, L"Display Wireframe");
+    ASSERT_TRUE(name && wireframe);
+    name->SetText(L"background");
+    wireframe->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(wireframe));
+    rows.push_back(std::move(name));
+    EXPECT_FALSE(EditRows(design, *part, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before) << "the wireframe flag of the same edit is not set either";
+
+    // A name another part has becomes a unique variant of it.
+    ASSERT_TRUE(MakeBox(design, L"Other", MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
+                        MmText(L"1mm"), MmText(L"1mm")));
+    name = RowOf<TextProp>(*part, L"Name");
+    name->SetText(L"Other");
+    rows.clear();
+    rows.push_back(std::move(name));
+    ASSERT_TRUE(EditRows(design, *part, std::move(rows)));
+    const AString renamed = part->GetName();
+    EXPECT_NE(renamed, L"Other");
+    EXPECT_EQ(renamed.find(L"Other"), 0u) << renamed.ToUtf8();
+}
+
+TEST_F(PropertyServersTest, DuplicateCountIsReadOnlyForCopiesMadeAsNewObjects)
+{
+    for (bool newObjects : {false, true}) {
+        SCOPED_TRACE(newObjects ? "new objects" : "attached");
+        CDesign* design = NewDesign(newObjects ? L"DesignN" : L"DesignA");
+        ASSERT_TRUE(BuildBox(design, HubOf(design)));
+        const int id = HubOf(design).FindPartByName(L"Box1")->GetID();
+        ASSERT_TRUE(RunModelCommand(design, L"DuplicateAlongLine", [&](CSolidraManager& hub) {
+            CGeometryManager* manager = hub.GetGeometryManager();
+            CDuplicateAlongLineParameters line(manager, id, Units::kMillimeter);
+            line.SetVector(MmText(L"3mm"), MmText(L"0mm"), MmText(L"0mm"));
+            line.SetNumClones(Value(L"2", Units::kNoUnits));
+            line.SetCreateNewObjects(newObjects);
+            std::vector<IPart*> made;
+            return manager->GetGeomOperationsManager()->DuplicateAlongLine(line, made);
+        }));
+        // Copies attached to the original are an edit of its history.
+        IPropServer* server =
+            ServerOf(design, newObjects ? L"Box1:DuplicateAlongLine:1" : L"Box1:DuplicateAlongLineEdit:1");
+        ASSERT_TRUE(server);
+        auto total = RowOf<ValueProp>(*server, L"Total Number");
+        ASSERT_TRUE(total);
+        EXPECT_EQ(total->IsReadOnly(), newObjects);
+        EXPECT_TRUE(RowOf<CheckboxProp>(*server, L"Attach To Original Object")->IsReadOnly());
+        if (newObjects) {
+            // A read-only row sent all the same is not applied.
+            total->SetValueBase(Value(L"5", Units::kNoUnits));
+            PropChangeList changes;
+            changes.push_back({std::move(total), PropFlag{PropFlag::kReadOnly, PropFlag::kChanged}});
+            CSolidraEditor& editor = EditorOf(design);
+            design->ExecuteCommand(new PropChangeCommand(
+                design->GetMainEditorInstance()->GetProject(), design->GetMainEditorInstance(),
+                HubOf(design).GetEditor(), [&editor](const AString& name) { return editor.GetObjectByName(name); },
+                server->GetName(), 20, L"Command", std::move(changes)));
+            auto* record = dynamic_cast<CDuplicateAlongLineParameters*>(LastRecordOf(HubOf(design), L"Box1"));
+            ASSERT_TRUE(record);
+            EXPECT_EQ(record->GetNumClones(), 2);
+            continue;
+        }
+        // One copy more: the count is validated and applied.
+        total->SetValueBase(Value(L"3", Units::kNoUnits));
+        std::vector<std::unique_ptr<Property>> rows;
+        rows.push_back(std::move(total));
+        ASSERT_TRUE(EditRows(design, *server, std::move(rows)));
+        auto* record = dynamic_cast<CDuplicateAlongLineParameters*>(LastRecordOf(HubOf(design), L"Box1"));
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->GetNumClones(), 3);
+    }
+}
+
+TEST_F(PropertyServersTest, DialogModeRecordServerAndCommandByDrawMode)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    // The axis preset across the drawing plane; modes without a record give none.
+    struct Preset {
+        int drawMode;
+        int plane;
+        int axis; // -1: no axis preset
+    };
+    for (const Preset& p : {Preset{10, 1, 0}, Preset{10, 2, 1}, Preset{2, 0, 2}, Preset{8, 7, 2}}) {
+        std::unique_ptr<CGeometryData> data = hub.CreateDataForDrawMode(p.drawMode, p.plane);
+        ASSERT_TRUE(data) << p.drawMode;
+        auto server = hub.CreateOperationPropertyForData(data.get());
+        ASSERT_TRUE(server);
+        PropList rows;
+        server->GetProps(rows, nullptr, 20, 0);
+        auto* axis = dynamic_cast<MenuProp*>(rows.FindProp(L"Axis"));
+        ASSERT_TRUE(axis);
+        EXPECT_EQ(axis->GetMenuValue(), p.axis) << p.drawMode << " plane " << p.plane;
+    }
+    EXPECT_FALSE(hub.CreateDataForDrawMode(7, 0)) << "a point has no dialog-mode record";
+    std::unique_ptr<CGeometryData> sphere = hub.CreateDataForDrawMode(3, 1);
+    ASSERT_TRUE(sphere);
+    EXPECT_FALSE(hub.CreateOperationPropertyForData(sphere.get())->HasProp(L"Axis"));
+
+    // Rows edited while the command is prepared go into its record; no undo step.
+    std::unique_ptr<CGeometryData> circle = hub.CreateDataForDrawMode(10, 0);
+    auto server = hub.CreateOperationPropertyForData(circle.get());
+    int previews = 0;
+    server->SetPreviewUpdate([&](CGeometryData* data) {
+        EXPECT_EQ(data, circle.get());
+        ++previews;
+    });
+    PropList rows;
+    server->GetProps(rows, nullptr, 20, 0);
+    EXPECT_EQ(dynamic_cast<TextProp*>(rows.FindProp(L"Command"))->GetText(), L"CreateCircle");
+    EXPECT_TRUE(rows.FindProp(L"Coordinate System")->IsReadOnly());
+    auto radius = RowOf<ValueProp>(*server, L"Radius");
+    auto center = RowOf<V3DPointProp>(*server, L"Center Position");
+    radius->SetValueBase(MmText(L"h"));
+    center->SetPoint(MmText(L"1mm"), MmText(L"2mm"), MmText(L"0mm"));
+    PropChangeList changes;
+    AString error;
+    std::vector<std::unique_ptr<Property>> edited;
+    edited.push_back(std::move(radius));
+    edited.push_back(std::move(center));
+    ASSERT_TRUE(PropChangeCommand::MakeChangeList(*server, std::move(edited), changes, error)) << error.ToUtf8();
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    EXPECT_TRUE(server->SetProps(changes, nullptr, 20));
+    EXPECT_EQ(previews, 1) << "the previews follow once per edit";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    auto* record = dynamic_cast<CCircleParameters*>(circle->GetParameters());
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->GetRadius().GetValueText(), L"h");
+
+    // The record's command makes the part with the edited values.
+    circle->SetPartName(L"Disc");
+    ASSERT_TRUE(design->ExecuteCommand(hub.CreateCommandForData(*circle)));
+    auto* made = dynamic_cast<CCircleParameters*>(FirstRecordOf(hub, L"Disc"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetRadius().GetValueText(), L"h");
+}
+
+TEST_F(PropertyServersTest, TheWindowReadsValuesOfTheRowsUnitKind)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(design->SetVariable(L"a", Value(L"30deg", Units::kNoUnits)));
+    MethodScope scope(design);
+    struct Text {
+        const wchar_t* text;
+        int units;
+        bool accepted;
+    };
+    const Text cases[] = {
+        {L"3", Units::kMillimeter, true},      {L"2*h+1mm", Units::kMillimeter, true},
+        {L"0.1in", Units::kMillimeter, true},  {L"30deg", Units::kMillimeter, false},
+        {L"a", Units::kMillimeter, false},     {L"a", Units::kDegree, true},
+        {L"h", Units::kDegree, false},         {L"h/1mm", Units::kNoUnits, true},
+        {L"h", Units::kNoUnits, false},        {L"w", Units::kMillimeter, false},
+        {L"1mm+", Units::kMillimeter, false},  {L"h*h", Units::kMillimeter, false},
+    };
+    for (const Text& t : cases) {
+        Value value;
+        AString error;
+        EXPECT_EQ(ValueProp::ParseValueText(t.text, t.units, value, error), t.accepted)
+            << AString(t.text).ToUtf8() << " " << error.ToUtf8();
+    }
+    PropFlag flags;
+    EXPECT_FALSE(flags.Set(24));
+    EXPECT_TRUE(flags.IsEmpty());
+    MenuProp menu(L"Axis", {L"X", L"Y", L"Z"}, 3, flags);
+    EXPECT_EQ(menu.GetSelectedText(), L"") << "an axis outside the choices selects nothing";
+    io::CBlock block(L"Axis");
+    block.Add(L"Value", AString(L"W"));
+    AString error;
+    EXPECT_FALSE(menu.ReadScript(block, error));
+    EXPECT_EQ(menu.GetMenuValue(), -1);
+}
+
+TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(RunModelCommand(design, L"CreateRelativeCS", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CRelativeCSParameters p(manager, Units::kMillimeter);
+        const Value none0(0.0, Units::kNoUnits), none1(1.0, Units::kNoUnits);
+        const Value v[9] = {MmText(L"10mm"), MmText(L"0mm"), MmText(L"0mm"), none1, none0, none0, none0, none1, none0};
+        p.SetValues(v);
+        ICoordinateSystem* cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
+        if (cs)
+            cs->SetName(L"Shifted");
+        return cs != nullptr;
+    }));
+    ASSERT_TRUE(CaseNamed("sphere radius").build(design, HubOf(design)));
+    IPropServer* sphere = ServerOf(design, L"Sph1:CreateSphere:1");
+    ASSERT_TRUE(sphere);
+    auto cs = RowOf<MenuProp>(*sphere, L"Coordinate System");
+    ASSERT_TRUE(cs);
+    ASSERT_TRUE(cs->SelectText(L"Shifted")) << "the relative system is offered";
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+
+    // With a radius the record refuses, the whole edit is refused: the
+    // coordinate system is not changed either.
+    auto radius = RowOf<ValueProp>(*sphere, L"Radius");
+    radius->SetValueBase(MmText(L"-1mm"));
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(cs->Clone());
+    rows.push_back(std::move(radius));
+    EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+    EXPECT_TRUE(Stored(design) == before);
+    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Global");
+
+    // A good radius with it: both in one step.
+    radius = RowOf<ValueProp>(*sphere, L"Radius");
+    radius->SetValueBase(MmText(L"2mm"));
+    rows.clear();
+    rows.push_back(cs->Clone());
+    rows.push_back(std::move(radius));
+    ASSERT_TRUE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Shifted");
+    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Sph1"), 4.0 / 3 * kPi * 8, 1e-6);
+    IBody* body = HubOf(design).FindPartByName(L"Sph1")->GetCurrentBody();
+    ASSERT_TRUE(body);
+
+    // The same system again changes nothing.
+    rows.clear();
+    rows.push_back(cs->Clone());
+    EXPECT_FALSE(EditRows(design, *sphere, std::move(rows)));
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
+}
+
+TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    CSolidraPropEditor editor;
+    AssertCapture asserts;
+    std::unique_ptr<CGeometryData> box = hub.CreateDataForDrawMode(1, 0);
+    auto command = hub.CreateOperationPropertyForData(box.get());
+    CPartProperty attributes(box.get(), &hub);
+    EXPECT_FALSE(editor.AddPropServer(command.get(), 20)) << "no dialog yet";
+    EXPECT_TRUE(asserts.Contains("m_pDialog"));
+
+    bool committed = false;
+    std::vector<bool> ended;
+    editor.CreateDialog(L"Box", {[&] { return committed; }, [&](bool cancelled) { ended.push_back(cancelled); }}, true);
+    ASSERT_TRUE(editor.GetDialog());
+    EXPECT_FALSE(editor.IsUndoable());
+    editor.AddPropTab(std::make_unique<PropTab>(20, L"Command"));
+    editor.AddPropTab(std::make_unique<PropTab>(19, L"Attribute"));
+    EXPECT_EQ(editor.GetDialog()->GetActivePage(), 0) << "the first tab is the active page";
+    EXPECT_FALSE(editor.AddPropServer(&attributes, 22));
+    EXPECT_TRUE(asserts.Contains("propTab"));
+    EXPECT_TRUE(command->AddToPropEditor(&editor));
+    EXPECT_TRUE(attributes.AddToPropEditor(&editor));
+    EXPECT_FALSE(editor.GetDialog()->GetPropTab(29)) << "29 is the first page, no tab";
+    asserts.Clear();
+    editor.AddPropTab(std::make_unique<PropTab>(20, L"Command"));
+    EXPECT_TRUE(asserts.Contains("GetPropTab(propTab->GetTabType()) == 0"));
+    EXPECT_EQ(editor.GetDialog()->GetPageCount(), 3u) << "the second tab of a type is added all the same";
+
+    PropList rows;
+    editor.GetDialog()->GetProps(rows);
+    EXPECT_TRUE(rows.DoesPropExist(L"XSize") && rows.DoesPropExist(L"Name"));
+    size_t commandRows = 0;
+    for (const auto& row : rows.GetProps())
+        commandRows += row->PropertyName() == L"Command";
+    EXPECT_EQ(commandRows, 1u) << "each row once";
+
+    EXPECT_TRUE(editor.ShowPropTab(19, 2));
+    EXPECT_TRUE(editor.IsDialogVisible());
+    EXPECT_EQ(editor.GetDialog()->GetActivePage(), 1);
+    EXPECT_EQ(editor.GetDialog()->GetPropTab(19)->GetSelectedRow(), 2);
+    editor.GetDialog()->OnOK();
+    EXPECT_TRUE(editor.IsDialogVisible()) << "OK with a command that did not run keeps the dialog open";
+    EXPECT_TRUE(ended.empty());
+    committed = true;
+    editor.GetDialog()->OnOK();
+    EXPECT_FALSE(editor.IsDialogVisible());
+    EXPECT_EQ(ended, std::vector<bool>{false});
+    editor.GetDialog()->OnCancel();
+    EXPECT_EQ(ended, (std::vector<bool>{false, true}));
+    editor.DestroyDialog();
+    EXPECT_FALSE(editor.GetDialog());
+}
