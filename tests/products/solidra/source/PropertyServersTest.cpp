@@ -6,6 +6,7 @@
 // copy of the design saved before the edit, gives the same design. Rows
 // that must not change are read-only; values the window or the record
 // refuses change nothing.
+#include <numbers>
 #include <cmath>
 #include <functional>
 
@@ -45,7 +46,6 @@
 using namespace scripttest;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 Value MmText(const wchar_t* text)
 {
@@ -170,14 +170,14 @@ const std::vector<EditCase>& PropertyEditCases()
              [](Ops& o, const CCylinderParameters& r) { return o.CreateCylinder(r); }),
          L"Cyl1:CreateCylinder:1", L"Radius", {{L"Value", L"0.1in"}},
          [](CSolidraManager& hub, bool original) {
-             EXPECT_NEAR(PartVolumeOf(hub, L"Cyl1"), kPi * 2.54 * 2.54 * 3, 1e-6);
+             EXPECT_NEAR(PartVolumeOf(hub, L"Cyl1"), std::numbers::pi * 2.54 * 2.54 * 3, 1e-6);
          }},
         {"sphere radius",
          Primitive<CSphereParameters>(
              L"Sph1", [](CSphereParameters& r) { r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm")); },
              [](Ops& o, const CSphereParameters& r) { return o.CreateSphere(r); }),
          L"Sph1:CreateSphere:1", L"Radius", {{L"Value", L"h-1mm"}},
-         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Sph1"), 4.0 / 3 * kPi * 8, 1e-6); }},
+         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Sph1"), 4.0 / 3 * std::numbers::pi * 8, 1e-6); }},
         {"cone lower radius",
          Primitive<CConeParameters>(
              L"Cone1",
@@ -187,7 +187,7 @@ const std::vector<EditCase>& PropertyEditCases()
              },
              [](Ops& o, const CConeParameters& r) { return o.CreateCone(r); }),
          L"Cone1:CreateCone:1", L"Lower Radius", {{L"Value", L"2mm"}},
-         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Cone1"), kPi * 4 * 3 / 3, 1e-6); }},
+         [](CSolidraManager& hub, bool original) { EXPECT_NEAR(PartVolumeOf(hub, L"Cone1"), std::numbers::pi * 4 * 3 / 3, 1e-6); }},
         {"torus minor radius",
          Primitive<CTorusParameters>(
              L"Torus1",
@@ -200,7 +200,7 @@ const std::vector<EditCase>& PropertyEditCases()
              auto* torus = dynamic_cast<CTorusParameters*>(FirstRecordOf(hub, L"Torus1"));
              ASSERT_TRUE(torus);
              EXPECT_EQ(torus->GetMajorRadius().GetValueText(), L"h") << "only the edited radius changes";
-             EXPECT_NEAR(PartVolumeOf(hub, L"Torus1"), 2 * kPi * kPi * 3 * 0.25, 1e-6);
+             EXPECT_NEAR(PartVolumeOf(hub, L"Torus1"), 2 * std::numbers::pi * std::numbers::pi * 3 * 0.25, 1e-6);
          }},
         {"circle radius keeps the circle uncovered",
          Primitive<CCircleParameters>(
@@ -278,7 +278,7 @@ const std::vector<EditCase>& PropertyEditCases()
              EXPECT_NEAR(MmOf(helix->GetThread()), 2, 1e-12) << "the pitch is kept";
              EXPECT_TRUE(helix->GetRightHand());
              // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
-             EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * kPi * 5 * 0.25 * kPi, 0.05);
+             EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * std::numbers::pi * 5 * 0.25 * std::numbers::pi, 0.05);
          }},
         {"sweep vector keeps the face-face check",
          [](CDesign* design, CSolidraManager&) {
@@ -871,7 +871,7 @@ TEST_F(PropertyServersTest, ACoordinateSystemChangeWithARefusedSizeIsTakenBack)
     ASSERT_TRUE(EditRows(design, *sphere, std::move(rows)));
     EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1);
     EXPECT_EQ(RowOf<MenuProp>(*sphere, L"Coordinate System")->GetSelectedText(), L"Shifted");
-    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Sph1"), 4.0 / 3 * kPi * 8, 1e-6);
+    EXPECT_NEAR(PartVolumeOf(HubOf(design), L"Sph1"), 4.0 / 3 * std::numbers::pi * 8, 1e-6);
     IBody* body = HubOf(design).FindPartByName(L"Sph1")->GetCurrentBody();
     ASSERT_TRUE(body);
 

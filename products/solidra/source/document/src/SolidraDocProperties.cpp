@@ -45,7 +45,7 @@ bool AddServers(IDocumentPropertyWindow& window, const TabKind& kind, const std:
     for (IPropServer* server : servers) {
         if (!window.HasTab(kind.type))
             window.AddTab(MakeTab(kind, server, dialog));
-        changed = server->AddPropTabs(window.GetEditor()) || changed;
+        changed = server->AddToPropEditor(window.GetEditor()) || changed;
     }
     return changed;
 }

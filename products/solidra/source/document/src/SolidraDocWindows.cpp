@@ -176,7 +176,7 @@ void CSolidraDoc::OnRegion()
             tab.name = L"Attribute";
             m_propertyDialog->AddTab(tab);
         }
-        server->AddPropTabs(m_propertyDialog->GetEditor());
+        server->AddToPropEditor(m_propertyDialog->GetEditor());
     }
     if (m_propertyDialog->Run(29, -1))
         ShowSelectionProperties();

@@ -34,6 +34,7 @@ class CGUIOperationView;
 class CSnapPosition;
 class CSnappedStatusData;
 class CSolidraManager;
+class IDesignInstance;
 class IDraw3DDevice;
 class IGfxProbe;
 class ISolidraDoc;
