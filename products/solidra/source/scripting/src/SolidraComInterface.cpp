@@ -17,6 +17,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/EditCommandMethods.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ISolidra.h"
 #include "solidra/PrimitiveCommands.h"
@@ -346,6 +347,8 @@ const std::vector<Method>& Methods()
             {L"Export", 1, &VariantOnly<&C::Export>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
+        for (const CScriptMethodEntry& e : EditCommandScriptMethods())
+            m.push_back({e.name, e.argumentCount, e.handler});
         return m;
     }();
     return methods;

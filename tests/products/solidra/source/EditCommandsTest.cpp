@@ -1,0 +1,251 @@
+// The editing and reference-geometry commands run by name through the
+// design's scripting object on the real kernel, on a design whose sizes are
+// variables with units (h = 3mm): each method once with realistic
+// arguments; undo restores the stored design exactly and redo gives it
+// again; the recorded arguments, replayed on a fresh design, give the same
+// stored design and the same script lines, byte for byte.
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/TokenStream.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraComInterface.h"
+
+using namespace scripttest;
+
+namespace {
+VARIANT Attributes(const std::wstring& name)
+{
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(L"\"\"")},
+                                 {L"SolveInside", B(false)}});
+}
+
+VARIANT Box(const wchar_t* x, const wchar_t* dx, const wchar_t* dy, const wchar_t* dz)
+{
+    return Block(L"BoxParameters", {{L"XPosition", S(x)},
+                                    {L"YPosition", S(L"0mm")},
+                                    {L"ZPosition", S(L"0mm")},
+                                    {L"XSize", S(dx)},
+                                    {L"YSize", S(dy)},
+                                    {L"ZSize", S(dz)}});
+}
+
+VARIANT Selections(const std::wstring& names)
+{
+    return Block(L"Selections", {{L"Selections", S(names)}, {L"NewPartsModelFlag", S(L"Model")}});
+}
+
+VARIANT IDs(const std::vector<int>& ids)
+{
+    std::vector<VARIANT> elements;
+    for (int id : ids)
+        elements.push_back(I(id));
+    return A(std::move(elements));
+}
+
+class EditCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Open();
+    }
+    void TearDown() override
+    {
+        if (m_object)
+            m_object->Release();
+        ShellTest::TearDown();
+    }
+    void Open()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(m_object);
+    }
+    // The stored design without the ID server's next free ID (IDs once handed
+    // out are not handed out again in the session, also after an undo).
+    std::string Stored()
+    {
+        io::CBlock block;
+        AString error;
+        EXPECT_TRUE(m_design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
+        const std::string text = io::BlockToText(block);
+        std::string out;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.substr(start, end - start).find("IDRange(") == std::string::npos)
+                out += text.substr(start, end - start);
+            start = end;
+        }
+        return out;
+    }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+
+public:
+    CSolidraManager& Hub() { return HubOf(m_design); }
+    int EdgeAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        CallResult r = Call(m_object, L"GetEdgeIDAtPosition",
+                            {Block(L"Parameters", {{L"BodyName", S(part)},
+                                                   {L"XPosition", S(x)},
+                                                   {L"YPosition", S(y)},
+                                                   {L"ZPosition", S(z)}})});
+        EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        return r.value.vt == VT_I4 ? r.value.lVal : -1;
+    }
+    double Volume(const wchar_t* part)
+    {
+        CallResult r = Call(m_object, L"GetObjectVolume", {S(part)});
+        EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        return r.value.vt == VT_R8 ? r.value.dblVal : -1;
+    }
+    size_t HistoryLength(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p ? p->GetOperationList().size() : 0;
+    }
+
+protected:
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+};
+
+// One step of the scenario: a method with its arguments (made when the step
+// runs, so that entity IDs come from the model), and what to check after it.
+struct Step {
+    const wchar_t* method;
+    std::function<std::vector<VARIANT>(EditCommandsTest&)> arguments;
+    bool undoable;
+    std::function<void(EditCommandsTest&)> check;
+};
+} // namespace
+
+TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
+{
+    const double h = 3;
+    const std::vector<Step> steps = {
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}; },
+         true, nullptr},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), Attributes(L"Post")}; }, true,
+         nullptr},
+        {L"Fillet",
+         [](auto& t) {
+             const int edge = t.EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                         {L"Vertices", IDs({})},
+                                                                                         {L"Radius", S(L"h/6")},
+                                                                                         {L"Setback", S(L"0mm")}})}})};
+         },
+         true,
+         [h](auto& t) {
+             EXPECT_EQ(t.HistoryLength(L"Base"), 2u);
+             EXPECT_LT(t.Volume(L"Base"), 4 * h * 3 * h * h) << "the fillet took material off";
+         }},
+        {L"Chamfer",
+         [](auto& t) {
+             const int edge = t.EdgeAt(L"Base", L"0mm", L"4.5mm", L"0mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters",
+                       {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({edge})},
+                                                                            {L"Vertices", IDs({})},
+                                                                            {L"LeftRange", S(L"h/10")}})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 3u); }},
+        {L"DeleteOperation",
+         [](auto&) {
+             io::CBlock block(L"Parameters");
+             io::CBlock& base = block.AddBlock(L"PartOperations").AddBlock(L"Base");
+             base.AddFunction(L"OperationIndices").AddUnnamed(1);
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 2u) << "the fillet went, the chamfer stays"; }},
+        {L"RenamePart",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Post")}, {L"New Name", S(L"Pin")}})};
+         },
+         true, [](auto& t) { EXPECT_TRUE(t.Hub().FindPartByName(L"Pin")); }},
+        {L"DeleteLastOperation",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
+         [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 1u); }},
+        {L"SetModelUnits",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"in")}, {L"Rescale", B(false)}})};
+         },
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Pin"), h * h * 2 * h / (25.4 * 25.4 * 25.4), 1e-9); }},
+        {L"Delete", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Pin")}})}; },
+         true, [](auto& t) { EXPECT_FALSE(t.Hub().FindPartByName(L"Pin")); }},
+        {L"SetModelUnits",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
+         },
+         true, nullptr},
+    };
+    std::vector<std::wstring> methods;
+    std::vector<std::vector<ScriptArgInfo>> recorded;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(AString(step.method).ToUtf8());
+        const std::string before = Stored();
+        const size_t undoSteps = Executor().GetUndoCount();
+        CallResult r = Call(m_object, step.method, step.arguments(*this));
+        ASSERT_EQ(r.hr, S_OK) << r.code << " " << AString(r.description).ToUtf8();
+        ASSERT_EQ(Executor().GetUndoCount(), undoSteps + 1) << "one undo step";
+        const std::string after = Stored();
+        EXPECT_NE(after, before);
+        if (step.check)
+            step.check(*this);
+        ASSERT_TRUE(Executor().Undo());
+        EXPECT_TRUE(Stored() == before) << "undo restores the stored design";
+        ASSERT_TRUE(Executor().Redo());
+        EXPECT_TRUE(Stored() == after) << "redo gives it again";
+        std::vector<ScriptArgInfo> args;
+        Executor().GetLastCommand()->GetScriptArguments(args);
+        recorded.push_back(args);
+        methods.push_back(step.method);
+    }
+    const std::vector<AString> lines = Executor().GetScriptLines();
+    const std::string stored = Stored();
+
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_object->Release();
+    m_object = nullptr;
+    Open();
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(AString(methods[i]).ToUtf8());
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& a : recorded[i])
+            arguments.push_back(ScriptArgToVariant(a));
+        CallResult r = Call(m_object, methods[i], std::move(arguments));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        ASSERT_TRUE(Executor().Undo());
+        ASSERT_TRUE(Executor().Redo());
+    }
+    EXPECT_EQ(Executor().GetScriptLines(), lines) << "the same script lines";
+    const std::string replayed = Stored();
+    EXPECT_TRUE(replayed == stored) << "the same stored design";
+    if (replayed != stored && std::getenv("EDIT_COMMANDS_DUMP")) {
+        std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".a")) << stored;
+        std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".b")) << replayed;
+    }
+}
