@@ -13,6 +13,7 @@
 #include "brixel/IBody.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
 #include "solidra/ScriptArgVariant.h"
@@ -53,6 +54,32 @@ VARIANT IDs(const std::vector<int>& ids)
     for (int id : ids)
         elements.push_back(I(id));
     return A(std::move(elements));
+}
+
+VARIANT RelativeCS(const wchar_t* originX)
+{
+    return Block(L"RelativeCSParameters", {{L"OriginX", S(originX)},
+                                           {L"OriginY", S(L"0mm")},
+                                           {L"OriginZ", S(L"0mm")},
+                                           {L"XAxisXvec", S(L"1mm")},
+                                           {L"XAxisYvec", S(L"0mm")},
+                                           {L"XAxisZvec", S(L"0mm")},
+                                           {L"YAxisXvec", S(L"0mm")},
+                                           {L"YAxisYvec", S(L"1mm")},
+                                           {L"YAxisZvec", S(L"0mm")}});
+}
+
+// A position attached to an entity of a body.
+VARIANT Position(const std::wstring& name, int entity, const wchar_t* type)
+{
+    return Block(name, {{L"IsAttachedToEntity", B(true)},
+                        {L"EntityID", I(entity)},
+                        {L"PositionType", S(type)},
+                        {L"UParam", D(0)},
+                        {L"VParam", D(0)},
+                        {L"XPosition", S(L"0mm")},
+                        {L"YPosition", S(L"0mm")},
+                        {L"ZPosition", S(L"0mm")}});
 }
 
 class EditCommandsTest : public ShellTest {
@@ -100,9 +127,10 @@ protected:
 
 public:
     CSolidraManager& Hub() { return HubOf(m_design); }
-    int EdgeAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    // The face (edge) of the part at the position, by the script's own query.
+    int EntityAt(const wchar_t* query, const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
     {
-        CallResult r = Call(m_object, L"GetEdgeIDAtPosition",
+        CallResult r = Call(m_object, query,
                             {Block(L"Parameters", {{L"BodyName", S(part)},
                                                    {L"XPosition", S(x)},
                                                    {L"YPosition", S(y)},
@@ -110,11 +138,33 @@ public:
         EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
         return r.value.vt == VT_I4 ? r.value.lVal : -1;
     }
+    int EdgeAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        return EntityAt(L"GetEdgeIDAtPosition", part, x, y, z);
+    }
+    int FaceAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        return EntityAt(L"GetFaceIDAtPosition", part, x, y, z);
+    }
     double Volume(const wchar_t* part)
     {
         CallResult r = Call(m_object, L"GetObjectVolume", {S(part)});
         EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
         return r.value.vt == VT_R8 ? r.value.dblVal : -1;
+    }
+    int PartID(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p ? p->GetID() : -1;
+    }
+    AString WorkingCSName()
+    {
+        std::vector<ICoordinateSystem*> systems;
+        Hub().GetAllCoordinateSystems(systems);
+        for (ICoordinateSystem* cs : systems)
+            if (cs->GetID() == Hub().GetWorkingCS())
+                return cs->GetName();
+        return AString();
     }
     size_t HistoryLength(const wchar_t* part)
     {
@@ -189,13 +239,77 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         {L"DeleteLastOperation",
          [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
          [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 1u); }},
+        {L"CreateCutplane",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
+                                                                    {L"PlaneBaseY", S(L"0mm")},
+                                                                    {L"PlaneBaseZ", S(L"h/2")},
+                                                                    {L"PlaneNormalX", S(L"0mm")},
+                                                                    {L"PlaneNormalY", S(L"0mm")},
+                                                                    {L"PlaneNormalZ", S(L"1mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"Cut")}, {L"Color", S(L"(0 128 255)")}})};
+         },
+         true, nullptr},
+        {L"CreatePoint",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"PointParameters", {{L"PointX", S(L"2*h")}, {L"PointY", S(L"w")}, {L"PointZ", S(L"h")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}, {L"Color", S(L"(255 0 0)")}})};
+         },
+         true, nullptr},
+        {L"CreateRelativeCS",
+         [](auto&) { return std::vector<VARIANT>{RelativeCS(L"h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Feed") << "the new system is the working one"; }},
+        {L"SetWCS",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Global")}})};
+         },
+         false, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Global"); }},
+        {L"EditRelativeCS",
+         [](auto&) { return std::vector<VARIANT>{RelativeCS(L"2*h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Feed"); }},
+        {L"CreateFaceCS",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Pin", L"16.5mm", L"1.5mm", L"6mm");
+             const int edge = t.EdgeAt(L"Pin", L"16.5mm", L"3mm", L"6mm");
+             return std::vector<VARIANT>{
+                 Block(L"FaceCSParameters", {{L"FaceID", I(face)},
+                                             {L"PartID", I(t.PartID(L"Pin"))},
+                                             {L"OriginPosn", Position(L"OriginPosn", face, L"FaceCenter")},
+                                             {L"AxisPosn", Position(L"AxisPosn", edge, L"EdgeCenter")},
+                                             {L"WhichAxis", S(L"X")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"FaceCS1"); }},
+        {L"CreateEntityList",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Block(L"GeometryEntityListParameters",
+                       {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({t.PartID(L"Base")})}}),
+                 Block(L"Attributes", {{L"Name", S(L"Boards")}})};
+         },
+         true, nullptr},
+        {L"EditEntityList",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Boards")}}),
+                 Block(L"GeometryEntityListParameters",
+                       {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({t.PartID(L"Base"), t.PartID(L"Pin")})}})};
+         },
+         true, nullptr},
         {L"SetModelUnits",
          [](auto&) {
              return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"in")}, {L"Rescale", B(false)}})};
          },
          true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Pin"), h * h * 2 * h / (25.4 * 25.4 * 25.4), 1e-9); }},
-        {L"Delete", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Pin")}})}; },
-         true, [](auto& t) { EXPECT_FALSE(t.Hub().FindPartByName(L"Pin")); }},
+        {L"Delete",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Pin,Cut,Boards")}})}; },
+         true,
+         [](auto& t) {
+             EXPECT_FALSE(t.Hub().FindPartByName(L"Pin"));
+             EXPECT_FALSE(t.Hub().FindEntityListByName(L"Boards"));
+         }},
         {L"SetModelUnits",
          [](auto&) {
              return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
@@ -204,25 +318,46 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
     };
     std::vector<std::wstring> methods;
     std::vector<std::vector<ScriptArgInfo>> recorded;
+    std::vector<const Step*> replayedSteps;
     for (const Step& step : steps) {
         SCOPED_TRACE(AString(step.method).ToUtf8());
         const std::string before = Stored();
         const size_t undoSteps = Executor().GetUndoCount();
+        const size_t lineCount = Executor().GetScriptLines().size();
         CallResult r = Call(m_object, step.method, step.arguments(*this));
         ASSERT_EQ(r.hr, S_OK) << r.code << " " << AString(r.description).ToUtf8();
-        ASSERT_EQ(Executor().GetUndoCount(), undoSteps + 1) << "one undo step";
-        const std::string after = Stored();
-        EXPECT_NE(after, before);
+        ASSERT_EQ(Executor().GetScriptLines().size(), lineCount + 1) << "one script line";
+        ASSERT_EQ(Executor().GetUndoCount(), undoSteps + (step.undoable ? 1 : 0)) << "one undo step, or none";
         if (step.check)
             step.check(*this);
+        if (!step.undoable) {
+            // Not kept by the design: its arguments are made again on replay.
+            methods.push_back(step.method);
+            recorded.emplace_back();
+            replayedSteps.push_back(&step);
+            continue;
+        }
+        const std::string after = Stored();
+        EXPECT_NE(after, before);
         ASSERT_TRUE(Executor().Undo());
-        EXPECT_TRUE(Stored() == before) << "undo restores the stored design";
+        const std::string undone = Stored();
+        EXPECT_TRUE(undone == before) << "undo restores the stored design";
+        if (undone != before && std::getenv("EDIT_COMMANDS_DUMP")) {
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".before")) << before;
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".undone")) << undone;
+        }
         ASSERT_TRUE(Executor().Redo());
-        EXPECT_TRUE(Stored() == after) << "redo gives it again";
+        const std::string redone = Stored();
+        EXPECT_TRUE(redone == after) << "redo gives it again";
+        if (redone != after && std::getenv("EDIT_COMMANDS_DUMP") && !std::ifstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".after"))) {
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".after")) << after;
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".redone")) << redone;
+        }
         std::vector<ScriptArgInfo> args;
         Executor().GetLastCommand()->GetScriptArguments(args);
         recorded.push_back(args);
         methods.push_back(step.method);
+        replayedSteps.push_back(&step);
     }
     const std::vector<AString> lines = Executor().GetScriptLines();
     const std::string stored = Stored();
@@ -236,8 +371,12 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         std::vector<VARIANT> arguments;
         for (const ScriptArgInfo& a : recorded[i])
             arguments.push_back(ScriptArgToVariant(a));
+        if (!replayedSteps[i]->undoable)
+            arguments = replayedSteps[i]->arguments(*this);
         CallResult r = Call(m_object, methods[i], std::move(arguments));
         ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        if (!replayedSteps[i]->undoable)
+            continue;
         ASSERT_TRUE(Executor().Undo());
         ASSERT_TRUE(Executor().Redo());
     }

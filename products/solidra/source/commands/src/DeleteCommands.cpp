@@ -12,6 +12,7 @@
 #include "halvane/CommandInfo.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -29,35 +30,10 @@ constexpr int kDeleteCommandInfoKey = 10;
 const int kDeleteAllObjectsListID = id::initialID + 2;
 const wchar_t* const kDeleteSelectionsKey = L"Selections";
 
-void PostDeleteMessage(int id, int severity, std::initializer_list<AString> args)
-{
-    TarvexMessage message(severity, kGeometryMessageCatalog, id, kDeleteGroup);
-    for (const AString& a : args)
-        message.AddArg(a);
-    if (IMessageManager* messages = GetDesktopMessageManager())
-        messages->AddMessage(message);
-}
-
 CGeomOperationsManager* DeleteOperationsOf(CSolidraManager* hub)
 {
     CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
     return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
-
-std::vector<AString> SplitDeleteNames(const AString& text)
-{
-    std::vector<AString> names;
-    AString current;
-    for (wchar_t c : text + L",") {
-        if (c == L',' || c == L' ' || c == L'\t') {
-            if (!current.empty())
-                names.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    return names;
 }
 
 // The part of that name among the top-level parts, else among the operand parts.
@@ -118,7 +94,7 @@ void CDeleteData::SetEntityListIDs(const std::vector<int>& ids)
 {
     for (int id : ids) {
         if (id == kDeleteAllObjectsListID) {
-            PostDeleteMessage(kDeleteMsgAllObjectsList, kMessageInfo, {GetCommandName()});
+            PostCommandMessage(kDeleteMsgAllObjectsList, kMessageInfo, kDeleteGroup, {GetCommandName()});
             continue;
         }
         m_entityListIDs.push_back(id);
@@ -153,10 +129,7 @@ AString CDeleteData::GetSelectionsText() const
             if (CGeometryEntityListOperation* list = operations->GetEntityList(id))
                 names.push_back(list->GetName());
     }
-    AString text;
-    for (const AString& name : names)
-        text += (text.empty() ? AString() : AString(L",")) + name;
-    return text;
+    return JoinSelectionNames(names);
 }
 
 void CDeleteData::ParseSelectionsText(const AString& text)
@@ -172,7 +145,7 @@ void CDeleteData::ParseSelectionsText(const AString& text)
     operations->GetPoints(points);
     std::vector<IGeometryEntityListOperation*> lists;
     operations->GetEntityLists(lists, 4);
-    for (const AString& name : SplitDeleteNames(text)) {
+    for (const AString& name : SplitSelectionNames(text)) {
         if (IHistoryPart* part = m_pManager->FindPartByName(name, false)) {
             m_partIDs.push_back(part->GetID());
             continue;
@@ -211,7 +184,7 @@ bool CDeleteData::CheckParts(bool notify) const
     const auto check = [&](const std::vector<int>& ids, int message, auto&& exists) {
         for (int id : ids)
             if (!operations || !exists(id)) {
-                PostDeleteMessage(message, kMessageError, {GetCommandName(), AString::Format(L"%d", id)});
+                PostCommandMessage(message, kMessageError, kDeleteGroup, {GetCommandName(), AString::Format(L"%d", id)});
                 ok = false;
             }
     };
@@ -227,7 +200,7 @@ bool CDeleteData::CheckParts(bool notify) const
 }
 
 CDeleteCmdEd::CDeleteCmdEd(const CDeleteData& data, CSolidraManager* hub)
-    : CSolidraCommandBase(hub, data.GetContext()), m_pData(data.Clone())
+    : CWorkingCSCommand(hub, data.GetContext()), m_pData(data.Clone())
 {
 }
 
@@ -237,28 +210,28 @@ bool CDeleteCmdEd::DoIt()
         return false;
     // The script line is written after the objects are gone.
     m_pData->KeepNames();
-    CSolidraManager& hub = *m_pManager;
-    hub.SetUndoCommand(this);
-    hub.GetDataManager()->RecordOldSelection(this);
-    CProgressMonitor* monitor = hub.GetUIManager()->CreateProgressMonitor2(false);
-    CGeometryManager* manager = hub.GetGeometryManager();
-    manager->StartOperation(monitor, true);
-    CGeomOperationsManager& operations = *manager->GetGeomOperationsManager();
-    bool ok = true;
-    // Every delete runs, also after one was refused.
-    for (int id : std::vector<int>(m_pData->GetEntityListIDs()))
-        ok = operations.DeleteEntityList(id) && ok;
-    for (int id : std::vector<int>(m_pData->GetPartIDs()))
-        ok = operations.DeletePart(id) && ok;
-    for (int id : std::vector<int>(m_pData->GetCoordinateSystemIDs()))
-        ok = operations.DeleteCoordinateSystem(id) && ok;
-    for (int id : std::vector<int>(m_pData->GetPointIDs()))
-        ok = operations.DeletePoint(id) && ok;
-    for (int id : std::vector<int>(m_pData->GetPlaneIDs()))
-        ok = operations.DeletePlane(id) && ok;
-    manager->EndOperation();
-    hub.GetUIManager()->EndOperation();
+    KeepWorkingCS(false);
+    // Progress is titled "Solidra"; the selection after is empty.
+    const bool ok = RunInGeometryOperation(
+        *m_pManager, *this, L"Solidra",
+        [&](CGeomOperationsManager& operations) {
+            bool all = true;
+            // Every delete runs, also after one was refused.
+            for (int id : std::vector<int>(m_pData->GetEntityListIDs()))
+                all = operations.DeleteEntityList(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPartIDs()))
+                all = operations.DeletePart(id) && all;
+            for (int id : std::vector<int>(m_pData->GetCoordinateSystemIDs()))
+                all = operations.DeleteCoordinateSystem(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPointIDs()))
+                all = operations.DeletePoint(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPlaneIDs()))
+                all = operations.DeletePlane(id) && all;
+            return all;
+        },
+        false);
     AddNewSelection(GetEditor(), nullptr);
+    KeepWorkingCS(true);
     return ok;
 }
 
@@ -365,16 +338,13 @@ CDeleteOperationCmdEd::CDeleteOperationCmdEd(const CDeleteOperationData& data)
 bool CDeleteOperationCmdEd::DoIt()
 {
     CSolidraManager& hub = *m_pManager;
-    hub.SetUndoCommand(this);
-    hub.GetDataManager()->RecordOldSelection(this);
-    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(GetScriptCommand(), false);
-    CGeometryManager* manager = hub.GetGeometryManager();
-    manager->StartOperation(monitor, true);
-    bool result = false;
-    if (CDeleteOperationParameters* parameters = m_pData->GetParameters())
-        result = manager->GetGeomOperationsManager()->DeleteOperations(*parameters);
-    manager->EndOperation();
-    hub.GetUIManager()->EndOperation();
+    const bool result = RunInGeometryOperation(
+        hub, *this, GetScriptCommand(),
+        [&](CGeomOperationsManager& operations) {
+            CDeleteOperationParameters* parameters = m_pData->GetParameters();
+            return parameters && operations.DeleteOperations(*parameters);
+        },
+        false);
     bool selected = false;
     if (result)
         if (TarvexCommandInfo* info = GetInfo(kDeleteCommandInfoKey))
@@ -415,21 +385,13 @@ bool CDeleteLastOperationCmdEd::DoIt()
 {
     if (!m_pData->ValidatePartAttributes(false, true))
         return false;
-    CSolidraManager& hub = *m_pManager;
-    hub.SetUndoCommand(this);
-    hub.GetDataManager()->RecordOldSelection(this);
-    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(GetScriptCommand(), false);
-    CGeometryManager* manager = hub.GetGeometryManager();
-    manager->StartOperation(monitor, true);
-    std::vector<IPart*> parts;
-    m_pData->GetSelectedParts(parts);
-    std::vector<int> ids;
-    for (IPart* part : parts)
-        if (part)
-            ids.push_back(part->GetID());
-    const bool result = manager->GetGeomOperationsManager()->DeleteLastOperation(ids);
-    manager->EndOperation();
-    hub.GetUIManager()->EndOperation();
-    hub.GetDataManager()->RecordNewSelection(this);
-    return result;
+    return RunInGeometryOperation(*m_pManager, *this, GetScriptCommand(), [&](CGeomOperationsManager& operations) {
+        std::vector<IPart*> parts;
+        m_pData->GetSelectedParts(parts);
+        std::vector<int> ids;
+        for (IPart* part : parts)
+            if (part)
+                ids.push_back(part->GetID());
+        return operations.DeleteLastOperation(ids);
+    });
 }

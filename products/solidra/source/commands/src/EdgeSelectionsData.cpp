@@ -9,6 +9,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/Part.h"
 #include "halvane/DataExchange.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -55,7 +56,7 @@ bool CPerPartData::SetFromScriptArgument(const ScriptArgInfo& argument)
 {
     bool ok = true;
     for (const auto& parameters : m_parameters)
-        ok = argument.GetData(*parameters) && ok;
+        ok = ReadScriptArgument(argument, *parameters) && ok;
     return ok;
 }
 
@@ -183,7 +184,7 @@ CEntitySelectionsData::~CEntitySelectionsData() = default;
 
 bool CEntitySelectionsData::SetFromScriptArgument(const ScriptArgInfo& argument)
 {
-    return argument.GetData(*m_pSelectionsIO);
+    return ReadScriptArgument(argument, *m_pSelectionsIO);
 }
 
 void CEntitySelectionsData::GetParametersScriptArgument(std::vector<ScriptArgInfo>& arguments)

@@ -11,6 +11,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -248,15 +249,11 @@ bool CRenameCmdEd::DoIt()
     if (!m_pData->IsValid(false))
         return false;
     CSolidraManager& hub = *m_pManager;
-    hub.SetUndoCommand(this);
-    hub.GetDataManager()->RecordOldSelection(this);
-    CProgressMonitor* monitor = hub.GetUIManager()->BeginOperation(CRenameData::GetCommandName(), false);
-    hub.GetGeometryManager()->StartOperation(monitor, true);
-    if (IHistoryPart* part = hub.FindPartByName(m_pData->GetOldName(), false))
-        part->SetName(m_pData->GetNewName());
-    hub.GetGeometryManager()->EndOperation();
-    hub.GetUIManager()->EndOperation();
-    hub.GetDataManager()->RecordNewSelection(this);
+    RunInGeometryOperation(hub, *this, CRenameData::GetCommandName(), [&](CGeomOperationsManager&) {
+        if (IHistoryPart* part = hub.FindPartByName(m_pData->GetOldName(), false))
+            part->SetName(m_pData->GetNewName());
+        return true;
+    });
     return true;
 }
 

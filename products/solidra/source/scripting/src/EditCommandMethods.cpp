@@ -1,5 +1,7 @@
 #include "solidra/EditCommandMethods.h"
 
+#include <optional>
+
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
@@ -8,9 +10,12 @@
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/BlendCommands.h"
+#include "solidra/CoordinateSystemCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ModelCommands.h"
+#include "solidra/ReferenceCommands.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraManager.h"
@@ -50,7 +55,7 @@ void ReadBlock(const VARIANT& variant, io::CStreamio_block_object& record)
 {
     ScriptArgInfo argument;
     if (ArgumentOf(variant, argument))
-        argument.GetData(record);
+        ReadScriptArgument(argument, record);
 }
 
 VARIANT NamesOf(CSolidraManager& hub, TarvexCommand& command)
@@ -93,23 +98,40 @@ struct CEditCommandScripting {
         return true;
     }
 
-    // Hands the command to the design; 514 when it failed, else the names
-    // (when asked for) and a redraw (when asked for).
-    static HRESULT Run(Call& call, const TarvexCommandContext& context, TarvexCommand* command, bool redraw,
-                       VARIANT* names, bool prepare = true)
+    // Prepares the script command and makes the command (in that order: a
+    // command is made immediately before it is handed to the design).
+    template <class Data, class Make>
+    static TarvexCommand* Prepare(Call& call, const Data& data, Make make)
     {
-        if (prepare)
-            call.hub->PrepareScriptCommand(true, &context);
+        call.hub->PrepareScriptCommand(true, &data.GetContext());
+        return make();
+    }
+
+    // One method: the design's variables in force (with `nameSpace`), the
+    // command made from the arguments (null: they do not fit, 515), handed
+    // to the design (514 when it failed); then the names of the parts it
+    // made (when asked) and a redraw (when asked).
+    template <class Make>
+    static HRESULT Method(C& o, bool nameSpace, bool redraw, VARIANT* names, Make make)
+    {
+        Call call{o, nullptr, nullptr};
+        HRESULT hr = S_OK;
+        if (!Start(o, call, hr))
+            return hr;
+        std::optional<EditMethodNameSpace> space;
+        if (nameSpace)
+            space.emplace(call.design);
+        TarvexCommand* command = make(call);
+        if (!command)
+            return o.BadArguments();
         if (!call.design->ExecuteCommand(command))
-            return call.o.CommandFailed();
-        if (names) {
-            VARIANT made = NamesOf(*call.hub, *command);
-            *names = made;
-        }
+            return o.CommandFailed();
+        if (names)
+            *names = NamesOf(*call.hub, *command);
         if (redraw)
             if (ISolidra* editor = call.hub->GetDesignContext())
                 editor->RedrawAllViews();
-        return call.o.ComReturn(0);
+        return o.ComReturn(0);
     }
 
     // SP: a1 into the record's own block, a2 its parameters, then its part
@@ -118,109 +140,138 @@ struct CEditCommandScripting {
     {
         bool ok = true;
         ScriptArgInfo argument;
-        if (ArgumentOf(a1, argument))
-            ok = data.SetSelectionsFromScriptArgument(argument) && ok;
-        else
-            ok = false;
-        if (ArgumentOf(a2, argument))
-            ok = data.SetFromScriptArgument(argument) && ok;
-        else
-            ok = false;
+        ok = ArgumentOf(a1, argument) && data.SetSelectionsFromScriptArgument(argument) && ok;
+        ok = ArgumentOf(a2, argument) && data.SetFromScriptArgument(argument) && ok;
         return data.ValidatePartAttributes(false, true) && ok;
+    }
+
+    // a1 the parameters, a2 the attributes; both run.
+    template <class Data>
+    static bool ReadParametersAndAttributes(Data& data, const VARIANT& a1, const VARIANT& a2)
+    {
+        bool ok = true;
+        ScriptArgInfo argument;
+        ok = ArgumentOf(a1, argument) && data.SetParametersFromScriptArgument(argument) && ok;
+        ok = ArgumentOf(a2, argument) && data.SetAttributesFromScriptArgument(argument) && ok;
+        return ok;
     }
 
     template <class Data, class Command>
     static HRESULT Blend(C& o, const EditArguments& a, VARIANT*)
     {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        EditMethodNameSpace names(call.design);
-        Data data(call.hub, call.editorInstance());
-        if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new Command(data, call.hub), true, nullptr);
+        return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.editorInstance());
+            if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
+                return nullptr;
+            return Prepare(call, data, [&] { return new Command(data, call.hub); });
+        });
     }
 
-    static HRESULT SetModelUnits(C& o, const EditArguments& a, VARIANT*)
+    // A model-level record of one block: read (the result is not asked), then the record's check.
+    template <class Data, class Command, bool Redraw>
+    static HRESULT OneBlock(C& o, const EditArguments& a, VARIANT*)
     {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CSetUnitData data(call.hub, call.designInstance());
-        ReadBlock(*a[0], data);
-        if (!data.IsValid(false))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CSetUnitCmdEd(data, call.hub), true, nullptr);
-    }
-
-    static HRESULT SetWCS(C& o, const EditArguments& a, VARIANT*)
-    {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CSetWCSData data(call.hub, call.designInstance());
-        ReadBlock(*a[0], data);
-        if (!data.IsValid(false))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CSetWCSCmdEd(data, call.hub), true, nullptr);
-    }
-
-    static HRESULT RenamePart(C& o, const EditArguments& a, VARIANT*)
-    {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CRenameData data(call.hub, call.designInstance());
-        ReadBlock(*a[0], data);
-        if (!data.IsValid(false))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CRenameCmdEd(data, call.hub), false, nullptr);
+        return Method(o, false, Redraw, nullptr, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.designInstance());
+            ReadBlock(*a[0], data);
+            if (!data.IsValid(false))
+                return nullptr;
+            return Prepare(call, data, [&] { return new Command(data, call.hub); });
+        });
     }
 
     static HRESULT Delete(C& o, const EditArguments& a, VARIANT*)
     {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CDeleteData data(call.hub, call.editorInstance());
-        ReadBlock(*a[0], data);
-        if (!data.CheckParts(false))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CDeleteCmdEd(data, call.hub), true, nullptr);
+        return Method(o, false, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            CDeleteData data(call.hub, call.editorInstance());
+            ReadBlock(*a[0], data);
+            if (!data.CheckParts(false))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CDeleteCmdEd(data, call.hub); });
+        });
     }
 
     static HRESULT DeleteOperation(C& o, const EditArguments& a, VARIANT* result)
     {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CDeleteOperationData data(call.hub, call.editorInstance());
-        ReadBlock(*a[0], data);
-        if (!data.IsValid(false))
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CDeleteOperationCmdEd(data), false, result);
+        return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
+            CDeleteOperationData data(call.hub, call.editorInstance());
+            ReadBlock(*a[0], data);
+            if (!data.IsValid(false))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CDeleteOperationCmdEd(data); });
+        });
     }
 
     static HRESULT DeleteLastOperation(C& o, const EditArguments& a, VARIANT* result)
     {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        CNamedPartsData data(call.hub, call.editorInstance());
-        ScriptArgInfo argument;
-        bool ok = ArgumentOf(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
-        ok = data.ValidatePartAttributes(false, true) && ok;
-        if (!ok)
-            return o.BadArguments();
-        return Run(call, data.GetContext(), new CDeleteLastOperationCmdEd(data, call.hub), false, result);
+        return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
+            CNamedPartsData data(call.hub, call.editorInstance());
+            ScriptArgInfo argument;
+            bool ok = ArgumentOf(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
+            ok = data.ValidatePartAttributes(false, true) && ok;
+            if (!ok)
+                return nullptr;
+            return Prepare(call, data, [&] { return new CDeleteLastOperationCmdEd(data, call.hub); });
+        });
+    }
+
+    static HRESULT CreateCutplane(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CPlaneData data(call.hub, call.editorInstance());
+            bool ok = ReadParametersAndAttributes(data, *a[0], *a[1]);
+            if (!(data.Validate(false, true) && ok))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CCreatePlaneCmdEd(data, call.hub); });
+        });
+    }
+
+    static HRESULT CreatePoint(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CPointData data(call.hub, call.editorInstance());
+            bool ok = ReadParametersAndAttributes(data, *a[0], *a[1]);
+            if (!(data.Validate(false) && ok))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CPointCmdEd(data, call.hub); });
+        });
+    }
+
+    template <class Data, class Command, bool Edit>
+    static HRESULT CoordinateSystem(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.editorInstance(), Edit);
+            bool ok = ReadParametersAndAttributes(data, *a[0], *a[1]);
+            if (!(data.Validate(false, false) && ok))
+                return nullptr;
+            return Prepare(call, data, [&] { return new Command(call.hub, data); });
+        });
+    }
+
+    static HRESULT CreateEntityList(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CEntityListData data(call.hub, call.editorInstance(), false);
+            bool ok = ReadParametersAndAttributes(data, *a[0], *a[1]);
+            if (!(data.Validate(false) && ok))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CEntityListCmdEd(data, call.hub); });
+        });
+    }
+
+    // The lists to change (a1) and their new parameters (a2); the command validates.
+    static HRESULT EditEntityList(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CEntityListData data(call.hub, call.editorInstance(), true);
+            ScriptArgInfo argument;
+            bool ok = ArgumentOf(*a[0], argument) && data.SetFromScriptArgument(argument);
+            ok = ArgumentOf(*a[1], argument) && data.SetParametersFromScriptArgument(argument) && ok;
+            if (!ok)
+                return nullptr;
+            return Prepare(call, data, [&] { return new CEditEntityListCmdEd(data, call.hub); });
+        });
     }
 };
 
@@ -228,10 +279,18 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
 {
     using S = CEditCommandScripting;
     static const std::vector<CScriptMethodEntry> methods = {
-        {L"SetModelUnits", 1, &S::SetModelUnits},
+        {L"SetModelUnits", 1, &S::OneBlock<CSetUnitData, CSetUnitCmdEd, true>},
+        {L"CreateCutplane", 2, &S::CreateCutplane},
+        {L"CreatePoint", 2, &S::CreatePoint},
+        {L"CreateRelativeCS", 2, &S::CoordinateSystem<CRelativeCSData, CCreateRelativeCSCmdEd, false>},
+        {L"CreateFaceCS", 2, &S::CoordinateSystem<CFaceCSData, CCreateFaceCSCmdEd, false>},
         {L"Delete", 1, &S::Delete},
-        {L"SetWCS", 1, &S::SetWCS},
-        {L"RenamePart", 1, &S::RenamePart},
+        {L"EditRelativeCS", 2, &S::CoordinateSystem<CRelativeCSData, CEditRelativeCSCmdEd, true>},
+        {L"EditFaceCS", 2, &S::CoordinateSystem<CFaceCSData, CEditFaceCSCmdEd, true>},
+        {L"CreateEntityList", 2, &S::CreateEntityList},
+        {L"EditEntityList", 2, &S::EditEntityList},
+        {L"SetWCS", 1, &S::OneBlock<CSetWCSData, CSetWCSCmdEd, true>},
+        {L"RenamePart", 1, &S::OneBlock<CRenameData, CRenameCmdEd, false>},
         {L"DeleteLastOperation", 1, &S::DeleteLastOperation},
         {L"Fillet", 2, &S::Blend<CFilletData, CFilletCmdEd>},
         {L"Chamfer", 2, &S::Blend<CChamferData, CChamferCmdEd>},

@@ -26,6 +26,7 @@
 #include "solidra/GeometryData.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraCommandEd.h"
+#include "solidra/WorkingCSCommand.h"
 
 class CDeleteOperationParameters;
 
@@ -75,7 +76,7 @@ private:
     std::unique_ptr<TarvexCommandContext> m_pCommandContext;
 };
 
-class CDeleteCmdEd : public CSolidraCommandBase {
+class CDeleteCmdEd : public CWorkingCSCommand {
 public:
     CDeleteCmdEd(const CDeleteData& data, CSolidraManager* hub);
     bool DoIt() override;
