@@ -17,6 +17,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraComInterface.h"
 
 using namespace scripttest;
@@ -387,4 +388,252 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".a")) << stored;
         std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".b")) << replayed;
     }
+}
+
+namespace {
+VARIANT UnitsBlock(const wchar_t* unit, bool rescale)
+{
+    return Block(L"Units Parameter", {{L"Units", S(unit)}, {L"Rescale", B(rescale)}});
+}
+} // namespace
+
+// A change of the model's unit from a script keeps every size given by a
+// length variable (h = 3mm stays 3mm); a size typed as a number keeps its
+// size when converted and its number when rescaled.
+TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"ByVariable")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), Attributes(L"ByNumber")}).hr, S_OK);
+    const double inch = 25.4;
+    const auto volumeMm3 = [&](const wchar_t* part) {
+        const double unit = Units::ConvertToSI(1.0, Hub().GetModelLengthUnits()) * 1000;
+        return Volume(part) * unit * unit * unit;
+    };
+    for (bool rescale : {false, true}) {
+        SCOPED_TRACE(rescale ? "rescaled" : "converted");
+        const std::string before = Stored();
+        CallResult r = Call(m_object, L"SetModelUnits", {UnitsBlock(L"in", rescale)});
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_EQ(Hub().GetModelLengthUnits(), Units::kInch);
+        EXPECT_NEAR(volumeMm3(L"ByVariable"), 12 * 9 * 3, 1e-6);
+        const double numbered = rescale ? 8 * inch * inch * inch : 8;
+        EXPECT_NEAR(volumeMm3(L"ByNumber"), numbered, numbered * 1e-9);
+        EXPECT_EQ(Executor().GetLastCommand()->GetInfo(2) != nullptr, !rescale)
+            << "the views hear of a change that kept the sizes";
+        ASSERT_TRUE(Executor().Undo());
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Hub().GetModelLengthUnits(), Units::kMillimeter);
+    }
+    CallResult bad = Call(m_object, L"SetModelUnits", {UnitsBlock(L"deg", false)});
+    EXPECT_EQ(bad.code, kScriptBadArguments);
+    EXPECT_NE(bad.description.find(L"7/16: SetModelUnits, deg"), std::wstring::npos)
+        << AString(bad.description).ToUtf8();
+}
+
+// Arguments a command refuses: 515 with the messages that say why, and the
+// design, its undo steps and its script lines as they were.
+TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const auto fillet = [&](const wchar_t* selection) {
+        return std::vector<VARIANT>{
+            Selections(selection),
+            Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                    {L"Vertices", IDs({})},
+                                                                                    {L"Radius", S(L"h/6")},
+                                                                                    {L"Setback", S(L"0mm")}})}})};
+    };
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = Executor().GetScriptLines().size();
+    struct Bad {
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        const wchar_t* says;
+    };
+    const Bad cases[] = {
+        {L"Fillet", [&] { return fillet(L"Nope"); }, L"7/30: Selections, Nope"},
+        {L"RenamePart",
+         [] { return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Base")}, {L"New Name", S(L"Base")}})}; },
+         L"7/70: RenamePart, Base"},
+        {L"RenamePart",
+         [] {
+             return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Gone")}, {L"New Name", S(L"a,b")}})};
+         },
+         L"7/30: RenamePart, Gone"},
+        {L"SetWCS",
+         [] { return std::vector<VARIANT>{Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Nowhere")}})}; },
+         L"7/31: SetWCS, Nowhere"},
+        {L"DeleteOperation",
+         [] {
+             io::CBlock block(L"Parameters");
+             block.AddBlock(L"PartOperations").AddBlock(L"Base").AddFunction(L"OperationIndices").AddUnnamed(0);
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+         },
+         L""},
+        {L"CreateCutplane",
+         [] {
+             return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
+                                                                    {L"PlaneBaseY", S(L"0mm")},
+                                                                    {L"PlaneBaseZ", S(L"0mm")},
+                                                                    {L"PlaneNormalX", S(L"0mm")},
+                                                                    {L"PlaneNormalY", S(L"0mm")},
+                                                                    {L"PlaneNormalZ", S(L"0mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"Cut")}, {L"Color", S(L"(0 0 0)")}})};
+         },
+         L"7/28"},
+        {L"CreatePoint",
+         [] {
+             return std::vector<VARIANT>{
+                 Block(L"PointParameters", {{L"PointX", S(L"0mm")}, {L"PointY", S(L"0mm")}, {L"PointZ", S(L"0mm")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}, {L"Color", S(L"(0 0 999)")}})};
+         },
+         L"7/38: CreatePoint, 999"},
+        {L"CreateRelativeCS",
+         [] {
+             return std::vector<VARIANT>{Block(L"RelativeCSParameters", {{L"OriginX", S(L"0mm")},
+                                                                         {L"OriginY", S(L"0mm")},
+                                                                         {L"OriginZ", S(L"0mm")},
+                                                                         {L"XAxisXvec", S(L"1mm")},
+                                                                         {L"XAxisYvec", S(L"0mm")},
+                                                                         {L"XAxisZvec", S(L"0mm")},
+                                                                         {L"YAxisXvec", S(L"2mm")},
+                                                                         {L"YAxisYvec", S(L"0mm")},
+                                                                         {L"YAxisZvec", S(L"0mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"")}})};
+         },
+         L"7/96"},
+        {L"EditRelativeCS", [] { return std::vector<VARIANT>{RelativeCS(L"h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         L"7/31: EditRelativeCS, Feed"},
+        {L"EditEntityList",
+         [] {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Boards")}}),
+                 Block(L"GeometryEntityListParameters", {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({})}})};
+         },
+         L"7/59: Selections, Boards"},
+        {L"Fillet", [] { return std::vector<VARIANT>{I(3), I(4)}; }, L"no list"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(AString(c.method).ToUtf8() + " " + AString(c.says).ToUtf8());
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, kScriptBadArguments);
+        EXPECT_NE(r.description.find(c.says), std::wstring::npos) << AString(r.description).ToUtf8();
+    }
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+    EXPECT_EQ(Executor().GetScriptLines().size(), lines);
+    EXPECT_EQ(MessageCount(7, 70), 1) << "a name against the rules is not also reported as in use";
+}
+
+// A part named twice in a fillet's selection gets one blend record, so it is
+// blended once (a second blend of edges the first one removed failed, and
+// the command reported the part changed twice).
+TEST_F(EditCommandsTest, APartSelectedTwiceIsBlendedOnce)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const VARIANT record = Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                       {L"Vertices", IDs({})},
+                                                       {L"Radius", S(L"h/6")},
+                                                       {L"Setback", S(L"0mm")}});
+    VARIANT second;
+    VariantInit(&second);
+    VariantCopy(&second, &record);
+    CallResult r = Call(m_object, L"Fillet",
+                        {Selections(L"Base,Base"), Block(L"Parameters", {{L"FilletParameters", record},
+                                                                         {L"FilletParameters", second}})});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 2u);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"\"Selections:=\", \"Base\""), AString::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
+}
+
+namespace {
+VARIANT Rectangle()
+{
+    return Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                          {L"XStart", S(L"0mm")},
+                                          {L"YStart", S(L"20mm")},
+                                          {L"ZStart", S(L"0mm")},
+                                          {L"Width", S(L"3mm")},
+                                          {L"Height", S(L"2mm")},
+                                          {L"WhichAxis", S(L"Z")}});
+}
+} // namespace
+
+// The selection's fillet blends edges of solids only; the sheet's part is
+// named in message 200, and a selection of sheet edges alone makes no command.
+TEST_F(EditCommandsTest, TheSelectionsFilletBlendsTheEdgesOfSolids)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    CSolidraDataManager& selection = *Hub().GetDataManager();
+    const int sheetEdge = EdgeAt(L"Sheet", L"1.5mm", L"20mm", L"0mm");
+    const size_t sheetHistory = HistoryLength(L"Sheet");
+    selection.m_selectedEdges = {sheetEdge};
+    const size_t steps = Executor().GetUndoCount();
+    selection.Fillet(Mm(0.5), Mm(0));
+    EXPECT_EQ(Executor().GetUndoCount(), steps) << "no part left: no command";
+    EXPECT_EQ(MessageCount(7, 200), 1);
+
+    selection.m_selectedEdges = {EdgeAt(L"Base", L"6mm", L"0mm", L"3mm"), sheetEdge};
+    selection.Fillet(Mm(0.5), Mm(0));
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"Fillet");
+    EXPECT_EQ(HistoryLength(L"Base"), 2u);
+    EXPECT_EQ(HistoryLength(L"Sheet"), sheetHistory);
+    EXPECT_EQ(MessageCount(7, 200), 2);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"oEditor.Fillet([\"NAME:Selections\", \"Selections:=\", \"Base\""),
+              AString::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
+}
+
+// Deleting the selection: the last operations of two top-level parts go in
+// one "DeleteLastOperation"; a record naming a missing object deletes
+// nothing; parts deleted by name skip names no part has.
+TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
+{
+    for (const wchar_t* name : {L"Base", L"Post"}) {
+        ASSERT_EQ(Call(m_object, L"CreateBox", {Box(name == std::wstring(L"Base") ? L"0mm" : L"20mm", L"4*h",
+                                                    L"3*h", L"h"),
+                                                Attributes(name)})
+                      .hr,
+                  S_OK);
+        const int edge = EdgeAt(name, name == std::wstring(L"Base") ? L"6mm" : L"26mm", L"0mm", L"3mm");
+        ASSERT_EQ(Call(m_object, L"Fillet",
+                       {Selections(name), Block(L"Parameters", {{L"FilletParameters",
+                                                                 Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                             {L"Vertices", IDs({})},
+                                                                                             {L"Radius", S(L"h/6")},
+                                                                                             {L"Setback", S(L"0mm")}})}})})
+                      .hr,
+                  S_OK);
+    }
+    CSolidraDataManager& selection = *Hub().GetDataManager();
+    selection.m_selectedOperations.clear();
+    for (const wchar_t* name : {L"Base", L"Post"})
+        selection.m_selectedOperations.push_back(
+            int(Hub().FindPartByName(name)->GetOperationList().back()->GetID()));
+    selection.DeleteSelection();
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.DeleteLastOperation("), 0u)
+        << Executor().GetScriptLines().back().ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 1u);
+    EXPECT_EQ(HistoryLength(L"Post"), 1u);
+
+    const std::string before = Stored();
+    selection.m_selectedOperations.clear();
+    selection.m_selectedParts = {PartID(L"Base")};
+    selection.m_selectedCoordinateSystems = {99999};
+    selection.DeleteSelection();
+    EXPECT_EQ(MessageCount(7, 32), 1);
+    EXPECT_TRUE(Stored() == before) << "nothing is deleted, not even the part";
+
+    selection.m_selectedCoordinateSystems.clear();
+    EditorOf(m_design).DeleteObjects({L"Nope", L"Post"}, nullptr);
+    EXPECT_FALSE(Hub().FindPartByName(L"Post"));
+    EXPECT_TRUE(Hub().FindPartByName(L"Base"));
+    EXPECT_EQ(Executor().GetScriptLines().back(), L"oEditor.Delete([\"NAME:Selections\", \"Selections:=\", \"Post\"])");
 }

@@ -156,9 +156,10 @@ io::ReadError CEntitySelectionsIO::DoDataExchange(io::CBlock& block, bool readin
     } else {
         size_t next = 0;
         for (const io::CBlock_item& item : block) {
-            if (next == records.size())
-                break;
+            // Items beyond the last record are left alone.
             item.SetTaken();
+            if (next == records.size())
+                continue;
             const io::CBlock* sub = item.GetIfBlock();
             if (!sub) {
                 error += io::kBadValue;
