@@ -2,15 +2,20 @@
 // (texts, integers, doubles, truth values, nested arrays) read as a script
 // argument, or refused with a reason. What reads writes a VARIANT that reads
 // back to the same argument; a block argument is read into a box record and
-// a part-attribute record, and what those accept they write in a form they
-// accept again.
+// a part-attribute record and the records of the editing and reference
+// commands, and what those accept they write in a form they accept again.
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "geomkernel/BlendParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/PlaneParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "solidra/DeleteCommands.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/ModelCommands.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -22,7 +27,11 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"ZPosition:=", L"XSize:=", L"YSize:=", L"ZSize:=", L"1mm", L"2mil", L"h+1mm",
                                  L"Name:=", L"Color:=", L"(1 2 3)", L"Transparency:=", L"NAME:", L":=", L"",
                                  L"NAME:ExportParameters", L"File Name:=", L"Major Version:=", L"Minor Version:=",
-                                 L"a.step", L"b.brep"};
+                                 L"a.step", L"b.brep", L"NAME:FilletParameters", L"Edges:=", L"Vertices:=",
+                                 L"Radius:=", L"Setback:=", L"NAME:Units Parameter", L"Units:=", L"Rescale:=",
+                                 L"in", L"NAME:GeometryEntityListParameters", L"EntityType:=", L"EntityList:=",
+                                 L"Object", L"NAME:Rename Data", L"Old Name:=", L"New Name:=", L"NAME:Selections",
+                                 L"Selections:=", L"NAME:PlaneParameters", L"PlaneNormalZ:="};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -130,6 +139,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(attributes, argument);
         CExportData exportData(nullptr);
         ReadInto(exportData, argument);
+        // The editing and reference records (ID lists come as integer lists).
+        CFilletParameters fillet(nullptr, Units::kMillimeter, 1);
+        ReadInto(fillet, argument);
+        CGeometryEntityListParameters list(nullptr, 4);
+        ReadInto(list, argument);
+        CPlaneParameters plane(nullptr, Units::kNoUnits);
+        ReadInto(plane, argument);
+        CSetUnitData units(nullptr);
+        ReadInto(units, argument);
+        CRenameData rename(nullptr);
+        ReadInto(rename, argument);
+        CDeleteData deletion(nullptr);
+        ReadInto(deletion, argument);
+        CDeleteOperationData operations(nullptr);
+        ReadInto(operations, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
     }
