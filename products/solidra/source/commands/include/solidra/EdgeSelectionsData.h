@@ -24,11 +24,11 @@
 #include <memory>
 #include <vector>
 
+#include "geomkernel/OperationParameter.h"
 #include "solidra/GeometryData.h"
 #include "solidra/SolidraCommandEd.h"
 
 class CGeomOperationsManager;
-class COperationParameter;
 class IPart;
 
 class CPerPartData : public CGeometryData {
