@@ -637,3 +637,16 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
     EXPECT_TRUE(Hub().FindPartByName(L"Base"));
     EXPECT_EQ(Executor().GetScriptLines().back(), L"oEditor.Delete([\"NAME:Selections\", \"Selections:=\", \"Post\"])");
 }
+
+// The last operation of a part that has only its creating operation stays
+// (message 145); the operation list of a part is otherwise trimmed from the end.
+TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const std::string before = Stored();
+    CallResult r = Call(m_object, L"DeleteLastOperation", {Block(L"Selections", {{L"Selections", S(L"Base")}})});
+    EXPECT_EQ(MessageCount(7, 145), 1);
+    EXPECT_EQ(HistoryLength(L"Base"), 1u);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+}
