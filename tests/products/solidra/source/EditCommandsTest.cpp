@@ -549,6 +549,17 @@ TEST_F(EditCommandsTest, APartSelectedTwiceIsBlendedOnce)
     EXPECT_EQ(HistoryLength(L"Base"), 2u);
     EXPECT_NE(Executor().GetScriptLines().back().find(L"\"Selections:=\", \"Base\""), AString::npos)
         << Executor().GetScriptLines().back().ToUtf8();
+
+    // A script may leave the class of new parts out.
+    const int other = EdgeAt(L"Base", L"0mm", L"4.5mm", L"0mm");
+    CallResult chamfer = Call(
+        m_object, L"Chamfer",
+        {Block(L"Selections", {{L"Selections", S(L"Base")}}),
+         Block(L"Parameters", {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({other})},
+                                                                                  {L"Vertices", IDs({})},
+                                                                                  {L"LeftRange", S(L"h/10")}})}})});
+    ASSERT_EQ(chamfer.hr, S_OK) << AString(chamfer.description).ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 3u);
 }
 
 namespace {

@@ -36,6 +36,9 @@ io::ReadError CPerPartData::DoDataExchange(io::CBlock& block, bool reading)
     io::CReadError error;
     error += CGeometryData::DoDataExchange(block, reading);
     AString flag = kNewPartsClassNames[std::clamp(m_newPartsModelFlag, 0, 2)];
+    // A script leaves the key out for "UseSourcePart", the class read when it is absent.
+    if (!reading && IsInScripting() && m_newPartsModelFlag == kUseSourcePart)
+        return error;
     const io::ReadError status = io::DoDataExchange(block, reading, kNewPartsModelFlagKey, flag);
     if (!reading) {
         error += status;
