@@ -283,6 +283,25 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
                  Block(L"Attributes", {{L"Name", S(L"")}})};
          },
          true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"FaceCS1"); }},
+        {L"SetWCS",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Global")}})};
+         },
+         false, nullptr},
+        {L"EditFaceCS",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Pin", L"16.5mm", L"1.5mm", L"6mm");
+             const int edge = t.EdgeAt(L"Pin", L"18mm", L"1.5mm", L"6mm");
+             return std::vector<VARIANT>{
+                 Block(L"FaceCSParameters", {{L"FaceID", I(face)},
+                                             {L"PartID", I(t.PartID(L"Pin"))},
+                                             {L"OriginPosn", Position(L"OriginPosn", face, L"FaceCenter")},
+                                             {L"AxisPosn", Position(L"AxisPosn", edge, L"EdgeCenter")},
+                                             {L"WhichAxis", S(L"Y")}}),
+                 Block(L"Attributes", {{L"Name", S(L"FaceCS1")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"FaceCS1") << "the edited system is the working one"; }},
         {L"CreateEntityList",
          [](auto& t) {
              return std::vector<VARIANT>{
