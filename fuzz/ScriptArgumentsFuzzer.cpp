@@ -2,24 +2,30 @@
 // (texts, integers, doubles, truth values, nested arrays) read as a script
 // argument, or refused with a reason. What reads writes a VARIANT that reads
 // back to the same argument; a block argument is read into a box record and
-// a part-attribute record, and what those accept they write in a form they
-// accept again. The selection blocks of the commands on selected parts
-// read the same way, with no design behind them (every name is unknown).
-// accept again. Every kind of property row reads the block as a recorded
-// property change gives it, or refuses it with a reason.
+// a part-attribute record and the records of the editing and reference
+// commands, and what those accept they write in a form they accept again.
+// The selection blocks of the commands on selected parts read the same
+// way, with no design behind them (every name is unknown). Every kind of
+// property row reads the block as a recorded property change gives it, or
+// refuses it with a reason.
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "geomkernel/BlendParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/PlaneParameters.h"
 #include "geomkernel/PartAttributes.h"
 #include "solidra/BooleanCommands.h"
+#include "solidra/DeleteCommands.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/ExportModelImageCommand.h"
+#include "solidra/ModelCommands.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/TransformCommands.h"
-#include "solidra/ExportModelImageCommand.h"
-#include "solidra/PropertyClients.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -36,7 +42,12 @@ const wchar_t* const kWords[] = {L"NAME:BoxParameters", L"NAME:Attributes", L"XP
                                  L"NAME:SaveImageParams", L"ShowAxis:=", L"ShowGrid:=",
                                  L"True", L"false", L"DEFAULT",
                                  L"NAME:ChangedProps", L"Tab:=", L"Server:=", L"Value:=",
-                                 L"X:=", L"Y:=", L"Z:=", L"R:=", L"30deg", L"Command"};
+                                 L"X:=", L"Y:=", L"Z:=", L"R:=", L"30deg", L"Command",
+                                 L"NAME:FilletParameters", L"Edges:=", L"Vertices:=",
+                                 L"Radius:=", L"Setback:=", L"NAME:Units Parameter", L"Units:=", L"Rescale:=",
+                                 L"in", L"NAME:GeometryEntityListParameters", L"EntityType:=", L"EntityList:=",
+                                 L"Object", L"NAME:Rename Data", L"Old Name:=", L"New Name:=",
+                                 L"NAME:PlaneParameters", L"PlaneNormalZ:="};
 
 // Decodes the bytes into one VARIANT array; the bytes are a little program.
 class Decoder {
@@ -178,6 +189,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(unite, argument);
         CSubtractData subtract(nullptr);
         ReadInto(subtract, argument);
+        // The editing and reference records (ID lists come as integer lists).
+        CFilletParameters fillet(nullptr, Units::kMillimeter, 1);
+        ReadInto(fillet, argument);
+        CGeometryEntityListParameters list(nullptr, 4);
+        ReadInto(list, argument);
+        CPlaneParameters plane(nullptr, Units::kNoUnits);
+        ReadInto(plane, argument);
+        CSetUnitData units(nullptr);
+        ReadInto(units, argument);
+        CRenameData rename(nullptr);
+        ReadInto(rename, argument);
+        CDeleteData deletion(nullptr);
+        ReadInto(deletion, argument);
+        CDeleteOperationData operations(nullptr);
+        ReadInto(operations, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
         ReadRows(argument.GetBlock(), 0);

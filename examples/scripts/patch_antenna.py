@@ -1,9 +1,10 @@
 """A microstrip patch antenna: a copper patch on a substrate over a ground
 plane, fed by a coaxial probe through a via in the substrate, all sized by
 design variables with units. The substrate is then made thinner, which
-regenerates every part sized by it; the parts are listed with their
-volumes before and after, the design is exported to STEP, pictured in a
-PNG and saved with the script that its commands recorded.
+regenerates every part sized by it (the patch's rounded corners too); the
+parts are listed with their volumes before and after, the design is
+exported to STEP, pictured in a PNG and saved with the script that its
+commands recorded.
 
     solidra-script examples/scripts/patch_antenna.py [WORK_FOLDER]
 
@@ -42,7 +43,7 @@ oEditor = oDesign.SetActiveEditor("3D Modeler")
 # Sizes: a 1.575 mm (62 mil) substrate for about 2.4 GHz.
 for name, value in [("sub_w", "60mm"), ("sub_l", "60mm"), ("sub_h", "62mil"), ("cu_t", "35um"),
                     ("patch_w", "38mm"), ("patch_l", "29.5mm"), ("feed_off", "7mm"),
-                    ("via_r", "0.65mm"), ("pin_r", "0.3mm"), ("feed_len", "5mm")]:
+                    ("via_r", "0.65mm"), ("pin_r", "0.3mm"), ("feed_len", "5mm"), ("corner_r", "2mm")]:
     oDesign.SetVariable(name, value)
 
 
@@ -68,6 +69,20 @@ box("Substrate", "vacuum", "(0 128 0)", "-sub_w/2", "-sub_l/2", "0mm", "sub_w", 
 box("Patch", "copper", "(255 128 0)", "-patch_w/2", "-patch_l/2", "sub_h", "patch_w", "patch_l", "cu_t")
 cylinder("Via", "vacuum", "(128 128 128)", "feed_off", "0mm", "0mm", "via_r", "sub_h")
 cylinder("FeedPin", "copper", "(255 200 0)", "feed_off", "0mm", "-feed_len", "pin_r", "feed_len+sub_h")
+
+
+def corner_edges(part, half_w, half_l, z):
+    """The four vertical edges at a part's corners, found by position."""
+    return [oEditor.GetEdgeIDAtPosition(["NAME:Parameters", "BodyName:=", part,
+                                         "XPosition:=", sx + half_w, "YPosition:=", sy + half_l, "ZPosition:=", z])
+            for sx, sy in [("-", "-"), ("", "-"), ("", ""), ("-", "")]]
+
+
+# The patch's corners are rounded.
+oEditor.Fillet(["NAME:Selections", "Selections:=", "Patch", "NewPartsModelFlag:=", "Model"],
+               ["NAME:Parameters",
+                ["NAME:FilletParameters", "Edges:=", corner_edges("Patch", "patch_w/2", "patch_l/2", "sub_h+cu_t/2"),
+                 "Vertices:=", [], "Radius:=", "corner_r", "Setback:=", "0mm"]])
 
 
 def report(title):

@@ -52,8 +52,16 @@ io::ReadError CGeometryEntityListParameters::DoDataExchange(io::CBlock& block, b
     if (reading)
         m_entityType = type;
     if (reading) {
-        const io::CBlock_func* func = block.FindFunction(L"EntityList");
-        if (!func) {
+        const io::CBlock_item* item = block.Find(L"EntityList");
+        const io::CBlock_func* func = item ? item->GetIfFunction() : nullptr;
+        const io::CBlock_vec* list = item ? item->GetIfVector() : nullptr;
+        if (list) {
+            // The form a script passes: a list of integers.
+            std::vector<int> ids;
+            if (!list->GetInts(ids))
+                status += io::kPartlyRead;
+            m_entityIDs.insert(m_entityIDs.end(), ids.begin(), ids.end());
+        } else if (!func) {
             status += io::kKeyNotFound;
         } else {
             for (size_t i = 0; i < func->size(); ++i) {

@@ -41,11 +41,22 @@ io::ReadError ExchangeIDFunction(io::CBlock& block, bool reading, const AString&
         return io::kNoError;
     }
     const io::CBlock_func* func = block.FindNextFunction(key);
-    if (!func)
-        return io::kKeyNotFound;
-    for (size_t i = 0; i < func->UnnamedCount(); ++i) {
+    std::vector<int> fromList;
+    if (!func) {
+        // A script passes the IDs as a list of integers.
+        const io::CBlock_vec* vec = block.FindNextVector(key);
+        if (!vec)
+            return io::kKeyNotFound;
+        for (size_t i = 0; i < vec->size(); ++i)
+            if (int id = 0; vec->GetInt(i, id))
+                fromList.push_back(id);
+    }
+    const size_t count = func ? func->UnnamedCount() : fromList.size();
+    for (size_t i = 0; i < count; ++i) {
         int id = 0;
-        if (!func->QueryUnamedValue(i, id))
+        if (!func)
+            id = fromList[i];
+        else if (!func->QueryUnamedValue(i, id))
             continue;
         if (id == id::invalidID) {
             TAV_ASSERT_TEXT(false, invalidAssertText);

@@ -19,7 +19,8 @@ io::ReadError DoDataExchangeIDList(io::CBlock& block, bool reading, const AStrin
 enum class InvalidIDPolicy { kKeep, kDrop };
 
 // The script-argument form: a function item under the key whose unnamed
-// arguments are the IDs. Writing adds one argument per ID. Reading answers 2
+// arguments are the IDs (reading also takes a list of integers, the form a
+// script passes). Writing adds one argument per ID. Reading answers 2
 // when the item is absent; otherwise every argument that reads as an integer
 // is appended to the list (which is not cleared first); an invalid ID reports
 // the assertion `invalidAssertText` and is kept or dropped by `policy`.

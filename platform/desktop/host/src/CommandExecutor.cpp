@@ -164,7 +164,10 @@ void AppendItem(AString& out, const io::CBlock_item& item)
         AppendBlock(out, *sub);
     else {
         std::vector<int> ints;
-        if (item.Get(ints) != io::kNoError) {
+        // An ID list (a function of integers) is written as the list it is in a script.
+        const io::CBlock_func* func = item.GetIfFunction();
+        const bool listed = func ? func->QueryUnamedValues(ints) : item.Get(ints) == io::kNoError;
+        if (!listed) {
             out += L"None";
             return;
         }

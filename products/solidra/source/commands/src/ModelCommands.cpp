@@ -6,10 +6,12 @@
 #include "geomkernel/KeyWords.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -179,6 +181,83 @@ bool CSetWCSCmdEd::DoIt()
 }
 
 void CSetWCSCmdEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    arguments.clear();
+    io::CBlock block(m_pData->GetBlockName());
+    m_pData->DoDataExchange(block, false);
+    arguments.emplace_back(std::move(block));
+}
+
+// ---- RenamePart ----
+
+namespace {
+constexpr int kRenameGroup = 120063;
+constexpr int kRenameMsgNoPart = 30;
+constexpr int kRenameMsgNameInUse = 70;
+constexpr int kRenameMsgAgainstRules = 103;
+} // namespace
+
+CRenameData::CRenameData(CSolidraManager* hub, IDesignInstance* instance)
+    : m_pManager(hub),
+      m_pCommandContext(std::make_unique<TarvexCommandContext>(MakeCommandContext(hub, EditorInstanceOf(hub, instance))))
+{
+}
+
+CRenameData::CRenameData(const CRenameData& other)
+    : io::CStreamio_block_object(other), m_oldName(other.m_oldName), m_newName(other.m_newName),
+      m_pManager(other.m_pManager), m_pCommandContext(std::make_unique<TarvexCommandContext>(*other.m_pCommandContext))
+{
+}
+
+io::ReadError CRenameData::DoDataExchange(io::CBlock& block, bool reading)
+{
+    io::CReadError error;
+    error += io::DoDataExchange(block, reading, L"Old Name", m_oldName);
+    error += io::DoDataExchange(block, reading, L"New Name", m_newName);
+    return error;
+}
+
+bool CRenameData::IsValid(bool notify) const
+{
+    bool ok = true;
+    if (!m_pManager || !m_pManager->FindPartByName(m_oldName, false)) {
+        Post(kRenameMsgNoPart, kRenameGroup, GetCommandName(), m_oldName);
+        ok = false;
+    }
+    AString reason;
+    if (m_pManager && m_pManager->IsPartNameValid(m_newName, reason)) {
+        if (!m_pManager->IsPartNameUnique(m_newName)) {
+            Post(kRenameMsgNameInUse, kRenameGroup, GetCommandName(), m_newName);
+            ok = false;
+        }
+    } else {
+        Post(kRenameMsgAgainstRules, kRenameGroup, AString(), reason);
+        ok = false;
+    }
+    if (notify && m_pManager)
+        m_pManager->PrepareScriptCommand(false, m_pCommandContext.get());
+    return ok;
+}
+
+CRenameCmdEd::CRenameCmdEd(const CRenameData& data, CSolidraManager* hub)
+    : CSolidraCommandBase(hub, data.GetContext()), m_pData(data.Clone())
+{
+}
+
+bool CRenameCmdEd::DoIt()
+{
+    if (!m_pData->IsValid(false))
+        return false;
+    CSolidraManager& hub = *m_pManager;
+    RunInGeometryOperation(hub, *this, CRenameData::GetCommandName(), [&](CGeomOperationsManager&) {
+        if (IHistoryPart* part = hub.FindPartByName(m_pData->GetOldName(), false))
+            part->SetName(m_pData->GetNewName());
+        return true;
+    });
+    return true;
+}
+
+void CRenameCmdEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
 {
     arguments.clear();
     io::CBlock block(m_pData->GetBlockName());

@@ -621,9 +621,7 @@ void CSolidraEditor::SetHubValues(int a, int b)
 
 void CSolidraEditor::DeleteObjects(const std::vector<AString>& names, IDesignInstance* instance)
 {
-    // The delete command comes with the model-level commands: not run yet.
-    if (!names.empty())
-        m_pManager->ReportCommandFailure();
+    m_pManager->GetDataManager()->DeletePartsByName(names, instance);
 }
 
 void CSolidraEditor::SetModelerTypeValue(int value)
@@ -668,11 +666,9 @@ void CSolidraEditor::SetPartMaterialNoUndo(int partID, const AString& material)
     m_pManager->GetDataManager()->SetPartAttributeNoUndo(partID, material);
 }
 
-void CSolidraEditor::RenamePartForPML(int partID, IDesignInstance*)
+void CSolidraEditor::RenamePartForPML(int partID, IDesignInstance* instance)
 {
-    // The rename command comes with the model-level commands: not run yet.
-    if (m_pManager->GetPart(partID, false))
-        m_pManager->ReportCommandFailure();
+    m_pManager->GetDataManager()->RenamePartForPML(partID, instance);
 }
 
 bool CSolidraEditor::UpdateInstanceVariables()

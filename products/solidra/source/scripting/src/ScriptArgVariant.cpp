@@ -141,7 +141,9 @@ VARIANT ItemToVariant(const io::CBlock_item& item)
     if (const io::CBlock* b = item.GetIfBlock())
         return BlockToVariant(*b);
     std::vector<int> ints;
-    if (item.Get(ints) == io::kNoError) {
+    // An ID list (a function of integers) travels as the list a script passes.
+    const io::CBlock_func* func = item.GetIfFunction();
+    if (func ? func->QueryUnamedValues(ints) : item.Get(ints) == io::kNoError) {
         std::vector<VARIANT> values;
         for (int i : ints)
             values.push_back(MakeVariantInt(i));

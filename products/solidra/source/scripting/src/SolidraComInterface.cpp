@@ -17,6 +17,7 @@
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
+#include "solidra/EditCommandMethods.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ExportModelImageCommand.h"
 #include "solidra/ISolidra.h"
@@ -390,6 +391,8 @@ const std::vector<Method>& Methods()
         };
         m.insert(m.end(), queries.begin(), queries.end());
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
+            m.push_back({e.name, e.argumentCount, e.handler});
+        for (const CScriptMethodEntry& e : EditCommandScriptMethods())
             m.push_back({e.name, e.argumentCount, e.handler});
         return m;
     }();

@@ -5,6 +5,8 @@
 //   "SetWCS" (CSetWCSData, CSetWCSCmdEd): the working coordinate system by
 //     name; recorded for scripts, never on the undo stack, no geometry
 //     operation.
+//   "RenamePart" (CRenameData, CRenameCmdEd): a top-level part takes a new
+//     name that obeys the part-name rules and no object uses; undoable.
 // Each record is a block object that keeps the hub and the command's context;
 // its command takes a copy and records the record's block as its script
 // argument.
@@ -89,4 +91,43 @@ public:
 
 private:
     std::unique_ptr<CSetWCSData> m_pData;
+};
+
+class CRenameData : public io::CStreamio_block_object {
+public:
+    explicit CRenameData(CSolidraManager* hub, IDesignInstance* instance = nullptr);
+    CRenameData(const CRenameData& other);
+    std::unique_ptr<CRenameData> Clone() const { return std::make_unique<CRenameData>(*this); }
+
+    AString GetBlockName() const override { return L"Rename Data"; }
+    io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
+
+    void SetOldName(const AString& name) { m_oldName = name; }
+    void SetNewName(const AString& name) { m_newName = name; }
+    const AString& GetOldName() const { return m_oldName; }
+    const AString& GetNewName() const { return m_newName; }
+    // Every check runs: no top-level part of the old name (30), a new name in
+    // use (70) or against the naming rules (103).
+    bool IsValid(bool notify) const;
+    static AString GetCommandName() { return L"RenamePart"; }
+    CSolidraManager* GetManager() const { return m_pManager; }
+    const TarvexCommandContext& GetContext() const { return *m_pCommandContext; }
+
+private:
+    AString m_oldName;
+    AString m_newName;
+    CSolidraManager* m_pManager;
+    std::unique_ptr<TarvexCommandContext> m_pCommandContext;
+};
+
+class CRenameCmdEd : public CSolidraCommandBase {
+public:
+    CRenameCmdEd(const CRenameData& data, CSolidraManager* hub);
+    bool DoIt() override;
+    AString GetUndoString() const override { return CRenameData::GetCommandName(); }
+    AString GetScriptCommand() const override { return CRenameData::GetCommandName(); }
+    void GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const override;
+
+private:
+    std::unique_ptr<CRenameData> m_pData;
 };

@@ -138,6 +138,7 @@ public:
 
 private:
     friend struct ScriptMethodAccess;
+    friend struct CEditCommandScripting;
     CSolidraComInterface();
     virtual ~CSolidraComInterface();
     // Reports the answer of a method; code 0 is success.

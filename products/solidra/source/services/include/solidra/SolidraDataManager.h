@@ -27,6 +27,8 @@
 class COperationProperty;
 class CSolidraManager;
 class IDesignInstance;
+class IPart;
+class Value;
 class IPropServer;
 class MUndoableObject;
 class TarvexCommand;
@@ -145,6 +147,32 @@ public:
     bool RefreshUIData(bool full);
     // Sets a part's material without an undo record; false without such a part.
     bool SetPartAttributeNoUndo(int partID, const AString& material);
+
+    // ---- editing commands from the selection (SolidraDataManagerEditCommands.cpp) ----
+    // Fillet (chamfer) of the selected edges of solids and vertices of wires
+    // and planar sheets, one command; parts and entities that do not
+    // qualify are named in messages 200, 279 and 289. A part stands once in
+    // the command, so it is blended once.
+    void Fillet(const Value& radius, const Value& setback);
+    void Chamfer(const Value& length);
+    void FilterEdgeBlendPartNames(std::vector<AString>& kept, const std::vector<AString>& names) const;
+    void FilterVertexBlendPartNames(std::vector<AString>& kept, const std::vector<AString>& names) const;
+    void GetBlendableEdges(std::vector<int>& kept, const std::vector<int>& edgeIDs) const;
+    void GetBlendableVertices(std::vector<int>& kept, const std::vector<int>& vertexIDs) const;
+    // Deletes the selected parts, coordinate systems, planes, points and
+    // entity lists (one "Delete"), then the selected history operations.
+    void DeleteSelection();
+    // The selected operations: "DeleteLastOperation" on their parts when
+    // each is the last of a top-level part, else one "DeleteOperation".
+    void DeleteSelectedOperations();
+    void DeleteLastOperationOfParts(const std::vector<AString>& names);
+    // The last operation of every selected top-level part.
+    void DeleteLastOperation();
+    void DeletePartsByName(const std::vector<AString>& names, IDesignInstance* instance);
+    // The part whose history holds the operation (null when none) and whether it is the last there.
+    IPart* FindOperationOwner(int operationID, bool& isLast) const;
+    // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".
+    void RenamePartForPML(int partID, IDesignInstance* instance);
 
     // ---- the editor's hooks after a command ----
     void RefreshAllPartDrawings() override {}

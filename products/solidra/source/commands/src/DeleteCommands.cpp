@@ -1,0 +1,397 @@
+#include "solidra/DeleteCommands.h"
+
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
+#include "geomkernel/SheetThickenParameters.h"
+#include "geometrycore/CoordinateSystem.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "halvane/CommandInfo.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Message.h"
+#include "solidra/CommandRecordHelpers.h"
+#include "solidra/GeometryUIManager.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
+
+namespace {
+constexpr int kDeleteGroup = 120053;
+constexpr int kDeleteMsgAllObjectsList = 60;
+constexpr int kDeleteMsgNoPart = 29;
+constexpr int kDeleteMsgNoCoordinateSystem = 32;
+constexpr int kDeleteMsgNoPlane = 52;
+constexpr int kDeleteMsgNoPoint = 53;
+constexpr int kDeleteMsgNoEntityList = 58;
+constexpr int kDeleteCommandInfoKey = 10;
+const int kDeleteAllObjectsListID = id::initialID + 2;
+const wchar_t* const kDeleteSelectionsKey = L"Selections";
+
+CGeomOperationsManager* DeleteOperationsOf(CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetGeomOperationsManager() : nullptr;
+}
+
+// The part of that name among the top-level parts, else among the operand parts.
+IHistoryPart* PartOfName(CSolidraManager* hub, const AString& name)
+{
+    if (!hub)
+        return nullptr;
+    IHistoryPart* part = hub->FindPartByName(name, false);
+    return part ? part : hub->FindPartByName(name, true);
+}
+
+IHistoryPart* PartOfID(CSolidraManager* hub, int id)
+{
+    if (!hub)
+        return nullptr;
+    IHistoryPart* part = hub->GetPart(id, false);
+    return part ? part : hub->GetPart(id, true);
+}
+} // namespace
+
+// ---- Delete ----
+
+CDeleteData::CDeleteData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : m_pManager(hub), m_pCommandContext(std::make_unique<TarvexCommandContext>(MakeCommandContext(hub, instance)))
+{
+}
+
+CDeleteData::CDeleteData(const CDeleteData& other)
+    : io::CStreamio_block_object(other), m_coordinateSystemIDs(other.m_coordinateSystemIDs),
+      m_pointIDs(other.m_pointIDs), m_planeIDs(other.m_planeIDs), m_partIDs(other.m_partIDs),
+      m_entityListIDs(other.m_entityListIDs), m_keptNames(other.m_keptNames), m_namesKept(other.m_namesKept),
+      m_pManager(other.m_pManager),
+      m_pCommandContext(std::make_unique<TarvexCommandContext>(*other.m_pCommandContext))
+{
+}
+
+void CDeleteData::SetPartIDs(const std::vector<int>& ids)
+{
+    m_partIDs.insert(m_partIDs.end(), ids.begin(), ids.end());
+}
+
+void CDeleteData::SetCoordinateSystemIDs(const std::vector<int>& ids)
+{
+    m_coordinateSystemIDs.insert(m_coordinateSystemIDs.end(), ids.begin(), ids.end());
+}
+
+void CDeleteData::SetPointIDs(const std::vector<int>& ids)
+{
+    m_pointIDs.insert(m_pointIDs.end(), ids.begin(), ids.end());
+}
+
+void CDeleteData::SetPlaneIDs(const std::vector<int>& ids)
+{
+    m_planeIDs.insert(m_planeIDs.end(), ids.begin(), ids.end());
+}
+
+void CDeleteData::SetEntityListIDs(const std::vector<int>& ids)
+{
+    for (int id : ids) {
+        if (id == kDeleteAllObjectsListID) {
+            PostCommandMessage(kDeleteMsgAllObjectsList, kMessageInfo, kDeleteGroup, {GetCommandName()});
+            continue;
+        }
+        m_entityListIDs.push_back(id);
+    }
+}
+
+bool CDeleteData::IsEmpty() const
+{
+    return m_partIDs.empty() && m_coordinateSystemIDs.empty() && m_pointIDs.empty() && m_planeIDs.empty() &&
+           m_entityListIDs.empty();
+}
+
+AString CDeleteData::GetSelectionsText() const
+{
+    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    std::vector<AString> names;
+    if (m_pManager)
+        for (int id : m_partIDs)
+            if (IHistoryPart* part = m_pManager->GetPart(id))
+                names.push_back(part->GetName());
+    if (operations) {
+        for (int id : m_coordinateSystemIDs)
+            if (ICoordinateSystem* cs = operations->GetCoordinateSystem(id))
+                names.push_back(cs->GetName());
+        for (int id : m_pointIDs)
+            if (IPoint3DDefinition* point = operations->GetPoint(id))
+                names.push_back(point->GetName());
+        for (int id : m_planeIDs)
+            if (IPlane3DDefinition* plane = operations->GetPlane(id))
+                names.push_back(plane->GetName());
+        for (int id : m_entityListIDs)
+            if (CGeometryEntityListOperation* list = operations->GetEntityList(id))
+                names.push_back(list->GetName());
+    }
+    return JoinSelectionNames(names);
+}
+
+void CDeleteData::ParseSelectionsText(const AString& text)
+{
+    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    if (!m_pManager || !operations)
+        return;
+    std::vector<ICoordinateSystem*> systems;
+    operations->GetCoordinateSystems(systems);
+    std::vector<IPlane3DDefinition*> planes;
+    operations->GetPlanes(planes);
+    std::vector<IPoint3DDefinition*> points;
+    operations->GetPoints(points);
+    std::vector<IGeometryEntityListOperation*> lists;
+    operations->GetEntityLists(lists, 4);
+    for (const AString& name : SplitSelectionNames(text)) {
+        if (IHistoryPart* part = m_pManager->FindPartByName(name, false)) {
+            m_partIDs.push_back(part->GetID());
+            continue;
+        }
+        const auto take = [&](const auto& objects, std::vector<int>& into) {
+            for (const auto* object : objects)
+                if (object && object->GetName() == name) {
+                    into.push_back(int(object->GetID()));
+                    return true;
+                }
+            return false;
+        };
+        if (take(systems, m_coordinateSystemIDs) || take(planes, m_planeIDs) || take(points, m_pointIDs))
+            continue;
+        for (IGeometryEntityListOperation* list : lists)
+            if (list && list->GetName() == name) {
+                SetEntityListIDs({int(list->GetID())});
+                break;
+            }
+    }
+}
+
+io::ReadError CDeleteData::DoDataExchange(io::CBlock& block, bool reading)
+{
+    AString text = reading ? AString() : m_namesKept ? m_keptNames : GetSelectionsText();
+    const io::ReadError status = io::DoDataExchange(block, reading, kDeleteSelectionsKey, text);
+    if (reading && status == io::kNoError)
+        ParseSelectionsText(text);
+    return status;
+}
+
+bool CDeleteData::CheckParts(bool notify) const
+{
+    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    bool ok = operations != nullptr;
+    const auto check = [&](const std::vector<int>& ids, int message, auto&& exists) {
+        for (int id : ids)
+            if (!operations || !exists(id)) {
+                PostCommandMessage(message, kMessageError, kDeleteGroup, {GetCommandName(), AString::Format(L"%d", id)});
+                ok = false;
+            }
+    };
+    check(m_partIDs, kDeleteMsgNoPart, [&](int id) { return operations->GetPart(id, false) != nullptr; });
+    check(m_coordinateSystemIDs, kDeleteMsgNoCoordinateSystem,
+          [&](int id) { return operations->GetCoordinateSystem(id) != nullptr; });
+    check(m_planeIDs, kDeleteMsgNoPlane, [&](int id) { return operations->GetPlane(id) != nullptr; });
+    check(m_pointIDs, kDeleteMsgNoPoint, [&](int id) { return operations->GetPoint(id) != nullptr; });
+    check(m_entityListIDs, kDeleteMsgNoEntityList, [&](int id) { return operations->GetEntityList(id) != nullptr; });
+    if (notify && m_pManager)
+        m_pManager->PrepareScriptCommand(false, m_pCommandContext.get());
+    return ok;
+}
+
+CDeleteCmdEd::CDeleteCmdEd(const CDeleteData& data, CSolidraManager* hub)
+    : CWorkingCSCommand(hub, data.GetContext()), m_pData(data.Clone())
+{
+}
+
+bool CDeleteCmdEd::DoIt()
+{
+    if (!m_pData->CheckParts(false))
+        return false;
+    // The script line is written after the objects are gone.
+    m_pData->KeepNames();
+    KeepWorkingCS(false);
+    // Progress is titled "Solidra"; the selection after is empty.
+    const bool ok = RunInGeometryOperation(
+        *m_pManager, *this, L"Solidra",
+        [&](CGeomOperationsManager& operations) {
+            bool all = true;
+            // Every delete runs, also after one was refused.
+            for (int id : std::vector<int>(m_pData->GetEntityListIDs()))
+                all = operations.DeleteEntityList(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPartIDs()))
+                all = operations.DeletePart(id) && all;
+            for (int id : std::vector<int>(m_pData->GetCoordinateSystemIDs()))
+                all = operations.DeleteCoordinateSystem(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPointIDs()))
+                all = operations.DeletePoint(id) && all;
+            for (int id : std::vector<int>(m_pData->GetPlaneIDs()))
+                all = operations.DeletePlane(id) && all;
+            return all;
+        },
+        false);
+    AddNewSelection(GetEditor(), nullptr);
+    KeepWorkingCS(true);
+    return ok;
+}
+
+void CDeleteCmdEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    arguments.clear();
+    arguments.push_back(ScriptArgInfo::FromObject(*m_pData));
+}
+
+// ---- DeleteOperation ----
+
+CDeleteOperationData::CDeleteOperationData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : m_pParameters(std::make_unique<CDeleteOperationParameters>(hub ? hub->GetGeometryManager() : nullptr)),
+      m_pManager(hub), m_pCommandContext(std::make_unique<TarvexCommandContext>(MakeCommandContext(hub, instance)))
+{
+}
+
+CDeleteOperationData::~CDeleteOperationData() = default;
+
+std::unique_ptr<CDeleteOperationData> CDeleteOperationData::NewInstance() const
+{
+    return std::make_unique<CDeleteOperationData>(m_pManager, m_pCommandContext->GetDesignEditorInstance());
+}
+
+std::unique_ptr<CDeleteOperationData> CDeleteOperationData::Clone() const
+{
+    std::unique_ptr<CDeleteOperationData> clone = NewInstance();
+    clone->m_pParameters.reset(m_pParameters->CreateCopy());
+    return clone;
+}
+
+void CDeleteOperationData::GetScriptArguments(std::vector<ScriptArgInfo>& arguments)
+{
+    arguments.clear();
+    arguments.push_back(ScriptArgInfo::FromObject(*this));
+}
+
+void CDeleteOperationData::AddOperation(int partID, int operationID)
+{
+    m_pParameters->AddOperation(partID, operationID);
+}
+
+bool CDeleteOperationData::IsValid(bool) const
+{
+    return m_pParameters->Validate();
+}
+
+io::ReadError CDeleteOperationData::DoDataExchange(io::CBlock& block, bool reading)
+{
+    if (!reading) {
+        io::CBlock& parts = block.AddBlock(L"PartOperations");
+        for (const auto& [partID, operationIDs] : m_pParameters->GetPartOperations()) {
+            IHistoryPart* part = PartOfID(m_pManager, partID);
+            if (!part)
+                continue;
+            io::CBlock& sub = parts.AddBlock(part->GetName());
+            io::CBlock_func& indices = sub.AddFunction(L"OperationIndices");
+            const IHistoryPart::OperationList& history = part->GetOperationList();
+            for (int operationID : operationIDs) {
+                int index = 0;
+                for (const CGeometryDependencyObject* operation : history) {
+                    if (operation->GetID() == operationID)
+                        break;
+                    ++index;
+                }
+                indices.AddUnnamed(index);
+            }
+        }
+        return io::kNoError;
+    }
+    const io::CBlock* parts = block.FindBlock(L"PartOperations");
+    if (!parts)
+        return io::kKeyNotFound;
+    for (const io::CBlock_item& item : *parts) {
+        item.SetTaken();
+        const io::CBlock* sub = item.GetIfBlock();
+        IHistoryPart* part = sub ? PartOfName(m_pManager, sub->Name()) : nullptr;
+        if (!part)
+            continue;
+        const io::CBlock_func* indices = sub->FindFunction(L"OperationIndices");
+        std::vector<int> values;
+        if (indices)
+            indices->QueryUnamedValues(values);
+        else if (const io::CBlock_vec* list = sub->FindVector(L"OperationIndices"))
+            list->GetInts(values); // the form a script passes
+        const IHistoryPart::OperationList& history = part->GetOperationList();
+        for (int n : values) {
+            // The creating operation stays; past the end or negative names nothing.
+            if (n <= 0 || size_t(n) >= history.size())
+                continue;
+            auto at = history.begin();
+            std::advance(at, n);
+            m_pParameters->AddOperation(part->GetID(), int((*at)->GetID()));
+        }
+    }
+    return io::kNoError;
+}
+
+CDeleteOperationCmdEd::CDeleteOperationCmdEd(const CDeleteOperationData& data)
+    : CSolidraCommandBase(data.GetManager(), data.GetContext()), m_pData(data.Clone())
+{
+}
+
+bool CDeleteOperationCmdEd::DoIt()
+{
+    CSolidraManager& hub = *m_pManager;
+    const bool result = RunInGeometryOperation(
+        hub, *this, GetScriptCommand(),
+        [&](CGeomOperationsManager& operations) {
+            CDeleteOperationParameters* parameters = m_pData->GetParameters();
+            return parameters && operations.DeleteOperations(*parameters);
+        },
+        false);
+    bool selected = false;
+    if (result)
+        if (TarvexCommandInfo* info = GetInfo(kDeleteCommandInfoKey))
+            for (int id : info->GetNewElements()) {
+                CBodyEntityID entity(id);
+                AddNewSelection(GetEditor(), entity.Clone());
+                selected = true;
+            }
+    if (!selected)
+        hub.GetDataManager()->RecordNewSelection(this);
+    return result;
+}
+
+void CDeleteOperationCmdEd::GetScriptArguments(std::vector<ScriptArgInfo>& arguments) const
+{
+    m_pData->GetScriptArguments(arguments);
+}
+
+// ---- DeleteLastOperation ----
+
+CNamedPartsData::CNamedPartsData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : CGeometryData(hub, instance, false, false, false)
+{
+}
+
+bool CNamedPartsData::SetSelections(const std::vector<AString>& names)
+{
+    SetSelectionsUnchecked(names);
+    return true;
+}
+
+std::unique_ptr<CGeometryData> CNamedPartsData::NewInstance() const
+{
+    return std::make_unique<CNamedPartsData>(m_pManager, GetDesignEditorInstance());
+}
+
+bool CDeleteLastOperationCmdEd::DoIt()
+{
+    if (!m_pData->ValidatePartAttributes(false, true))
+        return false;
+    return RunInGeometryOperation(*m_pManager, *this, GetScriptCommand(), [&](CGeomOperationsManager& operations) {
+        std::vector<IPart*> parts;
+        m_pData->GetSelectedParts(parts);
+        std::vector<int> ids;
+        for (IPart* part : parts)
+            if (part)
+                ids.push_back(part->GetID());
+        return operations.DeleteLastOperation(ids);
+    });
+}

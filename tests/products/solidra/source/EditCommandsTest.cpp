@@ -1,0 +1,682 @@
+// The editing and reference-geometry commands run by name through the
+// design's scripting object on the real kernel, on a design whose sizes are
+// variables with units (h = 3mm): each method once with realistic
+// arguments; undo restores the stored design exactly and redo gives it
+// again; the recorded arguments, replayed on a fresh design, give the same
+// stored design and the same script lines, byte for byte.
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/TokenStream.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraComInterface.h"
+
+using namespace scripttest;
+
+namespace {
+VARIANT Attributes(const std::wstring& name)
+{
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(L"\"\"")},
+                                 {L"SolveInside", B(false)}});
+}
+
+VARIANT Box(const wchar_t* x, const wchar_t* dx, const wchar_t* dy, const wchar_t* dz)
+{
+    return Block(L"BoxParameters", {{L"XPosition", S(x)},
+                                    {L"YPosition", S(L"0mm")},
+                                    {L"ZPosition", S(L"0mm")},
+                                    {L"XSize", S(dx)},
+                                    {L"YSize", S(dy)},
+                                    {L"ZSize", S(dz)}});
+}
+
+VARIANT Selections(const std::wstring& names)
+{
+    return Block(L"Selections", {{L"Selections", S(names)}, {L"NewPartsModelFlag", S(L"Model")}});
+}
+
+VARIANT IDs(const std::vector<int>& ids)
+{
+    std::vector<VARIANT> elements;
+    for (int id : ids)
+        elements.push_back(I(id));
+    return A(std::move(elements));
+}
+
+VARIANT RelativeCS(const wchar_t* originX)
+{
+    return Block(L"RelativeCSParameters", {{L"OriginX", S(originX)},
+                                           {L"OriginY", S(L"0mm")},
+                                           {L"OriginZ", S(L"0mm")},
+                                           {L"XAxisXvec", S(L"1mm")},
+                                           {L"XAxisYvec", S(L"0mm")},
+                                           {L"XAxisZvec", S(L"0mm")},
+                                           {L"YAxisXvec", S(L"0mm")},
+                                           {L"YAxisYvec", S(L"1mm")},
+                                           {L"YAxisZvec", S(L"0mm")}});
+}
+
+// A position attached to an entity of a body.
+VARIANT Position(const std::wstring& name, int entity, const wchar_t* type)
+{
+    return Block(name, {{L"IsAttachedToEntity", B(true)},
+                        {L"EntityID", I(entity)},
+                        {L"PositionType", S(type)},
+                        {L"UParam", D(0)},
+                        {L"VParam", D(0)},
+                        {L"XPosition", S(L"0mm")},
+                        {L"YPosition", S(L"0mm")},
+                        {L"ZPosition", S(L"0mm")}});
+}
+
+class EditCommandsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Open();
+    }
+    void TearDown() override
+    {
+        if (m_object)
+            m_object->Release();
+        ShellTest::TearDown();
+    }
+    void Open()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(m_object);
+    }
+    // The stored design without the ID server's next free ID (IDs once handed
+    // out are not handed out again in the session, also after an undo).
+    std::string Stored()
+    {
+        io::CBlock block;
+        AString error;
+        EXPECT_TRUE(m_design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
+        const std::string text = io::BlockToText(block);
+        std::string out;
+        size_t start = 0;
+        while (start < text.size()) {
+            size_t end = text.find('\n', start);
+            end = end == std::string::npos ? text.size() : end + 1;
+            if (text.substr(start, end - start).find("IDRange(") == std::string::npos)
+                out += text.substr(start, end - start);
+            start = end;
+        }
+        return out;
+    }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+
+public:
+    CSolidraManager& Hub() { return HubOf(m_design); }
+    // The face (edge) of the part at the position, by the script's own query.
+    int EntityAt(const wchar_t* query, const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        CallResult r = Call(m_object, query,
+                            {Block(L"Parameters", {{L"BodyName", S(part)},
+                                                   {L"XPosition", S(x)},
+                                                   {L"YPosition", S(y)},
+                                                   {L"ZPosition", S(z)}})});
+        EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        return r.value.vt == VT_I4 ? r.value.lVal : -1;
+    }
+    int EdgeAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        return EntityAt(L"GetEdgeIDAtPosition", part, x, y, z);
+    }
+    int FaceAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
+    {
+        return EntityAt(L"GetFaceIDAtPosition", part, x, y, z);
+    }
+    double Volume(const wchar_t* part)
+    {
+        CallResult r = Call(m_object, L"GetObjectVolume", {S(part)});
+        EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        return r.value.vt == VT_R8 ? r.value.dblVal : -1;
+    }
+    int PartID(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p ? p->GetID() : -1;
+    }
+    AString WorkingCSName()
+    {
+        std::vector<ICoordinateSystem*> systems;
+        Hub().GetAllCoordinateSystems(systems);
+        for (ICoordinateSystem* cs : systems)
+            if (cs->GetID() == Hub().GetWorkingCS())
+                return cs->GetName();
+        return AString();
+    }
+    size_t HistoryLength(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p ? p->GetOperationList().size() : 0;
+    }
+
+protected:
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+};
+
+// One step of the scenario: a method with its arguments (made when the step
+// runs, so that entity IDs come from the model), and what to check after it.
+struct Step {
+    const wchar_t* method;
+    std::function<std::vector<VARIANT>(EditCommandsTest&)> arguments;
+    bool undoable;
+    std::function<void(EditCommandsTest&)> check;
+};
+} // namespace
+
+TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
+{
+    const double h = 3;
+    const std::vector<Step> steps = {
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}; },
+         true, nullptr},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), Attributes(L"Post")}; }, true,
+         nullptr},
+        {L"Fillet",
+         [](auto& t) {
+             const int edge = t.EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                         {L"Vertices", IDs({})},
+                                                                                         {L"Radius", S(L"h/6")},
+                                                                                         {L"Setback", S(L"0mm")}})}})};
+         },
+         true,
+         [h](auto& t) {
+             EXPECT_EQ(t.HistoryLength(L"Base"), 2u);
+             EXPECT_LT(t.Volume(L"Base"), 4 * h * 3 * h * h) << "the fillet took material off";
+         }},
+        {L"Chamfer",
+         [](auto& t) {
+             const int edge = t.EdgeAt(L"Base", L"0mm", L"4.5mm", L"0mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters",
+                       {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({edge})},
+                                                                            {L"Vertices", IDs({})},
+                                                                            {L"LeftRange", S(L"h/10")}})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 3u); }},
+        {L"DeleteOperation",
+         [](auto&) {
+             io::CBlock block(L"Parameters");
+             io::CBlock& base = block.AddBlock(L"PartOperations").AddBlock(L"Base");
+             base.AddFunction(L"OperationIndices").AddUnnamed(1);
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 2u) << "the fillet went, the chamfer stays"; }},
+        {L"RenamePart",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Post")}, {L"New Name", S(L"Pin")}})};
+         },
+         true, [](auto& t) { EXPECT_TRUE(t.Hub().FindPartByName(L"Pin")); }},
+        {L"DeleteLastOperation",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
+         [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 1u); }},
+        {L"CreateCutplane",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
+                                                                    {L"PlaneBaseY", S(L"0mm")},
+                                                                    {L"PlaneBaseZ", S(L"h/2")},
+                                                                    {L"PlaneNormalX", S(L"0mm")},
+                                                                    {L"PlaneNormalY", S(L"0mm")},
+                                                                    {L"PlaneNormalZ", S(L"1mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"Cut")}, {L"Color", S(L"(0 128 255)")}})};
+         },
+         true, nullptr},
+        {L"CreatePoint",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"PointParameters", {{L"PointX", S(L"2*h")}, {L"PointY", S(L"w")}, {L"PointZ", S(L"h")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}, {L"Color", S(L"(255 0 0)")}})};
+         },
+         true, nullptr},
+        {L"CreateRelativeCS",
+         [](auto&) { return std::vector<VARIANT>{RelativeCS(L"h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Feed") << "the new system is the working one"; }},
+        {L"SetWCS",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Global")}})};
+         },
+         false, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Global"); }},
+        {L"EditRelativeCS",
+         [](auto&) { return std::vector<VARIANT>{RelativeCS(L"2*h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"Feed"); }},
+        {L"CreateFaceCS",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Pin", L"16.5mm", L"1.5mm", L"6mm");
+             const int edge = t.EdgeAt(L"Pin", L"16.5mm", L"3mm", L"6mm");
+             return std::vector<VARIANT>{
+                 Block(L"FaceCSParameters", {{L"FaceID", I(face)},
+                                             {L"PartID", I(t.PartID(L"Pin"))},
+                                             {L"OriginPosn", Position(L"OriginPosn", face, L"FaceCenter")},
+                                             {L"AxisPosn", Position(L"AxisPosn", edge, L"EdgeCenter")},
+                                             {L"WhichAxis", S(L"X")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"FaceCS1"); }},
+        {L"SetWCS",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Global")}})};
+         },
+         false, nullptr},
+        {L"EditFaceCS",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Pin", L"16.5mm", L"1.5mm", L"6mm");
+             const int edge = t.EdgeAt(L"Pin", L"18mm", L"1.5mm", L"6mm");
+             return std::vector<VARIANT>{
+                 Block(L"FaceCSParameters", {{L"FaceID", I(face)},
+                                             {L"PartID", I(t.PartID(L"Pin"))},
+                                             {L"OriginPosn", Position(L"OriginPosn", face, L"FaceCenter")},
+                                             {L"AxisPosn", Position(L"AxisPosn", edge, L"EdgeCenter")},
+                                             {L"WhichAxis", S(L"Y")}}),
+                 Block(L"Attributes", {{L"Name", S(L"FaceCS1")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.WorkingCSName(), L"FaceCS1") << "the edited system is the working one"; }},
+        {L"CreateEntityList",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Block(L"GeometryEntityListParameters",
+                       {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({t.PartID(L"Base")})}}),
+                 Block(L"Attributes", {{L"Name", S(L"Boards")}})};
+         },
+         true, nullptr},
+        {L"EditEntityList",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Boards")}}),
+                 Block(L"GeometryEntityListParameters",
+                       {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({t.PartID(L"Base"), t.PartID(L"Pin")})}})};
+         },
+         true, nullptr},
+        {L"SetModelUnits",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"in")}, {L"Rescale", B(false)}})};
+         },
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Pin"), h * h * 2 * h / (25.4 * 25.4 * 25.4), 1e-9); }},
+        {L"Delete",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Pin,Cut,Boards")}})}; },
+         true,
+         [](auto& t) {
+             EXPECT_FALSE(t.Hub().FindPartByName(L"Pin"));
+             EXPECT_FALSE(t.Hub().FindEntityListByName(L"Boards"));
+         }},
+        {L"SetModelUnits",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
+         },
+         true, nullptr},
+    };
+    std::vector<std::wstring> methods;
+    std::vector<std::vector<ScriptArgInfo>> recorded;
+    std::vector<const Step*> replayedSteps;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(AString(step.method).ToUtf8());
+        const std::string before = Stored();
+        const size_t undoSteps = Executor().GetUndoCount();
+        const size_t lineCount = Executor().GetScriptLines().size();
+        CallResult r = Call(m_object, step.method, step.arguments(*this));
+        ASSERT_EQ(r.hr, S_OK) << r.code << " " << AString(r.description).ToUtf8();
+        ASSERT_EQ(Executor().GetScriptLines().size(), lineCount + 1) << "one script line";
+        ASSERT_EQ(Executor().GetUndoCount(), undoSteps + (step.undoable ? 1 : 0)) << "one undo step, or none";
+        if (step.check)
+            step.check(*this);
+        if (!step.undoable) {
+            // Not kept by the design: its arguments are made again on replay.
+            methods.push_back(step.method);
+            recorded.emplace_back();
+            replayedSteps.push_back(&step);
+            continue;
+        }
+        const std::string after = Stored();
+        EXPECT_NE(after, before);
+        ASSERT_TRUE(Executor().Undo());
+        const std::string undone = Stored();
+        EXPECT_TRUE(undone == before) << "undo restores the stored design";
+        if (undone != before && std::getenv("EDIT_COMMANDS_DUMP")) {
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".before")) << before;
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".undone")) << undone;
+        }
+        ASSERT_TRUE(Executor().Redo());
+        const std::string redone = Stored();
+        EXPECT_TRUE(redone == after) << "redo gives it again";
+        if (redone != after && std::getenv("EDIT_COMMANDS_DUMP") && !std::ifstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".after"))) {
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".after")) << after;
+            std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".redone")) << redone;
+        }
+        std::vector<ScriptArgInfo> args;
+        Executor().GetLastCommand()->GetScriptArguments(args);
+        recorded.push_back(args);
+        methods.push_back(step.method);
+        replayedSteps.push_back(&step);
+    }
+    const std::vector<AString> lines = Executor().GetScriptLines();
+    const std::string stored = Stored();
+
+    ASSERT_TRUE(Project().CloseDesign(m_design));
+    m_object->Release();
+    m_object = nullptr;
+    Open();
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        SCOPED_TRACE(AString(methods[i]).ToUtf8());
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& a : recorded[i])
+            arguments.push_back(ScriptArgToVariant(a));
+        if (!replayedSteps[i]->undoable)
+            arguments = replayedSteps[i]->arguments(*this);
+        CallResult r = Call(m_object, methods[i], std::move(arguments));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        if (!replayedSteps[i]->undoable)
+            continue;
+        ASSERT_TRUE(Executor().Undo());
+        ASSERT_TRUE(Executor().Redo());
+    }
+    EXPECT_EQ(Executor().GetScriptLines(), lines) << "the same script lines";
+    const std::string replayed = Stored();
+    EXPECT_TRUE(replayed == stored) << "the same stored design";
+    if (replayed != stored && std::getenv("EDIT_COMMANDS_DUMP")) {
+        std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".a")) << stored;
+        std::ofstream(std::getenv("EDIT_COMMANDS_DUMP") + std::string(".b")) << replayed;
+    }
+}
+
+namespace {
+VARIANT UnitsBlock(const wchar_t* unit, bool rescale)
+{
+    return Block(L"Units Parameter", {{L"Units", S(unit)}, {L"Rescale", B(rescale)}});
+}
+} // namespace
+
+// A change of the model's unit from a script keeps every size given by a
+// length variable (h = 3mm stays 3mm); a size typed as a number keeps its
+// size when converted and its number when rescaled.
+TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"ByVariable")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), Attributes(L"ByNumber")}).hr, S_OK);
+    const double inch = 25.4;
+    const auto volumeMm3 = [&](const wchar_t* part) {
+        const double unit = Units::ConvertToSI(1.0, Hub().GetModelLengthUnits()) * 1000;
+        return Volume(part) * unit * unit * unit;
+    };
+    for (bool rescale : {false, true}) {
+        SCOPED_TRACE(rescale ? "rescaled" : "converted");
+        const std::string before = Stored();
+        CallResult r = Call(m_object, L"SetModelUnits", {UnitsBlock(L"in", rescale)});
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_EQ(Hub().GetModelLengthUnits(), Units::kInch);
+        EXPECT_NEAR(volumeMm3(L"ByVariable"), 12 * 9 * 3, 1e-6);
+        const double numbered = rescale ? 8 * inch * inch * inch : 8;
+        EXPECT_NEAR(volumeMm3(L"ByNumber"), numbered, numbered * 1e-9);
+        EXPECT_EQ(Executor().GetLastCommand()->GetInfo(2) != nullptr, !rescale)
+            << "the views hear of a change that kept the sizes";
+        ASSERT_TRUE(Executor().Undo());
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Hub().GetModelLengthUnits(), Units::kMillimeter);
+    }
+    CallResult bad = Call(m_object, L"SetModelUnits", {UnitsBlock(L"deg", false)});
+    EXPECT_EQ(bad.code, kScriptBadArguments);
+    EXPECT_NE(bad.description.find(L"7/16: SetModelUnits, deg"), std::wstring::npos)
+        << AString(bad.description).ToUtf8();
+}
+
+// Arguments a command refuses: 515 with the messages that say why, and the
+// design, its undo steps and its script lines as they were.
+TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const auto fillet = [&](const wchar_t* selection) {
+        return std::vector<VARIANT>{
+            Selections(selection),
+            Block(L"Parameters", {{L"FilletParameters", Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                    {L"Vertices", IDs({})},
+                                                                                    {L"Radius", S(L"h/6")},
+                                                                                    {L"Setback", S(L"0mm")}})}})};
+    };
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = Executor().GetScriptLines().size();
+    struct Bad {
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        const wchar_t* says;
+    };
+    const Bad cases[] = {
+        {L"Fillet", [&] { return fillet(L"Nope"); }, L"7/30: Selections, Nope"},
+        {L"RenamePart",
+         [] { return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Base")}, {L"New Name", S(L"Base")}})}; },
+         L"7/70: RenamePart, Base"},
+        {L"RenamePart",
+         [] {
+             return std::vector<VARIANT>{Block(L"Rename Data", {{L"Old Name", S(L"Gone")}, {L"New Name", S(L"a,b")}})};
+         },
+         L"7/30: RenamePart, Gone"},
+        {L"SetWCS",
+         [] { return std::vector<VARIANT>{Block(L"SetWCS Parameter", {{L"Working Coordinate System", S(L"Nowhere")}})}; },
+         L"7/31: SetWCS, Nowhere"},
+        {L"DeleteOperation",
+         [] {
+             io::CBlock block(L"Parameters");
+             block.AddBlock(L"PartOperations").AddBlock(L"Base").AddFunction(L"OperationIndices").AddUnnamed(0);
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+         },
+         L""},
+        {L"CreateCutplane",
+         [] {
+             return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
+                                                                    {L"PlaneBaseY", S(L"0mm")},
+                                                                    {L"PlaneBaseZ", S(L"0mm")},
+                                                                    {L"PlaneNormalX", S(L"0mm")},
+                                                                    {L"PlaneNormalY", S(L"0mm")},
+                                                                    {L"PlaneNormalZ", S(L"0mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"Cut")}, {L"Color", S(L"(0 0 0)")}})};
+         },
+         L"7/28"},
+        {L"CreatePoint",
+         [] {
+             return std::vector<VARIANT>{
+                 Block(L"PointParameters", {{L"PointX", S(L"0mm")}, {L"PointY", S(L"0mm")}, {L"PointZ", S(L"0mm")}}),
+                 Block(L"Attributes", {{L"Name", S(L"")}, {L"Color", S(L"(0 0 999)")}})};
+         },
+         L"7/38: CreatePoint, 999"},
+        {L"CreateRelativeCS",
+         [] {
+             return std::vector<VARIANT>{Block(L"RelativeCSParameters", {{L"OriginX", S(L"0mm")},
+                                                                         {L"OriginY", S(L"0mm")},
+                                                                         {L"OriginZ", S(L"0mm")},
+                                                                         {L"XAxisXvec", S(L"1mm")},
+                                                                         {L"XAxisYvec", S(L"0mm")},
+                                                                         {L"XAxisZvec", S(L"0mm")},
+                                                                         {L"YAxisXvec", S(L"2mm")},
+                                                                         {L"YAxisYvec", S(L"0mm")},
+                                                                         {L"YAxisZvec", S(L"0mm")}}),
+                                         Block(L"Attributes", {{L"Name", S(L"")}})};
+         },
+         L"7/96"},
+        {L"EditRelativeCS", [] { return std::vector<VARIANT>{RelativeCS(L"h"), Block(L"Attributes", {{L"Name", S(L"Feed")}})}; },
+         L"7/31: EditRelativeCS, Feed"},
+        {L"EditEntityList",
+         [] {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Boards")}}),
+                 Block(L"GeometryEntityListParameters", {{L"EntityType", S(L"Object")}, {L"EntityList", IDs({})}})};
+         },
+         L"7/59: Selections, Boards"},
+        {L"Fillet", [] { return std::vector<VARIANT>{I(3), I(4)}; }, L"no list"},
+    };
+    for (const Bad& c : cases) {
+        SCOPED_TRACE(AString(c.method).ToUtf8() + " " + AString(c.says).ToUtf8());
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, kScriptBadArguments);
+        EXPECT_NE(r.description.find(c.says), std::wstring::npos) << AString(r.description).ToUtf8();
+    }
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+    EXPECT_EQ(Executor().GetScriptLines().size(), lines);
+    EXPECT_EQ(MessageCount(7, 70), 1) << "a name against the rules is not also reported as in use";
+}
+
+// A part named twice in a fillet's selection gets one blend record, so it is
+// blended once (a second blend of edges the first one removed failed, and
+// the command reported the part changed twice).
+TEST_F(EditCommandsTest, APartSelectedTwiceIsBlendedOnce)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const VARIANT record = Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                       {L"Vertices", IDs({})},
+                                                       {L"Radius", S(L"h/6")},
+                                                       {L"Setback", S(L"0mm")}});
+    VARIANT second;
+    VariantInit(&second);
+    VariantCopy(&second, &record);
+    CallResult r = Call(m_object, L"Fillet",
+                        {Selections(L"Base,Base"), Block(L"Parameters", {{L"FilletParameters", record},
+                                                                         {L"FilletParameters", second}})});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 2u);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"\"Selections:=\", \"Base\""), AString::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
+
+    // A script may leave the class of new parts out.
+    const int other = EdgeAt(L"Base", L"0mm", L"4.5mm", L"0mm");
+    CallResult chamfer = Call(
+        m_object, L"Chamfer",
+        {Block(L"Selections", {{L"Selections", S(L"Base")}}),
+         Block(L"Parameters", {{L"ChamferParameters", Block(L"ChamferParameters", {{L"Edges", IDs({other})},
+                                                                                  {L"Vertices", IDs({})},
+                                                                                  {L"LeftRange", S(L"h/10")}})}})});
+    ASSERT_EQ(chamfer.hr, S_OK) << AString(chamfer.description).ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 3u);
+}
+
+namespace {
+VARIANT Rectangle()
+{
+    return Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                          {L"XStart", S(L"0mm")},
+                                          {L"YStart", S(L"20mm")},
+                                          {L"ZStart", S(L"0mm")},
+                                          {L"Width", S(L"3mm")},
+                                          {L"Height", S(L"2mm")},
+                                          {L"WhichAxis", S(L"Z")}});
+}
+} // namespace
+
+// The selection's fillet blends edges of solids only; the sheet's part is
+// named in message 200, and a selection of sheet edges alone makes no command.
+TEST_F(EditCommandsTest, TheSelectionsFilletBlendsTheEdgesOfSolids)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    CSolidraDataManager& selection = *Hub().GetDataManager();
+    const int sheetEdge = EdgeAt(L"Sheet", L"1.5mm", L"20mm", L"0mm");
+    const size_t sheetHistory = HistoryLength(L"Sheet");
+    selection.m_selectedEdges = {sheetEdge};
+    const size_t steps = Executor().GetUndoCount();
+    selection.Fillet(Mm(0.5), Mm(0));
+    EXPECT_EQ(Executor().GetUndoCount(), steps) << "no part left: no command";
+    EXPECT_EQ(MessageCount(7, 200), 1);
+
+    selection.m_selectedEdges = {EdgeAt(L"Base", L"6mm", L"0mm", L"3mm"), sheetEdge};
+    selection.Fillet(Mm(0.5), Mm(0));
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"Fillet");
+    EXPECT_EQ(HistoryLength(L"Base"), 2u);
+    EXPECT_EQ(HistoryLength(L"Sheet"), sheetHistory);
+    EXPECT_EQ(MessageCount(7, 200), 2);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"oEditor.Fillet([\"NAME:Selections\", \"Selections:=\", \"Base\""),
+              AString::npos)
+        << Executor().GetScriptLines().back().ToUtf8();
+}
+
+// Deleting the selection: the last operations of two top-level parts go in
+// one "DeleteLastOperation"; a record naming a missing object deletes
+// nothing; parts deleted by name skip names no part has.
+TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
+{
+    for (const wchar_t* name : {L"Base", L"Post"}) {
+        ASSERT_EQ(Call(m_object, L"CreateBox", {Box(name == std::wstring(L"Base") ? L"0mm" : L"20mm", L"4*h",
+                                                    L"3*h", L"h"),
+                                                Attributes(name)})
+                      .hr,
+                  S_OK);
+        const int edge = EdgeAt(name, name == std::wstring(L"Base") ? L"6mm" : L"26mm", L"0mm", L"3mm");
+        ASSERT_EQ(Call(m_object, L"Fillet",
+                       {Selections(name), Block(L"Parameters", {{L"FilletParameters",
+                                                                 Block(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                                             {L"Vertices", IDs({})},
+                                                                                             {L"Radius", S(L"h/6")},
+                                                                                             {L"Setback", S(L"0mm")}})}})})
+                      .hr,
+                  S_OK);
+    }
+    CSolidraDataManager& selection = *Hub().GetDataManager();
+    selection.m_selectedOperations.clear();
+    for (const wchar_t* name : {L"Base", L"Post"})
+        selection.m_selectedOperations.push_back(
+            int(Hub().FindPartByName(name)->GetOperationList().back()->GetID()));
+    selection.DeleteSelection();
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"oEditor.DeleteLastOperation("), 0u)
+        << Executor().GetScriptLines().back().ToUtf8();
+    EXPECT_EQ(HistoryLength(L"Base"), 1u);
+    EXPECT_EQ(HistoryLength(L"Post"), 1u);
+
+    const std::string before = Stored();
+    selection.m_selectedOperations.clear();
+    selection.m_selectedParts = {PartID(L"Base")};
+    selection.m_selectedCoordinateSystems = {99999};
+    selection.DeleteSelection();
+    EXPECT_EQ(MessageCount(7, 32), 1);
+    EXPECT_TRUE(Stored() == before) << "nothing is deleted, not even the part";
+
+    selection.m_selectedCoordinateSystems.clear();
+    EditorOf(m_design).DeleteObjects({L"Nope", L"Post"}, nullptr);
+    EXPECT_FALSE(Hub().FindPartByName(L"Post"));
+    EXPECT_TRUE(Hub().FindPartByName(L"Base"));
+    EXPECT_EQ(Executor().GetScriptLines().back(), L"oEditor.Delete([\"NAME:Selections\", \"Selections:=\", \"Post\"])");
+}
+
+// The last operation of a part that has only its creating operation stays
+// (message 145); the operation list of a part is otherwise trimmed from the end.
+TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    const std::string before = Stored();
+    CallResult r = Call(m_object, L"DeleteLastOperation", {Block(L"Selections", {{L"Selections", S(L"Base")}})});
+    EXPECT_EQ(MessageCount(7, 145), 1);
+    EXPECT_EQ(HistoryLength(L"Base"), 1u);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+}
