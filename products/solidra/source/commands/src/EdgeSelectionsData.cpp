@@ -20,18 +20,18 @@ const wchar_t* const kNewPartsModelFlagKey = L"NewPartsModelFlag";
 const wchar_t* const kNewPartsClassNames[] = {L"Model", L"NonModel", L"UseSourcePart"};
 } // namespace
 
-// ---- CPerPartData ----
+// ---- CPartRecordsData ----
 
-CPerPartData::CPerPartData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes,
+CPartRecordsData::CPartRecordsData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes,
                            bool materialOnly, bool hasParameters)
     : CGeometryData(hub, instance, hasPartAttributes, materialOnly, hasParameters),
       m_newPartsModelFlag(hub && hub->GetNewPartsModelFlag() ? kNonModel : kModel)
 {
 }
 
-CPerPartData::~CPerPartData() = default;
+CPartRecordsData::~CPartRecordsData() = default;
 
-io::ReadError CPerPartData::DoDataExchange(io::CBlock& block, bool reading)
+io::ReadError CPartRecordsData::DoDataExchange(io::CBlock& block, bool reading)
 {
     io::CReadError error;
     error += CGeometryData::DoDataExchange(block, reading);
@@ -55,7 +55,7 @@ io::ReadError CPerPartData::DoDataExchange(io::CBlock& block, bool reading)
     return error;
 }
 
-bool CPerPartData::SetFromScriptArgument(const ScriptArgInfo& argument)
+bool CPartRecordsData::SetFromScriptArgument(const ScriptArgInfo& argument)
 {
     bool ok = true;
     for (const auto& parameters : m_parameters)
@@ -63,25 +63,25 @@ bool CPerPartData::SetFromScriptArgument(const ScriptArgInfo& argument)
     return ok;
 }
 
-const COperationParameter* CPerPartData::GetParameters() const
+const COperationParameter* CPartRecordsData::GetParameters() const
 {
     return m_parameters.empty() ? nullptr : m_parameters.front().get();
 }
 
-COperationParameter* CPerPartData::GetParameters()
+COperationParameter* CPartRecordsData::GetParameters()
 {
     return m_parameters.empty() ? nullptr : m_parameters.front().get();
 }
 
-std::unique_ptr<CGeometryData> CPerPartData::Clone() const
+std::unique_ptr<CGeometryData> CPartRecordsData::Clone() const
 {
     std::unique_ptr<CGeometryData> clone = CGeometryData::Clone();
-    if (auto* same = dynamic_cast<CPerPartData*>(clone.get()))
+    if (auto* same = dynamic_cast<CPartRecordsData*>(clone.get()))
         same->m_newPartsModelFlag = m_newPartsModelFlag;
     return clone;
 }
 
-bool CPerPartData::SetSelections(const std::vector<AString>& names)
+bool CPartRecordsData::SetSelections(const std::vector<AString>& names)
 {
     std::vector<AString> once;
     for (const AString& name : names)
@@ -97,7 +97,7 @@ bool CPerPartData::SetSelections(const std::vector<AString>& names)
     return counted;
 }
 
-AString CPerPartData::GetDefaultPartName(int sourcePartID) const
+AString CPartRecordsData::GetDefaultPartName(int sourcePartID) const
 {
     AString base;
     if (IHistoryPart* source = m_pManager ? m_pManager->GetPart(sourcePartID) : nullptr)
@@ -108,7 +108,7 @@ AString CPerPartData::GetDefaultPartName(int sourcePartID) const
     return m_pManager ? m_pManager->GetUniquePartName(base) : base;
 }
 
-bool CPerPartData::AreParametersValid() const
+bool CPartRecordsData::AreParametersValid() const
 {
     bool ok = true;
     for (const auto& parameters : m_parameters)
@@ -116,27 +116,27 @@ bool CPerPartData::AreParametersValid() const
     return ok;
 }
 
-void CPerPartData::CopyParametersTo(CGeometryData& other) const
+void CPartRecordsData::CopyParametersTo(CGeometryData& other) const
 {
-    auto* same = dynamic_cast<CPerPartData*>(&other);
+    auto* same = dynamic_cast<CPartRecordsData*>(&other);
     if (!same)
         return;
     for (const auto& parameters : m_parameters)
         same->AddParameters(std::unique_ptr<COperationParameter>(parameters->CreateCopy()));
 }
 
-std::unique_ptr<COperationParameter> CPerPartData::NewOperationParameters(int) const
+std::unique_ptr<COperationParameter> CPartRecordsData::NewOperationParameters(int) const
 {
     return nullptr;
 }
 
-void CPerPartData::ResetParameters(int partID)
+void CPartRecordsData::ResetParameters(int partID)
 {
     m_parameters.clear();
     AddParameters(NewOperationParameters(partID));
 }
 
-void CPerPartData::AddParameters(std::unique_ptr<COperationParameter> parameters)
+void CPartRecordsData::AddParameters(std::unique_ptr<COperationParameter> parameters)
 {
     if (parameters)
         m_parameters.push_back(std::move(parameters));
@@ -179,7 +179,7 @@ io::ReadError CEntitySelectionsIO::DoDataExchange(io::CBlock& block, bool readin
 
 CEntitySelectionsData::CEntitySelectionsData(CSolidraManager* hub, IDesignEditorInstance* instance,
                                              bool hasPartAttributes, bool materialOnly, bool hasParameters)
-    : CPerPartData(hub, instance, hasPartAttributes, materialOnly, hasParameters),
+    : CPartRecordsData(hub, instance, hasPartAttributes, materialOnly, hasParameters),
       m_pSelectionsIO(std::make_unique<CEntitySelectionsIO>(*this))
 {
 }
@@ -196,26 +196,26 @@ void CEntitySelectionsData::GetParametersScriptArgument(std::vector<ScriptArgInf
     arguments.push_back(ScriptArgInfo::FromObject(*m_pSelectionsIO));
 }
 
-// ---- CPerPartCmdEd ----
+// ---- CPartRecordsCmdEd ----
 
-CPerPartCmdEd::CPerPartCmdEd(const CPerPartData& data, CSolidraManager* hub, bool selectNewParts)
+CPartRecordsCmdEd::CPartRecordsCmdEd(const CPartRecordsData& data, CSolidraManager* hub, bool selectNewParts)
     : CSolidraCommandEd(hub, data), m_selectNewParts(selectNewParts)
 {
 }
 
-int CPerPartCmdEd::GetSourcePartID(const COperationParameter&) const
+int CPartRecordsCmdEd::GetSourcePartID(const COperationParameter&) const
 {
     return id::invalidID;
 }
 
-IPart* CPerPartCmdEd::GetSourcePart(const COperationParameter&) const
+IPart* CPartRecordsCmdEd::GetSourcePart(const COperationParameter&) const
 {
     return nullptr;
 }
 
-bool CPerPartCmdEd::DoIt()
+bool CPartRecordsCmdEd::DoIt()
 {
-    auto& data = static_cast<CPerPartData&>(*m_pData);
+    auto& data = static_cast<CPartRecordsData&>(*m_pData);
     if (!data.ValidatePartAttributes(false, true))
         return false;
     CSolidraManager& hub = *m_pManager;
@@ -226,8 +226,8 @@ bool CPerPartCmdEd::DoIt()
     manager->StartOperation(monitor, true);
     const bool savedFlag = hub.GetNewPartsModelFlag();
     const int modelClass = data.GetNewPartsModelFlag();
-    if (modelClass != CPerPartData::kUseSourcePart)
-        hub.SetNewPartsModelFlag(modelClass == CPerPartData::kNonModel);
+    if (modelClass != CPartRecordsData::kUseSourcePart)
+        hub.SetNewPartsModelFlag(modelClass == CPartRecordsData::kNonModel);
     bool result = false;
     bool createdParts = false;
     for (const auto& parameters : data.GetParameterList()) {
@@ -251,7 +251,7 @@ bool CPerPartCmdEd::DoIt()
             } else if (ShouldNameNewParts()) {
                 part->SetName(data.GetDefaultPartName(GetSourcePartID(*parameters)));
             }
-            if (modelClass == CPerPartData::kUseSourcePart)
+            if (modelClass == CPartRecordsData::kUseSourcePart)
                 if (IHistoryPart* source = hub.GetPart(GetSourcePartID(*parameters))) {
                     const bool sourceIsModel = !(source->GetFlags() & CPartAttributes::kNonModel);
                     const int flags = part->GetFlags();

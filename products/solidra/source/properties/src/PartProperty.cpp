@@ -27,7 +27,7 @@ constexpr const wchar_t* kModelRow = L"Model";
 constexpr const wchar_t* kWireframeRow = L"Display Wireframe";
 constexpr const wchar_t* kColorRow = L"Color";
 constexpr const wchar_t* kTransparentRow = L"Transparent";
-constexpr const wchar_t* kNotAssigned = L"Not Assigned";
+constexpr const wchar_t* kMaterialNotAssigned = L"Not Assigned";
 constexpr int kSolidKind = 3;
 constexpr int kSheetKind = 2;
 constexpr int k3DEditor = 2;
@@ -157,13 +157,13 @@ void CPartProperty::AddPartProps(PropList& list, const PropContext* context) con
             list.AddCheckboxProp(kSolveInsideRow, shown.solveInside, editable);
     }
     std::vector<AString> choices;
-    AString selected = kNotAssigned;
+    AString selected = kMaterialNotAssigned;
     for (ICoordinateSystem* cs : CoordinateSystemsOf(m_hub)) {
         choices.push_back(cs->GetName());
         if (cs->GetID() == shown.csID)
             selected = cs->GetName();
     }
-    choices.push_back(kNotAssigned);
+    choices.push_back(kMaterialNotAssigned);
     list.AddMenuProp(kOrientationRow, std::move(choices), selected, editable);
     list.AddCheckboxProp(kModelRow, !(shown.flags & CPartAttributes::kNonModel), editable);
     list.AddCheckboxProp(kWireframeRow, (shown.flags & CPartAttributes::kWireframe) != 0, editable);
@@ -253,7 +253,7 @@ bool CPartProperty::ChangeProps(TarvexCommand* command, const std::vector<const 
     record.SetSolveInside(part->GetSolveInside());
     record.SetPartFlags(part->GetFlags());
     ICoordinateSystem* partCS = PartServerOperations(m_hub)->GetCoordinateSystem(part->GetPartCoordinateSystemID());
-    record.SetCoordinateSystemByName(partCS ? partCS->GetName() : AString(kNotAssigned));
+    record.SetCoordinateSystemByName(partCS ? partCS->GetName() : AString(kMaterialNotAssigned));
 
     // Every row is checked and laid into the plan before anything changes.
     struct Plan {

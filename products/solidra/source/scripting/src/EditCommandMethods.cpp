@@ -162,7 +162,7 @@ struct CEditCommandScripting {
         return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
             Data data(call.hub, call.editorInstance());
             // A script may leave "NewPartsModelFlag" out: the class of the source part then.
-            data.SetNewPartsModelFlag(CPerPartData::kUseSourcePart);
+            data.SetNewPartsModelFlag(CPartRecordsData::kUseSourcePart);
             if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
                 return nullptr;
             return Prepare(call, data, [&] { return new Command(data, call.hub); });

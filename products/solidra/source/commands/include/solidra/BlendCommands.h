@@ -55,18 +55,18 @@ public:
     void SetLeftRange(const Value& range);
 };
 
-class CFilletCmdEd : public CPerPartCmdEd {
+class CFilletCmdEd : public CPartRecordsCmdEd {
 public:
-    CFilletCmdEd(const CFilletData& data, CSolidraManager* hub) : CPerPartCmdEd(data, hub, true) {}
+    CFilletCmdEd(const CFilletData& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}
     AString GetUndoString() const override;
     AString GetScriptCommand() const override;
     bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
                        std::vector<IPart*>& newParts) override;
 };
 
-class CChamferCmdEd : public CPerPartCmdEd {
+class CChamferCmdEd : public CPartRecordsCmdEd {
 public:
-    CChamferCmdEd(const CChamferData& data, CSolidraManager* hub) : CPerPartCmdEd(data, hub, true) {}
+    CChamferCmdEd(const CChamferData& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}
     AString GetUndoString() const override;
     AString GetScriptCommand() const override;
     bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,

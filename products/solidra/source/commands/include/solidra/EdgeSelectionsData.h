@@ -2,7 +2,7 @@
 // Records of commands that run one operation on each selected part and keep
 // one parameter record per part, and their command base.
 //
-// CPerPartData: a CGeometryData with one parameter record per selected part
+// CPartRecordsData: a CGeometryData with one parameter record per selected part
 // (in selection order) and the class of the parts the command creates
 // ("NewPartsModelFlag": "Model", "NonModel", "UseSourcePart"; a script that
 // leaves the key out gets "UseSourcePart"). Its block is "Selections" with
@@ -17,7 +17,7 @@
 // written in scripting mode: without "KernelVersion" and the part's ID,
 // which the selection supplies.
 //
-// CPerPartCmdEd: runs the command's operation once per record inside one
+// CPartRecordsCmdEd: runs the command's operation once per record inside one
 // undoable geometry-core operation, names and classes the parts each run
 // creates, and records the selection before and after. True when any run
 // succeeded.
@@ -31,13 +31,13 @@
 class CGeomOperationsManager;
 class IPart;
 
-class CPerPartData : public CGeometryData {
+class CPartRecordsData : public CGeometryData {
 public:
     enum NewPartsClass { kModel = 0, kNonModel = 1, kUseSourcePart = 2 };
 
-    CPerPartData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes, bool materialOnly,
+    CPartRecordsData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes, bool materialOnly,
                  bool hasParameters);
-    ~CPerPartData() override;
+    ~CPartRecordsData() override;
 
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
     // Reads the argument into every record; true only when every read succeeded.
@@ -73,15 +73,15 @@ protected:
 // The "Parameters" block of a face or edge selection record.
 class CEntitySelectionsIO : public io::CStreamio_block_object {
 public:
-    explicit CEntitySelectionsIO(CPerPartData& owner) : m_owner(owner) {}
+    explicit CEntitySelectionsIO(CPartRecordsData& owner) : m_owner(owner) {}
     AString GetBlockName() const override { return L"Parameters"; }
     io::ReadError DoDataExchange(io::CBlock& block, bool reading) override;
 
 private:
-    CPerPartData& m_owner;
+    CPartRecordsData& m_owner;
 };
 
-class CEntitySelectionsData : public CPerPartData {
+class CEntitySelectionsData : public CPartRecordsData {
 public:
     CEntitySelectionsData(CSolidraManager* hub, IDesignEditorInstance* instance, bool hasPartAttributes,
                           bool materialOnly, bool hasParameters);
@@ -105,9 +105,9 @@ public:
     using CEntitySelectionsData::CEntitySelectionsData;
 };
 
-class CPerPartCmdEd : public CSolidraCommandEd {
+class CPartRecordsCmdEd : public CSolidraCommandEd {
 public:
-    CPerPartCmdEd(const CPerPartData& data, CSolidraManager* hub, bool selectNewParts);
+    CPartRecordsCmdEd(const CPartRecordsData& data, CSolidraManager* hub, bool selectNewParts);
     bool DoIt() override;
     // The part the record's new parts come from (the invalid ID in the base).
     virtual int GetSourcePartID(const COperationParameter& parameters) const;
