@@ -43,7 +43,9 @@
 //     GetObjectVolume(part) -> volume in the model's length unit cubed (515
 //     for a name no part has);
 //   Export(["NAME:ExportParameters", "File Name:=", path, ...]): the model's
-//     bodies written to the file, in the format of its extension.
+//     bodies written to the file, in the format of its extension;
+//   Import(["NAME:NativeBodyParameters", ..., "SourceFile:=", path]): one
+//     new part per body of the CAD or body file.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -111,6 +113,7 @@ public:
     HRESULT GetUserPosition(BSTR prompt, VARIANT* point);
     HRESULT GetObjectVolume(BSTR partName, double* volume);
     HRESULT Export(const VARIANT& parameters);
+    HRESULT Import(const VARIANT& parameters);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
