@@ -1,12 +1,9 @@
 #include "solidra/ExportCommand.h"
 
-#include "geomkernel/DesktopMessageManager.h"
-#include "geomkernel/GeometryMessageIds.h"
 #include "geomkernel/KeyWords.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "halvane/DataExchange.h"
-#include "halvane/Message.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
@@ -108,13 +105,7 @@ bool CExportData::SetFromScriptArgument(const ScriptArgInfo& argument)
             block.Add(kCmdMinorVersion, short(-1));
     }
     AString problem;
-    if (completed.GetData(*this, &problem))
-        return true;
-    TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-    message.AddArg(problem);
-    if (IMessageManager* messages = GetDesktopMessageManager())
-        messages->AddMessage(message);
-    return false;
+    return ReportScriptArgumentProblem(completed.GetData(*this, &problem), problem);
 }
 
 // ---- CExportCmdEd ----

@@ -361,13 +361,7 @@ namespace {
 // A reading problem becomes a message of the script command.
 bool Report(bool ok, const AString& problem)
 {
-    if (!ok) {
-        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-        message.AddArg(problem);
-        if (IMessageManager* messages = GetDesktopMessageManager())
-            messages->AddMessage(message);
-    }
-    return ok;
+    return ReportScriptArgumentProblem(ok, problem);
 }
 } // namespace
 

@@ -1,7 +1,10 @@
 #include "solidra/SolidraCommand.h"
 
 #include "desktop/IDesign.h"
+#include "geomkernel/DesktopMessageManager.h"
+#include "geomkernel/GeometryMessageIds.h"
 #include "geometrycore/GeometryManager.h"
+#include "halvane/Message.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -18,6 +21,17 @@ IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* i
 {
     // One editor instance shows the design's instances.
     return hub && instance ? hub->GetActiveDesignEditorInstance() : nullptr;
+}
+
+bool ReportScriptArgumentProblem(bool ok, const AString& problem)
+{
+    if (!ok) {
+        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
+        message.AddArg(problem);
+        if (IMessageManager* messages = GetDesktopMessageManager())
+            messages->AddMessage(message);
+    }
+    return ok;
 }
 
 CSolidraCommandBase::CSolidraCommandBase(CSolidraManager* hub, const TarvexCommandContext& context,

@@ -24,6 +24,7 @@
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/ExportCommand.h"
+#include "solidra/ImportCommand.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
@@ -297,22 +298,16 @@ int CSolidraManager::Import(const std::vector<AString>& files, int fileType, int
             ReportCommandFailure();
             continue;
         }
-        io::CBlock arguments(L"NativeBodyParameters");
-        arguments.Add(L"SourceFile", file);
-        arguments.Add(L"FileType", fileType);
-        RunCommand(new CHubCommand(this, L"Import", std::move(arguments), [=](CSolidraManager& hub) {
-            CNativeBodyParameters parameters(hub.GetGeometryManager(), file);
-            parameters.healOption = healOption;
-            parameters.options = options;
-            parameters.checkModel = checkModel;
-            parameters.fileType = fileType;
-            parameters.maxStitchTol = maxStitchTolerance;
-            parameters.importFreeSurfaces = importFreeSurfaces;
-            std::vector<IPart*> parts;
-            std::vector<int> systems;
-            return hub.GetGeometryManager()->GetGeomOperationsManager()->ImportNativeBodies(parameters, parts, systems,
-                                                                                          nullptr, false);
-        }));
+        CNativeBodyData data(this);
+        data.SetSourceFile(file);
+        data.SetFileType(fileType);
+        data.SetHealOption(healOption);
+        data.SetOptions(options);
+        data.SetCheckModel(checkModel);
+        data.SetMaxStitchTol(maxStitchTolerance);
+        data.SetImportFreeSurfaces(importFreeSurfaces);
+        data.Validate(true);
+        RunCommand(new CImportCmdEd(data, this));
     }
     return int(files.size());
 }

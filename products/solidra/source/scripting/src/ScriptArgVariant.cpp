@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "solidra/SolidraCommand.h"
+
 namespace {
 constexpr size_t kMaxDepth = 32;
 const std::wstring kNamePrefix = L"NAME:";
@@ -271,4 +273,10 @@ VARIANT VariantOfNumbers(const std::vector<double>& numbers)
     for (double d : numbers)
         values.push_back(MakeVariantDouble(d));
     return ArrayOf(values);
+}
+
+bool ScriptArgFromVariantReported(const VARIANT& variant, ScriptArgInfo& argument)
+{
+    std::wstring problem;
+    return ReportScriptArgumentProblem(ScriptArgFromVariant(variant, argument, problem), AString(problem));
 }

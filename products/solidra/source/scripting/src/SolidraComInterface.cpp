@@ -388,6 +388,7 @@ const std::vector<Method>& Methods()
             {L"Export", 1, &VariantOnly<&C::Export>},
             {L"ExportModelImageToFile", 4, &ExportModelImage},
             {L"ChangeProperty", 1, &VariantOnly<&C::ChangeProperty>},
+            {L"Import", 1, &VariantOnly<&C::Import>},
         };
         m.insert(m.end(), queries.begin(), queries.end());
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
@@ -962,15 +963,8 @@ HRESULT CSolidraComInterface::Export(const VARIANT& parameters)
     StartScriptCommand(design);
     CExportData data(hub, m_designInstance ? m_designInstance->GetDesignInstance() : nullptr);
     ScriptArgInfo argument;
-    std::wstring problem;
-    if (!ScriptArgFromVariant(parameters, argument, problem)) {
-        TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-        message.AddArg(AString(problem));
-        if (IMessageManager* messages = GetDesktopMessageManager())
-            messages->AddMessage(message);
-        return BadArguments();
-    }
-    if (!data.SetFromScriptArgument(argument) || !data.Validate())
+    if (!ScriptArgFromVariantReported(parameters, argument) || !data.SetFromScriptArgument(argument) ||
+        !data.Validate())
         return BadArguments();
     hub->PrepareScriptCommand(true, &data.GetContext());
     if (!design->ExecuteCommand(new CExportCmdEd(data, hub)))

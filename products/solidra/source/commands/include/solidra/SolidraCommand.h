@@ -47,6 +47,9 @@ private:
 TarvexCommandContext MakeCommandContext(CSolidraManager* hub, IDesignEditorInstance* instance = nullptr);
 // The editor's instance that shows the design instance (null for none).
 IDesignEditorInstance* EditorInstanceOf(CSolidraManager* hub, IDesignInstance* instance);
+// A script argument that does not fit (not `ok`) posts the problem as a
+// message of the running script command; answers `ok`.
+bool ReportScriptArgumentProblem(bool ok, const AString& problem);
 
 class CSolidraCommandBase : public TarvexCommand {
 public:

@@ -18,6 +18,8 @@
 // else, for an array that is neither a block nor elements, and for a number
 // that is not finite.
 bool ScriptArgFromVariant(const VARIANT& variant, ScriptArgInfo& argument, std::wstring& problem);
+// The same, with the reason posted as a message of the running script command.
+bool ScriptArgFromVariantReported(const VARIANT& variant, ScriptArgInfo& argument);
 // A double that is a whole number within the range of int, as an int.
 bool WholeInt(double value, int& whole);
 // The argument as a new VARIANT array (the caller clears it).

@@ -49,6 +49,8 @@
 //   ChangeProperty(["NAME:ChangedProps", "Tab:=", tab, "Server:=", object,
 //     row:=, ["NAME:<row>", "Value:=", ...], ...]): a property edit of a part
 //     or operation, run as the host's property-change command.
+//   Import(["NAME:NativeBodyParameters", ..., "SourceFile:=", path]): one
+//     new part per body of the CAD or body file.
 // Positions are numbers in the model's length unit.
 #include <cstdint>
 #include <string>
@@ -126,6 +128,7 @@ public:
                                    const VARIANT& parameters);
     // A recorded property change (["NAME:ChangedProps", "Tab:=", ..., "Server:=", ...]) run again.
     HRESULT ChangeProperty(const VARIANT& change);
+    HRESULT Import(const VARIANT& parameters);
 
     // The code (0 after success) and text of the last method's answer.
     int GetLastErrorCode() const { return m_lastCode; }
