@@ -105,25 +105,7 @@ protected:
         m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
         ASSERT_TRUE(m_object);
     }
-    // The stored design without the ID server's next free ID (IDs once handed
-    // out are not handed out again in the session, also after an undo).
-    std::string Stored()
-    {
-        io::CBlock block;
-        AString error;
-        EXPECT_TRUE(m_design->WriteDesign(block, PathOf("files"), error)) << error.ToUtf8();
-        const std::string text = io::BlockToText(block);
-        std::string out;
-        size_t start = 0;
-        while (start < text.size()) {
-            size_t end = text.find('\n', start);
-            end = end == std::string::npos ? text.size() : end + 1;
-            if (text.substr(start, end - start).find("IDRange(") == std::string::npos)
-                out += text.substr(start, end - start);
-            start = end;
-        }
-        return out;
-    }
+    std::string Stored() { return StoredDesign(m_design); }
     CCommandExecutor& Executor() { return m_design->GetExecutor(); }
 
 public:

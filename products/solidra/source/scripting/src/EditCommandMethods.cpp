@@ -36,25 +36,13 @@ struct EditMethodNameSpace {
     }
 };
 
-// The argument as a script argument; a VARIANT that is none posts why.
-bool ArgumentOf(const VARIANT& variant, ScriptArgInfo& argument)
-{
-    std::wstring problem;
-    if (ScriptArgFromVariant(variant, argument, problem))
-        return true;
-    TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-    message.AddArg(AString(problem));
-    if (IMessageManager* messages = GetDesktopMessageManager())
-        messages->AddMessage(message);
-    return false;
-}
 
 // The record's block read from the argument (the result is not asked: the
 // record's own check decides).
 void ReadBlock(const VARIANT& variant, io::CStreamio_block_object& record)
 {
     ScriptArgInfo argument;
-    if (ArgumentOf(variant, argument))
+    if (ScriptArgFromVariantReported(variant, argument))
         ReadScriptArgument(argument, record);
 }
 
@@ -140,8 +128,8 @@ struct CEditCommandScripting {
     {
         bool ok = true;
         ScriptArgInfo argument;
-        ok = ArgumentOf(a1, argument) && data.SetSelectionsFromScriptArgument(argument) && ok;
-        ok = ArgumentOf(a2, argument) && data.SetFromScriptArgument(argument) && ok;
+        ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument) && ok;
+        ok = ScriptArgFromVariantReported(a2, argument) && data.SetFromScriptArgument(argument) && ok;
         return data.ValidatePartAttributes(false, true) && ok;
     }
 
@@ -151,8 +139,8 @@ struct CEditCommandScripting {
     {
         bool ok = true;
         ScriptArgInfo argument;
-        ok = ArgumentOf(a1, argument) && data.SetParametersFromScriptArgument(argument) && ok;
-        ok = ArgumentOf(a2, argument) && data.SetAttributesFromScriptArgument(argument) && ok;
+        ok = ScriptArgFromVariantReported(a1, argument) && data.SetParametersFromScriptArgument(argument) && ok;
+        ok = ScriptArgFromVariantReported(a2, argument) && data.SetAttributesFromScriptArgument(argument) && ok;
         return ok;
     }
 
@@ -209,7 +197,7 @@ struct CEditCommandScripting {
         return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
             CNamedPartsData data(call.hub, call.editorInstance());
             ScriptArgInfo argument;
-            bool ok = ArgumentOf(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
+            bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
             ok = data.ValidatePartAttributes(false, true) && ok;
             if (!ok)
                 return nullptr;
@@ -268,8 +256,8 @@ struct CEditCommandScripting {
         return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
             CEntityListData data(call.hub, call.editorInstance(), true);
             ScriptArgInfo argument;
-            bool ok = ArgumentOf(*a[0], argument) && data.SetFromScriptArgument(argument);
-            ok = ArgumentOf(*a[1], argument) && data.SetParametersFromScriptArgument(argument) && ok;
+            bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetFromScriptArgument(argument);
+            ok = ScriptArgFromVariantReported(*a[1], argument) && data.SetParametersFromScriptArgument(argument) && ok;
             if (!ok)
                 return nullptr;
             return Prepare(call, data, [&] { return new CEditEntityListCmdEd(data, call.hub); });

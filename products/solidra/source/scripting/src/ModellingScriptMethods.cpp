@@ -61,18 +61,6 @@ HRESULT Run(CSolidraComInterface& object, const std::vector<const VARIANT*>& arg
     return object.RunModellingCommand(method, arguments, result);
 }
 
-// Reading an argument that is no script argument posts why.
-bool Convert(const VARIANT& variant, ScriptArgInfo& argument)
-{
-    std::wstring problem;
-    if (ScriptArgFromVariant(variant, argument, problem))
-        return true;
-    TarvexMessage message(kMessageError, kGeometryMessageCatalog, kMsgBadScriptArgument, -1);
-    message.AddArg(AString(problem));
-    if (IMessageManager* messages = GetDesktopMessageManager())
-        messages->AddMessage(message);
-    return false;
-}
 } // namespace
 
 const std::vector<ModellingScriptEntry>& ModellingScriptMethods()
@@ -121,19 +109,19 @@ HRESULT CSolidraComInterface::RunModellingCommand(const ModellingScriptMethod& m
     bool ok = true;
     ScriptArgInfo argument;
     if (method.argumentCount == 3) {
-        if (Convert(*arguments[2], argument))
+        if (ScriptArgFromVariantReported(*arguments[2], argument))
             static_cast<CDuplicateData&>(*data).SetDesignArguments(argument);
         else
             ok = false;
     }
-    if (Convert(*arguments[0], argument)) {
+    if (ScriptArgFromVariantReported(*arguments[0], argument)) {
         if (dynamic_cast<CSelectionsData*>(data.get()))
             argument = CSelectionsData::WithDefaultPartsClass(argument);
         ok = data->SetSelectionsFromScriptArgument(argument) && ok;
     } else {
         ok = false;
     }
-    if (Convert(*arguments[1], argument))
+    if (ScriptArgFromVariantReported(*arguments[1], argument))
         ok = data->SetFromScriptArgument(argument) && ok;
     else
         ok = false;
