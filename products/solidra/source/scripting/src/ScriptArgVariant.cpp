@@ -278,5 +278,7 @@ VARIANT VariantOfNumbers(const std::vector<double>& numbers)
 bool ScriptArgFromVariantReported(const VARIANT& variant, ScriptArgInfo& argument)
 {
     std::wstring problem;
-    return ReportScriptArgumentProblem(ScriptArgFromVariant(variant, argument, problem), AString(problem));
+    // The reason exists only once the conversion ran (argument order is unspecified).
+    const bool ok = ScriptArgFromVariant(variant, argument, problem);
+    return ReportScriptArgumentProblem(ok, AString(problem));
 }
