@@ -197,12 +197,7 @@ TEST_F(ViewInteractionTest, ClicksOnTheViewAndTheBarsHeightMakeTheScriptedBox)
     OpenDesign();
     OpenWindow();
     CallResult made = Call(m_object, L"CreateBox",
-                           {Block(L"BoxParameters", {{L"XPosition", S(L"1mm")},
-                                                     {L"YPosition", S(L"-2mm")},
-                                                     {L"ZPosition", S(L"0mm")},
-                                                     {L"XSize", S(L"3mm")},
-                                                     {L"YSize", S(L"5mm")},
-                                                     {L"ZSize", S(L"2.5mm")}}),
+                           {CreateBoxParameters(L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm"),
                             ScriptArgToVariant(recorded[1])});
     ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     EXPECT_EQ(Executor().GetScriptLines().back(), line) << "the same script line";
