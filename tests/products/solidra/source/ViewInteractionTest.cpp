@@ -9,6 +9,8 @@
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "drellix/Rasterizer.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/EntityIDList.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/CoordinateBar.h"
 #include "solidra/GUIOperationView.h"
@@ -202,4 +204,32 @@ TEST_F(ViewInteractionTest, ClicksOnTheViewAndTheBarsHeightMakeTheScriptedBox)
     ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     EXPECT_EQ(Executor().GetScriptLines().back(), line) << "the same script line";
     EXPECT_TRUE(Stored() == stored) << "the same stored design";
+}
+
+TEST_F(ViewInteractionTest, ALeftDragOverTheViewSelectsThePartsItsRectangleHolds)
+{
+    IPart* inside = MakeBox(m_design, L"Inside", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1));
+    IPart* outside = MakeBox(m_design, L"Outside", Mm(6), Mm(6), Mm(0), Mm(2), Mm(2), Mm(1));
+    ASSERT_TRUE(inside && outside);
+    OpenWindow();
+    Gui().SetSelectionType(1);
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    const auto drag = [&](double x0, double y0, double x1, double y1, unsigned modifiers) {
+        const auto [cx0, cy0] = ClientOf(CPos3D(x0, y0, 0));
+        const auto [cx1, cy1] = ClientOf(CPos3D(x1, y1, 0));
+        Send(Mouse(winsys::EventKind::kButtonDown, cx0, cy0, kLeftButtonOfView, modifiers));
+        Send(Mouse(winsys::EventKind::kMouseMove, cx1, cy1, 0, modifiers));
+        Send(Mouse(winsys::EventKind::kButtonUp, cx1, cy1, kLeftButtonOfView, modifiers));
+    };
+    drag(-1, -1, 4, 4, 0);
+    CEntityIDList selected;
+    data.GetSelection(selected);
+    EXPECT_EQ(data.CountSelectedParts(true, true), 1);
+    EXPECT_TRUE(selected.ContainsBody(inside->GetID()));
+    // With Ctrl the second rectangle adds to the selection.
+    drag(5, 5, 9, 9, MK_CONTROL_HELD);
+    EXPECT_EQ(data.CountSelectedParts(true, true), 2);
+    // A plain drag over empty space clears it.
+    drag(-9, -9, -6, -6, 0);
+    EXPECT_FALSE(data.HasSelection());
 }

@@ -62,6 +62,10 @@ public:
     CSolidraManager* GetHub() const { return m_pManager; }
 
     // ---- views ----
+    // A 3D view's manager registers through its CGUIOperationView; the
+    // hooks that take the view's manager itself stay the editor's no-ops.
+    using ISolidraGUIManager::AddViewManager;
+    using ISolidraGUIManager::RemoveViewManager;
     void AddViewManager(CGUIOperationView* view);
     // When the last view goes while drawing, the mode ends as cancelled.
     void RemoveViewManager(CGUIOperationView* view);
