@@ -114,12 +114,7 @@ protected:
                      const wchar_t* dy, const wchar_t* dz)
     {
         CallResult made = Call(m_object, L"CreateBox",
-                               {Block(L"BoxParameters", {{L"XPosition", S(x)},
-                                                         {L"YPosition", S(y)},
-                                                         {L"ZPosition", S(z)},
-                                                         {L"XSize", S(dx)},
-                                                         {L"YSize", S(dy)},
-                                                         {L"ZSize", S(dz)}}),
+                               {CreateBoxParameters(x, y, z, dx, dy, dz),
                                 GuiBoxAttributes(name)});
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     }
@@ -168,12 +163,7 @@ TEST_F(GUIOperationTest, ThreeClicksAndATypedHeightMakeTheScriptedBox)
     CloseDesign();
     OpenDesign();
     CallResult made = Call(m_object, L"CreateBox",
-                           {Block(L"BoxParameters", {{L"XPosition", S(L"1mm")},
-                                                     {L"YPosition", S(L"-2mm")},
-                                                     {L"ZPosition", S(L"0mm")},
-                                                     {L"XSize", S(L"3mm")},
-                                                     {L"YSize", S(L"5mm")},
-                                                     {L"ZSize", S(L"2.5mm")}}),
+                           {CreateBoxParameters(L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm"),
                             ScriptArgToVariant(recorded[1])});
     ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     EXPECT_EQ(Executor().GetScriptLines().back(), line) << "the same script line";

@@ -34,6 +34,17 @@ VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARI
     return A(std::move(elements));
 }
 
+VARIANT CreateBoxParameters(const std::wstring& x, const std::wstring& y, const std::wstring& z,
+                            const std::wstring& dx, const std::wstring& dy, const std::wstring& dz)
+{
+    return Block(L"BoxParameters", {{L"XPosition", S(x)},
+                                    {L"YPosition", S(y)},
+                                    {L"ZPosition", S(z)},
+                                    {L"XSize", S(dx)},
+                                    {L"YSize", S(dy)},
+                                    {L"ZSize", S(dz)}});
+}
+
 CallResult::CallResult(CallResult&& other) noexcept
     : hr(other.hr), code(other.code), description(std::move(other.description)), value(other.value)
 {

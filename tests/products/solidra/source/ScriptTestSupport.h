@@ -15,6 +15,9 @@ VARIANT B(bool value);
 VARIANT A(std::vector<VARIANT> elements);
 // A block ["NAME:<name>", "<key>:=", value, ...] from key/value pairs.
 VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARIANT>> items);
+// The "BoxParameters" block of CreateBox from the six texts (with units).
+VARIANT CreateBoxParameters(const std::wstring& x, const std::wstring& y, const std::wstring& z,
+                            const std::wstring& dx, const std::wstring& dy, const std::wstring& dz);
 
 struct CallResult {
     HRESULT hr = S_OK;

@@ -10,6 +10,9 @@
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraPickView.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
 #include "solidra/SolidraPreferences.h"
 
 namespace {
@@ -482,4 +485,102 @@ CPos3D CSolidraGUIManager::GetReferencePoint(bool relative) const
 bool CSolidraGUIManager::IsReferenceRelative() const
 {
     return m_pActiveViewManager && m_pActiveViewManager->IsReferenceRelative();
+}
+
+// ---- the 3D views' hooks ----
+
+void CSolidraGUIManager::SetActiveViewManager(CSolidraViewManager* viewManager)
+{
+    SetActiveViewManager(viewManager ? &viewManager->GetOperationView() : static_cast<CGUIOperationView*>(nullptr));
+    if (viewManager && viewManager->GetPickView())
+        SetActivePickView(viewManager->GetPickView());
+}
+
+void CSolidraGUIManager::DrawViewOverlays(CSolidraViewManager* viewManager)
+{
+    if (viewManager && viewManager->PrepareOperationView())
+        viewManager->GetOperationView().DrawOverlays();
+}
+
+bool CSolidraGUIManager::OnViewMouseMove(CSolidraViewManager* viewManager, unsigned, int x, int y)
+{
+    if (!viewManager || !IsInGUIOperation(true) || !viewManager->PrepareOperationView())
+        return false;
+    OnMouseMove(x, viewManager->ToWindowY(y));
+    return true;
+}
+
+bool CSolidraGUIManager::OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned, int x, int y)
+{
+    if (!viewManager || !IsInGUIOperation(true))
+        return false;
+    OnLButtonDown(x, viewManager->ToWindowY(y));
+    return true;
+}
+
+bool CSolidraGUIManager::OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y)
+{
+    if (!viewManager || !IsInGUIOperation(true) || !viewManager->PrepareOperationView())
+        return false;
+    OnLButtonUp(x, viewManager->ToWindowY(y), (flags & MK_CONTROL_HELD) != 0);
+    return true;
+}
+
+bool CSolidraGUIManager::OnViewKeyDown(CSolidraViewManager*, unsigned key, unsigned)
+{
+    return OnKeyDown(int(key));
+}
+
+void CSolidraGUIManager::OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y)
+{
+    if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
+        return;
+    Pick(viewManager->GetDrawDevice(), nullptr, viewManager->GetViewContext(), x, viewManager->ToWindowY(y));
+    SelectHighlighted((flags & MK_CONTROL_HELD) == 0);
+}
+
+void CSolidraGUIManager::OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1,
+                                        int y1)
+{
+    if (!viewManager || IsInGUIOperation(true) || !viewManager->PrepareOperationView())
+        return;
+    const std::set<int> ids = CollectAreaIDs(viewManager->GetDrawDevice(), viewManager->GetViewContext(), x0,
+                                             viewManager->ToWindowY(y0), x1, viewManager->ToWindowY(y1));
+    AreaSelect(ids);
+    SelectPickedList((flags & MK_CONTROL_HELD) == 0);
+}
+
+// ---- the coordinate bar ----
+
+void CSolidraGUIManager::OnTypedPoint(const C3DPosition& point, int, const Value&, const Value&, const Value&,
+                                      Action action)
+{
+    Value x, y, z;
+    point.GetValues1(x, y, z);
+    switch (action) {
+    case kPreview:
+        if (m_pActiveViewManager)
+            SetCurrentPositionMarker(x, y, z, true);
+        break;
+    case kCommit:
+        TakeTypedPoint(x, y, z, true);
+        break;
+    case kReference:
+        if (m_pActiveViewManager)
+            SetReferencePositionCartesian(x, y, z, true);
+        break;
+    }
+}
+
+bool CSolidraGUIManager::GetReferencePoint(CPos3D& working)
+{
+    if (!m_pActiveViewManager)
+        return false;
+    working = GetReferencePoint(true);
+    return true;
+}
+
+int CSolidraGUIManager::GetGridType()
+{
+    return m_pActiveViewManager ? m_pActiveViewManager->GetGridType() : 0;
 }

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 #include "halvane/Diagnostics.h"
+#include "lumenta/Draw3DDevice.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/SolidraPickView.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
@@ -15,9 +18,20 @@ ISolidraGUIManager* GUIManagerOf(CSolidraManager* hub)
 {
     return hub ? hub->GetGUIManager() : nullptr;
 }
+
+// The operation view of a 3D view: shows what the view shows.
+class CViewOperationView final : public CGUIOperationView {
+public:
+    CViewOperationView(CSolidraManager* hub, CSolidraView* view) : CGUIOperationView(hub), m_view(view) {}
+    bool IsPartShown(int partID) const override { return !m_view || m_view->IsPartShown(partID); }
+
+private:
+    CSolidraView* m_view;
+};
 } // namespace
 
-CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view) : m_pManager(hub), m_view(view)
+CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view)
+    : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view))
 {
     TAV_ASSERT_TEXT(hub, "pManager");
     m_grid = CSolidraPreferences::GetInstance().GetGridSetting();
@@ -27,6 +41,12 @@ CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* vie
 
 CSolidraViewManager::~CSolidraViewManager()
 {
+    if (m_pickView && m_pManager && m_pManager->GetGUIManager()) {
+        CSolidraGUIManager* gui = m_pManager->GetGUIManager();
+        if (gui->GetActivePickView() == m_pickView.get())
+            gui->SetActivePickView(nullptr);
+        gui->UnregisterPickView(m_pickView.get());
+    }
     if (ISolidraGUIManager* gui = GUIManagerOf(m_pManager))
         gui->RemoveViewManager(this);
 }
@@ -37,6 +57,36 @@ void CSolidraViewManager::SetViewContext(ISolidraViewContext* context, IDraw3DDe
     TAV_ASSERT_TEXT(device, "m_iDrawDevice");
     m_iViewContext = context;
     m_iDrawDevice = device;
+    m_operationView->SetDrawFun(device ? device->GetDrawFun() : nullptr);
+    CSolidraGUIManager* gui = m_pManager ? m_pManager->GetGUIManager() : nullptr;
+    if (m_pickView && gui)
+        gui->UnregisterPickView(m_pickView.get());
+    m_pickView = context && device ? std::make_unique<CSolidraPickView>(m_pManager, device, context) : nullptr;
+    if (m_pickView && gui)
+        gui->RegisterPickView(m_pickView.get());
+}
+
+bool CSolidraViewManager::PrepareOperationView()
+{
+    if (!m_view || !m_iDrawDevice)
+        return false;
+    m_view->PrepareScreenDevice();
+    double dX = 0, dY = 0, dZ = 0, dR = 0, dTheta = 0;
+    m_grid.GetSpacing(dX, dY, dZ);
+    m_grid.GetPolarSpacing(dR, dTheta);
+    m_operationView->SetGridType(m_grid.GetType());
+    m_operationView->SetGridSpacing(dX, dY, dZ);
+    m_operationView->SetPolarGridSpacing(dR, dTheta);
+    m_operationView->SetBackgroundColor(m_firstBackground.data());
+    return true;
+}
+
+int CSolidraViewManager::ToWindowY(int clientY) const
+{
+    int width = 0, height = 0;
+    if (m_view)
+        m_view->GetViewSize(width, height);
+    return height - 1 - clientY;
 }
 
 void CSolidraViewManager::MakeCurrent()

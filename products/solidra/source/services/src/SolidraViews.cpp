@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
@@ -293,6 +294,16 @@ void CSolidraView::OnDraw()
         GetViewManager()->DrawOverlays();
 }
 
+IDraw3DDevice* CSolidraView::PrepareScreenDevice()
+{
+    IDraw3DDevice* device = GetScreenDevice();
+    int width, height;
+    GetViewSize(width, height);
+    m_screen->GetDrawFun()->SetTarget(&GetPicture());
+    GetCamera().Apply(*m_screen->GetDrawFun(), width, height);
+    return device;
+}
+
 bool CSolidraView::RefreshTo(IDraw3DDevice* device)
 {
     m_triadDrawn = m_gridDrawn = false;
@@ -530,8 +541,17 @@ void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
     const bool normal = IsNormalState();
     if (m_buttonDownHere) {
         m_buttonDownHere = false;
-        if (normal && InGUIOperation() && GetViewManager())
-            GetGUIManager()->OnViewLButtonUp(GetViewManager(), flags, x, y);
+        CSolidraViewManager* manager = normal ? GetViewManager() : nullptr;
+        if (manager && InGUIOperation()) {
+            GetGUIManager()->OnViewLButtonUp(manager, flags, x, y);
+        } else if (manager && GetGUIManager()) {
+            // A click moves by at most the pixels a cursor move needs to count.
+            const int slack = std::max(2, CSolidraPreferences::GetInstance().GetMousePixels());
+            if (std::abs(x - m_buttonDownX) <= slack && std::abs(y - m_buttonDownY) <= slack)
+                GetGUIManager()->OnViewClick(manager, flags, x, y);
+            else
+                GetGUIManager()->OnViewAreaDrag(manager, flags, m_buttonDownX, m_buttonDownY, x, y);
+        }
     }
     BasicDocBased3DView::OnLButtonUp(flags, x, y);
 }

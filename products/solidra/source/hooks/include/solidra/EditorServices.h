@@ -39,6 +39,11 @@ public:
     virtual bool OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
     virtual bool OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
     virtual bool OnViewKeyDown(CSolidraViewManager* viewManager, unsigned key, unsigned flags) { return false; }
+    // A view's left click and left drag with no GUI operation running
+    // (client pixels, y downwards): the click picks and selects (Ctrl adds),
+    // the drag selects what its rectangle holds.
+    virtual void OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y) {}
+    virtual void OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1, int y1) {}
     // The movement mode state (0 free 3D, 1 to 3 in the drawing plane, 4 to
     // 6 out of it, 7 to 9 along X, Y, Z) and its change by an axis key.
     virtual int GetMovementModeState() const { return 0; }

@@ -16,6 +16,10 @@
 // Ctrl moving the reference point instead), keys (OnKeyDown: Esc cancels, X,
 // Y, Z lock the movement to an axis) and typed points (TakeTypedPoint).
 // Window positions are pixels with y counted from the bottom of the view.
+// A 3D view's manager (CSolidraViewManager) reaches them through the
+// editor's ISolidraGUIManager hooks, which also pick and select when no
+// operation runs; the coordinate bar hands its points to the manager as its
+// ITypedPointSink and asks it as its ICoordinateBarSite.
 #include <functional>
 #include <map>
 #include <memory>
@@ -25,6 +29,7 @@
 #include "geomkernel/EntityIDList.h"
 #include "halvane/Geometry3D.h"
 #include "halvane/Value.h"
+#include "solidra/CoordinateBar.h"
 #include "solidra/EditorServices.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
@@ -47,7 +52,7 @@ struct ProbeInfo;
 
 using GUIDrawMode = int;
 
-class CSolidraGUIManager : public ISolidraGUIManager {
+class CSolidraGUIManager : public ISolidraGUIManager, public ITypedPointSink, public ICoordinateBarSite {
 public:
     explicit CSolidraGUIManager(CSolidraManager* hub);
     ~CSolidraGUIManager() override;
@@ -57,6 +62,10 @@ public:
     CSolidraManager* GetHub() const { return m_pManager; }
 
     // ---- views ----
+    // A 3D view's manager registers through its CGUIOperationView; the
+    // hooks that take the view's manager itself stay the editor's no-ops.
+    using ISolidraGUIManager::AddViewManager;
+    using ISolidraGUIManager::RemoveViewManager;
     void AddViewManager(CGUIOperationView* view);
     // When the last view goes while drawing, the mode ends as cancelled.
     void RemoveViewManager(CGUIOperationView* view);
@@ -65,6 +74,27 @@ public:
     void SetActiveViewManager(CGUIOperationView* view);
     CGUIOperationView* GetActiveViewManager() const { return m_pActiveViewManager; }
     const std::vector<CGUIOperationView*>& GetViewManagers() const { return m_viewManagers; }
+
+    // ---- the 3D views' hooks (client pixels, y downwards) ----
+    void SetActiveViewManager(CSolidraViewManager* viewManager) override;
+    void DrawViewOverlays(CSolidraViewManager* viewManager) override;
+    bool OnViewMouseMove(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
+    bool OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
+    bool OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
+    bool OnViewKeyDown(CSolidraViewManager* viewManager, unsigned key, unsigned flags) override;
+    void OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
+    void OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1, int y1) override;
+    int GetMovementModeState() const override { return m_moveMode; }
+
+    // ---- the coordinate bar ----
+    // Preview: the current position moves there; commit: the point is
+    // taken; reference: the reference point moves there.
+    void OnTypedPoint(const C3DPosition& point, int kind, const Value& a, const Value& b, const Value& c,
+                      Action action) override;
+    bool GetReferencePoint(CPos3D& working) override;
+    int GetGridType() override;
+    void Beep(UINT style) override { ++m_beeps; }
+    int GetBeepCount() const { return m_beeps; }
 
     // ---- drawing mode ----
     void SetDrawMode(GUIDrawMode mode);
@@ -124,7 +154,7 @@ public:
     CUnitVector3D GetWorkingCSZAxis() const;
     CUnitVector3D GetWorkingCSYAxis() const;
     CVec3D GetWorkingCSXAxis() const;
-    void SetMovementModeState(int state);
+    void SetMovementModeState(int state) override;
     void SetMovement3D() { SetMovementModeState(0); }
     void SetMovementInPlane();
     void SetMovementOutOfPlane();
@@ -295,4 +325,5 @@ private:
     unsigned m_modeSerial = 0;
     int m_pressX = 0, m_pressY = 0;
     bool m_pressed = false;
+    int m_beeps = 0;
 };

@@ -6,11 +6,19 @@
 // child frame of the view makes it on its first activation and deletes it
 // with the frame; the design's GUI manager is told when it becomes current
 // and when it goes.
+//
+// It owns the view's CGUIOperationView (the running GUI operation of the
+// view, its snap mode and markers, on the view's draw device) and, once the
+// view context is set, the view's pick view, registered with the GUI
+// manager while the manager lives.
 #include <array>
+#include <memory>
 
 #include "solidra/GridSetting.h"
 
 class CEntityID;
+class CGUIOperationView;
+class CSolidraPickView;
 class CSolidraManager;
 class CSolidraView;
 class IDraw3DDevice;
@@ -31,6 +39,15 @@ public:
     void SetViewContext(ISolidraViewContext* context, IDraw3DDevice* device);
     ISolidraViewContext* GetViewContext() const { return m_iViewContext; }
     IDraw3DDevice* GetDrawDevice() const { return m_iDrawDevice; }
+    CGUIOperationView& GetOperationView() const { return *m_operationView; }
+    // Null until the view context is set.
+    CSolidraPickView* GetPickView() const { return m_pickView.get(); }
+    // Brings the operation view up to date with the view (its draw device
+    // with the camera's transforms, grid, background) before input or
+    // overlays; false without a view or a device.
+    bool PrepareOperationView();
+    // The window row (counted up from the bottom) of a client row.
+    int ToWindowY(int clientY) const;
     // Makes this the GUI manager's current view manager.
     void MakeCurrent();
     void Activate() { MakeCurrent(); }
@@ -76,4 +93,6 @@ private:
     std::array<float, 3> m_secondBackground{1, 1, 1};
     std::array<float, 3> m_firstBackground{1, 1, 1};
     int m_snapResets = 0;
+    std::unique_ptr<CGUIOperationView> m_operationView;
+    std::unique_ptr<CSolidraPickView> m_pickView;
 };

@@ -76,6 +76,9 @@ public:
     CSolidraViewContext* GetViewContext();
     // The device that draws at once on the view's picture (overlays).
     IDraw3DDevice* GetScreenDevice();
+    // The same, drawing on the current picture with the camera's transforms
+    // (what input and overlays need before they project).
+    IDraw3DDevice* PrepareScreenDevice();
 
     // ---- life ----
     void InitializeView(bool activate);

@@ -1,0 +1,235 @@
+// Interactive modelling through an opened design window on the real kernel:
+// window-system events on the 3D view reach the running GUI operation, the
+// coordinate bar hands its point to it, and without an operation a click
+// picks and selects.
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "drellix/Rasterizer.h"
+#include "geometrycore/Part.h"
+#include "geomkernel/EntityIDList.h"
+#include "lumenta/Draw3DDevice.h"
+#include "solidra/CoordinateBar.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/SnapMode.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
+#include "ventari/ScriptArgInfo.h"
+#include "winsys/Events.h"
+#include "winsys/Window.h"
+
+using namespace scripttest;
+
+namespace {
+constexpr int kLeftButtonOfView = 1;
+constexpr int kEscapeOnView = 0x1B;
+
+class ViewInteractionTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CSolidraView::ResetLastCountedPoint();
+        CSolidraPreferences::GetInstance().SetMousePixels(1);
+        OpenDesign();
+    }
+    void TearDown() override
+    {
+        CloseDesign();
+        ShellTest::TearDown();
+    }
+    void OpenDesign()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+    }
+    void CloseDesign()
+    {
+        m_bar.reset();
+        if (m_object)
+            m_object->Release();
+        m_object = nullptr;
+        if (m_design)
+            Project().CloseDesign(m_design);
+        m_design = nullptr;
+        m_view = nullptr;
+    }
+    // The design's window, activated, looking down on the XY plane with
+    // 24 pixels a millimetre and a 1mm grid; the coordinate bar made in the
+    // desktop's status bar and joined to the GUI manager.
+    void OpenWindow()
+    {
+        auto* frame = dynamic_cast<CSolidraChildFrame*>(
+            EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), false));
+        ASSERT_TRUE(frame && frame->Get3DView());
+        frame->ActivateFrame();
+        frame->OnMDIActivate(true);
+        m_view = frame->Get3DView();
+        m_view->ShowStandardView(BasicDocBased3DView::kTopView);
+        m_view->GetCamera().SetCentre({0, 0, 0});
+        m_view->GetCamera().SetHalfHeight(10);
+        CGridSetting& grid = *m_view->GetViewManager()->GetGridSetting();
+        grid.SetAutoAdjust(false);
+        grid.SetSpacing(1, 1, 1);
+        Gui().SetSnapFlags(kSnapGrid);
+        ASSERT_EQ(Gui().GetActiveViewManager(), &m_view->GetViewManager()->GetOperationView());
+        m_bar = std::make_unique<C3DCoordinateBar>(&EditorOf(m_design));
+        m_bar->SetSite(&Gui());
+        m_bar->SetTypedPointSink(&Gui());
+        m_bar->Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
+                      C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr,
+                      &Desktop().GetStatusBarModel());
+    }
+    static double ModelUnit() { return Units::ConvertToSI(1, Units::kMillimeter); }
+    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
+    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    std::string Stored() { return StoredDesign(m_design); }
+
+    bool Send(winsys::Event event)
+    {
+        event.target = m_view->GetSafeHwnd();
+        return winsys::EventQueue::Dispatch(event);
+    }
+    static winsys::Event Mouse(winsys::EventKind kind, int x, int y, int button = 0, unsigned modifiers = 0)
+    {
+        winsys::Event e;
+        e.kind = kind;
+        e.x = x;
+        e.y = y;
+        e.key = button;
+        e.modifiers = modifiers;
+        return e;
+    }
+    // The client pixel (y down) of a model point (mm).
+    std::pair<int, int> ClientOf(const CPos3D& point)
+    {
+        int w = 0, h = 0;
+        m_view->GetViewSize(w, h);
+        drellix::Rasterizer raster(w, h, 1);
+        CDraw3DDevice device(&raster);
+        m_view->GetCamera().Apply(*device.GetDrawFun(), w, h);
+        double window[3] = {};
+        EXPECT_TRUE(device.WorldToWindow(point, window));
+        return {int(std::lround(window[0])), h - 1 - int(std::lround(window[1]))};
+    }
+    // A cursor move to the model point and a left click there, as events on the view.
+    void ClickAt(double x, double y, double z = 0, unsigned modifiers = 0)
+    {
+        const auto [cx, cy] = ClientOf(CPos3D(x, y, z));
+        Send(Mouse(winsys::EventKind::kMouseMove, cx, cy, 0, modifiers));
+        Send(Mouse(winsys::EventKind::kButtonDown, cx, cy, kLeftButtonOfView, modifiers));
+        Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, kLeftButtonOfView, modifiers));
+    }
+    void TypeInBar(const wchar_t* a, const wchar_t* b, const wchar_t* c)
+    {
+        const wchar_t* texts[3] = {a, b, c};
+        for (int i = 0; i < 3; ++i)
+            winsys::EventQueue::Dispatch(winsys::Event::Text(m_bar->GetField(i), texts[i]));
+    }
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+    CSolidraView* m_view = nullptr;
+    std::unique_ptr<C3DCoordinateBar> m_bar;
+};
+} // namespace
+
+TEST_F(ViewInteractionTest, ClicksOnTheViewAndTheBarsHeightMakeTheScriptedBox)
+{
+    OpenWindow();
+    Doc().StartDrawOperation(1, true);
+    ASSERT_TRUE(Gui().IsInGUIOperation(true));
+    ASSERT_TRUE(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    // Near the grid nodes (1, -2) and (4, 3): the clicks snap to them.
+    ClickAt(1.2, -1.85);
+    ClickAt(3.85, 3.2);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 0);
+    // The height: the point above the corner typed in the bar, and Enter.
+    TypeInBar(L"4", L"3", L"2.5");
+    ASSERT_TRUE(m_bar->Accept());
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XPosition:=\", \"1mm\", \"YPosition:=\", \"-2mm\", \"ZPosition:=\", \"0mm\", "
+                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"5mm\", \"ZSize:=\", \"2.5mm\""),
+              AString::npos)
+        << line.ToUtf8();
+    std::vector<ScriptArgInfo> recorded;
+    Executor().GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::string stored = Stored();
+
+    // Escape on the view at the second stage leaves the design as it was.
+    Doc().StartDrawOperation(1, true);
+    ClickAt(-3, -3);
+    ASSERT_TRUE(Gui().IsInGUIOperation(true));
+    Send(winsys::Event::Key(nullptr, kEscapeOnView));
+    EXPECT_FALSE(Gui().IsInGUIOperation(true));
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1);
+    EXPECT_TRUE(Stored() == stored);
+
+    // Without an operation a click on the top face selects it; one on empty
+    // space clears the selection.
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    Gui().SetSelectionType(2);
+    ClickAt(2.5, 0.5, 2.5);
+    EXPECT_EQ(Gui().GetPickedKind(), 2);
+    std::vector<int> faces;
+    data.GetSelectedFaces(faces, true);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(Gui().GetHighlightText(), AString::Format(L"Box1, Face_%d", faces[0]));
+    ClickAt(-8, -8);
+    faces.clear();
+    data.GetSelectedFaces(faces, true);
+    EXPECT_TRUE(faces.empty());
+    EXPECT_FALSE(data.HasSelection());
+
+    // The same box by script in a fresh design of the same name, with its
+    // window looking the same way (the window is stored with the design).
+    CloseDesign();
+    OpenDesign();
+    OpenWindow();
+    CallResult made = Call(m_object, L"CreateBox",
+                           {CreateBoxParameters(L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm"),
+                            ScriptArgToVariant(recorded[1])});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back(), line) << "the same script line";
+    EXPECT_TRUE(Stored() == stored) << "the same stored design";
+}
+
+TEST_F(ViewInteractionTest, ALeftDragOverTheViewSelectsThePartsItsRectangleHolds)
+{
+    IPart* inside = MakeBox(m_design, L"Inside", Mm(0), Mm(0), Mm(0), Mm(3), Mm(3), Mm(1));
+    IPart* outside = MakeBox(m_design, L"Outside", Mm(6), Mm(6), Mm(0), Mm(2), Mm(2), Mm(1));
+    ASSERT_TRUE(inside && outside);
+    OpenWindow();
+    Gui().SetSelectionType(1);
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    const auto drag = [&](double x0, double y0, double x1, double y1, unsigned modifiers) {
+        const auto [cx0, cy0] = ClientOf(CPos3D(x0, y0, 0));
+        const auto [cx1, cy1] = ClientOf(CPos3D(x1, y1, 0));
+        Send(Mouse(winsys::EventKind::kButtonDown, cx0, cy0, kLeftButtonOfView, modifiers));
+        Send(Mouse(winsys::EventKind::kMouseMove, cx1, cy1, 0, modifiers));
+        Send(Mouse(winsys::EventKind::kButtonUp, cx1, cy1, kLeftButtonOfView, modifiers));
+    };
+    drag(-1, -1, 4, 4, 0);
+    CEntityIDList selected;
+    data.GetSelection(selected);
+    EXPECT_EQ(data.CountSelectedParts(true, true), 1);
+    EXPECT_TRUE(selected.ContainsBody(inside->GetID()));
+    // With Ctrl the second rectangle adds to the selection.
+    drag(5, 5, 9, 9, MK_CONTROL_HELD);
+    EXPECT_EQ(data.CountSelectedParts(true, true), 2);
+    // A plain drag over empty space clears it.
+    drag(-9, -9, -6, -6, 0);
+    EXPECT_FALSE(data.HasSelection());
+}
