@@ -558,7 +558,8 @@ TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
 // changes nothing.
 TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
 {
-    m_doc->SetInteraction(nullptr);
+    m_doc->SetInteraction(nullptr); // the recording one goes: Run() is not for this test
+    m_gui = nullptr;
     ASSERT_TRUE(MakeBox(m_design, L"Box3", Mm(-0.5), Mm(-0.5), Mm(-0.5), Mm(1), Mm(1), Mm(1)));
     ScriptedDialogs dialogs;
     dialogs.m_split = {1, 0, false}; // YZ plane through the origin, both sides
@@ -627,7 +628,7 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
     dialogs.m_sectionPlane = -1;
     Select({L"Box3"});
     const size_t steps = executor.GetUndoCount();
-    Run(47112);
+    EXPECT_TRUE(m_doc->OnCmdMsg(47112, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(executor.GetUndoCount(), steps);
 
     // The box command starts the box operation through the document; ending it leaves no mode.

@@ -57,6 +57,10 @@ public:
     CSolidraManager* GetHub() const { return m_pManager; }
 
     // ---- views ----
+    // The services' entry points for the editor's view managers stay visible.
+    using ISolidraGUIManager::AddViewManager;
+    using ISolidraGUIManager::RemoveViewManager;
+    using ISolidraGUIManager::SetActiveViewManager;
     void AddViewManager(CGUIOperationView* view);
     // When the last view goes while drawing, the mode ends as cancelled.
     void RemoveViewManager(CGUIOperationView* view);
@@ -124,7 +128,7 @@ public:
     CUnitVector3D GetWorkingCSZAxis() const;
     CUnitVector3D GetWorkingCSYAxis() const;
     CVec3D GetWorkingCSXAxis() const;
-    void SetMovementModeState(int state);
+    void SetMovementModeState(int state) override;
     void SetMovement3D() { SetMovementModeState(0); }
     void SetMovementInPlane();
     void SetMovementOutOfPlane();
