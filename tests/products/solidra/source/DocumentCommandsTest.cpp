@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
@@ -142,7 +143,7 @@ TEST_F(DocumentCommandsTest, EnableStatesFollowTheSelection)
         {47055, "00001110"}, // helix: no solids
         {47021, "01111110"}, // move: parts and idle
         {47028, "00101100"}, // unite: one body kind only
-        {47025, "00111110"}, // intersect
+        {47025, "00101100"}, // intersect: one body kind only
         {47108, "00001100"}, // connect
         {47038, "00000100"}, // cover lines: wires only
         {47039, "00001000"}, // cover faces: sheets only
@@ -220,14 +221,14 @@ TEST_F(DocumentCommandsTest, EachCommandReachesItsHandler)
 
 TEST_F(DocumentCommandsTest, EveryMappedCommandAndEveryAcceleratorIsHandled)
 {
-    // With the real interaction: commands that cannot start report it, never nothing.
+    // With the real interaction: commands that cannot run report it, never nothing.
     m_doc->SetInteraction(nullptr);
     const std::vector<UINT> mapped = CSolidraDoc::GetMappedCommands();
     const std::set<UINT> ids(mapped.begin(), mapped.end());
     EXPECT_EQ(ids.size(), mapped.size()) << "a command id is mapped twice";
     const int before = MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage);
-    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
-    EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(m_doc->OnCmdMsg(47028, CN_COMMAND, nullptr, nullptr)); // unite with nothing selected
+    EXPECT_TRUE(m_doc->OnCmdMsg(47115, CN_COMMAND, nullptr, nullptr)); // sweep around an axis: not here
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage),
               before + 2);
     // The accelerators' commands are the document's, but for the view's own (render modes, next behind).
@@ -277,6 +278,7 @@ TEST_F(DocumentCommandsTest, SelectionTypeCommandsAndTheComboAgree)
 
     Run(47102);
     EXPECT_EQ(m_gui->GetSelectionType(), 2);
+    EXPECT_EQ(HubOf(m_design).GetGUIManager()->GetSelectionType(), 2) << "picking reads the GUI manager's type";
     EXPECT_EQ(Check(47102), 1);
     EXPECT_EQ(Check(47105), 0);
     EXPECT_EQ(combo->GetSelection(), 1);
@@ -333,6 +335,7 @@ TEST_F(DocumentCommandsTest, DrawingAidsToggleAndShowTheirState)
     movement->SetSelection(5);
     m_doc->OnCmdMsg(47012, CBN_SELCHANGE, nullptr, nullptr);
     EXPECT_EQ(m_gui->GetMoveMode(), 9);
+    EXPECT_EQ(HubOf(m_design).GetGUIManager()->GetMovementMode(), 9) << "the views' constraint is the GUI manager's";
     EXPECT_EQ(movement->GetSelection(), 5);
     gui.SetGridPlane(0);
     movement->SetSelection(2);
@@ -490,6 +493,29 @@ public:
         mask = m_mask;
         return true;
     }
+    bool AskSubtract(std::vector<int>&, std::vector<int>&, bool& keep) override
+    {
+        keep = false;
+        return true; // the blank and tools as they start
+    }
+    bool AskSplit(int& plane, int& side, bool& crossingOnly) override
+    {
+        std::tie(plane, side, crossingOnly) = m_split;
+        return true;
+    }
+    bool AskSection(int& plane) override
+    {
+        plane = m_sectionPlane;
+        return plane >= 0;
+    }
+    bool AskFillet(Value& radius, Value&) override
+    {
+        radius = Value(Units::ConvertToSI(m_filletRadius, Units::kMillimeter), Units::kMillimeter);
+        return true;
+    }
+    std::tuple<int, int, bool> m_split{0, 0, false};
+    int m_sectionPlane = -1;
+    double m_filletRadius = 0;
     AString m_unit, m_shownUnit;
     bool m_rescale = false;
     int m_snap = -1;
@@ -525,6 +551,98 @@ TEST_F(DocumentCommandsTest, DialogCommandsApplyTheValuesOnOKOnly)
     dialogs.m_mask = 5;
     Run(47410);
     EXPECT_EQ(m_gui->GetSelectionType(), 5) << "in multi mode the current type follows the mask";
+}
+
+// Menu commands on the real kernel, through the real interaction: each either
+// runs as one undo step (undone, the parts come back) or stays disabled and
+// changes nothing.
+TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
+{
+    m_doc->SetInteraction(nullptr); // the recording one goes: Run() is not for this test
+    m_gui = nullptr;
+    ASSERT_TRUE(MakeBox(m_design, L"Box3", Mm(-0.5), Mm(-0.5), Mm(-0.5), Mm(1), Mm(1), Mm(1)));
+    ScriptedDialogs dialogs;
+    dialogs.m_split = {1, 0, false}; // YZ plane through the origin, both sides
+    dialogs.m_sectionPlane = 0;
+    dialogs.m_filletRadius = 0.2;
+    m_doc->SetDialogs(&dialogs);
+    CSolidraManager& hub = HubOf(m_design);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const auto edgeOfBox1 = [&] {
+        std::vector<EdgeHandle> edges;
+        hub.GetBody(nullptr, IDOf(L"Box1"))->GetEdgeHandles(edges);
+        return int(edges.at(0)->GetID());
+    };
+    struct Case {
+        UINT command;
+        std::vector<AString> selection; // "edge": one edge of Box1
+        bool runs;
+        int partChange;      // parts after the command, less those before
+        AString gone;        // a part the command takes away
+        AString faceCountOf; // a part whose faces grow (the fillet's)
+    };
+    const std::vector<Case> cases = {
+        {47028, {L"Box1", L"Box3"}, true, -1, L"Box3", L""},  // unite
+        {47028, {L"Box1", L"Plate1"}, false, 0, L"", L""},    // unite: a solid and a sheet
+        {47025, {L"Box1", L"Box3"}, true, -1, L"Box3", L""},  // intersect
+        {47027, {L"Box1", L"Box3"}, true, -1, L"Box3", L""},  // subtract: Box3 from Box1
+        {47026, {L"Box3"}, true, 1, L"", L""},                // split: both halves kept
+        {47112, {L"Box3"}, true, 1, L"", L""},                // section: a new sheet
+        {47112, {L"Plate1"}, false, 0, L"", L""},             // section: solids only
+        {47375, {L"edge"}, true, 0, L"", L"Box1"},            // fillet of an edge
+        {47375, {L"Box1"}, false, 0, L"", L""},               // fillet: no edge selected
+        {57632, {L"Box2"}, true, -1, L"Box2", L""},           // delete
+    };
+    for (const Case& c : cases) {
+        Data().ClearSelection();
+        if (c.selection == std::vector<AString>{L"edge"}) {
+            CEntityIDList list;
+            list.AddEdge(edgeOfBox1());
+            Data().SelectEntities(list, false);
+        } else {
+            Select(c.selection);
+        }
+        const std::string what = "command " + std::to_string(c.command) + " on " +
+                                 std::to_string(c.selection.size()) + " entities";
+        const int parts = hub.GetPartCount();
+        const size_t steps = executor.GetUndoCount();
+        const int faces = c.faceCountOf.empty() ? 0 : hub.GetBody(nullptr, IDOf(c.faceCountOf))->GetNumFaces();
+        EXPECT_EQ(Enabled(c.command), c.runs) << what;
+        if (c.runs) {
+            EXPECT_TRUE(m_doc->OnCmdMsg(c.command, CN_COMMAND, nullptr, nullptr)) << what;
+        }
+        ASSERT_EQ(executor.GetUndoCount(), steps + (c.runs ? 1 : 0)) << what << ": one undo step, or none";
+        EXPECT_EQ(hub.GetPartCount(), parts + c.partChange) << what;
+        if (!c.gone.empty()) {
+            EXPECT_EQ(hub.FindPartByName(c.gone), nullptr) << what;
+        }
+        if (!c.faceCountOf.empty()) {
+            EXPECT_GT(hub.GetBody(nullptr, IDOf(c.faceCountOf))->GetNumFaces(), faces) << what;
+        }
+        if (c.runs) {
+            ASSERT_TRUE(m_design->Undo()) << what;
+            EXPECT_EQ(hub.GetPartCount(), parts) << what << " undone";
+        }
+    }
+    // The dialog's Cancel runs nothing.
+    dialogs.m_sectionPlane = -1;
+    Select({L"Box3"});
+    const size_t steps = executor.GetUndoCount();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47112, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+
+    // The box command starts the box operation through the document; ending it leaves no mode.
+    CSolidraGUIManager& gui = *hub.GetGUIManager();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(gui.IsInGUIOperation(false));
+    EXPECT_EQ(gui.GetDrawMode(), 1);
+    // Another creation command ends the box first: one mode at a time.
+    m_doc->GetInteraction()->StartDrawOperation(2);
+    EXPECT_EQ(gui.GetDrawMode(), 2);
+    m_doc->GetInteraction()->EndGUIOperation(true, true);
+    EXPECT_FALSE(gui.IsInGUIOperation(false));
+    EXPECT_EQ(gui.GetDrawMode(), 0);
+    EXPECT_EQ(executor.GetUndoCount(), steps) << "a cancelled box makes nothing";
 }
 
 namespace {

@@ -1,22 +1,64 @@
 #include "solidra/DocumentInteraction.h"
 
+#include <cstring>
+
 #include "solidra/MeasureData.h"
+#include "solidra/SelectionCommandBuilder.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 
+CDocumentInteraction::CDocumentInteraction(std::function<CSolidraManager*()> hub, CSolidraDoc* doc)
+    : m_hub(std::move(hub)), m_doc(doc)
+{
+}
+
+CDocumentInteraction::~CDocumentInteraction() = default;
+
+CSolidraGUIManager* CDocumentInteraction::GUI() const
+{
+    CSolidraManager* hub = Hub();
+    return hub ? hub->GetGUIManager() : nullptr;
+}
+
+// ---- GUI operations ----
+
 bool CDocumentInteraction::IsInGUIOperation(bool checkActiveView) const
 {
-    CSolidraManager* hub = m_hub ? m_hub() : nullptr;
-    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    CSolidraGUIManager* gui = GUI();
     return gui && gui->IsInGUIOperation(checkActiveView);
 }
 
 int CDocumentInteraction::GetDrawMode() const
 {
-    CSolidraManager* hub = m_hub ? m_hub() : nullptr;
-    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    CSolidraGUIManager* gui = GUI();
     return gui ? gui->GetDrawMode() : 0;
+}
+
+void CDocumentInteraction::StartDrawOperation(int mode)
+{
+    if (!m_doc || !m_doc->GetGUIManager())
+        ReportNotAvailable(mode);
+    else
+        m_doc->StartDrawOperation(mode, true);
+}
+
+bool CDocumentInteraction::StartSelectionOperation(int mode)
+{
+    if (m_doc && m_doc->StartSelectionOperation(mode, true))
+        return true;
+    ReportNotAvailable(mode);
+    return false;
+}
+
+void CDocumentInteraction::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
+{
+    if (m_doc)
+        m_doc->EndGUIOperation(cancelled, hideMeasureDialog);
+    else if (CSolidraGUIManager* gui = GUI())
+        gui->EndDrawMode(cancelled, hideMeasureDialog);
 }
 
 bool CDocumentInteraction::IsMousePointEntry() const
@@ -24,21 +66,112 @@ bool CDocumentInteraction::IsMousePointEntry() const
     return CSolidraPreferences::GetInstance().GetPointEntryMode() == 1;
 }
 
-void CDocumentInteraction::ReportNotAvailable(int)
-{
-    ++m_notAvailable;
-    if (CSolidraManager* hub = m_hub ? m_hub() : nullptr)
-        hub->ReportCommandFailure();
-}
-
-CDocumentInteraction::CDocumentInteraction(std::function<CSolidraManager*()> hub) : m_hub(std::move(hub)) {}
-
-CDocumentInteraction::~CDocumentInteraction() = default;
-
 void CDocumentInteraction::GetMeasureResults(std::vector<AString>& lines)
 {
-    CSolidraManager* hub = m_hub ? m_hub() : nullptr;
+    CSolidraManager* hub = Hub();
     if (!m_measureData)
         m_measureData = std::make_unique<CMeasureData>(hub);
     m_measureData->GetResults(lines);
+}
+
+// ---- selection type ----
+
+short CDocumentInteraction::GetSelectionType() const
+{
+    CSolidraGUIManager* gui = GUI();
+    return gui ? short(gui->GetSelectionType()) : m_selectionType;
+}
+
+short CDocumentInteraction::GetMultiSelectionTypes() const
+{
+    CSolidraGUIManager* gui = GUI();
+    return gui ? short(gui->GetMultiSelectionTypes()) : m_multiTypes;
+}
+
+bool CDocumentInteraction::IsSingleSelectionType() const
+{
+    CSolidraGUIManager* gui = GUI();
+    return gui ? gui->IsSingleSelectionType() : m_single;
+}
+
+void CDocumentInteraction::SetSingleSelectionType(short type)
+{
+    if (CSolidraGUIManager* gui = GUI()) {
+        gui->SetSelectionType(static_cast<unsigned short>(type));
+        return;
+    }
+    m_selectionType = type;
+    m_single = true;
+}
+
+void CDocumentInteraction::SetMultiSelectionMode()
+{
+    if (CSolidraGUIManager* gui = GUI()) {
+        gui->SelectMultipleTypes();
+        return;
+    }
+    m_selectionType = m_multiTypes;
+    m_single = false;
+}
+
+void CDocumentInteraction::SetMultiSelectionTypes(short mask)
+{
+    if (CSolidraGUIManager* gui = GUI()) {
+        gui->SetMultiSelectionTypes(static_cast<unsigned short>(mask));
+        return;
+    }
+    m_multiTypes = mask;
+    if (!m_single)
+        m_selectionType = mask;
+}
+
+// ---- movement state ----
+
+int CDocumentInteraction::GetMoveMode() const
+{
+    CSolidraGUIManager* gui = GUI();
+    return gui ? gui->GetMovementMode() : 0;
+}
+
+void CDocumentInteraction::SetMoveMode(int state)
+{
+    if (CSolidraGUIManager* gui = GUI())
+        gui->SetMovementModeState(state);
+}
+
+// ---- commands built from the selection ----
+
+bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* command)
+{
+    CSolidraManager* hub = Hub();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    const auto is = [command](const char* name) { return command && std::strcmp(command, name) == 0; };
+    if (data) {
+        CSelectionCommandBuilder builder(*hub);
+        if (is("CUniteCmdEd") || is("CIntersectCmdEd")) {
+            const bool unite = is("CUniteCmdEd");
+            // An accelerator reaches the command while it does not apply: reported below.
+            if (builder.IsEnabled(unite ? CSelectionCommandBuilder::kUnite : CSelectionCommandBuilder::kIntersect)) {
+                unite ? builder.ExecuteUnite() : builder.ExecuteIntersect();
+                return true;
+            }
+        }
+        if (is("CDeleteCmdEd")) {
+            data->DeleteSelection();
+            return true;
+        }
+        if (is("CDeleteLastOperationCmdEd")) {
+            data->DeleteLastOperation();
+            return true;
+        }
+    }
+    ReportNotAvailable(commandID);
+    return false;
+}
+
+void CDocumentInteraction::ReportNotAvailable(int)
+{
+    ++m_notAvailable;
+    if (CSolidraManager* hub = Hub())
+        hub->ReportCommandFailure();
 }

@@ -202,10 +202,12 @@ void CSolidraDoc::SetSelectionStatusText()
 IDocumentInteraction* CSolidraDoc::GetInteraction()
 {
     if (!m_interaction) {
-        m_interaction = std::make_unique<CDocumentInteraction>([this]() -> CSolidraManager* {
-            CSolidraEditor* editor = GetSolidraEditor();
-            return editor ? editor->GetManager() : nullptr;
-        });
+        m_interaction = std::make_unique<CDocumentInteraction>(
+            [this]() -> CSolidraManager* {
+                CSolidraEditor* editor = GetSolidraEditor();
+                return editor ? editor->GetManager() : nullptr;
+            },
+            this);
     }
     return m_interaction.get();
 }
@@ -446,7 +448,6 @@ void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 {
     if (CSolidraGUIManager* gui = GetGUIManager())
         gui->EndDrawMode(cancelled, hideMeasureDialog);
-    GetInteraction()->EndGUIOperation(cancelled, hideMeasureDialog);
     if (m_pOperationInDialogMode)
         m_pOperationInDialogMode->OnOperationEnded();
 }

@@ -19,6 +19,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -172,6 +173,89 @@ struct CSolidraDocCommands {
     static Run Build(const char* command)
     {
         return [command](CSolidraDoc& doc, UINT id) { Gui(doc).RunSelectionCommand(int(id), command); };
+    }
+    // The selection command builder's own enable state of the command.
+    static Update Builder(int commandID)
+    {
+        return [commandID](CSolidraDoc& doc, CCmdUI& ui) {
+            CSolidraManager* hub = Hub(doc);
+            ui.Enable(hub && CSelectionCommandBuilder(*hub).IsEnabled(commandID) ? TRUE : FALSE);
+        };
+    }
+    // A command that asks its values first: `ask` shows the dialog and, on
+    // OK, runs the command. Without dialogs, or when the command does not
+    // apply (an accelerator reaches a disabled command), it is reported.
+    using Ask = std::function<bool(IDocumentDialogs&, CSolidraManager&, CSolidraDataManager&)>;
+    static Run AskThenRun(int builderID, Ask ask)
+    {
+        return [builderID, ask](CSolidraDoc& doc, UINT id) {
+            CSolidraManager* hub = Hub(doc);
+            CSolidraDataManager* data = Data(doc);
+            IDocumentDialogs* dialogs = doc.GetDialogs();
+            const bool applies = hub && data && (builderID == 0 || CSelectionCommandBuilder(*hub).IsEnabled(builderID));
+            if (!applies || !dialogs) {
+                Gui(doc).ReportNotAvailable(int(id));
+                return;
+            }
+            ask(*dialogs, *hub, *data);
+        };
+    }
+    static Run Subtract()
+    {
+        return AskThenRun(CSelectionCommandBuilder::kSubtract, [](IDocumentDialogs& dialogs, CSolidraManager& hub,
+                                                                   CSolidraDataManager& data) {
+            std::vector<int> blanks, tools;
+            for (int id : data.m_selectedParts)
+                (blanks.empty() ? blanks : tools).push_back(id);
+            bool keep = false;
+            if (!dialogs.AskSubtract(blanks, tools, keep))
+                return false;
+            CSelectionCommandBuilder(hub).ExecuteSubtract(blanks, tools, keep);
+            return true;
+        });
+    }
+    static Run Split()
+    {
+        return AskThenRun(CSelectionCommandBuilder::kSplit,
+                          [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+                              int plane = 0, side = 0;
+                              bool crossingOnly = false;
+                              if (!dialogs.AskSplit(plane, side, crossingOnly))
+                                  return false;
+                              CSelectionCommandBuilder(hub).ExecuteSplit(plane, side, crossingOnly);
+                              return true;
+                          });
+    }
+    static Run Section()
+    {
+        return AskThenRun(CSelectionCommandBuilder::kSection,
+                          [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+                              int plane = 0;
+                              if (!dialogs.AskSection(plane))
+                                  return false;
+                              CSelectionCommandBuilder(hub).ExecuteSection(plane);
+                              return true;
+                          });
+    }
+    static Run Fillet()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager& data) {
+            Value radius(0.0, hub.GetModelLengthUnits()), setback(0.0, hub.GetModelLengthUnits());
+            if (!dialogs.AskFillet(radius, setback))
+                return false;
+            data.Fillet(radius, setback);
+            return true;
+        });
+    }
+    static Run Chamfer()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager& data) {
+            Value length(0.0, hub.GetModelLengthUnits());
+            if (!dialogs.AskChamfer(length))
+                return false;
+            data.Chamfer(length);
+            return true;
+        });
     }
     static Run NotYet()
     {
@@ -431,7 +515,7 @@ struct CSolidraDocCommands {
         SetSelectionType(doc, type);
         IDocumentInteraction& gui = Gui(doc);
         if (gui.IsInGUIOperation(false) && gui.GetDrawMode() == kMeasureMode)
-            doc.EndGUIOperation(true, false);
+            gui.EndGUIOperation(true, false);
         doc.EnsureMeasureWindow();
         doc.ShowMeasureData(false);
     }
@@ -593,9 +677,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47136, 47143, NotYet(), never},
 
         // ---- commands run at once on the selection ----
-        {47028, 47028, Build("CUniteCmdEd"),
-         Enabled([](D, S s) { return s.parts >= 2 && (s.SolidsOnly() || s.WiresOnly() || s.SheetsOnly()); })},
-        {47025, 47025, Build("CIntersectCmdEd"), parts(2)},
+        {47028, 47028, Build("CUniteCmdEd"), Builder(CSelectionCommandBuilder::kUnite)},
+        {47025, 47025, Build("CIntersectCmdEd"), Builder(CSelectionCommandBuilder::kIntersect)},
         {47113, 47113, Build("CSeparateBodyCmdEd"), parts(1)},
         {47108, 47108, Build("CConnectCmdEd"), Enabled([](D, S s) { return s.Connectable(); })},
         {47038, 47038, Build("CCoverLinesCmdEd"), Enabled([](D, S s) { return s.WiresOnly(); })},
@@ -625,11 +708,11 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         // ---- commands that open a modal dialog first ----
         {47115, 47115, NotYet(), Enabled([](D, S s) { return s.NoSolids(); })},
         {47116, 47116, NotYet(), Enabled([](D, S s) { return s.PathSweep(); })},
-        {47026, 47026, NotYet(), parts(1)},
-        {47112, 47112, NotYet(), solidsOnly},
+        {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
+        {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
         {47022, 47022, NotYet(), solidsOnly},
-        {47375, 47375, NotYet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
-        {47377, 47377, NotYet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47375, 47375, Fillet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
+        {47377, 47377, Chamfer(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
         {47391, 47391, NotYet(), sheetsOnly},
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, NotYet(), parts(2)},
@@ -645,7 +728,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47018, 47018, NotYet(), parts(1)},
         {47275, 47275, NotYet(), parts(1)},
         {47000, 47000, NotYet(), parts(1)},
-        {47027, 47027, NotYet(), parts(2)},
+        {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, NotYet(), parts(2)},
         {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
         {47070, 47070, NotYet(), Enabled([](D d, S s) {

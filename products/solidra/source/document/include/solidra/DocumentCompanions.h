@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "halvane/AString.h"
+#include "halvane/Value.h"
 
 class CSolidraEditor;
 
@@ -108,4 +109,34 @@ public:
     virtual bool AskSnapMode(int& flags) = 0;
     // The kinds of multi selection (1 object, 2 face, 4 edge, 8 vertex).
     virtual bool AskMultiSelectMode(short& mask) = 0;
+    // The commands on the selection that take values first. A dialog set
+    // that does not offer one cancels it.
+    // Subtract: blank and tool parts (they start as the first selected part
+    // and the others) and whether the tools are kept.
+    virtual bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+    {
+        (void)blanks, (void)tools, (void)keepOriginals;
+        return false;
+    }
+    // Split: plane 0 XY, 1 YZ, 2 ZX; side 0 both, 1 positive, 2 negative.
+    virtual bool AskSplit(int& plane, int& side, bool& crossingOnly)
+    {
+        (void)plane, (void)side, (void)crossingOnly;
+        return false;
+    }
+    virtual bool AskSection(int& plane)
+    {
+        (void)plane;
+        return false;
+    }
+    virtual bool AskFillet(Value& radius, Value& setback)
+    {
+        (void)radius, (void)setback;
+        return false;
+    }
+    virtual bool AskChamfer(Value& length)
+    {
+        (void)length;
+        return false;
+    }
 };

@@ -4,12 +4,15 @@
 // selection type, the movement state and the polyline controls of a running
 // polyline, and the command builders that run a command on the selection.
 //
-// CDocumentInteraction answers from the design's GUI manager where it
-// already keeps the value (running operation, drawing mode) and keeps the
-// rest itself. The GUI operations and the selection command builders are
-// not part of the document: until they are connected, starting an operation
-// or running a builder reports that the command is not available (the
-// hub's command-not-run message), so that no command does nothing.
+// CDocumentInteraction answers from the design's GUI manager: the running
+// operation and its drawing mode, the selection type and the movement state
+// are the GUI manager's. Operations start and end through the document (one
+// path: it ends a running operation, shows the coordinate bar and sets the
+// mode). Commands built from the selection run through the selection
+// command builder and the data manager's edit commands. What it cannot
+// reach (no design, no document, a command not built here) reports that the
+// command is not available (the hub's command-not-run message), so that no
+// command does nothing. Without a design the selection type is kept here.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -17,6 +20,8 @@
 #include "halvane/AString.h"
 
 class CMeasureData;
+class CSolidraDoc;
+class CSolidraGUIManager;
 class CSolidraManager;
 
 class IDocumentInteraction {
@@ -83,18 +88,15 @@ public:
 class CDocumentInteraction : public IDocumentInteraction {
 public:
     // The hub is asked for each time (the document is made before its editor's hub).
-    explicit CDocumentInteraction(std::function<CSolidraManager*()> hub);
+    // Operations start and end through `doc` (none without one).
+    explicit CDocumentInteraction(std::function<CSolidraManager*()> hub, CSolidraDoc* doc = nullptr);
     ~CDocumentInteraction() override;
 
     bool IsInGUIOperation(bool checkActiveView) const override;
     int GetDrawMode() const override;
-    void StartDrawOperation(int mode) override { ReportNotAvailable(mode); }
-    bool StartSelectionOperation(int mode) override
-    {
-        ReportNotAvailable(mode);
-        return false;
-    }
-    void EndGUIOperation(bool, bool) override {}
+    void StartDrawOperation(int mode) override;
+    bool StartSelectionOperation(int mode) override;
+    void EndGUIOperation(bool cancelled, bool hideMeasureDialog) override;
     bool IsMousePointEntry() const override;
     void OnEntryModeChanged(bool) override {}
 
@@ -111,43 +113,33 @@ public:
     bool CanUndoPolylineSegment() const override { return false; }
     bool CanRedoPolylineSegment() const override { return false; }
 
-    short GetSelectionType() const override { return m_selectionType; }
-    short GetMultiSelectionTypes() const override { return m_multiTypes; }
-    bool IsSingleSelectionType() const override { return m_single; }
-    void SetSingleSelectionType(short type) override
-    {
-        m_selectionType = type;
-        m_single = true;
-    }
-    void SetMultiSelectionMode() override
-    {
-        m_selectionType = m_multiTypes;
-        m_single = false;
-    }
-    void SetMultiSelectionTypes(short mask) override
-    {
-        m_multiTypes = mask;
-        if (!m_single)
-            m_selectionType = mask;
-    }
+    short GetSelectionType() const override;
+    short GetMultiSelectionTypes() const override;
+    bool IsSingleSelectionType() const override;
+    void SetSingleSelectionType(short type) override;
+    void SetMultiSelectionMode() override;
+    void SetMultiSelectionTypes(short mask) override;
 
-    int GetMoveMode() const override { return m_moveMode; }
-    void SetMoveMode(int state) override { m_moveMode = state; }
+    int GetMoveMode() const override;
+    void SetMoveMode(int state) override;
 
-    bool RunSelectionCommand(int commandID, const char*) override
-    {
-        ReportNotAvailable(commandID);
-        return false;
-    }
+    // "CUniteCmdEd", "CIntersectCmdEd" (the selection command builder),
+    // "CDeleteCmdEd" and "CDeleteLastOperationCmdEd" (the data manager's
+    // edit commands); the others are not available.
+    bool RunSelectionCommand(int commandID, const char* command) override;
     void ReportNotAvailable(int commandID) override;
     int GetNotAvailableCount() const { return m_notAvailable; }
 
 private:
+    CSolidraManager* Hub() const { return m_hub ? m_hub() : nullptr; }
+    CSolidraGUIManager* GUI() const;
+
     std::function<CSolidraManager*()> m_hub;
+    CSolidraDoc* m_doc;
+    // Only without a design.
     short m_selectionType = 1;
     short m_multiTypes = 15;
     bool m_single = true;
-    int m_moveMode = 0;
     int m_notAvailable = 0;
     std::unique_ptr<CMeasureData> m_measureData;
 };

@@ -117,6 +117,7 @@ public:
                    bool checkModel, double maxStitchTolerance, bool importFreeSurfaces);
     // The modal dialogs of the document's commands (null: none yet).
     void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
+    IDocumentDialogs* GetDialogs() const { return m_dialogs; }
     void OnUnits();
     void OnSnapModeDialog();
     void OnMultiSelectModeDialog();

@@ -247,6 +247,7 @@ public:
     void SelectMultipleTypes();
     void SetMultiSelectionTypes(unsigned short mask);
     unsigned short GetSelectionType() const { return m_selectionType; }
+    unsigned short GetMultiSelectionTypes() const { return m_multiSelectionTypes; }
     bool IsSingleSelectionType() const { return m_singleSelectionType; }
     CSelectByAreaFilterSettings* GetAreaFilterSettings() { return &m_areaFilterSettings; }
     // After a click (replace: no Ctrl key): selects or toggles the highlight.
