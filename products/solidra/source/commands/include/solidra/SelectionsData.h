@@ -21,11 +21,11 @@
 #include <memory>
 #include <vector>
 
+#include "geomkernel/OperationParameter.h"
 #include "solidra/SolidraCommandEd.h"
 
 class CGeomOperationsManager;
 class IBasicGeometryManager;
-class COperationParameter;
 class CProgressMonitor;
 class IGeomOperationsManager;
 
