@@ -287,8 +287,8 @@ protected:
     {
         m_design = NewDesign(L"Design1");
         ASSERT_TRUE(m_design);
-        ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
-        ASSERT_TRUE(m_design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+        SetLengthVariables(m_design);
+        ASSERT_FALSE(HasFatalFailure());
         m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
         ASSERT_TRUE(m_object);
     }

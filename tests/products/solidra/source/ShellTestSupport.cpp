@@ -105,6 +105,12 @@ IPart* ShellTest::MakeBox(CDesign* design, const AString& name, const Value& x, 
     return made;
 }
 
+void ShellTest::SetLengthVariables(CDesign* design)
+{
+    ASSERT_TRUE(design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    ASSERT_TRUE(design->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+}
+
 IPart* ShellTest::MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make)
 {
     IPart* made = nullptr;

@@ -34,6 +34,8 @@ public:
                           const Value& dx, const Value& dy, const Value& dz);
     // A relative coordinate system (origin and two axes in model units), made by a command.
     static ICoordinateSystem* MakeRelativeCS(CDesign* design, const CPos3D& origin, const CVec3D& x, const CVec3D& y);
+    // The design variables the command tests size their parts by: h = 3mm, w = 40mil.
+    static void SetLengthVariables(CDesign* design);
     // A part made by one command of the design, named `name`.
     static IPart* MakeShape(CDesign* design, const AString& name, std::function<IPart*(CGeometryManager&, int)> make);
     static Value Mm(double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); }
