@@ -26,6 +26,7 @@ public:
                    const Value& radiusIncrement, const Value& thread, const Value& numThread, bool rightHand,
                    const Value& numSegmentsPerTurn, bool isSpiral);
     int GetPartID() const { return m_partID; }
+    void SetPartID(int partID) { m_partID = partID; }
     bool IsSpiral() const { return m_isSpiral; }
     void SetSpiral(bool spiral) { m_isSpiral = spiral; }
     const Value& GetThread() const { return m_thread; }
@@ -34,6 +35,16 @@ public:
     bool GetRightHand() const { return m_rightHand; }
     const Value& GetNumSegmentsPerTurn() const { return m_numSegmentsPerTurn; }
     void SetNumSegmentsPerTurn(const Value& v) { m_numSegmentsPerTurn = v; }
+    void SetThread(const Value& v) { m_thread = v; }
+    void SetNumThread(const Value& v) { m_numThread = v; }
+    void SetRadiusIncrement(const Value& v) { m_radiusIncrement = v; }
+    void SetRightHand(bool rightHand) { m_rightHand = rightHand; }
+    void SetXCenter(const Value& v) { m_xCenter = v; }
+    void SetYCenter(const Value& v) { m_yCenter = v; }
+    void SetZCenter(const Value& v) { m_zCenter = v; }
+    void SetXStartDir(const Value& v) { m_xStartDir = v; }
+    void SetYStartDir(const Value& v) { m_yStartDir = v; }
+    void SetZStartDir(const Value& v) { m_zStartDir = v; }
     const Value& GetXCenter() const { return m_xCenter; }
     const Value& GetYCenter() const { return m_yCenter; }
     const Value& GetZCenter() const { return m_zCenter; }

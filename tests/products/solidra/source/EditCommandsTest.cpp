@@ -83,6 +83,40 @@ VARIANT Position(const std::wstring& name, int entity, const wchar_t* type)
                         {L"ZPosition", S(L"0mm")}});
 }
 
+// A rectangle from (x, y, z) across the plane normal to `axis`, h by h/2;
+// a wire when it is not covered.
+VARIANT RectangleAt(const wchar_t* x, const wchar_t* y, const wchar_t* z, const wchar_t* axis, bool covered)
+{
+    return Block(L"RectangleParameters", {{L"IsCovered", B(covered)},
+                                          {L"XStart", S(x)},
+                                          {L"YStart", S(y)},
+                                          {L"ZStart", S(z)},
+                                          {L"Width", S(L"h")},
+                                          {L"Height", S(L"h/2")},
+                                          {L"WhichAxis", S(axis)}});
+}
+
+VARIANT MoveEntities(const wchar_t* block, const wchar_t* list, const std::vector<int>& ids, bool alongNormal,
+                     const wchar_t* distance, const wchar_t* vectorZ)
+{
+    return Block(L"Parameters", {{block, Block(block, {{L"MoveAlongNormalFlag", B(alongNormal)},
+                                                       {L"OffsetDistance", S(distance)},
+                                                       {L"MoveVectorX", S(L"0mm")},
+                                                       {L"MoveVectorY", S(L"0mm")},
+                                                       {L"MoveVectorZ", S(vectorZ)},
+                                                       {list, IDs(ids)}})}});
+}
+
+VARIANT HelixBlock(const wchar_t* block, const wchar_t* y, std::vector<std::pair<std::wstring, VARIANT>> own)
+{
+    std::vector<std::pair<std::wstring, VARIANT>> items = {{L"XCenter", S(L"0mm")},   {L"YCenter", S(y)},
+                                                           {L"ZCenter", S(L"0mm")},   {L"XStartDir", S(L"0mm")},
+                                                           {L"YStartDir", S(L"0mm")}, {L"ZStartDir", S(L"1mm")},
+                                                           {L"NumThread", S(L"2")},   {L"RightHand", B(true)}};
+    items.insert(items.end(), own.begin(), own.end());
+    return Block(block, std::move(items));
+}
+
 class EditCommandsTest : public ShellTest {
 protected:
     void SetUp() override
@@ -106,9 +140,9 @@ protected:
         ASSERT_TRUE(m_object);
     }
     std::string Stored() { return StoredDesign(m_design); }
-    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
 
 public:
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
     CSolidraManager& Hub() { return HubOf(m_design); }
     // The face (edge) of the part at the position, by the script's own query.
     int EntityAt(const wchar_t* query, const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
@@ -148,6 +182,11 @@ public:
             if (cs->GetID() == Hub().GetWorkingCS())
                 return cs->GetName();
         return AString();
+    }
+    int BodyKind(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p && p->GetCurrentBody() ? p->GetCurrentBody()->GetKind() : -1;
     }
     size_t HistoryLength(const wchar_t* part)
     {
@@ -317,6 +356,142 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
              return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
          },
          true, nullptr},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"20mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Loop")};
+         },
+         true, nullptr},
+        {L"CoverLines", [](auto&) { return std::vector<VARIANT>{Selections(L"Loop")}; }, true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Loop"), 2) << "the wire became a sheet";
+             EXPECT_EQ(t.HistoryLength(L"Loop"), 2u);
+         }},
+        {L"UncoverFaces",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Loop", L"21mm", L"0.5mm", L"0mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Loop"),
+                 Block(L"Parameters", {{L"UncoverFacesParameters",
+                                        Block(L"UncoverFacesParameters", {{L"FacesToUncover", IDs({face})}})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Loop"), 1) << "its only face went: a wire again"; }},
+        {L"UncoverFaces",
+         [](auto& t) {
+             const int face = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"),
+                 Block(L"Parameters", {{L"UncoverFacesParameters",
+                                        Block(L"UncoverFacesParameters", {{L"FacesToUncover", IDs({face})}})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Base"), 2) << "an open box"; }},
+        {L"CoverSurfaces", [](auto&) { return std::vector<VARIANT>{Selections(L"Base")}; }, true,
+         [h](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Base"), 3);
+             EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6);
+         }},
+        {L"MoveFaces",
+         [](auto& t) {
+             const int top = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, true, L"h/3", L"0mm")};
+         },
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * (h + h / 3), 1e-6); }},
+        {L"MoveFaces",
+         [](auto& t) {
+             const int top = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"4mm");
+             return std::vector<VARIANT>{
+                 Selections(L"Base"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, false, L"0mm", L"-h/3")};
+         },
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6) << "moved back by the vector"; }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"0mm", L"20mm", L"0mm", L"Z", true), Attributes(L"Plate")};
+         },
+         true, nullptr},
+        {L"MoveEdges",
+         [](auto& t) {
+             const int edge = t.EdgeAt(L"Plate", L"3mm", L"20.75mm", L"0mm");
+             return std::vector<VARIANT>{Selections(L"Plate"),
+                                         MoveEntities(L"MoveEdgesParameters", L"EdgesToMove", {edge}, true, L"h/3", L"0mm")};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.HistoryLength(L"Plate"), 3u) << "rectangle, cover, move";
+             EXPECT_NE(t.EdgeAt(L"Plate", L"4mm", L"20.75mm", L"0mm"), -1) << "the edge moved out by h/3";
+         }},
+        {L"OffsetFaces",
+         [](auto&) {
+             return std::vector<VARIANT>{Selections(L"Base"), Block(L"OffsetParameters", {{L"OffsetDistance", S(L"h/10")}})};
+         },
+         true, [h](auto& t) { EXPECT_GT(t.Volume(L"Base"), 4 * h * 3 * h * h + 1) << "every face went out"; }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring1")};
+         },
+         true, nullptr},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), Attributes(L"Ring2")};
+         },
+         true, nullptr},
+        {L"Connect", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Ring1,Ring2")}})}; },
+         true,
+         [h](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Ring1"), 3) << "the loops were skinned into a solid";
+             EXPECT_NEAR(t.Volume(L"Ring1"), h * h / 2 * h, 1e-6);
+             EXPECT_FALSE(t.Hub().FindPartByName(L"Ring2")) << "an operand now";
+         }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"60mm", L"0mm", L"0mm", L"Z", true), Attributes(L"PatchA")};
+         },
+         true, nullptr},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"60mm+h", L"0mm", L"0mm", L"Z", true), Attributes(L"PatchB")};
+         },
+         true, nullptr},
+        {L"Stitch",
+         [](auto&) {
+             return std::vector<VARIANT>{Selections(L"PatchA,PatchB"), Block(L"StitchParameters", {{L"MaxTol", D(-1)}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"PatchA"), 2);
+             EXPECT_FALSE(t.Hub().FindPartByName(L"PatchB"));
+             EXPECT_EQ(t.HistoryLength(L"PatchA"), 1u) << "the stitched part's history is purged";
+         }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-30mm", L"0mm", L"Y", true), Attributes(L"Thread")};
+         },
+         true, nullptr},
+        {L"CreateHelix",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Selections(L"Thread"),
+                 HelixBlock(L"HelixParameters", L"-30mm", {{L"RadiusIncrement", S(L"0mm")}, {L"Thread", S(L"2*h")}})};
+         },
+         true,
+         [h](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Thread"), 3);
+             EXPECT_GT(t.Volume(L"Thread"), h * h / 2 * 2 * 3.14 * 10) << "two turns of the profile";
+         }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-60mm", L"0mm", L"Y", true), Attributes(L"Coil")};
+         },
+         true, nullptr},
+        {L"CreateSpiral",
+         [](auto&) {
+             return std::vector<VARIANT>{Selections(L"Coil"),
+                                         HelixBlock(L"SpiralParameters", L"-60mm", {{L"RadiusIncrement", S(L"4*h")}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Coil"), 3);
+             EXPECT_EQ(t.Executor().GetLastCommand()->GetUndoString(), L"CreateSpiral");
+         }},
     };
     std::vector<std::wstring> methods;
     std::vector<std::vector<ScriptArgInfo>> recorded;

@@ -1,6 +1,7 @@
 #include "solidra/EditCommandMethods.h"
 
 #include <optional>
+#include <type_traits>
 
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
@@ -11,7 +12,10 @@
 #include "halvane/Variables.h"
 #include "solidra/BlendCommands.h"
 #include "solidra/CoordinateSystemCommands.h"
+#include "solidra/CoverConnectCommands.h"
 #include "solidra/DeleteCommands.h"
+#include "solidra/FaceEdgeMoveCommands.h"
+#include "solidra/HelixCommands.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/ReferenceCommands.h"
@@ -19,6 +23,7 @@
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/StitchCommand.h"
 
 namespace {
 constexpr int kEditMethodInfoKey = 10;
@@ -157,6 +162,33 @@ struct CEditCommandScripting {
         });
     }
 
+    // A command on the selected parts: a1 into the record's own block (a
+    // script may leave the class of new parts out: the source part's then),
+    // `between` on the record, a2 (when the method takes it) its parameters,
+    // then its part attributes validated; every step runs.
+    template <class Data, class Command, bool NameSpace, void (*Between)(Data&) = nullptr>
+    static HRESULT OnSelection(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, NameSpace, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.editorInstance());
+            ScriptArgInfo argument;
+            bool ok = ScriptArgFromVariantReported(*a[0], argument);
+            if constexpr (std::is_base_of_v<CSelectionsData, Data>)
+                argument = CSelectionsData::WithDefaultPartsClass(argument);
+            ok = ok && data.SetSelectionsFromScriptArgument(argument);
+            if constexpr (Between != nullptr)
+                Between(data);
+            if (a.size() > 1)
+                ok = ScriptArgFromVariantReported(*a[1], argument) && data.SetFromScriptArgument(argument) && ok;
+            ok = data.ValidatePartAttributes(false, true) && ok;
+            if (!ok)
+                return nullptr;
+            return Prepare(call, data, [&] { return new Command(data, call.hub); });
+        });
+    }
+    static void HelixForm(CHelixData& data) { data.SetSpiral(false); }
+    static void SpiralForm(CHelixData& data) { data.SetSpiral(true); }
+
     // A model-level record of one block: read (the result is not asked), then the record's check.
     template <class Data, class Command, bool Redraw>
     static HRESULT OneBlock(C& o, const EditArguments& a, VARIANT*)
@@ -285,6 +317,16 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"Fillet", 2, &S::Blend<CFilletData, CFilletCmdEd>},
         {L"Chamfer", 2, &S::Blend<CChamferData, CChamferCmdEd>},
         {L"DeleteOperation", 1, &S::DeleteOperation},
+        {L"CoverLines", 1, &S::OnSelection<CCoverData, CCoverLinesCmdEd, false>},
+        {L"CoverSurfaces", 1, &S::OnSelection<CCoverData, CCoverFacesCmdEd, false>},
+        {L"UncoverFaces", 2, &S::OnSelection<CUncoverFacesData, CUncoverFacesCmdEd, false>},
+        {L"MoveFaces", 2, &S::OnSelection<CMoveFacesData, CMoveFacesCmdEd, true>},
+        {L"Connect", 1, &S::OnSelection<CConnectData, CConnectCmdEd, false>},
+        {L"Stitch", 2, &S::OnSelection<CStitchData, CStitchCmdEd, false>},
+        {L"CreateHelix", 2, &S::OnSelection<CHelixData, CHelixCmdEd, true, &S::HelixForm>},
+        {L"OffsetFaces", 2, &S::OnSelection<COffsetData, COffsetCmdEd, true>},
+        {L"CreateSpiral", 2, &S::OnSelection<CHelixData, CHelixCmdEd, true, &S::SpiralForm>},
+        {L"MoveEdges", 2, &S::OnSelection<CMoveEdgesData, CMoveEdgesCmdEd, true>},
     };
     return methods;
 }

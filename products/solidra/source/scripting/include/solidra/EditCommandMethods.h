@@ -1,6 +1,8 @@
 #pragma once
 // The scripting object's methods of the editing and reference-geometry
-// commands: the local edits (Fillet, Chamfer), the model-level commands
+// commands: the local edits (Fillet, Chamfer, CoverLines, CoverSurfaces,
+// UncoverFaces, MoveFaces, MoveEdges, OffsetFaces), the joins (Connect,
+// Stitch), the curve sweeps (CreateHelix, CreateSpiral), the model-level commands
 // (SetModelUnits, SetWCS, RenamePart, Delete, DeleteOperation,
 // DeleteLastOperation) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,

@@ -1,0 +1,189 @@
+#include "solidra/CoverConnectCommands.h"
+
+#include "geomkernel/ConnectParameters.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/OperationCommandTable.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/SolidraManager.h"
+#include "solidrautils/EntityID.h"
+
+namespace {
+constexpr int kCoverLinesRow = 34;
+constexpr int kCoverSurfacesRow = 35;
+constexpr int kUncoverFacesRow = 36;
+constexpr int kConnectRow = 47;
+} // namespace
+
+// ---- cover ----
+
+CCoverData::CCoverData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : CSelectionsData(hub, instance, false, false, false, false)
+{
+}
+
+bool CCoverData::SetSelections(const std::vector<AString>& names)
+{
+    return SelectAndMakeRecords(names, nullptr);
+}
+
+std::unique_ptr<CGeometryData> CCoverData::NewInstance() const
+{
+    return std::make_unique<CCoverData>(m_pManager, GetDesignEditorInstance());
+}
+
+std::unique_ptr<COperationParameter> CCoverData::NewOperationParameters(int partID) const
+{
+    return std::make_unique<CLocalOperationParameters>(GeometryManager(), partID);
+}
+
+void CCoverData::ResetParameters(int partID)
+{
+    ResetTo(partID, nullptr);
+}
+
+AString CCoverLinesCmdEd::GetUndoString() const
+{
+    return OperationCommandCell(kCoverLinesRow, kCommandColumnUndoText);
+}
+
+AString CCoverLinesCmdEd::GetScriptCommand() const
+{
+    return OperationCommandCell(kCoverLinesRow, kCommandColumnScriptName);
+}
+
+bool CCoverLinesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
+                                     std::vector<IPart*>&)
+{
+    const auto* cover = dynamic_cast<const CLocalOperationParameters*>(&record);
+    return cover && operations.CoverLines(*cover);
+}
+
+AString CCoverFacesCmdEd::GetUndoString() const
+{
+    return OperationCommandCell(kCoverSurfacesRow, kCommandColumnUndoText);
+}
+
+AString CCoverFacesCmdEd::GetScriptCommand() const
+{
+    return OperationCommandCell(kCoverSurfacesRow, kCommandColumnScriptName);
+}
+
+bool CCoverFacesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
+                                     std::vector<IPart*>&)
+{
+    const auto* cover = dynamic_cast<const CLocalOperationParameters*>(&record);
+    return cover && operations.CoverSurfaces(*cover);
+}
+
+// ---- uncover ----
+
+CUncoverFacesData::CUncoverFacesData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : CFaceSelectionsData(hub, instance, false, false, true)
+{
+}
+
+std::unique_ptr<CGeometryData> CUncoverFacesData::NewInstance() const
+{
+    return std::make_unique<CUncoverFacesData>(m_pManager, GetDesignEditorInstance());
+}
+
+std::unique_ptr<COperationParameter> CUncoverFacesData::NewOperationParameters(int partID) const
+{
+    return std::make_unique<CUncoverFacesParameters>(m_pManager ? m_pManager->GetGeometryManager() : nullptr, partID);
+}
+
+void CUncoverFacesData::AddSelectedEntity(int faceID, int partID)
+{
+    for (const auto& record : m_parameters) {
+        auto* uncover = dynamic_cast<CUncoverFacesParameters*>(record.get());
+        if (uncover && uncover->GetPartID() == partID)
+            uncover->AddFace(faceID);
+    }
+}
+
+AString CUncoverFacesCmdEd::GetUndoString() const
+{
+    return OperationCommandCell(kUncoverFacesRow, kCommandColumnUndoText);
+}
+
+AString CUncoverFacesCmdEd::GetScriptCommand() const
+{
+    return OperationCommandCell(kUncoverFacesRow, kCommandColumnScriptName);
+}
+
+bool CUncoverFacesCmdEd::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+                                       std::vector<IPart*>& newParts)
+{
+    newParts.clear();
+    const auto* uncover = dynamic_cast<const CUncoverFacesParameters*>(&parameters);
+    return uncover && operations.UncoverFaces(*uncover);
+}
+
+// ---- connect ----
+
+CConnectData::CConnectData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : CGeometryData(hub, instance, false, false, false),
+      m_pConnectParameters(std::make_unique<CConnectParameters>(hub ? hub->GetGeometryManager() : nullptr))
+{
+}
+
+CConnectData::~CConnectData() = default;
+
+const COperationParameter* CConnectData::GetParameters() const
+{
+    return m_pConnectParameters.get();
+}
+
+COperationParameter* CConnectData::GetParameters()
+{
+    return m_pConnectParameters.get();
+}
+
+bool CConnectData::SetSelections(const std::vector<AString>& names)
+{
+    const bool counted = CGeometryData::SetSelections(names);
+    m_pConnectParameters->ClearParts();
+    for (const AString& name : names)
+        if (IHistoryPart* part = m_pManager ? m_pManager->FindPartByName(name) : nullptr)
+            m_pConnectParameters->AddPart(part->GetID());
+    return counted;
+}
+
+std::unique_ptr<CGeometryData> CConnectData::NewInstance() const
+{
+    return std::make_unique<CConnectData>(m_pManager, GetDesignEditorInstance());
+}
+
+AString CConnectCmdEd::GetUndoString() const
+{
+    return OperationCommandCell(kConnectRow, kCommandColumnUndoText);
+}
+
+AString CConnectCmdEd::GetScriptCommand() const
+{
+    return OperationCommandCell(kConnectRow, kCommandColumnScriptName);
+}
+
+bool CConnectCmdEd::DoIt()
+{
+    auto& data = static_cast<CConnectData&>(*m_pData);
+    if (!data.ValidatePartAttributes(false, true))
+        return false;
+    CSolidraManager& hub = *m_pManager;
+    const std::vector<int>& parts = data.Connect().GetParts();
+    CCommandBracket bracket(*this, hub);
+    // The core asks for two parts at least; fewer is a refusal, not a fault.
+    const bool ok = parts.size() > 1 && bracket.Operations().Connect(data.Connect());
+    bracket.Close();
+    const int kept = parts.empty() ? id::invalidID : parts.front();
+    if (ok && hub.GetPart(kept) && hub.GetBody(data.GetDesignInstance(), kept)) {
+        CBodyEntityID selected(kept);
+        AddNewSelection(GetEditor(), selected.Clone());
+    } else {
+        AddNewSelection(GetEditor(), nullptr);
+    }
+    return ok;
+}

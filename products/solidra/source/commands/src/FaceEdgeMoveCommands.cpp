@@ -1,0 +1,136 @@
+#include "solidra/FaceEdgeMoveCommands.h"
+
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/OperationCommandTable.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+constexpr int kMoveFacesRow = 41;
+constexpr int kMoveEdgesRow = 42;
+constexpr int kOffsetFacesRow = 52;
+
+int MoveRecordUnits(CSolidraManager* hub)
+{
+    return hub ? hub->GetModelLengthUnits() : Units::kMillimeter;
+}
+
+// Every per-part record of the class, in list order.
+template <class P, class F>
+void ForEachMoveRecord(const std::vector<std::unique_ptr<COperationParameter>>& records, F&& apply)
+{
+    for (const auto& record : records)
+        if (auto* p = dynamic_cast<P*>(record.get()))
+            apply(*p);
+}
+} // namespace
+
+#define SOLIDRA_MOVE_ENTITIES_MEMBERS(Data, Base, Parameters, row, AddEntity)                                      \
+    Data::Data(CSolidraManager* hub, IDesignEditorInstance* instance) : Base(hub, instance, false, false, true) {}  \
+    int Data::GetOperationType() const                                                                              \
+    {                                                                                                               \
+        return row;                                                                                                 \
+    }                                                                                                               \
+    std::unique_ptr<CGeometryData> Data::NewInstance() const                                                        \
+    {                                                                                                               \
+        return std::make_unique<Data>(m_pManager, GetDesignEditorInstance());                                      \
+    }                                                                                                               \
+    std::unique_ptr<COperationParameter> Data::NewOperationParameters(int partID) const                             \
+    {                                                                                                               \
+        return std::make_unique<Parameters>(m_pManager ? m_pManager->GetGeometryManager() : nullptr, partID, MoveRecordUnits(m_pManager),     \
+                                            false);                                                                 \
+    }                                                                                                               \
+    void Data::AddSelectedEntity(int entityID, int partID)                                                          \
+    {                                                                                                               \
+        ForEachMoveRecord<Parameters>(m_parameters, [&](Parameters& p) {                                            \
+            if (p.GetPartID() == partID)                                                                            \
+                p.AddEntity(entityID);                                                                              \
+        });                                                                                                         \
+    }                                                                                                               \
+    void Data::SetMoveAlongNormalFlag(bool flag)                                                                    \
+    {                                                                                                               \
+        ForEachMoveRecord<Parameters>(m_parameters, [&](Parameters& p) { p.SetMoveAlongNormalFlag(flag); });        \
+    }                                                                                                               \
+    void Data::SetOffsetDistance(const Value& distance)                                                             \
+    {                                                                                                               \
+        ForEachMoveRecord<Parameters>(m_parameters, [&](Parameters& p) { p.SetOffsetDistance(distance); });         \
+    }                                                                                                               \
+    void Data::SetMoveVector(const Value& x, const Value& y, const Value& z)                                        \
+    {                                                                                                               \
+        ForEachMoveRecord<Parameters>(m_parameters, [&](Parameters& p) { p.SetMoveVector(x, y, z); });              \
+    }
+SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveFacesData, CFaceSelectionsData, CMoveFacesParameters, kMoveFacesRow, AddFace)
+SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesParameters, kMoveEdgesRow, AddEdge)
+#undef SOLIDRA_MOVE_ENTITIES_MEMBERS
+
+#define SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(Command, Parameters, row, Method)                                    \
+    AString Command::GetUndoString() const                                                                          \
+    {                                                                                                               \
+        return OperationCommandCell(row, kCommandColumnUndoText);                                                   \
+    }                                                                                                               \
+    AString Command::GetScriptCommand() const                                                                       \
+    {                                                                                                               \
+        return OperationCommandCell(row, kCommandColumnScriptName);                                                 \
+    }                                                                                                               \
+    bool Command::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,               \
+                                std::vector<IPart*>& newParts)                                                      \
+    {                                                                                                               \
+        newParts.clear();                                                                                           \
+        const auto* record = dynamic_cast<const Parameters*>(&parameters);                                         \
+        return record && operations.Method(*record);                                                                \
+    }
+SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveFacesCmdEd, CMoveFacesParameters, kMoveFacesRow, MoveFaces)
+SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveEdgesCmdEd, CMoveEdgesParameters, kMoveEdgesRow, MoveEdges)
+#undef SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS
+
+// ---- offset ----
+
+COffsetData::COffsetData(CSolidraManager* hub, IDesignEditorInstance* instance)
+    : CSelectionsData(hub, instance, false, false, true, false)
+{
+}
+
+bool COffsetData::SetSelections(const std::vector<AString>& names)
+{
+    return SelectAndMakeRecords(names, nullptr);
+}
+
+std::unique_ptr<CGeometryData> COffsetData::NewInstance() const
+{
+    return std::make_unique<COffsetData>(m_pManager, GetDesignEditorInstance());
+}
+
+std::unique_ptr<COperationParameter> COffsetData::NewOperationParameters(int partID) const
+{
+    return std::make_unique<COffsetParameters>(GeometryManager(), partID, ModelLengthUnits());
+}
+
+void COffsetData::ResetParameters(int partID)
+{
+    ResetTo(partID, nullptr);
+}
+
+void COffsetData::SetOffsetDistance(const Value& distance)
+{
+    ForEachRecord<COffsetParameters>([&](COffsetParameters& p) { p.SetOffsetDistance(distance); });
+}
+
+AString COffsetCmdEd::GetUndoString() const
+{
+    return OperationCommandCell(kOffsetFacesRow, kCommandColumnUndoText);
+}
+
+AString COffsetCmdEd::GetScriptCommand() const
+{
+    return OperationCommandCell(kOffsetFacesRow, kCommandColumnScriptName);
+}
+
+bool COffsetCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
+                                 std::vector<IPart*>& newParts)
+{
+    newParts.clear();
+    const auto* offset = dynamic_cast<const COffsetParameters*>(&record);
+    return offset && operations.OffsetFaces(*offset);
+}
