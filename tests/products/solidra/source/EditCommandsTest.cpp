@@ -837,3 +837,85 @@ TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
 }
+
+// The local edits, joins and curve sweeps refuse what does not fit: 515
+// with the message that says why for arguments, 514 for a command the core
+// could not do; either way the design, its undo steps and its script lines
+// stay as they were.
+TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    ASSERT_EQ(
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring")}).hr,
+        S_OK);
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = Executor().GetScriptLines().size();
+    const auto helix = [](const wchar_t* profile, const wchar_t* direction, const wchar_t* pitch) {
+        return std::vector<VARIANT>{Selections(profile),
+                                    Block(L"HelixParameters", {{L"XCenter", S(L"0mm")},
+                                                               {L"YCenter", S(L"0mm")},
+                                                               {L"ZCenter", S(L"0mm")},
+                                                               {L"XStartDir", S(L"0mm")},
+                                                               {L"YStartDir", S(L"0mm")},
+                                                               {L"ZStartDir", S(direction)},
+                                                               {L"NumThread", S(L"2")},
+                                                               {L"RightHand", B(true)},
+                                                               {L"RadiusIncrement", S(L"0mm")},
+                                                               {L"Thread", S(pitch)}})};
+    };
+    const auto stitch = [](const wchar_t* names) {
+        return std::vector<VARIANT>{Selections(names), Block(L"StitchParameters", {{L"MaxTol", D(-1)}})};
+    };
+    struct Refused {
+        const char* what;
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        int code;
+        const wchar_t* says;
+        const wchar_t* notSaid;
+    };
+    const Refused cases[] = {
+        {"nothing selected", L"CoverLines", [] { return std::vector<VARIANT>{Selections(L"")}; }, kScriptBadArguments,
+         L"7/81", nullptr},
+        {"a part that does not exist", L"CoverSurfaces", [] { return std::vector<VARIANT>{Selections(L"Gone")}; },
+         kScriptBadArguments, L"7/30: Selections, Gone", nullptr},
+        {"moved faces of no part", L"MoveFaces",
+         [] {
+             return std::vector<VARIANT>{Selections(L"Gone"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {1},
+                                                                           true, L"h", L"0mm")};
+         },
+         kScriptBadArguments, L"7/81", nullptr},
+        {"an offset without its block", L"OffsetFaces", [] { return std::vector<VARIANT>{Selections(L"Base"), I(3)}; },
+         kScriptBadArguments, L"", nullptr},
+        {"a stitch of one part", L"Stitch", [&] { return stitch(L"Sheet"); }, kScriptBadArguments, L"", L"7/272"},
+        {"a stitch of a solid", L"Stitch", [&] { return stitch(L"Sheet,Base"); }, kScriptBadArguments, L"7/272",
+         nullptr},
+        {"a helix of a solid profile", L"CreateHelix", [&] { return helix(L"Base", L"1mm", L"h"); },
+         kScriptBadArguments, L"7/82: Selections, Base", nullptr},
+        {"a helix without pitch", L"CreateHelix", [&] { return helix(L"Sheet", L"1mm", L"0mm"); },
+         kScriptBadArguments, L"7/79", nullptr},
+        {"a helix without axis", L"CreateHelix", [&] { return helix(L"Sheet", L"0mm", L"h"); }, kScriptBadArguments,
+         L"7/89", nullptr},
+        {"a spiral without radius change", L"CreateSpiral",
+         [] { return std::vector<VARIANT>{Selections(L"Sheet"), HelixBlock(L"SpiralParameters", L"0mm", {{L"RadiusIncrement", S(L"0mm")}})}; },
+         kScriptBadArguments, L"7/79", nullptr},
+        {"a connect of one part named twice", L"Connect",
+         [] { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Ring,Ring")}})}; },
+         kScriptCommandFailed, L"", nullptr},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, c.code) << AString(r.description).ToUtf8();
+        EXPECT_NE(r.description.find(c.says), std::wstring::npos) << AString(r.description).ToUtf8();
+        if (c.notSaid) {
+            EXPECT_EQ(r.description.find(c.notSaid), std::wstring::npos) << AString(r.description).ToUtf8();
+        }
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Executor().GetUndoCount(), steps);
+        EXPECT_EQ(Executor().GetScriptLines().size(), lines);
+    }
+}
