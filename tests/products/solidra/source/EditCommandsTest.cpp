@@ -17,6 +17,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraComInterface.h"
 
@@ -918,4 +919,55 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
         EXPECT_EQ(Executor().GetUndoCount(), steps);
         EXPECT_EQ(Executor().GetScriptLines().size(), lines);
     }
+}
+
+// The selection's local edits: faces chosen on two parts give one record per
+// part with that part's faces only, one operation on each, one undo step
+// that restores both; a connect leaves its first part alone selected.
+TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), Attributes(L"Post")}).hr, S_OK);
+    CSolidraDataManager& selection = *Hub().GetDataManager();
+    CSelectionCommandBuilder builder(Hub());
+    const double h = 3;
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    selection.m_selectedFaces = {FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm"), FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm"),
+                                 FaceAt(L"Base", L"6mm", L"0mm", L"1.5mm")};
+    ASSERT_TRUE(builder.ExecuteMoveFacesAlongNormal(Mm(1)));
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"MoveFaces");
+    EXPECT_NEAR(Volume(L"Base"), 4 * h * (3 * h + 1) * (h + 1), 1e-6) << "two faces of the base moved";
+    EXPECT_NEAR(Volume(L"Post"), h * h * (h + 1), 1e-6);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Selections:=\", \"Base,Post\""), AString::npos) << line.ToUtf8();
+    const AString baseFaces = AString::Format(L"\"FacesToMove:=\", [%d, %d]", selection.m_selectedFaces[0],
+                                              selection.m_selectedFaces[2]);
+    EXPECT_NE(line.find(baseFaces), AString::npos) << "the base's record holds its two faces only: " << line.ToUtf8();
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before) << "undo restores both parts";
+
+    selection.m_selectedFaces = {FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm")};
+    ASSERT_TRUE(builder.ExecuteUncoverFaces());
+    EXPECT_EQ(BodyKind(L"Post"), 2);
+    EXPECT_EQ(HistoryLength(L"Base"), 1u);
+    selection.m_selectedFaces.clear();
+    EXPECT_FALSE(builder.ExecuteUncoverFaces()) << "no face: no command";
+
+    ASSERT_EQ(
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring1")}).hr,
+        S_OK);
+    ASSERT_EQ(
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), Attributes(L"Ring2")}).hr,
+        S_OK);
+    selection.m_selectedParts = {PartID(L"Base")};
+    EXPECT_FALSE(builder.IsEnabled(CSelectionCommandBuilder::kConnect)) << "a solid does not connect";
+    selection.m_selectedParts = {PartID(L"Ring1"), PartID(L"Ring2")};
+    ASSERT_TRUE(builder.IsEnabled(CSelectionCommandBuilder::kConnect));
+    EXPECT_TRUE(builder.IsEnabled(CSelectionCommandBuilder::kCoverLines));
+    builder.ExecuteConnect();
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"Connect");
+    EXPECT_EQ(BodyKind(L"Ring1"), 3);
+    EXPECT_EQ(selection.m_selectedParts, std::vector<int>{PartID(L"Ring1")}) << "the connected part alone";
 }

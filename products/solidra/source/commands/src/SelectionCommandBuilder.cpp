@@ -1,13 +1,20 @@
 #include "solidra/SelectionCommandBuilder.h"
 
+#include <algorithm>
+
 #include "brixel/IBody.h"
 #include "desktop/IDesign.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "solidra/BooleanCommands.h"
+#include "solidra/CoverConnectCommands.h"
+#include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/SectionSplitCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/StitchCommand.h"
 #include "solidra/SweepCommands.h"
 
 namespace {
@@ -128,6 +135,104 @@ void CSelectionCommandBuilder::SweepAlongPath(const Value& twistAngle, const Val
     Run<CSweepPathCmdEd>(data);
 }
 
+// ---- local edits, joins and stitch ----
+template <class Data>
+bool CSelectionCommandBuilder::SelectEntities(Data& data, const std::vector<int>& entities, bool edges) const
+{
+    CGeometryManager* manager = m_hub.GetGeometryManager();
+    CGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+    if (!main || entities.empty())
+        return false;
+    std::vector<int> owners;
+    std::vector<AString> names;
+    for (int entity : entities) {
+        const int partID = edges ? main->GetBodyIDOfEdge(entity) : main->GetBodyIDOfFace(entity);
+        owners.push_back(partID);
+        IHistoryPart* part = m_hub.GetPart(partID);
+        if (part && std::find(names.begin(), names.end(), part->GetName()) == names.end())
+            names.push_back(part->GetName());
+    }
+    data.SetSelections(names);
+    for (size_t i = 0; i < entities.size(); ++i)
+        data.AddSelectedEntity(entities[i], owners[i]);
+    return true;
+}
+
+void CSelectionCommandBuilder::ExecuteCoverLines()
+{
+    CCoverData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    Run<CCoverLinesCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteCoverSurfaces()
+{
+    CCoverData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    Run<CCoverFacesCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteConnect()
+{
+    CConnectData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    Run<CConnectCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteStitch(double maxTolerance)
+{
+    CStitchData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetMaxTolerance(maxTolerance);
+    Run<CStitchCmdEd>(data);
+}
+
+void CSelectionCommandBuilder::ExecuteOffset(const Value& distance)
+{
+    COffsetData data(&m_hub);
+    SetSelectionsFromSelectedParts(data);
+    data.SetOffsetDistance(distance);
+    Run<COffsetCmdEd>(data);
+}
+
+bool CSelectionCommandBuilder::ExecuteUncoverFaces()
+{
+    std::vector<int> faces;
+    m_hub.GetDataManager()->GetSelectedFaces(faces, false);
+    CUncoverFacesData data(&m_hub);
+    if (!SelectEntities(data, faces, false))
+        return false;
+    Run<CUncoverFacesCmdEd>(data);
+    return true;
+}
+
+template <class Command, class Data>
+bool CSelectionCommandBuilder::MoveAlongNormal(bool edges, const Value& distance)
+{
+    std::vector<int> entities;
+    if (edges)
+        m_hub.GetDataManager()->GetSelectedEdges(entities, false);
+    else
+        m_hub.GetDataManager()->GetSelectedFaces(entities, false);
+    Data data(&m_hub);
+    if (!SelectEntities(data, entities, edges))
+        return false;
+    data.SetMoveAlongNormalFlag(true);
+    data.SetOffsetDistance(distance);
+    Run<Command>(data);
+    return true;
+}
+
+bool CSelectionCommandBuilder::ExecuteMoveFacesAlongNormal(const Value& distance)
+{
+    return MoveAlongNormal<CMoveFacesCmdEd, CMoveFacesData>(false, distance);
+}
+
+bool CSelectionCommandBuilder::ExecuteMoveEdgesAlongNormal(const Value& distance)
+{
+    return MoveAlongNormal<CMoveEdgesCmdEd, CMoveEdgesData>(true, distance);
+}
+
 // ---- enable states ----
 
 int CSelectionCommandBuilder::CountWithBody() const
@@ -192,6 +297,13 @@ bool CSelectionCommandBuilder::IsEnabled(int commandID) const
         return HasNoSelectedSolids(nullptr);
     case kSweepAlongPath:
         return CanSweepAlongPath(nullptr);
+    case kCoverLines:
+        return AreAllSelectedPartsOfKind(kWire, nullptr);
+    case kCoverSurfaces:
+        return AreAllSelectedPartsOfKind(kSheet, nullptr);
+    case kConnect:
+        return (CountWithBody() > 1 && AreAllSelectedPartsOfKind(kWire, nullptr)) ||
+               (CountWithBody() == 2 && AreAllSelectedPartsOfKind(kSheet, nullptr));
     case kSubtract:
     case kImprint:
         return m_hub.GetPartCount() > 1; // their dialog picks blank and tool parts from the model

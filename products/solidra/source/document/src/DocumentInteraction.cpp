@@ -156,6 +156,22 @@ bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* comman
                 return true;
             }
         }
+        // The local edits and joins run on what is selected when it fits them.
+        const struct {
+            const char* name;
+            int builderID;
+            void (CSelectionCommandBuilder::*run)();
+        } onSelection[] = {
+            {"CConnectCmdEd", CSelectionCommandBuilder::kConnect, &CSelectionCommandBuilder::ExecuteConnect},
+            {"CCoverLinesCmdEd", CSelectionCommandBuilder::kCoverLines, &CSelectionCommandBuilder::ExecuteCoverLines},
+            {"CCoverFacesCmdEd", CSelectionCommandBuilder::kCoverSurfaces,
+             &CSelectionCommandBuilder::ExecuteCoverSurfaces},
+        };
+        for (const auto& entry : onSelection)
+            if (is(entry.name) && builder.IsEnabled(entry.builderID)) {
+                (builder.*entry.run)();
+                return true;
+            }
         if (is("CDeleteCmdEd")) {
             data->DeleteSelection();
             return true;

@@ -257,6 +257,16 @@ struct CSolidraDocCommands {
             return true;
         });
     }
+    // The selected faces uncovered; without one (the region part's not
+    // counted) the user is told to select faces.
+    static Run UncoverFaces()
+    {
+        return [](CSolidraDoc& doc, UINT) {
+            CSolidraManager* hub = Hub(doc);
+            if (!hub || !CSelectionCommandBuilder(*hub).ExecuteUncoverFaces())
+                doc.ReportMessage(129, 120075, 1, {});
+        };
+    }
     static Run NotYet()
     {
         return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
@@ -749,7 +759,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47002, 47002, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47004, 47004, NotYet(), Enabled([](D, S s) { return s.faces >= 2; })},
         {47109, 47109, NotYet(), nullptr},
-        {47114, 47114, NotYet(), nullptr},
+        {47114, 47114, UncoverFaces(), nullptr},
         {47041, 47041, NotYet(), nullptr},
         {47449, 47449, NotYet(), nullptr},
         {47381, 47381, NotYet(), nullptr},

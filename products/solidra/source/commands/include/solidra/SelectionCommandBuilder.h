@@ -17,7 +17,10 @@
 //   47115 Sweep Around Axis, 47117 Sweep Along Vector: no solid among the
 //     selected parts, each with a body;
 //   47116 Sweep Along Path: two or more parts, none a solid or without a
-//     body, at least one a wire, wires and sheets at least two.
+//     body, at least one a wire, wires and sheets at least two;
+//   47038 Cover Lines: every selected part a wire; 47039 Cover Surfaces:
+//     every selected part a sheet;
+//   47108 Connect: two or more wires, or two sheets.
 // A selected part without a body in the design instance (a failed
 // evaluation) disables the others but Split.
 #include <vector>
@@ -41,6 +44,9 @@ public:
         kSweepAroundAxis = 47115,
         kSweepAlongPath = 47116,
         kSweepAlongVector = 47117,
+        kConnect = 47108,
+        kCoverLines = 47038,
+        kCoverSurfaces = 47039,
     };
     explicit CSelectionCommandBuilder(CSolidraManager& hub) : m_hub(hub) {}
 
@@ -58,6 +64,21 @@ public:
     // Axis 0 X, 1 Y, 2 Z; draft type 0 extended, 1 round, 2 natural.
     void SweepAroundAxis(int axis, const Value& angle, const Value& draftAngle, int draftType, const Value& segments);
     void SweepAlongPath(const Value& twistAngle, const Value& draftAngle, int draftType);
+
+    // Local edits, joins and stitch of the selection: cover the selected
+    // parts' lines or surfaces; connect them (the first keeps the result); stitch
+    // them within the tolerance (-1 automatic); offset every face of each.
+    void ExecuteCoverLines();
+    void ExecuteCoverSurfaces();
+    void ExecuteConnect();
+    void ExecuteStitch(double maxTolerance);
+    void ExecuteOffset(const Value& distance);
+    // The selected faces (edges), region part left out, each with its part:
+    // the parts named once, in the order of their first entity. False, and
+    // no command, when no such entity is selected.
+    bool ExecuteUncoverFaces();
+    bool ExecuteMoveFacesAlongNormal(const Value& distance);
+    bool ExecuteMoveEdgesAlongNormal(const Value& distance);
 
     // The names of the selected parts with a body, in selection order, into
     // the record's selection.
@@ -77,6 +98,12 @@ private:
     template <class Command, class Data>
     void Run(Data& data);
     int CountWithBody() const;
+    // The record's selection from the parts of the entities, then each
+    // entity added to its part's record.
+    template <class Data>
+    bool SelectEntities(Data& data, const std::vector<int>& entities, bool edges) const;
+    template <class Command, class Data>
+    bool MoveAlongNormal(bool edges, const Value& distance);
     std::vector<AString> NamesOf(const std::vector<int>& partIDs) const;
 
     CSolidraManager& m_hub;
