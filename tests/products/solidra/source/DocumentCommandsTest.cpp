@@ -592,6 +592,9 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
         {47375, {L"edge"}, true, 0, L"", L"Box1"},            // fillet of an edge
         {47375, {L"Box1"}, false, 0, L"", L""},               // fillet: no edge selected
         {57632, {L"Box2"}, true, -1, L"Box2", L""},           // delete
+        {47108, {L"Trace1", L"Trace2"}, true, -1, L"Trace2", L""}, // connect: Trace2 becomes an operand
+        {47108, {L"Box1", L"Box3"}, false, 0, L"", L""},           // connect: wires or two sheets only
+        {47114, {L"face"}, true, 0, L"", L""},                     // uncover the selected face
     };
     for (const Case& c : cases) {
         Data().ClearSelection();
@@ -624,6 +627,13 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
             EXPECT_EQ(hub.GetPartCount(), parts) << what << " undone";
         }
     }
+    // Uncovering without a selected face tells the user to select one.
+    Select({L"Box1"});
+    const size_t stepsBefore = executor.GetUndoCount();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47114, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(executor.GetUndoCount(), stepsBefore);
+    EXPECT_EQ(MessageCount(7, 129), 1);
+
     // The dialog's Cancel runs nothing.
     dialogs.m_sectionPlane = -1;
     Select({L"Box3"});
