@@ -513,6 +513,23 @@ public:
         radius = Value(Units::ConvertToSI(m_filletRadius, Units::kMillimeter), Units::kMillimeter);
         return true;
     }
+    bool AskOffset(Value& distance) override
+    {
+        distance = Value(Units::ConvertToSI(m_moveDistance, Units::kMillimeter), Units::kMillimeter);
+        return true;
+    }
+    bool AskStitchTolerance(double& maxTolerance) override
+    {
+        maxTolerance = -1;
+        return true;
+    }
+    bool AskMoveAlongNormal(bool edges, Value& distance) override
+    {
+        m_movedEdges = edges;
+        return AskOffset(distance);
+    }
+    double m_moveDistance = 0.2;
+    bool m_movedEdges = false;
     std::tuple<int, int, bool> m_split{0, 0, false};
     int m_sectionPlane = -1;
     double m_filletRadius = 0;
@@ -595,6 +612,10 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
         {47108, {L"Trace1", L"Trace2"}, true, -1, L"Trace2", L""}, // connect: Trace2 becomes an operand
         {47108, {L"Box1", L"Box3"}, false, 0, L"", L""},           // connect: wires or two sheets only
         {47114, {L"face"}, true, 0, L"", L""},                     // uncover the selected face
+        {47110, {L"face"}, true, 0, L"", L""},                     // move the selected face along its normal
+        {47022, {L"Box3"}, true, 0, L"", L""},                     // offset every face
+        {47022, {L"Plate1"}, false, 0, L"", L""},                  // offset: solids only
+        {47457, {L"Plate1", L"Plate2"}, true, -1, L"Plate2", L""}, // stitch into the first sheet
     };
     for (const Case& c : cases) {
         Data().ClearSelection();
@@ -633,6 +654,18 @@ TEST_F(DocumentCommandsTest, MenuCommandsRunOnTheSelectionOrStayDisabled)
     EXPECT_TRUE(m_doc->OnCmdMsg(47114, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(executor.GetUndoCount(), stepsBefore);
     EXPECT_EQ(MessageCount(7, 129), 1);
+    // Moving faces without one, or an edge of a solid, asks for nothing and runs nothing.
+    dialogs.m_movedEdges = false;
+    EXPECT_TRUE(m_doc->OnCmdMsg(47110, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(MessageCount(7, 129), 2);
+    Data().ClearSelection();
+    CEntityIDList edge;
+    edge.AddEdge(edgeOfBox1());
+    Data().SelectEntities(edge, false);
+    EXPECT_TRUE(m_doc->OnCmdMsg(47459, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(MessageCount(7, 276), 1);
+    EXPECT_FALSE(dialogs.m_movedEdges) << "no dialog for an edge of a solid";
+    EXPECT_EQ(executor.GetUndoCount(), stepsBefore);
 
     // The dialog's Cancel runs nothing.
     dialogs.m_sectionPlane = -1;

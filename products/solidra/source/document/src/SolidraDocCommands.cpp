@@ -16,6 +16,7 @@
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryEditorUIManager.h"
@@ -256,6 +257,67 @@ struct CSolidraDocCommands {
             data.Chamfer(length);
             return true;
         });
+    }
+    static Run Offset()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            Value distance(0.0, hub.GetModelLengthUnits());
+            if (!dialogs.AskOffset(distance))
+                return false;
+            CSelectionCommandBuilder(hub).ExecuteOffset(distance);
+            return true;
+        });
+    }
+    static Run Stitch()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            double tolerance = -1;
+            if (!dialogs.AskStitchTolerance(tolerance))
+                return false;
+            CSelectionCommandBuilder(hub).ExecuteStitch(tolerance);
+            return true;
+        });
+    }
+    // Faces (edges) moved along their normals by the distance the dialog
+    // asks; without a face (edge) selected, or with an edge of a solid, the
+    // user is told first and no dialog opens.
+    static Run MoveAlongNormal(bool edges)
+    {
+        return [edges](CSolidraDoc& doc, UINT id) {
+            CSolidraManager* hub = Hub(doc);
+            CSolidraDataManager* data = Data(doc);
+            IDocumentDialogs* dialogs = doc.GetDialogs();
+            if (!hub || !data || !dialogs) {
+                Gui(doc).ReportNotAvailable(int(id));
+                return;
+            }
+            std::vector<int> entities;
+            edges ? data->GetSelectedEdges(entities, false) : data->GetSelectedFaces(entities, false);
+            if (entities.empty()) {
+                doc.ReportMessage(edges ? 181 : 129, edges ? 120083 : 120075, 1, {});
+                return;
+            }
+            if (edges && EdgeOnASolid(*hub, entities)) {
+                doc.ReportMessage(276, 120083, 1, {});
+                return;
+            }
+            Value distance(0.0, hub->GetModelLengthUnits());
+            if (!dialogs->AskMoveAlongNormal(edges, distance))
+                return;
+            CSelectionCommandBuilder builder(*hub);
+            edges ? builder.ExecuteMoveEdgesAlongNormal(distance) : builder.ExecuteMoveFacesAlongNormal(distance);
+        };
+    }
+    static bool EdgeOnASolid(CSolidraManager& hub, const std::vector<int>& edges)
+    {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
+        for (int edge : edges) {
+            IBody* body = main ? hub.GetBody(nullptr, main->GetBodyIDOfEdge(edge)) : nullptr;
+            if (body && body->GetKind() == IBody::kSolid)
+                return true;
+        }
+        return false;
     }
     // The selected faces uncovered; without one (the region part's not
     // counted) the user is told to select faces.
@@ -720,12 +782,12 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47116, 47116, NotYet(), Enabled([](D, S s) { return s.PathSweep(); })},
         {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
         {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
-        {47022, 47022, NotYet(), solidsOnly},
+        {47022, 47022, Offset(), solidsOnly},
         {47375, 47375, Fillet(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
         {47377, 47377, Chamfer(), Enabled([](D, S s) { return s.edges + s.vertices >= 1; })},
         {47391, 47391, NotYet(), sheetsOnly},
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
-        {47457, 47457, NotYet(), parts(2)},
+        {47457, 47457, Stitch(), parts(2)},
         {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
         {47450, 47450, NotYet(), nullptr},
         {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
@@ -748,8 +810,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
              const bool facesOnly = s.allFaces >= 1 && s.partsWithRegion + s.edges + s.vertices == 0;
              return lists && (partsOnly || facesOnly);
          })},
-        {47110, 47110, NotYet(), nullptr},
-        {47459, 47459, NotYet(), nullptr},
+        {47110, 47110, MoveAlongNormal(false), nullptr},
+        {47459, 47459, MoveAlongNormal(true), nullptr},
         {47385, 47385, NotYet(), nullptr},
         {47024, 47024, NotYet(), Enabled([](D, S s) { return s.parts >= 1; })},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },

@@ -139,4 +139,22 @@ public:
         (void)length;
         return false;
     }
+    // Offset: the distance every face of the selected parts moves out.
+    virtual bool AskOffset(Value& distance)
+    {
+        (void)distance;
+        return false;
+    }
+    // Stitch: the largest gap closed, in model length units (-1 automatic).
+    virtual bool AskStitchTolerance(double& maxTolerance)
+    {
+        (void)maxTolerance;
+        return false;
+    }
+    // Move faces (or edges) along their normals: the distance.
+    virtual bool AskMoveAlongNormal(bool edges, Value& distance)
+    {
+        (void)edges, (void)distance;
+        return false;
+    }
 };
