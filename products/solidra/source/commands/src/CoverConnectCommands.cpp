@@ -11,10 +11,10 @@
 #include "solidrautils/EntityID.h"
 
 namespace {
-constexpr int kCoverLinesRow = 34;
-constexpr int kCoverSurfacesRow = 35;
-constexpr int kUncoverFacesRow = 36;
-constexpr int kConnectRow = 47;
+constexpr int kCoverLinesCommandRow = 34;
+constexpr int kCoverSurfacesCommandRow = 35;
+constexpr int kUncoverFacesCommandRow = 36;
+constexpr int kConnectCommandRow = 47;
 } // namespace
 
 // ---- cover ----
@@ -46,12 +46,12 @@ void CCoverData::ResetParameters(int partID)
 
 AString CCoverLinesCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kCoverLinesRow, kCommandColumnUndoText);
+    return OperationCommandCell(kCoverLinesCommandRow, kCommandColumnUndoText);
 }
 
 AString CCoverLinesCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kCoverLinesRow, kCommandColumnScriptName);
+    return OperationCommandCell(kCoverLinesCommandRow, kCommandColumnScriptName);
 }
 
 bool CCoverLinesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
@@ -63,12 +63,12 @@ bool CCoverLinesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const C
 
 AString CCoverFacesCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kCoverSurfacesRow, kCommandColumnUndoText);
+    return OperationCommandCell(kCoverSurfacesCommandRow, kCommandColumnUndoText);
 }
 
 AString CCoverFacesCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kCoverSurfacesRow, kCommandColumnScriptName);
+    return OperationCommandCell(kCoverSurfacesCommandRow, kCommandColumnScriptName);
 }
 
 bool CCoverFacesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
@@ -106,12 +106,12 @@ void CUncoverFacesData::AddSelectedEntity(int faceID, int partID)
 
 AString CUncoverFacesCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kUncoverFacesRow, kCommandColumnUndoText);
+    return OperationCommandCell(kUncoverFacesCommandRow, kCommandColumnUndoText);
 }
 
 AString CUncoverFacesCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kUncoverFacesRow, kCommandColumnScriptName);
+    return OperationCommandCell(kUncoverFacesCommandRow, kCommandColumnScriptName);
 }
 
 bool CUncoverFacesCmdEd::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
@@ -159,12 +159,12 @@ std::unique_ptr<CGeometryData> CConnectData::NewInstance() const
 
 AString CConnectCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kConnectRow, kCommandColumnUndoText);
+    return OperationCommandCell(kConnectCommandRow, kCommandColumnUndoText);
 }
 
 AString CConnectCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kConnectRow, kCommandColumnScriptName);
+    return OperationCommandCell(kConnectCommandRow, kCommandColumnScriptName);
 }
 
 bool CConnectCmdEd::DoIt()

@@ -8,9 +8,9 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-constexpr int kMoveFacesRow = 41;
-constexpr int kMoveEdgesRow = 42;
-constexpr int kOffsetFacesRow = 52;
+constexpr int kMoveFacesCommandRow = 41;
+constexpr int kMoveEdgesCommandRow = 42;
+constexpr int kOffsetFacesCommandRow = 52;
 
 int MoveRecordUnits(CSolidraManager* hub)
 {
@@ -61,8 +61,8 @@ void ForEachMoveRecord(const std::vector<std::unique_ptr<COperationParameter>>& 
     {                                                                                                               \
         ForEachMoveRecord<Parameters>(m_parameters, [&](Parameters& p) { p.SetMoveVector(x, y, z); });              \
     }
-SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveFacesData, CFaceSelectionsData, CMoveFacesParameters, kMoveFacesRow, AddFace)
-SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesParameters, kMoveEdgesRow, AddEdge)
+SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveFacesData, CFaceSelectionsData, CMoveFacesParameters, kMoveFacesCommandRow, AddFace)
+SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesParameters, kMoveEdgesCommandRow, AddEdge)
 #undef SOLIDRA_MOVE_ENTITIES_MEMBERS
 
 #define SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(Command, Parameters, row, Method)                                    \
@@ -81,8 +81,8 @@ SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesPar
         const auto* record = dynamic_cast<const Parameters*>(&parameters);                                         \
         return record && operations.Method(*record);                                                                \
     }
-SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveFacesCmdEd, CMoveFacesParameters, kMoveFacesRow, MoveFaces)
-SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveEdgesCmdEd, CMoveEdgesParameters, kMoveEdgesRow, MoveEdges)
+SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveFacesCmdEd, CMoveFacesParameters, kMoveFacesCommandRow, MoveFaces)
+SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS(CMoveEdgesCmdEd, CMoveEdgesParameters, kMoveEdgesCommandRow, MoveEdges)
 #undef SOLIDRA_MOVE_ENTITIES_COMMAND_MEMBERS
 
 // ---- offset ----
@@ -119,12 +119,12 @@ void COffsetData::SetOffsetDistance(const Value& distance)
 
 AString COffsetCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kOffsetFacesRow, kCommandColumnUndoText);
+    return OperationCommandCell(kOffsetFacesCommandRow, kCommandColumnUndoText);
 }
 
 AString COffsetCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kOffsetFacesRow, kCommandColumnScriptName);
+    return OperationCommandCell(kOffsetFacesCommandRow, kCommandColumnScriptName);
 }
 
 bool COffsetCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,

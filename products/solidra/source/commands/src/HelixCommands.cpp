@@ -12,8 +12,8 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-constexpr int kHelixRow = 5;
-constexpr int kSpiralRow = 14;
+constexpr int kHelixCommandRow = 5;
+constexpr int kSpiralCommandRow = 14;
 constexpr int kMsgSolidHelixProfile = 82;
 constexpr int kGroupHelixSelection = 120067;
 
@@ -63,7 +63,7 @@ bool CHelixData::SetSelections(const std::vector<AString>& names)
 
 int CHelixData::GetOperationType() const
 {
-    return IsSpiral() ? kSpiralRow : kHelixRow;
+    return IsSpiral() ? kSpiralCommandRow : kHelixCommandRow;
 }
 
 std::unique_ptr<CGeometryData> CHelixData::NewInstance() const
@@ -108,7 +108,7 @@ AString CHelixCmdEd::GetUndoString() const
 AString CHelixCmdEd::GetScriptCommand() const
 {
     const bool spiral = static_cast<const CHelixData&>(*m_pData).IsSpiral();
-    return OperationCommandCell(spiral ? kSpiralRow : kHelixRow, kCommandColumnScriptName);
+    return OperationCommandCell(spiral ? kSpiralCommandRow : kHelixCommandRow, kCommandColumnScriptName);
 }
 
 bool CHelixCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,

@@ -8,7 +8,7 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-constexpr int kStitchRow = 48;
+constexpr int kStitchCommandRow = 48;
 } // namespace
 
 CStitchData::CStitchData(CSolidraManager* hub, IDesignEditorInstance* instance)
@@ -58,12 +58,12 @@ double CStitchData::GetMaxTolerance() const
 
 AString CStitchCmdEd::GetUndoString() const
 {
-    return OperationCommandCell(kStitchRow, kCommandColumnUndoText);
+    return OperationCommandCell(kStitchCommandRow, kCommandColumnUndoText);
 }
 
 AString CStitchCmdEd::GetScriptCommand() const
 {
-    return OperationCommandCell(kStitchRow, kCommandColumnScriptName);
+    return OperationCommandCell(kStitchCommandRow, kCommandColumnScriptName);
 }
 
 bool CStitchCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& record,
