@@ -971,3 +971,27 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
     EXPECT_EQ(BodyKind(L"Ring1"), 3);
     EXPECT_EQ(selection.m_selectedParts, std::vector<int>{PartID(L"Ring1")}) << "the connected part alone";
 }
+
+// Two profiles swept along one helix: two helix operations with the same
+// axis and values in one undo step, which undo takes back together.
+TEST_F(EditCommandsTest, AHelixSweepsEverySelectedProfileInOneStep)
+{
+    for (const auto& [name, x] : {std::pair{L"Inner", L"10mm"}, std::pair{L"Outer", L"20mm"}})
+        ASSERT_EQ(Call(m_object, L"CreateRectangle", {RectangleAt(x, L"-30mm", L"0mm", L"Y", true), Attributes(name)}).hr,
+                  S_OK);
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    CallResult r = Call(m_object, L"CreateHelix",
+                        {Selections(L"Inner,Outer"), HelixBlock(L"HelixParameters", L"-30mm",
+                                                                {{L"RadiusIncrement", S(L"0mm")}, {L"Thread", S(L"2*h")}})});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"CreateHelix");
+    for (const wchar_t* name : {L"Inner", L"Outer"}) {
+        EXPECT_EQ(BodyKind(name), 3) << AString(name).ToUtf8();
+        EXPECT_EQ(HistoryLength(name), 3u) << "rectangle, cover, helix";
+    }
+    EXPECT_GT(Volume(L"Outer"), Volume(L"Inner")) << "the outer profile travels further";
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+}
