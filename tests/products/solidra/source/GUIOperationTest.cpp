@@ -13,9 +13,11 @@
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RubberBand.h"
+#include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
@@ -520,4 +522,204 @@ TEST_F(GUIOperationTest, DistancesAndAnglesFollowTheGridPlane)
     EXPECT_NEAR(op.GetDistance({9, 0, 0}, {0, 3, 4}, true), 5, 1e-12) << "x is the normal now";
     EXPECT_NEAR(op.GetAngleInPlane({0, 0, 0}, {5, 1, 1}), kPi / 4, 1e-12);
     EXPECT_TRUE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
+}
+
+// ---- the drawing operations of the primitives ----
+
+namespace {
+// One input of a drawing operation: a click on the grid at (x, y) of the XY
+// plane, or a point typed in the coordinate bar (working coordinates, mm;
+// z as a text so that it can carry a unit).
+struct DrawStep {
+    bool typed;
+    double x, y;
+    const wchar_t* z;
+};
+DrawStep GridClick(double x, double y) { return {false, x, y, L"0mm"}; }
+DrawStep Typed(double x, double y, const wchar_t* z) { return {true, x, y, z}; }
+
+struct DrawingCase {
+    const char* what;
+    int mode;
+    int plane; // 0 XY, 1 YZ, 2 XZ
+    std::vector<DrawStep> steps;
+    std::vector<const wchar_t*> prompts; // shown before each step
+    const wchar_t* scriptMethod;
+    const wchar_t* block;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
+    // Inputs that give a record the command refuses (empty: none).
+    std::vector<DrawStep> refused;
+};
+
+std::vector<DrawingCase> DrawingCases()
+{
+    return {
+        {"cylinder", 2, 0, {GridClick(1, -2), GridClick(4, -2), Typed(4, -2, L"2.5mm")},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height."}, L"CreateCylinder",
+         L"CylinderParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"-2mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
+          {L"Height", L"2.5mm"}, {L"WhichAxis", L"Z"}, {L"NumSides", L"0"}},
+         {GridClick(1, 1), GridClick(1, 1), Typed(1, 1, L"2mm")}},
+        {"cylinder in YZ, typed", 2, 1, {Typed(0, 1, L"0mm"), Typed(0, 1, L"2mm"), Typed(-3, 1, L"2mm")},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height."}, L"CreateCylinder",
+         L"CylinderParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"},
+          {L"Height", L"-3mm"}, {L"WhichAxis", L"X"}, {L"NumSides", L"0"}},
+         {}},
+        {"cylinder off the plane at once", 2, 0, {GridClick(0, 0), Typed(2, 0, L"5mm")},
+         {L"Enter the center of base.", L"Enter the radius"}, L"CreateCylinder", L"CylinderParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"},
+          {L"Height", L"5mm"}, {L"WhichAxis", L"Z"}, {L"NumSides", L"0"}},
+         {}},
+        {"sphere", 3, 0, {GridClick(1, 1), Typed(1, 1, L"2mm")}, {L"Enter the center position.", L"Enter the radius."},
+         L"CreateSphere", L"SphereParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"}},
+         {GridClick(1, 1), GridClick(1, 1)}},
+        {"cone", 4, 0, {GridClick(0, 0), GridClick(3, 0), GridClick(0, 1), Typed(0, 1, L"4mm")},
+         {L"Enter the center of base.", L"Enter the lower radius.", L"Enter the upper radius", L"Enter the height"},
+         L"CreateCone", L"ConeParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"WhichAxis", L"Z"},
+          {L"Height", L"4mm"}, {L"BottomRadius", L"3mm"}, {L"TopRadius", L"1mm"}},
+         {GridClick(2, 2), GridClick(2, 2), GridClick(2, 2), Typed(2, 2, L"1mm")}},
+        {"cone, upper radius and height at once", 4, 0, {GridClick(0, 0), GridClick(3, 0), Typed(0, 2, L"4mm")},
+         {L"Enter the center of base.", L"Enter the lower radius.", L"Enter the upper radius"}, L"CreateCone",
+         L"ConeParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"WhichAxis", L"Z"},
+          {L"Height", L"4mm"}, {L"BottomRadius", L"3mm"}, {L"TopRadius", L"2mm"}},
+         {}},
+        {"torus", 5, 0, {GridClick(0, 0), GridClick(0, 6), GridClick(2, 0)},
+         {L"Enter the center position.", L"Enter the inner radius", L"Enter the outer radius."}, L"CreateTorus",
+         L"TorusParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"MajorRadius", L"4mm"},
+          {L"MinorRadius", L"2mm"}, {L"WhichAxis", L"Z"}},
+         {GridClick(0, 0), GridClick(3, 0), GridClick(0, 3)}},
+        {"point", 7, 0, {GridClick(2, -3)}, {L"Enter point position"}, L"CreatePoint", L"PointParameters",
+         {{L"PointX", L"2mm"}, {L"PointY", L"-3mm"}, {L"PointZ", L"0mm"}},
+         {}},
+        {"rectangle", 8, 0, {GridClick(4, 1), GridClick(1, 3)},
+         {L"Enter the rectangle position.", L"Enter the opposite corner of the rectangle."}, L"CreateRectangle",
+         L"RectangleParameters",
+         {{L"XStart", L"4mm"}, {L"YStart", L"1mm"}, {L"ZStart", L"0mm"}, {L"Width", L"-3mm"}, {L"Height", L"2mm"},
+          {L"WhichAxis", L"Z"}},
+         {GridClick(4, 1), GridClick(4, 3)}},
+        {"rectangle in XZ", 8, 2, {Typed(1, 0, L"2mm"), Typed(4, 0, L"7mm")},
+         {L"Enter the rectangle position.", L"Enter the opposite corner of the rectangle."}, L"CreateRectangle",
+         L"RectangleParameters",
+         {{L"XStart", L"1mm"}, {L"YStart", L"0mm"}, {L"ZStart", L"2mm"}, {L"Width", L"5mm"}, {L"Height", L"3mm"},
+          {L"WhichAxis", L"Y"}},
+         {}},
+        {"ellipse", 9, 0, {GridClick(0, 0), GridClick(4, 0), GridClick(0, 2)},
+         {L"Enter the center position", L"Enter the major radius", L"Enter the minor radius"}, L"CreateEllipse",
+         L"EllipseParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"MajRadius", L"4mm"},
+          {L"Ratio", L"0.5"}, {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         // A third point beyond the major radius along x: ratio 0.
+         {GridClick(0, 0), GridClick(2, 0), GridClick(3, 0)}},
+        {"circle", 10, 0, {GridClick(1, 1), GridClick(1, 4)}, {L"Enter the center position", L"Enter the radius"},
+         L"CreateCircle", L"CircleParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
+          {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         {GridClick(1, 1), GridClick(1, 1)}},
+    };
+}
+
+bool IsPlanarRecord(const wchar_t* block)
+{
+    const std::wstring name = block;
+    return name == L"RectangleParameters" || name == L"EllipseParameters" || name == L"CircleParameters";
+}
+} // namespace
+
+class DrawingOperationTest : public GUIOperationTest {
+protected:
+    void Run(const DrawStep& step)
+    {
+        if (step.typed)
+            Gui().TakeTypedPoint(Mm(step.x), Mm(step.y), Value(step.z, Units::kMillimeter), true);
+        else
+            Click(step.x, step.y);
+    }
+    void Start(const DrawingCase& c)
+    {
+        const int planes[3] = {0, 1, 2};
+        Gui().SetGridPlane(planes[c.plane]);
+        Doc().StartDrawOperation(c.mode, true);
+    }
+    // Strokes already on the screen, so that exclusive-or strokes cross them.
+    std::vector<uint32_t> ImageWithStroke()
+    {
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        m_view->m_fun.Color(grey);
+        const drellix::Point3 diagonal[2] = {{-9, -9, 0}, {9, 9, 0}};
+        m_view->m_fun.PolyLine(VGL_LINESTRIP, 2, diagonal);
+        return m_view->Image();
+    }
+};
+
+TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues)
+{
+    for (const DrawingCase& c : DrawingCases()) {
+        SCOPED_TRACE(c.what);
+        CloseDesign();
+        OpenDesign();
+        Start(c);
+        ASSERT_TRUE(m_view->GetGUIOperation()) << "the factory makes the mode's operation";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            EXPECT_EQ(Prompt(), c.prompts[i]) << "before step " << i;
+            Run(c.steps[i]);
+        }
+        EXPECT_EQ(Gui().GetDrawMode(), 0) << "the last point commits and ends the mode";
+        const std::vector<AString> lines = Executor().GetScriptLines();
+        ASSERT_FALSE(lines.empty());
+        const AString line = lines.back();
+        std::vector<ScriptArgInfo> recorded;
+        Executor().GetLastCommand()->GetScriptArguments(recorded);
+        ASSERT_EQ(recorded.size(), 2u);
+        const std::string stored = Stored();
+
+        CloseDesign();
+        OpenDesign();
+        std::vector<std::pair<std::wstring, VARIANT>> values;
+        for (const auto& [key, text] : c.values)
+            values.push_back({key, S(text)});
+        if (IsPlanarRecord(c.block))
+            values.push_back({L"IsCovered", B(CSolidraPreferences::GetInstance().GetCoverLines() != 0)});
+        CallResult made = Call(m_object, c.scriptMethod, {Block(c.block, values), ScriptArgToVariant(recorded[1])});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back(), line) << line.ToUtf8();
+        EXPECT_TRUE(Stored() == stored) << "the same stored design";
+    }
+}
+
+TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndImage)
+{
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    const std::string before = Stored();
+    for (const DrawingCase& c : DrawingCases()) {
+        for (size_t stage = 0; stage < c.steps.size(); ++stage) {
+            SCOPED_TRACE(testing::Message() << c.what << " after " << stage << " points");
+            const std::vector<uint32_t> image = ImageWithStroke();
+            Start(c);
+            for (size_t i = 0; i < stage; ++i)
+                Run(c.steps[i]);
+            Gui().OnMouseMove(TestView::Px(6.4), TestView::Px(7.7));
+            EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+            EXPECT_EQ(Gui().GetDrawMode(), 0);
+            EXPECT_EQ(Prompt(), L"");
+            EXPECT_TRUE(Stored() == before);
+            EXPECT_TRUE(m_view->Image() == image) << "every overlay is erased";
+        }
+        if (c.refused.empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << c.what << " refused");
+        const std::vector<uint32_t> image = ImageWithStroke();
+        const size_t messages = Desktop().GetMessageWindow().AllPosted().size();
+        Start(c);
+        for (const DrawStep& step : c.refused)
+            Run(step);
+        EXPECT_EQ(Gui().GetDrawMode(), 0) << "a refused commit ends the mode";
+        EXPECT_GT(Desktop().GetMessageWindow().AllPosted().size(), messages) << "the refusal is reported";
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_TRUE(m_view->Image() == image);
+    }
 }
