@@ -18,9 +18,11 @@
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RubberBand.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/VectorGUIOperation.h"
 #include "ventari/ScriptArgInfo.h"
 
 using namespace scripttest;
@@ -722,4 +724,115 @@ TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndIma
         EXPECT_TRUE(Stored() == before);
         EXPECT_TRUE(m_view->Image() == image);
     }
+}
+
+// ---- the vector and duplicate bases ----
+
+namespace {
+// A vector operation (the helix axis row's prompts) and a copy along the
+// vector, as the concrete operations build on them.
+class VectorProbe : public CVectorGUIOperation {
+public:
+    using CVectorGUIOperation::CVectorGUIOperation;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override
+    {
+        auto clone = std::make_unique<VectorProbe>(view);
+        CopyStateTo(*clone);
+        return clone;
+    }
+    int GetOpTableRow() const override { return 5; }
+    bool Commit() override { return false; }
+};
+
+class CopyProbe : public CDuplicateGUIOperation {
+public:
+    using CDuplicateGUIOperation::CDuplicateGUIOperation;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView*) const override { return nullptr; }
+    int GetOpTableRow() const override { return 5; }
+    bool Commit() override { return false; }
+    CPos3D TransformPoint(const CPos3D& point, int copyIndex) const override { return TranslatePoint(point, copyIndex); }
+    int GetNumCopies() const override { return m_copies; }
+    int m_copies = 2;
+};
+} // namespace
+
+TEST_F(DrawingOperationTest, AZeroVectorStartsAgainAndTheCopyPreviewFollowsTheSelection)
+{
+    CSnappedStatusData status(&HubOf(m_design));
+    const auto at = [&](double x, double y, double z) -> const CSnappedStatusData& {
+        status.GetPosition().SetWorking({x, y, z});
+        return status;
+    };
+    StrokeCounter counter;
+    vgl_DrawFun counting(&counter);
+    VectorProbe vector(m_view.get());
+    vector.TakePoint(at(1, 2, 0), false);
+    EXPECT_FALSE(vector.DrawRubberBand(counting)) << "the start follows the cursor, nothing is drawn";
+    EXPECT_TRUE(vector.GetFloatingStartPoint() == CPos3D(1, 2, 0));
+    vector.TakePoint(at(1, 2, 0), true);
+    vector.TakePoint(at(1, 2, 0), true);
+    EXPECT_EQ(vector.GetNumEntered(), 0) << "a zero vector is entered again";
+    EXPECT_EQ(Prompt(), L"Input the first point of helix vector");
+    vector.TakePoint(at(1, 2, 0), true);
+    EXPECT_EQ(Prompt(), L"Input the second point of helix vector");
+    vector.TakePoint(at(4, 6, 0), false);
+    EXPECT_TRUE(vector.DrawRubberBand(counting));
+    EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{0, 2}})) << "the vector line";
+    const auto clone = vector.Clone(m_view.get());
+    CBox3D box;
+    vector.TakePoint(at(4, 6, 0), true);
+    EXPECT_TRUE(vector.IsComplete());
+    EXPECT_TRUE(vector.GetEndPoint() == CPos3D(4, 6, 0));
+    EXPECT_EQ(static_cast<VectorProbe&>(*clone).GetNumEntered(), 1) << "the copy keeps the state it had";
+
+    // The copy preview: the selected box's outlines moved by the vector.
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    std::vector<int> parts;
+    HubOf(m_design).GetAllPartIDs(parts);
+    HubOf(m_design).GetDataManager()->SelectPartList(parts);
+    CopyProbe copy(m_view.get());
+    copy.TakePoint(at(0, 0, 0), true);
+    copy.TakePoint(at(0, 0, 0), true);
+    EXPECT_EQ(copy.GetNumEntered(), 2) << "a copy in place is accepted";
+    CopyProbe moving(m_view.get());
+    moving.TakePoint(at(0, 0, 0), true);
+    moving.TakePoint(at(3, 0, 0), false);
+    EXPECT_TRUE(moving.TranslatePoint({1, 1, 1}, 2) == CPos3D(7, 1, 1));
+    counter.strokes.clear();
+    moving.DrawRubberBand(counting);
+    const size_t oneCopy = counter.strokes.size() - 1; // less the vector line
+    EXPECT_GT(oneCopy, 0u);
+    moving.m_copies = 3;
+    counter.strokes.clear();
+    moving.DrawRubberBand(counting);
+    EXPECT_EQ(counter.strokes.size() - 1, 2 * oneCopy) << "one set of outlines per copy";
+    EXPECT_FALSE(moving.GetBoundingBox(box)) << "the copies are not part of the view's extent";
+}
+
+TEST_F(DrawingOperationTest, PointTransformsOfTheDuplicateOperations)
+{
+    constexpr double kPi = 3.141592653589793;
+    CSnappedStatusData status(&HubOf(m_design));
+    CopyProbe op(m_view.get());
+    status.GetPosition().SetWorking({0, 0, 1});
+    op.TakePoint(status, true);
+    status.GetPosition().SetWorking({0, 0, 3});
+    op.TakePoint(status, false);
+    const auto near = [](const CPos3D& a, const CPos3D& b) { return (a - b).Length() < 1e-9; };
+    EXPECT_TRUE(near(op.RotatePoint({1, 0, 5}, kPi / 4, 2, 2), CPos3D(0, 1, 5))) << "twice the angle about Z";
+    EXPECT_TRUE(near(op.RotatePoint({0, 1, 0}, kPi / 2, 0, 1), CPos3D(0, 0, 1)));
+    EXPECT_TRUE(near(op.MirrorPoint({4, 5, 1}), CPos3D(4, 5, 1))) << "on the mirror plane z = 1";
+    EXPECT_TRUE(near(op.MirrorPoint({4, 5, 3}), CPos3D(4, 5, -1)));
+    EXPECT_TRUE(near(op.ScalePoint({2, 3, 4}, 1, 1, 1), CPos3D(2, 3, 4)));
+    EXPECT_TRUE(near(op.ScalePoint({2, 3, 4}, 2, 1, 0.5), CPos3D(4, 3, 2)));
+
+    CPolylineValuePos run(3);
+    run.AppendExtraValue(Value(1.0, Units::kNoUnits));
+    run.AppendExtraValue(Value(2.0, Units::kNoUnits));
+    const auto copy = run.Clone();
+    EXPECT_EQ(run.PopExtraValue().GetValue(), 2);
+    EXPECT_EQ(run.GetExtraValueCount(), 1u);
+    EXPECT_EQ(copy->GetExtraValueCount(), 2u) << "the clone keeps its own Values";
+    run.PopExtraValue();
+    EXPECT_EQ(run.PopExtraValue().GetValue(), 0) << "nothing left: an empty Value";
 }

@@ -205,6 +205,10 @@ void CDuplicateGUIOperation::DrawCopy(vgl_DrawFun& fun, int copyIndex) const
         CSolidraDrawing* drawing = data->FindDrawing(partID);
         if (partID == region || !part || !part->GetCurrentBody() || !drawing)
             continue;
+        // The view's design instance is the main one; a drawing not yet
+        // painted caches its mesh as the next paint would.
+        if (!drawing->IsMeshCached(nullptr))
+            drawing->CacheMesh(nullptr);
         CPolylinelist outlines;
         drawing->GetPolylines(nullptr, outlines, false);
         for (const CPolyline* line : outlines) {
