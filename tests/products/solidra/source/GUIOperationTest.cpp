@@ -12,10 +12,13 @@
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/RubberBand.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
@@ -532,20 +535,23 @@ namespace {
 // One input of a drawing operation: a click on the grid at (x, y) of the XY
 // plane, or a point typed in the coordinate bar (working coordinates, mm;
 // z as a text so that it can carry a unit).
+// A step with a side count is the mode's dialog confirming that count.
 struct DrawStep {
     bool typed;
     double x, y;
     const wchar_t* z;
+    int sides = 0;
 };
 DrawStep GridClick(double x, double y) { return {false, x, y, L"0mm"}; }
 DrawStep Typed(double x, double y, const wchar_t* z) { return {true, x, y, z}; }
+DrawStep DialogSides(int sides) { return {false, 0, 0, L"", sides}; }
 
 struct DrawingCase {
     const char* what;
     int mode;
     int plane; // 0 XY, 1 YZ, 2 XZ
     std::vector<DrawStep> steps;
-    std::vector<const wchar_t*> prompts; // shown before each step
+    std::vector<const wchar_t*> prompts; // shown before each step (null: not checked)
     const wchar_t* scriptMethod;
     const wchar_t* block;
     std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
@@ -622,13 +628,26 @@ std::vector<DrawingCase> DrawingCases()
          {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
           {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
          {GridClick(1, 1), GridClick(1, 1)}},
+        {"regular polygon", 32, 0, {GridClick(0, 0), GridClick(3, 0), DialogSides(6)},
+         {L"Enter the center position", L"Enter the radius", nullptr}, L"CreateRegularPolygon",
+         L"RegularPolygonParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"XStart", L"3mm"}, {L"YStart", L"0mm"},
+          {L"ZStart", L"0mm"}, {L"NumSides", L"6"}, {L"WhichAxis", L"Z"}},
+         {}},
+        {"regular polyhedron", 33, 0, {GridClick(1, 1), GridClick(1, 3), Typed(1, 3, L"2mm"), DialogSides(5)},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height.", nullptr},
+         L"CreateRegularPolyhedron", L"PolyhedronParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"XStart", L"1mm"}, {L"YStart", L"3mm"},
+          {L"ZStart", L"0mm"}, {L"Height", L"2mm"}, {L"NumSides", L"5"}, {L"WhichAxis", L"Z"}},
+         {GridClick(1, 1), GridClick(1, 1), Typed(1, 1, L"2mm"), DialogSides(5)}},
     };
 }
 
 bool IsPlanarRecord(const wchar_t* block)
 {
     const std::wstring name = block;
-    return name == L"RectangleParameters" || name == L"EllipseParameters" || name == L"CircleParameters";
+    return name == L"RectangleParameters" || name == L"EllipseParameters" || name == L"CircleParameters" ||
+           name == L"RegularPolygonParameters";
 }
 } // namespace
 
@@ -636,7 +655,21 @@ class DrawingOperationTest : public GUIOperationTest {
 protected:
     void Run(const DrawStep& step)
     {
-        if (step.typed)
+        if (step.sides > 0) {
+            // The dialog of the mode hands its record and asks to finish.
+            std::unique_ptr<CGeometryData> record;
+            const Value sides(double(step.sides), Units::kNoUnits);
+            if (Gui().GetDrawMode() == 32) {
+                auto polygon = std::make_unique<CRightPolygonData>(&HubOf(m_design));
+                polygon->Record().SetNumSides(sides);
+                record = std::move(polygon);
+            } else {
+                auto polyhedron = std::make_unique<CPolyhedronData>(&HubOf(m_design));
+                polyhedron->Record().SetNumSides(sides);
+                record = std::move(polyhedron);
+            }
+            Gui().InitOperationFromData(*record, true, false);
+        } else if (step.typed)
             Gui().TakeTypedPoint(Mm(step.x), Mm(step.y), Value(step.z, Units::kMillimeter), true);
         else
             Click(step.x, step.y);
@@ -667,7 +700,9 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
         Start(c);
         ASSERT_TRUE(m_view->GetGUIOperation()) << "the factory makes the mode's operation";
         for (size_t i = 0; i < c.steps.size(); ++i) {
-            EXPECT_EQ(Prompt(), c.prompts[i]) << "before step " << i;
+            if (c.prompts[i]) {
+                EXPECT_EQ(Prompt(), c.prompts[i]) << "before step " << i;
+            }
             Run(c.steps[i]);
         }
         EXPECT_EQ(Gui().GetDrawMode(), 0) << "the last point commits and ends the mode";
@@ -719,7 +754,13 @@ TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndIma
         Start(c);
         for (const DrawStep& step : c.refused)
             Run(step);
-        EXPECT_EQ(Gui().GetDrawMode(), 0) << "a refused commit ends the mode";
+        // A refused click ends the mode; a dialog record the parameters'
+        // check refuses leaves the operation waiting for another one.
+        if (c.refused.back().sides > 0) {
+            EXPECT_EQ(Gui().GetDrawMode(), c.mode);
+            EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+        }
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
         EXPECT_GT(Desktop().GetMessageWindow().AllPosted().size(), messages) << "the refusal is reported";
         EXPECT_TRUE(Stored() == before);
         EXPECT_TRUE(m_view->Image() == image);
@@ -835,4 +876,48 @@ TEST_F(DrawingOperationTest, PointTransformsOfTheDuplicateOperations)
     EXPECT_EQ(copy->GetExtraValueCount(), 2u) << "the clone keeps its own Values";
     run.PopExtraValue();
     EXPECT_EQ(run.PopExtraValue().GetValue(), 0) << "nothing left: an empty Value";
+}
+
+TEST_F(DrawingOperationTest, DialogDataPreviewTheShapeAndTheNextPointFollowsTheCursor)
+{
+    Doc().StartDrawOperation(2, true);
+    CCylData cylinder(&HubOf(m_design));
+    cylinder.Record().SetValues(Mm(1), Mm(1), Mm(1), Mm(2), Mm(3), 0);
+    EXPECT_TRUE(Gui().InitOperationFromData(cylinder, false, false));
+    auto* op = dynamic_cast<CCylGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(op);
+    EXPECT_EQ(Gui().GetDrawingPlane(), 1) << "axis X: the YZ plane";
+    EXPECT_TRUE(op->GetPoint(2) == CPos3D(4, 3, 1)) << "the height point along +X";
+    EXPECT_TRUE(m_view->GetGUIOperationBoundingBox() == CBox3D(CPos3D(1, -1, -1), CPos3D(4, 3, 3)));
+    // A cursor move after the preview: the centre follows it (no point past the three).
+    Gui().SetDrawingPlaneXY();
+    Gui().OnMouseMove(TestView::Px(2), TestView::Px(2));
+    EXPECT_EQ(op->GetStage(), 0);
+    EXPECT_TRUE(op->GetPoint(0) == CPos3D(2, 2, 0));
+    Gui().EndDrawMode(true, true);
+
+    // Dialog entry of the polygon: the record only feeds the preview.
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const unsigned char entry = preferences.GetPointEntryMode();
+    preferences.SetPointEntryMode(0);
+    Doc().StartDrawOperation(32, true);
+    auto* polygon = dynamic_cast<CRegularPolygonGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(polygon);
+    Gui().SetMovementModeState(7);
+    CRightPolygonData record(&HubOf(m_design));
+    record.Record().SetValues(Mm(0), Mm(0), Mm(0), Mm(0), Mm(2), Mm(0), Value(2.0, Units::kNoUnits), 0);
+    Gui().InitOperationFromData(record, false, false);
+    EXPECT_FALSE(polygon->AreSidesKnown()) << "two sides: the circle is shown";
+    record.Record().SetNumSides(Value(5.7, Units::kNoUnits));
+    Gui().InitOperationFromData(record, false, false);
+    EXPECT_TRUE(polygon->AreSidesKnown());
+    EXPECT_EQ(Gui().GetDrawingPlane(), 1) << "axis X: the YZ plane";
+    EXPECT_EQ(Gui().GetMovementMode(), 7) << "without remapping the movement";
+    StrokeCounter counter;
+    vgl_DrawFun counting(&counter);
+    polygon->DrawRubberBand(counting);
+    EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{1, 5}})) << "5.7 sides: a pentagon";
+    Gui().EndDrawMode(true, true);
+    preferences.SetPointEntryMode(entry);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
 }

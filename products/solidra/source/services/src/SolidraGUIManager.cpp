@@ -12,6 +12,7 @@
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
+#include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/SphereGUIOperation.h"
 #include "solidra/TorusGUIOperation.h"
 #include "solidra/GUIOperationView.h"
@@ -182,6 +183,10 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CEllipseGUIOperation>(view);
     case 10:
         return std::make_unique<CCircleGUIOperation>(view);
+    case 32:
+        return std::make_unique<CRegularPolygonGUIOperation>(view);
+    case 33:
+        return std::make_unique<CPolyhedronGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
