@@ -557,6 +557,8 @@ struct DrawingCase {
     std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
     // Inputs that give a record the command refuses (empty: none).
     std::vector<DrawStep> refused;
+    // On a 3 x 1.5 x 2 mm block from (2.5, 2.5, -2), with vertex snapping.
+    bool onBlock = false;
 };
 
 std::vector<DrawingCase> DrawingCases()
@@ -628,6 +630,11 @@ std::vector<DrawingCase> DrawingCases()
          {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
           {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
          {GridClick(1, 1), GridClick(1, 1)}},
+        {"circle centred on a vertex of a block", 10, 0, {GridClick(5.4, 3.9), Typed(5.5, 0, L"0mm")},
+         {L"Enter the center position", L"Enter the radius"}, L"CreateCircle", L"CircleParameters",
+         {{L"XCenter", L"5.5mm"}, {L"YCenter", L"4mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"4mm"},
+          {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         {}, true},
         {"regular polygon", 32, 0, {GridClick(0, 0), GridClick(3, 0), DialogSides(6)},
          {L"Enter the center position", L"Enter the radius", nullptr}, L"CreateRegularPolygon",
          L"RegularPolygonParameters",
@@ -674,6 +681,13 @@ protected:
         else
             Click(step.x, step.y);
     }
+    void PlaceBlock(const DrawingCase& c)
+    {
+        if (!c.onBlock)
+            return;
+        ScriptedBox(L"Block", L"2.5mm", L"2.5mm", L"-2mm", L"3mm", L"1.5mm", L"2mm");
+        Gui().SetSnapFlags(kSnapGrid | kSnapVertex);
+    }
     void Start(const DrawingCase& c)
     {
         const int planes[3] = {0, 1, 2};
@@ -697,6 +711,7 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
         SCOPED_TRACE(c.what);
         CloseDesign();
         OpenDesign();
+        PlaceBlock(c);
         Start(c);
         ASSERT_TRUE(m_view->GetGUIOperation()) << "the factory makes the mode's operation";
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -716,6 +731,7 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
 
         CloseDesign();
         OpenDesign();
+        PlaceBlock(c);
         std::vector<std::pair<std::wstring, VARIANT>> values;
         for (const auto& [key, text] : c.values)
             values.push_back({key, S(text)});
