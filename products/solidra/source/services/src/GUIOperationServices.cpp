@@ -1,7 +1,6 @@
 // The plane geometry, part-command commit and rubber-band wrappers that the
 // primitive and vector operations share.
 #include <cmath>
-#include <memory>
 
 #include "drellix/DrawCodes.h"
 #include "drellix/vgl_DrawFun.h"
@@ -13,7 +12,6 @@
 
 namespace {
 constexpr double kGuiTwoPi = 6.283185307179586;
-constexpr double kGuiHalfPi = 1.5707963267948966;
 } // namespace
 
 void CGUIOperation::ResumeFromPreview(int& stage, int numEntered, int pointCount)
@@ -169,34 +167,6 @@ void CGUIOperation::DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D
     const drellix::Point3 points[2] = {{float(a.x()), float(a.y()), float(a.z())},
                                        {float(b.x()), float(b.y()), float(b.z())}};
     fun.PolyLine(VGL_LINESTRIP, 2, points);
-    fun.Flush();
-}
-
-void CGUIOperation::DrawHelixBand(vgl_DrawFun& fun, const CPos3D& start, const CPos3D& axisPoint, double startRadius,
-                                  double pitch, double radiusChangePerTurn, double turns, bool reversed,
-                                  const CVec3D& a, const CVec3D& b) const
-{
-    if (turns <= 0)
-        return;
-    // Local frame: origin on the axis, y towards the start (b), z along a x b.
-    const CTransf3D toGlobal = CTransf3D::coordinate_transf(axisPoint, b.Cross(a.Cross(b)), b);
-    const CPos3D local = toGlobal.Inverse().Transform(start);
-    const int n = int(std::ceil(36 * turns));
-    double step = kGuiTwoPi * turns / n;
-    if (reversed)
-        step = -step;
-    std::unique_ptr<drellix::Point3[]> points(new drellix::Point3[size_t(n) + 1]);
-    double angle = kGuiHalfPi, rho = 0, zeta = 0;
-    for (int i = 0; i <= n; ++i) {
-        const double r = startRadius + rho;
-        const CPos3D p = toGlobal.Transform(CPos3D(std::cos(angle) * r, std::sin(angle) * r, local.z() + zeta));
-        for (int k = 0; k < 3; ++k)
-            points[size_t(i)][k] = float(p[k]);
-        angle += step;
-        rho += radiusChangePerTurn / 36;
-        zeta += pitch / 36;
-    }
-    fun.PolyLine(VGL_LINESTRIP, n + 1, points.get());
     fun.Flush();
 }
 

@@ -159,11 +159,6 @@ protected:
     // One segment drawn directly (not through the band's transform); with
     // `toGlobal` both points are mapped from working to global coordinates.
     void DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2, bool toGlobal) const;
-    // The path of a helix about the axis through `axisPoint` along a x b,
-    // starting at `start` (global coordinates, 36 segments a turn).
-    void DrawHelixBand(vgl_DrawFun& fun, const CPos3D& start, const CPos3D& axisPoint, double startRadius,
-                       double pitch, double radiusChangePerTurn, double turns, bool reversed, const CVec3D& a,
-                       const CVec3D& b) const;
 
 private:
     void SetBandTransform();
