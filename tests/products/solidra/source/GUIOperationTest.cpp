@@ -12,13 +12,20 @@
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/RubberBand.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/VectorGUIOperation.h"
 #include "ventari/ScriptArgInfo.h"
 
 using namespace scripttest;
@@ -520,4 +527,413 @@ TEST_F(GUIOperationTest, DistancesAndAnglesFollowTheGridPlane)
     EXPECT_NEAR(op.GetDistance({9, 0, 0}, {0, 3, 4}, true), 5, 1e-12) << "x is the normal now";
     EXPECT_NEAR(op.GetAngleInPlane({0, 0, 0}, {5, 1, 1}), kPi / 4, 1e-12);
     EXPECT_TRUE(op.IsOnPlaneLevel({0, 0, 0}, {0, 0, 1}));
+}
+
+// ---- the drawing operations of the primitives ----
+
+namespace {
+// One input of a drawing operation: a click on the grid at (x, y) of the XY
+// plane, or a point typed in the coordinate bar (working coordinates, mm;
+// z as a text so that it can carry a unit).
+// A step with a side count is the mode's dialog confirming that count.
+struct DrawStep {
+    bool typed;
+    double x, y;
+    const wchar_t* z;
+    int sides = 0;
+};
+DrawStep GridClick(double x, double y) { return {false, x, y, L"0mm"}; }
+DrawStep Typed(double x, double y, const wchar_t* z) { return {true, x, y, z}; }
+DrawStep DialogSides(int sides) { return {false, 0, 0, L"", sides}; }
+
+struct DrawingCase {
+    const char* what;
+    int mode;
+    int plane; // 0 XY, 1 YZ, 2 XZ
+    std::vector<DrawStep> steps;
+    std::vector<const wchar_t*> prompts; // shown before each step (null: not checked)
+    const wchar_t* scriptMethod;
+    const wchar_t* block;
+    std::vector<std::pair<const wchar_t*, const wchar_t*>> values;
+    // Inputs that give a record the command refuses (empty: none).
+    std::vector<DrawStep> refused;
+    // On a 3 x 1.5 x 2 mm block from (2.5, 2.5, -2), with vertex snapping.
+    bool onBlock = false;
+};
+
+std::vector<DrawingCase> DrawingCases()
+{
+    return {
+        {"cylinder", 2, 0, {GridClick(1, -2), GridClick(4, -2), Typed(4, -2, L"2.5mm")},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height."}, L"CreateCylinder",
+         L"CylinderParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"-2mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
+          {L"Height", L"2.5mm"}, {L"WhichAxis", L"Z"}, {L"NumSides", L"0"}},
+         {GridClick(1, 1), GridClick(1, 1), Typed(1, 1, L"2mm")}},
+        {"cylinder in YZ, typed", 2, 1, {Typed(0, 1, L"0mm"), Typed(0, 1, L"2mm"), Typed(-3, 1, L"2mm")},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height."}, L"CreateCylinder",
+         L"CylinderParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"},
+          {L"Height", L"-3mm"}, {L"WhichAxis", L"X"}, {L"NumSides", L"0"}},
+         {}},
+        {"cylinder off the plane at once", 2, 0, {GridClick(0, 0), Typed(2, 0, L"5mm")},
+         {L"Enter the center of base.", L"Enter the radius"}, L"CreateCylinder", L"CylinderParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"},
+          {L"Height", L"5mm"}, {L"WhichAxis", L"Z"}, {L"NumSides", L"0"}},
+         {}},
+        {"sphere", 3, 0, {GridClick(1, 1), Typed(1, 1, L"2mm")}, {L"Enter the center position.", L"Enter the radius."},
+         L"CreateSphere", L"SphereParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"2mm"}},
+         {GridClick(1, 1), GridClick(1, 1)}},
+        {"cone", 4, 0, {GridClick(0, 0), GridClick(3, 0), GridClick(0, 1), Typed(0, 1, L"4mm")},
+         {L"Enter the center of base.", L"Enter the lower radius.", L"Enter the upper radius", L"Enter the height"},
+         L"CreateCone", L"ConeParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"WhichAxis", L"Z"},
+          {L"Height", L"4mm"}, {L"BottomRadius", L"3mm"}, {L"TopRadius", L"1mm"}},
+         {GridClick(2, 2), GridClick(2, 2), GridClick(2, 2), Typed(2, 2, L"1mm")}},
+        {"cone, upper radius and height at once", 4, 0, {GridClick(0, 0), GridClick(3, 0), Typed(0, 2, L"4mm")},
+         {L"Enter the center of base.", L"Enter the lower radius.", L"Enter the upper radius"}, L"CreateCone",
+         L"ConeParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"WhichAxis", L"Z"},
+          {L"Height", L"4mm"}, {L"BottomRadius", L"3mm"}, {L"TopRadius", L"2mm"}},
+         {}},
+        {"torus", 5, 0, {GridClick(0, 0), GridClick(0, 6), GridClick(2, 0)},
+         {L"Enter the center position.", L"Enter the inner radius", L"Enter the outer radius."}, L"CreateTorus",
+         L"TorusParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"MajorRadius", L"4mm"},
+          {L"MinorRadius", L"2mm"}, {L"WhichAxis", L"Z"}},
+         {GridClick(0, 0), GridClick(3, 0), GridClick(0, 3)}},
+        {"point", 7, 0, {GridClick(2, -3)}, {L"Enter point position"}, L"CreatePoint", L"PointParameters",
+         {{L"PointX", L"2mm"}, {L"PointY", L"-3mm"}, {L"PointZ", L"0mm"}},
+         {}},
+        {"rectangle", 8, 0, {GridClick(4, 1), GridClick(1, 3)},
+         {L"Enter the rectangle position.", L"Enter the opposite corner of the rectangle."}, L"CreateRectangle",
+         L"RectangleParameters",
+         {{L"XStart", L"4mm"}, {L"YStart", L"1mm"}, {L"ZStart", L"0mm"}, {L"Width", L"-3mm"}, {L"Height", L"2mm"},
+          {L"WhichAxis", L"Z"}},
+         {GridClick(4, 1), GridClick(4, 3)}},
+        {"rectangle in XZ", 8, 2, {Typed(1, 0, L"2mm"), Typed(4, 0, L"7mm")},
+         {L"Enter the rectangle position.", L"Enter the opposite corner of the rectangle."}, L"CreateRectangle",
+         L"RectangleParameters",
+         {{L"XStart", L"1mm"}, {L"YStart", L"0mm"}, {L"ZStart", L"2mm"}, {L"Width", L"5mm"}, {L"Height", L"3mm"},
+          {L"WhichAxis", L"Y"}},
+         {}},
+        {"ellipse", 9, 0, {GridClick(0, 0), GridClick(4, 0), GridClick(0, 2)},
+         {L"Enter the center position", L"Enter the major radius", L"Enter the minor radius"}, L"CreateEllipse",
+         L"EllipseParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"MajRadius", L"4mm"},
+          {L"Ratio", L"0.5"}, {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         // A third point beyond the major radius along x: ratio 0.
+         {GridClick(0, 0), GridClick(2, 0), GridClick(3, 0)}},
+        {"circle", 10, 0, {GridClick(1, 1), GridClick(1, 4)}, {L"Enter the center position", L"Enter the radius"},
+         L"CreateCircle", L"CircleParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"3mm"},
+          {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         {GridClick(1, 1), GridClick(1, 1)}},
+        {"circle centred on a vertex of a block", 10, 0, {GridClick(5.4, 3.9), Typed(5.5, 0, L"0mm")},
+         {L"Enter the center position", L"Enter the radius"}, L"CreateCircle", L"CircleParameters",
+         {{L"XCenter", L"5.5mm"}, {L"YCenter", L"4mm"}, {L"ZCenter", L"0mm"}, {L"Radius", L"4mm"},
+          {L"WhichAxis", L"Z"}, {L"NumSegments", L"0"}},
+         {}, true},
+        {"regular polygon", 32, 0, {GridClick(0, 0), GridClick(3, 0), DialogSides(6)},
+         {L"Enter the center position", L"Enter the radius", nullptr}, L"CreateRegularPolygon",
+         L"RegularPolygonParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"XStart", L"3mm"}, {L"YStart", L"0mm"},
+          {L"ZStart", L"0mm"}, {L"NumSides", L"6"}, {L"WhichAxis", L"Z"}},
+         {}},
+        {"regular polyhedron", 33, 0, {GridClick(1, 1), GridClick(1, 3), Typed(1, 3, L"2mm"), DialogSides(5)},
+         {L"Enter the center of base.", L"Enter the radius", L"Enter the height.", nullptr},
+         L"CreateRegularPolyhedron", L"PolyhedronParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"XStart", L"1mm"}, {L"YStart", L"3mm"},
+          {L"ZStart", L"0mm"}, {L"Height", L"2mm"}, {L"NumSides", L"5"}, {L"WhichAxis", L"Z"}},
+         {GridClick(1, 1), GridClick(1, 1), Typed(1, 1, L"2mm"), DialogSides(5)}},
+    };
+}
+
+bool IsPlanarRecord(const wchar_t* block)
+{
+    const std::wstring name = block;
+    return name == L"RectangleParameters" || name == L"EllipseParameters" || name == L"CircleParameters" ||
+           name == L"RegularPolygonParameters";
+}
+} // namespace
+
+class DrawingOperationTest : public GUIOperationTest {
+protected:
+    void Run(const DrawStep& step)
+    {
+        if (step.sides > 0) {
+            // The dialog of the mode hands its record and asks to finish.
+            std::unique_ptr<CGeometryData> record;
+            const Value sides(double(step.sides), Units::kNoUnits);
+            if (Gui().GetDrawMode() == 32) {
+                auto polygon = std::make_unique<CRightPolygonData>(&HubOf(m_design));
+                polygon->Record().SetNumSides(sides);
+                record = std::move(polygon);
+            } else {
+                auto polyhedron = std::make_unique<CPolyhedronData>(&HubOf(m_design));
+                polyhedron->Record().SetNumSides(sides);
+                record = std::move(polyhedron);
+            }
+            Gui().InitOperationFromData(*record, true, false);
+        } else if (step.typed)
+            Gui().TakeTypedPoint(Mm(step.x), Mm(step.y), Value(step.z, Units::kMillimeter), true);
+        else
+            Click(step.x, step.y);
+    }
+    void PlaceBlock(const DrawingCase& c)
+    {
+        if (!c.onBlock)
+            return;
+        ScriptedBox(L"Block", L"2.5mm", L"2.5mm", L"-2mm", L"3mm", L"1.5mm", L"2mm");
+        Gui().SetSnapFlags(kSnapGrid | kSnapVertex);
+    }
+    void Start(const DrawingCase& c)
+    {
+        const int planes[3] = {0, 1, 2};
+        Gui().SetGridPlane(planes[c.plane]);
+        Doc().StartDrawOperation(c.mode, true);
+    }
+    // Strokes already on the screen, so that exclusive-or strokes cross them.
+    std::vector<uint32_t> ImageWithStroke()
+    {
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        m_view->m_fun.Color(grey);
+        const drellix::Point3 diagonal[2] = {{-9, -9, 0}, {9, 9, 0}};
+        m_view->m_fun.PolyLine(VGL_LINESTRIP, 2, diagonal);
+        return m_view->Image();
+    }
+};
+
+TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues)
+{
+    for (const DrawingCase& c : DrawingCases()) {
+        SCOPED_TRACE(c.what);
+        CloseDesign();
+        OpenDesign();
+        PlaceBlock(c);
+        Start(c);
+        ASSERT_TRUE(m_view->GetGUIOperation()) << "the factory makes the mode's operation";
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            if (c.prompts[i]) {
+                EXPECT_EQ(Prompt(), c.prompts[i]) << "before step " << i;
+            }
+            Run(c.steps[i]);
+        }
+        EXPECT_EQ(Gui().GetDrawMode(), 0) << "the last point commits and ends the mode";
+        const std::vector<AString> lines = Executor().GetScriptLines();
+        ASSERT_FALSE(lines.empty());
+        const AString line = lines.back();
+        std::vector<ScriptArgInfo> recorded;
+        Executor().GetLastCommand()->GetScriptArguments(recorded);
+        ASSERT_EQ(recorded.size(), 2u);
+        const std::string stored = Stored();
+
+        CloseDesign();
+        OpenDesign();
+        PlaceBlock(c);
+        std::vector<std::pair<std::wstring, VARIANT>> values;
+        for (const auto& [key, text] : c.values)
+            values.push_back({key, S(text)});
+        if (IsPlanarRecord(c.block))
+            values.push_back({L"IsCovered", B(CSolidraPreferences::GetInstance().GetCoverLines() != 0)});
+        CallResult made = Call(m_object, c.scriptMethod, {Block(c.block, values), ScriptArgToVariant(recorded[1])});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back(), line) << line.ToUtf8();
+        EXPECT_TRUE(Stored() == stored) << "the same stored design";
+    }
+}
+
+TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndImage)
+{
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    const std::string before = Stored();
+    for (const DrawingCase& c : DrawingCases()) {
+        for (size_t stage = 0; stage < c.steps.size(); ++stage) {
+            SCOPED_TRACE(testing::Message() << c.what << " after " << stage << " points");
+            const std::vector<uint32_t> image = ImageWithStroke();
+            Start(c);
+            for (size_t i = 0; i < stage; ++i)
+                Run(c.steps[i]);
+            Gui().OnMouseMove(TestView::Px(6.4), TestView::Px(7.7));
+            EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+            EXPECT_EQ(Gui().GetDrawMode(), 0);
+            EXPECT_EQ(Prompt(), L"");
+            EXPECT_TRUE(Stored() == before);
+            EXPECT_TRUE(m_view->Image() == image) << "every overlay is erased";
+        }
+        if (c.refused.empty())
+            continue;
+        SCOPED_TRACE(testing::Message() << c.what << " refused");
+        const std::vector<uint32_t> image = ImageWithStroke();
+        const size_t messages = Desktop().GetMessageWindow().AllPosted().size();
+        Start(c);
+        for (const DrawStep& step : c.refused)
+            Run(step);
+        // A refused click ends the mode; a dialog record the parameters'
+        // check refuses leaves the operation waiting for another one.
+        if (c.refused.back().sides > 0) {
+            EXPECT_EQ(Gui().GetDrawMode(), c.mode);
+            EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+        }
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_GT(Desktop().GetMessageWindow().AllPosted().size(), messages) << "the refusal is reported";
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_TRUE(m_view->Image() == image);
+    }
+}
+
+// ---- the vector and duplicate bases ----
+
+namespace {
+// A vector operation (the helix axis row's prompts) and a copy along the
+// vector, as the concrete operations build on them.
+class VectorProbe : public CVectorGUIOperation {
+public:
+    using CVectorGUIOperation::CVectorGUIOperation;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override
+    {
+        auto clone = std::make_unique<VectorProbe>(view);
+        CopyStateTo(*clone);
+        return clone;
+    }
+    int GetOpTableRow() const override { return 5; }
+    bool Commit() override { return false; }
+};
+
+class CopyProbe : public CDuplicateGUIOperation {
+public:
+    using CDuplicateGUIOperation::CDuplicateGUIOperation;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView*) const override { return nullptr; }
+    int GetOpTableRow() const override { return 5; }
+    bool Commit() override { return false; }
+    CPos3D TransformPoint(const CPos3D& point, int copyIndex) const override { return TranslatePoint(point, copyIndex); }
+    int GetNumCopies() const override { return m_copies; }
+    int m_copies = 2;
+};
+} // namespace
+
+TEST_F(DrawingOperationTest, AZeroVectorStartsAgainAndTheCopyPreviewFollowsTheSelection)
+{
+    CSnappedStatusData status(&HubOf(m_design));
+    const auto at = [&](double x, double y, double z) -> const CSnappedStatusData& {
+        status.GetPosition().SetWorking({x, y, z});
+        return status;
+    };
+    StrokeCounter counter;
+    vgl_DrawFun counting(&counter);
+    VectorProbe vector(m_view.get());
+    vector.TakePoint(at(1, 2, 0), false);
+    EXPECT_FALSE(vector.DrawRubberBand(counting)) << "the start follows the cursor, nothing is drawn";
+    EXPECT_TRUE(vector.GetFloatingStartPoint() == CPos3D(1, 2, 0));
+    vector.TakePoint(at(1, 2, 0), true);
+    vector.TakePoint(at(1, 2, 0), true);
+    EXPECT_EQ(vector.GetNumEntered(), 0) << "a zero vector is entered again";
+    EXPECT_EQ(Prompt(), L"Input the first point of helix vector");
+    vector.TakePoint(at(1, 2, 0), true);
+    EXPECT_EQ(Prompt(), L"Input the second point of helix vector");
+    vector.TakePoint(at(4, 6, 0), false);
+    EXPECT_TRUE(vector.DrawRubberBand(counting));
+    EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{0, 2}})) << "the vector line";
+    const auto clone = vector.Clone(m_view.get());
+    CBox3D box;
+    vector.TakePoint(at(4, 6, 0), true);
+    EXPECT_TRUE(vector.IsComplete());
+    EXPECT_TRUE(vector.GetEndPoint() == CPos3D(4, 6, 0));
+    EXPECT_EQ(static_cast<VectorProbe&>(*clone).GetNumEntered(), 1) << "the copy keeps the state it had";
+
+    // The copy preview: the selected box's outlines moved by the vector.
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    std::vector<int> parts;
+    HubOf(m_design).GetAllPartIDs(parts);
+    HubOf(m_design).GetDataManager()->SelectPartList(parts);
+    CopyProbe copy(m_view.get());
+    copy.TakePoint(at(0, 0, 0), true);
+    copy.TakePoint(at(0, 0, 0), true);
+    EXPECT_EQ(copy.GetNumEntered(), 2) << "a copy in place is accepted";
+    CopyProbe moving(m_view.get());
+    moving.TakePoint(at(0, 0, 0), true);
+    moving.TakePoint(at(3, 0, 0), false);
+    EXPECT_TRUE(moving.TranslatePoint({1, 1, 1}, 2) == CPos3D(7, 1, 1));
+    counter.strokes.clear();
+    moving.DrawRubberBand(counting);
+    const size_t oneCopy = counter.strokes.size() - 1; // less the vector line
+    EXPECT_GT(oneCopy, 0u);
+    moving.m_copies = 3;
+    counter.strokes.clear();
+    moving.DrawRubberBand(counting);
+    EXPECT_EQ(counter.strokes.size() - 1, 2 * oneCopy) << "one set of outlines per copy";
+    EXPECT_FALSE(moving.GetBoundingBox(box)) << "the copies are not part of the view's extent";
+}
+
+TEST_F(DrawingOperationTest, PointTransformsOfTheDuplicateOperations)
+{
+    constexpr double kPi = 3.141592653589793;
+    CSnappedStatusData status(&HubOf(m_design));
+    CopyProbe op(m_view.get());
+    status.GetPosition().SetWorking({0, 0, 1});
+    op.TakePoint(status, true);
+    status.GetPosition().SetWorking({0, 0, 3});
+    op.TakePoint(status, false);
+    const auto near = [](const CPos3D& a, const CPos3D& b) { return (a - b).Length() < 1e-9; };
+    EXPECT_TRUE(near(op.RotatePoint({1, 0, 5}, kPi / 4, 2, 2), CPos3D(0, 1, 5))) << "twice the angle about Z";
+    EXPECT_TRUE(near(op.RotatePoint({0, 1, 0}, kPi / 2, 0, 1), CPos3D(0, 0, 1)));
+    EXPECT_TRUE(near(op.MirrorPoint({4, 5, 1}), CPos3D(4, 5, 1))) << "on the mirror plane z = 1";
+    EXPECT_TRUE(near(op.MirrorPoint({4, 5, 3}), CPos3D(4, 5, -1)));
+    EXPECT_TRUE(near(op.ScalePoint({2, 3, 4}, 1, 1, 1), CPos3D(2, 3, 4)));
+    EXPECT_TRUE(near(op.ScalePoint({2, 3, 4}, 2, 1, 0.5), CPos3D(4, 3, 2)));
+
+    CPolylineValuePos run(3);
+    run.AppendExtraValue(Value(1.0, Units::kNoUnits));
+    run.AppendExtraValue(Value(2.0, Units::kNoUnits));
+    const auto copy = run.Clone();
+    EXPECT_EQ(run.PopExtraValue().GetValue(), 2);
+    EXPECT_EQ(run.GetExtraValueCount(), 1u);
+    EXPECT_EQ(copy->GetExtraValueCount(), 2u) << "the clone keeps its own Values";
+    run.PopExtraValue();
+    EXPECT_EQ(run.PopExtraValue().GetValue(), 0) << "nothing left: an empty Value";
+}
+
+TEST_F(DrawingOperationTest, DialogDataPreviewTheShapeAndTheNextPointFollowsTheCursor)
+{
+    Doc().StartDrawOperation(2, true);
+    CCylData cylinder(&HubOf(m_design));
+    cylinder.Record().SetValues(Mm(1), Mm(1), Mm(1), Mm(2), Mm(3), 0);
+    EXPECT_TRUE(Gui().InitOperationFromData(cylinder, false, false));
+    auto* op = dynamic_cast<CCylGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(op);
+    EXPECT_EQ(Gui().GetDrawingPlane(), 1) << "axis X: the YZ plane";
+    EXPECT_TRUE(op->GetPoint(2) == CPos3D(4, 3, 1)) << "the height point along +X";
+    EXPECT_TRUE(m_view->GetGUIOperationBoundingBox() == CBox3D(CPos3D(1, -1, -1), CPos3D(4, 3, 3)));
+    // A cursor move after the preview: the centre follows it (no point past the three).
+    Gui().SetDrawingPlaneXY();
+    Gui().OnMouseMove(TestView::Px(2), TestView::Px(2));
+    EXPECT_EQ(op->GetStage(), 0);
+    EXPECT_TRUE(op->GetPoint(0) == CPos3D(2, 2, 0));
+    Gui().EndDrawMode(true, true);
+
+    // Dialog entry of the polygon: the record only feeds the preview.
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const unsigned char entry = preferences.GetPointEntryMode();
+    preferences.SetPointEntryMode(0);
+    Doc().StartDrawOperation(32, true);
+    auto* polygon = dynamic_cast<CRegularPolygonGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(polygon);
+    Gui().SetMovementModeState(7);
+    CRightPolygonData record(&HubOf(m_design));
+    record.Record().SetValues(Mm(0), Mm(0), Mm(0), Mm(0), Mm(2), Mm(0), Value(2.0, Units::kNoUnits), 0);
+    Gui().InitOperationFromData(record, false, false);
+    EXPECT_FALSE(polygon->AreSidesKnown()) << "two sides: the circle is shown";
+    record.Record().SetNumSides(Value(5.7, Units::kNoUnits));
+    Gui().InitOperationFromData(record, false, false);
+    EXPECT_TRUE(polygon->AreSidesKnown());
+    EXPECT_EQ(Gui().GetDrawingPlane(), 1) << "axis X: the YZ plane";
+    EXPECT_EQ(Gui().GetMovementMode(), 7) << "without remapping the movement";
+    StrokeCounter counter;
+    vgl_DrawFun counting(&counter);
+    polygon->DrawRubberBand(counting);
+    EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{1, 5}})) << "5.7 sides: a pentagon";
+    Gui().EndDrawMode(true, true);
+    preferences.SetPointEntryMode(entry);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
 }

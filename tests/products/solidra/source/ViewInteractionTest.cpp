@@ -12,7 +12,9 @@
 #include "geometrycore/Part.h"
 #include "geomkernel/EntityIDList.h"
 #include "lumenta/Draw3DDevice.h"
+#include "solidra/BoxGUIOperation.h"
 #include "solidra/CoordinateBar.h"
+#include "solidra/CoordinateBarCompanion.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraDataManager.h"
@@ -53,7 +55,7 @@ protected:
     }
     void CloseDesign()
     {
-        m_bar.reset();
+        m_bar = nullptr;
         if (m_object)
             m_object->Release();
         m_object = nullptr;
@@ -81,12 +83,12 @@ protected:
         grid.SetSpacing(1, 1, 1);
         Gui().SetSnapFlags(kSnapGrid);
         ASSERT_EQ(Gui().GetActiveViewManager(), &m_view->GetViewManager()->GetOperationView());
-        m_bar = std::make_unique<C3DCoordinateBar>(&EditorOf(m_design));
-        m_bar->SetSite(&Gui());
-        m_bar->SetTypedPointSink(&Gui());
-        m_bar->Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
-                      C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr,
-                      &Desktop().GetStatusBarModel());
+        // The window brought the document its coordinate bar.
+        Doc().ShowCoordinateBar(true);
+        auto* companion = dynamic_cast<CCoordinateBarCompanion*>(Doc().GetCoordinateBar());
+        ASSERT_TRUE(companion);
+        m_bar = &companion->GetBar();
+        ASSERT_TRUE(m_bar->IsCreated());
     }
     static double ModelUnit() { return Units::ConvertToSI(1, Units::kMillimeter); }
     CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
@@ -129,6 +131,8 @@ protected:
         Send(Mouse(winsys::EventKind::kButtonDown, cx, cy, kLeftButtonOfView, modifiers));
         Send(Mouse(winsys::EventKind::kButtonUp, cx, cy, kLeftButtonOfView, modifiers));
     }
+    // Enter in a field: the document's command of the key.
+    void PressEnterInBar() { Doc().OnCoordinateBarKey(C3DCoordinateBar::kEnterCommand); }
     void TypeInBar(const wchar_t* a, const wchar_t* b, const wchar_t* c)
     {
         const wchar_t* texts[3] = {a, b, c};
@@ -139,9 +143,30 @@ protected:
     CDesign* m_design = nullptr;
     IDispatch* m_object = nullptr;
     CSolidraView* m_view = nullptr;
-    std::unique_ptr<C3DCoordinateBar> m_bar;
+    C3DCoordinateBar* m_bar = nullptr;
 };
 } // namespace
+
+TEST_F(ViewInteractionTest, TheWindowsBarTakesATypedPointOnceAndTabOnlyShowsIt)
+{
+    OpenWindow();
+    Doc().StartDrawOperation(1, true);
+    auto* box = dynamic_cast<CBoxGUIOperation*>(m_view->GetViewManager()->GetOperationView().GetGUIOperation());
+    ASSERT_TRUE(box);
+    TypeInBar(L"1", L"2", L"0");
+    m_bar->GetField(2)->SetFocus();
+    Doc().OnCoordinateBarKey(C3DCoordinateBar::kTabCommand);
+    EXPECT_EQ(box->GetNumEntered(), 0) << "Tab shows the point and takes none";
+    const CPos3D shown = Gui().GetCurrentPosition().GetWorking();
+    EXPECT_TRUE(shown == CPos3D(1, 2, 0)) << shown.x() << " " << shown.y() << " " << shown.z();
+    PressEnterInBar();
+    EXPECT_EQ(box->GetNumEntered(), 1) << "Enter takes the point once";
+    EXPECT_TRUE(box->GetPoint(0) == CPos3D(1, 2, 0));
+    TypeInBar(L"4", L"6", L"0");
+    PressEnterInBar();
+    EXPECT_EQ(box->GetNumEntered(), 2);
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+}
 
 TEST_F(ViewInteractionTest, ClicksOnTheViewAndTheBarsHeightMakeTheScriptedBox)
 {
@@ -154,8 +179,9 @@ TEST_F(ViewInteractionTest, ClicksOnTheViewAndTheBarsHeightMakeTheScriptedBox)
     ClickAt(3.85, 3.2);
     ASSERT_EQ(HubOf(m_design).GetPartCount(), 0);
     // The height: the point above the corner typed in the bar, and Enter.
-    TypeInBar(L"4", L"3", L"2.5");
-    ASSERT_TRUE(m_bar->Accept());
+    // After the clicks the bar takes offsets from the reference point, the corner.
+    TypeInBar(L"0", L"0", L"2.5");
+    PressEnterInBar();
     EXPECT_EQ(Gui().GetDrawMode(), 0);
     ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
     const AString line = Executor().GetScriptLines().back();

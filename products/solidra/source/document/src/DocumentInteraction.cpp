@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "halvane/Diagnostics.h"
 #include "solidra/MeasureData.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
@@ -9,6 +10,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/SnapMode.h"
 
 CDocumentInteraction::CDocumentInteraction(std::function<CSolidraManager*()> hub, CSolidraDoc* doc)
     : m_hub(std::move(hub)), m_doc(doc)
@@ -64,6 +66,33 @@ void CDocumentInteraction::EndGUIOperation(bool cancelled, bool hideMeasureDialo
 bool CDocumentInteraction::IsMousePointEntry() const
 {
     return CSolidraPreferences::GetInstance().GetPointEntryMode() == 1;
+}
+
+void CDocumentInteraction::ApplyTypedPosition(int kind, const double values[3], bool finish)
+{
+    CSolidraManager* hub = Hub();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    TAV_ASSERT_TEXT(kind == 0, "kind == 0");
+    if (!gui || kind != 0 || !gui->GetActiveViewManager())
+        return;
+    const Value x = hub->LengthToValue(values[0]), y = hub->LengthToValue(values[1]),
+                z = hub->LengthToValue(values[2]);
+    if (finish)
+        gui->TakeTypedPoint(x, y, z, true);
+    else
+        gui->SetCurrentPositionMarker(x, y, z, true);
+}
+
+void CDocumentInteraction::RepeatCurrentPosition()
+{
+    CSolidraManager* hub = Hub();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    if (!gui || !gui->GetActiveViewManager())
+        return;
+    const CSnappedStatusData status = gui->GetSnappedPosition();
+    gui->TakePoint(status, false);
+    if (gui->GetActiveViewManager())
+        gui->SetReferencePosition(status.GetPosition(), true);
 }
 
 void CDocumentInteraction::GetMeasureResults(std::vector<AString>& lines)

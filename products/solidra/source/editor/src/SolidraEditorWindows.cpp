@@ -6,9 +6,14 @@
 
 #include "desktop/IDesign.h"
 #include "halvane/Block.h"
+#include "desktop/IDesktop.h"
 #include "halvane/Diagnostics.h"
+#include "mfc/WinApp.h"
+#include "solidra/CoordinateBarCompanion.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraFactory.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
@@ -124,6 +129,17 @@ CFrameWnd* CSolidraEditor::OpenWindow(IDesignInstance* instance, bool hidden)
                 frame->OnMDIActivate(true);
                 return frame.get();
             }
+    // The design's window brings the coordinate bar of the desktop's status
+    // bar (made when the document first shows it).
+    if (CSolidraDoc* doc = GetSolidraDoc(); doc && !hidden && !doc->HasCoordinateBarFactory())
+        doc->SetCoordinateBarFactory([](CSolidraEditor* editor) -> std::unique_ptr<IDocumentCoordinateBar> {
+            CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+            IDesktop* desktop = GetModuleDesktop();
+            CWinApp* app = AfxGetApp();
+            HWND notify = app && app->m_pMainWnd ? app->m_pMainWnd->GetSafeHwnd() : nullptr;
+            return std::make_unique<CCoordinateBarCompanion>(editor, hub ? hub->GetGUIManager() : nullptr,
+                                                             desktop ? desktop->GetStatusBar() : nullptr, notify);
+        });
     const bool first = m_frames.empty();
     CSolidraChildFrame* frame = OpenFrame(instance, hidden, kDefaultWidth, kDefaultHeight);
     if (!frame)

@@ -89,6 +89,7 @@ bool CBoxGUIOperation::GetLastPoint(CPos3D& point) const
 
 void CBoxGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
 {
+    ResumeFromPreview(m_stage, m_numEntered, 3);
     const CPos3D p = GetWorkingPoint(status);
     const double tol = GetModelingTolerance();
     const int plane = m_guiManager ? m_guiManager->GetDrawingPlane() : 0;
@@ -160,13 +161,8 @@ bool CBoxGUIOperation::Commit()
     if (!hub)
         return false;
     CBoxData data(hub);
-    const int flags = data.GetPartFlags();
-    data.SetPartFlags(hub->GetNewPartsModelFlag() ? flags | 1 : flags & ~1);
     data.Record().SetValues(m_xPosition, m_yPosition, m_zPosition, m_xSize, m_ySize, m_zSize);
-    if (!data.ValidatePartAttributes(true, true))
-        return false;
-    // The hub reports a refusal (message 24552).
-    return hub->RunCommand(new CBoxCommand(data, hub));
+    return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CBoxCommand(data, h); });
 }
 
 bool CBoxGUIOperation::InitFromData(const CGeometryData& data, bool)

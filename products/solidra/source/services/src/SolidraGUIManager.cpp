@@ -7,6 +7,15 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/GfxProbe.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CircleGUIOperation.h"
+#include "solidra/ConeGUIOperation.h"
+#include "solidra/CylGUIOperation.h"
+#include "solidra/EllipseGUIOperation.h"
+#include "solidra/PointGUIOperation.h"
+#include "solidra/RectGUIOperation.h"
+#include "solidra/RegularPolygonGUIOperation.h"
+#include "solidra/SphereGUIOperation.h"
+#include "solidra/TorusGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -159,6 +168,26 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
     switch (m_drawMode) {
     case 1:
         return std::make_unique<CBoxGUIOperation>(view);
+    case 2:
+        return std::make_unique<CCylGUIOperation>(view);
+    case 3:
+        return std::make_unique<CSphereGUIOperation>(view);
+    case 4:
+        return std::make_unique<CConeGUIOperation>(view);
+    case 5:
+        return std::make_unique<CTorusGUIOperation>(view);
+    case 7:
+        return std::make_unique<CPointGUIOperation>(view);
+    case 8:
+        return std::make_unique<CRectGUIOperation>(view);
+    case 9:
+        return std::make_unique<CEllipseGUIOperation>(view);
+    case 10:
+        return std::make_unique<CCircleGUIOperation>(view);
+    case 32:
+        return std::make_unique<CRegularPolygonGUIOperation>(view);
+    case 33:
+        return std::make_unique<CPolyhedronGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;

@@ -100,8 +100,13 @@ public:
     bool IsMousePointEntry() const override;
     void OnEntryModeChanged(bool) override {}
 
-    void ApplyTypedPosition(int, const double[3], bool) override {}
-    void RepeatCurrentPosition() override {}
+    // Working cartesian values (the form the window's coordinate bar gives)
+    // become every view's current position; with `finish` the running
+    // operation takes the point. Other forms are not applied.
+    void ApplyTypedPosition(int kind, const double values[3], bool finish) override;
+    // The active view's operation takes the current position as a move, and
+    // the reference point goes there.
+    void RepeatCurrentPosition() override;
     void GetMeasureResults(std::vector<AString>& lines) override;
 
     void SetPolylineSegmentType(int) override {}

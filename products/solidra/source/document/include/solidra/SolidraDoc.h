@@ -97,6 +97,7 @@ public:
     // ---- companion windows ----
     using CoordinateBarFactory = std::function<std::unique_ptr<IDocumentCoordinateBar>(CSolidraEditor*)>;
     void SetCoordinateBarFactory(CoordinateBarFactory factory) { m_coordinateBarFactory = std::move(factory); }
+    bool HasCoordinateBarFactory() const { return bool(m_coordinateBarFactory); }
     IDocumentCoordinateBar* GetCoordinateBar() const { return m_coordinateBar.get(); }
     bool HasFocusedCoordinateField() const { return m_coordinateBar && m_coordinateBar->HasFocusedField(); }
     void OnCoordinateBarKey(UINT id);

@@ -11,6 +11,8 @@
 // OnMouse is the one event entry; a subclass implements the slots
 // (TakePoint, IsComplete, DrawRubberBand, Commit, ...). Points are kept in
 // working-coordinate-system coordinates, model length units.
+#include <array>
+#include <functional>
 #include <memory>
 
 #include "halvane/Geometry3D.h"
@@ -22,6 +24,7 @@ class CGUIOperationView;
 class CSnappedStatusData;
 class CSolidraGUIManager;
 class CSolidraManager;
+class TarvexCommand;
 class vgl_DrawFun;
 
 class CGUIOperation {
@@ -116,6 +119,47 @@ protected:
     void DrawRectangleBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
     void DrawBoxBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
 
+    // ---- more services (GUIOperationServices.cpp) ----
+    // A point after dialog data were shown (the stage past the last point):
+    // the cursor takes the point after those entered, not one past the end.
+    static void ResumeFromPreview(int& stage, int numEntered, int pointCount);
+    // True when p and q differ by less than the tolerance in each of x, y, z.
+    bool IsWithinTolerance(const CPos3D& p, const CPos3D& q) const;
+    Value GetDistanceValue(const CPos3D& p1, const CPos3D& p2, bool inPlane) const;
+    // The signed coordinate difference along the grid plane's normal.
+    Value GetHeightValue(const CPos3D& p1, const CPos3D& p2) const;
+    // The point with its coordinate along the grid plane's normal taken from `level`.
+    CPos3D ProjectToPlaneLevel(const CPos3D& p, const CPos3D& level) const;
+    // The grid plane's in-plane movement code (XY 1, YZ 2, XZ 3) and its
+    // out-of-plane code (XY 6, YZ 4, XZ 5); 0 for another plane code.
+    int GetInPlaneMovementCode() const;
+    int GetOutOfPlaneMovementCode() const;
+    // The record axis code of the grid plane's normal: XY 2, YZ 0, other 1.
+    int GetWhichAxisOfPlane() const;
+    // The grid plane whose normal is the record's axis (0 YZ, 1 XZ, 2 XY),
+    // set without remapping the movement; false for another axis code.
+    bool SetGridPlaneOfAxis(int whichAxis) const;
+    // The box c - r to c + r along the plane's two in-plane axes and from 0
+    // to `height` along its normal; empty for another plane code.
+    CBox3D InPlaneBox(const CPos3D& c, double r, double height) const;
+    // A new part's command: bit 0 of the record's part flags follows the
+    // design's new-parts flag, the part attributes are validated (their
+    // messages reported) and the design executes the command `make` builds
+    // from the record (a refusal posts message 24552). True when it ran.
+    bool CommitPartCommand(CGeometryData& data, const std::function<TarvexCommand*(CSolidraManager*)>& make) const;
+    void DrawArcBand(vgl_DrawFun& fun, const CPos3D& centre, double radius, double start, double end);
+    void DrawCircleBand(vgl_DrawFun& fun, const CPos3D& centre, double radius);
+    void DrawEllipseBand(vgl_DrawFun& fun, const CPos3D& centre, double ra, double rb, int segments);
+    void DrawCylinderBand(vgl_DrawFun& fun, const CPos3D& centre, double radius, double generatorAngle,
+                          double height);
+    void DrawConeBand(vgl_DrawFun& fun, const CPos3D& centre, double generatorAngle, double upperRadius,
+                      double lowerRadius, double height);
+    void DrawRegularPolygonBand(vgl_DrawFun& fun, const CPos3D& centre, const CPos3D& vertex, int sides);
+    void DrawPrismBand(vgl_DrawFun& fun, const CPos3D& centre, const CPos3D& vertex, double height, int sides);
+    // One segment drawn directly (not through the band's transform); with
+    // `toGlobal` both points are mapped from working to global coordinates.
+    void DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2, bool toGlobal) const;
+
 private:
     void SetBandTransform();
 
@@ -132,4 +176,64 @@ public:
     bool IsDialogMode() const override { return true; }
     bool AffectsParts() const override { return true; }
     bool CanInitFromData(const CGeometryData& data) const override { return true; }
+};
+
+// Two-point operations in the grid plane (the rectangle).
+class C2DGUIOperation : public CDialogModeGUIOperation {
+public:
+    using CDialogModeGUIOperation::CDialogModeGUIOperation;
+
+protected:
+    // A movement that is not in the plane becomes the plane's in-plane code,
+    // unless it is locked to one of the plane's own axes.
+    void KeepMovementInPlane();
+};
+
+// The points of an operation that takes them one after another: point
+// `m_stage` follows the cursor, `m_numEntered` are clicked. A stage of N
+// or more is the preview of dialog data (all points shown).
+template <int N, class Base = CDialogModeGUIOperation>
+class CStagedGUIOperation : public Base {
+public:
+    using Base::Base;
+    // False while no point follows the cursor yet.
+    bool GetLastPoint(CPos3D& point) const override
+    {
+        if (m_stage == 0)
+            return false;
+        point = m_lastPoint;
+        return true;
+    }
+    int GetNumEntered() const { return m_numEntered; }
+    int GetStage() const { return m_stage; }
+    const CPos3D& GetPoint(int i) const { return m_points[size_t(i)]; }
+
+protected:
+    // The cursor point p becomes the point after those entered. False, and
+    // nothing changes, for a move within the tolerance of that point.
+    bool FollowCursor(const CPos3D& p, bool click)
+    {
+        this->ResumeFromPreview(m_stage, m_numEntered, N);
+        if (!click && m_stage > 0 && this->IsWithinTolerance(p, m_points[size_t(m_stage)]))
+            return false;
+        if (m_numEntered >= 1 && m_numEntered < N)
+            m_stage = m_numEntered;
+        m_points[size_t(m_stage)] = p;
+        return true;
+    }
+    // The counters, the points up to the stage and the last point into a clone.
+    void CopyStagesTo(CStagedGUIOperation& clone) const
+    {
+        this->CopyBaseStateTo(clone);
+        for (int i = 0; i <= m_stage && i < N; ++i)
+            clone.m_points[size_t(i)] = m_points[size_t(i)];
+        clone.m_numEntered = m_numEntered;
+        clone.m_stage = m_stage;
+        clone.m_lastPoint = m_lastPoint;
+    }
+
+    int m_numEntered = 0;
+    int m_stage = 0;
+    std::array<CPos3D, N> m_points{};
+    CPos3D m_lastPoint{0, 0, 0};
 };

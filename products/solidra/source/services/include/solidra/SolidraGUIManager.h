@@ -150,6 +150,8 @@ public:
     int GetGridPlane() const { return m_drawingPlane; }
     // The drawing plane by number: 0 XY, 1 YZ, 2 XZ.
     void SetGridPlane(int plane) { SetDrawingPlane(plane); }
+    // Stores the plane code and nothing else (no remap of the movement).
+    void SetGridPlaneValue(int plane) { m_drawingPlane = plane; }
     int GetDrawingPlaneNormalAxis() const;
     CUnitVector3D GetWorkingCSZAxis() const;
     CUnitVector3D GetWorkingCSYAxis() const;
