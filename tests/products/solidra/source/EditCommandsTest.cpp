@@ -23,17 +23,6 @@
 using namespace scripttest;
 
 namespace {
-VARIANT Attributes(const std::wstring& name)
-{
-    return Block(L"Attributes", {{L"Name", S(name)},
-                                 {L"Flags", S(L"")},
-                                 {L"Color", S(L"(132 132 193)")},
-                                 {L"Transparency", I(0)},
-                                 {L"PartCoordinateSystem", S(L"Global")},
-                                 {L"MaterialValue", S(L"\"\"")},
-                                 {L"SolveInside", B(false)}});
-}
-
 VARIANT Box(const wchar_t* x, const wchar_t* dx, const wchar_t* dy, const wchar_t* dz)
 {
     return Block(L"BoxParameters", {{L"XPosition", S(x)},
@@ -175,10 +164,10 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
 {
     const double h = 3;
     const std::vector<Step> steps = {
-        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}; },
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}; },
          true, nullptr},
         {L"CreateBox",
-         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), Attributes(L"Post")}; }, true,
+         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), NewPartAttributes(L"Post")}; }, true,
          nullptr},
         {L"Fillet",
          [](auto& t) {
@@ -222,6 +211,57 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         {L"DeleteLastOperation",
          [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
          [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 1u); }},
+        {L"AssignMaterial",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Base,Pin")}}),
+                 Block(L"Attributes", {{L"MaterialValue", S(L"\"copper\"")}, {L"SolveInside", B(true)}})};
+         },
+         true,
+         [](auto& t) {
+             for (const wchar_t* name : {L"Base", L"Pin"}) {
+                 IHistoryPart* part = t.Hub().FindPartByName(name);
+                 ASSERT_TRUE(part);
+                 EXPECT_EQ(part->GetMaterialName(), L"copper");
+                 EXPECT_TRUE(part->GetSolveInside());
+             }
+         }},
+        {L"Move",
+         [](auto&) {
+             return std::vector<VARIANT>{Selections(L"Base"),
+                                         Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"0mm")},
+                                                                        {L"TranslateVectorY", S(L"0mm")},
+                                                                        {L"TranslateVectorZ", S(L"-h")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 2u); }},
+        {L"PurgeHistory",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
+         [h](auto& t) {
+             EXPECT_EQ(t.HistoryLength(L"Base"), 1u) << "one operation holds the body";
+             EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6) << "the body stays";
+         }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                                                        {L"XStart", S(L"0mm")},
+                                                                        {L"YStart", S(L"4*h")},
+                                                                        {L"ZStart", S(L"0mm")},
+                                                                        {L"Width", S(L"h")},
+                                                                        {L"Height", S(L"2*h")},
+                                                                        {L"WhichAxis", S(L"Z")}}),
+                                         NewPartAttributes(L"Sheet")};
+         },
+         true, nullptr},
+        {L"GenerateHistory",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Sheet")}, {L"UseCurrentCS", B(true)}})};
+         },
+         true,
+         [](auto& t) {
+             IHistoryPart* sheet = t.Hub().FindPartByName(L"Sheet");
+             ASSERT_TRUE(sheet) << "the rebuilt part keeps the name";
+             EXPECT_TRUE(sheet->GetCurrentBody());
+         }},
         {L"CreateCutplane",
          [](auto&) {
              return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
@@ -403,8 +443,8 @@ VARIANT UnitsBlock(const wchar_t* unit, bool rescale)
 // size when converted and its number when rescaled.
 TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"ByVariable")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), Attributes(L"ByNumber")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"ByVariable")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), NewPartAttributes(L"ByNumber")}).hr, S_OK);
     const double inch = 25.4;
     const auto volumeMm3 = [&](const wchar_t* part) {
         const double unit = Units::ConvertToSI(1.0, Hub().GetModelLengthUnits()) * 1000;
@@ -435,7 +475,7 @@ TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
 // design, its undo steps and its script lines as they were.
 TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     const auto fillet = [&](const wchar_t* selection) {
         return std::vector<VARIANT>{
@@ -534,7 +574,7 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
 // the command reported the part changed twice).
 TEST_F(EditCommandsTest, APartSelectedTwiceIsBlendedOnce)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     const VARIANT record = Block(L"FilletParameters", {{L"Edges", IDs({edge})},
                                                        {L"Vertices", IDs({})},
@@ -580,8 +620,8 @@ VARIANT Rectangle()
 // named in message 200, and a selection of sheet edges alone makes no command.
 TEST_F(EditCommandsTest, TheSelectionsFilletBlendsTheEdgesOfSolids)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), NewPartAttributes(L"Sheet")}).hr, S_OK);
     CSolidraDataManager& selection = *Hub().GetDataManager();
     const int sheetEdge = EdgeAt(L"Sheet", L"1.5mm", L"20mm", L"0mm");
     const size_t sheetHistory = HistoryLength(L"Sheet");
@@ -611,7 +651,7 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
     for (const wchar_t* name : {L"Base", L"Post"}) {
         ASSERT_EQ(Call(m_object, L"CreateBox", {Box(name == std::wstring(L"Base") ? L"0mm" : L"20mm", L"4*h",
                                                     L"3*h", L"h"),
-                                                Attributes(name)})
+                                                NewPartAttributes(name)})
                       .hr,
                   S_OK);
         const int edge = EdgeAt(name, name == std::wstring(L"Base") ? L"6mm" : L"26mm", L"0mm", L"3mm");
@@ -654,7 +694,7 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
 // (message 145); the operation list of a part is otherwise trimmed from the end.
 TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const std::string before = Stored();
     CallResult r = Call(m_object, L"DeleteLastOperation", {Block(L"Selections", {{L"Selections", S(L"Base")}})});
     EXPECT_EQ(MessageCount(7, 145), 1);

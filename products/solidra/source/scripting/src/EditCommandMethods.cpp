@@ -13,12 +13,14 @@
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ISolidra.h"
+#include "solidra/MaterialHistoryCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/ValidationUpgradeCommands.h"
 
 namespace {
 constexpr int kEditMethodInfoKey = 10;
@@ -181,27 +183,49 @@ struct CEditCommandScripting {
         });
     }
 
-    static HRESULT DeleteOperation(C& o, const EditArguments& a, VARIANT* result)
+    // A record of part operations (DeleteOperation, UpgradeVersion): read
+    // (the result is not asked), then the record's check.
+    template <class Data, class Command>
+    static HRESULT PartOperations(C& o, const EditArguments& a, VARIANT* result)
     {
         return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
-            CDeleteOperationData data(call.hub, call.editorInstance());
+            Data data(call.hub, call.editorInstance());
             ReadBlock(*a[0], data);
             if (!data.IsValid(false))
                 return nullptr;
-            return Prepare(call, data, [&] { return new CDeleteOperationCmdEd(data); });
+            return Prepare(call, data, [&] { return new Command(data); });
         });
     }
 
-    static HRESULT DeleteLastOperation(C& o, const EditArguments& a, VARIANT* result)
+    // A record of selected parts and nothing else (DeleteLastOperation,
+    // GenerateHistory, PurgeHistory): the selection read, then checked.
+    template <class Data, class Command>
+    static HRESULT SelectedParts(C& o, const EditArguments& a, VARIANT* result)
     {
         return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
-            CNamedPartsData data(call.hub, call.editorInstance());
+            Data data(call.hub, call.editorInstance());
             ScriptArgInfo argument;
             bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
             ok = data.ValidatePartAttributes(false, true) && ok;
             if (!ok)
                 return nullptr;
-            return Prepare(call, data, [&] { return new CDeleteLastOperationCmdEd(data, call.hub); });
+            return Prepare(call, data, [&] { return new Command(data, call.hub); });
+        });
+    }
+
+    // The selection (a1) and the material attributes (a2) both read; the
+    // attributes are validated only when both fit.
+    static HRESULT AssignMaterial(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, false, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            CMaterialAssignmentData data(call.hub, call.editorInstance());
+            ScriptArgInfo argument;
+            bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
+            ok = ScriptArgFromVariantReported(*a[1], argument) && data.SetPartAttributesFromScriptArgument(argument) &&
+                 ok;
+            if (!ok || !data.ValidatePartAttributes(false, true))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CAssignMaterialCommand(data, call.hub); });
         });
     }
 
@@ -281,10 +305,15 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"EditEntityList", 2, &S::EditEntityList},
         {L"SetWCS", 1, &S::OneBlock<CSetWCSData, CSetWCSCmdEd, true>},
         {L"RenamePart", 1, &S::OneBlock<CRenameData, CRenameCmdEd, false>},
-        {L"DeleteLastOperation", 1, &S::DeleteLastOperation},
+        {L"DeleteLastOperation", 1, &S::SelectedParts<CNamedPartsData, CDeleteLastOperationCmdEd>},
         {L"Fillet", 2, &S::Blend<CFilletData, CFilletCmdEd>},
         {L"Chamfer", 2, &S::Blend<CChamferData, CChamferCmdEd>},
-        {L"DeleteOperation", 1, &S::DeleteOperation},
+        {L"DeleteOperation", 1, &S::PartOperations<CDeleteOperationData, CDeleteOperationCmdEd>},
+        {L"AssignMaterial", 2, &S::AssignMaterial},
+        {L"GenerateHistory", 1, &S::SelectedParts<CGenerateHistoryData, CGenerateHistoryCmdEd>},
+        {L"PurgeHistory", 1, &S::SelectedParts<CNamedPartsData, CPurgeHistoryCmdEd>},
+        {L"SetModelValidationSettings", 1, &S::OneBlock<CValidationOptionsData, CValidationOptionsCmdEd, true>},
+        {L"UpgradeVersion", 1, &S::PartOperations<CUpgradeVersionData, CUpgradeVersionCmdEd>},
     };
     return methods;
 }

@@ -2,7 +2,8 @@
 // The scripting object's methods of the editing and reference-geometry
 // commands: the local edits (Fillet, Chamfer), the model-level commands
 // (SetModelUnits, SetWCS, RenamePart, Delete, DeleteOperation,
-// DeleteLastOperation) and the reference objects (CreateCutplane,
+// DeleteLastOperation, AssignMaterial, GenerateHistory, PurgeHistory,
+// SetModelValidationSettings, UpgradeVersion) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,
 // EditRelativeCS, CreateFaceCS, EditFaceCS). Each reads the command's
 // recorded arguments back into its record (515 with the messages of the
