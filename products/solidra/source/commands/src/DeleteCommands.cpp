@@ -30,12 +30,6 @@ constexpr int kDeleteMsgNoEntityList = 58;
 constexpr int kDeleteCommandInfoKey = 10;
 const int kDeleteAllObjectsListID = id::initialID + 2;
 const wchar_t* const kDeleteSelectionsKey = L"Selections";
-
-CGeomOperationsManager* DeleteOperationsOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
 } // namespace
 
 // ---- Delete ----
@@ -93,7 +87,7 @@ bool CDeleteData::IsEmpty() const
 
 AString CDeleteData::GetSelectionsText() const
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     std::vector<AString> names;
     if (m_pManager)
         for (int id : m_partIDs)
@@ -118,7 +112,7 @@ AString CDeleteData::GetSelectionsText() const
 
 void CDeleteData::ParseSelectionsText(const AString& text)
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     if (!m_pManager || !operations)
         return;
     std::vector<ICoordinateSystem*> systems;
@@ -163,7 +157,7 @@ io::ReadError CDeleteData::DoDataExchange(io::CBlock& block, bool reading)
 
 bool CDeleteData::CheckParts(bool notify) const
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     bool ok = operations != nullptr;
     const auto check = [&](const std::vector<int>& ids, int message, auto&& exists) {
         for (int id : ids)

@@ -10,6 +10,7 @@
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/BlendCommands.h"
+#include "solidra/ClipboardCommands.h"
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ISolidra.h"
@@ -229,6 +230,27 @@ struct CEditCommandScripting {
         });
     }
 
+    static HRESULT Copy(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, false, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CCopyData data(call.hub, call.designInstance());
+            ReadBlock(*a[0], data);
+            if (!data.Validate(false))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CCopyCmdEd(data, call.hub); });
+        });
+    }
+
+    // Paste and ImportFromClipboard: the clipboard's objects; the names of the new parts.
+    template <class Data, class Command>
+    static HRESULT Paste(C& o, const EditArguments&, VARIANT* result)
+    {
+        return Method(o, false, true, result, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.designInstance());
+            return new Command(data, call.hub);
+        });
+    }
+
     static HRESULT CreateCutplane(C& o, const EditArguments& a, VARIANT*)
     {
         return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
@@ -313,6 +335,9 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"GenerateHistory", 1, &S::SelectedParts<CGenerateHistoryData, CGenerateHistoryCmdEd>},
         {L"PurgeHistory", 1, &S::SelectedParts<CNamedPartsData, CPurgeHistoryCmdEd>},
         {L"SetModelValidationSettings", 1, &S::OneBlock<CValidationOptionsData, CValidationOptionsCmdEd, true>},
+        {L"Copy", 1, &S::Copy},
+        {L"Paste", 0, &S::Paste<CPasteData, CPasteCmdEd>},
+        {L"ImportFromClipboard", 0, &S::Paste<CPasteOverData, CPasteOverCmdEd>},
         {L"UpgradeVersion", 1, &S::PartOperations<CUpgradeVersionData, CUpgradeVersionCmdEd>},
     };
     return methods;

@@ -3,7 +3,8 @@
 // commands: the local edits (Fillet, Chamfer), the model-level commands
 // (SetModelUnits, SetWCS, RenamePart, Delete, DeleteOperation,
 // DeleteLastOperation, AssignMaterial, GenerateHistory, PurgeHistory,
-// SetModelValidationSettings, UpgradeVersion) and the reference objects (CreateCutplane,
+// SetModelValidationSettings, UpgradeVersion, Copy, Paste,
+// ImportFromClipboard) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,
 // EditRelativeCS, CreateFaceCS, EditFaceCS). Each reads the command's
 // recorded arguments back into its record (515 with the messages of the
