@@ -2,13 +2,19 @@
 // run by name through the design's scripting object on the real kernel,
 // sized by length variables (h = 3mm): what each tells the user, what it
 // refuses, and that its one undo step restores the stored design.
+#include <functional>
+
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "geomkernel/OperationParameter.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
+#include "halvane/CommandInfo.h"
 #include "solidra/MaterialHistoryCommands.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/ValidationUpgradeCommands.h"
 
@@ -41,6 +47,32 @@ VARIANT PartOperations(const std::vector<std::pair<std::wstring, std::vector<int
     }
     return ScriptArgToVariant(ScriptArgInfo(block));
 }
+
+// A host command whose work is given: it stands for the host's own
+// commands (a material edit, a delete from the host's tree) that the hub
+// joins.
+class HostCommand : public CSolidraCommandBase {
+public:
+    HostCommand(CSolidraManager& hub, std::function<bool(TarvexCommand&)> work)
+        : CSolidraCommandBase(&hub, MakeCommandContext(&hub), false), m_work(std::move(work))
+    {
+    }
+    bool DoIt() override { return m_work(*this); }
+    AString GetScriptCommand() const override { return L"HostCommand"; }
+
+private:
+    std::function<bool(TarvexCommand&)> m_work;
+};
+
+// Solve inside is the default of copper and pec, not of vacuum.
+class MetalsInside : public ISolveInsideAdvisor {
+public:
+    bool GetDefaultSolveInside(const AString& material) override { return material != L"vacuum"; }
+    bool CheckSolveInside(const AString& material, bool solveInside, IDesign*) override
+    {
+        return solveInside == GetDefaultSolveInside(material);
+    }
+};
 
 class ModelLevelCommandsTest : public ShellTest {
 protected:
@@ -261,4 +293,71 @@ TEST_F(ModelLevelCommandsTest, UpgradeVersionTouchesOnlyListedOperationsOfAnothe
     // Indices that name nothing still list the part; a part that is not there lists nothing.
     EXPECT_EQ(Run(L"UpgradeVersion", {PartOperations({{L"Base", {9, -1}}})}).hr, S_OK);
     EXPECT_EQ(Run(L"UpgradeVersion", {PartOperations({{L"Ghost", {0}}})}).code, kScriptBadArguments);
+}
+
+TEST_F(ModelLevelCommandsTest, TheHubSetsValidationOptionsAsOneCommand)
+{
+    using namespace modelcmdtest;
+    const size_t undo = Executor().GetUndoCount();
+    ASSERT_TRUE(Hub().SetValidationOptions(ValidationOptions(0, true)));
+    EXPECT_EQ(Options(), ValidationOptions(0, true));
+    EXPECT_EQ(Executor().GetUndoCount(), undo + 1);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_EQ(Options(), ValidationOptions(2, false));
+}
+
+// The host's delete joins the hub's deletions to its own undo step; IDs
+// that name nothing are passed over.
+TEST_F(ModelLevelCommandsTest, PartsAndSystemsAreDeletedInsideTheHostCommand)
+{
+    using namespace modelcmdtest;
+    Box(L"A", L"0mm");
+    Box(L"B", L"2*h");
+    ASSERT_FALSE(HasFatalFailure());
+    ICoordinateSystem* cs = MakeRelativeCS(m_design, CPos3D(1, 0, 0), CVec3D(1, 0, 0), CVec3D(0, 1, 0));
+    ASSERT_TRUE(cs);
+    const int csID = cs->GetID();
+    const int a = Part(L"A")->GetID();
+    const std::string before = Stored();
+    bool deleted = false;
+    ASSERT_TRUE(m_design->ExecuteCommand(new HostCommand(Hub(), [&](TarvexCommand& command) {
+        deleted = Hub().DeletePartsAndCoordinateSystems({a, 9999}, {csID}, command);
+        return true;
+    })));
+    EXPECT_TRUE(deleted);
+    EXPECT_FALSE(Part(L"A"));
+    EXPECT_TRUE(Part(L"B"));
+    EXPECT_FALSE(Hub().GetGeometryManager()->GetGeomOperationsManager()->GetCoordinateSystem(csID));
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+}
+
+// After a host command that changed materials (info of kinds 25 and 22:
+// the kind-25 messages), every model part whose flag does not suit its
+// material takes the material's default, inside that command's undo step.
+TEST_F(ModelLevelCommandsTest, AMaterialCommandOfTheHostPutsSolveInsideRight)
+{
+    using namespace modelcmdtest;
+    Box(L"Wrong", L"0mm");
+    Box(L"Right", L"2*h");
+    ASSERT_FALSE(HasFatalFailure());
+    // Both copper; only "Right" solves inside.
+    ASSERT_EQ(Run(L"AssignMaterial", {Named(L"Wrong,Right"), Material(L"\"copper\"", false)}).hr, S_OK);
+    ASSERT_EQ(Run(L"AssignMaterial", {Named(L"Right"), Material(L"\"copper\"", true)}).hr, S_OK);
+    MetalsInside advisor;
+    Hub().SetMaterialServices(Hub().GetMaterialFilter(), &advisor);
+    const std::string before = Stored();
+    const int on25 = MessageCount(kCatalog, 248);
+    const int on22 = MessageCount(kCatalog, 249);
+    ASSERT_TRUE(m_design->ExecuteCommand(new HostCommand(Hub(), [&](TarvexCommand& command) {
+        command.AddInfo(22, std::make_unique<TarvexCommandInfo>());
+        command.AddInfo(25, std::make_unique<TarvexCommandInfo>());
+        return Hub().OnDesignUpdate(command);
+    })));
+    EXPECT_TRUE(Part(L"Wrong")->GetSolveInside());
+    EXPECT_EQ(MessageCount(kCatalog, 248), on25 + 1);
+    EXPECT_EQ(MessageCount(kCatalog, 249), on22);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+    Hub().SetMaterialServices(Hub().GetMaterialFilter(), nullptr);
 }

@@ -1,4 +1,3 @@
-#include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryData.h"
 
 #include <cmath>
@@ -12,6 +11,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
