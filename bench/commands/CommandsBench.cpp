@@ -73,9 +73,10 @@ std::wstring Mm(int n)
     return std::to_wstring(n) + L"mm";
 }
 
-// The seconds `work` took on the scripting object of a fresh design, or a
-// negative number when it failed.
-double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
+// The design and its scripting object, fresh, for `work`; its seconds on
+// the thread clock, or a negative number when it failed.
+template <class Work>
+double WithFreshDesign(const char* tag, Work work)
 {
     const fs::path folder = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
     double seconds = -1;
@@ -91,13 +92,20 @@ double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
         if (!object)
             return -1;
         const double start = ThreadSeconds();
-        if (work(object))
+        if (work(*design, object))
             seconds = ThreadSeconds() - start;
         object->Release();
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
     return seconds;
+}
+
+// The seconds `work` took on the scripting object of a fresh design, or a
+// negative number when it failed.
+double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
+{
+    return WithFreshDesign(tag, [work](CDesign&, IDispatch* object) { return work(object); });
 }
 
 bool Boxes(IDispatch* object)
@@ -205,14 +213,16 @@ VARIANT Selected(const std::wstring& names)
     return Block(L"Selections", {{L"Selections", Text(names)}, {L"NewPartsModelFlag", Text(L"Model")}});
 }
 
-// Calls the method by name with the arguments (in declaration order, cleared afterwards).
-bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments)
+// Calls the method by name with the arguments (in declaration order, cleared
+// afterwards); the names or the number it answers, when asked.
+bool CallForNames(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments,
+                  std::vector<std::wstring>* names = nullptr, int* number = nullptr)
 {
     BSTR name = BstrFromWide(method);
     DISPID id = 0;
     bool ok = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
     SysFreeString(name);
-    std::reverse(arguments.begin(), arguments.end()); // automation passes the last argument first
+    std::reverse(arguments.begin(), arguments.end());
     DISPPARAMS params;
     params.rgvarg = arguments.data();
     params.cArgs = uint32_t(arguments.size());
@@ -221,10 +231,25 @@ bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> a
     VariantInit(&result);
     EXCEPINFO exception;
     ok = ok && object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
+    if (ok && number && result.vt == VT_I4)
+        *number = result.lVal;
+    if (ok && names) {
+        ScriptArgInfo answer;
+        std::wstring problem;
+        if (ScriptArgFromVariant(result, answer, problem) && !answer.IsBlock())
+            for (const auto& element : answer.GetElements())
+                if (const auto* text = std::get_if<AString>(&element))
+                    names->push_back(*text);
+    }
     VariantClear(&result);
     for (VARIANT& v : arguments)
         VariantClear(&v);
     return ok;
+}
+
+bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments)
+{
+    return CallForNames(object, method, std::move(arguments));
 }
 
 // One round of the recorded script, as its lines call the scripting object.
@@ -316,67 +341,6 @@ struct RecordedLine {
     std::wstring method;
     std::vector<ScriptArgInfo> arguments;
 };
-
-// The design and its scripting object, fresh, for `work`; its seconds on
-// the thread clock, or a negative number when it failed.
-template <class Work>
-double WithFreshDesign(const char* tag, Work work)
-{
-    const fs::path folder = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
-    double seconds = -1;
-    {
-        std::unique_ptr<CDesktop> desktop = MakeLinkedDesktop(folder);
-        CProject& project = desktop->NewProject(L"Project1");
-        AString error;
-        CDesign* design = project.InsertDesign(L"Design1", L"Solidra", error);
-        auto* editor = design ? dynamic_cast<CSolidraEditor*>(ISolidraOfInterface(
-                                    design->GetDesignEditor()->GetInterface(kDesignDataInterface)))
-                              : nullptr;
-        IDispatch* object = editor ? editor->CreateScriptingObject(nullptr) : nullptr;
-        if (!object)
-            return -1;
-        const double start = ThreadSeconds();
-        if (work(*design, object))
-            seconds = ThreadSeconds() - start;
-        object->Release();
-    }
-    std::error_code ec;
-    fs::remove_all(folder, ec);
-    return seconds;
-}
-
-// Calls the method; the names it answers, when asked.
-bool CallForNames(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments,
-                  std::vector<std::wstring>* names = nullptr, int* number = nullptr)
-{
-    BSTR name = BstrFromWide(method);
-    DISPID id = 0;
-    bool ok = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
-    SysFreeString(name);
-    std::reverse(arguments.begin(), arguments.end());
-    DISPPARAMS params;
-    params.rgvarg = arguments.data();
-    params.cArgs = uint32_t(arguments.size());
-    params.cNamedArgs = 0;
-    VARIANT result;
-    VariantInit(&result);
-    EXCEPINFO exception;
-    ok = ok && object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
-    if (ok && number && result.vt == VT_I4)
-        *number = result.lVal;
-    if (ok && names) {
-        ScriptArgInfo answer;
-        std::wstring problem;
-        if (ScriptArgFromVariant(result, answer, problem) && !answer.IsBlock())
-            for (const auto& element : answer.GetElements())
-                if (const auto* text = std::get_if<AString>(&element))
-                    names->push_back(*text);
-    }
-    VariantClear(&result);
-    for (VARIANT& v : arguments)
-        VariantClear(&v);
-    return ok;
-}
 
 // Runs the script's round i on a design and appends what the design
 // recorded for each command (an undo as the line "Undo").
