@@ -10,6 +10,7 @@
 #include "ShellTestSupport.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/LayoutImportHelper.h"
+#include "solidra/SolidraComInterface.h"
 
 using namespace scripttest;
 
@@ -159,6 +160,20 @@ TEST_F(LayoutImportTest, AScriptedImportHandsTheScriptsArgumentOn)
     EXPECT_EQ(Seen().fileRuns, 0);
     EXPECT_EQ(Seen().layoutFile.GetFullPath(), PathOf("chip.gdsii"));
     EXPECT_TRUE(Seen().partNames.empty()) << "a model without parts";
+
+    // The script's two methods do the same: 0, or 514 when nothing was imported.
+    IDispatch* object = EditorOf(m_design).CreateScriptingObject(nullptr);
+    ASSERT_TRUE(object);
+    for (const wchar_t* method : {L"ImportDXFOrGDSII", L"ImportDXFOrGDSII2"}) {
+        SCOPED_TRACE(AString(method).ToUtf8());
+        Seen() = Calls();
+        EXPECT_EQ(Call(object, method, {Block(L"Parameters", {{L"FileName", S(PathOf("chip.dxf"))}})}).hr, S_OK);
+        EXPECT_EQ(Seen().scriptRuns, 1);
+        Seen().dxfInstalled = false;
+        EXPECT_EQ(Call(object, method, {Block(L"Parameters", {{L"FileName", S(PathOf("chip.dxf"))}})}).code,
+                  kScriptCommandFailed);
+    }
+    object->Release();
 }
 
 // A missing component or translation is told (190, 191, 192) and nothing

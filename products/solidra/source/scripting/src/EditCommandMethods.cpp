@@ -5,6 +5,7 @@
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/Message.h"
@@ -14,6 +15,7 @@
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ISolidra.h"
+#include "solidra/LayoutImportHelper.h"
 #include "solidra/MaterialHistoryCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/ReferenceCommands.h"
@@ -251,6 +253,23 @@ struct CEditCommandScripting {
         });
     }
 
+    // The layout file of the argument's "FileName" through the outside
+    // translator: 0, or 514 when it was not imported. No redraw.
+    static HRESULT ImportLayout(C& o, const EditArguments& a, VARIANT*)
+    {
+        Call call{o, nullptr, nullptr};
+        HRESULT hr = S_OK;
+        if (!Start(o, call, hr))
+            return hr;
+        ScriptArgInfo argument;
+        std::wstring problem;
+        ScriptArgFromVariant(*a[0], argument, problem);
+        CGeometryManager* manager = call.hub->GetGeometryManager();
+        CLayoutImportHelper helper(call.design, call.hub->GetEditor(), argument,
+                                   manager ? manager->GetUtilityFunctions() : nullptr, call.hub);
+        return helper.ImportLayout() ? o.ComReturn(0) : o.CommandFailed();
+    }
+
     static HRESULT CreateCutplane(C& o, const EditArguments& a, VARIANT*)
     {
         return Method(o, true, false, nullptr, [&](Call& call) -> TarvexCommand* {
@@ -338,6 +357,8 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"Copy", 1, &S::Copy},
         {L"Paste", 0, &S::Paste<CPasteData, CPasteCmdEd>},
         {L"ImportFromClipboard", 0, &S::Paste<CPasteOverData, CPasteOverCmdEd>},
+        {L"ImportDXFOrGDSII", 1, &S::ImportLayout},
+        {L"ImportDXFOrGDSII2", 1, &S::ImportLayout},
         {L"UpgradeVersion", 1, &S::PartOperations<CUpgradeVersionData, CUpgradeVersionCmdEd>},
     };
     return methods;

@@ -4,7 +4,7 @@
 // (SetModelUnits, SetWCS, RenamePart, Delete, DeleteOperation,
 // DeleteLastOperation, AssignMaterial, GenerateHistory, PurgeHistory,
 // SetModelValidationSettings, UpgradeVersion, Copy, Paste,
-// ImportFromClipboard) and the reference objects (CreateCutplane,
+// ImportFromClipboard, ImportDXFOrGDSII, ImportDXFOrGDSII2) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,
 // EditRelativeCS, CreateFaceCS, EditFaceCS). Each reads the command's
 // recorded arguments back into its record (515 with the messages of the
