@@ -15,6 +15,11 @@
 //   50 rounds of two boxes, a move of the first, a unite of the two and a
 //   duplicate of the result along a line (250 commands), replayed through
 //   the scripting object against the same geometry-core calls.
+// - ReplayPairs: a recorded script of 1,000 mixed commands (100 rounds of
+//   three boxes, a move, a unite, a duplicate along a line, a fillet, a
+//   delete of the copy, a move and an undo of it), recorded once through
+//   the scripting object and replayed from its recorded arguments in a
+//   fresh design, against the same geometry-core calls in a session.
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
@@ -31,14 +36,19 @@
 #include "com/Automation.h"
 #include "desktop/Desktop.h"
 #include "geomkernel/BooleanParameters.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "geomkernel/BlendParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryCoreSession.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Units.h"
 #include "solidra/ISolidra.h"
 #include "solidra/LinkedSolidraModule.h"
+#include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
 
 namespace {
@@ -63,9 +73,10 @@ std::wstring Mm(int n)
     return std::to_wstring(n) + L"mm";
 }
 
-// The seconds `work` took on the scripting object of a fresh design, or a
-// negative number when it failed.
-double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
+// The design and its scripting object, fresh, for `work`; its seconds on
+// the thread clock, or a negative number when it failed.
+template <class Work>
+double WithFreshDesign(const char* tag, Work work)
 {
     const fs::path folder = fs::temp_directory_path() / (std::string(tag) + "_" + std::to_string(::getpid()));
     double seconds = -1;
@@ -81,13 +92,20 @@ double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
         if (!object)
             return -1;
         const double start = ThreadSeconds();
-        if (work(object))
+        if (work(*design, object))
             seconds = ThreadSeconds() - start;
         object->Release();
     }
     std::error_code ec;
     fs::remove_all(folder, ec);
     return seconds;
+}
+
+// The seconds `work` took on the scripting object of a fresh design, or a
+// negative number when it failed.
+double InFreshDesign(const char* tag, bool (*work)(IDispatch* object))
+{
+    return WithFreshDesign(tag, [work](CDesign&, IDispatch* object) { return work(object); });
 }
 
 bool Boxes(IDispatch* object)
@@ -195,14 +213,16 @@ VARIANT Selected(const std::wstring& names)
     return Block(L"Selections", {{L"Selections", Text(names)}, {L"NewPartsModelFlag", Text(L"Model")}});
 }
 
-// Calls the method by name with the arguments (in declaration order, cleared afterwards).
-bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments)
+// Calls the method by name with the arguments (in declaration order, cleared
+// afterwards); the names or the number it answers, when asked.
+bool CallForNames(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments,
+                  std::vector<std::wstring>* names = nullptr, int* number = nullptr)
 {
     BSTR name = BstrFromWide(method);
     DISPID id = 0;
     bool ok = SUCCEEDED(object->GetIDsOfNames(IID_NULL, &name, 1, 0, &id));
     SysFreeString(name);
-    std::reverse(arguments.begin(), arguments.end()); // automation passes the last argument first
+    std::reverse(arguments.begin(), arguments.end());
     DISPPARAMS params;
     params.rgvarg = arguments.data();
     params.cArgs = uint32_t(arguments.size());
@@ -211,10 +231,25 @@ bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> a
     VariantInit(&result);
     EXCEPINFO exception;
     ok = ok && object->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &params, &result, &exception, nullptr) == S_OK;
+    if (ok && number && result.vt == VT_I4)
+        *number = result.lVal;
+    if (ok && names) {
+        ScriptArgInfo answer;
+        std::wstring problem;
+        if (ScriptArgFromVariant(result, answer, problem) && !answer.IsBlock())
+            for (const auto& element : answer.GetElements())
+                if (const auto* text = std::get_if<AString>(&element))
+                    names->push_back(*text);
+    }
     VariantClear(&result);
     for (VARIANT& v : arguments)
         VariantClear(&v);
     return ok;
+}
+
+bool CallByName(IDispatch* object, const wchar_t* method, std::vector<VARIANT> arguments)
+{
+    return CallForNames(object, method, std::move(arguments));
 }
 
 // One round of the recorded script, as its lines call the scripting object.
@@ -297,6 +332,181 @@ double MixedCoreAlone()
     return ThreadSeconds() - start;
 }
 
+// ---- a recorded script of 1,000 mixed commands ----
+constexpr int kReplayRounds = 100;
+
+// One line of the recorded script: a method of the scripting object with
+// its recorded arguments, or the design's undo.
+struct RecordedLine {
+    std::wstring method;
+    std::vector<ScriptArgInfo> arguments;
+};
+
+// Runs the script's round i on a design and appends what the design
+// recorded for each command (an undo as the line "Undo").
+bool RecordRound(CDesign& design, IDispatch* object, int i, std::vector<RecordedLine>& script)
+{
+    const std::wstring a = L"A" + std::to_wstring(i), b = L"B" + std::to_wstring(i), c = L"C" + std::to_wstring(i);
+    const auto keep = [&](const wchar_t* method) {
+        RecordedLine line{method, {}};
+        design.GetExecutor().GetLastCommand()->GetScriptArguments(line.arguments);
+        script.push_back(std::move(line));
+        return true;
+    };
+    const auto move = [&](const std::wstring& part, const wchar_t* y, const wchar_t* z) {
+        return CallForNames(object, L"Move",
+                            {Selected(part), Block(L"TranslateParameters", {{L"TranslateVectorX", Text(L"0mm")},
+                                                                           {L"TranslateVectorY", Text(y)},
+                                                                           {L"TranslateVectorZ", Text(z)}})}) &&
+               keep(L"Move");
+    };
+    std::vector<std::wstring> copies;
+    int edge = -1;
+    const bool ok =
+        CallForNames(object, L"CreateBox", {BoxArguments(8 * i, 1), BoxAttributes(a)}) && keep(L"CreateBox") &&
+        CallForNames(object, L"CreateBox", {BoxArguments(8 * i + 1, 2), BoxAttributes(b)}) && keep(L"CreateBox") &&
+        CallForNames(object, L"CreateBox", {BoxArguments(8 * i + 4, 1), BoxAttributes(c)}) && keep(L"CreateBox") &&
+        move(a, L"0mm", L"0.5mm") &&
+        CallForNames(object, L"Unite",
+                     {Block(L"Selections", {{L"Selections", Text(a + L"," + b)}}),
+                      Block(L"UniteParameters", {{L"KeepOriginals", MakeVariantBool(false)}})}) &&
+        keep(L"Unite") &&
+        CallForNames(object, L"DuplicateAlongLine",
+                     {Selected(a),
+                      Block(L"DuplicateToAlongLineParameters", {{L"CreateNewObjects", MakeVariantBool(true)},
+                                                                {L"XComponent", Text(L"0mm")},
+                                                                {L"YComponent", Text(L"5mm")},
+                                                                {L"ZComponent", Text(L"0mm")},
+                                                                {L"NumClones", Text(L"2")}}),
+                      Array({})},
+                     &copies) &&
+        keep(L"DuplicateAlongLine") && !copies.empty() &&
+        CallForNames(object, L"GetEdgeIDAtPosition",
+                     {Block(L"Parameters", {{L"BodyName", Text(c)},
+                                            {L"XPosition", Text(std::to_wstring(8 * i + 4) + L".5mm")},
+                                            {L"YPosition", Text(L"0mm")},
+                                            {L"ZPosition", Text(L"1mm")}})},
+                     nullptr, &edge) &&
+        CallForNames(object, L"Fillet",
+                     {Selected(c),
+                      Block(L"Parameters",
+                            {{L"FilletParameters",
+                              Block(L"FilletParameters", {{L"Edges", Array({MakeVariantInt(edge)})},
+                                                          {L"Vertices", Array({})},
+                                                          {L"Radius", Text(L"0.1mm")},
+                                                          {L"Setback", Text(L"0mm")}})}})}) &&
+        keep(L"Fillet") &&
+        CallForNames(object, L"Delete", {Block(L"Selections", {{L"Selections", Text(copies.front())}})}) &&
+        keep(L"Delete") && move(c, L"3mm", L"0mm") && design.Undo();
+    if (ok)
+        script.push_back({L"Undo", {}});
+    return ok;
+}
+
+// The recorded script, made once (the design's IDs are the same in every fresh design).
+const std::vector<RecordedLine>* RecordedScript()
+{
+    static std::vector<RecordedLine> script;
+    static bool made = false;
+    if (!made) {
+        made = true;
+        const bool ok = WithFreshDesign("commands_bench_record", [](CDesign& design, IDispatch* object) {
+            for (int i = 0; i < kReplayRounds; ++i)
+                if (!RecordRound(design, object, i, script))
+                    return false;
+            return true;
+        }) >= 0;
+        if (!ok)
+            script.clear();
+    }
+    return script.size() == size_t(10 * kReplayRounds) ? &script : nullptr;
+}
+
+double ReplayThroughScript()
+{
+    const std::vector<RecordedLine>* script = RecordedScript();
+    if (!script)
+        return -1;
+    return WithFreshDesign("commands_bench_replay", [&](CDesign& design, IDispatch* object) {
+        for (const RecordedLine& line : *script) {
+            if (line.method == L"Undo") {
+                if (!design.Undo())
+                    return false;
+                continue;
+            }
+            std::vector<VARIANT> arguments;
+            for (const ScriptArgInfo& argument : line.arguments)
+                arguments.push_back(ScriptArgToVariant(argument));
+            if (!CallForNames(object, line.method.c_str(), std::move(arguments)))
+                return false;
+        }
+        return true;
+    });
+}
+
+double ReplayCoreAlone()
+{
+    auto session = OpenQuietSession();
+    if (!session)
+        return -1;
+    const int mm = Units::kMillimeter;
+    const auto length = [&](double v) { return Value(Units::ConvertToSI(v, mm), mm); };
+    CGeometryManager* manager = &session->GetManager();
+    CGeomOperationsManager& operations = session->GetOperations();
+    const auto box = [&](double x, double height, int& id) {
+        return session->Run([&] {
+            CBoxParameters parameters(manager, mm);
+            parameters.SetValues(length(x), length(0), length(0), length(2), length(2), length(height));
+            IPart* part = operations.CreateBox(parameters);
+            id = part ? part->GetID() : -1;
+            return part != nullptr;
+        });
+    };
+    const auto move = [&](int id, double y, double z) {
+        return session->Run([&] {
+            CTranslateParameters parameters(manager, mm, id);
+            parameters.SetTranslateVector(length(0), length(y), length(z));
+            return operations.Move(parameters);
+        });
+    };
+    const double start = ThreadSeconds();
+    for (int i = 0; i < kReplayRounds; ++i) {
+        int a = -1, b = -1, c = -1, copy = -1;
+        const bool ok =
+            box(8 * i, 1, a) && box(8 * i + 1, 2, b) && box(8 * i + 4, 1, c) && move(a, 0, 0.5) &&
+            session->Run([&] {
+                CUniteParameters unite(manager, mm, false, a);
+                unite.AddToolPart(b);
+                return operations.Unite(unite);
+            }) &&
+            session->Run([&] {
+                CDuplicateAlongLineParameters line(manager, a, mm);
+                line.SetVector(length(0), length(5), length(0));
+                line.SetNumClones(Value(2.0, Units::kNoUnits));
+                std::vector<IPart*> copies;
+                const bool made = operations.DuplicateAlongLine(line, copies) && !copies.empty();
+                copy = made ? copies.front()->GetID() : -1;
+                return made;
+            }) &&
+            session->Run([&] {
+                IPart* part = operations.GetPart(c, false);
+                IBody* body = part ? part->GetCurrentBody() : nullptr;
+                std::vector<EdgeHandle> edges;
+                if (!body || body->GetEdgeHandles(edges) == 0)
+                    return false;
+                CFilletParameters fillet(manager, mm, c);
+                fillet.SetEdges({int(edges.front()->GetID())});
+                fillet.SetRadius(length(0.1));
+                fillet.SetSetback(length(0));
+                return operations.Fillet(fillet);
+            }) &&
+            session->Run([&] { return operations.DeletePart(copy); }) && move(c, 3, 0) && session->Undo();
+        if (!ok)
+            return -1;
+    }
+    return ThreadSeconds() - start;
+}
+
 void Side(benchmark::State& state, double (*side)())
 {
     for (auto _ : state) {
@@ -359,6 +569,21 @@ void MixedPairs(benchmark::State& state)
 {
     PairsOf(state, &MixedThroughScript, &MixedCoreAlone);
 }
+
+void ReplayScriptSide(benchmark::State& state)
+{
+    Side(state, &ReplayThroughScript);
+}
+
+void ReplayCoreSide(benchmark::State& state)
+{
+    Side(state, &ReplayCoreAlone);
+}
+
+void ReplayPairs(benchmark::State& state)
+{
+    PairsOf(state, &ReplayThroughScript, &ReplayCoreAlone);
+}
 } // namespace
 
 BENCHMARK(Script)->Name("ThroughScript")->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -367,5 +592,8 @@ BENCHMARK(Pairs)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(MixedScriptSide)->Name("MixedThroughScript")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MixedCoreSide)->Name("MixedCoreAlone")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(MixedPairs)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(ReplayScriptSide)->Name("ReplayThroughScript")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplayCoreSide)->Name("ReplayCoreAlone")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ReplayPairs)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 BENCHMARK_MAIN();

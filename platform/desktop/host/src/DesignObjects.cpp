@@ -299,6 +299,44 @@ bool CDesign::StoreVariable(const AString& name, const Value& value)
     return true;
 }
 
+namespace {
+// The variables a command added to a design: taken out on undo, put back on redo.
+class CAddedVariablesDeltaState : public TarvexDeltaState {
+public:
+    CAddedVariablesDeltaState(CDesign& design, std::vector<std::pair<AString, Value>> variables)
+        : TarvexDeltaState(true), m_design(design), m_variables(std::move(variables))
+    {
+    }
+    void UndoIt() override
+    {
+        for (auto it = m_variables.rbegin(); it != m_variables.rend(); ++it)
+            m_design.RemoveVariable(it->first);
+        TarvexDeltaState::UndoIt();
+    }
+    void RedoIt() override
+    {
+        for (const auto& [name, value] : m_variables)
+            m_design.StoreVariable(name, value);
+        TarvexDeltaState::RedoIt();
+    }
+
+private:
+    CDesign& m_design;
+    std::vector<std::pair<AString, Value>> m_variables;
+};
+} // namespace
+
+bool CDesign::AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables, TarvexCommand& command)
+{
+    std::vector<std::pair<AString, Value>> added;
+    for (const auto& [name, value] : variables)
+        if (!FindVariable(name) && StoreVariable(name, value))
+            added.emplace_back(name, value);
+    if (!added.empty())
+        command.AddDeltaState(std::make_unique<CAddedVariablesDeltaState>(*this, std::move(added)));
+    return true;
+}
+
 bool CDesign::RemoveVariable(const AString& name)
 {
     const auto it = std::find_if(m_variables.begin(), m_variables.end(),

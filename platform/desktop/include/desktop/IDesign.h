@@ -6,10 +6,12 @@
 // window) and its service objects. The host implements them; the module
 // never frees what they hand out.
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "halvane/AString.h"
 #include "halvane/Message.h"
+#include "halvane/Value.h"
 
 class IDesignEditor;
 class IEditor;
@@ -106,6 +108,15 @@ public:
     virtual void OnDeselectAll() = 0;
     // Whether the design has a selection of its own (outside the editor).
     virtual bool HasSelection() = 0;
+    // Adds the variables a command brings with it (a paste) inside the
+    // command's undo step: undoing the command removes them again. A name
+    // the design already has is left as it is. False when the design takes
+    // no variables this way (then none is added).
+    virtual bool AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables,
+                                         TarvexCommand& command)
+    {
+        return false;
+    }
 };
 
 // The electromagnetic design's questions of the modeller.

@@ -24,17 +24,6 @@
 using namespace scripttest;
 
 namespace {
-VARIANT Attributes(const std::wstring& name)
-{
-    return Block(L"Attributes", {{L"Name", S(name)},
-                                 {L"Flags", S(L"")},
-                                 {L"Color", S(L"(132 132 193)")},
-                                 {L"Transparency", I(0)},
-                                 {L"PartCoordinateSystem", S(L"Global")},
-                                 {L"MaterialValue", S(L"\"\"")},
-                                 {L"SolveInside", B(false)}});
-}
-
 VARIANT Box(const wchar_t* x, const wchar_t* dx, const wchar_t* dy, const wchar_t* dz)
 {
     return Block(L"BoxParameters", {{L"XPosition", S(x)},
@@ -215,10 +204,10 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
 {
     const double h = 3;
     const std::vector<Step> steps = {
-        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}; },
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}; },
          true, nullptr},
         {L"CreateBox",
-         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), Attributes(L"Post")}; }, true,
+         [](auto&) { return std::vector<VARIANT>{Box(L"5*h", L"h", L"h", L"2*h"), NewPartAttributes(L"Post")}; }, true,
          nullptr},
         {L"Fillet",
          [](auto& t) {
@@ -262,6 +251,57 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         {L"DeleteLastOperation",
          [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
          [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 1u); }},
+        {L"AssignMaterial",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Block(L"Selections", {{L"Selections", S(L"Base,Pin")}}),
+                 Block(L"Attributes", {{L"MaterialValue", S(L"\"copper\"")}, {L"SolveInside", B(true)}})};
+         },
+         true,
+         [](auto& t) {
+             for (const wchar_t* name : {L"Base", L"Pin"}) {
+                 IHistoryPart* part = t.Hub().FindPartByName(name);
+                 ASSERT_TRUE(part);
+                 EXPECT_EQ(part->GetMaterialName(), L"copper");
+                 EXPECT_TRUE(part->GetSolveInside());
+             }
+         }},
+        {L"Move",
+         [](auto&) {
+             return std::vector<VARIANT>{Selections(L"Base"),
+                                         Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"0mm")},
+                                                                        {L"TranslateVectorY", S(L"0mm")},
+                                                                        {L"TranslateVectorZ", S(L"-h")}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.HistoryLength(L"Base"), 2u); }},
+        {L"PurgeHistory",
+         [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}})}; }, true,
+         [h](auto& t) {
+             EXPECT_EQ(t.HistoryLength(L"Base"), 1u) << "one operation holds the body";
+             EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6) << "the body stays";
+         }},
+        {L"CreateRectangle",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                                                        {L"XStart", S(L"0mm")},
+                                                                        {L"YStart", S(L"4*h")},
+                                                                        {L"ZStart", S(L"0mm")},
+                                                                        {L"Width", S(L"h")},
+                                                                        {L"Height", S(L"2*h")},
+                                                                        {L"WhichAxis", S(L"Z")}}),
+                                         NewPartAttributes(L"Sheet")};
+         },
+         true, nullptr},
+        {L"GenerateHistory",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Sheet")}, {L"UseCurrentCS", B(true)}})};
+         },
+         true,
+         [](auto& t) {
+             IHistoryPart* sheet = t.Hub().FindPartByName(L"Sheet");
+             ASSERT_TRUE(sheet) << "the rebuilt part keeps the name";
+             EXPECT_TRUE(sheet->GetCurrentBody());
+         }},
         {L"CreateCutplane",
          [](auto&) {
              return std::vector<VARIANT>{Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
@@ -359,7 +399,7 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          true, nullptr},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"20mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Loop")};
+             return std::vector<VARIANT>{RectangleAt(L"20mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Loop")};
          },
          true, nullptr},
         {L"CoverLines", [](auto&) { return std::vector<VARIANT>{Selections(L"Loop")}; }, true,
@@ -406,7 +446,7 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6) << "moved back by the vector"; }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"0mm", L"20mm", L"0mm", L"Z", true), Attributes(L"Plate")};
+             return std::vector<VARIANT>{RectangleAt(L"0mm", L"20mm", L"0mm", L"Z", true), NewPartAttributes(L"Plate")};
          },
          true, nullptr},
         {L"MoveEdges",
@@ -427,12 +467,12 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          true, [h](auto& t) { EXPECT_GT(t.Volume(L"Base"), 4 * h * 3 * h * h + 1) << "every face went out"; }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring1")};
+             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Ring1")};
          },
          true, nullptr},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), Attributes(L"Ring2")};
+             return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), NewPartAttributes(L"Ring2")};
          },
          true, nullptr},
         {L"Connect", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Ring1,Ring2")}})}; },
@@ -444,12 +484,12 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"60mm", L"0mm", L"0mm", L"Z", true), Attributes(L"PatchA")};
+             return std::vector<VARIANT>{RectangleAt(L"60mm", L"0mm", L"0mm", L"Z", true), NewPartAttributes(L"PatchA")};
          },
          true, nullptr},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"60mm+h", L"0mm", L"0mm", L"Z", true), Attributes(L"PatchB")};
+             return std::vector<VARIANT>{RectangleAt(L"60mm+h", L"0mm", L"0mm", L"Z", true), NewPartAttributes(L"PatchB")};
          },
          true, nullptr},
         {L"Stitch",
@@ -464,7 +504,7 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-30mm", L"0mm", L"Y", true), Attributes(L"Thread")};
+             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-30mm", L"0mm", L"Y", true), NewPartAttributes(L"Thread")};
          },
          true, nullptr},
         {L"CreateHelix",
@@ -480,7 +520,7 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-60mm", L"0mm", L"Y", true), Attributes(L"Coil")};
+             return std::vector<VARIANT>{RectangleAt(L"10mm", L"-60mm", L"0mm", L"Y", true), NewPartAttributes(L"Coil")};
          },
          true, nullptr},
         {L"CreateSpiral",
@@ -579,8 +619,8 @@ VARIANT UnitsBlock(const wchar_t* unit, bool rescale)
 // size when converted and its number when rescaled.
 TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"ByVariable")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), Attributes(L"ByNumber")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"ByVariable")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"2mm", L"2mm", L"2mm"), NewPartAttributes(L"ByNumber")}).hr, S_OK);
     const double inch = 25.4;
     const auto volumeMm3 = [&](const wchar_t* part) {
         const double unit = Units::ConvertToSI(1.0, Hub().GetModelLengthUnits()) * 1000;
@@ -611,7 +651,7 @@ TEST_F(EditCommandsTest, AUnitChangeKeepsTheSizesOfLengthVariables)
 // design, its undo steps and its script lines as they were.
 TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     const auto fillet = [&](const wchar_t* selection) {
         return std::vector<VARIANT>{
@@ -710,7 +750,7 @@ TEST_F(EditCommandsTest, RefusedArgumentsAnswer515AndChangeNothing)
 // the command reported the part changed twice).
 TEST_F(EditCommandsTest, APartSelectedTwiceIsBlendedOnce)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
     const VARIANT record = Block(L"FilletParameters", {{L"Edges", IDs({edge})},
                                                        {L"Vertices", IDs({})},
@@ -756,8 +796,8 @@ VARIANT Rectangle()
 // named in message 200, and a selection of sheet edges alone makes no command.
 TEST_F(EditCommandsTest, TheSelectionsFilletBlendsTheEdgesOfSolids)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), NewPartAttributes(L"Sheet")}).hr, S_OK);
     CSolidraDataManager& selection = *Hub().GetDataManager();
     const int sheetEdge = EdgeAt(L"Sheet", L"1.5mm", L"20mm", L"0mm");
     const size_t sheetHistory = HistoryLength(L"Sheet");
@@ -787,7 +827,7 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
     for (const wchar_t* name : {L"Base", L"Post"}) {
         ASSERT_EQ(Call(m_object, L"CreateBox", {Box(name == std::wstring(L"Base") ? L"0mm" : L"20mm", L"4*h",
                                                     L"3*h", L"h"),
-                                                Attributes(name)})
+                                                NewPartAttributes(name)})
                       .hr,
                   S_OK);
         const int edge = EdgeAt(name, name == std::wstring(L"Base") ? L"6mm" : L"26mm", L"0mm", L"3mm");
@@ -830,7 +870,7 @@ TEST_F(EditCommandsTest, TheSelectionsDeleteRunsTheFittingCommand)
 // (message 145); the operation list of a part is otherwise trimmed from the end.
 TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
     const std::string before = Stored();
     CallResult r = Call(m_object, L"DeleteLastOperation", {Block(L"Selections", {{L"Selections", S(L"Base")}})});
     EXPECT_EQ(MessageCount(7, 145), 1);
@@ -845,10 +885,10 @@ TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
 // stay as they were.
 TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), Attributes(L"Sheet")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", {Rectangle(), NewPartAttributes(L"Sheet")}).hr, S_OK);
     ASSERT_EQ(
-        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring")}).hr,
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Ring")}).hr,
         S_OK);
     const std::string before = Stored();
     const size_t steps = Executor().GetUndoCount();
@@ -926,8 +966,8 @@ TEST_F(EditCommandsTest, LocalEditsJoinsAndCurveSweepsRefuseWhatDoesNotFit)
 // that restores both; a connect leaves its first part alone selected.
 TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
 {
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
-    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), Attributes(L"Post")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), NewPartAttributes(L"Post")}).hr, S_OK);
     CSolidraDataManager& selection = *Hub().GetDataManager();
     CSelectionCommandBuilder builder(Hub());
     const double h = 3;
@@ -956,10 +996,10 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
     EXPECT_FALSE(builder.ExecuteUncoverFaces()) << "no face: no command";
 
     ASSERT_EQ(
-        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), Attributes(L"Ring1")}).hr,
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Ring1")}).hr,
         S_OK);
     ASSERT_EQ(
-        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), Attributes(L"Ring2")}).hr,
+        Call(m_object, L"CreateRectangle", {RectangleAt(L"40mm", L"0mm", L"h", L"Z", false), NewPartAttributes(L"Ring2")}).hr,
         S_OK);
     selection.m_selectedParts = {PartID(L"Base")};
     EXPECT_FALSE(builder.IsEnabled(CSelectionCommandBuilder::kConnect)) << "a solid does not connect";
@@ -977,7 +1017,7 @@ TEST_F(EditCommandsTest, TheSelectionsLocalEditsActOnEachPartOfTheChosenFaces)
 TEST_F(EditCommandsTest, AHelixSweepsEverySelectedProfileInOneStep)
 {
     for (const auto& [name, x] : {std::pair{L"Inner", L"10mm"}, std::pair{L"Outer", L"20mm"}})
-        ASSERT_EQ(Call(m_object, L"CreateRectangle", {RectangleAt(x, L"-30mm", L"0mm", L"Y", true), Attributes(name)}).hr,
+        ASSERT_EQ(Call(m_object, L"CreateRectangle", {RectangleAt(x, L"-30mm", L"0mm", L"Y", true), NewPartAttributes(name)}).hr,
                   S_OK);
     const std::string before = Stored();
     const size_t steps = Executor().GetUndoCount();

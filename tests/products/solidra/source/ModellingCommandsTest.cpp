@@ -21,17 +21,6 @@
 using namespace scripttest;
 
 namespace {
-VARIANT PartAttributesOf(const std::wstring& name)
-{
-    return Block(L"Attributes", {{L"Name", S(name)},
-                                 {L"Flags", S(L"")},
-                                 {L"Color", S(L"(132 132 193)")},
-                                 {L"Transparency", I(0)},
-                                 {L"PartCoordinateSystem", S(L"Global")},
-                                 {L"MaterialValue", S(L"\"\"")},
-                                 {L"SolveInside", B(false)}});
-}
-
 std::vector<VARIANT> BoxArgs(const std::wstring& name, const wchar_t* x, const wchar_t* y, const wchar_t* z,
                          const wchar_t* dx, const wchar_t* dy, const wchar_t* dz)
 {
@@ -41,7 +30,7 @@ std::vector<VARIANT> BoxArgs(const std::wstring& name, const wchar_t* x, const w
                                      {L"XSize", S(dx)},
                                      {L"YSize", S(dy)},
                                      {L"ZSize", S(dz)}}),
-            PartAttributesOf(name)};
+            NewPartAttributes(name)};
 }
 
 std::vector<VARIANT> RectangleArgs(const std::wstring& name, const wchar_t* x, const wchar_t* y, const wchar_t* z,
@@ -54,7 +43,7 @@ std::vector<VARIANT> RectangleArgs(const std::wstring& name, const wchar_t* x, c
                                            {L"Width", S(L"h/2")},
                                            {L"Height", S(L"w")},
                                            {L"WhichAxis", S(axis)}}),
-            PartAttributesOf(name)};
+            NewPartAttributes(name)};
 }
 
 VARIANT PathPoint(const wchar_t* x, const wchar_t* y, const wchar_t* z)
@@ -79,7 +68,7 @@ std::vector<VARIANT> LineArgs(const std::wstring& name, const wchar_t* x, const 
                                                                      {L"XSectionHeight", S(L"0mm")},
                                                                      {L"XSectionNumSegments", S(L"0")},
                                                                      {L"XSectionBendType", S(L"Corner")}})}}),
-            PartAttributesOf(name)};
+            NewPartAttributes(name)};
 }
 
 VARIANT SelectionBlock(const std::wstring& names)

@@ -34,6 +34,17 @@ VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARI
     return A(std::move(elements));
 }
 
+VARIANT NewPartAttributes(const std::wstring& name, const std::wstring& material)
+{
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(material)},
+                                 {L"SolveInside", B(false)}});
+}
+
 VARIANT CreateBoxParameters(const std::wstring& x, const std::wstring& y, const std::wstring& z,
                             const std::wstring& dx, const std::wstring& dy, const std::wstring& dz)
 {

@@ -15,6 +15,10 @@ VARIANT B(bool value);
 VARIANT A(std::vector<VARIANT> elements);
 // A block ["NAME:<name>", "<key>:=", value, ...] from key/value pairs.
 VARIANT Block(const std::wstring& name, std::vector<std::pair<std::wstring, VARIANT>> items);
+// The "Attributes" block of a new part: the name, the default colour, no
+// flags, the global coordinate system, the material (a quoted name, or
+// "" for none) and solve-inside off.
+VARIANT NewPartAttributes(const std::wstring& name, const std::wstring& material = L"\"\"");
 // The "BoxParameters" block of CreateBox from the six texts (with units).
 VARIANT CreateBoxParameters(const std::wstring& x, const std::wstring& y, const std::wstring& z,
                             const std::wstring& dx, const std::wstring& dy, const std::wstring& dz);

@@ -126,6 +126,8 @@ public:
     IDesignEditor* GetDesignEditor() override { return m_editor; }
     void OnDeselectAll() override { ++m_deselections; }
     bool HasSelection() override { return false; }
+    bool AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables,
+                                 TarvexCommand& command) override;
 
     // ---- IEMDesign ----
     int QueryOverlapOwner(int& winner, int partID1, int partID2) override { return 0; }

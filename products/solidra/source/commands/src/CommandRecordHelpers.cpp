@@ -10,6 +10,12 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
+CGeomOperationsManager* OperationsManagerOf(CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetGeomOperationsManager() : nullptr;
+}
+
 void PostCommandMessage(int id, int severity, int group, std::initializer_list<AString> args)
 {
     TarvexMessage message(severity, kGeometryMessageCatalog, id, group);

@@ -14,6 +14,7 @@
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/GeometryUIManager.h"
+#include "solidra/PartOperationsBlock.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidrautils/EntityID.h"
@@ -29,29 +30,6 @@ constexpr int kDeleteMsgNoEntityList = 58;
 constexpr int kDeleteCommandInfoKey = 10;
 const int kDeleteAllObjectsListID = id::initialID + 2;
 const wchar_t* const kDeleteSelectionsKey = L"Selections";
-
-CGeomOperationsManager* DeleteOperationsOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
-
-// The part of that name among the top-level parts, else among the operand parts.
-IHistoryPart* PartOfName(CSolidraManager* hub, const AString& name)
-{
-    if (!hub)
-        return nullptr;
-    IHistoryPart* part = hub->FindPartByName(name, false);
-    return part ? part : hub->FindPartByName(name, true);
-}
-
-IHistoryPart* PartOfID(CSolidraManager* hub, int id)
-{
-    if (!hub)
-        return nullptr;
-    IHistoryPart* part = hub->GetPart(id, false);
-    return part ? part : hub->GetPart(id, true);
-}
 } // namespace
 
 // ---- Delete ----
@@ -109,7 +87,7 @@ bool CDeleteData::IsEmpty() const
 
 AString CDeleteData::GetSelectionsText() const
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     std::vector<AString> names;
     if (m_pManager)
         for (int id : m_partIDs)
@@ -134,7 +112,7 @@ AString CDeleteData::GetSelectionsText() const
 
 void CDeleteData::ParseSelectionsText(const AString& text)
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     if (!m_pManager || !operations)
         return;
     std::vector<ICoordinateSystem*> systems;
@@ -179,7 +157,7 @@ io::ReadError CDeleteData::DoDataExchange(io::CBlock& block, bool reading)
 
 bool CDeleteData::CheckParts(bool notify) const
 {
-    CGeomOperationsManager* operations = DeleteOperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     bool ok = operations != nullptr;
     const auto check = [&](const std::vector<int>& ids, int message, auto&& exists) {
         for (int id : ids)
@@ -282,52 +260,13 @@ bool CDeleteOperationData::IsValid(bool) const
 io::ReadError CDeleteOperationData::DoDataExchange(io::CBlock& block, bool reading)
 {
     if (!reading) {
-        io::CBlock& parts = block.AddBlock(L"PartOperations");
-        for (const auto& [partID, operationIDs] : m_pParameters->GetPartOperations()) {
-            IHistoryPart* part = PartOfID(m_pManager, partID);
-            if (!part)
-                continue;
-            io::CBlock& sub = parts.AddBlock(part->GetName());
-            io::CBlock_func& indices = sub.AddFunction(L"OperationIndices");
-            const IHistoryPart::OperationList& history = part->GetOperationList();
-            for (int operationID : operationIDs) {
-                int index = 0;
-                for (const CGeometryDependencyObject* operation : history) {
-                    if (operation->GetID() == operationID)
-                        break;
-                    ++index;
-                }
-                indices.AddUnnamed(index);
-            }
-        }
+        WritePartOperations(m_pManager, m_pParameters->GetPartOperations(), block);
         return io::kNoError;
     }
-    const io::CBlock* parts = block.FindBlock(L"PartOperations");
-    if (!parts)
-        return io::kKeyNotFound;
-    for (const io::CBlock_item& item : *parts) {
-        item.SetTaken();
-        const io::CBlock* sub = item.GetIfBlock();
-        IHistoryPart* part = sub ? PartOfName(m_pManager, sub->Name()) : nullptr;
-        if (!part)
-            continue;
-        const io::CBlock_func* indices = sub->FindFunction(L"OperationIndices");
-        std::vector<int> values;
-        if (indices)
-            indices->QueryUnamedValues(values);
-        else if (const io::CBlock_vec* list = sub->FindVector(L"OperationIndices"))
-            list->GetInts(values); // the form a script passes
-        const IHistoryPart::OperationList& history = part->GetOperationList();
-        for (int n : values) {
-            // The creating operation stays; past the end or negative names nothing.
-            if (n <= 0 || size_t(n) >= history.size())
-                continue;
-            auto at = history.begin();
-            std::advance(at, n);
-            m_pParameters->AddOperation(part->GetID(), int((*at)->GetID()));
-        }
-    }
-    return io::kNoError;
+    // The creating operation stays.
+    return ReadPartOperations(m_pManager, block, false, nullptr, [&](IHistoryPart& part, int operationID) {
+        m_pParameters->AddOperation(part.GetID(), operationID);
+    });
 }
 
 CDeleteOperationCmdEd::CDeleteOperationCmdEd(const CDeleteOperationData& data)

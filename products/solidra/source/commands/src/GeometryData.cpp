@@ -11,6 +11,7 @@
 #include "geometrycore/GeomOperationsManager.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
+#include "solidra/CommandRecordHelpers.h"
 #include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
@@ -35,11 +36,6 @@ constexpr int kTextParameterType = 9;
 const wchar_t* const kSelectionsKey = L"Selections";
 const wchar_t* const kPartAttributesArgument = L"Part Attributes";
 
-CGeomOperationsManager* OperationsOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetGeomOperationsManager() : nullptr;
-}
 } // namespace
 
 std::vector<AString> CGeometryData::SplitNameList(const AString& text)
@@ -120,7 +116,7 @@ void CGeometryData::SetSelectionsUnchecked(const std::vector<AString>& names)
 bool CGeometryData::SetSelections(const std::vector<AString>& names)
 {
     m_selections.clear();
-    CGeomOperationsManager* operations = OperationsOf(m_pManager);
+    CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
     for (const AString& name : names) {
         IHistoryPart* part = m_pManager ? m_pManager->FindPartByName(name) : nullptr;
         if (!part) {
@@ -252,7 +248,7 @@ bool CGeometryData::ValidatePartAttributes(bool reportMessages, bool checkName)
             }
         }
         // Name.
-        CGeomOperationsManager* operations = OperationsOf(m_pManager);
+        CGeomOperationsManager* operations = OperationsManagerOf(m_pManager);
         if (checkName && !m_materialOnly) {
             if (attributes.GetName().empty()) {
                 attributes.SetName(GetDefaultPartName(id::invalidID));

@@ -25,6 +25,7 @@
 #include "solidra/SolidraCommand.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ImportCommand.h"
+#include "solidra/LayoutImportHelper.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
@@ -294,8 +295,10 @@ int CSolidraManager::Import(const std::vector<AString>& files, int fileType, int
     for (const AString& file : files) {
         if (std::find(std::begin(kLayoutFileTypes), std::end(kLayoutFileTypes), fileType) !=
             std::end(kLayoutFileTypes)) {
-            // The layout translator is not installed here.
-            ReportCommandFailure();
+            // The outside translator reports what fails itself.
+            CLayoutImportHelper helper(m_pDesign, GetEditor(), LongFileName(file),
+                                       m_pGeometryManager ? m_pGeometryManager->GetUtilityFunctions() : nullptr, this);
+            helper.ImportLayout();
             continue;
         }
         CNativeBodyData data(this);

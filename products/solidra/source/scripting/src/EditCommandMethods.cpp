@@ -6,17 +6,21 @@
 #include "desktop/IDesign.h"
 #include "geomkernel/DesktopMessageManager.h"
 #include "geomkernel/GeometryMessageIds.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/CommandInfo.h"
 #include "halvane/Message.h"
 #include "halvane/Variables.h"
 #include "solidra/BlendCommands.h"
+#include "solidra/ClipboardCommands.h"
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/CoverConnectCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/HelixCommands.h"
 #include "solidra/ISolidra.h"
+#include "solidra/LayoutImportHelper.h"
+#include "solidra/MaterialHistoryCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/CommandRecordHelpers.h"
@@ -24,6 +28,7 @@
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/StitchCommand.h"
+#include "solidra/ValidationUpgradeCommands.h"
 
 namespace {
 constexpr int kEditMethodInfoKey = 10;
@@ -213,28 +218,88 @@ struct CEditCommandScripting {
         });
     }
 
-    static HRESULT DeleteOperation(C& o, const EditArguments& a, VARIANT* result)
+    // A record of part operations (DeleteOperation, UpgradeVersion): read
+    // (the result is not asked), then the record's check.
+    template <class Data, class Command>
+    static HRESULT PartOperations(C& o, const EditArguments& a, VARIANT* result)
     {
         return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
-            CDeleteOperationData data(call.hub, call.editorInstance());
+            Data data(call.hub, call.editorInstance());
             ReadBlock(*a[0], data);
             if (!data.IsValid(false))
                 return nullptr;
-            return Prepare(call, data, [&] { return new CDeleteOperationCmdEd(data); });
+            return Prepare(call, data, [&] { return new Command(data); });
         });
     }
 
-    static HRESULT DeleteLastOperation(C& o, const EditArguments& a, VARIANT* result)
+    // A record of selected parts and nothing else (DeleteLastOperation,
+    // GenerateHistory, PurgeHistory): the selection read, then checked.
+    template <class Data, class Command>
+    static HRESULT SelectedParts(C& o, const EditArguments& a, VARIANT* result)
     {
         return Method(o, false, false, result, [&](Call& call) -> TarvexCommand* {
-            CNamedPartsData data(call.hub, call.editorInstance());
+            Data data(call.hub, call.editorInstance());
             ScriptArgInfo argument;
             bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
             ok = data.ValidatePartAttributes(false, true) && ok;
             if (!ok)
                 return nullptr;
-            return Prepare(call, data, [&] { return new CDeleteLastOperationCmdEd(data, call.hub); });
+            return Prepare(call, data, [&] { return new Command(data, call.hub); });
         });
+    }
+
+    // The selection (a1) and the material attributes (a2) both read; the
+    // attributes are validated only when both fit.
+    static HRESULT AssignMaterial(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, false, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            CMaterialAssignmentData data(call.hub, call.editorInstance());
+            ScriptArgInfo argument;
+            bool ok = ScriptArgFromVariantReported(*a[0], argument) && data.SetSelectionsFromScriptArgument(argument);
+            ok = ScriptArgFromVariantReported(*a[1], argument) && data.SetPartAttributesFromScriptArgument(argument) &&
+                 ok;
+            if (!ok || !data.ValidatePartAttributes(false, true))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CAssignMaterialCommand(data, call.hub); });
+        });
+    }
+
+    static HRESULT Copy(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, false, false, nullptr, [&](Call& call) -> TarvexCommand* {
+            CCopyData data(call.hub, call.designInstance());
+            ReadBlock(*a[0], data);
+            if (!data.Validate(false))
+                return nullptr;
+            return Prepare(call, data, [&] { return new CCopyCmdEd(data, call.hub); });
+        });
+    }
+
+    // Paste and ImportFromClipboard: the clipboard's objects; the names of the new parts.
+    template <class Data, class Command>
+    static HRESULT Paste(C& o, const EditArguments&, VARIANT* result)
+    {
+        return Method(o, false, true, result, [&](Call& call) -> TarvexCommand* {
+            Data data(call.hub, call.designInstance());
+            return new Command(data, call.hub);
+        });
+    }
+
+    // The layout file of the argument's "FileName" through the outside
+    // translator: 0, or 514 when it was not imported. No redraw.
+    static HRESULT ImportLayout(C& o, const EditArguments& a, VARIANT*)
+    {
+        Call call{o, nullptr, nullptr};
+        HRESULT hr = S_OK;
+        if (!Start(o, call, hr))
+            return hr;
+        ScriptArgInfo argument;
+        std::wstring problem;
+        ScriptArgFromVariant(*a[0], argument, problem);
+        CGeometryManager* manager = call.hub->GetGeometryManager();
+        CLayoutImportHelper helper(call.design, call.hub->GetEditor(), argument,
+                                   manager ? manager->GetUtilityFunctions() : nullptr, call.hub);
+        return helper.ImportLayout() ? o.ComReturn(0) : o.CommandFailed();
     }
 
     static HRESULT CreateCutplane(C& o, const EditArguments& a, VARIANT*)
@@ -313,10 +378,9 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"EditEntityList", 2, &S::EditEntityList},
         {L"SetWCS", 1, &S::OneBlock<CSetWCSData, CSetWCSCmdEd, true>},
         {L"RenamePart", 1, &S::OneBlock<CRenameData, CRenameCmdEd, false>},
-        {L"DeleteLastOperation", 1, &S::DeleteLastOperation},
+        {L"DeleteLastOperation", 1, &S::SelectedParts<CNamedPartsData, CDeleteLastOperationCmdEd>},
         {L"Fillet", 2, &S::Blend<CFilletData, CFilletCmdEd>},
         {L"Chamfer", 2, &S::Blend<CChamferData, CChamferCmdEd>},
-        {L"DeleteOperation", 1, &S::DeleteOperation},
         {L"CoverLines", 1, &S::OnSelection<CCoverData, CCoverLinesCmdEd, false>},
         {L"CoverSurfaces", 1, &S::OnSelection<CCoverData, CCoverFacesCmdEd, false>},
         {L"UncoverFaces", 2, &S::OnSelection<CUncoverFacesData, CUncoverFacesCmdEd, false>},
@@ -327,6 +391,17 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"OffsetFaces", 2, &S::OnSelection<COffsetData, COffsetCmdEd, true>},
         {L"CreateSpiral", 2, &S::OnSelection<CHelixData, CHelixCmdEd, true, &S::SpiralForm>},
         {L"MoveEdges", 2, &S::OnSelection<CMoveEdgesData, CMoveEdgesCmdEd, true>},
+        {L"DeleteOperation", 1, &S::PartOperations<CDeleteOperationData, CDeleteOperationCmdEd>},
+        {L"AssignMaterial", 2, &S::AssignMaterial},
+        {L"GenerateHistory", 1, &S::SelectedParts<CGenerateHistoryData, CGenerateHistoryCmdEd>},
+        {L"PurgeHistory", 1, &S::SelectedParts<CNamedPartsData, CPurgeHistoryCmdEd>},
+        {L"SetModelValidationSettings", 1, &S::OneBlock<CValidationOptionsData, CValidationOptionsCmdEd, true>},
+        {L"Copy", 1, &S::Copy},
+        {L"Paste", 0, &S::Paste<CPasteData, CPasteCmdEd>},
+        {L"ImportFromClipboard", 0, &S::Paste<CPasteOverData, CPasteOverCmdEd>},
+        {L"ImportDXFOrGDSII", 1, &S::ImportLayout},
+        {L"ImportDXFOrGDSII2", 1, &S::ImportLayout},
+        {L"UpgradeVersion", 1, &S::PartOperations<CUpgradeVersionData, CUpgradeVersionCmdEd>},
     };
     return methods;
 }

@@ -33,13 +33,6 @@ constexpr int kUserPositionMode = 37;
 constexpr int kEscapeKey = 0x1B;
 } // namespace
 
-CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
-    : m_areaFilterSettings(L"Solidra"), m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
-      m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
-{
-    m_areaFilterSettings.Load();
-}
-
 ISolidraDoc* CSolidraGUIManager::GetDoc() const
 {
     ISolidra* editor = m_pManager ? m_pManager->GetDesignContext() : nullptr;

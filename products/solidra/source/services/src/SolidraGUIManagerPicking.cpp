@@ -18,6 +18,7 @@
 #include "lumenta/GfxProbe.h"
 #include "solidra/ISolidra.h"
 #include "solidra/SelectByAreaFilter.h"
+#include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
@@ -75,6 +76,14 @@ struct CSolidraGUIManager::ProbeEntry {
     std::map<int, int> registered;
     IDesignInstance* design = nullptr;
 };
+
+// Made and destroyed where the probe entries are complete types.
+CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
+    : m_areaFilterSettings(L"Solidra"), m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
+      m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
+{
+    m_areaFilterSettings.Load();
+}
 
 CSolidraGUIManager::~CSolidraGUIManager() = default;
 

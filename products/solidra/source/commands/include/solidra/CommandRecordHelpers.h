@@ -15,6 +15,8 @@ class CGeomOperationsManager;
 class CSolidraManager;
 class TarvexCommand;
 
+// The hub's operations manager (null without a hub or geometry manager).
+CGeomOperationsManager* OperationsManagerOf(CSolidraManager* hub);
 // Posts one message of the geometry catalog (7) with its arguments.
 void PostCommandMessage(int id, int severity, int group, std::initializer_list<AString> args);
 // The names of a "Selections" text: split at every blank and comma.

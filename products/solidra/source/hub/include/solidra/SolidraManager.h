@@ -42,6 +42,7 @@ class CGeometryManager;
 class CGeometryUIManager;
 class CGUIInputManager;
 class CObjectAnalysisDataManager;
+struct ValidationOptions;
 class CSolidraDataManager;
 class CSolidraGUIManager;
 class CTransf3D;
@@ -178,6 +179,21 @@ public:
     bool RunCommand(TarvexCommand* command);
     void ReportCommandFailure() const;
     void GetCommandFailureText(AString& text) const;
+    // Runs "SetModelValidationSettings" with the options (one undo step).
+    bool SetValidationOptions(const ValidationOptions& options);
+    // Deletes the parts and coordinate systems inside the running host
+    // command (IDs that name nothing are passed over); true when every
+    // deletion succeeded. The new selection is empty.
+    bool DeletePartsAndCoordinateSystems(const std::vector<int>& partIDs, const std::vector<int>& csIDs,
+                                         TarvexCommand& command);
+    // After a host command the editor saw: the parts' solve-inside flags
+    // checked against their materials (UpdateSolveInside). Always true.
+    bool OnDesignUpdate(TarvexCommand& command);
+    // A host command that changed materials (its info of kind 1, 25 or 22)
+    // gives every model part whose flag does not suit its material the
+    // material's default flag, inside the command's undo step, and tells
+    // each change (198/250, 248/252, 249/253 by the kind, on/off).
+    void UpdateSolveInside(TarvexCommand& command);
 
     // ---- materials ----
     void SetMaterialServices(IMaterialChecker* checker, ISolveInsideAdvisor* advisor);

@@ -4,7 +4,9 @@
 // UncoverFaces, MoveFaces, MoveEdges, OffsetFaces), the joins (Connect,
 // Stitch), the curve sweeps (CreateHelix, CreateSpiral), the model-level commands
 // (SetModelUnits, SetWCS, RenamePart, Delete, DeleteOperation,
-// DeleteLastOperation) and the reference objects (CreateCutplane,
+// DeleteLastOperation, AssignMaterial, GenerateHistory, PurgeHistory,
+// SetModelValidationSettings, UpgradeVersion, Copy, Paste,
+// ImportFromClipboard, ImportDXFOrGDSII, ImportDXFOrGDSII2) and the reference objects (CreateCutplane,
 // CreatePoint, CreateEntityList, EditEntityList, CreateRelativeCS,
 // EditRelativeCS, CreateFaceCS, EditFaceCS). Each reads the command's
 // recorded arguments back into its record (515 with the messages of the

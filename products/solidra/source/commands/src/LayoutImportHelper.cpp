@@ -1,0 +1,139 @@
+#include "solidra/LayoutImportHelper.h"
+
+#include <filesystem>
+
+#include "desktop/IDesign.h"
+#include "geomkernel/ISolidraUtilityFunctions.h"
+#include "halvane/DataExchange.h"
+#include "halvane/Message.h"
+#include "halvane/System.h"
+#include "solidra/CommandRecordHelpers.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+constexpr int kLayoutGroup = 120065;
+constexpr int kNoTranslator = 190;
+constexpr int kNoGDSIIConverter = 191;
+constexpr int kNoDXFConverter = 192;
+const wchar_t* const kTranslatorName = L"Pellavor";
+const wchar_t* const kDXFConverterName = L"DXFToAurelon";
+const wchar_t* const kGDSIIConverterName = L"GDSIIToAurelon";
+// The design value handed to the converters.
+constexpr int kLayoutDesignValue = 0;
+
+void* ProcessComponentLookup(const AString& name)
+{
+    return TarvGetDllFactory(name);
+}
+
+// The lookup of outside components; owned here, set by tests only.
+LayoutComponentLookup& ComponentLookup()
+{
+    static LayoutComponentLookup lookup = &ProcessComponentLookup;
+    return lookup;
+}
+
+bool RefuseLayout(int id)
+{
+    PostCommandMessage(id, kMessageError, kLayoutGroup, {});
+    return false;
+}
+
+// A script file of its own in a private folder; removed with the folder when it goes.
+class CPrivateScriptFile {
+public:
+    explicit CPrivateScriptFile(const AString& parent)
+    {
+        if (TarvMakeTempDirectory(m_folder, parent, L"layout") && !TarvGetTempFileName(m_file, m_folder, L".vbs"))
+            m_file.clear();
+    }
+    ~CPrivateScriptFile()
+    {
+        std::error_code ec;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(std::filesystem::path(m_folder.ToUtf8()), ec);
+    }
+    CPrivateScriptFile(const CPrivateScriptFile&) = delete;
+    CPrivateScriptFile& operator=(const CPrivateScriptFile&) = delete;
+    const AString& GetPath() const { return m_file; }
+
+private:
+    AString m_folder;
+    AString m_file;
+};
+} // namespace
+
+void SetLayoutComponentLookup(LayoutComponentLookup lookup)
+{
+    ComponentLookup() = lookup ? lookup : &ProcessComponentLookup;
+}
+
+CLayoutImportHelper::CLayoutImportHelper(IDesign* design, IEditor* editor, const LongFileName& file,
+                                         ISolidraUtilityFunctions* host, CSolidraManager* hub)
+    : m_design(design), m_editor(editor), m_file(file), m_host(host), m_hub(hub)
+{
+}
+
+CLayoutImportHelper::CLayoutImportHelper(IDesign* design, IEditor* editor, const ScriptArgInfo& argument,
+                                         ISolidraUtilityFunctions* host, CSolidraManager* hub)
+    : m_design(design), m_editor(editor), m_host(host), m_hub(hub), m_argument(argument), m_scripted(true)
+{
+    if (m_argument.IsBlock()) {
+        io::CBlock block = m_argument.GetBlock();
+        AString name;
+        if (io::DoDataExchange(block, true, L"FileName", name) == io::kNoError)
+            m_file = LongFileName(name);
+    }
+}
+
+bool CLayoutImportHelper::IsDXF() const
+{
+    const int type = m_file.GetFileType();
+    return type == 55 || type == 56;
+}
+
+bool CLayoutImportHelper::IsGDSII() const
+{
+    const int type = m_file.GetFileType();
+    return type == 57 || type == 58 || type == 59;
+}
+
+bool CLayoutImportHelper::ImportLayout()
+{
+    auto* translator = static_cast<ILayoutTranslatorFactory*>(ComponentLookup()(kTranslatorName));
+    if (!translator)
+        return RefuseLayout(kNoTranslator);
+    // The converter is looked for before anything is made.
+    ILayoutConverterFactory* converter = nullptr;
+    if (IsDXF() || IsGDSII()) {
+        converter = static_cast<ILayoutConverterFactory*>(ComponentLookup()(IsDXF() ? kDXFConverterName : kGDSIIConverterName));
+        if (!converter)
+            return RefuseLayout(IsDXF() ? kNoDXFConverter : kNoGDSIIConverter);
+    }
+    CPrivateScriptFile script(m_host ? m_host->GetTempDir() : AString());
+    if (script.GetPath().empty())
+        return RefuseLayout(kNoTranslator);
+    std::vector<AString> parts;
+    if (m_hub)
+        m_hub->GetMatchingPartNames(L"*", parts);
+    const int movementMode = m_hub && m_hub->GetGUIManager() ? m_hub->GetGUIManager()->GetMovementModeState() : 0;
+    std::unique_ptr<ILayoutTranslation> translation(translator->CreateTranslation(
+        script.GetPath(), m_file, m_design, m_hub ? m_hub->GetGeometryManager() : nullptr, movementMode, parts));
+    if (!translation)
+        return RefuseLayout(kNoTranslator);
+    if (converter) {
+        std::unique_ptr<ILayoutImporter> importer(
+            converter->CreateImporter(m_editor, translation.get(), kLayoutDesignValue));
+        IProject* project = m_design ? m_design->GetProject() : nullptr;
+        IDesignEditorInstance* active = m_hub ? m_hub->GetActiveDesignEditorInstance() : nullptr;
+        IDesignInstance* instance = active ? active->GetDesignInstance() : nullptr;
+        if (importer) {
+            if (IsScripted())
+                importer->RunForScript(project, instance, m_argument);
+            else
+                importer->RunForFile(project, instance, m_file, true);
+        }
+    }
+    return true;
+}

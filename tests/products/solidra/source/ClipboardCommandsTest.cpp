@@ -1,0 +1,279 @@
+// Copy, paste and paste-over through the shared clipboard between two
+// designs of one project on the real kernel: the pasted parts keep their
+// histories, the variables they are sized by (h = 3mm) and their volumes;
+// each paste is one undo step that undo takes back whole; a clipboard that
+// holds a damaged block changes nothing and the message says why.
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "halvane/TokenStream.h"
+#include "solidra/ClipboardCommands.h"
+#include "solidra/SolidraDataManager.h"
+#include "winsys/Clipboard.h"
+
+using namespace scripttest;
+
+namespace clipboardtest {
+constexpr int kCatalog = 7;
+constexpr int kUnreadableClipboard = 62;
+constexpr int kVariableClash = 271;
+
+VARIANT CopySelections(const std::wstring& names)
+{
+    return Block(L"Selections", {{L"Selections", S(names)}});
+}
+
+class ClipboardCommandsTest : public ShellTest {
+protected:
+    struct Side {
+        CDesign* design = nullptr;
+        IDispatch* object = nullptr;
+    };
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        winsys::Clipboard::ResetForTesting();
+        m_source = Open(L"Source", true);
+        m_target = Open(L"Target", false);
+    }
+    void TearDown() override
+    {
+        for (Side* side : {&m_source, &m_target})
+            if (side->object)
+                side->object->Release();
+        winsys::Clipboard::ResetForTesting();
+        ShellTest::TearDown();
+    }
+    Side Open(const wchar_t* name, bool variables, int unit = Units::kMillimeter)
+    {
+        Side side;
+        side.design = NewDesign(name, unit);
+        EXPECT_TRUE(side.design);
+        if (!side.design)
+            return side;
+        if (variables)
+            SetLengthVariables(side.design);
+        side.object = EditorOf(side.design).CreateScriptingObject(nullptr);
+        EXPECT_TRUE(side.object);
+        return side;
+    }
+    CallResult Run(const Side& side, const wchar_t* method, std::vector<VARIANT> arguments = {})
+    {
+        return Call(side.object, method, std::move(arguments));
+    }
+    void MustRun(const Side& side, const wchar_t* method, std::vector<VARIANT> arguments)
+    {
+        CallResult r = Run(side, method, std::move(arguments));
+        ASSERT_EQ(r.hr, S_OK) << AString(method).ToUtf8() << ": " << AString(r.description).ToUtf8();
+    }
+    double Volume(const Side& side, const wchar_t* part)
+    {
+        CallResult r = Run(side, L"GetObjectVolume", {S(part)});
+        return r.hr == S_OK && r.value.vt == VT_R8 ? r.value.dblVal : -1;
+    }
+    size_t History(const Side& side, const wchar_t* part)
+    {
+        IHistoryPart* p = HubOf(side.design).FindPartByName(part);
+        return p ? p->GetOperationList().size() : 0;
+    }
+    // The source's model: "Base" sized by h and moved (two operations), a
+    // plane and a point.
+    void BuildSource()
+    {
+        MustRun(m_source, L"CreateBox",
+                {CreateBoxParameters(L"0mm", L"0mm", L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")});
+        MustRun(m_source, L"Move",
+                {Block(L"Selections", {{L"Selections", S(L"Base")}, {L"NewPartsModelFlag", S(L"Model")}}),
+                 Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"h")},
+                                                {L"TranslateVectorY", S(L"0mm")},
+                                                {L"TranslateVectorZ", S(L"0mm")}})});
+        MustRun(m_source, L"CreateCutplane",
+                {Block(L"PlaneParameters", {{L"PlaneBaseX", S(L"0mm")},
+                                            {L"PlaneBaseY", S(L"0mm")},
+                                            {L"PlaneBaseZ", S(L"h/2")},
+                                            {L"PlaneNormalX", S(L"0mm")},
+                                            {L"PlaneNormalY", S(L"0mm")},
+                                            {L"PlaneNormalZ", S(L"1mm")}}),
+                 Block(L"Attributes", {{L"Name", S(L"Cut")}, {L"Color", S(L"(0 128 255)")}})});
+        MustRun(m_source, L"CreatePoint",
+                {Block(L"PointParameters", {{L"PointX", S(L"2*h")}, {L"PointY", S(L"w")}, {L"PointZ", S(L"h")}}),
+                 Block(L"Attributes", {{L"Name", S(L"Tip")}, {L"Color", S(L"(255 0 0)")}})});
+    }
+    bool HasVariable(const Side& side, const wchar_t* name) { return side.design->FindVariable(name) != nullptr; }
+
+    Side m_source;
+    Side m_target;
+};
+} // namespace clipboardtest
+
+using clipboardtest::ClipboardCommandsTest;
+
+TEST_F(ClipboardCommandsTest, PastedPartsKeepTheirHistoriesVariablesAndVolumes)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    ASSERT_FALSE(HasFatalFailure());
+    const double volume = Volume(m_source, L"Base");
+    ASSERT_NEAR(volume, 12 * 9 * 3, 1e-6);
+
+    const size_t sourceUndo = m_source.design->GetExecutor().GetUndoCount();
+    MustRun(m_source, L"Copy", {CopySelections(L"Cut,Base,Tip")});
+    EXPECT_EQ(m_source.design->GetExecutor().GetUndoCount(), sourceUndo) << "a copy is no undo step";
+    const AString line = m_source.design->GetExecutor().GetScriptLines().back();
+    EXPECT_EQ(line.find(L"oEditor.Copy("), 0u) << line.ToUtf8();
+    EXPECT_NE(line.find(L"Base,Tip,Cut"), std::wstring::npos) << "parts, then points, then planes: " << line.ToUtf8();
+    ASSERT_TRUE(winsys::Clipboard::HasFormat(L"TopLevelCopyData"));
+    EXPECT_EQ(winsys::Clipboard::GetOwner(), L"Source");
+
+    CCommandExecutor& executor = m_target.design->GetExecutor();
+    const std::string empty = StoredDesign(m_target.design);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const std::string before = StoredDesign(m_target.design);
+        const size_t undo = executor.GetUndoCount();
+        CallResult r = Run(m_target, L"Paste");
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_EQ(executor.GetUndoCount(), undo + 1);
+        EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.Paste()")) << "recorded without arguments";
+        ASSERT_EQ(r.Texts().size(), 1u);
+        const std::wstring name = r.Texts()[0];
+        EXPECT_EQ(name == L"Base", round == 0) << "a second paste takes a name of its own";
+        EXPECT_EQ(History(m_target, name.c_str()), 2u);
+        EXPECT_NEAR(Volume(m_target, name.c_str()), volume, 1e-6);
+        double h = 0;
+        AString error;
+        ASSERT_TRUE(m_target.design->EvaluateVariable(L"h", h, error)) << error.ToUtf8();
+        EXPECT_NEAR(h, 0.003, 1e-12);
+        EXPECT_FALSE(HasVariable(m_target, L"w")) << "no pasted part uses w";
+
+        const std::string after = StoredDesign(m_target.design);
+        ASSERT_TRUE(m_target.design->Undo());
+        EXPECT_TRUE(StoredDesign(m_target.design) == before) << "undo takes the paste back whole";
+        EXPECT_EQ(HasVariable(m_target, L"h"), round == 1);
+        ASSERT_TRUE(m_target.design->Redo());
+        EXPECT_TRUE(StoredDesign(m_target.design) == after);
+    }
+    EXPECT_NE(StoredDesign(m_target.design), empty);
+
+    // Into the design it came from: the same variables are no clash.
+    CallResult r = Run(m_source, L"Paste");
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_NE(r.Texts(), std::vector<std::wstring>{L"Base"});
+}
+
+TEST_F(ClipboardCommandsTest, PasteOverReplacesTheModelInTheCopiedUnit)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    ASSERT_FALSE(HasFatalFailure());
+    MustRun(m_source, L"Copy", {CopySelections(L"Base")});
+    Side inches = Open(L"Inches", false, Units::kInch);
+    MustRun(inches, L"CreateBox",
+            {CreateBoxParameters(L"0in", L"0in", L"0in", L"1in", L"1in", L"1in"), NewPartAttributes(L"Old")});
+    const std::string before = StoredDesign(inches.design);
+    CallResult r = Run(inches, L"ImportFromClipboard");
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(HubOf(inches.design).GetModelLengthUnits(), Units::kMillimeter);
+    EXPECT_FALSE(HubOf(inches.design).FindPartByName(L"Old")) << "the model's parts are replaced";
+    EXPECT_NEAR(Volume(inches, L"Base"), 12 * 9 * 3, 1e-6);
+    EXPECT_EQ(History(inches, L"Base"), 2u);
+    ASSERT_TRUE(inches.design->Undo());
+    EXPECT_TRUE(StoredDesign(inches.design) == before);
+    EXPECT_EQ(HubOf(inches.design).GetModelLengthUnits(), Units::kInch);
+    inches.object->Release();
+}
+
+// Whatever the clipboard holds, a paste that cannot take it changes nothing
+// (no undo step, no variable, the stored design as it was) and says why.
+TEST_F(ClipboardCommandsTest, ADamagedClipboardBlockChangesNothingAndSaysWhy)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    ASSERT_FALSE(HasFatalFailure());
+    MustRun(m_source, L"Copy", {CopySelections(L"Base")});
+    const std::string good = *winsys::Clipboard::GetData(L"TopLevelCopyData");
+    io::CBlock block;
+    AString why;
+    ASSERT_TRUE(CSolidraClipboard::ReadBlockFromBytes(good, block, why)) << why.ToUtf8();
+    const auto text = [](const io::CBlock& b) {
+        io::CToken_ostream out;
+        out.WriteBlock(b);
+        return out.Text();
+    };
+    const auto without = [&](const wchar_t* name) {
+        io::CBlock copy(block.Name());
+        for (const io::CBlock_item& item : block)
+            if (item.Name() != name)
+                copy.AddItem(item);
+        return text(copy);
+    };
+    const auto replaced = [&](const wchar_t* name, const io::CBlock& sub) {
+        io::CBlock copy(block.Name());
+        for (const io::CBlock_item& item : block)
+            if (item.Name() == name)
+                copy.AddBlock(sub);
+            else
+                copy.AddItem(item);
+        return text(copy);
+    };
+    io::CBlock badVariables(L"Variables");
+    badVariables.AddBlock(L"h");
+    io::CBlock emptyGeometry(L"GeometryCore");
+    io::CBlock otherH(L"Variables");
+    otherH.Add(L"h", Value(L"5mm", Units::kMillimeter));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int message;
+    };
+    const std::vector<Case> cases = {
+        {"not a block", "TopLevelCopyData { 'unterminated", kUnreadableClipboard},
+        {"another block", "Other\n{\n}\n", kUnreadableClipboard},
+        {"no Datasets", without(L"Datasets"), kUnreadableClipboard},
+        {"no GeometryCore", without(L"GeometryCore"), kUnreadableClipboard},
+        {"a variable without value", replaced(L"Variables", badVariables), kUnreadableClipboard},
+        {"no parts", replaced(L"GeometryCore", emptyGeometry), 0},
+        {"h of another value", replaced(L"Variables", otherH), 0},
+    };
+    ASSERT_TRUE(m_target.design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    CCommandExecutor& executor = m_target.design->GetExecutor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        winsys::Clipboard::Empty(L"Test");
+        winsys::Clipboard::SetData(L"TopLevelCopyData", c.bytes);
+        const std::string before = StoredDesign(m_target.design);
+        const size_t undo = executor.GetUndoCount();
+        const int messages = c.message ? MessageCount(kCatalog, c.message) : 0;
+        CallResult r = Run(m_target, L"Paste");
+        EXPECT_EQ(r.code, kScriptCommandFailed);
+        EXPECT_EQ(executor.GetUndoCount(), undo);
+        EXPECT_TRUE(StoredDesign(m_target.design) == before);
+        EXPECT_EQ(m_target.design->GetVariables().size(), 1u);
+        if (c.message) {
+            EXPECT_EQ(MessageCount(kCatalog, c.message), messages + 1);
+        }
+    }
+    // The clash names the variable, quoted.
+    ASSERT_TRUE(m_target.design->SetVariable(L"h", Value(L"4mm", Units::kMillimeter)));
+    winsys::Clipboard::Empty(L"Test");
+    winsys::Clipboard::SetData(L"TopLevelCopyData", good);
+    const int clashes = MessageCount(kCatalog, kVariableClash);
+    EXPECT_EQ(Run(m_target, L"Paste").code, kScriptCommandFailed);
+    EXPECT_EQ(MessageCount(kCatalog, kVariableClash), clashes + 1);
+    EXPECT_NE(AString(Run(m_target, L"Paste").description).find(L"'h'"), std::wstring::npos);
+}
+
+// A copy that is refused keeps what the clipboard held.
+TEST_F(ClipboardCommandsTest, ARefusedCopyLeavesTheClipboard)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    ASSERT_FALSE(HasFatalFailure());
+    MustRun(m_source, L"Copy", {CopySelections(L"Base")});
+    const uint64_t sequence = winsys::Clipboard::GetSequenceNumber();
+    EXPECT_EQ(Run(m_source, L"Copy", {CopySelections(L"Base,Nobody")}).code, kScriptBadArguments);
+    EXPECT_EQ(Run(m_source, L"Copy", {CopySelections(L"Cut")}).code, kScriptCommandFailed)
+        << "a plane alone copies no part";
+    EXPECT_EQ(winsys::Clipboard::GetSequenceNumber(), sequence);
+}
