@@ -4,6 +4,7 @@
 // arguments; undo restores the stored design exactly and redo gives it
 // again; the recorded arguments, replayed on a fresh design, give the same
 // stored design and the same script lines, byte for byte.
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,6 +17,8 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
+#include "geomkernel/CustomGeometryOperationParameters.h"
+#include "geomkernel/HealingParameters.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraComInterface.h"
@@ -81,6 +84,26 @@ VARIANT Position(const std::wstring& name, int entity, const wchar_t* type)
                         {L"XPosition", S(L"0mm")},
                         {L"YPosition", S(L"0mm")},
                         {L"ZPosition", S(L"0mm")}});
+}
+
+// A rectangle in the XY plane from (x, y, 0), covered (a sheet) or not (a wire).
+std::vector<VARIANT> Rectangle(const std::wstring& name, const wchar_t* x, const wchar_t* y, bool covered,
+                               const wchar_t* z = L"0mm")
+{
+    return {Block(L"RectangleParameters", {{L"IsCovered", B(covered)},
+                                           {L"XStart", S(x)},
+                                           {L"YStart", S(y)},
+                                           {L"ZStart", S(z)},
+                                           {L"Width", S(L"h")},
+                                           {L"Height", S(L"2*h")},
+                                           {L"WhichAxis", S(L"Z")}}),
+            Attributes(name)};
+}
+
+// The "Parameters" argument of a face or edge command: one block per part.
+VARIANT PerPartBlock(const std::wstring& block, std::vector<std::pair<std::wstring, VARIANT>> items)
+{
+    return Block(L"Parameters", {{block, Block(block, std::move(items))}});
 }
 
 class EditCommandsTest : public ShellTest {
@@ -149,6 +172,34 @@ public:
                 return cs->GetName();
         return AString();
     }
+    // The IDs of the part's faces (edges), in the body's order.
+    std::vector<int> FaceIDs(const wchar_t* part)
+    {
+        std::vector<int> ids;
+        IHistoryPart* p = Hub().FindPartByName(part);
+        std::vector<FaceHandle> faces;
+        if (p && p->GetCurrentBody())
+            p->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces)
+            ids.push_back(face->GetID());
+        return ids;
+    }
+    int BodyKind(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        return p && p->GetCurrentBody() ? p->GetCurrentBody()->GetKind() : -1;
+    }
+    // Whether the last command made the part one of the new selection.
+    bool IsSelected(const wchar_t* part)
+    {
+        TarvexCommand* last = m_design->GetExecutor().GetLastCommand();
+        if (!last)
+            return false;
+        for (const MUndoableObject* entity : last->GetNewSelection(Hub().GetEditor()))
+            if (const auto* body = dynamic_cast<const CBodyEntityID*>(entity); body && body->GetID() == PartID(part))
+                return true;
+        return false;
+    }
     size_t HistoryLength(const wchar_t* part)
     {
         IHistoryPart* p = Hub().FindPartByName(part);
@@ -168,7 +219,17 @@ struct Step {
     std::function<std::vector<VARIANT>(EditCommandsTest&)> arguments;
     bool undoable;
     std::function<void(EditCommandsTest&)> check;
+    // The names the method answers, in order (none: not looked at).
+    std::vector<std::wstring> answer = {};
 };
+
+// The names a method answered: one text, or an array of them.
+std::vector<std::wstring> AnsweredNames(const CallResult& r)
+{
+    if (r.value.vt == VT_BSTR)
+        return {r.Text()};
+    return r.Texts();
+}
 } // namespace
 
 TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
@@ -317,6 +378,183 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
              return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
          },
          true, nullptr},
+        // Parts out of faces, edges and pieces of parts, and parts reworked in place.
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"30mm", L"4*h", L"3*h", L"h"), Attributes(L"Slab")}; },
+         true, nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Frame", L"30mm", L"20mm", false); }, true, nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Plate", L"50mm", L"0mm", true); }, true, nullptr},
+        {L"CreateObjectFromFaces",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"BodyFromFaceToParameters", {{L"FacesToDetach", IDs({t.FaceAt(L"Slab", L"36mm", L"4.5mm", L"3mm")})}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Slab_ObjectFromFace1"), 2);
+             EXPECT_EQ(t.FaceIDs(L"Slab").size(), 6u) << "the part keeps its faces";
+             EXPECT_TRUE(t.IsSelected(L"Slab_ObjectFromFace1"));
+         },
+         {L"Slab_ObjectFromFace1"}},
+        {L"CreateObjectFromEdge",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"BodyFromEdgeToParameters", {{L"Edges", IDs({t.EdgeAt(L"Slab", L"36mm", L"0mm", L"0mm")})}}),
+                 Attributes(L"Rib")};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Rib"), 1); }, {L"Rib"}},
+        {L"DetachFace",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"DetachFacesToParameters", {{L"FacesToDetach", IDs({t.FaceAt(L"Slab", L"36mm", L"4.5mm", L"3mm")})}}),
+                 Attributes(L"Lid")};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Lid"), 2);
+             EXPECT_EQ(t.BodyKind(L"Slab"), 2) << "an open box is a sheet";
+         },
+         {L"Lid"}},
+        {L"DetachEdges",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Frame"),
+                 PerPartBlock(L"DetachEdgesToParameters",
+                              {{L"EdgesToDetach", IDs({t.EdgeAt(L"Frame", L"31.5mm", L"20mm", L"0mm"),
+                                                       t.EdgeAt(L"Frame", L"30mm", L"23mm", L"0mm")})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Frame_Detach1"), 1); }, {L"Frame_Detach1", L"Frame_Detach2"}},
+        {L"SweepFacesAlongNormal",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Plate"),
+                 PerPartBlock(L"SweepFaceAlongNormalToParameters",
+                              {{L"FacesToDetach", IDs({t.FaceAt(L"Plate", L"51.5mm", L"3mm", L"0mm")})},
+                               {L"LengthOfSweep", S(L"h/3")}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Plate_SweepFaceAlongNormal1"), 3);
+             EXPECT_FALSE(t.IsSelected(L"Plate_SweepFaceAlongNormal1")) << "a swept face is not selected";
+             EXPECT_EQ(t.BodyKind(L"Plate"), 2);
+         },
+         {L"Plate_SweepFaceAlongNormal1"}},
+        {L"ThickenSheet",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Selections(L"Plate"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"h/3")}, {L"BothSides", B(false)}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Plate"), 3);
+             EXPECT_NEAR(t.Volume(L"Plate"), 3 * 6 * 1, 1e-6);
+         }},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"70mm", L"h", L"h", L"h"), Attributes(L"Twin")}; },
+         true, nullptr},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"80mm", L"h", L"h", L"h"), Attributes(L"Other")}; },
+         true, nullptr},
+        {L"Unite",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Twin,Other")}}),
+                                         Block(L"UniteParameters", {{L"KeepOriginals", B(false)}})};
+         },
+         true, nullptr},
+        {L"SeparateBody", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Twin")}})}; },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Twin"), 27, 1e-6);
+             EXPECT_NEAR(t.Volume(L"Twin_Separate1"), 27, 1e-6);
+         },
+         {L"Twin_Separate1"}},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"90mm", L"4*h", L"3*h", L"h"), Attributes(L"Bevel")}; },
+         true, nullptr},
+        {L"Chamfer",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Bevel"),
+                 PerPartBlock(L"ChamferParameters", {{L"Edges", IDs({t.EdgeAt(L"Bevel", L"96mm", L"0mm", L"3mm")})},
+                                                     {L"Vertices", IDs({})},
+                                                     {L"LeftRange", S(L"h/10")}})};
+         },
+         true, nullptr},
+        {L"RemoveBadFaces",
+         [](auto& t) {
+             io::CBlock list(L"Entity List");
+             list.AddFunction(L"Faces").AddUnnamed(t.FaceAt(L"Bevel", L"96mm", L"0.15mm", L"2.85mm"));
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(list))};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.FaceIDs(L"Bevel").size(), 6u) << "the chamfer went";
+             EXPECT_NEAR(t.Volume(L"Bevel"), 12 * 9 * 3, 1e-6);
+         }},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"110mm", L"4*h", L"3*h", L"h"), Attributes(L"Rounded")}; }, true,
+         nullptr},
+        {L"Fillet",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Rounded"),
+                 PerPartBlock(L"FilletParameters", {{L"Edges", IDs({t.EdgeAt(L"Rounded", L"116mm", L"0mm", L"3mm")})},
+                                                    {L"Vertices", IDs({})},
+                                                    {L"Radius", S(L"h/6")},
+                                                    {L"Setback", S(L"0mm")}})};
+         },
+         true, nullptr},
+        {L"Defeature",
+         [](auto& t) {
+             DefeatureParameters record(t.Hub().GetGeometryManager(), id::invalidID);
+             record.SetFeatureRemovalOptions(FeatureRemovalOptions(false, false, true));
+             record.SetFeatureTolerances(FeatureTolerances(-1, -1, 1));
+             return std::vector<VARIANT>{Selections(L"Rounded"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true, [](auto& t) { EXPECT_NEAR(t.Volume(L"Rounded"), 12 * 9 * 3, 1e-6) << "the blend went"; }},
+        {L"HealObject",
+         [](auto& t) {
+             MendParameters record(t.Hub().GetGeometryManager(), id::invalidID);
+             MendOptions options;
+             options.healingOptions.autoHeal = true;
+             record.SetMendOptions(options);
+             return std::vector<VARIANT>{Selections(L"Twin"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Twin"), 27, 1e-6);
+             EXPECT_EQ(t.HistoryLength(L"Twin"), 1u) << "the healed body stands for the history";
+         }},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"150mm", L"4*h", L"4*h", L"4*h"), Attributes(L"Drum")}; }, true,
+         nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Label", L"152mm", L"2mm", true, L"14mm"); }, true, nullptr},
+        {L"WrapSheet",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Drum,Label")}}),
+                                         Block(L"WrapSheetParameters", {{L"Imprinted", B(false)}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Drum"), 12 * 12 * 12, 1e-6) << "the target stays";
+             EXPECT_EQ(t.BodyKind(L"Label"), 2);
+             EXPECT_TRUE(t.IsSelected(L"Label"));
+         }},
+        {L"CustomGeometryOperation",
+         [](auto& t) {
+             CCustomGeometryOperationParameters record(t.Hub().GetGeometryManager());
+             record.SetOperationName(L"Box");
+             record.SetParameterMap({{L"Length", 2}, {L"Width", 3}, {L"Height", 4}});
+             record.SetPositionMap({{L"box position", CPos3D(0, 40, 0)}});
+             return std::vector<VARIANT>{Selections(L""), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true,
+         [](auto& t) {
+             int blocks = 0;
+             for (int i = 0; i < t.Hub().GetPartCount(); ++i)
+                 if (AString name; t.Hub().GetPartNameByIndex(i, name) && std::abs(t.Volume(name.c_str()) - 24) < 1e-6)
+                     ++blocks;
+             EXPECT_EQ(blocks, 1) << "the operation made its block without any part selected";
+         }},
     };
     std::vector<std::wstring> methods;
     std::vector<std::vector<ScriptArgInfo>> recorded;
@@ -330,6 +568,9 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         ASSERT_EQ(r.hr, S_OK) << r.code << " " << AString(r.description).ToUtf8();
         ASSERT_EQ(Executor().GetScriptLines().size(), lineCount + 1) << "one script line";
         ASSERT_EQ(Executor().GetUndoCount(), undoSteps + (step.undoable ? 1 : 0)) << "one undo step, or none";
+        if (!step.answer.empty()) {
+            EXPECT_EQ(AnsweredNames(r), step.answer);
+        }
         if (step.check)
             step.check(*this);
         if (!step.undoable) {
