@@ -4,6 +4,7 @@
 // arguments; undo restores the stored design exactly and redo gives it
 // again; the recorded arguments, replayed on a fresh design, give the same
 // stored design and the same script lines, byte for byte.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,7 +19,11 @@
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
 #include "geomkernel/CustomGeometryOperationParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/EntityIDList.h"
 #include "geomkernel/HealingParameters.h"
+#include "solidra/DetachCommands.h"
+#include "solidra/RepairCommandBuilder.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraComInterface.h"
@@ -183,6 +188,15 @@ public:
         for (const FaceHandle& face : faces)
             ids.push_back(face->GetID());
         return ids;
+    }
+    // A vertex of the part.
+    int VertexOf(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        std::vector<VertexHandle> vertices;
+        if (p && p->GetCurrentBody())
+            p->GetCurrentBody()->GetVertexHandles(vertices);
+        return vertices.empty() ? -1 : int(vertices.front()->GetID());
     }
     int BodyKind(const wchar_t* part)
     {
@@ -902,4 +916,198 @@ TEST_F(EditCommandsTest, TheCreatingOperationIsNeverDeleted)
     EXPECT_EQ(HistoryLength(L"Base"), 1u);
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+}
+
+// Repairs and extractions that cannot do what they are asked: arguments that
+// do not fit answer 515 with the messages that say why; a command that would
+// change nothing answers 514. Either way the design, its undo steps and its
+// script lines stay as they were.
+TEST_F(EditCommandsTest, RepairsThatCannotWorkAnswerAndChangeNothing)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), Attributes(L"Other")}).hr, S_OK);
+    const int top = FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+    const int side = FaceAt(L"Base", L"12mm", L"4.5mm", L"1.5mm");
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const auto list = [](const wchar_t* key, std::vector<int> ids) {
+        io::CBlock block(L"Entity List");
+        io::CBlock_func& func = block.AddFunction(key);
+        for (int id : ids)
+            func.AddUnnamed(id);
+        return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+    };
+    const auto detachFace = [&](const wchar_t* parts, std::vector<int> faces) {
+        return std::vector<VARIANT>{Selections(parts),
+                                    PerPartBlock(L"DetachFacesToParameters", {{L"FacesToDetach", IDs(faces)}}),
+                                    Attributes(L"Piece")};
+    };
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = Executor().GetScriptLines().size();
+    struct Refused {
+        const char* what;
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        int code;
+        const wchar_t* says;
+    };
+    const Refused cases[] = {
+        {"one new part from two parts", L"DetachFace", [&] { return detachFace(L"Base,Other", {top}); },
+         kScriptBadArguments, L""},
+        {"one new part from two faces", L"DetachFace", [&] { return detachFace(L"Base", {top, side}); },
+         kScriptBadArguments, L""},
+        {"a face no part has", L"RemoveBadFaces", [&] { return list(L"Faces", {top, 99999}); }, kScriptBadArguments,
+         L"7/33: RemoveBadFaces, 99999"},
+        {"edges given to the face removal", L"RemoveBadFaces", [&] { return list(L"Edges", {edge}); },
+         kScriptCommandFailed, L""},
+        {"faces to align without base faces", L"AlignFaces", [&] { return list(L"SnapFaces", {top}); },
+         kScriptCommandFailed, L""},
+        {"a vertex removal", L"RemoveBadVertices",
+         [&] { return list(L"Vertices", {VertexOf(L"Base")}); }, kScriptCommandFailed, L""},
+        {"a box without features to remove", L"Defeature",
+         [&] {
+             DefeatureParameters record(Hub().GetGeometryManager(), id::invalidID);
+             record.SetFeatureTolerances(FeatureTolerances(1, 1, 1));
+             return std::vector<VARIANT>{Selections(L"Base"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptCommandFailed, L""},
+        {"a wrap of one part", L"WrapSheet",
+         [] {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}}),
+                                         Block(L"WrapSheetParameters", {{L"Imprinted", B(false)}})};
+         },
+         kScriptBadArguments, L"7/286"},
+        {"a heal of no part", L"HealObject",
+         [&] {
+             MendParameters record(Hub().GetGeometryManager(), id::invalidID);
+             return std::vector<VARIANT>{Selections(L"Nope"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptBadArguments, L"7/30: Selections, Nope"},
+        {"an operation the kernel does not know", L"CustomGeometryOperation",
+         [&] {
+             CCustomGeometryOperationParameters record(Hub().GetGeometryManager());
+             record.SetOperationName(L"NoSuchOperation");
+             return std::vector<VARIANT>{Selections(L"Base"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptCommandFailed, L""},
+        {"a solid thickened", L"ThickenSheet",
+         [] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"h")}, {L"BothSides", B(false)}})};
+         },
+         kScriptCommandFailed, L""},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, c.code) << AString(r.description).ToUtf8();
+        EXPECT_NE(r.description.find(c.says), std::wstring::npos) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Executor().GetUndoCount(), steps) << "no undo step";
+        EXPECT_EQ(Executor().GetScriptLines().size(), lines) << "no script line";
+    }
+}
+
+// A wrap with imprinting imprints the wrapped sheet on its target, which
+// stays in the model and is selected afterwards; the recorded line carries
+// "Imprinted" and no part IDs.
+TEST_F(EditCommandsTest, AnImprintedWrapSelectsItsTarget)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"4*h", L"4*h"), Attributes(L"Drum")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", Rectangle(L"Label", L"2mm", L"2mm", true, L"14mm")).hr, S_OK);
+    const size_t faces = FaceIDs(L"Drum").size();
+    CallResult r = Call(m_object, L"WrapSheet",
+                        {Block(L"Selections", {{L"Selections", S(L"Label,Drum")}}),
+                         Block(L"WrapSheetParameters", {{L"Imprinted", B(true)}})});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_TRUE(IsSelected(L"Drum"));
+    EXPECT_FALSE(IsSelected(L"Label"));
+    EXPECT_GT(FaceIDs(L"Drum").size(), faces) << "the sheet's outline is imprinted on the target";
+    EXPECT_NEAR(Volume(L"Drum"), 12 * 12 * 12, 1e-6);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Imprinted:=\", True"), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(line.find(L"SheetBody"), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"WrapSheet");
+}
+
+// Removing a blend takes its faces out of the selection too; aligning a
+// face moves its part onto the base face.
+TEST_F(EditCommandsTest, RepairsKeepTheSelectionToWhatExists)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Rounded")}).hr, S_OK);
+    const int edge = EdgeAt(L"Rounded", L"6mm", L"0mm", L"3mm");
+    const std::vector<int> plain = FaceIDs(L"Rounded");
+    ASSERT_EQ(Call(m_object, L"Fillet",
+                   {Selections(L"Rounded"), PerPartBlock(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                              {L"Vertices", IDs({})},
+                                                                              {L"Radius", S(L"h/6")},
+                                                                              {L"Setback", S(L"0mm")}})})
+                  .hr,
+              S_OK);
+    int blend = -1;
+    for (int face : FaceIDs(L"Rounded"))
+        if (std::find(plain.begin(), plain.end(), face) == plain.end())
+            blend = face;
+    ASSERT_NE(blend, -1);
+    CEntityIDList chosen;
+    chosen.AddFace(blend);
+    chosen.AddFace(plain.front());
+    Hub().GetDataManager()->AddEntitiesToSelection(chosen, true);
+    DefeatureParameters record(Hub().GetGeometryManager(), id::invalidID);
+    record.SetFeatureRemovalOptions(FeatureRemovalOptions(false, false, true));
+    record.SetFeatureTolerances(FeatureTolerances(-1, -1, 1));
+    CallResult r = Call(m_object, L"Defeature", {Selections(L"Rounded"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    std::vector<int> selected;
+    Hub().GetDataManager()->GetSelectedFaces(selected, true);
+    EXPECT_EQ(selected, std::vector<int>{plain.front()}) << "the blend's face went, the other stays";
+}
+
+// The menu entries build their records from the selection: a thicken takes
+// the selected sheets and names the other parts; a detach takes the parts of
+// the selected faces, each with its own faces.
+TEST_F(EditCommandsTest, MenuEntriesBuildTheirRecordsFromTheSelection)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), Attributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), Attributes(L"Post")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", Rectangle(L"Plate", L"40mm", L"0mm", true)).hr, S_OK);
+    CRepairCommandBuilder builder(Hub());
+    CSolidraDataManager& data = *Hub().GetDataManager();
+    const size_t steps = Executor().GetUndoCount();
+
+    data.SelectPartList({PartID(L"Base"), PartID(L"Post")});
+    builder.ExecuteThickenSheet(Value(L"h/3", Units::kMillimeter), false);
+    EXPECT_EQ(MessageCount(7, 220), 1) << "the solids are named";
+    EXPECT_EQ(MessageCount(7, 221), 1) << "and nothing is thickened";
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+
+    data.SelectPartList({PartID(L"Plate"), PartID(L"Post")});
+    builder.ExecuteThickenSheet(Value(L"h/3", Units::kMillimeter), false);
+    EXPECT_EQ(MessageCount(7, 220), 2);
+    EXPECT_EQ(MessageCount(7, 221), 1);
+    EXPECT_EQ(BodyKind(L"Plate"), 3) << "the sheet alone is thickened";
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"oEditor.ThickenSheet("), AString::npos);
+
+    CEntityIDList faces;
+    faces.AddFace(FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm"));
+    faces.AddFace(FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm"));
+    faces.AddFace(FaceAt(L"Post", L"23mm", L"1.5mm", L"1.5mm"));
+    data.AddEntitiesToSelection(faces, true);
+    builder.ExecuteDetachFaces();
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 2);
+    auto* detach = dynamic_cast<CDetachFacesData*>(
+        static_cast<CSolidraCommandEd*>(Executor().GetLastCommand())->GetData());
+    ASSERT_TRUE(detach);
+    EXPECT_EQ(detach->GetSelections(), (std::vector<AString>{L"Post", L"Base"})) << "in the order of first occurrence";
+    ASSERT_EQ(detach->GetParameterList().size(), 2u);
+    const auto facesOf = [&](size_t i) {
+        return static_cast<const CDetachFacesToParameters&>(*detach->GetParameterList()[i]).GetFacesToDetach().size();
+    };
+    EXPECT_EQ(facesOf(0), 2u);
+    EXPECT_EQ(facesOf(1), 1u);
+    EXPECT_EQ(BodyKind(L"Post"), 2);
+    EXPECT_EQ(BodyKind(L"Base"), 2);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"DetachFaces");
 }
