@@ -1110,4 +1110,15 @@ TEST_F(EditCommandsTest, MenuEntriesBuildTheirRecordsFromTheSelection)
     EXPECT_EQ(BodyKind(L"Post"), 2);
     EXPECT_EQ(BodyKind(L"Base"), 2);
     EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"DetachFaces");
+
+    // A face of a part the record does not hold is dropped; a single-entity
+    // record takes one part only.
+    CDetachFacesData record(&Hub(), false);
+    record.SetSelections({L"Base"});
+    record.AddSelectedEntity(FaceAt(L"Post", L"21.5mm", L"1.5mm", L"0mm"), PartID(L"Post"));
+    ASSERT_EQ(record.GetParameterList().size(), 1u);
+    EXPECT_TRUE(static_cast<const CDetachFacesToParameters&>(*record.GetParameterList()[0]).GetFacesToDetach().empty());
+    CDetachFacesData single(&Hub(), true);
+    EXPECT_FALSE(single.SetSelections({L"Base", L"Post"}));
+    EXPECT_FALSE(single.ValidatePartAttributes(false, true));
 }
