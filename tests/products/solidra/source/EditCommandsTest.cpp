@@ -1122,3 +1122,40 @@ TEST_F(EditCommandsTest, MenuEntriesBuildTheirRecordsFromTheSelection)
     EXPECT_FALSE(single.SetSelections({L"Base", L"Post"}));
     EXPECT_FALSE(single.ValidatePartAttributes(false, true));
 }
+
+// Aligning faces snaps each snap face onto its base face: the snap face's
+// part moves, the base face's stays; one undo step that undo takes back.
+TEST_F(EditCommandsTest, AlignedFacesMoveTheirPart)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"2*h", L"2*h", L"h"), Attributes(L"Floor")}).hr, S_OK);
+    CallResult made = Call(m_object, L"CreateBox",
+                           {Block(L"BoxParameters", {{L"XPosition", S(L"0mm")},
+                                                     {L"YPosition", S(L"0mm")},
+                                                     {L"ZPosition", S(L"h+1mm")},
+                                                     {L"XSize", S(L"2*h")},
+                                                     {L"YSize", S(L"2*h")},
+                                                     {L"ZSize", S(L"h")}}),
+                            Attributes(L"Lift")});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    // Faces are aligned on bodies of their own, as imported or healed ones are.
+    for (const wchar_t* part : {L"Floor", L"Lift"}) {
+        MendParameters heal(Hub().GetGeometryManager(), id::invalidID);
+        ASSERT_EQ(Call(m_object, L"HealObject", {Selections(part), ScriptArgToVariant(ScriptArgInfo::FromObject(heal))}).hr,
+                  S_OK);
+    }
+    const int floorTop = FaceAt(L"Floor", L"3mm", L"3mm", L"3mm");
+    const int liftBottom = FaceAt(L"Lift", L"3mm", L"3mm", L"4mm");
+    io::CBlock block(L"Entity List");
+    block.AddFunction(L"BaseFaces").AddUnnamed(liftBottom);
+    block.AddFunction(L"SnapFaces").AddUnnamed(floorTop);
+    const std::string before = Stored();
+    CallResult r = Call(m_object, L"AlignFaces", {ScriptArgToVariant(ScriptArgInfo(block))});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(FaceAt(L"Floor", L"3mm", L"3mm", L"4mm"), floorTop) << "the snap face lies on the base face";
+    EXPECT_EQ(FaceAt(L"Lift", L"3mm", L"3mm", L"4mm"), liftBottom) << "the base face stays";
+    EXPECT_NEAR(Volume(L"Floor"), 6 * 6 * 3, 1e-6) << "the part is moved, not stretched";
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"SnapFaces:=\", [" + AString::Format(L"%d", floorTop) + L"]"), AString::npos) << line.ToUtf8();
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+}
