@@ -21,7 +21,7 @@ const wchar_t* const kSnapFacesKey = L"SnapFaces";
 // The IDs under the key: a function of them (the stored form) or a list
 // (the form a script passes). False when the key is absent. An entry that
 // is no valid ID is skipped and makes the read an error.
-bool ReadIDs(const io::CBlock& block, const wchar_t* key, std::vector<int>& ids, io::CReadError& status)
+bool ReadHealIDs(const io::CBlock& block, const wchar_t* key, std::vector<int>& ids, io::CReadError& status)
 {
     std::vector<int> read;
     bool found = false;
@@ -44,7 +44,7 @@ bool ReadIDs(const io::CBlock& block, const wchar_t* key, std::vector<int>& ids,
     return found;
 }
 
-void WriteIDs(io::CBlock& block, const wchar_t* key, const std::vector<int>& ids)
+void WriteHealIDs(io::CBlock& block, const wchar_t* key, const std::vector<int>& ids)
 {
     if (ids.empty())
         return;
@@ -105,8 +105,8 @@ io::ReadError CHealEntityData::DoDataExchange(io::CBlock& block, bool reading)
     io::CReadError status;
     if (!reading) {
         m_entities.WriteBlock(block, false, geometry);
-        WriteIDs(block, kBaseFacesKey, m_baseFaces);
-        WriteIDs(block, kSnapFacesKey, m_snapFaces);
+        WriteHealIDs(block, kBaseFacesKey, m_baseFaces);
+        WriteHealIDs(block, kSnapFacesKey, m_snapFaces);
         return io::kNoError;
     }
     m_entities.Clear();
@@ -120,12 +120,12 @@ io::ReadError CHealEntityData::DoDataExchange(io::CBlock& block, bool reading)
                  {L"Vertices", &CEntityIDList::AddVertex}};
     for (const auto& kind : kinds) {
         std::vector<int> ids;
-        ReadIDs(block, kind.key, ids, status);
+        ReadHealIDs(block, kind.key, ids, status);
         for (int id : ids)
             (m_entities.*kind.add)(id);
     }
-    ReadIDs(block, kBaseFacesKey, m_baseFaces, status);
-    ReadIDs(block, kSnapFacesKey, m_snapFaces, status);
+    ReadHealIDs(block, kBaseFacesKey, m_baseFaces, status);
+    ReadHealIDs(block, kSnapFacesKey, m_snapFaces, status);
     RecordError(status.GetError());
     return status.GetError();
 }
@@ -243,7 +243,7 @@ std::vector<int> IDsOfKind(const CHealEntityData& data, int kind)
     return ids;
 }
 
-IGeomOperationsManager& OperationsOf(CSolidraManager& hub)
+IGeomOperationsManager& HealOperationsOf(CSolidraManager& hub)
 {
     return *hub.GetGeometryManager()->GetGeomOperationsManager();
 }
@@ -252,13 +252,13 @@ IGeomOperationsManager& OperationsOf(CSolidraManager& hub)
 bool CRemoveBadFacesCmdEd::HealEntities(CProgressMonitor*)
 {
     const std::vector<int> faces = IDsOfKind(*m_pHealData, kEntityIDFace);
-    return !faces.empty() && RepairCalls::RemoveBadFaces(*m_pManager, OperationsOf(*m_pManager), faces);
+    return !faces.empty() && RepairCalls::RemoveBadFaces(*m_pManager, HealOperationsOf(*m_pManager), faces);
 }
 
 bool CRemoveBadEdgesCmdEd::HealEntities(CProgressMonitor*)
 {
     const std::vector<int> edges = IDsOfKind(*m_pHealData, kEntityIDEdge);
-    return !edges.empty() && RepairCalls::RemoveBadEdges(*m_pManager, OperationsOf(*m_pManager), edges);
+    return !edges.empty() && RepairCalls::RemoveBadEdges(*m_pManager, HealOperationsOf(*m_pManager), edges);
 }
 
 bool CRemoveBadVerticesCmdEd::HealEntities(CProgressMonitor*)
@@ -273,6 +273,6 @@ bool CAlignFacesCmdEd::HealEntities(CProgressMonitor*)
     if (base.empty())
         return false;
     const std::vector<int> orientations(base.size(), 0);
-    return RepairCalls::AlignFaces(*m_pManager, OperationsOf(*m_pManager), base, m_pHealData->GetSnapFaces(),
+    return RepairCalls::AlignFaces(*m_pManager, HealOperationsOf(*m_pManager), base, m_pHealData->GetSnapFaces(),
                                    orientations);
 }

@@ -14,7 +14,7 @@
 namespace {
 constexpr int kRepairHealMode = 0;
 
-CGeometryManagerInstance* MainInstanceOf(CSolidraManager& hub)
+CGeometryManagerInstance* RepairMainInstance(CSolidraManager& hub)
 {
     CGeometryManager* geometry = hub.GetGeometryManager();
     return geometry ? geometry->GetMainInstance() : nullptr;
@@ -39,7 +39,7 @@ bool RepairCalls::HealObject(CSolidraManager& hub, IGeomOperationsManager& opera
 bool RepairCalls::RemoveBadFaces(CSolidraManager& hub, IGeomOperationsManager& operations,
                                  const std::vector<int>& faces)
 {
-    CGeometryManagerInstance* main = MainInstanceOf(hub);
+    CGeometryManagerInstance* main = RepairMainInstance(hub);
     std::vector<int> found;
     std::set<int> parts;
     for (int face : faces) {
@@ -60,7 +60,7 @@ bool RepairCalls::RemoveBadEdges(CSolidraManager& hub, IGeomOperationsManager& o
 {
     bool removed = false;
     for (int edge : edges) {
-        CGeometryManagerInstance* main = MainInstanceOf(hub);
+        CGeometryManagerInstance* main = RepairMainInstance(hub);
         const int part = main ? main->GetBodyIDOfEdge(edge) : id::invalidID;
         if (part == id::invalidID || !operations.RemoveEdge(edge))
             continue;
@@ -82,7 +82,7 @@ bool RepairCalls::AlignFaces(CSolidraManager& hub, IGeomOperationsManager& opera
     // Faces are aligned in pairs; lists of other lengths pair nothing reliably.
     if (baseFaces.empty() || snapFaces.size() != baseFaces.size() || orientations.size() != baseFaces.size())
         return false;
-    CGeometryManagerInstance* main = MainInstanceOf(hub);
+    CGeometryManagerInstance* main = RepairMainInstance(hub);
     std::set<int> parts;
     for (int face : snapFaces)
         if (main)
@@ -105,7 +105,7 @@ bool RepairCalls::Defeature(CSolidraManager& hub, IGeomOperationsManager& operat
 void RepairCalls::DropGoneFromSelection(CSolidraManager& hub)
 {
     CSolidraDataManager* data = hub.GetDataManager();
-    CGeometryManagerInstance* main = MainInstanceOf(hub);
+    CGeometryManagerInstance* main = RepairMainInstance(hub);
     if (!data || !main)
         return;
     CEntityIDList gone;
