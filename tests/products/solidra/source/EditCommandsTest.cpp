@@ -203,6 +203,8 @@ public:
         IHistoryPart* p = Hub().FindPartByName(part);
         return p && p->GetCurrentBody() ? p->GetCurrentBody()->GetKind() : -1;
     }
+    // The last recorded script line.
+    AString LastLine() { return m_design->GetExecutor().GetScriptLines().back(); }
     // Whether the last command made the part one of the new selection.
     bool IsSelected(const wchar_t* part)
     {
@@ -417,7 +419,13 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
                  PerPartBlock(L"BodyFromEdgeToParameters", {{L"Edges", IDs({t.EdgeAt(L"Slab", L"36mm", L"0mm", L"0mm")})}}),
                  Attributes(L"Rib")};
          },
-         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Rib"), 1); }, {L"Rib"}},
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Rib"), 1);
+             EXPECT_EQ(t.LastLine().find(L"oEditor.CreateObjectFromEdge(["), 0u) << "the single form, with its method";
+             EXPECT_NE(t.LastLine().find(L"[\"NAME:Attributes\""), AString::npos);
+         },
+         {L"Rib"}},
         {L"DetachFace",
          [](auto& t) {
              return std::vector<VARIANT>{
@@ -429,6 +437,7 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          [](auto& t) {
              EXPECT_EQ(t.BodyKind(L"Lid"), 2);
              EXPECT_EQ(t.BodyKind(L"Slab"), 2) << "an open box is a sheet";
+             EXPECT_EQ(t.LastLine().find(L"oEditor.DetachFace(["), 0u);
          },
          {L"Lid"}},
         {L"DetachEdges",
