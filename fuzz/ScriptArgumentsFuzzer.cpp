@@ -15,17 +15,21 @@
 #include "FuzzSupport.h"
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/CustomGeometryOperationParameters.h"
 #include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/HealingParameters.h"
 #include "geomkernel/PlaneParameters.h"
 #include "geomkernel/PartAttributes.h"
 #include "solidra/BooleanCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ExportCommand.h"
 #include "solidra/ExportModelImageCommand.h"
+#include "solidra/HealingCommands.h"
 #include "solidra/ModelCommands.h"
 #include "solidra/PropertyClients.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/TransformCommands.h"
+#include "solidra/WrapSheetCommand.h"
 #include "solidra/ScriptArgVariant.h"
 
 namespace {
@@ -204,6 +208,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ReadInto(deletion, argument);
         CDeleteOperationData operations(nullptr);
         ReadInto(operations, argument);
+        // The healing, wrap and custom-operation records.
+        CHealEntityData entities(nullptr);
+        ReadInto(entities, argument);
+        CCustomGeometryOperationParameters custom(nullptr);
+        ReadInto(custom, argument);
+        DefeatureParameters defeature(nullptr, 1);
+        ReadInto(defeature, argument);
+        CWrapSheetData wrap(nullptr);
+        ReadInto(wrap, argument);
         if (CExportData(nullptr).SetFromScriptArgument(argument))
             fuzz::Require(argument.GetBlock().Find(L"File Name") != nullptr, "an export names its file");
         ReadRows(argument.GetBlock(), 0);

@@ -44,6 +44,19 @@ void CCustomGeometryOperationParameters::RemapIDs(const ISolidraIDMap& map)
     MapIDs(m_vertexIDs, map, &ISolidraIDMap::MapVertexID);
 }
 
+namespace {
+// The first item of the name, taken.
+const io::CBlock_item* FindItemNamed(const io::CBlock& block, const AString& name)
+{
+    for (const io::CBlock_item& item : block)
+        if (item.Name() == name) {
+            item.SetTaken();
+            return &item;
+        }
+    return nullptr;
+}
+} // namespace
+
 io::ReadError CCustomGeometryOperationParameters::ExchangeIDFunction(io::CBlock& block, bool reading,
                                                                      const AString& key, std::vector<int>& ids)
 {
@@ -53,8 +66,19 @@ io::ReadError CCustomGeometryOperationParameters::ExchangeIDFunction(io::CBlock&
             func.AddUnnamed(id);
         return io::kNoError;
     }
-    const io::CBlock_func* func = block.FindFunction(key);
+    // Stored as a function of the IDs; a script passes a list of integers,
+    // of which an invalid one is skipped.
+    const io::CBlock_item* item = FindItemNamed(block, key);
+    const io::CBlock_vec* vec = item ? item->GetIfVector() : nullptr;
+    if (vec) {
+        for (size_t i = 0; i < vec->size(); ++i)
+            if (int id = id::invalidID; vec->GetInt(i, id) && id != id::invalidID)
+                ids.push_back(id);
+        return io::kNoError;
+    }
+    const io::CBlock_func* func = item ? item->GetIfFunction() : nullptr;
     if (!func) {
+        block.FindFunction(key); // noted as missing
         RecordError(io::kKeyNotFound);
         return io::kKeyNotFound;
     }
@@ -81,9 +105,16 @@ io::ReadError CCustomGeometryOperationParameters::DoDataExchange(io::CBlock& blo
     status += ExchangeIDFunction(block, reading, L"VertexIDs", m_vertexIDs);
 
     if (!reading) {
-        io::CBlock_func& func = block.AddFunction(L"ParameterMap");
-        for (const auto& [name, value] : m_parameters)
-            func.AddNamed(name, value);
+        // A script passes named numbers as a block of them.
+        if (IsInScripting()) {
+            io::CBlock& numbers = block.AddBlock(L"ParameterMap");
+            for (const auto& [name, value] : m_parameters)
+                numbers.Add(name, value);
+        } else {
+            io::CBlock_func& func = block.AddFunction(L"ParameterMap");
+            for (const auto& [name, value] : m_parameters)
+                func.AddNamed(name, value);
+        }
         io::CBlock& positions = block.AddBlock(L"PositionMap");
         for (const auto& [name, point] : m_positions) {
             io::CBlock& position = positions.AddBlock(L"Position");
@@ -93,7 +124,8 @@ io::ReadError CCustomGeometryOperationParameters::DoDataExchange(io::CBlock& blo
             position.Add(L"Z", point.z());
         }
     } else {
-        if (const io::CBlock_func* func = block.FindFunction(L"ParameterMap")) {
+        const io::CBlock_item* numbersItem = FindItemNamed(block, L"ParameterMap");
+        if (const io::CBlock_func* func = numbersItem ? numbersItem->GetIfFunction() : nullptr) {
             m_parameters.clear();
             for (const io::CBlock_item& arg : func->Arguments()) {
                 double value = 0;
@@ -103,7 +135,20 @@ io::ReadError CCustomGeometryOperationParameters::DoDataExchange(io::CBlock& blo
                 }
                 m_parameters.emplace(arg.Name(), value); // the first of two equal names stays
             }
+        } else if (const io::CBlock* numbers = numbersItem ? numbersItem->GetIfBlock() : nullptr) {
+            m_parameters.clear();
+            for (const io::CBlock_item& item : *numbers) {
+                double value = 0;
+                int whole = 0;
+                if (item.Kind() == io::ItemKind::kDouble && item.Get(value) == io::kNoError)
+                    m_parameters.emplace(item.Name(), value);
+                else if (item.Kind() == io::ItemKind::kInt && item.Get(whole) == io::kNoError)
+                    m_parameters.emplace(item.Name(), double(whole));
+                else
+                    status += io::kPartlyRead;
+            }
         } else {
+            block.FindFunction(L"ParameterMap"); // noted as missing
             status += io::kKeyNotFound;
         }
         if (const io::CBlock* positions = block.FindBlock(L"PositionMap")) {

@@ -4,6 +4,8 @@
 // arguments; undo restores the stored design exactly and redo gives it
 // again; the recorded arguments, replayed on a fresh design, give the same
 // stored design and the same script lines, byte for byte.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -16,6 +18,12 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/TokenStream.h"
+#include "geomkernel/CustomGeometryOperationParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/HealingParameters.h"
+#include "solidra/DetachCommands.h"
+#include "solidra/RepairCommandBuilder.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
@@ -107,6 +115,26 @@ VARIANT HelixBlock(const wchar_t* block, const wchar_t* y, std::vector<std::pair
     return Block(block, std::move(items));
 }
 
+// A rectangle in the XY plane from (x, y, 0), covered (a sheet) or not (a wire).
+std::vector<VARIANT> Rectangle(const std::wstring& name, const wchar_t* x, const wchar_t* y, bool covered,
+                               const wchar_t* z = L"0mm")
+{
+    return {Block(L"RectangleParameters", {{L"IsCovered", B(covered)},
+                                           {L"XStart", S(x)},
+                                           {L"YStart", S(y)},
+                                           {L"ZStart", S(z)},
+                                           {L"Width", S(L"h")},
+                                           {L"Height", S(L"2*h")},
+                                           {L"WhichAxis", S(L"Z")}}),
+            NewPartAttributes(name)};
+}
+
+// The "Parameters" argument of a face or edge command: one block per part.
+VARIANT PerPartBlock(const std::wstring& block, std::vector<std::pair<std::wstring, VARIANT>> items)
+{
+    return Block(L"Parameters", {{block, Block(block, std::move(items))}});
+}
+
 class EditCommandsTest : public ShellTest {
 protected:
     void SetUp() override
@@ -173,10 +201,44 @@ public:
                 return cs->GetName();
         return AString();
     }
+    // The IDs of the part's faces (edges), in the body's order.
+    std::vector<int> FaceIDs(const wchar_t* part)
+    {
+        std::vector<int> ids;
+        IHistoryPart* p = Hub().FindPartByName(part);
+        std::vector<FaceHandle> faces;
+        if (p && p->GetCurrentBody())
+            p->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces)
+            ids.push_back(face->GetID());
+        return ids;
+    }
+    // A vertex of the part.
+    int VertexOf(const wchar_t* part)
+    {
+        IHistoryPart* p = Hub().FindPartByName(part);
+        std::vector<VertexHandle> vertices;
+        if (p && p->GetCurrentBody())
+            p->GetCurrentBody()->GetVertexHandles(vertices);
+        return vertices.empty() ? -1 : int(vertices.front()->GetID());
+    }
     int BodyKind(const wchar_t* part)
     {
         IHistoryPart* p = Hub().FindPartByName(part);
         return p && p->GetCurrentBody() ? p->GetCurrentBody()->GetKind() : -1;
+    }
+    // The last recorded script line.
+    AString LastLine() { return m_design->GetExecutor().GetScriptLines().back(); }
+    // Whether the last command made the part one of the new selection.
+    bool IsSelected(const wchar_t* part)
+    {
+        TarvexCommand* last = m_design->GetExecutor().GetLastCommand();
+        if (!last)
+            return false;
+        for (const MUndoableObject* entity : last->GetNewSelection(Hub().GetEditor()))
+            if (const auto* body = dynamic_cast<const CBodyEntityID*>(entity); body && body->GetID() == PartID(part))
+                return true;
+        return false;
     }
     size_t HistoryLength(const wchar_t* part)
     {
@@ -197,7 +259,17 @@ struct Step {
     std::function<std::vector<VARIANT>(EditCommandsTest&)> arguments;
     bool undoable;
     std::function<void(EditCommandsTest&)> check;
+    // The names the method answers, in order (none: not looked at).
+    std::vector<std::wstring> answer = {};
 };
+
+// The names a method answered: one text, or an array of them.
+std::vector<std::wstring> AnsweredNames(const CallResult& r)
+{
+    if (r.value.vt == VT_BSTR)
+        return {r.Text()};
+    return r.Texts();
+}
 } // namespace
 
 TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
@@ -397,6 +469,9 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
              return std::vector<VARIANT>{Block(L"Units Parameter", {{L"Units", S(L"mm")}, {L"Rescale", B(true)}})};
          },
          true, nullptr},
+        // A fresh block for the face edits: Base above has been moved, purged and rescaled.
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Plinth")}; },
+         true, nullptr},
         {L"CreateRectangle",
          [](auto&) {
              return std::vector<VARIANT>{RectangleAt(L"20mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Loop")};
@@ -418,53 +493,53 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
          true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Loop"), 1) << "its only face went: a wire again"; }},
         {L"UncoverFaces",
          [](auto& t) {
-             const int face = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+             const int face = t.FaceAt(L"Plinth", L"6mm", L"4.5mm", L"3mm");
              return std::vector<VARIANT>{
-                 Selections(L"Base"),
+                 Selections(L"Plinth"),
                  Block(L"Parameters", {{L"UncoverFacesParameters",
                                         Block(L"UncoverFacesParameters", {{L"FacesToUncover", IDs({face})}})}})};
          },
-         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Base"), 2) << "an open box"; }},
-        {L"CoverSurfaces", [](auto&) { return std::vector<VARIANT>{Selections(L"Base")}; }, true,
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Plinth"), 2) << "an open box"; }},
+        {L"CoverSurfaces", [](auto&) { return std::vector<VARIANT>{Selections(L"Plinth")}; }, true,
          [h](auto& t) {
-             EXPECT_EQ(t.BodyKind(L"Base"), 3);
-             EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6);
+             EXPECT_EQ(t.BodyKind(L"Plinth"), 3);
+             EXPECT_NEAR(t.Volume(L"Plinth"), 4 * h * 3 * h * h, 1e-6);
          }},
         {L"MoveFaces",
          [](auto& t) {
-             const int top = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+             const int top = t.FaceAt(L"Plinth", L"6mm", L"4.5mm", L"3mm");
              return std::vector<VARIANT>{
-                 Selections(L"Base"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, true, L"h/3", L"0mm")};
+                 Selections(L"Plinth"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, true, L"h/3", L"0mm")};
          },
-         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * (h + h / 3), 1e-6); }},
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Plinth"), 4 * h * 3 * h * (h + h / 3), 1e-6); }},
         {L"MoveFaces",
          [](auto& t) {
-             const int top = t.FaceAt(L"Base", L"6mm", L"4.5mm", L"4mm");
+             const int top = t.FaceAt(L"Plinth", L"6mm", L"4.5mm", L"4mm");
              return std::vector<VARIANT>{
-                 Selections(L"Base"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, false, L"0mm", L"-h/3")};
+                 Selections(L"Plinth"), MoveEntities(L"MoveFacesParameters", L"FacesToMove", {top}, false, L"0mm", L"-h/3")};
          },
-         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Base"), 4 * h * 3 * h * h, 1e-6) << "moved back by the vector"; }},
+         true, [h](auto& t) { EXPECT_NEAR(t.Volume(L"Plinth"), 4 * h * 3 * h * h, 1e-6) << "moved back by the vector"; }},
         {L"CreateRectangle",
          [](auto&) {
-             return std::vector<VARIANT>{RectangleAt(L"0mm", L"20mm", L"0mm", L"Z", true), NewPartAttributes(L"Plate")};
+             return std::vector<VARIANT>{RectangleAt(L"0mm", L"20mm", L"0mm", L"Z", true), NewPartAttributes(L"Roof")};
          },
          true, nullptr},
         {L"MoveEdges",
          [](auto& t) {
-             const int edge = t.EdgeAt(L"Plate", L"3mm", L"20.75mm", L"0mm");
-             return std::vector<VARIANT>{Selections(L"Plate"),
+             const int edge = t.EdgeAt(L"Roof", L"3mm", L"20.75mm", L"0mm");
+             return std::vector<VARIANT>{Selections(L"Roof"),
                                          MoveEntities(L"MoveEdgesParameters", L"EdgesToMove", {edge}, true, L"h/3", L"0mm")};
          },
          true,
          [](auto& t) {
-             EXPECT_EQ(t.HistoryLength(L"Plate"), 3u) << "rectangle, cover, move";
-             EXPECT_NE(t.EdgeAt(L"Plate", L"4mm", L"20.75mm", L"0mm"), -1) << "the edge moved out by h/3";
+             EXPECT_EQ(t.HistoryLength(L"Roof"), 3u) << "rectangle, cover, move";
+             EXPECT_NE(t.EdgeAt(L"Roof", L"4mm", L"20.75mm", L"0mm"), -1) << "the edge moved out by h/3";
          }},
         {L"OffsetFaces",
          [](auto&) {
-             return std::vector<VARIANT>{Selections(L"Base"), Block(L"OffsetParameters", {{L"OffsetDistance", S(L"h/10")}})};
+             return std::vector<VARIANT>{Selections(L"Plinth"), Block(L"OffsetParameters", {{L"OffsetDistance", S(L"h/10")}})};
          },
-         true, [h](auto& t) { EXPECT_GT(t.Volume(L"Base"), 4 * h * 3 * h * h + 1) << "every face went out"; }},
+         true, [h](auto& t) { EXPECT_GT(t.Volume(L"Plinth"), 4 * h * 3 * h * h + 1) << "every face went out"; }},
         {L"CreateRectangle",
          [](auto&) {
              return std::vector<VARIANT>{RectangleAt(L"40mm", L"0mm", L"0mm", L"Z", false), NewPartAttributes(L"Ring1")};
@@ -533,6 +608,190 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
              EXPECT_EQ(t.BodyKind(L"Coil"), 3);
              EXPECT_EQ(t.Executor().GetLastCommand()->GetUndoString(), L"CreateSpiral");
          }},
+        // Parts out of faces, edges and pieces of parts, and parts reworked in place.
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"30mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Slab")}; },
+         true, nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Frame", L"30mm", L"20mm", false); }, true, nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Plate", L"50mm", L"0mm", true); }, true, nullptr},
+        {L"CreateObjectFromFaces",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"BodyFromFaceToParameters", {{L"FacesToDetach", IDs({t.FaceAt(L"Slab", L"36mm", L"4.5mm", L"3mm")})}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Slab_ObjectFromFace1"), 2);
+             EXPECT_EQ(t.FaceIDs(L"Slab").size(), 6u) << "the part keeps its faces";
+             EXPECT_TRUE(t.IsSelected(L"Slab_ObjectFromFace1"));
+         },
+         {L"Slab_ObjectFromFace1"}},
+        {L"CreateObjectFromEdge",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"BodyFromEdgeToParameters", {{L"Edges", IDs({t.EdgeAt(L"Slab", L"36mm", L"0mm", L"0mm")})}}),
+                 NewPartAttributes(L"Rib")};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Rib"), 1);
+             EXPECT_EQ(t.LastLine().find(L"oEditor.CreateObjectFromEdge(["), 0u) << "the single form, with its method";
+             EXPECT_NE(t.LastLine().find(L"[\"NAME:Attributes\""), AString::npos);
+         },
+         {L"Rib"}},
+        {L"DetachFace",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Slab"),
+                 PerPartBlock(L"DetachFacesToParameters", {{L"FacesToDetach", IDs({t.FaceAt(L"Slab", L"36mm", L"4.5mm", L"3mm")})}}),
+                 NewPartAttributes(L"Lid")};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Lid"), 2);
+             EXPECT_EQ(t.BodyKind(L"Slab"), 2) << "an open box is a sheet";
+             EXPECT_EQ(t.LastLine().find(L"oEditor.DetachFace(["), 0u);
+         },
+         {L"Lid"}},
+        {L"DetachEdges",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Frame"),
+                 PerPartBlock(L"DetachEdgesToParameters",
+                              {{L"EdgesToDetach", IDs({t.EdgeAt(L"Frame", L"31.5mm", L"20mm", L"0mm"),
+                                                       t.EdgeAt(L"Frame", L"30mm", L"23mm", L"0mm")})}})};
+         },
+         true, [](auto& t) { EXPECT_EQ(t.BodyKind(L"Frame_Detach1"), 1); }, {L"Frame_Detach1", L"Frame_Detach2"}},
+        {L"SweepFacesAlongNormal",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Plate"),
+                 PerPartBlock(L"SweepFaceAlongNormalToParameters",
+                              {{L"FacesToDetach", IDs({t.FaceAt(L"Plate", L"51.5mm", L"3mm", L"0mm")})},
+                               {L"LengthOfSweep", S(L"h/3")}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Plate_SweepFaceAlongNormal1"), 3);
+             EXPECT_FALSE(t.IsSelected(L"Plate_SweepFaceAlongNormal1")) << "a swept face is not selected";
+             EXPECT_EQ(t.BodyKind(L"Plate"), 2);
+         },
+         {L"Plate_SweepFaceAlongNormal1"}},
+        {L"ThickenSheet",
+         [](auto&) {
+             return std::vector<VARIANT>{
+                 Selections(L"Plate"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"h/3")}, {L"BothSides", B(false)}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.BodyKind(L"Plate"), 3);
+             EXPECT_NEAR(t.Volume(L"Plate"), 3 * 6 * 1, 1e-6);
+         }},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"70mm", L"h", L"h", L"h"), NewPartAttributes(L"Twin")}; },
+         true, nullptr},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"80mm", L"h", L"h", L"h"), NewPartAttributes(L"Other")}; },
+         true, nullptr},
+        {L"Unite",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Twin,Other")}}),
+                                         Block(L"UniteParameters", {{L"KeepOriginals", B(false)}})};
+         },
+         true, nullptr},
+        {L"SeparateBody", [](auto&) { return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Twin")}})}; },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Twin"), 27, 1e-6);
+             EXPECT_NEAR(t.Volume(L"Twin_Separate1"), 27, 1e-6);
+         },
+         {L"Twin_Separate1"}},
+        {L"CreateBox", [](auto&) { return std::vector<VARIANT>{Box(L"90mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Bevel")}; },
+         true, nullptr},
+        {L"Chamfer",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Bevel"),
+                 PerPartBlock(L"ChamferParameters", {{L"Edges", IDs({t.EdgeAt(L"Bevel", L"96mm", L"0mm", L"3mm")})},
+                                                     {L"Vertices", IDs({})},
+                                                     {L"LeftRange", S(L"h/10")}})};
+         },
+         true, nullptr},
+        {L"RemoveBadFaces",
+         [](auto& t) {
+             io::CBlock list(L"Entity List");
+             list.AddFunction(L"Faces").AddUnnamed(t.FaceAt(L"Bevel", L"96mm", L"0.15mm", L"2.85mm"));
+             return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(list))};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_EQ(t.FaceIDs(L"Bevel").size(), 6u) << "the chamfer went";
+             EXPECT_NEAR(t.Volume(L"Bevel"), 12 * 9 * 3, 1e-6);
+         }},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"110mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Rounded")}; }, true,
+         nullptr},
+        {L"Fillet",
+         [](auto& t) {
+             return std::vector<VARIANT>{
+                 Selections(L"Rounded"),
+                 PerPartBlock(L"FilletParameters", {{L"Edges", IDs({t.EdgeAt(L"Rounded", L"116mm", L"0mm", L"3mm")})},
+                                                    {L"Vertices", IDs({})},
+                                                    {L"Radius", S(L"h/6")},
+                                                    {L"Setback", S(L"0mm")}})};
+         },
+         true, nullptr},
+        {L"Defeature",
+         [](auto& t) {
+             DefeatureParameters record(t.Hub().GetGeometryManager(), id::invalidID);
+             record.SetFeatureRemovalOptions(FeatureRemovalOptions(false, false, true));
+             record.SetFeatureTolerances(FeatureTolerances(-1, -1, 1));
+             return std::vector<VARIANT>{Selections(L"Rounded"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true, [](auto& t) { EXPECT_NEAR(t.Volume(L"Rounded"), 12 * 9 * 3, 1e-6) << "the blend went"; }},
+        {L"HealObject",
+         [](auto& t) {
+             MendParameters record(t.Hub().GetGeometryManager(), id::invalidID);
+             MendOptions options;
+             options.healingOptions.autoHeal = true;
+             record.SetMendOptions(options);
+             return std::vector<VARIANT>{Selections(L"Twin"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Twin"), 27, 1e-6);
+             EXPECT_EQ(t.HistoryLength(L"Twin"), 1u) << "the healed body stands for the history";
+         }},
+        {L"CreateBox",
+         [](auto&) { return std::vector<VARIANT>{Box(L"150mm", L"4*h", L"4*h", L"4*h"), NewPartAttributes(L"Drum")}; }, true,
+         nullptr},
+        {L"CreateRectangle", [](auto&) { return Rectangle(L"Label", L"152mm", L"2mm", true, L"14mm"); }, true, nullptr},
+        {L"WrapSheet",
+         [](auto&) {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Drum,Label")}}),
+                                         Block(L"WrapSheetParameters", {{L"Imprinted", B(false)}})};
+         },
+         true,
+         [](auto& t) {
+             EXPECT_NEAR(t.Volume(L"Drum"), 12 * 12 * 12, 1e-6) << "the target stays";
+             EXPECT_EQ(t.BodyKind(L"Label"), 2);
+             EXPECT_TRUE(t.IsSelected(L"Label"));
+         }},
+        {L"CustomGeometryOperation",
+         [](auto& t) {
+             CCustomGeometryOperationParameters record(t.Hub().GetGeometryManager());
+             record.SetOperationName(L"Box");
+             record.SetParameterMap({{L"Length", 2}, {L"Width", 3}, {L"Height", 4}});
+             record.SetPositionMap({{L"box position", CPos3D(0, 40, 0)}});
+             return std::vector<VARIANT>{Selections(L""), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         true,
+         [](auto& t) {
+             int blocks = 0;
+             for (int i = 0; i < t.Hub().GetPartCount(); ++i)
+                 if (AString name; t.Hub().GetPartNameByIndex(i, name) && std::abs(t.Volume(name.c_str()) - 24) < 1e-6)
+                     ++blocks;
+             EXPECT_EQ(blocks, 1) << "the operation made its block without any part selected";
+         }},
     };
     std::vector<std::wstring> methods;
     std::vector<std::vector<ScriptArgInfo>> recorded;
@@ -546,6 +805,9 @@ TEST_F(EditCommandsTest, EachMethodUndoesRedoesAndReplaysToTheSameDesign)
         ASSERT_EQ(r.hr, S_OK) << r.code << " " << AString(r.description).ToUtf8();
         ASSERT_EQ(Executor().GetScriptLines().size(), lineCount + 1) << "one script line";
         ASSERT_EQ(Executor().GetUndoCount(), undoSteps + (step.undoable ? 1 : 0)) << "one undo step, or none";
+        if (!step.answer.empty()) {
+            EXPECT_EQ(AnsweredNames(r), step.answer);
+        }
         if (step.check)
             step.check(*this);
         if (!step.undoable) {
@@ -1032,6 +1294,234 @@ TEST_F(EditCommandsTest, AHelixSweepsEverySelectedProfileInOneStep)
         EXPECT_EQ(HistoryLength(name), 3u) << "rectangle, cover, helix";
     }
     EXPECT_GT(Volume(L"Outer"), Volume(L"Inner")) << "the outer profile travels further";
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+}
+
+TEST_F(EditCommandsTest, RepairsThatCannotWorkAnswerAndChangeNothing)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), NewPartAttributes(L"Other")}).hr, S_OK);
+    const int top = FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm");
+    const int side = FaceAt(L"Base", L"12mm", L"4.5mm", L"1.5mm");
+    const int edge = EdgeAt(L"Base", L"6mm", L"0mm", L"3mm");
+    const auto list = [](const wchar_t* key, std::vector<int> ids) {
+        io::CBlock block(L"Entity List");
+        io::CBlock_func& func = block.AddFunction(key);
+        for (int id : ids)
+            func.AddUnnamed(id);
+        return std::vector<VARIANT>{ScriptArgToVariant(ScriptArgInfo(block))};
+    };
+    const auto detachFace = [&](const wchar_t* parts, std::vector<int> faces) {
+        return std::vector<VARIANT>{Selections(parts),
+                                    PerPartBlock(L"DetachFacesToParameters", {{L"FacesToDetach", IDs(faces)}}),
+                                    NewPartAttributes(L"Piece")};
+    };
+    const std::string before = Stored();
+    const size_t steps = Executor().GetUndoCount();
+    const size_t lines = Executor().GetScriptLines().size();
+    struct Refused {
+        const char* what;
+        const wchar_t* method;
+        std::function<std::vector<VARIANT>()> arguments;
+        int code;
+        const wchar_t* says;
+    };
+    const Refused cases[] = {
+        {"one new part from two parts", L"DetachFace", [&] { return detachFace(L"Base,Other", {top}); },
+         kScriptBadArguments, L""},
+        {"one new part from two faces", L"DetachFace", [&] { return detachFace(L"Base", {top, side}); },
+         kScriptBadArguments, L""},
+        {"a face no part has", L"RemoveBadFaces", [&] { return list(L"Faces", {top, 99999}); }, kScriptBadArguments,
+         L"7/33: RemoveBadFaces, 99999"},
+        {"edges given to the face removal", L"RemoveBadFaces", [&] { return list(L"Edges", {edge}); },
+         kScriptCommandFailed, L""},
+        {"faces to align without base faces", L"AlignFaces", [&] { return list(L"SnapFaces", {top}); },
+         kScriptCommandFailed, L""},
+        {"a vertex removal", L"RemoveBadVertices",
+         [&] { return list(L"Vertices", {VertexOf(L"Base")}); }, kScriptCommandFailed, L""},
+        {"a box without features to remove", L"Defeature",
+         [&] {
+             DefeatureParameters record(Hub().GetGeometryManager(), id::invalidID);
+             record.SetFeatureTolerances(FeatureTolerances(1, 1, 1));
+             return std::vector<VARIANT>{Selections(L"Base"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptCommandFailed, L""},
+        {"a wrap of one part", L"WrapSheet",
+         [] {
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Base")}}),
+                                         Block(L"WrapSheetParameters", {{L"Imprinted", B(false)}})};
+         },
+         kScriptBadArguments, L"7/286"},
+        {"a heal of no part", L"HealObject",
+         [&] {
+             MendParameters record(Hub().GetGeometryManager(), id::invalidID);
+             return std::vector<VARIANT>{Selections(L"Nope"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptBadArguments, L"7/30: Selections, Nope"},
+        {"an operation the kernel does not know", L"CustomGeometryOperation",
+         [&] {
+             CCustomGeometryOperationParameters record(Hub().GetGeometryManager());
+             record.SetOperationName(L"NoSuchOperation");
+             return std::vector<VARIANT>{Selections(L"Base"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))};
+         },
+         kScriptCommandFailed, L""},
+        {"a solid thickened", L"ThickenSheet",
+         [] {
+             return std::vector<VARIANT>{
+                 Selections(L"Base"), Block(L"SheetThickenParameters", {{L"Thickness", S(L"h")}, {L"BothSides", B(false)}})};
+         },
+         kScriptCommandFailed, L""},
+    };
+    for (const Refused& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallResult r = Call(m_object, c.method, c.arguments());
+        EXPECT_EQ(r.hr, DISP_E_EXCEPTION);
+        EXPECT_EQ(r.code, c.code) << AString(r.description).ToUtf8();
+        EXPECT_NE(r.description.find(c.says), std::wstring::npos) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_EQ(Executor().GetUndoCount(), steps) << "no undo step";
+        EXPECT_EQ(Executor().GetScriptLines().size(), lines) << "no script line";
+    }
+}
+
+TEST_F(EditCommandsTest, AnImprintedWrapSelectsItsTarget)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"4*h", L"4*h"), NewPartAttributes(L"Drum")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", Rectangle(L"Label", L"2mm", L"2mm", true, L"14mm")).hr, S_OK);
+    const size_t faces = FaceIDs(L"Drum").size();
+    CallResult r = Call(m_object, L"WrapSheet",
+                        {Block(L"Selections", {{L"Selections", S(L"Label,Drum")}}),
+                         Block(L"WrapSheetParameters", {{L"Imprinted", B(true)}})});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_TRUE(IsSelected(L"Drum"));
+    EXPECT_FALSE(IsSelected(L"Label"));
+    EXPECT_GT(FaceIDs(L"Drum").size(), faces) << "the sheet's outline is imprinted on the target";
+    EXPECT_NEAR(Volume(L"Drum"), 12 * 12 * 12, 1e-6);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Imprinted:=\", True"), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(line.find(L"SheetBody"), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"WrapSheet");
+}
+
+TEST_F(EditCommandsTest, RepairsKeepTheSelectionToWhatExists)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Rounded")}).hr, S_OK);
+    const int edge = EdgeAt(L"Rounded", L"6mm", L"0mm", L"3mm");
+    const std::vector<int> plain = FaceIDs(L"Rounded");
+    ASSERT_EQ(Call(m_object, L"Fillet",
+                   {Selections(L"Rounded"), PerPartBlock(L"FilletParameters", {{L"Edges", IDs({edge})},
+                                                                              {L"Vertices", IDs({})},
+                                                                              {L"Radius", S(L"h/6")},
+                                                                              {L"Setback", S(L"0mm")}})})
+                  .hr,
+              S_OK);
+    int blend = -1;
+    for (int face : FaceIDs(L"Rounded"))
+        if (std::find(plain.begin(), plain.end(), face) == plain.end())
+            blend = face;
+    ASSERT_NE(blend, -1);
+    CEntityIDList chosen;
+    chosen.AddFace(blend);
+    chosen.AddFace(plain.front());
+    Hub().GetDataManager()->AddEntitiesToSelection(chosen, true);
+    DefeatureParameters record(Hub().GetGeometryManager(), id::invalidID);
+    record.SetFeatureRemovalOptions(FeatureRemovalOptions(false, false, true));
+    record.SetFeatureTolerances(FeatureTolerances(-1, -1, 1));
+    CallResult r = Call(m_object, L"Defeature", {Selections(L"Rounded"), ScriptArgToVariant(ScriptArgInfo::FromObject(record))});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    std::vector<int> selected;
+    Hub().GetDataManager()->GetSelectedFaces(selected, true);
+    EXPECT_EQ(selected, std::vector<int>{plain.front()}) << "the blend's face went, the other stays";
+}
+
+TEST_F(EditCommandsTest, MenuEntriesBuildTheirRecordsFromTheSelection)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"4*h", L"3*h", L"h"), NewPartAttributes(L"Base")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"20mm", L"h", L"h", L"h"), NewPartAttributes(L"Post")}).hr, S_OK);
+    ASSERT_EQ(Call(m_object, L"CreateRectangle", Rectangle(L"Plate", L"40mm", L"0mm", true)).hr, S_OK);
+    CRepairCommandBuilder builder(Hub());
+    CSolidraDataManager& data = *Hub().GetDataManager();
+    const size_t steps = Executor().GetUndoCount();
+
+    data.SelectPartList({PartID(L"Base"), PartID(L"Post")});
+    builder.ExecuteThickenSheet(Value(L"h/3", Units::kMillimeter), false);
+    EXPECT_EQ(MessageCount(7, 220), 1) << "the solids are named";
+    EXPECT_EQ(MessageCount(7, 221), 1) << "and nothing is thickened";
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+
+    data.SelectPartList({PartID(L"Plate"), PartID(L"Post")});
+    builder.ExecuteThickenSheet(Value(L"h/3", Units::kMillimeter), false);
+    EXPECT_EQ(MessageCount(7, 220), 2);
+    EXPECT_EQ(MessageCount(7, 221), 1);
+    EXPECT_EQ(BodyKind(L"Plate"), 3) << "the sheet alone is thickened";
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_NE(Executor().GetScriptLines().back().find(L"oEditor.ThickenSheet("), AString::npos);
+
+    CEntityIDList faces;
+    faces.AddFace(FaceAt(L"Post", L"21.5mm", L"1.5mm", L"3mm"));
+    faces.AddFace(FaceAt(L"Base", L"6mm", L"4.5mm", L"3mm"));
+    faces.AddFace(FaceAt(L"Post", L"23mm", L"1.5mm", L"1.5mm"));
+    data.AddEntitiesToSelection(faces, true);
+    builder.ExecuteDetachFaces();
+    ASSERT_EQ(Executor().GetUndoCount(), steps + 2);
+    auto* detach = dynamic_cast<CDetachFacesData*>(
+        static_cast<CSolidraCommandEd*>(Executor().GetLastCommand())->GetData());
+    ASSERT_TRUE(detach);
+    EXPECT_EQ(detach->GetSelections(), (std::vector<AString>{L"Post", L"Base"})) << "in the order of first occurrence";
+    ASSERT_EQ(detach->GetParameterList().size(), 2u);
+    const auto facesOf = [&](size_t i) {
+        return static_cast<const CDetachFacesToParameters&>(*detach->GetParameterList()[i]).GetFacesToDetach().size();
+    };
+    EXPECT_EQ(facesOf(0), 2u);
+    EXPECT_EQ(facesOf(1), 1u);
+    EXPECT_EQ(BodyKind(L"Post"), 2);
+    EXPECT_EQ(BodyKind(L"Base"), 2);
+    EXPECT_EQ(Executor().GetLastCommand()->GetUndoString(), L"DetachFaces");
+
+    // A face of a part the record does not hold is dropped; a single-entity
+    // record takes one part only.
+    CDetachFacesData record(&Hub(), false);
+    record.SetSelections({L"Base"});
+    record.AddSelectedEntity(FaceAt(L"Post", L"21.5mm", L"1.5mm", L"0mm"), PartID(L"Post"));
+    ASSERT_EQ(record.GetParameterList().size(), 1u);
+    EXPECT_TRUE(static_cast<const CDetachFacesToParameters&>(*record.GetParameterList()[0]).GetFacesToDetach().empty());
+    CDetachFacesData single(&Hub(), true);
+    EXPECT_FALSE(single.SetSelections({L"Base", L"Post"}));
+    EXPECT_FALSE(single.ValidatePartAttributes(false, true));
+}
+
+TEST_F(EditCommandsTest, AlignedFacesMoveTheirPart)
+{
+    ASSERT_EQ(Call(m_object, L"CreateBox", {Box(L"0mm", L"2*h", L"2*h", L"h"), NewPartAttributes(L"Floor")}).hr, S_OK);
+    CallResult made = Call(m_object, L"CreateBox",
+                           {Block(L"BoxParameters", {{L"XPosition", S(L"0mm")},
+                                                     {L"YPosition", S(L"0mm")},
+                                                     {L"ZPosition", S(L"h+1mm")},
+                                                     {L"XSize", S(L"2*h")},
+                                                     {L"YSize", S(L"2*h")},
+                                                     {L"ZSize", S(L"h")}}),
+                            NewPartAttributes(L"Lift")});
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    // Faces are aligned on bodies of their own, as imported or healed ones are.
+    for (const wchar_t* part : {L"Floor", L"Lift"}) {
+        MendParameters heal(Hub().GetGeometryManager(), id::invalidID);
+        ASSERT_EQ(Call(m_object, L"HealObject", {Selections(part), ScriptArgToVariant(ScriptArgInfo::FromObject(heal))}).hr,
+                  S_OK);
+    }
+    const int floorTop = FaceAt(L"Floor", L"3mm", L"3mm", L"3mm");
+    const int liftBottom = FaceAt(L"Lift", L"3mm", L"3mm", L"4mm");
+    io::CBlock block(L"Entity List");
+    block.AddFunction(L"BaseFaces").AddUnnamed(liftBottom);
+    block.AddFunction(L"SnapFaces").AddUnnamed(floorTop);
+    const std::string before = Stored();
+    CallResult r = Call(m_object, L"AlignFaces", {ScriptArgToVariant(ScriptArgInfo(block))});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_EQ(FaceAt(L"Floor", L"3mm", L"3mm", L"4mm"), floorTop) << "the snap face lies on the base face";
+    EXPECT_EQ(FaceAt(L"Lift", L"3mm", L"3mm", L"4mm"), liftBottom) << "the base face stays";
+    EXPECT_NEAR(Volume(L"Floor"), 6 * 6 * 3, 1e-6) << "the part is moved, not stretched";
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"SnapFaces:=\", [" + AString::Format(L"%d", floorTop) + L"]"), AString::npos) << line.ToUtf8();
     ASSERT_TRUE(Executor().Undo());
     EXPECT_TRUE(Stored() == before);
 }

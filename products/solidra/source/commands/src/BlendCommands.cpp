@@ -3,6 +3,7 @@
 #include "geomkernel/BlendParameters.h"
 #include "geomkernel/OperationCommandTable.h"
 #include "geometrycore/GeometryManager.h"
+#include "geomkernel/IGeomOperationsManager.h"
 #include "geometrycore/GeomOperationsManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -76,11 +77,11 @@ AString CFilletCmdEd::GetScriptCommand() const
     return OperationCommandCell(kFilletRow, kCommandColumnScriptName);
 }
 
-bool CFilletCmdEd::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+bool CFilletCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                                  std::vector<IPart*>& newParts)
 {
     newParts.clear();
-    return operations.Fillet(static_cast<CFilletParameters&>(parameters));
+    return operations.Fillet(static_cast<const CFilletParameters&>(parameters));
 }
 
 // ---- chamfer ----
@@ -112,9 +113,9 @@ AString CChamferCmdEd::GetScriptCommand() const
     return OperationCommandCell(kChamferRow, kCommandColumnScriptName);
 }
 
-bool CChamferCmdEd::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+bool CChamferCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                                   std::vector<IPart*>& newParts)
 {
     newParts.clear();
-    return operations.Chamfer(static_cast<CChamferParameters&>(parameters));
+    return operations.Chamfer(static_cast<const CChamferParameters&>(parameters));
 }

@@ -114,7 +114,7 @@ AString CUncoverFacesCmdEd::GetScriptCommand() const
     return OperationCommandCell(kUncoverFacesCommandRow, kCommandColumnScriptName);
 }
 
-bool CUncoverFacesCmdEd::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+bool CUncoverFacesCmdEd::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                                        std::vector<IPart*>& newParts)
 {
     newParts.clear();

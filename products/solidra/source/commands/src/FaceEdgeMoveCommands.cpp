@@ -74,7 +74,7 @@ SOLIDRA_MOVE_ENTITIES_MEMBERS(CMoveEdgesData, CEdgeSelectionsData, CMoveEdgesPar
     {                                                                                                               \
         return OperationCommandCell(row, kCommandColumnScriptName);                                                 \
     }                                                                                                               \
-    bool Command::PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,               \
+    bool Command::PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,               \
                                 std::vector<IPart*>& newParts)                                                      \
     {                                                                                                               \
         newParts.clear();                                                                                           \

@@ -25,124 +25,18 @@
 #include "solidra/ReferenceCommands.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/ScriptCommandRunner.h"
 #include "solidra/SolidraComInterface.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/StitchCommand.h"
 #include "solidra/ValidationUpgradeCommands.h"
 
 namespace {
-constexpr int kEditMethodInfoKey = 10;
-
-using EditArguments = std::vector<const VARIANT*>;
-
-// The design's variables, in force while a method runs.
-struct EditMethodNameSpace {
-    VariableNameSpace space{true, true, 0};
-    explicit EditMethodNameSpace(IDesign* design)
-    {
-        if (design)
-            design->FillVariableNameSpace(space, false);
-        space.SetVariableSearchFlags(VariableNameSpace::kFirstFlag);
-    }
-};
-
-
-// The record's block read from the argument (the result is not asked: the
-// record's own check decides).
-void ReadBlock(const VARIANT& variant, io::CStreamio_block_object& record)
-{
-    ScriptArgInfo argument;
-    if (ScriptArgFromVariantReported(variant, argument))
-        ReadScriptArgument(argument, record);
-}
-
-VARIANT NamesOf(CSolidraManager& hub, TarvexCommand& command)
-{
-    std::vector<AString> names;
-    if (TarvexCommandInfo* info = command.GetInfo(kEditMethodInfoKey))
-        for (int id : info->GetNewElements())
-            if (IHistoryPart* part = hub.GetPart(id))
-                names.push_back(part->GetName());
-    return VariantOfStrings(names);
-}
+using EditArguments = CScriptCommandRunner::Arguments;
 } // namespace
 
-// The methods; a friend of the scripting object.
-struct CEditCommandScripting {
-    using C = CSolidraComInterface;
-
-    struct Call {
-        C& o;
-        CSolidraManager* hub;
-        IDesign* design;
-        IDesignEditorInstance* editorInstance() const { return o.m_designInstance; }
-        IDesignInstance* designInstance() const
-        {
-            return o.m_designInstance ? o.m_designInstance->GetDesignInstance() : nullptr;
-        }
-    };
-
-    // Null when the object has no design (then 514 is answered).
-    static bool Start(C& o, Call& call, HRESULT& hr)
-    {
-        call.hub = o.Hub();
-        call.design = o.Design();
-        if (!call.hub || !call.design) {
-            hr = o.ComReturn(kScriptCommandFailed, L"the scripting object has no design");
-            return false;
-        }
-        if (ICommandScriptService* service = call.design->GetScriptService())
-            service->Reset(true);
-        return true;
-    }
-
-    // Prepares the script command and makes the command (in that order: a
-    // command is made immediately before it is handed to the design).
-    template <class Data, class Make>
-    static TarvexCommand* Prepare(Call& call, const Data& data, Make make)
-    {
-        call.hub->PrepareScriptCommand(true, &data.GetContext());
-        return make();
-    }
-
-    // One method: the design's variables in force (with `nameSpace`), the
-    // command made from the arguments (null: they do not fit, 515), handed
-    // to the design (514 when it failed); then the names of the parts it
-    // made (when asked) and a redraw (when asked).
-    template <class Make>
-    static HRESULT Method(C& o, bool nameSpace, bool redraw, VARIANT* names, Make make)
-    {
-        Call call{o, nullptr, nullptr};
-        HRESULT hr = S_OK;
-        if (!Start(o, call, hr))
-            return hr;
-        std::optional<EditMethodNameSpace> space;
-        if (nameSpace)
-            space.emplace(call.design);
-        TarvexCommand* command = make(call);
-        if (!command)
-            return o.BadArguments();
-        if (!call.design->ExecuteCommand(command))
-            return o.CommandFailed();
-        if (names)
-            *names = NamesOf(*call.hub, *command);
-        if (redraw)
-            if (ISolidra* editor = call.hub->GetDesignContext())
-                editor->RedrawAllViews();
-        return o.ComReturn(0);
-    }
-
-    // SP: a1 into the record's own block, a2 its parameters, then its part
-    // attributes validated; every step runs.
-    static bool ReadSelectionsAndParams(CGeometryData& data, const VARIANT& a1, const VARIANT& a2)
-    {
-        bool ok = true;
-        ScriptArgInfo argument;
-        ok = ScriptArgFromVariantReported(a1, argument) && data.SetSelectionsFromScriptArgument(argument) && ok;
-        ok = ScriptArgFromVariantReported(a2, argument) && data.SetFromScriptArgument(argument) && ok;
-        return data.ValidatePartAttributes(false, true) && ok;
-    }
-
+// The methods; the runner is a friend of the scripting object.
+struct CEditCommandScripting : CScriptCommandRunner {
     // a1 the parameters, a2 the attributes; both run.
     template <class Data>
     static bool ReadParametersAndAttributes(Data& data, const VARIANT& a1, const VARIANT& a2)
@@ -160,7 +54,7 @@ struct CEditCommandScripting {
         return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
             Data data(call.hub, call.editorInstance());
             // A script may leave "NewPartsModelFlag" out: the class of the source part then.
-            data.SetNewPartsModelFlag(CPartRecordsData::kUseSourcePart);
+            data.SetNewPartsModelFlag(CSelectionsData::kUseSourcePart);
             if (!ReadSelectionsAndParams(data, *a[0], *a[1]))
                 return nullptr;
             return Prepare(call, data, [&] { return new Command(data, call.hub); });

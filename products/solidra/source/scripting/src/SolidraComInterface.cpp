@@ -22,6 +22,7 @@
 #include "solidra/ExportModelImageCommand.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ModellingScriptMethods.h"
+#include "solidra/RepairCommandMethods.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraEditor.h"
@@ -394,6 +395,8 @@ const std::vector<Method>& Methods()
         for (const ModellingScriptEntry& e : ModellingScriptMethods())
             m.push_back({e.name, e.argumentCount, e.handler});
         for (const CScriptMethodEntry& e : EditCommandScriptMethods())
+            m.push_back({e.name, e.argumentCount, e.handler});
+        for (const CScriptMethodEntry& e : RepairCommandScriptMethods())
             m.push_back({e.name, e.argumentCount, e.handler});
         return m;
     }();

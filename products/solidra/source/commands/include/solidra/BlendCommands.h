@@ -55,20 +55,20 @@ public:
     void SetLeftRange(const Value& range);
 };
 
-class CFilletCmdEd : public CPartRecordsCmdEd {
+class CFilletCmdEd : public CSelectionsCmdEd {
 public:
-    CFilletCmdEd(const CFilletData& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}
+    CFilletCmdEd(const CFilletData& data, CSolidraManager* hub) : CSelectionsCmdEd(data, hub, true) {}
     AString GetUndoString() const override;
     AString GetScriptCommand() const override;
-    bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+    bool PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                        std::vector<IPart*>& newParts) override;
 };
 
-class CChamferCmdEd : public CPartRecordsCmdEd {
+class CChamferCmdEd : public CSelectionsCmdEd {
 public:
-    CChamferCmdEd(const CChamferData& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}
+    CChamferCmdEd(const CChamferData& data, CSolidraManager* hub) : CSelectionsCmdEd(data, hub, true) {}
     AString GetUndoString() const override;
     AString GetScriptCommand() const override;
-    bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+    bool PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                        std::vector<IPart*>& newParts) override;
 };

@@ -72,12 +72,12 @@ SOLIDRA_LOCAL_EDIT_COMMAND(CCoverLinesCmdEd, CSelectionsCmdEd, CCoverData)
 SOLIDRA_LOCAL_EDIT_COMMAND(CCoverFacesCmdEd, CSelectionsCmdEd, CCoverData)
 #undef SOLIDRA_LOCAL_EDIT_COMMAND
 
-class CUncoverFacesCmdEd : public CPartRecordsCmdEd {
+class CUncoverFacesCmdEd : public CSelectionsCmdEd {
 public:
-    CUncoverFacesCmdEd(const CUncoverFacesData& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}
+    CUncoverFacesCmdEd(const CUncoverFacesData& data, CSolidraManager* hub) : CSelectionsCmdEd(data, hub, true) {}
     AString GetUndoString() const override;
     AString GetScriptCommand() const override;
-    bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,
+    bool PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                        std::vector<IPart*>& newParts) override;
 };
 

@@ -51,12 +51,12 @@ public:
 };
 
 #define SOLIDRA_MOVE_ENTITIES_COMMAND(Command, Data)                                                               \
-    class Command : public CPartRecordsCmdEd {                                                                      \
+    class Command : public CSelectionsCmdEd {                                                                      \
     public:                                                                                                         \
-        Command(const Data& data, CSolidraManager* hub) : CPartRecordsCmdEd(data, hub, true) {}                     \
+        Command(const Data& data, CSolidraManager* hub) : CSelectionsCmdEd(data, hub, true) {}                     \
         AString GetUndoString() const override;                                                                     \
         AString GetScriptCommand() const override;                                                                  \
-        bool PerformOnPart(CGeomOperationsManager& operations, COperationParameter& parameters,                    \
+        bool PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,                    \
                            std::vector<IPart*>& newParts) override;                                                 \
     };
 SOLIDRA_MOVE_ENTITIES_COMMAND(CMoveFacesCmdEd, CMoveFacesData)

@@ -142,6 +142,7 @@ public:
 private:
     friend struct ScriptMethodAccess;
     friend struct CEditCommandScripting;
+    friend struct CScriptCommandRunner;
     CSolidraComInterface();
     virtual ~CSolidraComInterface();
     // Reports the answer of a method; code 0 is success.
