@@ -6,6 +6,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/PolylineGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -158,6 +159,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
     switch (m_drawMode) {
     case 1:
         return std::make_unique<CBoxGUIOperation>(view);
+    case kPolylineMode:
+        return std::make_unique<CPolylineGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
