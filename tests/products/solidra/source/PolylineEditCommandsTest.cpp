@@ -15,6 +15,7 @@
 #include "geomkernel/PolylineParameters.h"
 #include "halvane/Block.h"
 #include "solidra/PolylineCommands.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/ScriptArgVariant.h"
 #include "ventari/ScriptArgInfo.h"
 
@@ -255,4 +256,17 @@ TEST_F(PolylineEditCommandsTest, AScriptNamingNoPolylineIsRefusedAndChangesNothi
         EXPECT_NE(result.hr, S_OK);
         EXPECT_TRUE(Stored() == before);
     }
+}
+
+TEST_F(PolylineEditCommandsTest, TheDataManagerDeletesTheFirstPointAsOneUndoStep)
+{
+    ScriptedPolyline({{0, 0}, {4, 0}, {4, 3}});
+    const std::string before = Stored();
+    EXPECT_FALSE(Hub().GetDataManager()->DeletePolylinePoints(Polyline(), {}, true)) << "nothing listed";
+    ASSERT_TRUE(Hub().GetDataManager()->DeletePolylinePoints(Polyline(), {0}, true));
+    const std::vector<CPos3D> expected = {{4, 0, 0}, {4, 3, 0}};
+    EXPECT_EQ(Points(), expected);
+    EXPECT_EQ(Executor().GetScriptLines().back().find(L"DeletePolylinePoint"), 8u);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
 }

@@ -16,6 +16,7 @@
 #include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/PolylineParameters.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/EditPolylineGUIOperation.h"
 #include "solidra/PolylineCommands.h"
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/ScriptArgVariant.h"
@@ -388,4 +389,151 @@ TEST_F(PolylineGUIOperationTest, ChangingTheTypeAfterAnArcsCentreAndStartGivesTh
     EXPECT_TRUE(PointOf(*made, 1) == CPos3D(1, 0, 0));
     EXPECT_TRUE(PointOf(*made, 2) == CPos3D(1, 3, 0));
     EXPECT_EQ(made->GetNumSegments(), 2);
+}
+
+namespace {
+constexpr int kEditPolylineDrawMode = 35;
+
+class EditPolylineGUIOperationTest : public PolylineGUIOperationTest {
+public:
+    // Polyline1 (0, 0) - (4, 0) - (4, 3) by script.
+    void ScriptedPolyline()
+    {
+        CPolylineData data(&HubOf(m_design));
+        for (const auto& [x, y] : {std::pair{0, 0}, std::pair{4, 0}, std::pair{4, 3}})
+            data.Record().AddPoint(CGeometryPoint3D(Mm(x), Mm(y), Mm(0)));
+        data.Record().AddLineSegment(0, 2);
+        data.Record().AddLineSegment(1, 2);
+        std::vector<ScriptArgInfo> arguments;
+        data.GetScriptArguments(arguments);
+        CallResult made = Call(m_object, L"CreatePolyline",
+                               {ScriptArgToVariant(arguments[0]), ScriptArgToVariant(arguments[1])});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    }
+    IPolylineOperation* Polyline()
+    {
+        auto* part = dynamic_cast<CPart*>(HubOf(m_design).FindPartByName(L"Polyline1"));
+        std::vector<IGeometryOperation*> operations;
+        if (part)
+            part->CollectOperations(operations);
+        for (IGeometryOperation* operation : operations)
+            if (auto* polyline = dynamic_cast<IPolylineOperation*>(operation))
+                return polyline;
+        return nullptr;
+    }
+    void StartInsertion(int segment, bool before, int type)
+    {
+        Doc().StartDrawOperation(kEditPolylineDrawMode, true);
+        Gui().SetEditPolylineTarget(Polyline(), segment, before, type);
+    }
+};
+} // namespace
+
+// One row per kind of new segment: the clicks give the polyline the script's
+// InsertPolylineSegment gives from the same points, with the same design
+// and script line.
+TEST_F(EditPolylineGUIOperationTest, EachKindOfInsertedSegmentIsTheScriptsInsertion)
+{
+    struct Row {
+        const char* what;
+        int segment;
+        bool before;
+        int type;
+        std::vector<std::pair<double, double>> clicks;
+        std::vector<std::pair<double, double>> segmentPoints; // the new segment's, joining point included
+        std::vector<CPos3D> polyline;
+    };
+    const Row rows[] = {
+        {"a line after the last segment", 1, false, 0, {{7, 3}}, {{4, 3}, {7, 3}},
+         {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {7, 3, 0}}},
+        {"a line before the first segment", 0, true, 0, {{-2, 0}}, {{-2, 0}, {0, 0}},
+         {{-2, 0, 0}, {0, 0, 0}, {4, 0, 0}, {4, 3, 0}}},
+        {"a three-point arc before: first endpoint, intercept, ending at the segment's start", 0, true, 1,
+         {{-4, 0}, {-2, 1}}, {{-4, 0}, {-2, 1}, {0, 0}},
+         {{-4, 0, 0}, {-2, 1, 0}, {0, 0, 0}, {4, 0, 0}, {4, 3, 0}}},
+        {"a spline after, ended by a click on its last point", 1, false, 2, {{5, 5}, {7, 4}, {7, 4}},
+         {{4, 3}, {5, 5}, {7, 4}}, {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {5, 5, 0}, {7, 4, 0}}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScriptedPolyline();
+        StartInsertion(row.segment, row.before, row.type);
+        ASSERT_TRUE(dynamic_cast<CEditPolylineGUIOperation*>(m_view->GetGUIOperation()));
+        for (const auto& [x, y] : row.clicks)
+            Click(x, y);
+        EXPECT_EQ(Gui().GetDrawMode(), 0) << "finished";
+        const CPolylineParameters* made = Polyline()->GetParameters();
+        ASSERT_EQ(made->GetNumPoints(), int(row.polyline.size()));
+        for (int i = 0; i < made->GetNumPoints(); ++i)
+            EXPECT_TRUE(PointOf(*made, i) == row.polyline[size_t(i)]) << "point " << i;
+        EXPECT_EQ(made->GetNumSegments(), 3);
+        const AString line = Executor().GetScriptLines().back();
+        const std::string stored = Stored();
+
+        CloseDesign();
+        OpenDesign();
+        ScriptedPolyline();
+        CPolylineData data(&HubOf(m_design), Polyline());
+        data.SetAtStart(row.before);
+        data.AddSegmentIndex(row.segment);
+        PolylineSegmentInput segment;
+        segment.m_segmentType = row.type;
+        std::vector<CGeometryPoint3D> points;
+        for (const auto& [x, y] : row.segmentPoints)
+            points.emplace_back(Mm(x), Mm(y), Mm(0));
+        segment.SetPoints(points);
+        data.SetInsertSegment(segment);
+        CallResult inserted = Call(m_object, L"InsertPolylineSegment", {ScriptArgToVariant(ScriptArgInfo::FromObject(data))});
+        ASSERT_EQ(inserted.hr, S_OK) << AString(inserted.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back().ToUtf8(), line.ToUtf8());
+        EXPECT_TRUE(Stored() == stored);
+        CloseDesign();
+        OpenDesign();
+    }
+}
+
+TEST_F(EditPolylineGUIOperationTest, ACentrePointArcAfterTheEndSweepsFromTheJoiningPoint)
+{
+    ScriptedPolyline();
+    StartInsertion(1, false, 3);
+    EXPECT_EQ(Prompt(), L"Enter axis");
+    Click(2, 3);
+    Move(3, 5);
+    EXPECT_EQ(Prompt(), L"Sweep arc length");
+    Click(2, 5);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const CPolylineParameters* made = Polyline()->GetParameters();
+    ASSERT_EQ(made->GetNumSegments(), 3);
+    EXPECT_EQ(made->GetSegment(2)->GetSegmentType(), 3);
+    ASSERT_EQ(made->GetNumPoints(), 5);
+    EXPECT_NEAR(PointOf(*made, 4).x(), 2, 1e-6) << "a quarter turn about (2, 3) from (4, 3)";
+    EXPECT_NEAR(PointOf(*made, 4).y(), 5, 1e-6);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_EQ(Polyline()->GetParameters()->GetNumPoints(), 3);
+}
+
+TEST_F(EditPolylineGUIOperationTest, EscapeBeforeTheLastPointLeavesThePolyline)
+{
+    ScriptedPolyline();
+    const std::string before = Stored();
+    for (int clicks = 0; clicks <= 1; ++clicks) {
+        SCOPED_TRACE(clicks);
+        const std::vector<uint32_t> image = m_view->Image();
+        StartInsertion(0, true, 1);
+        for (int i = 0; i < clicks; ++i)
+            Click(-4, 0);
+        Move(-2, 1);
+        EXPECT_TRUE(Gui().OnKeyDown(kPolylineEscapeKey));
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_TRUE(m_view->Image() == image) << "the preview is erased, bit for bit";
+    }
+    // A repeated click ends a spline without a point on top of the last
+    // one; a spline of one new point is no segment: refused, nothing changes.
+    StartInsertion(1, false, 2);
+    Click(6, 6);
+    Click(6, 6);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_EQ(MessageCount(7, 134), 1);
 }

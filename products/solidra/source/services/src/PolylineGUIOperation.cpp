@@ -364,11 +364,16 @@ void CPolylineGUIOperation::ShowPolylinePrompt() const
         index = n < 3 ? n : ((n - 3) % 2) + 1;
     else
         index = n < 3 ? n : ((n - 3) % 2 == 0 ? 0 : 2);
+    ShowArcPrompt(type == kPolylineArcSegment ? 0 : 1, index);
+}
+
+void CPolylineGUIOperation::ShowArcPrompt(int row, int index) const
+{
     CSolidraGUIManager* gui = GetGUIManager();
-    if (!gui || gui->GetActiveViewManager() != GetView())
+    if (!gui || gui->GetActiveViewManager() != GetView() || row < 0 || row > 1 || index < 0 || index > 2)
         return;
     if (ISolidraDoc* doc = PolylineDocOf(GetManager()))
-        doc->SetStatusText(kPolylineArcPrompts[type == kPolylineArcSegment ? 0 : 1][index]);
+        doc->SetStatusText(kPolylineArcPrompts[row][index]);
 }
 
 // ---- segment type, undo and redo ----
@@ -758,11 +763,16 @@ void CPolylineGUIOperation::DrawPolylinePreview(vgl_DrawFun& fun, CPolylineParam
     }
     if (messages && messages->GetMessageCount() > before)
         messages->ClearMessages();
-    if (GetSegmentType() == kPolylineAngularArcSegment) {
-        fun.LineStyle(kPolylineRadiusLineStyle);
-        StrokePolylinePreview(fun, working, {m_arcCentre, m_arcRadialPoint});
-        fun.LineStyle(VGL_LINESTYLE_SOLID);
-    }
+    if (GetSegmentType() == kPolylineAngularArcSegment)
+        DrawRadiusLine(fun, m_arcCentre, m_arcRadialPoint);
+}
+
+void CPolylineGUIOperation::DrawRadiusLine(vgl_DrawFun& fun, const CPos3D& a, const CPos3D& b) const
+{
+    CSolidraManager* hub = GetManager();
+    fun.LineStyle(kPolylineRadiusLineStyle);
+    StrokePolylinePreview(fun, hub ? hub->GetWorkingCSTransform() : nullptr, {a, b});
+    fun.LineStyle(VGL_LINESTYLE_SOLID);
 }
 
 bool CPolylineGUIOperation::DrawRubberBand(vgl_DrawFun& fun)

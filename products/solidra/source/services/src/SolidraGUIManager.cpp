@@ -6,6 +6,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/EditPolylineGUIOperation.h"
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
@@ -19,17 +20,13 @@
 namespace {
 constexpr int kClipPlaneMode = 38;
 constexpr int kPolylineMode = 12;
+constexpr int kEditPolylineMode = 35;
 constexpr int kBoundaryLineMode = 19;
 constexpr int kUserPositionMode = 37;
 constexpr int kEscapeKey = 0x1B;
 } // namespace
 
-CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
-    : m_areaFilterSettings(L"Solidra"), m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
-      m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
-{
-    m_areaFilterSettings.Load();
-}
+// The constructor and destructor: SolidraGUIManagerPicking.cpp, beside the probe entry they own.
 
 ISolidraDoc* CSolidraGUIManager::GetDoc() const
 {
@@ -161,6 +158,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CBoxGUIOperation>(view);
     case kPolylineMode:
         return std::make_unique<CPolylineGUIOperation>(view);
+    case kEditPolylineMode:
+        return std::make_unique<CEditPolylineGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
@@ -171,6 +170,23 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CloneActiveOperation(CGUIOper
 {
     CGUIOperation* active = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
     return active ? active->Clone(view) : nullptr;
+}
+
+void CSolidraGUIManager::ForEachPolylineOperation(const std::function<void(CPolylineGUIOperation&)>& step)
+{
+    // Finishing ends the mode for every view: the loop stops there.
+    ForEachViewWhileModeRuns([&](CGUIOperationView& view) {
+        if (auto* polyline = dynamic_cast<CPolylineGUIOperation*>(view.GetGUIOperation()))
+            step(*polyline);
+    });
+}
+
+void CSolidraGUIManager::SetEditPolylineTarget(IPolylineOperation* polyline, int segmentIndex, bool insertBefore,
+                                               int segmentType)
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (auto* edit = dynamic_cast<CEditPolylineGUIOperation*>(view->GetGUIOperation()))
+            edit->SetEditTarget(polyline, segmentIndex, insertBefore, segmentType);
 }
 
 bool CSolidraGUIManager::IsInGUIOperation(bool check) const

@@ -22,6 +22,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPickView.h"
+#include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
 #include "solidrautils/EntityID.h"
 
@@ -75,6 +76,14 @@ struct CSolidraGUIManager::ProbeEntry {
     std::map<int, int> registered;
     IDesignInstance* design = nullptr;
 };
+
+// Here, where the probe entry is complete (a member's clean-up needs it).
+CSolidraGUIManager::CSolidraGUIManager(CSolidraManager* hub)
+    : m_areaFilterSettings(L"Solidra"), m_groupObjectsByMaterial(CSolidraPreferences::GetInstance().GetGroupByMaterial() == 1),
+      m_snapFlags(CSolidraPreferences::GetInstance().GetSnapMode()), m_pManager(hub)
+{
+    m_areaFilterSettings.Load();
+}
 
 CSolidraGUIManager::~CSolidraGUIManager() = default;
 

@@ -71,7 +71,7 @@ public:
     int GetSegmentType() const;
     void FinishOpen();
     void FinishClosed();
-    bool CanClose() const;
+    virtual bool CanClose() const;
     bool CanUndoSegment() const { return !m_undoPoints.empty(); }
     bool CanRedoSegment() const { return !m_redoPoints.empty(); }
     // Only while there is something to take back (to give again).
@@ -87,6 +87,21 @@ public:
     double GetSweepAngle() const { return m_sweepAngle; }
     // The committed runs as a polyline record (false when no run yields a segment).
     bool BuildCommittedPolyline(CPolylineParameters& record);
+
+protected:
+    // Evaluates the record under the design's values, clears the messages it left and frees the curves.
+    void EvaluateQuietly(CPolylineParameters& record) const;
+    void DrawPolylinePreview(vgl_DrawFun& fun, CPolylineParameters& record);
+    std::unique_ptr<CPolylineParameters> NewRecord() const;
+    CPos3D ToModel(const Value& x, const Value& y, const Value& z) const { return PointFromValues(x, y, z); }
+    Value AngleValue(double radians) const;
+    // Prompt `index` of the three-point arc (row 0: "Enter first endpoint",
+    // "Enter arc intercept", "Enter second endpoint") or the centre-point
+    // arc (row 1: "Enter axis", "Enter radial point", "Sweep arc length"),
+    // shown only in the active view.
+    void ShowArcPrompt(int row, int index) const;
+    // The line from a to b (model units, working coordinates) in line style 2.
+    void DrawRadiusLine(vgl_DrawFun& fun, const CPos3D& a, const CPos3D& b) const;
 
 private:
     CPolylinePointRun& CommittedRun() { return *m_committedRuns.back(); }
@@ -106,13 +121,7 @@ private:
     bool AddSplineRun(CPolylineParameters& record, const CPolylinePointRun& run);
     bool AddCentrePointArcRun(CPolylineParameters& record, CPolylinePointRun& run, bool beginsPolyline, bool commit);
     void AddRunPoint(CPolylineParameters& record, const CPolylinePointRun& run, int index);
-    // Evaluates the record under the design's values, clears the messages and frees the curves.
-    void EvaluateQuietly(CPolylineParameters& record) const;
-    void DrawPolylinePreview(vgl_DrawFun& fun, CPolylineParameters& record);
-    std::unique_ptr<CPolylineParameters> NewRecord() const;
     bool IsRecordClosed(const CPolylineParameters& record) const;
-    CPos3D ToModel(const Value& x, const Value& y, const Value& z) const { return PointFromValues(x, y, z); }
-    Value AngleValue(double radians) const;
 
     std::vector<std::unique_ptr<CPolylinePointRun>> m_committedRuns;
     std::vector<std::unique_ptr<CPolylinePointRun>> m_displayRuns;
