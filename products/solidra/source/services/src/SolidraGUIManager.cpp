@@ -8,6 +8,7 @@
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/EditPolylineGUIOperation.h"
 #include "solidra/PolylineGUIOperation.h"
+#include "solidra/TransformGUIOperations.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -160,6 +161,12 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CPolylineGUIOperation>(view);
     case kEditPolylineMode:
         return std::make_unique<CEditPolylineGUIOperation>(view);
+    case 13:
+        return std::make_unique<CMoveGUIOperation>(view);
+    case 14:
+        return std::make_unique<CMirrorGUIOperation>(view);
+    case 20:
+        return std::make_unique<CDupMirrorGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;

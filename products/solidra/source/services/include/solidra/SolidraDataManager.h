@@ -61,6 +61,8 @@ public:
     // number of selected part ids.
     int CountSelectedParts(bool includeRegion, bool includeWithoutBody) const;
     void GetSelection(CEntityIDList& out) const;
+    // The names of the selected parts that exist, in selection order.
+    std::vector<AString> GetSelectedPartNames() const;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
     void GetSelectedFaces(std::vector<int>& out, bool all) const;
     void GetSelectedEdges(std::vector<int>& out, bool all) const;

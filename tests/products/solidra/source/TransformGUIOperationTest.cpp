@@ -1,0 +1,172 @@
+// The selection moved, mirrored and duplicated by two points clicked in the
+// view, on the real kernel, against the script's commands with the same
+// values.
+#include <memory>
+
+#include "GridTestView.h"
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/TransformGUIOperations.h"
+#include "ventari/ScriptArgInfo.h"
+
+using namespace scripttest;
+
+namespace {
+constexpr int kTransformEscapeKey = 0x1B;
+
+class TransformGUIOperationTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CGUIOperation::ResetRelativeInputSwitchedForTests();
+        OpenDesign();
+    }
+    void TearDown() override
+    {
+        CloseDesign();
+        ShellTest::TearDown();
+    }
+    // A design with the box Box1 (1, 1, 0) to (3, 2, 1), selected.
+    void OpenDesign()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        m_view = std::make_unique<GridTestView>(&HubOf(m_design));
+        m_view->Activate();
+        Gui().SetSnapFlags(kSnapGrid);
+        CallResult made = Call(m_object, L"CreateBox",
+                               {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
+                                Block(L"Attributes", {{L"Name", S(L"Box1")},
+                                                      {L"Flags", S(L"")},
+                                                      {L"Color", S(L"(132 132 193)")},
+                                                      {L"Transparency", I(0)},
+                                                      {L"PartCoordinateSystem", S(L"Global")},
+                                                      {L"MaterialValue", S(L"\"\"")},
+                                                      {L"SolveInside", B(false)}})});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        IHistoryPart* box = HubOf(m_design).FindPartByName(L"Box1");
+        ASSERT_TRUE(box);
+        HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
+    }
+    void CloseDesign()
+    {
+        m_view.reset();
+        if (m_object)
+            m_object->Release();
+        m_object = nullptr;
+        if (m_design)
+            Project().CloseDesign(m_design);
+        m_design = nullptr;
+    }
+    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
+    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
+    AString Prompt() { return Desktop().GetStatusBar()->GetPromptText(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    std::string Stored() { return StoredDesign(m_design); }
+    void Move(double x, double y) { Gui().OnMouseMove(GridTestView::Px(x), GridTestView::Px(y)); }
+    void Click(double x, double y)
+    {
+        Move(x, y);
+        Gui().OnLButtonDown(GridTestView::Px(x), GridTestView::Px(y));
+        Gui().OnLButtonUp(GridTestView::Px(x), GridTestView::Px(y), false);
+    }
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+    std::unique_ptr<GridTestView> m_view;
+};
+} // namespace
+
+// One row per operation: two clicks give the command the script runs with
+// the same values (recorded values checked, then the recorded step
+// replayed in a fresh design: same design, same script line).
+TEST_F(TransformGUIOperationTest, TwoClicksGiveTheScriptsCommand)
+{
+    struct Row {
+        int mode;
+        const wchar_t* script;
+        const wchar_t* firstPrompt;
+        double from[2], to[2];
+        const wchar_t* recorded; // a piece of the script line
+        int parts;
+    };
+    const Row rows[] = {
+        {13, L"Move", L"Input the reference point of the move vector", {1, 1}, {4, 3},
+         L"\"TranslateVectorX:=\", \"3mm\", \"TranslateVectorY:=\", \"2mm\", \"TranslateVectorZ:=\", \"0mm\"", 1},
+        // The normal is of unit length whatever the distance of the points.
+        {14, L"Mirror", L"Input the anchor point on the mirror plane", {0, 0}, {0, 5},
+         L"\"MirrorBaseX:=\", \"0mm\", \"MirrorBaseY:=\", \"0mm\", \"MirrorBaseZ:=\", \"0mm\", \"MirrorNormalX:=\", "
+         L"\"0mm\", \"MirrorNormalY:=\", \"1mm\"",
+         1},
+        {20, L"DuplicateMirror", L"Input the anchor point on the mirror plane", {5, 0}, {8, 0},
+         L"\"DuplicateMirrorBaseX:=\", \"5mm\"", 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(AString(row.script).ToUtf8());
+        Doc().StartDrawOperation(row.mode, true);
+        ASSERT_TRUE(dynamic_cast<CTwoPointGUIOperation*>(m_view->GetGUIOperation()));
+        EXPECT_EQ(Prompt(), row.firstPrompt);
+        Click(row.from[0], row.from[1]);
+        Click(row.to[0], row.to[1]);
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_EQ(HubOf(m_design).GetPartCount(), row.parts);
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_NE(line.find(row.recorded), AString::npos) << line.ToUtf8();
+        std::vector<ScriptArgInfo> recorded;
+        Executor().GetLastCommand()->GetScriptArguments(recorded);
+        const std::string stored = Stored();
+
+        CloseDesign();
+        OpenDesign();
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& argument : recorded)
+            arguments.push_back(ScriptArgToVariant(argument));
+        CallResult replayed = Call(m_object, row.script, arguments);
+        ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back().ToUtf8(), line.ToUtf8());
+        EXPECT_TRUE(Stored() == stored);
+        CloseDesign();
+        OpenDesign();
+    }
+}
+
+TEST_F(TransformGUIOperationTest, EscapeAZeroVectorAndAnEmptySelectionLeaveTheDesign)
+{
+    const std::string before = Stored();
+    for (int clicks = 0; clicks <= 1; ++clicks) {
+        SCOPED_TRACE(clicks);
+        const std::vector<uint32_t> image = m_view->Image();
+        Doc().StartDrawOperation(13, true);
+        if (clicks)
+            Click(1, 1);
+        Move(4, 4);
+        EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_TRUE(Stored() == before);
+        EXPECT_TRUE(m_view->Image() == image) << "the vector line is erased, bit for bit";
+    }
+    // The same spot twice: the vector is entered again.
+    Doc().StartDrawOperation(14, true);
+    Click(2, 2);
+    Click(2, 2);
+    auto* mirror = dynamic_cast<CTwoPointGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(mirror);
+    EXPECT_EQ(mirror->GetNumEntered(), 0);
+    EXPECT_EQ(Prompt(), L"Input the anchor point on the mirror plane");
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    // Nothing selected: refused, reported, nothing changes.
+    HubOf(m_design).GetDataManager()->SelectPartList({});
+    Doc().StartDrawOperation(13, true);
+    Click(1, 1);
+    Click(2, 3);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_GE(MessageCount(7, 81), 1) << "nothing selected";
+}
