@@ -6,9 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "GridTestView.h"
-#include "ScriptTestSupport.h"
-#include "ShellTestSupport.h"
+#include "DrawingTestSupport.h"
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
 #include "geometrycore/Part.h"
@@ -31,59 +29,14 @@ namespace {
 constexpr int kPolylineEscapeKey = 0x1B;
 constexpr int kPolylineDrawMode = 12;
 
-using PolylineTestView = GridTestView;
-
 // A segment as the record holds it.
 struct SegmentRow {
     int type, start, count;
 };
 
-class PolylineGUIOperationTest : public ShellTest {
+class PolylineGUIOperationTest : public DrawingTest {
 public:
     // Public: the rows of the drawing table drive the fixture.
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        CGUIOperation::ResetRelativeInputSwitchedForTests();
-        OpenDesign();
-    }
-    void TearDown() override
-    {
-        CloseDesign();
-        ShellTest::TearDown();
-    }
-    void OpenDesign()
-    {
-        m_design = NewDesign(L"Design1");
-        ASSERT_TRUE(m_design);
-        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
-        m_view = std::make_unique<PolylineTestView>(&HubOf(m_design));
-        m_view->Activate();
-        Gui().SetSnapFlags(kSnapGrid);
-    }
-    void CloseDesign()
-    {
-        m_view.reset();
-        if (m_object)
-            m_object->Release();
-        m_object = nullptr;
-        if (m_design)
-            Project().CloseDesign(m_design);
-        m_design = nullptr;
-    }
-    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
-    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
-    AString Prompt() { return Desktop().GetStatusBar()->GetPromptText(); }
-    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
-    std::string Stored() { return StoredDesign(m_design); }
-    Value Mm(double v) { return HubOf(m_design).LengthToValue(v); }
-    void Move(double x, double y) { Gui().OnMouseMove(PolylineTestView::Px(x), PolylineTestView::Px(y)); }
-    void Click(double x, double y)
-    {
-        Move(x, y);
-        Gui().OnLButtonDown(PolylineTestView::Px(x), PolylineTestView::Px(y));
-        Gui().OnLButtonUp(PolylineTestView::Px(x), PolylineTestView::Px(y), false);
-    }
     CPolylineGUIOperation* Op() { return dynamic_cast<CPolylineGUIOperation*>(m_view->GetGUIOperation()); }
     // The record of the polyline part of that name.
     CPolylineParameters* RecordOf(const wchar_t* name)
@@ -129,9 +82,6 @@ public:
         return CPos3D(mm(p->GetX()), mm(p->GetY()), mm(p->GetZ()));
     }
 
-    CDesign* m_design = nullptr;
-    IDispatch* m_object = nullptr;
-    std::unique_ptr<PolylineTestView> m_view;
 };
 } // namespace
 

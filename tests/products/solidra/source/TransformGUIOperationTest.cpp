@@ -3,9 +3,7 @@
 // values.
 #include <memory>
 
-#include "GridTestView.h"
-#include "ScriptTestSupport.h"
-#include "ShellTestSupport.h"
+#include "DrawingTestSupport.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
@@ -19,28 +17,11 @@ using namespace scripttest;
 namespace {
 constexpr int kTransformEscapeKey = 0x1B;
 
-class TransformGUIOperationTest : public ShellTest {
-protected:
-    void SetUp() override
+class TransformGUIOperationTest : public DrawingTest {
+public:
+    // Box1 (1, 1, 0) to (3, 2, 1), selected.
+    void OnDesignOpened() override
     {
-        ShellTest::SetUp();
-        CGUIOperation::ResetRelativeInputSwitchedForTests();
-        OpenDesign();
-    }
-    void TearDown() override
-    {
-        CloseDesign();
-        ShellTest::TearDown();
-    }
-    // A design with the box Box1 (1, 1, 0) to (3, 2, 1), selected.
-    void OpenDesign()
-    {
-        m_design = NewDesign(L"Design1");
-        ASSERT_TRUE(m_design);
-        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
-        m_view = std::make_unique<GridTestView>(&HubOf(m_design));
-        m_view->Activate();
-        Gui().SetSnapFlags(kSnapGrid);
         CallResult made = Call(m_object, L"CreateBox",
                                {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
                                 Block(L"Attributes", {{L"Name", S(L"Box1")},
@@ -55,32 +36,6 @@ protected:
         ASSERT_TRUE(box);
         HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
     }
-    void CloseDesign()
-    {
-        m_view.reset();
-        if (m_object)
-            m_object->Release();
-        m_object = nullptr;
-        if (m_design)
-            Project().CloseDesign(m_design);
-        m_design = nullptr;
-    }
-    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
-    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
-    AString Prompt() { return Desktop().GetStatusBar()->GetPromptText(); }
-    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
-    std::string Stored() { return StoredDesign(m_design); }
-    void Move(double x, double y) { Gui().OnMouseMove(GridTestView::Px(x), GridTestView::Px(y)); }
-    void Click(double x, double y)
-    {
-        Move(x, y);
-        Gui().OnLButtonDown(GridTestView::Px(x), GridTestView::Px(y));
-        Gui().OnLButtonUp(GridTestView::Px(x), GridTestView::Px(y), false);
-    }
-
-    CDesign* m_design = nullptr;
-    IDispatch* m_object = nullptr;
-    std::unique_ptr<GridTestView> m_view;
 };
 } // namespace
 

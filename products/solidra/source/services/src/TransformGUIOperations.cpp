@@ -20,7 +20,6 @@ bool TwoPointWithin(const CPos3D& a, const CPos3D& b, double tol)
 CTwoPointGUIOperation::CTwoPointGUIOperation(CGUIOperationView* view) : CDialogModeGUIOperation(view)
 {
     m_xStart = m_yStart = m_zStart = LengthToValue(0);
-    ShowStepPrompt();
 }
 
 void CTwoPointGUIOperation::Restart()
@@ -92,6 +91,15 @@ bool CTwoPointGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
     return true;
 }
 
+void CTwoPointGUIOperation::GetMirrorValues(Value (&base)[3], Value (&normal)[3]) const
+{
+    base[0] = m_xStart, base[1] = m_yStart, base[2] = m_zStart;
+    const CVec3D d = m_endPoint - m_startPoint;
+    const CVec3D n = d / d.Length();
+    for (int i = 0; i < 3; ++i)
+        normal[i] = LengthToValue(n[i]);
+}
+
 template <class Data, class Command, class Fill>
 bool CTwoPointGUIOperation::CommitForSelection(Fill fill)
 {
@@ -136,16 +144,15 @@ std::unique_ptr<CGUIOperation> CMirrorGUIOperation::Clone(CGUIOperationView* vie
 
 bool CMirrorGUIOperation::Commit()
 {
-    const CVec3D n = (GetEndPoint() - GetStartPoint()) / (GetEndPoint() - GetStartPoint()).Length();
-    Value x, y, z;
-    GetStartValues(x, y, z);
+    Value base[3], normal[3];
+    GetMirrorValues(base, normal);
     return CommitForSelection<CMirrorData, CMirrorCmdEd>([&](CMirrorData& data) {
-        data.SetMirrorBaseX(x);
-        data.SetMirrorBaseY(y);
-        data.SetMirrorBaseZ(z);
-        data.SetMirrorNormalX(LengthToValue(n.x()));
-        data.SetMirrorNormalY(LengthToValue(n.y()));
-        data.SetMirrorNormalZ(LengthToValue(n.z()));
+        data.SetMirrorBaseX(base[0]);
+        data.SetMirrorBaseY(base[1]);
+        data.SetMirrorBaseZ(base[2]);
+        data.SetMirrorNormalX(normal[0]);
+        data.SetMirrorNormalY(normal[1]);
+        data.SetMirrorNormalZ(normal[2]);
     });
 }
 
@@ -158,15 +165,14 @@ std::unique_ptr<CGUIOperation> CDupMirrorGUIOperation::Clone(CGUIOperationView* 
 
 bool CDupMirrorGUIOperation::Commit()
 {
-    const CVec3D n = (GetEndPoint() - GetStartPoint()) / (GetEndPoint() - GetStartPoint()).Length();
-    Value x, y, z;
-    GetStartValues(x, y, z);
+    Value base[3], normal[3];
+    GetMirrorValues(base, normal);
     return CommitForSelection<CDupMirrorData, CDupMirrorCmdEd>([&](CDupMirrorData& data) {
-        data.SetDuplicateMirrorBaseX(x);
-        data.SetDuplicateMirrorBaseY(y);
-        data.SetDuplicateMirrorBaseZ(z);
-        data.SetDuplicateMirrorNormalX(LengthToValue(n.x()));
-        data.SetDuplicateMirrorNormalY(LengthToValue(n.y()));
-        data.SetDuplicateMirrorNormalZ(LengthToValue(n.z()));
+        data.SetDuplicateMirrorBaseX(base[0]);
+        data.SetDuplicateMirrorBaseY(base[1]);
+        data.SetDuplicateMirrorBaseZ(base[2]);
+        data.SetDuplicateMirrorNormalX(normal[0]);
+        data.SetDuplicateMirrorNormalY(normal[1]);
+        data.SetDuplicateMirrorNormalZ(normal[2]);
     });
 }

@@ -38,16 +38,17 @@ protected:
     // False when the two points coincide within the tolerance.
     bool IsVectorValid() const;
     void CopyTwoPointStateTo(CTwoPointGUIOperation& other) const;
-    // The start point's Values (working coordinates, as entered).
-    void GetStartValues(Value& x, Value& y, Value& z) const { x = m_xStart, y = m_yStart, z = m_zStart; }
+    // The plane of a mirror: the start point's Values as entered, and the
+    // unit vector from the start to the end point as length Values.
+    void GetMirrorValues(Value (&base)[3], Value (&normal)[3]) const;
+    // The first point's prompt (each member shows it once it is made).
+    void ShowStepPrompt() const { ShowPrompt(m_numEntered == 0 ? 3 : 4); }
     // Runs the command for the data manager's selected parts; false
     // (nothing run) when the record refuses them.
     template <class Data, class Command, class Fill>
     bool CommitForSelection(Fill fill);
 
 private:
-    void ShowStepPrompt() const { ShowPrompt(m_numEntered == 0 ? 3 : 4); }
-
     int m_numEntered = 0;
     int m_stage = 0;
     std::array<CPos3D, 2> m_points{};
@@ -59,7 +60,7 @@ private:
 
 class CMoveGUIOperation : public CTwoPointGUIOperation {
 public:
-    explicit CMoveGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) {}
+    explicit CMoveGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) { ShowStepPrompt(); }
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 23; }
     bool Commit() override;
@@ -67,7 +68,7 @@ public:
 
 class CMirrorGUIOperation : public CTwoPointGUIOperation {
 public:
-    explicit CMirrorGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) {}
+    explicit CMirrorGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) { ShowStepPrompt(); }
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 21; }
     bool Commit() override;
@@ -75,7 +76,7 @@ public:
 
 class CDupMirrorGUIOperation : public CTwoPointGUIOperation {
 public:
-    explicit CDupMirrorGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) {}
+    explicit CDupMirrorGUIOperation(CGUIOperationView* view) : CTwoPointGUIOperation(view) { ShowStepPrompt(); }
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     int GetOpTableRow() const override { return 68; }
     bool Commit() override;
