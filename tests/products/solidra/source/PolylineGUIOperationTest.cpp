@@ -487,3 +487,44 @@ TEST_F(EditPolylineGUIOperationTest, EscapeBeforeTheLastPointLeavesThePolyline)
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(MessageCount(7, 134), 1);
 }
+
+// The "Draw" and "PolyLine" menus' commands through the document.
+TEST_F(PolylineGUIOperationTest, TheDocumentsPolylineCommandsDriveEveryView)
+{
+    const auto run = [&](UINT id) { return Doc().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr); };
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        Doc().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_enabled;
+    };
+    GridTestView second(&HubOf(m_design));
+    ASSERT_TRUE(run(47045)) << "Draw > Arc > 3 Point";
+    ASSERT_TRUE(Op());
+    EXPECT_EQ(Op()->GetSegmentType(), 1);
+    EXPECT_EQ(Prompt(), L"Enter first endpoint");
+    Click(0, 0);
+    Click(1, 1);
+    EXPECT_FALSE(enabled(47255)) << "two points do not close";
+    EXPECT_TRUE(enabled(47260));
+    EXPECT_FALSE(enabled(47257));
+    ASSERT_TRUE(run(47260));
+    EXPECT_EQ(Op()->GetCommittedRun(0).GetPointCount(), 1);
+    auto* other = dynamic_cast<CPolylineGUIOperation*>(second.GetGUIOperation());
+    ASSERT_TRUE(other);
+    EXPECT_EQ(other->GetCommittedRun(0).GetPointCount(), 1) << "every view takes the point back";
+    EXPECT_TRUE(enabled(47257));
+    ASSERT_TRUE(run(47257));
+    Click(2, 0);
+    ASSERT_TRUE(run(47259)) << "Straight";
+    EXPECT_EQ(other->GetSegmentType(), 0);
+    Click(2, -2);
+    EXPECT_TRUE(enabled(47255));
+    ASSERT_TRUE(run(47255)) << "Close Polyline";
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_FALSE(second.GetGUIOperation());
+    const CPolylineParameters* made = RecordOf(L"Polyline1");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->IsClosed());
+    EXPECT_EQ(made->GetNumSegments(), 3) << "the arc, the line and the closing line";
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1) << "one commit for both views";
+}
