@@ -10,6 +10,7 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/TransformGUIOperations.h"
+#include "solidra/UserPositionGUIOperation.h"
 #include "ventari/ScriptArgInfo.h"
 
 using namespace scripttest;
@@ -124,4 +125,35 @@ TEST_F(TransformGUIOperationTest, EscapeAZeroVectorAndAnEmptySelectionLeaveTheDe
     EXPECT_EQ(Gui().GetDrawMode(), 0);
     EXPECT_TRUE(Stored() == before);
     EXPECT_GE(MessageCount(7, 81), 1) << "nothing selected";
+}
+
+namespace {
+using UserPositionTest = DrawingTest;
+} // namespace
+
+// The point a script asks the user for: clicked, typed, or none when the
+// mode is ended without one.
+TEST_F(UserPositionTest, AClickOrATypedPointIsThePickedPositionAndEscapeGivesNone)
+{
+    Doc().StartDrawOperation(37, true);
+    ASSERT_TRUE(dynamic_cast<CGetUserPositionGUIOperation*>(m_view->GetGUIOperation()));
+    Move(2.2, 2.9);
+    EXPECT_FALSE(Gui().IsUserPositionTaken()) << "a move picks nothing";
+    Click(3.1, -1.2);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_TRUE(Gui().IsUserPositionTaken());
+    EXPECT_TRUE(Gui().GetUserPosition() == CPos3D(3, -1, 0)) << "the snapped grid node";
+
+    Doc().StartDrawOperation(37, true);
+    EXPECT_FALSE(Gui().IsUserPositionTaken()) << "a new question forgets the old answer";
+    Gui().TakeTypedPoint(Mm(1.5), Mm(2), Mm(4), true);
+    ASSERT_TRUE(Gui().IsUserPositionTaken());
+    EXPECT_TRUE(Gui().GetUserPosition() == CPos3D(1.5, 2, 4));
+
+    const std::string before = Stored();
+    Doc().StartDrawOperation(37, true);
+    Move(1, 1);
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_FALSE(Gui().IsUserPositionTaken());
+    EXPECT_TRUE(Stored() == before);
 }

@@ -9,6 +9,7 @@
 #include "solidra/EditPolylineGUIOperation.h"
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/TransformGUIOperations.h"
+#include "solidra/UserPositionGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -167,6 +168,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CMirrorGUIOperation>(view);
     case 20:
         return std::make_unique<CDupMirrorGUIOperation>(view);
+    case kUserPositionMode:
+        return std::make_unique<CGetUserPositionGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
