@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 
+#include "GridTestView.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "drellix/DrawCodes.h"
@@ -31,7 +32,6 @@
 using namespace scripttest;
 
 namespace {
-constexpr int kSide = 200;
 constexpr int kEscape = 0x1B;
 
 VARIANT GuiBoxAttributes(const std::wstring& name)
@@ -45,32 +45,7 @@ VARIANT GuiBoxAttributes(const std::wstring& name)
                                  {L"SolveInside", B(false)}});
 }
 
-// A view looking down on the XY plane: model (x, y) in mm from -10 to 10
-// fills the window, so a millimetre is 10 pixels and window (100, 100) is
-// the origin.
-class TestView : public CGUIOperationView {
-public:
-    explicit TestView(CSolidraManager* hub) : CGUIOperationView(hub), m_raster(kSide, kSide, 1), m_fun(&m_raster)
-    {
-        m_fun.ProjOrthographic(-10, 10, -10, 10, -100, 100);
-        m_fun.Viewport(0, 0, kSide, kSide);
-        const float background[3] = {0.2f, 0.3f, 0.4f};
-        m_fun.BackColor(background);
-        SetBackgroundColor(background);
-        m_fun.Clear();
-        SetDrawFun(&m_fun);
-        SetGridSpacing(1, 1, 1);
-    }
-    std::vector<uint32_t> Image()
-    {
-        m_raster.Finish();
-        return m_raster.Colors();
-    }
-    static int Px(double mm) { return int(std::lround((mm + 10) * 10)); }
-
-    drellix::Rasterizer m_raster;
-    vgl_DrawFun m_fun;
-};
+using TestView = GridTestView;
 
 class GUIOperationTest : public ShellTest {
 protected:

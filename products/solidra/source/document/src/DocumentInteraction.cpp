@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "halvane/Diagnostics.h"
+#include "solidra/GUIOperationView.h"
 #include "solidra/MeasureData.h"
+#include "solidra/PolylineGUIOperation.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -23,6 +25,72 @@ CSolidraGUIManager* CDocumentInteraction::GUI() const
 {
     CSolidraManager* hub = Hub();
     return hub ? hub->GetGUIManager() : nullptr;
+}
+
+// ---- the polyline being drawn ----
+
+const CPolylineGUIOperation* CDocumentInteraction::ActivePolyline() const
+{
+    CSolidraGUIManager* gui = GUI();
+    CGUIOperationView* view = gui ? gui->GetActiveViewManager() : nullptr;
+    return view ? dynamic_cast<const CPolylineGUIOperation*>(view->GetGUIOperation()) : nullptr;
+}
+
+void CDocumentInteraction::SetPolylineSegmentType(int type)
+{
+    if (CSolidraGUIManager* gui = GUI())
+        gui->ForEachPolylineOperation([type](CPolylineGUIOperation& op) { op.SetSegmentType(type); });
+}
+
+void CDocumentInteraction::FinishPolyline()
+{
+    // The first view's commit ends the mode, and the loop, for every view.
+    if (CSolidraGUIManager* gui = GUI())
+        gui->ForEachPolylineOperation([](CPolylineGUIOperation& op) { op.FinishOpen(); });
+}
+
+void CDocumentInteraction::ClosePolyline()
+{
+    if (!CanClosePolyline())
+        return;
+    if (CSolidraGUIManager* gui = GUI())
+        gui->ForEachPolylineOperation([](CPolylineGUIOperation& op) { op.FinishClosed(); });
+}
+
+bool CDocumentInteraction::CanClosePolyline() const
+{
+    const CPolylineGUIOperation* op = ActivePolyline();
+    return op && op->CanClose();
+}
+
+void CDocumentInteraction::UndoPolylineSegment()
+{
+    if (CSolidraGUIManager* gui = GUI())
+        gui->ForEachPolylineOperation([](CPolylineGUIOperation& op) {
+            if (op.CanUndoSegment())
+                op.UndoPreviousSegmentAndRedraw();
+        });
+}
+
+void CDocumentInteraction::RedoPolylineSegment()
+{
+    if (CSolidraGUIManager* gui = GUI())
+        gui->ForEachPolylineOperation([](CPolylineGUIOperation& op) {
+            if (op.CanRedoSegment())
+                op.RedoPreviousSegmentAndRedraw();
+        });
+}
+
+bool CDocumentInteraction::CanUndoPolylineSegment() const
+{
+    const CPolylineGUIOperation* op = ActivePolyline();
+    return op && op->CanUndoSegment();
+}
+
+bool CDocumentInteraction::CanRedoPolylineSegment() const
+{
+    const CPolylineGUIOperation* op = ActivePolyline();
+    return op && op->CanRedoSegment();
 }
 
 // ---- GUI operations ----

@@ -22,6 +22,7 @@
 #include "solidra/LayoutImportHelper.h"
 #include "solidra/MaterialHistoryCommands.h"
 #include "solidra/ModelCommands.h"
+#include "solidra/PolylineCommands.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/ScriptArgVariant.h"
@@ -87,6 +88,52 @@ struct CEditCommandScripting : CScriptCommandRunner {
     }
     static void HelixForm(CHelixData& data) { data.SetSpiral(false); }
     static void SpiralForm(CHelixData& data) { data.SetSpiral(true); }
+
+    // The own block of a polyline edit record read into an unbound record:
+    // its "Selections" bind the polyline, then the rest is read. The block
+    // must carry the name the bound record writes.
+    static bool ReadPolylineEditBlock(const VARIANT& variant, CPolylineData& data)
+    {
+        ScriptArgInfo argument;
+        if (!ScriptArgFromVariantReported(variant, argument))
+            return false;
+        const AString expected = data.GetInsertMode() ? L"Insert Polyline Segment" : L"Delete Point";
+        if (argument.IsBlock() && argument.GetName() == expected)
+            argument.GetBlock().SetName(AString());
+        return ReadScriptArgument(argument, data) && data.IsEditRecord();
+    }
+
+    // InsertPolylineSegment (`Insert`) and DeletePolylinePoint: one block.
+    template <bool Insert>
+    static HRESULT PolylineSegmentEdit(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            CPolylineData data(call.hub, call.editorInstance(), nullptr);
+            data.SetInsertMode(Insert);
+            if (!ReadPolylineEditBlock(*a[0], data) || !data.Validate(false))
+                return nullptr;
+            return Prepare(call, data, [&]() -> TarvexCommand* {
+                if (Insert)
+                    return new CInsertPolylineSegmentCmdEd(data, call.hub);
+                return new CDeletePolylinePointCmdEd(data, call.hub);
+            });
+        });
+    }
+
+    // EditPolyline: the own block naming the polyline, then its new "PolylineParameters".
+    static HRESULT EditPolyline(C& o, const EditArguments& a, VARIANT*)
+    {
+        return Method(o, true, true, nullptr, [&](Call& call) -> TarvexCommand* {
+            CPolylineData data(call.hub, call.editorInstance(), nullptr);
+            bool ok = ReadPolylineEditBlock(*a[0], data);
+            ScriptArgInfo argument;
+            ok = ScriptArgFromVariantReported(*a[1], argument) && data.SetFromScriptArgument(argument) && ok;
+            ok = data.ValidatePartAttributes(false, true) && ok;
+            if (!ok)
+                return nullptr;
+            return Prepare(call, data, [&] { return new CEditPolylineCmdEd(data, call.hub); });
+        });
+    }
 
     // A model-level record of one block: read (the result is not asked), then the record's check.
     template <class Data, class Command, bool Redraw>
@@ -296,6 +343,9 @@ const std::vector<CScriptMethodEntry>& EditCommandScriptMethods()
         {L"ImportDXFOrGDSII", 1, &S::ImportLayout},
         {L"ImportDXFOrGDSII2", 1, &S::ImportLayout},
         {L"UpgradeVersion", 1, &S::PartOperations<CUpgradeVersionData, CUpgradeVersionCmdEd>},
+        {L"EditPolyline", 2, &S::EditPolyline},
+        {L"InsertPolylineSegment", 1, &S::PolylineSegmentEdit<true>},
+        {L"DeletePolylinePoint", 1, &S::PolylineSegmentEdit<false>},
     };
     return methods;
 }

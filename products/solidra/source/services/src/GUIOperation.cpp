@@ -303,6 +303,12 @@ void CGUIOperation::SetBandTransform()
     m_rubberBand->SetTransform(t ? *t : CTransf3D());
 }
 
+void CGUIOperation::DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2)
+{
+    SetBandTransform();
+    m_rubberBand->DrawSegment(fun, p1, p2);
+}
+
 void CGUIOperation::DrawRectangleBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2)
 {
     SetBandTransform();

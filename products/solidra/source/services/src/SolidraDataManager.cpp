@@ -95,6 +95,15 @@ int CSolidraDataManager::CountSelectedParts(bool includeRegion, bool includeWith
     return count;
 }
 
+std::vector<AString> CSolidraDataManager::GetSelectedPartNames() const
+{
+    std::vector<AString> names;
+    for (int id : m_selectedParts)
+        if (IHistoryPart* part = m_hub->GetPart(id))
+            names.push_back(part->GetName());
+    return names;
+}
+
 void CSolidraDataManager::GetSelection(CEntityIDList& out) const
 {
     for (int id : m_selectedParts)

@@ -18,6 +18,7 @@
 #include "solidra/BlendCommands.h"
 #include "solidra/DeleteCommands.h"
 #include "solidra/ModelCommands.h"
+#include "solidra/PolylineCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -298,4 +299,20 @@ void CSolidraDataManager::RenamePartForPML(int partID, IDesignInstance* instance
     data.SetNewName(m_hub->GetUniquePartName(L"PML_" + part->GetName() + L"_"));
     if (data.IsValid(true))
         m_hub->RunCommand(new CRenameCmdEd(data, m_hub));
+}
+
+bool CSolidraDataManager::DeletePolylinePoints(IPolylineOperation* polyline, const std::vector<int>& segmentIndices,
+                                               bool atStart)
+{
+    if (!polyline || segmentIndices.empty())
+        return false;
+    CPolylineData data(m_hub, polyline);
+    data.SetInsertMode(false);
+    data.SetAtStart(atStart);
+    for (int index : segmentIndices)
+        data.AddSegmentIndex(index);
+    if (!data.Validate(true))
+        return false;
+    // The hub reports a refusal (message 24552).
+    return m_hub->RunCommand(new CDeletePolylinePointCmdEd(data, m_hub));
 }

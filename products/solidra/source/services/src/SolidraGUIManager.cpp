@@ -16,6 +16,10 @@
 #include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/SphereGUIOperation.h"
 #include "solidra/TorusGUIOperation.h"
+#include "solidra/EditPolylineGUIOperation.h"
+#include "solidra/PolylineGUIOperation.h"
+#include "solidra/TransformGUIOperations.h"
+#include "solidra/UserPositionGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -28,6 +32,7 @@
 namespace {
 constexpr int kClipPlaneMode = 38;
 constexpr int kPolylineMode = 12;
+constexpr int kEditPolylineMode = 35;
 constexpr int kBoundaryLineMode = 19;
 constexpr int kUserPositionMode = 37;
 constexpr int kEscapeKey = 0x1B;
@@ -181,6 +186,18 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CRegularPolygonGUIOperation>(view);
     case 33:
         return std::make_unique<CPolyhedronGUIOperation>(view);
+    case kPolylineMode:
+        return std::make_unique<CPolylineGUIOperation>(view);
+    case kEditPolylineMode:
+        return std::make_unique<CEditPolylineGUIOperation>(view);
+    case 13:
+        return std::make_unique<CMoveGUIOperation>(view);
+    case 14:
+        return std::make_unique<CMirrorGUIOperation>(view);
+    case 20:
+        return std::make_unique<CDupMirrorGUIOperation>(view);
+    case kUserPositionMode:
+        return std::make_unique<CGetUserPositionGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
@@ -191,6 +208,23 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CloneActiveOperation(CGUIOper
 {
     CGUIOperation* active = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
     return active ? active->Clone(view) : nullptr;
+}
+
+void CSolidraGUIManager::ForEachPolylineOperation(const std::function<void(CPolylineGUIOperation&)>& step)
+{
+    // Finishing ends the mode for every view: the loop stops there.
+    ForEachViewWhileModeRuns([&](CGUIOperationView& view) {
+        if (auto* polyline = dynamic_cast<CPolylineGUIOperation*>(view.GetGUIOperation()))
+            step(*polyline);
+    });
+}
+
+void CSolidraGUIManager::SetEditPolylineTarget(IPolylineOperation* polyline, int segmentIndex, bool insertBefore,
+                                               int segmentType)
+{
+    for (CGUIOperationView* view : m_viewManagers)
+        if (auto* edit = dynamic_cast<CEditPolylineGUIOperation*>(view->GetGUIOperation()))
+            edit->SetEditTarget(polyline, segmentIndex, insertBefore, segmentType);
 }
 
 bool CSolidraGUIManager::IsInGUIOperation(bool check) const

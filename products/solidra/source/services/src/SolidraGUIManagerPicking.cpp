@@ -23,6 +23,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPickView.h"
+#include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewContext.h"
 #include "solidrautils/EntityID.h"
 

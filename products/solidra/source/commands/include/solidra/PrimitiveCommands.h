@@ -18,7 +18,7 @@
 //   CRectData CRectCmdEd "CreateRectangle", CCircleData CCircleCmdEd "CreateCircle",
 //   CEllipseData CEllipseCmdEd "CreateEllipse",
 //   CRightPolygonData CRegularPolygonCmdEd "CreateRegularPolygon",
-//   CPolylineData CPolylineCmdEd "CreatePolyline",
+//   CPolylineData CPolylineCmdEd "CreatePolyline" (PolylineCommands.h),
 //   CBondwireData CBondwireCmdEd "CreateBondWire",
 //   CRegionData CRegionCmdEd "CreateRegion" (named "Region" while that name is
 //     free, wireframe, red, "vacuum"),
@@ -117,7 +117,8 @@ SOLIDRA_PRIMITIVE(kRectangleKind, CRectData, CRectCmdEd, CRectangleParameters)
 SOLIDRA_PRIMITIVE(kCircleKind, CCircleData, CCircleCmdEd, CCircleParameters)
 SOLIDRA_PRIMITIVE(kEllipseKind, CEllipseData, CEllipseCmdEd, CEllipseParameters)
 SOLIDRA_PRIMITIVE(kRegularPolygonKind, CRightPolygonData, CRegularPolygonCmdEd, CRegularPolygonParameters)
-SOLIDRA_PRIMITIVE(kPolylineKind, CPolylineData, CPolylineCmdEd, CPolylineParameters)
+// The polyline's record also edits an existing polyline: solidra/PolylineCommands.h.
+extern const PrimitiveKind kPolylineKind;
 SOLIDRA_PRIMITIVE(kBondwireKind, CBondwireData, CBondwireCmdEd, CBondwireParameters)
 SOLIDRA_PRIMITIVE(kRegionKind, CRegionData, CRegionCmdEd, CRegionParameters)
 SOLIDRA_PRIMITIVE(kUserDefinedPartKind, CUserDefinedPartData, CUserDefinedPartCmdEd, CUserDefinedPrimitiveParameters)

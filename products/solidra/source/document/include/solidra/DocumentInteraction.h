@@ -20,6 +20,7 @@
 #include "halvane/AString.h"
 
 class CMeasureData;
+class CPolylineGUIOperation;
 class CSolidraDoc;
 class CSolidraGUIManager;
 class CSolidraManager;
@@ -109,14 +110,15 @@ public:
     void RepeatCurrentPosition() override;
     void GetMeasureResults(std::vector<AString>& lines) override;
 
-    void SetPolylineSegmentType(int) override {}
-    void FinishPolyline() override {}
-    void ClosePolyline() override {}
-    bool CanClosePolyline() const override { return false; }
-    void UndoPolylineSegment() override {}
-    void RedoPolylineSegment() override {}
-    bool CanUndoPolylineSegment() const override { return false; }
-    bool CanRedoPolylineSegment() const override { return false; }
+    // The polyline operation of every view (finishing ends the mode for all).
+    void SetPolylineSegmentType(int type) override;
+    void FinishPolyline() override;
+    void ClosePolyline() override;
+    bool CanClosePolyline() const override;
+    void UndoPolylineSegment() override;
+    void RedoPolylineSegment() override;
+    bool CanUndoPolylineSegment() const override;
+    bool CanRedoPolylineSegment() const override;
 
     short GetSelectionType() const override;
     short GetMultiSelectionTypes() const override;
@@ -138,6 +140,8 @@ public:
 private:
     CSolidraManager* Hub() const { return m_hub ? m_hub() : nullptr; }
     CSolidraGUIManager* GUI() const;
+    // The active view's polyline operation, or null.
+    const CPolylineGUIOperation* ActivePolyline() const;
 
     std::function<CSolidraManager*()> m_hub;
     CSolidraDoc* m_doc;

@@ -116,6 +116,8 @@ protected:
     // The second semi-axis of the ellipse with centre, first semi-axis `a`
     // along the plane's first axis, through the point; 0 when none.
     double GetEllipseSecondRadius(const CPos3D& centre, const CPos3D& point, double a) const;
+    // The line from p1 to p2 (working coordinates).
+    void DrawSegment(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
     void DrawRectangleBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
     void DrawBoxBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
 

@@ -29,6 +29,7 @@ class CSolidraManager;
 class IDesignInstance;
 class IPart;
 class Value;
+class IPolylineOperation;
 class IPropServer;
 class MUndoableObject;
 class TarvexCommand;
@@ -60,6 +61,8 @@ public:
     // number of selected part ids.
     int CountSelectedParts(bool includeRegion, bool includeWithoutBody) const;
     void GetSelection(CEntityIDList& out) const;
+    // The names of the selected parts that exist, in selection order.
+    std::vector<AString> GetSelectedPartNames() const;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
     void GetSelectedFaces(std::vector<int>& out, bool all) const;
     void GetSelectedEdges(std::vector<int>& out, bool all) const;
@@ -169,6 +172,10 @@ public:
     // The last operation of every selected top-level part.
     void DeleteLastOperation();
     void DeletePartsByName(const std::vector<AString>& names, IDesignInstance* instance);
+    // One "DeletePolylinePoint": the start (end) point of every listed
+    // segment of the polyline goes; nothing for an empty list. False when
+    // the record or the design refused it (reported).
+    bool DeletePolylinePoints(IPolylineOperation* polyline, const std::vector<int>& segmentIndices, bool atStart);
     // The part whose history holds the operation (null when none) and whether it is the last there.
     IPart* FindOperationOwner(int operationID, bool& isLast) const;
     // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".

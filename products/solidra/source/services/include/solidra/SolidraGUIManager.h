@@ -36,12 +36,14 @@
 class CClipPlane3DDefinition;
 class CGUIOperation;
 class CGUIOperationView;
+class CPolylineGUIOperation;
 class CSnapPosition;
 class CSnappedStatusData;
 class CSolidraManager;
 class IDesignInstance;
 class IDraw3DDevice;
 class IGfxProbe;
+class IPolylineOperation;
 class ISolidraDoc;
 class ISolidraPickView;
 class ISolidraViewContext;
@@ -118,6 +120,14 @@ public:
     // Ends the mode through the document (which also closes its dialog-mode
     // companion), or directly without one.
     void EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog);
+
+    // ---- the polyline operations of the views ----
+    // The step for the polyline (or edit-polyline) operation of every view
+    // that runs one: segment type, finishing, undo and redo of points.
+    void ForEachPolylineOperation(const std::function<void(CPolylineGUIOperation&)>& step);
+    // The segment the edit-polyline operation of every view inserts.
+    void SetEditPolylineTarget(IPolylineOperation* polyline, int segmentIndex, bool insertBefore,
+                               int segmentType);
 
     // ---- events of the running operation ----
     // Every view's operation takes the snapped position, then the active

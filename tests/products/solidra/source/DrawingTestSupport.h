@@ -1,0 +1,69 @@
+#pragma once
+// The fixture of the drawing tests: a design of its own with a scripting
+// object and one active GridTestView snapping to the grid; cursor moves,
+// clicks and typed points given to the GUI manager as the view gives them.
+#include <memory>
+#include <string>
+
+#include "GridTestView.h"
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "solidra/GUIOperation.h"
+#include "solidra/SnapMode.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+
+class DrawingTest : public ShellTest {
+public:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CGUIOperation::ResetRelativeInputSwitchedForTests();
+        OpenDesign();
+    }
+    void TearDown() override
+    {
+        CloseDesign();
+        ShellTest::TearDown();
+    }
+    // A fresh design "Design1" (then OnDesignOpened).
+    void OpenDesign()
+    {
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        m_view = std::make_unique<GridTestView>(&HubOf(m_design));
+        m_view->Activate();
+        Gui().SetSnapFlags(kSnapGrid);
+        OnDesignOpened();
+    }
+    void CloseDesign()
+    {
+        m_view.reset();
+        if (m_object)
+            m_object->Release();
+        m_object = nullptr;
+        if (m_design)
+            Project().CloseDesign(m_design);
+        m_design = nullptr;
+    }
+    virtual void OnDesignOpened() {}
+
+    CSolidraGUIManager& Gui() { return *HubOf(m_design).GetGUIManager(); }
+    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
+    AString Prompt() { return Desktop().GetStatusBar()->GetPromptText(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    std::string Stored() { return StoredDesign(m_design); }
+    Value Mm(double v) { return HubOf(m_design).LengthToValue(v); }
+    void Move(double x, double y) { Gui().OnMouseMove(GridTestView::Px(x), GridTestView::Px(y)); }
+    void Click(double x, double y)
+    {
+        Move(x, y);
+        Gui().OnLButtonDown(GridTestView::Px(x), GridTestView::Px(y));
+        Gui().OnLButtonUp(GridTestView::Px(x), GridTestView::Px(y), false);
+    }
+
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+    std::unique_ptr<GridTestView> m_view;
+};
