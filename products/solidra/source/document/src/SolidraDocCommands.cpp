@@ -218,7 +218,9 @@ struct CSolidraDocCommands {
     {
         return AskThenRun(CSelectionCommandBuilder::kSplit,
                           [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
-                              int plane = 0, side = 0;
+                              // The dialog starts from YZ on the first kind of modeller, else XY.
+                              CGeometryManager* geometry = hub.GetGeometryManager();
+                              int plane = geometry && geometry->GetModelerType() == 0 ? 1 : 0, side = 0;
                               bool crossingOnly = false;
                               if (!dialogs.AskSplit(plane, side, crossingOnly))
                                   return false;
@@ -230,7 +232,8 @@ struct CSolidraDocCommands {
     {
         return AskThenRun(CSelectionCommandBuilder::kSection,
                           [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
-                              int plane = 0;
+                              CSolidraGUIManager* gui = hub.GetGUIManager();
+                              int plane = gui ? gui->GetDrawingPlane() : 0;
                               if (!dialogs.AskSection(plane))
                                   return false;
                               CSelectionCommandBuilder(hub).ExecuteSection(plane);

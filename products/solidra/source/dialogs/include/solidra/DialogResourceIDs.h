@@ -1,0 +1,49 @@
+#pragma once
+// Resource ids of the command dialogs: their templates and controls.
+
+// Boolean (subtract and imprint).
+inline constexpr int IDD_BOOLEAN = 25099;
+inline constexpr int IDC_BLANK_LIST = 19155;
+inline constexpr int IDC_TOOL_LIST = 19156;
+inline constexpr int IDC_BLANK_TO_TOOL = 19092;
+inline constexpr int IDC_TOOL_TO_BLANK = 19091;
+inline constexpr int IDC_BLANK_PATTERN = 19158;
+inline constexpr int IDC_TOOL_PATTERN = 19159;
+inline constexpr int IDC_TOOL_LABEL = 19160;
+inline constexpr int IDC_ARROW_LABEL = 19161;
+inline constexpr int IDC_CLONE_TOOLS = 19182;
+
+// Split and section: the plane radios, the side radios, the objects radios.
+inline constexpr int IDD_SPLIT = 25098;
+inline constexpr int IDD_SECTION = 25090;
+inline constexpr int IDC_PLANE_XY = 19121;
+inline constexpr int IDC_PLANE_YZ = 19122;
+inline constexpr int IDC_PLANE_XZ = 19119;
+inline constexpr int IDC_SIDE_POSITIVE = 19123;
+inline constexpr int IDC_SIDE_NEGATIVE = 19124;
+inline constexpr int IDC_SIDE_BOTH = 19120;
+inline constexpr int IDC_SPLIT_ENTIRE = 19371;
+inline constexpr int IDC_SPLIT_CROSSING = 19372;
+
+// Face and edge distances: a length edit beside its unit combo box.
+inline constexpr int IDD_MOVE_FACES = 25083;
+inline constexpr int IDD_OFFSET = 25085;
+inline constexpr int IDD_CHAMFER = 25108;
+inline constexpr int IDD_FILLET = 19279;
+inline constexpr int IDC_DISTANCE_EDIT = 19131;
+inline constexpr int IDC_LENGTH_UNITS = 19185;
+inline constexpr int IDC_CHAMFER_EDIT = 19366;
+inline constexpr int IDC_RADIUS_EDIT = 19164;
+inline constexpr int IDC_SETBACK_EDIT = 19365;
+inline constexpr int IDC_SETBACK_UNITS = 19364;
+
+// Model units.
+inline constexpr int IDD_MODEL_UNITS = 25105;
+inline constexpr int IDC_UNITS_COMBO = 19128;
+inline constexpr int IDC_RESCALE = 19127;
+
+namespace winsys {
+class ModuleResources;
+}
+// Enters the command dialogs' templates into the module's resources.
+void AddCommandDialogTemplates(winsys::ModuleResources& resources);

@@ -1,0 +1,118 @@
+#include "solidra/DialogResourceIDs.h"
+#include "winsys/Resources.h"
+
+namespace {
+
+using winsys::ControlKind;
+using Control = winsys::DialogControlTemplate;
+
+std::vector<Control> OkCancelAt(int top, int width)
+{
+    const int middle = width / 2;
+    return {{IDOK, ControlKind::kButton, L"OK", {middle - 75, top, middle - 15, top + 22}, 0},
+            {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
+}
+
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+{
+    winsys::DialogTemplate d;
+    d.caption = caption;
+    d.rect = rect;
+    d.controls = std::move(controls);
+    for (Control& c : OkCancelAt(rect.bottom - 32, rect.right))
+        d.controls.push_back(c);
+    return d;
+}
+
+winsys::DialogTemplate BooleanTemplate()
+{
+    return Make(L"Subtract", {0, 0, 320, 260},
+                {{0, ControlKind::kStatic, L"Blank Parts", {10, 8, 140, 22}, 0},
+                 {IDC_ARROW_LABEL, ControlKind::kStatic, L"-", {150, 8, 170, 22}, 0},
+                 {IDC_TOOL_LABEL, ControlKind::kStatic, L"Tool Parts", {180, 8, 310, 22}, 0},
+                 {IDC_BLANK_LIST, ControlKind::kListBox, L"", {10, 24, 140, 160}, 0},
+                 {IDC_TOOL_LIST, ControlKind::kListBox, L"", {180, 24, 310, 160}, 0},
+                 {IDC_BLANK_TO_TOOL, ControlKind::kButton, L"-->", {145, 64, 175, 86}, 0},
+                 {IDC_TOOL_TO_BLANK, ControlKind::kButton, L"<--", {145, 96, 175, 118}, 0},
+                 {IDC_BLANK_PATTERN, ControlKind::kEdit, L"", {10, 166, 140, 186}, 0},
+                 {IDC_TOOL_PATTERN, ControlKind::kEdit, L"", {180, 166, 310, 186}, 0},
+                 {IDC_CLONE_TOOLS, ControlKind::kCheckBox, L"Clone tool objects before operation",
+                  {10, 194, 310, 212}, 0}});
+}
+
+std::vector<Control> PlaneRadios(const wchar_t* label)
+{
+    return {{0, ControlKind::kStatic, label, {10, 10, 110, 26}, 0},
+            {IDC_PLANE_XY, ControlKind::kRadioButton, L"XY", {110, 10, 160, 26}, 0},
+            {IDC_PLANE_YZ, ControlKind::kRadioButton, L"YZ", {160, 10, 210, 26}, 0},
+            {IDC_PLANE_XZ, ControlKind::kRadioButton, L"XZ", {210, 10, 260, 26}, 0}};
+}
+
+winsys::DialogTemplate SplitTemplate()
+{
+    std::vector<Control> c = PlaneRadios(L"Split plane:");
+    for (const Control& more : std::initializer_list<Control>{
+             {0, ControlKind::kStatic, L"Keep fragments:", {10, 36, 110, 52}, 0},
+             {IDC_SIDE_POSITIVE, ControlKind::kRadioButton, L"Positive side", {110, 36, 210, 52}, 0},
+             {IDC_SIDE_NEGATIVE, ControlKind::kRadioButton, L"Negative side", {110, 54, 210, 70}, 0},
+             {IDC_SIDE_BOTH, ControlKind::kRadioButton, L"Both", {110, 72, 210, 88}, 0},
+             {0, ControlKind::kStatic, L"Split objects:", {10, 98, 110, 114}, 0},
+             {IDC_SPLIT_ENTIRE, ControlKind::kRadioButton, L"Split entire selection", {110, 98, 330, 114}, 0},
+             {IDC_SPLIT_CROSSING, ControlKind::kRadioButton, L"Split objects crossing split plane",
+              {110, 116, 330, 132}, 0}})
+        c.push_back(more);
+    return Make(L"Split", {0, 0, 340, 180}, c);
+}
+
+winsys::DialogTemplate LengthTemplate(const wchar_t* caption, int edit, const wchar_t* label)
+{
+    return Make(caption, {0, 0, 260, 90},
+                {{0, ControlKind::kStatic, label, {10, 12, 100, 28}, 0},
+                 {edit, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0}});
+}
+
+winsys::DialogTemplate ChamferTemplate()
+{
+    winsys::DialogTemplate d = LengthTemplate(L"Chamfer Properties", IDC_CHAMFER_EDIT, L"Chamfer value:");
+    // The setback row of the template stays hidden for the chamfer.
+    for (const Control& hidden : std::initializer_list<Control>{
+             {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
+             {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+             {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}})
+        d.controls.push_back(hidden);
+    return d;
+}
+
+winsys::DialogTemplate FilletTemplate()
+{
+    return Make(L"Fillet Properties", {0, 0, 260, 118},
+                {{0, ControlKind::kStatic, L"Fillet Radius:", {10, 12, 100, 28}, 0},
+                 {IDC_RADIUS_EDIT, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0},
+                 {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
+                 {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+                 {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}});
+}
+
+winsys::DialogTemplate UnitsTemplate()
+{
+    return Make(L"Set Model Units", {0, 0, 240, 110},
+                {{0, ControlKind::kStatic, L"Select units:", {10, 12, 90, 28}, 0},
+                 {IDC_UNITS_COMBO, ControlKind::kComboBox, L"", {90, 10, 230, 30}, 0},
+                 {IDC_RESCALE, ControlKind::kCheckBox, L"Rescale to new units", {10, 40, 230, 56}, 0}});
+}
+
+} // namespace
+
+void AddCommandDialogTemplates(winsys::ModuleResources& resources)
+{
+    resources.AddDialog(IDD_BOOLEAN, BooleanTemplate());
+    resources.AddDialog(IDD_SPLIT, SplitTemplate());
+    resources.AddDialog(IDD_SECTION, Make(L"Section", {0, 0, 280, 80}, PlaneRadios(L"Section Plane:")));
+    resources.AddDialog(IDD_OFFSET, LengthTemplate(L"Offset", IDC_DISTANCE_EDIT, L"Distance:"));
+    resources.AddDialog(IDD_MOVE_FACES, LengthTemplate(L"Move faces along normal", IDC_DISTANCE_EDIT, L"Distance:"));
+    resources.AddDialog(IDD_CHAMFER, ChamferTemplate());
+    resources.AddDialog(IDD_FILLET, FilletTemplate());
+    resources.AddDialog(IDD_MODEL_UNITS, UnitsTemplate());
+}

@@ -1,0 +1,318 @@
+// The dialogs that the document's commands open before they run, answered
+// by the test's answer provider through their controls, on the real
+// kernel: OK gives the design and the script line that the scripted
+// command gives; Cancel changes nothing; a value that is not valid is
+// refused with its message and the dialog stays open.
+#include <functional>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "geomkernel/EntityIDList.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/BooleanDlg.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/DialogUtility.h"
+#include "solidra/DistanceDlgs.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+using winsys::Event;
+using winsys::EventQueue;
+using winsys::Window;
+
+namespace {
+
+// What the user does in a dialog: a list of steps on its controls.
+using DialogStep = std::function<void(Window& dialog)>;
+DialogStep TypeInto(int id, const std::wstring& text)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Text(d.FindChild(id), text)); };
+}
+DialogStep TickBox(int id, bool on = true)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Check(d.FindChild(id), on ? BST_CHECKED : BST_UNCHECKED)); };
+}
+DialogStep ChooseItem(int id, const std::wstring& item)
+{
+    return [=](Window& d) {
+        Window* control = d.FindChild(id);
+        EventQueue::Post(Event::Select(control, control->FindItem(item)));
+    };
+}
+DialogStep PickItem(int id, int index)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Select(d.FindChild(id), index)); };
+}
+DialogStep PressButton(int id)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Command(&d, id, BN_CLICKED)); };
+}
+const DialogStep kPressOK = PressButton(IDOK);
+const DialogStep kPressCancel = PressButton(IDCANCEL);
+
+} // namespace
+
+class CommandDialogsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CFilletDlg::ResetRememberedForTests();
+        CChamferDlg::ResetRememberedForTests();
+        winsys::SetAnswerProvider(&m_answers);
+        OpenDesign();
+    }
+    // The design "Design1" with h and w and two boxes; Box1 crosses the
+    // three principal planes, Box2 none of them.
+    void OpenDesign()
+    {
+        if (m_design) {
+            m_object->Release();
+            m_object = nullptr;
+            ASSERT_TRUE(Project().CloseDesign(m_design));
+        }
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        SetLengthVariables(m_design);
+        m_doc = EditorOf(m_design).GetSolidraDoc();
+        ASSERT_TRUE(MakeBox(m_design, L"Box1", Mm(-1), Mm(-1), Mm(-1), Mm(2), Mm(2), Mm(2)));
+        ASSERT_TRUE(MakeBox(m_design, L"Box2", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(m_object);
+    }
+    void TearDown() override
+    {
+        if (m_object)
+            m_object->Release();
+        CFilletDlg::ResetRememberedForTests();
+        CChamferDlg::ResetRememberedForTests();
+        ShellTest::TearDown();
+    }
+
+    CSolidraDataManager& Data() { return *HubOf(m_design).GetDataManager(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    int IDOf(const AString& name) { return HubOf(m_design).FindPartByName(name)->GetID(); }
+    // Selects parts by name; "edge" is the first edge of Box1.
+    void Select(const std::vector<AString>& names)
+    {
+        Data().ClearSelection();
+        CEntityIDList list;
+        for (const AString& name : names) {
+            if (name == L"edge") {
+                std::vector<EdgeHandle> edges;
+                HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetEdgeHandles(edges);
+                list.AddEdge(int(edges.at(0)->GetID()));
+            } else {
+                list.AddBody(IDOf(name));
+            }
+        }
+        Data().SelectEntities(list, false);
+    }
+    CEntityIDList Selection()
+    {
+        CEntityIDList list;
+        Data().GetSelection(list);
+        return list;
+    }
+    static bool SameIDs(const CEntityIDList& a, const CEntityIDList& b)
+    {
+        return a.GetCount() == b.GetCount() && a.IsEqual(b);
+    }
+    // Runs the command with the user's steps queued for its dialog.
+    void RunWith(UINT command, const std::vector<DialogStep>& steps)
+    {
+        m_answers.QueueDialogAnswer([steps](Window& dialog) {
+            for (const DialogStep& s : steps)
+                s(dialog);
+        });
+        EXPECT_TRUE(m_doc->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
+    }
+    std::vector<std::wstring> BoxTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const winsys::MessageBoxRequest& box : m_answers.GetMessageBoxesShown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+    CDesign* m_design = nullptr;
+    CSolidraDoc* m_doc = nullptr;
+    IDispatch* m_object = nullptr;
+};
+
+// One row per dialog: the values typed into its controls and OK make one
+// undo step; undone and replayed from its recorded arguments through the
+// scripting object, the command gives the same stored design and the same
+// script line.
+TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
+{
+    struct Row {
+        const char* dialog;
+        UINT command;
+        std::vector<AString> selection;
+        std::vector<DialogStep> steps;
+        const wchar_t* method;
+        std::function<void(CSolidraManager&)> check;
+    };
+    const std::vector<Row> rows = {
+        {"subtract, tools cloned", 47027, {L"Box1", L"Box2"}, {TickBox(IDC_CLONE_TOOLS), kPressOK}, L"Subtract",
+         [this](CSolidraManager& hub) { EXPECT_TRUE(hub.FindPartByName(L"Box2")) << "the tool was kept"; }},
+        {"subtract, blank and tool swapped", 47027, {L"Box1", L"Box2"},
+         {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), PickItem(IDC_TOOL_LIST, 1), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
+         L"Subtract",
+         [this](CSolidraManager& hub) {
+             EXPECT_TRUE(hub.FindPartByName(L"Box2"));
+             EXPECT_FALSE(hub.FindPartByName(L"Box1")) << "Box1 was the tool";
+         }},
+        {"split on XZ, both sides, crossing objects", 47026, {L"Box1", L"Box2"},
+         {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_BOTH), TickBox(IDC_SPLIT_CROSSING), kPressOK}, L"Split",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3) << "Box1 in two, Box2 left whole"; }},
+        {"split on XY, positive side", 47026, {L"Box1"}, {TickBox(IDC_PLANE_XY), kPressOK}, L"Split",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 2); }},
+        {"section on YZ", 47112, {L"Box1"}, {TickBox(IDC_PLANE_YZ), kPressOK}, L"Section",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3); }},
+        {"fillet by a variable's expression", 47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), kPressOK}, L"Fillet",
+         nullptr},
+        {"fillet in the chosen unit", 47375, {L"edge"},
+         {TypeInto(IDC_RADIUS_EDIT, L"8"), ChooseItem(IDC_LENGTH_UNITS, L"mil"), TypeInto(IDC_SETBACK_EDIT, L"0"), kPressOK},
+         L"Fillet", nullptr},
+        {"chamfer", 47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"0.25mm"), kPressOK}, L"Chamfer", nullptr},
+        {"model units, rescaled", 47092, {}, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressOK},
+         L"SetModelUnits", [](CSolidraManager& hub) { EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        Select(row.selection);
+        const std::string before = StoredDesign(m_design);
+        const size_t steps = Executor().GetUndoCount();
+        RunWith(row.command, row.steps);
+        ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one undo step";
+        EXPECT_TRUE(BoxTexts().empty());
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
+        if (row.check)
+            row.check(HubOf(m_design));
+        const std::string byDialog = StoredDesign(m_design);
+        std::vector<ScriptArgInfo> arguments;
+        Executor().GetLastCommand()->GetScriptArguments(arguments);
+        ASSERT_TRUE(Executor().Undo());
+        ASSERT_TRUE(StoredDesign(m_design) == before) << "undone";
+
+        // The same design anew, the command run by the script.
+        OpenDesign();
+        Select(row.selection);
+        std::vector<VARIANT> variants;
+        for (const ScriptArgInfo& a : arguments)
+            variants.push_back(ScriptArgToVariant(a));
+        scripttest::CallResult r = scripttest::Call(m_object, row.method, std::move(variants));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(m_design) == byDialog) << "the scripted command stores the same design";
+        EXPECT_EQ(Executor().GetScriptLines().back(), line) << "and records the same line";
+        OpenDesign();
+    }
+}
+
+// Cancel, pressed after changing every control, runs nothing: no undo step,
+// the same design, and the selection the subtract dialog's previews changed
+// comes back.
+TEST_F(CommandDialogsTest, CancelChangesNothing)
+{
+    const std::vector<std::pair<UINT, std::vector<DialogStep>>> rows = {
+        {47027, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), TickBox(IDC_CLONE_TOOLS), kPressCancel}},
+        {47026, {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_NEGATIVE), kPressCancel}},
+        {47112, {TickBox(IDC_PLANE_XZ), kPressCancel}},
+        {47375, {TypeInto(IDC_RADIUS_EDIT, L"0.1mm"), kPressCancel}},
+        {47377, {TypeInto(IDC_CHAMFER_EDIT, L"0.1mm"), kPressCancel}},
+        {47092, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressCancel}},
+        {47027, {}}, // nobody answers: the cancel road
+    };
+    for (const auto& [command, steps] : rows) {
+        SCOPED_TRACE(command);
+        Select(command == 47375 || command == 47377 ? std::vector<AString>{L"edge"}
+                                                    : std::vector<AString>{L"Box1", L"Box2"});
+        const CEntityIDList selection = Selection();
+        const std::string before = StoredDesign(m_design);
+        const size_t undo = Executor().GetUndoCount();
+        RunWith(command, steps);
+        EXPECT_EQ(Executor().GetUndoCount(), undo);
+        EXPECT_TRUE(StoredDesign(m_design) == before);
+        EXPECT_TRUE(SameIDs(Selection(), selection)) << "the selection before the dialog";
+    }
+    // The fillet and chamfer dialogs still start from their first values.
+    m_answers.QueueDialogAnswer([](Window& dialog) {
+        EXPECT_EQ(dialog.FindChild(IDC_RADIUS_EDIT)->GetText(), L"1");
+        EXPECT_EQ(dialog.FindChild(IDC_SETBACK_EDIT)->GetText(), L"0");
+        EXPECT_EQ(dialog.FindChild(IDC_LENGTH_UNITS)->GetItems().at(size_t(dialog.FindChild(IDC_LENGTH_UNITS)->GetSelection())), L"mm");
+    });
+    Select({L"edge"});
+    EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
+}
+
+// A value that is not valid is refused with its message and the dialog
+// stays open: the value typed next is the one taken.
+TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
+{
+    struct Row {
+        UINT command;
+        std::vector<AString> selection;
+        std::vector<DialogStep> refused;
+        std::vector<std::wstring> messages; // the boxes shown at the refused OK
+        std::vector<DialogStep> accepted;
+    };
+    const std::vector<Row> rows = {
+        {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"30deg"), kPressOK}, {CDialogUtility::kInvalidLengthUnits},
+         {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), kPressOK}},
+        {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), TypeInto(IDC_SETBACK_EDIT, L"nosuchvariable"), kPressOK},
+         {L""}, {TypeInto(IDC_SETBACK_EDIT, L"0mm"), kPressOK}},
+        {47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"2*(h"), kPressOK}, {L""}, {TypeInto(IDC_CHAMFER_EDIT, L"w"), kPressOK}},
+        {47027, {L"Box1", L"Box2"}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
+         {CBooleanDlg::kNoToolMessage}, {PickItem(IDC_BLANK_LIST, 1), PressButton(IDC_BLANK_TO_TOOL), kPressOK}},
+        {47027, {L"Box1", L"Box2"}, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), kPressOK},
+         {CBooleanDlg::kNoBlankMessage}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Select(row.selection);
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        const size_t undo = Executor().GetUndoCount();
+        // The steps after the refused OK reach the dialog only while it is open.
+        std::vector<DialogStep> steps = row.refused;
+        steps.insert(steps.end(), row.accepted.begin(), row.accepted.end());
+        RunWith(row.command, steps);
+        const auto& shown = m_answers.GetMessageBoxesShown();
+        ASSERT_EQ(shown.size(), boxes + row.messages.size());
+        for (size_t i = 0; i < row.messages.size(); ++i) {
+            if (!row.messages[i].empty()) {
+                EXPECT_EQ(shown[boxes + i].text, row.messages[i]);
+            }
+            EXPECT_EQ(shown[boxes + i].style, UINT(MB_OK | MB_ICONWARNING));
+        }
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1) << "the value typed after the refusal runs the command";
+        ASSERT_TRUE(Executor().Undo());
+    }
+}
+
+// The fillet and chamfer dialogs start from the values last accepted, as
+// they were typed; a refused OK does not change them.
+TEST_F(CommandDialogsTest, FilletAndChamferRememberTheirLastAcceptedValues)
+{
+    Select({L"edge"});
+    RunWith(47375, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), TypeInto(IDC_SETBACK_EDIT, L"0.5mm"), kPressOK});
+    ASSERT_TRUE(Executor().Undo());
+    RunWith(47375, {TypeInto(IDC_RADIUS_EDIT, L"-"), kPressOK, kPressCancel});
+    std::wstring radius, setback;
+    m_answers.QueueDialogAnswer([&](Window& dialog) {
+        radius = dialog.FindChild(IDC_RADIUS_EDIT)->GetText();
+        setback = dialog.FindChild(IDC_SETBACK_EDIT)->GetText();
+    });
+    EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(radius, L"h/10");
+    EXPECT_EQ(setback, L"0.5");
+}
