@@ -12,12 +12,17 @@
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/BooleanDlg.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/DistanceDlgs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/TransformCommands.h"
+#include "solidra/TransformDlgs.h"
+#include "ventari/RegistryAccess.h"
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
@@ -315,4 +320,236 @@ TEST_F(CommandDialogsTest, FilletAndChamferRememberTheirLastAcceptedValues)
     EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
     EXPECT_EQ(radius, L"h/10");
     EXPECT_EQ(setback, L"0.5");
+}
+
+// ---- the modeless command dialogs ----
+
+namespace {
+// Stands for the GUI operation of the views: keeps what each hand-over
+// asked and, on finish, commits the transformation as the operation would.
+struct OperationStandIn {
+    std::vector<std::pair<bool, bool>> calls; // (finish, flag)
+    bool accept = true;
+    bool Receive(CSolidraManager& hub, const CGeometryData& data, bool finish, bool flag)
+    {
+        calls.emplace_back(finish, flag);
+        if (!accept || !finish)
+            return accept;
+        if (const auto* rotate = dynamic_cast<const CRotateData*>(&data))
+            return hub.RunCommand(new CRotateCmdEd(*rotate, &hub));
+        if (const auto* scale = dynamic_cast<const CScaleData*>(&data))
+            return hub.RunCommand(new CScaleCmdEd(*scale, &hub));
+        return false;
+    }
+};
+void Send(const Event& event)
+{
+    EventQueue::Dispatch(event);
+}
+} // namespace
+
+class ModelessDialogsTest : public CommandDialogsTest {
+protected:
+    void SetUp() override
+    {
+        CommandDialogsTest::SetUp();
+        CRotateDlg::ResetRememberedForTests();
+        CScaleDlg::ResetRememberedForTests();
+        Connect();
+    }
+    void TearDown() override
+    {
+        CRotateDlg::ResetRememberedForTests();
+        CScaleDlg::ResetRememberedForTests();
+        CommandDialogsTest::TearDown();
+    }
+    void Connect()
+    {
+        Manager().SetOperationReceiverForTests([this](const CGeometryData& data, bool finish, bool flag) {
+            return m_operation.Receive(HubOf(m_design), data, finish, flag);
+        });
+    }
+    CDialogManager& Manager() { return *m_doc->GetDialogManager(); }
+    Window& Shown(int type)
+    {
+        Manager().ShowDialog(type);
+        return *Manager().FindDialog(type)->GetSafeHwnd();
+    }
+    OperationStandIn m_operation;
+};
+
+TEST_F(ModelessDialogsTest, TheManagerKeepsOneDialogPerTypeAndHidesRatherThanDestroys)
+{
+    EXPECT_FALSE(Manager().HasOpenDialog());
+    Window& scale = Shown(CScaleDlg::kType);
+    EXPECT_EQ(scale.GetText(), L"Scale");
+    EXPECT_TRUE(scale.IsVisible());
+    Send(Event::Text(scale.FindChild(IDC_SCALE_Y), L"3"));
+    Manager().HideDialog(CScaleDlg::kType, false);
+    EXPECT_FALSE(scale.IsVisible());
+    EXPECT_TRUE(Manager().HasOpenDialog()) << "a hidden window still exists";
+    EXPECT_EQ(&Shown(CScaleDlg::kType), &scale) << "one object and one window";
+    EXPECT_EQ(scale.FindChild(IDC_SCALE_Y)->GetText(), L"3") << "the typed value stays";
+
+    Manager().ShowDialog(99);
+    EXPECT_FALSE(Manager().HasDialog(99));
+    EXPECT_EQ(Manager().CreateDialogByType(99), nullptr);
+
+    // Hiding with the end of the operation ends the drawing mode, with or without a dialog.
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr)); // the box mode
+    ASSERT_TRUE(gui.IsInGUIOperation(false));
+    Manager().HideDialog(CRotateDlg::kType, true);
+    EXPECT_FALSE(gui.IsInGUIOperation(false));
+    EXPECT_FALSE(Manager().HasDialog(CRotateDlg::kType));
+
+    // The document goes: the window goes before its dialog.
+    Window* window = &scale;
+    OpenDesign();
+    EXPECT_FALSE(Window::IsWindow(window));
+}
+
+// The modeless rows of the dialogs' table: typed values and OK give the
+// transformation that the scripted command gives.
+TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScriptedCommand)
+{
+    struct Row {
+        const char* dialog;
+        int type;
+        std::function<void(Window&)> type_in;
+        const wchar_t* method;
+    };
+    const std::vector<Row> rows = {
+        {"rotate about X by a variable's angle", CRotateDlg::kType,
+         [](Window& d) {
+             Send(Event::Check(d.FindChild(IDC_AXIS_X), BST_CHECKED));
+             Send(Event::Text(d.FindChild(IDC_ANGLE_VALUE), L"a*2"));
+         },
+         L"Rotate"},
+        {"rotate about Z in radians", CRotateDlg::kType,
+         [](Window& d) {
+             Send(Event::Text(d.FindChild(IDC_ANGLE_VALUE), L"0.5"));
+             Window* units = d.FindChild(IDC_ANGLE_UNITS);
+             Send(Event::Select(units, units->FindItem(L"rad")));
+         },
+         L"Rotate"},
+        {"scale by three factors", CScaleDlg::kType,
+         [](Window& d) {
+             Send(Event::Text(d.FindChild(IDC_SCALE_X), L"2"));
+             Send(Event::Text(d.FindChild(IDC_SCALE_Y), L"0.5"));
+             Send(Event::Text(d.FindChild(IDC_SCALE_Z), L"n"));
+         },
+         L"Scale"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
+        ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
+        Select({L"Box2"});
+        Window& dialog = Shown(row.type);
+        m_operation.calls.clear();
+        row.type_in(dialog);
+        EXPECT_FALSE(m_operation.calls.empty()) << "each change previews";
+        for (const auto& [finish, flag] : m_operation.calls)
+            EXPECT_FALSE(finish || flag) << "a preview neither checks nor finishes";
+        m_operation.calls.clear();
+        const size_t undo = Executor().GetUndoCount();
+        Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+        EXPECT_EQ(m_operation.calls, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+        EXPECT_FALSE(dialog.IsVisible());
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
+        const std::string byDialog = StoredDesign(m_design);
+        std::vector<ScriptArgInfo> arguments;
+        Executor().GetLastCommand()->GetScriptArguments(arguments);
+
+        OpenDesign();
+        Connect();
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
+        ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
+        std::vector<VARIANT> variants;
+        for (const ScriptArgInfo& a : arguments)
+            variants.push_back(ScriptArgToVariant(a));
+        scripttest::CallResult r = scripttest::Call(m_object, row.method, std::move(variants));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(m_design) == byDialog) << "the scripted command stores the same design";
+        EXPECT_EQ(Executor().GetScriptLines().back(), line);
+        OpenDesign();
+        Connect();
+    }
+}
+
+// Refusals keep the dialog open and hand nothing to finish; Cancel ends
+// the drawing mode and changes nothing; the accepted values come back at
+// the next use.
+TEST_F(ModelessDialogsTest, RefusedInputAndCancelCommitNothing)
+{
+    Window& rotate = Shown(CRotateDlg::kType);
+    EXPECT_EQ(rotate.FindChild(IDC_AXIS_Z)->GetCheck(), BST_CHECKED) << "normal to the XY drawing plane";
+    EXPECT_EQ(rotate.FindChild(IDC_ANGLE_VALUE)->GetText(), L"90");
+    const std::string before = StoredDesign(m_design);
+    struct Refusal {
+        std::vector<AString> selection;
+        const wchar_t* angle;
+        bool operationAccepts;
+        const wchar_t* message; // null: none
+    };
+    const Refusal refusals[] = {
+        {{L"Box1"}, L"5mm", true, CDialogUtility::kInvalidAngleUnits},
+        {{L"Box1"}, L"a+", true, L""},
+        {{}, L"30deg", true, CRotateDlg::kNothingSelected},
+        {{L"Box1"}, L"30deg", false, nullptr}, // the operation refuses the values
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(AString(r.angle).ToUtf8());
+        Select(r.selection);
+        m_operation.accept = r.operationAccepts;
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        Send(Event::Text(rotate.FindChild(IDC_ANGLE_VALUE), r.angle));
+        m_operation.calls.clear();
+        Send(Event::Command(&rotate, IDOK, BN_CLICKED));
+        EXPECT_TRUE(rotate.IsVisible());
+        for (const auto& [finish, flag] : m_operation.calls)
+            EXPECT_FALSE(finish);
+        ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + (r.message ? 1 : 0));
+        if (r.message && *r.message) {
+            EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, r.message);
+        }
+    }
+    m_operation.accept = true;
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    Send(Event::Command(&rotate, IDCANCEL, BN_CLICKED));
+    EXPECT_FALSE(rotate.IsVisible());
+    EXPECT_FALSE(gui.IsInGUIOperation(false)) << "Cancel ends the drawing mode";
+    EXPECT_TRUE(StoredDesign(m_design) == before);
+
+    // An accepted angle is the one the next dialog starts from, in another design too.
+    Select({L"Box1"});
+    Manager().ShowDialog(CRotateDlg::kType);
+    Send(Event::Text(rotate.FindChild(IDC_ANGLE_VALUE), L"45deg"));
+    Send(Event::Command(&rotate, IDOK, BN_CLICKED));
+    OpenDesign();
+    Connect();
+    EXPECT_EQ(Shown(CRotateDlg::kType).FindChild(IDC_ANGLE_VALUE)->GetText(), L"45");
+}
+
+// Where the user left a dialog is kept in the registry when its window
+// goes and restored when it is made again.
+TEST_F(ModelessDialogsTest, WindowPlacementIsKeptInTheRegistryAndRestored)
+{
+    Window& first = Shown(CScaleDlg::kType);
+    const winsys::Rect templatePlace = first.GetRect();
+    Manager().FindDialog(CScaleDlg::kType)->MoveWindow(300, 200, 280, 130);
+    OpenDesign();
+    Connect();
+    EXPECT_EQ(CRegistryAccessHelper(L"Tarvex", L"Solidra\\ScaleDlg").ReadString(L"WindowRect", L""),
+              L"300,200,580,330");
+    const winsys::Rect restored = Shown(CScaleDlg::kType).GetRect();
+    EXPECT_EQ((std::vector<int>{restored.left, restored.top, restored.right, restored.bottom}),
+              (std::vector<int>{300, 200, 580, 330}));
+    // An empty stored rectangle leaves the template's placement.
+    CRegistryAccessHelper(L"Tarvex", L"Solidra\\RotateDlg").WriteString(L"WindowRect", L"5,5,5,5");
+    EXPECT_EQ(Shown(CRotateDlg::kType).GetRect().left, templatePlace.left);
 }

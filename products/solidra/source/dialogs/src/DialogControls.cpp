@@ -95,7 +95,7 @@ void CLengthField::Show(const Value& value)
     if (units) {
         units->ClearItems();
         std::vector<AString> choices;
-        Units::GetTypeChoices(Units::kLength, choices);
+        Units::GetTypeChoices(m_unitType, choices);
         for (const AString& choice : choices)
             units->AddItem(choice);
     }
@@ -114,7 +114,7 @@ int CLengthField::GetChosenUnits(int fallback) const
     winsys::Window* units = ControlOf(m_dialog, m_units);
     if (!units || units->GetSelection() < 0)
         return fallback;
-    const int chosen = Units::GetFullUnitType(units->GetItems().at(size_t(units->GetSelection())), Units::kLength);
+    const int chosen = Units::GetFullUnitType(units->GetItems().at(size_t(units->GetSelection())), m_unitType);
     return chosen == Units::kNoUnits ? fallback : chosen;
 }
 
@@ -123,10 +123,11 @@ bool CLengthField::Read(CDialogUtility& utility, Value& value, bool report) cons
     winsys::Window* edit = ControlOf(m_dialog, m_edit);
     const AString text = edit ? AString(edit->GetText()) : AString();
     double number = 0;
-    const int chosen = GetChosenUnits(utility.GetModelLengthUnits());
+    const bool angle = m_unitType == Units::kAngle;
+    const int chosen = GetChosenUnits(angle ? int(Units::kDegree) : utility.GetModelLengthUnits());
     if (text.IsNumber() && text.Trimmed().ToDouble(number)) {
         value = Value(Units::ConvertToSI(number, chosen), chosen);
         return true;
     }
-    return utility.ParseLength(text, value, report);
+    return angle ? utility.ParseAngle(text, value, report) : utility.ParseLength(text, value, report);
 }

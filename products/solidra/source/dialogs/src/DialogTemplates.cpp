@@ -103,6 +103,30 @@ winsys::DialogTemplate UnitsTemplate()
                  {IDC_RESCALE, ControlKind::kCheckBox, L"Rescale to new units", {10, 40, 230, 56}, 0}});
 }
 
+winsys::DialogTemplate RotateTemplate()
+{
+    return Make(L"Rotate", {0, 0, 280, 100},
+                {{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
+                 {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
+                 {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
+                 {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0},
+                 {0, ControlKind::kStatic, L"Angle:", {10, 40, 60, 56}, 0},
+                 {IDC_ANGLE_VALUE, ControlKind::kComboBox, L"", {60, 38, 180, 58}, 0},
+                 {IDC_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0}});
+}
+
+winsys::DialogTemplate ScaleTemplate()
+{
+    std::vector<Control> c;
+    const wchar_t* const labels[] = {L"Scale factor for X:", L"Scale factor for Y:", L"Scale factor for Z:"};
+    const int combos[] = {IDC_SCALE_X, IDC_SCALE_Y, IDC_SCALE_Z};
+    for (int i = 0; i < 3; ++i) {
+        c.push_back({0, ControlKind::kStatic, labels[i], {10, 12 + 28 * i, 130, 28 + 28 * i}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {130, 10 + 28 * i, 270, 30 + 28 * i}, 0});
+    }
+    return Make(L"Scale", {0, 0, 280, 130}, c);
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -115,4 +139,6 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_CHAMFER, ChamferTemplate());
     resources.AddDialog(IDD_FILLET, FilletTemplate());
     resources.AddDialog(IDD_MODEL_UNITS, UnitsTemplate());
+    resources.AddDialog(IDD_ROTATE, RotateTemplate());
+    resources.AddDialog(IDD_SCALE, ScaleTemplate());
 }

@@ -4,6 +4,7 @@
 // box) that shows a Value and reads it back with the dialog utility.
 #include <vector>
 
+#include "halvane/Units.h"
 #include "halvane/Value.h"
 #include "mfc/Dialog.h"
 
@@ -43,15 +44,19 @@ private:
     std::vector<int> m_data;
 };
 
-// A length typed in an edit beside a combo box of length units. A bare
-// number is taken in the unit chosen in the combo box; a text with a unit,
-// a variable or an expression is read as it stands.
+// A length or an angle typed in an edit (or the edit of a combo box) beside
+// a combo box of its units. A bare number is taken in the unit chosen in
+// the combo box; a text with a unit, a variable or an expression is read
+// as it stands.
 class CLengthField {
 public:
-    CLengthField(CDialog& dialog, int editID, int unitsID) : m_dialog(dialog), m_edit(editID), m_units(unitsID) {}
+    CLengthField(CDialog& dialog, int editID, int unitsID, int unitType = Units::kLength)
+        : m_dialog(dialog), m_edit(editID), m_units(unitsID), m_unitType(unitType)
+    {
+    }
     // Fills the unit combo box and shows the value.
     void Show(const Value& value);
-    // Reads the field; false (problems queued in the utility) when it is no length.
+    // Reads the field; false (problems shown with `report`) when it is not of the unit type.
     bool Read(CDialogUtility& utility, Value& value, bool report) const;
     // The unit chosen in the combo box (the model's when none).
     int GetChosenUnits(int fallback) const;
@@ -60,4 +65,5 @@ private:
     CDialog& m_dialog;
     int m_edit;
     int m_units;
+    int m_unitType;
 };

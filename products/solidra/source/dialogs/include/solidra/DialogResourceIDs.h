@@ -37,6 +37,18 @@ inline constexpr int IDC_RADIUS_EDIT = 19164;
 inline constexpr int IDC_SETBACK_EDIT = 19365;
 inline constexpr int IDC_SETBACK_UNITS = 19364;
 
+// Rotate and scale.
+inline constexpr int IDD_ROTATE = 25088;
+inline constexpr int IDD_SCALE = 25089;
+inline constexpr int IDC_AXIS_X = 19081;
+inline constexpr int IDC_AXIS_Y = 19082;
+inline constexpr int IDC_AXIS_Z = 19083;
+inline constexpr int IDC_ANGLE_VALUE = 19085;
+inline constexpr int IDC_ANGLE_UNITS = 19185;
+inline constexpr int IDC_SCALE_X = 19090;
+inline constexpr int IDC_SCALE_Y = 19091;
+inline constexpr int IDC_SCALE_Z = 19092;
+
 // Model units.
 inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;
