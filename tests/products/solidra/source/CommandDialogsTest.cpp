@@ -176,6 +176,12 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
              EXPECT_TRUE(hub.FindPartByName(L"Box2"));
              EXPECT_FALSE(hub.FindPartByName(L"Box1")) << "Box1 was the tool";
          }},
+        {"imprint",
+         47473,
+         {L"Box1", L"Box2"},
+         {[](Window& d) { EXPECT_EQ(d.GetText(), L"Imprint"); }, kPressOK},
+         L"Imprint",
+         nullptr},
         {"split on XZ, both sides, crossing objects", 47026, {L"Box1", L"Box2"},
          {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_BOTH), TickBox(IDC_SPLIT_CROSSING), kPressOK}, L"Split",
          [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3) << "Box1 in two, Box2 left whole"; }},

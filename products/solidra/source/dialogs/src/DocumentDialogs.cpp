@@ -34,6 +34,16 @@ bool CDocumentDialogs::AskMultiSelectMode(short&)
 
 bool CDocumentDialogs::AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
 {
+    return AskBoolean(CBooleanDlg::kSubtract, blanks, tools, keepOriginals);
+}
+
+bool CDocumentDialogs::AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+{
+    return AskBoolean(CBooleanDlg::kImprint, blanks, tools, keepOriginals);
+}
+
+bool CDocumentDialogs::AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+{
     CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
@@ -43,7 +53,7 @@ bool CDocumentDialogs::AskSubtract(std::vector<int>& blanks, std::vector<int>& t
     std::vector<int> parts = blanks;
     parts.insert(parts.end(), tools.begin(), tools.end());
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
-    CBooleanDlg dialog(parts, editor, nullptr, CBooleanDlg::kSubtract);
+    CBooleanDlg dialog(parts, editor, nullptr, kind);
     if (dialog.DoModal() != IDOK) {
         if (data)
             data->SelectEntities(before, false); // the previews changed it

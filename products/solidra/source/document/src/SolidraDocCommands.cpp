@@ -200,17 +200,23 @@ struct CSolidraDocCommands {
             ask(*dialogs, *hub, *data);
         };
     }
-    static Run Subtract()
+    static Run Subtract() { return Boolean(CSelectionCommandBuilder::kSubtract); }
+    static Run Imprint() { return Boolean(CSelectionCommandBuilder::kImprint); }
+    static Run Boolean(int builderID)
     {
-        return AskThenRun(CSelectionCommandBuilder::kSubtract, [](IDocumentDialogs& dialogs, CSolidraManager& hub,
-                                                                   CSolidraDataManager& data) {
+        return AskThenRun(builderID, [builderID](IDocumentDialogs& dialogs, CSolidraManager& hub,
+                                                 CSolidraDataManager& data) {
             std::vector<int> blanks, tools;
             for (int id : data.m_selectedParts)
                 (blanks.empty() ? blanks : tools).push_back(id);
             bool keep = false;
-            if (!dialogs.AskSubtract(blanks, tools, keep))
+            const bool imprint = builderID == CSelectionCommandBuilder::kImprint;
+            if (!(imprint ? dialogs.AskImprint(blanks, tools, keep) : dialogs.AskSubtract(blanks, tools, keep)))
                 return false;
-            CSelectionCommandBuilder(hub).ExecuteSubtract(blanks, tools, keep);
+            if (imprint)
+                CSelectionCommandBuilder(hub).ExecuteImprint(blanks, tools, keep);
+            else
+                CSelectionCommandBuilder(hub).ExecuteSubtract(blanks, tools, keep);
             return true;
         });
     }
@@ -732,7 +738,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47275, 47275, NotYet(), parts(1)},
         {47000, 47000, NotYet(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
-        {47473, 47473, NotYet(), parts(2)},
+        {47473, 47473, Imprint(), parts(2)},
         {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
         {47070, 47070, NotYet(), Enabled([](D d, S s) {
              CSolidraDataManager* data = Data(d);

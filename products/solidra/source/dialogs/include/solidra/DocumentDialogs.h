@@ -1,6 +1,7 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
-// before they run (model units, subtract, split, section, fillet, chamfer),
+// before they run (model units, subtract, imprint, split, section, fillet,
+// chamfer),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
 // previews of the selection are undone).
@@ -17,11 +18,13 @@ public:
     bool AskSnapMode(int& flags) override;
     bool AskMultiSelectMode(short& mask) override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
+    bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskSplit(int& plane, int& side, bool& crossingOnly) override;
     bool AskSection(int& plane) override;
     bool AskFillet(Value& radius, Value& setback) override;
     bool AskChamfer(Value& length) override;
 
 private:
+    bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);
     CSolidraDoc* m_document;
 };

@@ -118,6 +118,12 @@ public:
         (void)blanks, (void)tools, (void)keepOriginals;
         return false;
     }
+    // Imprint: blank and tool parts as for Subtract.
+    virtual bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+    {
+        (void)blanks, (void)tools, (void)keepOriginals;
+        return false;
+    }
     // Split: plane 0 XY, 1 YZ, 2 ZX; side 0 both, 1 positive, 2 negative.
     virtual bool AskSplit(int& plane, int& side, bool& crossingOnly)
     {
