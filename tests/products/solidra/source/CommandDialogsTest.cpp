@@ -3,6 +3,7 @@
 // kernel: OK gives the design and the script line that the scripted
 // command gives; Cancel changes nothing; a value that is not valid is
 // refused with its message and the dialog stays open.
+#include <algorithm>
 #include <functional>
 
 #include "ScriptTestSupport.h"
@@ -17,6 +18,7 @@
 #include "solidra/DialogUtility.h"
 #include "solidra/DistanceDlgs.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
@@ -558,4 +560,56 @@ TEST_F(ModelessDialogsTest, WindowPlacementIsKeptInTheRegistryAndRestored)
     // An empty stored rectangle leaves the template's placement.
     CRegistryAccessHelper(L"Tarvex", L"Solidra\\RotateDlg").WriteString(L"WindowRect", L"5,5,5,5");
     EXPECT_EQ(Shown(CRotateDlg::kType).GetRect().left, templatePlace.left);
+}
+
+// Objects by name change the live selection and keep what else is
+// selected; Cancel brings back the selection from before.
+TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Plate", Mm(5), Mm(5), Mm(5), Mm(1), Mm(1), Mm(1)));
+    EXPECT_TRUE(m_doc->OnCmdMsg(47105, CN_COMMAND, nullptr, nullptr)); // objects
+    const auto selectedParts = [this] {
+        std::vector<AString> names;
+        for (int id : Data().m_selectedParts)
+            names.push_back(HubOf(m_design).GetPart(id)->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto start = [this] {
+        Select({L"Box2", L"edge"});
+        return Selection();
+    };
+    struct Row {
+        std::vector<DialogStep> steps;
+        std::vector<AString> parts; // selected after the dialog
+    };
+    const std::vector<Row> rows = {
+        {{[](Window& d) { EXPECT_EQ(d.FindChild(IDC_OBJECT_LIST)->GetItems(),
+                                    (std::vector<std::wstring>{L"Box1", L"Box2", L"Plate"})); },
+          PickItem(IDC_OBJECT_LIST, 0), kPressOK},
+         {L"Box1"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"box*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
+         {L"Box1", L"Box2"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"*"), [](Window& d) { EventQueue::Post(Event::Key(&d, VK_RETURN)); },
+          TypeInto(IDC_NAME_PATTERN, L"?ox2"), PressButton(CSelectObjectDlg::kDeselectCommand), kPressOK},
+         {L"Box1", L"Plate"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"nothing*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
+         {L"Box2"}},
+        {{PickItem(IDC_OBJECT_LIST, 2), kPressCancel}, {L"Box2"}},
+    };
+    for (const Row& row : rows) {
+        const CEntityIDList before = start();
+        const size_t undo = Executor().GetUndoCount();
+        RunWith(47100, row.steps);
+        EXPECT_EQ(selectedParts(), row.parts);
+        EXPECT_EQ(Executor().GetUndoCount(), undo) << "selecting runs no command";
+        CEntityIDList edges;
+        Data().GetSelection(edges);
+        for (int part : Data().m_selectedParts)
+            edges.RemoveBody(part);
+        EXPECT_EQ(edges.GetCount(), 1) << "the selected edge stays";
+        if (row.parts == std::vector<AString>{L"Box2"}) {
+            EXPECT_TRUE(SameIDs(Selection(), before));
+        }
+    }
 }

@@ -127,6 +127,14 @@ winsys::DialogTemplate ScaleTemplate()
     return Make(L"Scale", {0, 0, 280, 130}, c);
 }
 
+winsys::DialogTemplate SelectObjectTemplate()
+{
+    return Make(L"Select Object", {0, 0, 240, 300},
+                {{IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 10, 230, 200}, 0},
+                 {IDC_NAME_PATTERN, ControlKind::kEdit, L"", {10, 210, 160, 230}, 0},
+                 {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -141,4 +149,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_MODEL_UNITS, UnitsTemplate());
     resources.AddDialog(IDD_ROTATE, RotateTemplate());
     resources.AddDialog(IDD_SCALE, ScaleTemplate());
+    resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
 }

@@ -4,6 +4,7 @@
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
+#include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -30,6 +31,14 @@ bool CDocumentDialogs::AskSnapMode(int&)
 bool CDocumentDialogs::AskMultiSelectMode(short&)
 {
     return false;
+}
+
+void CDocumentDialogs::SelectObjectsByName()
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectObjectDlg dialog(editor ? editor->GetManager() : nullptr);
+    dialog.DoModal();
 }
 
 bool CDocumentDialogs::AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)

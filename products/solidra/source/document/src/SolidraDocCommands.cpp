@@ -266,6 +266,18 @@ struct CSolidraDocCommands {
             return true;
         });
     }
+    // Objects by name in the object selection mode; the face dialog is not here yet.
+    static Run SelectByName()
+    {
+        return [](CSolidraDoc& doc, UINT id) {
+            IDocumentDialogs* dialogs = doc.GetDialogs();
+            if (!dialogs || !IsType(doc, 1)) {
+                Gui(doc).ReportNotAvailable(int(id));
+                return;
+            }
+            dialogs->SelectObjectsByName();
+        };
+    }
     static Run NotYet()
     {
         return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
@@ -731,7 +743,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
         {47461, 47461, NotYet(), nullptr},
         {47479, 47479, NotYet(), nullptr},
-        {47100, 47100, NotYet(), Enabled([](D d, S s) {
+        {47100, 47100, SelectByName(), Enabled([](D d, S s) {
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},
         {47018, 47018, NotYet(), parts(1)},

@@ -49,6 +49,12 @@ inline constexpr int IDC_SCALE_X = 19090;
 inline constexpr int IDC_SCALE_Y = 19091;
 inline constexpr int IDC_SCALE_Z = 19092;
 
+// Selection by name.
+inline constexpr int IDD_SELECT_OBJECT = 25094;
+inline constexpr int IDC_OBJECT_LIST = 19197;
+inline constexpr int IDC_NAME_PATTERN = 19198;
+inline constexpr int IDC_SELECT_MENU = 19375;
+
 // Model units.
 inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;

@@ -17,6 +17,7 @@ public:
     // The snap and multi-selection dialogs are not here: these cancel.
     bool AskSnapMode(int& flags) override;
     bool AskMultiSelectMode(short& mask) override;
+    void SelectObjectsByName() override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskSplit(int& plane, int& side, bool& crossingOnly) override;

@@ -109,6 +109,8 @@ public:
     virtual bool AskSnapMode(int& flags) = 0;
     // The kinds of multi selection (1 object, 2 face, 4 edge, 8 vertex).
     virtual bool AskMultiSelectMode(short& mask) = 0;
+    // Selects the model's objects by name (the selection is the result).
+    virtual void SelectObjectsByName() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part
