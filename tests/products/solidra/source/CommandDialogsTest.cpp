@@ -11,7 +11,10 @@
 #include "brixel/IBody.h"
 #include "brixel/IEdge.h"
 #include "geomkernel/EntityIDList.h"
+#include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/RectangleParameters.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
@@ -75,8 +78,8 @@ protected:
         winsys::SetAnswerProvider(&m_answers);
         OpenDesign();
     }
-    // The design "Design1" with h and w and two boxes; Box1 crosses the
-    // three principal planes, Box2 none of them.
+    // The design "Design1" with h and w, two boxes and a sheet; Box1
+    // crosses the three principal planes, Box2 none of them.
     void OpenDesign()
     {
         if (m_design) {
@@ -87,9 +90,16 @@ protected:
         m_design = NewDesign(L"Design1");
         ASSERT_TRUE(m_design);
         SetLengthVariables(m_design);
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
         m_doc = EditorOf(m_design).GetSolidraDoc();
         ASSERT_TRUE(MakeBox(m_design, L"Box1", Mm(-1), Mm(-1), Mm(-1), Mm(2), Mm(2), Mm(2)));
         ASSERT_TRUE(MakeBox(m_design, L"Box2", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+        // A sheet on the XY plane away from the X axis, to sweep around it.
+        ASSERT_TRUE(MakeShape(m_design, L"Sheet1", [](CGeometryManager& m, int u) {
+            CRectangleParameters p(&m, u);
+            p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+            return m.GetGeomOperationsManager()->CreateRectangle(p);
+        }));
         m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
         ASSERT_TRUE(m_object);
     }
@@ -186,17 +196,24 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
          nullptr},
         {"split on XZ, both sides, crossing objects", 47026, {L"Box1", L"Box2"},
          {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_BOTH), TickBox(IDC_SPLIT_CROSSING), kPressOK}, L"Split",
-         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3) << "Box1 in two, Box2 left whole"; }},
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4) << "Box1 in two, Box2 left whole"; }},
         {"split on XY, positive side", 47026, {L"Box1"}, {TickBox(IDC_PLANE_XY), kPressOK}, L"Split",
-         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 2); }},
-        {"section on YZ", 47112, {L"Box1"}, {TickBox(IDC_PLANE_YZ), kPressOK}, L"Section",
          [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3); }},
+        {"section on YZ", 47112, {L"Box1"}, {TickBox(IDC_PLANE_YZ), kPressOK}, L"Section",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4); }},
         {"fillet by a variable's expression", 47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), kPressOK}, L"Fillet",
          nullptr},
         {"fillet in the chosen unit", 47375, {L"edge"},
          {TypeInto(IDC_RADIUS_EDIT, L"8"), ChooseItem(IDC_LENGTH_UNITS, L"mil"), TypeInto(IDC_SETBACK_EDIT, L"0"), kPressOK},
          L"Fillet", nullptr},
         {"chamfer", 47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"0.25mm"), kPressOK}, L"Chamfer", nullptr},
+        {"sheet swept around X with a draft",
+         47115,
+         {L"Sheet1"},
+         {TickBox(IDC_SWEEP_AXIS_X), TypeInto(IDC_SWEEP_ANGLE, L"a*6"), TypeInto(IDC_DRAFT_ANGLE, L"0"),
+          PickItem(IDC_DRAFT_TYPE, 0), TypeInto(IDC_SWEEP_SEGMENTS, L"4"), kPressOK},
+         L"SweepAroundAxis",
+         nullptr},
         {"model units, rescaled", 47092, {}, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressOK},
          L"SetModelUnits", [](CSolidraManager& hub) { EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch); }},
     };
@@ -244,6 +261,8 @@ TEST_F(CommandDialogsTest, CancelChangesNothing)
         {47375, {TypeInto(IDC_RADIUS_EDIT, L"0.1mm"), kPressCancel}},
         {47377, {TypeInto(IDC_CHAMFER_EDIT, L"0.1mm"), kPressCancel}},
         {47092, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressCancel}},
+        {47115, {TickBox(IDC_SWEEP_AXIS_Y), TypeInto(IDC_SWEEP_ANGLE, L"45deg"), kPressCancel}},
+        {47116, {TypeInto(IDC_TWIST_ANGLE, L"5deg"), PickItem(IDC_DRAFT_TYPE, 2), kPressCancel}},
         {47027, {}}, // nobody answers: the cancel road
     };
     for (const auto& [command, steps] : rows) {
@@ -276,7 +295,7 @@ TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
         UINT command;
         std::vector<AString> selection;
         std::vector<DialogStep> refused;
-        std::vector<std::wstring> messages; // the boxes shown at the refused OK
+        std::vector<std::wstring> messages; // the boxes shown at the refused OKs
         std::vector<DialogStep> accepted;
     };
     const std::vector<Row> rows = {
@@ -285,6 +304,10 @@ TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
         {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), TypeInto(IDC_SETBACK_EDIT, L"nosuchvariable"), kPressOK},
          {L""}, {TypeInto(IDC_SETBACK_EDIT, L"0mm"), kPressOK}},
         {47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"2*(h"), kPressOK}, {L""}, {TypeInto(IDC_CHAMFER_EDIT, L"w"), kPressOK}},
+        {47115, {L"Sheet1"}, {TypeInto(IDC_SWEEP_ANGLE, L"1mm"), TypeInto(IDC_DRAFT_ANGLE, L"x+"), kPressOK},
+         {CDialogUtility::kInvalidAngleUnits, L"", L"Please enter an integer between 0 and 65535."}, {TypeInto(IDC_SWEEP_ANGLE, L"90"), TypeInto(IDC_DRAFT_ANGLE, L"0"),
+                                                     TypeInto(IDC_SWEEP_SEGMENTS, L"-1"), kPressOK,
+                                                     TypeInto(IDC_SWEEP_SEGMENTS, L"3"), kPressOK}},
         {47027, {L"Box1", L"Box2"}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
          {CBooleanDlg::kNoToolMessage}, {PickItem(IDC_BLANK_LIST, 1), PressButton(IDC_BLANK_TO_TOOL), kPressOK}},
         {47027, {L"Box1", L"Box2"}, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), kPressOK},
@@ -585,14 +608,14 @@ TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
     };
     const std::vector<Row> rows = {
         {{[](Window& d) { EXPECT_EQ(d.FindChild(IDC_OBJECT_LIST)->GetItems(),
-                                    (std::vector<std::wstring>{L"Box1", L"Box2", L"Plate"})); },
+                                    (std::vector<std::wstring>{L"Box1", L"Box2", L"Plate", L"Sheet1"})); },
           PickItem(IDC_OBJECT_LIST, 0), kPressOK},
          {L"Box1"}},
         {{TypeInto(IDC_NAME_PATTERN, L"box*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
          {L"Box1", L"Box2"}},
         {{TypeInto(IDC_NAME_PATTERN, L"*"), [](Window& d) { EventQueue::Post(Event::Key(&d, VK_RETURN)); },
           TypeInto(IDC_NAME_PATTERN, L"?ox2"), PressButton(CSelectObjectDlg::kDeselectCommand), kPressOK},
-         {L"Box1", L"Plate"}},
+         {L"Box1", L"Plate", L"Sheet1"}},
         {{TypeInto(IDC_NAME_PATTERN, L"nothing*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
          {L"Box2"}},
         {{PickItem(IDC_OBJECT_LIST, 2), kPressCancel}, {L"Box2"}},

@@ -135,6 +135,38 @@ winsys::DialogTemplate SelectObjectTemplate()
                  {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
 }
 
+winsys::DialogTemplate SweepAxisTemplate()
+{
+    return Make(L"Sweep Around Axis", {0, 0, 300, 210},
+                {{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
+                 {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
+                 {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
+                 {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0},
+                 {0, ControlKind::kStatic, L"Angle of sweep:", {10, 40, 110, 56}, 0},
+                 {IDC_SWEEP_ANGLE, ControlKind::kEdit, L"", {110, 38, 200, 58}, 0},
+                 {IDC_SWEEP_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 38, 290, 58}, 0},
+                 {0, ControlKind::kStatic, L"Draft angle:", {10, 68, 110, 84}, 0},
+                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {110, 66, 200, 86}, 0},
+                 {IDC_DRAFT_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 66, 290, 86}, 0},
+                 {0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
+                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
+                 {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
+                 {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}});
+}
+
+winsys::DialogTemplate SweepPathTemplate()
+{
+    return Make(L"Sweep along path", {0, 0, 280, 150},
+                {{0, ControlKind::kStatic, L"Angle of twist:", {10, 12, 100, 28}, 0},
+                 {IDC_TWIST_ANGLE, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_TWIST_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 10, 270, 30}, 0},
+                 {0, ControlKind::kStatic, L"Draft angle:", {10, 40, 100, 56}, 0},
+                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+                 {IDC_PATH_DRAFT_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0},
+                 {0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
+                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}});
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -150,4 +182,6 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_ROTATE, RotateTemplate());
     resources.AddDialog(IDD_SCALE, ScaleTemplate());
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
+    resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
+    resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
 }

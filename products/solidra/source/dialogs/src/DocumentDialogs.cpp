@@ -10,6 +10,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SplitSectionDlg.h"
+#include "solidra/SweepDlgs.h"
 #include "solidra/UnitsDialog.h"
 
 bool CDocumentDialogs::AskUnits(AString& unit, bool& rescale)
@@ -71,6 +72,33 @@ bool CDocumentDialogs::AskBoolean(int kind, std::vector<int>& blanks, std::vecto
     blanks = dialog.GetBlankPartIDs();
     tools = dialog.GetToolPartIDs();
     keepOriginals = dialog.m_cloneTools;
+    return true;
+}
+
+bool CDocumentDialogs::AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType,
+                                          Value& segments)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSweepAxisDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    axis = dialog.m_axis;
+    angle = dialog.m_angle;
+    draftAngle = dialog.m_draftAngle;
+    draftType = dialog.m_draftType;
+    segments = dialog.GetSegments();
+    return true;
+}
+
+bool CDocumentDialogs::AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSweepPathDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    twistAngle = dialog.m_twistAngle;
+    draftAngle = dialog.m_draftAngle;
+    draftType = dialog.m_draftType;
     return true;
 }
 

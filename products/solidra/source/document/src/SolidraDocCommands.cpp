@@ -220,6 +220,28 @@ struct CSolidraDocCommands {
             return true;
         });
     }
+    static Run SweepAroundAxis()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            int axis = 2, draftType = 1;
+            Value angle, draft, segments;
+            if (!dialogs.AskSweepAroundAxis(axis, angle, draft, draftType, segments))
+                return false;
+            CSelectionCommandBuilder(hub).SweepAroundAxis(axis, angle, draft, draftType, segments);
+            return true;
+        });
+    }
+    static Run SweepAlongPath()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            int draftType = 1;
+            Value twist, draft;
+            if (!dialogs.AskSweepAlongPath(twist, draft, draftType))
+                return false;
+            CSelectionCommandBuilder(hub).SweepAlongPath(twist, draft, draftType);
+            return true;
+        });
+    }
     static Run Split()
     {
         return AskThenRun(CSelectionCommandBuilder::kSplit,
@@ -727,8 +749,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {57635, 57635, nullptr, nullptr}, // cut: always disabled
 
         // ---- commands that open a modal dialog first ----
-        {47115, 47115, NotYet(), Enabled([](D, S s) { return s.NoSolids(); })},
-        {47116, 47116, NotYet(), Enabled([](D, S s) { return s.PathSweep(); })},
+        {47115, 47115, SweepAroundAxis(), Enabled([](D, S s) { return s.NoSolids(); })},
+        {47116, 47116, SweepAlongPath(), Enabled([](D, S s) { return s.PathSweep(); })},
         {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
         {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
         {47022, 47022, NotYet(), solidsOnly},

@@ -55,6 +55,22 @@ inline constexpr int IDC_OBJECT_LIST = 19197;
 inline constexpr int IDC_NAME_PATTERN = 19198;
 inline constexpr int IDC_SELECT_MENU = 19375;
 
+// Sweeps around an axis and along a path.
+inline constexpr int IDD_SWEEP_AXIS = 25100;
+inline constexpr int IDD_SWEEP_PATH = 25101;
+inline constexpr int IDC_SWEEP_AXIS_X = 19112;
+inline constexpr int IDC_SWEEP_AXIS_Y = 19113;
+inline constexpr int IDC_SWEEP_AXIS_Z = 19108;
+inline constexpr int IDC_SWEEP_ANGLE = 19109;
+inline constexpr int IDC_SWEEP_ANGLE_UNITS = 19189;
+inline constexpr int IDC_DRAFT_ANGLE = 19111;
+inline constexpr int IDC_DRAFT_ANGLE_UNITS = 19190;
+inline constexpr int IDC_DRAFT_TYPE = 19130;
+inline constexpr int IDC_SWEEP_SEGMENTS = 19173;
+inline constexpr int IDC_TWIST_ANGLE = 19118;
+inline constexpr int IDC_TWIST_ANGLE_UNITS = 19190;
+inline constexpr int IDC_PATH_DRAFT_UNITS = 19191;
+
 // Model units.
 inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;

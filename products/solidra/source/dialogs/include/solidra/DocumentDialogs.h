@@ -1,7 +1,7 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
-// before they run (model units, subtract, imprint, split, section, fillet,
-// chamfer),
+// before they run (model units, subtract, imprint, sweeps, split, section,
+// fillet, chamfer, objects by name),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
 // previews of the selection are undone).
@@ -20,6 +20,8 @@ public:
     void SelectObjectsByName() override;
     bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
     bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
+    bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments) override;
+    bool AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType) override;
     bool AskSplit(int& plane, int& side, bool& crossingOnly) override;
     bool AskSection(int& plane) override;
     bool AskFillet(Value& radius, Value& setback) override;

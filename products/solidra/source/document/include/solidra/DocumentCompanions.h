@@ -126,6 +126,17 @@ public:
         (void)blanks, (void)tools, (void)keepOriginals;
         return false;
     }
+    // Sweeps: axis 0 X, 1 Y, 2 Z; draft type 0 extended, 1 round, 2 natural.
+    virtual bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments)
+    {
+        (void)axis, (void)angle, (void)draftAngle, (void)draftType, (void)segments;
+        return false;
+    }
+    virtual bool AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType)
+    {
+        (void)twistAngle, (void)draftAngle, (void)draftType;
+        return false;
+    }
     // Split: plane 0 XY, 1 YZ, 2 ZX; side 0 both, 1 positive, 2 negative.
     virtual bool AskSplit(int& plane, int& side, bool& crossingOnly)
     {
