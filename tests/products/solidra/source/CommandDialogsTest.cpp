@@ -180,11 +180,12 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
     };
     const std::vector<Row> rows = {
         {"subtract, tools cloned", 47027, {L"Box1", L"Box2"}, {TickBox(IDC_CLONE_TOOLS), kPressOK}, L"Subtract",
-         [this](CSolidraManager& hub) { EXPECT_TRUE(hub.FindPartByName(L"Box2")) << "the tool was kept"; }},
+         [](CSolidraManager& hub) { EXPECT_TRUE(hub.FindPartByName(L"Box2")) << "the tool was kept"; }},
         {"subtract, blank and tool swapped", 47027, {L"Box1", L"Box2"},
-         {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), PickItem(IDC_TOOL_LIST, 1), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
+         {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), PickItem(IDC_TOOL_LIST, 1),
+          PressButton(IDC_TOOL_TO_BLANK), kPressOK},
          L"Subtract",
-         [this](CSolidraManager& hub) {
+         [](CSolidraManager& hub) {
              EXPECT_TRUE(hub.FindPartByName(L"Box2"));
              EXPECT_FALSE(hub.FindPartByName(L"Box1")) << "Box1 was the tool";
          }},
@@ -201,10 +202,12 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
          [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3); }},
         {"section on YZ", 47112, {L"Box1"}, {TickBox(IDC_PLANE_YZ), kPressOK}, L"Section",
          [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4); }},
-        {"fillet by a variable's expression", 47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), kPressOK}, L"Fillet",
+        {"fillet by a variable's expression", 47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), kPressOK},
+         L"Fillet",
          nullptr},
         {"fillet in the chosen unit", 47375, {L"edge"},
-         {TypeInto(IDC_RADIUS_EDIT, L"8"), ChooseItem(IDC_LENGTH_UNITS, L"mil"), TypeInto(IDC_SETBACK_EDIT, L"0"), kPressOK},
+         {TypeInto(IDC_RADIUS_EDIT, L"8"), ChooseItem(IDC_LENGTH_UNITS, L"mil"), TypeInto(IDC_SETBACK_EDIT, L"0"),
+          kPressOK},
          L"Fillet", nullptr},
         {"chamfer", 47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"0.25mm"), kPressOK}, L"Chamfer", nullptr},
         {"sheet swept around X with a draft",
@@ -281,7 +284,8 @@ TEST_F(CommandDialogsTest, CancelChangesNothing)
     m_answers.QueueDialogAnswer([](Window& dialog) {
         EXPECT_EQ(dialog.FindChild(IDC_RADIUS_EDIT)->GetText(), L"1");
         EXPECT_EQ(dialog.FindChild(IDC_SETBACK_EDIT)->GetText(), L"0");
-        EXPECT_EQ(dialog.FindChild(IDC_LENGTH_UNITS)->GetItems().at(size_t(dialog.FindChild(IDC_LENGTH_UNITS)->GetSelection())), L"mm");
+        const Window* units = dialog.FindChild(IDC_LENGTH_UNITS);
+        EXPECT_EQ(units->GetItems().at(size_t(units->GetSelection())), L"mm");
     });
     Select({L"edge"});
     EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
@@ -301,13 +305,17 @@ TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
     const std::vector<Row> rows = {
         {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"30deg"), kPressOK}, {CDialogUtility::kInvalidLengthUnits},
          {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), kPressOK}},
-        {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), TypeInto(IDC_SETBACK_EDIT, L"nosuchvariable"), kPressOK},
+        {47375, {L"edge"},
+         {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), TypeInto(IDC_SETBACK_EDIT, L"nosuchvariable"), kPressOK},
          {L""}, {TypeInto(IDC_SETBACK_EDIT, L"0mm"), kPressOK}},
-        {47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"2*(h"), kPressOK}, {L""}, {TypeInto(IDC_CHAMFER_EDIT, L"w"), kPressOK}},
-        {47115, {L"Sheet1"}, {TypeInto(IDC_SWEEP_ANGLE, L"1mm"), TypeInto(IDC_DRAFT_ANGLE, L"x+"), kPressOK},
-         {CDialogUtility::kInvalidAngleUnits, L"", L"Please enter an integer between 0 and 65535."}, {TypeInto(IDC_SWEEP_ANGLE, L"90"), TypeInto(IDC_DRAFT_ANGLE, L"0"),
-                                                     TypeInto(IDC_SWEEP_SEGMENTS, L"-1"), kPressOK,
-                                                     TypeInto(IDC_SWEEP_SEGMENTS, L"3"), kPressOK}},
+        {47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"2*(h"), kPressOK}, {L""},
+         {TypeInto(IDC_CHAMFER_EDIT, L"w"), kPressOK}},
+        {47115,
+         {L"Sheet1"},
+         {TypeInto(IDC_SWEEP_ANGLE, L"1mm"), TypeInto(IDC_DRAFT_ANGLE, L"x+"), kPressOK},
+         {CDialogUtility::kInvalidAngleUnits, L"", L"Please enter an integer between 0 and 65535."},
+         {TypeInto(IDC_SWEEP_ANGLE, L"90"), TypeInto(IDC_DRAFT_ANGLE, L"0"), TypeInto(IDC_SWEEP_SEGMENTS, L"-1"),
+          kPressOK, TypeInto(IDC_SWEEP_SEGMENTS, L"3"), kPressOK}},
         {47027, {L"Box1", L"Box2"}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
          {CBooleanDlg::kNoToolMessage}, {PickItem(IDC_BLANK_LIST, 1), PressButton(IDC_BLANK_TO_TOOL), kPressOK}},
         {47027, {L"Box1", L"Box2"}, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), kPressOK},

@@ -36,7 +36,9 @@ BOOL CBooleanDlg::OnInitDialog()
     for (int id : m_toolIDs)
         m_toolList.Insert(NameOf(id), id);
     const CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
-    m_cloneTools = (m_kind == kImprint ? preferences.GetCloneBeforeImprint() : preferences.GetCloneBeforeSubstract()) != 0;
+    const unsigned char clone =
+        m_kind == kImprint ? preferences.GetCloneBeforeImprint() : preferences.GetCloneBeforeSubstract();
+    m_cloneTools = clone != 0;
     SetWindowText(m_kind == kImprint ? L"Imprint" : L"Subtract");
     if (CWnd* clone = GetDlgItem(IDC_CLONE_TOOLS))
         clone->GetSafeHwnd()->SetCheck(m_cloneTools ? BST_CHECKED : BST_UNCHECKED);
