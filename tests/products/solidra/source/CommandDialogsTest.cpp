@@ -20,6 +20,9 @@
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/DistanceDlgs.h"
+#include "solidra/GridSpaceDlg.h"
+#include "solidra/SolidraPreferences.h"
+#include "mfc/Afx.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
@@ -643,4 +646,61 @@ TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
             EXPECT_TRUE(SameIDs(Selection(), before));
         }
     }
+}
+
+// The grid dialog edits a copy of the view's grid: the type and the
+// density decide which spacings can be typed; OK gives the copy back, a
+// spacing that is no number stops OK; "Save As Default" stores the
+// default grid and leaves the dialog open.
+TEST_F(CommandDialogsTest, TheGridDialogEditsTheSpacingsTheTypeLeavesToTheUser)
+{
+    CGridSetting grid;
+    grid.SetSpacing(1, 2, 3);
+    grid.SetPolarSpacing(0.5, 10);
+    const auto run = [&](std::vector<DialogStep> steps, CGridSetting& setting) {
+        m_answers.QueueDialogAnswer([steps](Window& dialog) {
+            for (const DialogStep& s : steps)
+                s(dialog);
+        });
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CGridSpaceDlg dialog(setting);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        setting = dialog.GetGridSetting();
+        return true;
+    };
+    const auto enabled = [](Window& d, std::vector<int> ids) {
+        std::vector<bool> states;
+        for (int id : ids)
+            states.push_back(d.FindChild(id)->IsEnabled());
+        return states;
+    };
+    CGridSetting edited = grid;
+    ASSERT_TRUE(run({[&](Window& d) {
+                         // Automatic density on a cartesian grid: no spacing to type.
+                         EXPECT_EQ(enabled(d, {IDC_GRID_DX, IDC_GRID_DR, IDC_GRID_DTHETA, IDC_GRID_DENSITY}),
+                                   (std::vector<bool>{false, false, false, true}));
+                         EXPECT_EQ(d.FindChild(IDC_GRID_DY)->GetText(), L"2");
+                     },
+                     TickBox(IDC_GRID_AUTO, false), TickBox(IDC_GRID_POLAR),
+                     [&](Window& d) { EventQueue::Post(Event::Text(d.FindChild(IDC_GRID_DR), L"2")); },
+                     TypeInto(IDC_GRID_DTHETA, L"15"), TickBox(IDC_GRID_DOT), TypeInto(IDC_GRID_DX, L"abc"), kPressOK,
+                     TypeInto(IDC_GRID_DX, L"4"), kPressOK},
+                    edited));
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Please enter a number."});
+    EXPECT_EQ(edited.GetType(), CGridSetting::kPolar);
+    EXPECT_EQ(edited.GetStyle(), CGridSetting::kDot);
+    EXPECT_FALSE(edited.IsAutoAdjust());
+    double dR = 0, dTheta = 0, dX = 0, dY = 0, dZ = 0;
+    edited.GetPolarSpacing(dR, dTheta);
+    edited.GetSpacing(dX, dY, dZ);
+    EXPECT_EQ((std::vector<double>{dR, dTheta, dX, dY, dZ}), (std::vector<double>{2, 15, 4, 2, 3}));
+
+    // Saved as the default, then cancelled: the view's copy stays as it was.
+    const CGridSetting before = CSolidraPreferences::GetInstance().GetGridSetting();
+    CGridSetting kept = grid;
+    EXPECT_FALSE(run({TickBox(IDC_GRID_VISIBLE, false), PressButton(IDC_GRID_SAVE_DEFAULT), kPressCancel}, kept));
+    EXPECT_TRUE(kept == grid);
+    EXPECT_FALSE(CSolidraPreferences::GetInstance().GetGridSetting().IsVisible());
+    CSolidraPreferences::GetInstance().SetGridSetting(before);
 }

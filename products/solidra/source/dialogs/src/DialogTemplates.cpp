@@ -167,6 +167,36 @@ winsys::DialogTemplate SweepPathTemplate()
                  {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}});
 }
 
+winsys::DialogTemplate GridSpacingTemplate()
+{
+    std::vector<Control> c = {
+        {0, ControlKind::kStatic, L"Grid type:", {10, 10, 80, 26}, 0},
+        {IDC_GRID_CARTESIAN, ControlKind::kRadioButton, L"Cartesian", {80, 10, 160, 26}, 0},
+        {IDC_GRID_POLAR, ControlKind::kRadioButton, L"Polar", {160, 10, 240, 26}, 0},
+        {0, ControlKind::kStatic, L"Grid style:", {10, 30, 80, 46}, 0},
+        {IDC_GRID_DOT, ControlKind::kRadioButton, L"Dot", {80, 30, 160, 46}, 0},
+        {IDC_GRID_LINE, ControlKind::kRadioButton, L"Line", {160, 30, 240, 46}, 0},
+        {IDC_GRID_AUTO, ControlKind::kCheckBox, L"Auto adjust density to:", {10, 52, 170, 68}, 0},
+        {IDC_GRID_DENSITY, ControlKind::kEdit, L"", {170, 50, 220, 70}, 0},
+        {0, ControlKind::kStatic, L"pixels", {226, 52, 270, 68}, 0},
+        {0, ControlKind::kGroupBox, L"Cartesian", {10, 76, 150, 170}, 0},
+        {0, ControlKind::kGroupBox, L"Polar", {160, 76, 300, 170}, 0},
+        {IDC_GRID_VISIBLE, ControlKind::kCheckBox, L"Grid Visible", {10, 176, 150, 192}, 0},
+        {IDC_GRID_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {170, 174, 300, 196}, 0}};
+    const int labels[] = {IDC_GRID_DX_LABEL, IDC_GRID_DY_LABEL, IDC_GRID_DZ_LABEL};
+    const int edits[] = {IDC_GRID_DX, IDC_GRID_DY, IDC_GRID_DZ};
+    const wchar_t* const names[] = {L"dX:", L"dY:", L"dZ:"};
+    for (int i = 0; i < 3; ++i) {
+        c.push_back({labels[i], ControlKind::kStatic, names[i], {20, 92 + 26 * i, 50, 108 + 26 * i}, 0});
+        c.push_back({edits[i], ControlKind::kEdit, L"", {50, 90 + 26 * i, 140, 110 + 26 * i}, 0});
+    }
+    c.push_back({IDC_GRID_DR_LABEL, ControlKind::kStatic, L"dR:", {170, 92, 220, 108}, 0});
+    c.push_back({IDC_GRID_DR, ControlKind::kEdit, L"", {220, 90, 290, 110}, 0});
+    c.push_back({IDC_GRID_DTHETA_LABEL, ControlKind::kStatic, L"dTheta:", {170, 118, 220, 134}, 0});
+    c.push_back({IDC_GRID_DTHETA, ControlKind::kEdit, L"", {220, 116, 290, 136}, 0});
+    return Make(L"Grid Spacing", {0, 0, 310, 240}, c);
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -184,4 +214,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
+    resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
 }

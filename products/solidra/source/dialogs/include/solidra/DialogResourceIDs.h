@@ -71,6 +71,27 @@ inline constexpr int IDC_TWIST_ANGLE = 19118;
 inline constexpr int IDC_TWIST_ANGLE_UNITS = 19190;
 inline constexpr int IDC_PATH_DRAFT_UNITS = 19191;
 
+// Grid spacing.
+inline constexpr int IDD_GRID_SPACING = 25075;
+inline constexpr int IDC_GRID_CARTESIAN = 19019;
+inline constexpr int IDC_GRID_POLAR = 19020;
+inline constexpr int IDC_GRID_DOT = 19031;
+inline constexpr int IDC_GRID_LINE = 19032;
+inline constexpr int IDC_GRID_AUTO = 19017;
+inline constexpr int IDC_GRID_DENSITY = 19018;
+inline constexpr int IDC_GRID_DX_LABEL = 19026;
+inline constexpr int IDC_GRID_DY_LABEL = 19027;
+inline constexpr int IDC_GRID_DZ_LABEL = 19028;
+inline constexpr int IDC_GRID_DX = 19021;
+inline constexpr int IDC_GRID_DY = 19022;
+inline constexpr int IDC_GRID_DZ = 19023;
+inline constexpr int IDC_GRID_DR_LABEL = 19029;
+inline constexpr int IDC_GRID_DTHETA_LABEL = 19030;
+inline constexpr int IDC_GRID_DR = 19024;
+inline constexpr int IDC_GRID_DTHETA = 19025;
+inline constexpr int IDC_GRID_VISIBLE = 19106;
+inline constexpr int IDC_GRID_SAVE_DEFAULT = 19183;
+
 // Model units.
 inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;
