@@ -13,27 +13,33 @@ CDialog::CDialog(UINT templateID, CWnd* parent) : m_templateID(templateID)
 
 CDialog::~CDialog() = default;
 
-intptr_t CDialog::DoModal()
+bool CDialog::MakeWindow(UINT templateID)
 {
     HINSTANCE resources = AfxGetResourceHandle();
-    const winsys::DialogTemplate* dialogTemplate = resources ? resources->FindDialog(int(m_templateID)) : nullptr;
-    if (!dialogTemplate || m_running)
-        return -1;
+    const winsys::DialogTemplate* dialogTemplate = resources ? resources->FindDialog(int(templateID)) : nullptr;
+    if (!dialogTemplate || m_hWnd)
+        return false;
     CWnd* parent = m_pParent;
     if (!CreateEx(winsys::ControlKind::kWindow, L"#32770", dialogTemplate->caption.c_str(), dialogTemplate->rect,
-                  nullptr, m_templateID))
-        return -1;
+                  nullptr, templateID))
+        return false;
     m_pParent = parent;
     // The controls belong to the dialog window; they go with it.
-    std::vector<std::unique_ptr<winsys::Window>> controls;
     for (const winsys::DialogControlTemplate& c : dialogTemplate->controls) {
         auto control = std::make_unique<winsys::Window>(c.kind, L"", m_hWnd, c.id);
         control->SetText(c.text);
         control->SetRect(c.rect);
         control->SetStyle(c.style);
         control->SetVisible(true);
-        controls.push_back(std::move(control));
+        m_controls.push_back(std::move(control));
     }
+    return true;
+}
+
+intptr_t CDialog::DoModal()
+{
+    if (m_running || !MakeWindow(m_templateID))
+        return -1;
     m_ended = false;
     m_result = IDCANCEL;
     m_running = true;
@@ -42,10 +48,25 @@ intptr_t CDialog::DoModal()
     if (!m_ended)
         winsys::RunModalLoop(*m_hWnd, [this] { return m_ended; });
     m_running = false;
-    // Controls first: the dialog window's children go before it.
-    controls.clear();
     DestroyWindow();
     return m_ended ? m_result : IDCANCEL;
+}
+
+BOOL CDialog::Create(UINT templateID, CWnd* parent)
+{
+    m_pParent = parent;
+    if (!MakeWindow(templateID))
+        return FALSE;
+    m_templateID = templateID;
+    OnInitDialog();
+    return TRUE;
+}
+
+BOOL CDialog::DestroyWindow()
+{
+    // Controls first: the dialog window's children go before it.
+    m_controls.clear();
+    return CWnd::DestroyWindow();
 }
 
 void CDialog::EndDialog(int result)

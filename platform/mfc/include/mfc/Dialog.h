@@ -9,9 +9,16 @@
 // of a dialog nobody answers) ends it with nothing read. The window is
 // destroyed before DoModal returns the result.
 //
+// Create makes a modeless dialog instead: the window and its controls from
+// the template, filled by OnInitDialog, hidden until shown; it lives until
+// DestroyWindow. Its OK and Cancel go to OnOK and OnCancel, which a
+// modeless dialog overrides (EndDialog only hides it).
+//
 // CFileDialog and CColorDialog are the system's dialogs (answered by the
 // answer provider; IDCANCEL without an answer).
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "mfc/Wnd.h"
 #include "winsys/SystemDialogs.h"
@@ -26,6 +33,10 @@ public:
 
     // IDOK, IDCANCEL or what EndDialog was given; -1 when the template is missing.
     virtual intptr_t DoModal();
+    // The modeless window of the template (hidden); false when the template
+    // is missing or the window exists.
+    BOOL Create(UINT templateID, CWnd* parent = nullptr);
+    BOOL DestroyWindow() override;
     void EndDialog(int result);
     // Runs the data exchange: towards the controls (FALSE) or from them (TRUE);
     // false when a value did not validate.
@@ -42,7 +53,11 @@ protected:
     BOOL OnCommand(UINT id, int code) override;
 
 private:
+    // The window and its controls from the template; false when it is missing.
+    bool MakeWindow(UINT templateID);
+
     UINT m_templateID;
+    std::vector<std::unique_ptr<winsys::Window>> m_controls;
     bool m_running = false;
     bool m_ended = false;
     int m_result = IDCANCEL;

@@ -17,6 +17,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
+#include "solidra/DocumentDialogs.h"
 #include "solidra/TransDialog.h"
 #include "winsys/SystemDialogs.h"
 
@@ -31,6 +32,8 @@ constexpr int kFileDialogBufferLength = 260;
 CSolidraDoc::CSolidraDoc()
 {
     m_pDialogManager = new CDialogManager(this);
+    m_ownDialogs = std::make_unique<CDocumentDialogs>(this);
+    m_dialogs = m_ownDialogs.get();
     NoteLifecycle(L"document", true);
 }
 

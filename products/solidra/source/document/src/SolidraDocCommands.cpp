@@ -201,17 +201,45 @@ struct CSolidraDocCommands {
             ask(*dialogs, *hub, *data);
         };
     }
-    static Run Subtract()
+    static Run Subtract() { return Boolean(CSelectionCommandBuilder::kSubtract); }
+    static Run Imprint() { return Boolean(CSelectionCommandBuilder::kImprint); }
+    static Run Boolean(int builderID)
     {
-        return AskThenRun(CSelectionCommandBuilder::kSubtract, [](IDocumentDialogs& dialogs, CSolidraManager& hub,
-                                                                   CSolidraDataManager& data) {
+        return AskThenRun(builderID, [builderID](IDocumentDialogs& dialogs, CSolidraManager& hub,
+                                                 CSolidraDataManager& data) {
             std::vector<int> blanks, tools;
             for (int id : data.m_selectedParts)
                 (blanks.empty() ? blanks : tools).push_back(id);
             bool keep = false;
-            if (!dialogs.AskSubtract(blanks, tools, keep))
+            const bool imprint = builderID == CSelectionCommandBuilder::kImprint;
+            if (!(imprint ? dialogs.AskImprint(blanks, tools, keep) : dialogs.AskSubtract(blanks, tools, keep)))
                 return false;
-            CSelectionCommandBuilder(hub).ExecuteSubtract(blanks, tools, keep);
+            if (imprint)
+                CSelectionCommandBuilder(hub).ExecuteImprint(blanks, tools, keep);
+            else
+                CSelectionCommandBuilder(hub).ExecuteSubtract(blanks, tools, keep);
+            return true;
+        });
+    }
+    static Run SweepAroundAxis()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            int axis = 2, draftType = 1;
+            Value angle, draft, segments;
+            if (!dialogs.AskSweepAroundAxis(axis, angle, draft, draftType, segments))
+                return false;
+            CSelectionCommandBuilder(hub).SweepAroundAxis(axis, angle, draft, draftType, segments);
+            return true;
+        });
+    }
+    static Run SweepAlongPath()
+    {
+        return AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+            int draftType = 1;
+            Value twist, draft;
+            if (!dialogs.AskSweepAlongPath(twist, draft, draftType))
+                return false;
+            CSelectionCommandBuilder(hub).SweepAlongPath(twist, draft, draftType);
             return true;
         });
     }
@@ -219,7 +247,9 @@ struct CSolidraDocCommands {
     {
         return AskThenRun(CSelectionCommandBuilder::kSplit,
                           [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
-                              int plane = 0, side = 0;
+                              // The dialog starts from YZ on the first kind of modeller, else XY.
+                              CGeometryManager* geometry = hub.GetGeometryManager();
+                              int plane = geometry && geometry->GetModelerType() == 0 ? 1 : 0, side = 0;
                               bool crossingOnly = false;
                               if (!dialogs.AskSplit(plane, side, crossingOnly))
                                   return false;
@@ -231,7 +261,8 @@ struct CSolidraDocCommands {
     {
         return AskThenRun(CSelectionCommandBuilder::kSection,
                           [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
-                              int plane = 0;
+                              CSolidraGUIManager* gui = hub.GetGUIManager();
+                              int plane = gui ? gui->GetDrawingPlane() : 0;
                               if (!dialogs.AskSection(plane))
                                   return false;
                               CSelectionCommandBuilder(hub).ExecuteSection(plane);
@@ -327,6 +358,18 @@ struct CSolidraDocCommands {
             CSolidraManager* hub = Hub(doc);
             if (!hub || !CSelectionCommandBuilder(*hub).ExecuteUncoverFaces())
                 doc.ReportMessage(129, 120075, 1, {});
+        };
+    }
+    // Objects by name in the object selection mode; the face dialog is not here yet.
+    static Run SelectByName()
+    {
+        return [](CSolidraDoc& doc, UINT id) {
+            IDocumentDialogs* dialogs = doc.GetDialogs();
+            if (!dialogs || !IsType(doc, 1)) {
+                Gui(doc).ReportNotAvailable(int(id));
+                return;
+            }
+            dialogs->SelectObjectsByName();
         };
     }
     static Run NotYet()
@@ -778,8 +821,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {57635, 57635, nullptr, nullptr}, // cut: always disabled
 
         // ---- commands that open a modal dialog first ----
-        {47115, 47115, NotYet(), Enabled([](D, S s) { return s.NoSolids(); })},
-        {47116, 47116, NotYet(), Enabled([](D, S s) { return s.PathSweep(); })},
+        {47115, 47115, SweepAroundAxis(), Enabled([](D, S s) { return s.NoSolids(); })},
+        {47116, 47116, SweepAlongPath(), Enabled([](D, S s) { return s.PathSweep(); })},
         {47026, 47026, Split(), Builder(CSelectionCommandBuilder::kSplit)},
         {47112, 47112, Section(), Builder(CSelectionCommandBuilder::kSection)},
         {47022, 47022, Offset(), solidsOnly},
@@ -794,14 +837,14 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
         {47461, 47461, NotYet(), nullptr},
         {47479, 47479, NotYet(), nullptr},
-        {47100, 47100, NotYet(), Enabled([](D d, S s) {
+        {47100, 47100, SelectByName(), Enabled([](D d, S s) {
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},
         {47018, 47018, NotYet(), parts(1)},
         {47275, 47275, NotYet(), parts(1)},
         {47000, 47000, NotYet(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
-        {47473, 47473, NotYet(), parts(2)},
+        {47473, 47473, Imprint(), parts(2)},
         {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
         {47070, 47070, NotYet(), Enabled([](D d, S s) {
              CSolidraDataManager* data = Data(d);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraResourceIDs.h"
 
 namespace {
@@ -217,6 +218,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddCustom(L"REGISTRY", IDR_SOLIDRACOMINTERFACE_REGISTRY, kScriptingRegistryScript);
     r->AddCustom(L"REGISTRY", IDR_APPID_REGISTRY, kAppIDRegistryScript);
     r->AddDialog(IDD_TRANSPARENCY, TransparencyDialog());
+    AddCommandDialogTemplates(*r);
     // The toolbar images (their pixels come with the display).
     for (int id = 25002; id <= 25062; ++id)
         r->AddBitmap(id);

@@ -109,6 +109,8 @@ public:
     virtual bool AskSnapMode(int& flags) = 0;
     // The kinds of multi selection (1 object, 2 face, 4 edge, 8 vertex).
     virtual bool AskMultiSelectMode(short& mask) = 0;
+    // Selects the model's objects by name (the selection is the result).
+    virtual void SelectObjectsByName() {}
     // The commands on the selection that take values first. A dialog set
     // that does not offer one cancels it.
     // Subtract: blank and tool parts (they start as the first selected part
@@ -116,6 +118,23 @@ public:
     virtual bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
     {
         (void)blanks, (void)tools, (void)keepOriginals;
+        return false;
+    }
+    // Imprint: blank and tool parts as for Subtract.
+    virtual bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+    {
+        (void)blanks, (void)tools, (void)keepOriginals;
+        return false;
+    }
+    // Sweeps: axis 0 X, 1 Y, 2 Z; draft type 0 extended, 1 round, 2 natural.
+    virtual bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments)
+    {
+        (void)axis, (void)angle, (void)draftAngle, (void)draftType, (void)segments;
+        return false;
+    }
+    virtual bool AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType)
+    {
+        (void)twistAngle, (void)draftAngle, (void)draftType;
         return false;
     }
     // Split: plane 0 XY, 1 YZ, 2 ZX; side 0 both, 1 positive, 2 negative.

@@ -116,7 +116,8 @@ public:
     // The hub's import of the files; the number of file names.
     int ImportFile(const std::vector<AString>& files, int fileType, int healOption, const AString& options,
                    bool checkModel, double maxStitchTolerance, bool importFreeSurfaces);
-    // The modal dialogs of the document's commands (null: none yet).
+    // The modal dialogs of the document's commands: its own unless another
+    // set is given (null: none).
     void SetDialogs(IDocumentDialogs* dialogs) { m_dialogs = dialogs; }
     IDocumentDialogs* GetDialogs() const { return m_dialogs; }
     void OnUnits();
@@ -214,6 +215,7 @@ private:
     CoordinateBarFactory m_coordinateBarFactory;
     std::unique_ptr<IDocumentCoordinateBar> m_coordinateBar;
     std::unique_ptr<IDocumentMeasureWindow> m_measureWindow;
+    std::unique_ptr<IDocumentDialogs> m_ownDialogs;
     IDocumentDialogs* m_dialogs = nullptr;
     IDocumentPropertyWindow* m_propertyWindow = nullptr;
     IDocumentPropertyWindow* m_propertyDialog = nullptr;

@@ -1,0 +1,45 @@
+#pragma once
+// CBooleanDlg: "Subtract" or "Imprint". Splits the selected parts into blank
+// parts (the first selected part at the start) and tool parts (the others),
+// moved between the two lists with "-->" and "<--"; each change previews the
+// chosen parts as the view's selection (the caller restores the selection on
+// Cancel). OK needs at least one part in each list, else it says which list
+// is empty and stays open.
+#include <vector>
+
+#include "mfc/Dialog.h"
+#include "solidra/DialogControls.h"
+#include "solidra/DialogUtility.h"
+
+class CSolidraEditor;
+
+class CBooleanDlg : public CDialog {
+public:
+    enum Kind { kSubtract = 0, kImprint = 1 };
+    static const wchar_t* const kNoBlankMessage; // "Invalid selection for blank parts!"
+    static const wchar_t* const kNoToolMessage;  // "Invalid selection for tool parts!"
+
+    CBooleanDlg(const std::vector<int>& partIDs, CSolidraEditor* editor, CWnd* parent = nullptr, int kind = kSubtract);
+    std::vector<int> GetBlankPartIDs() const { return m_blankIDs; }
+    std::vector<int> GetToolPartIDs() const { return m_toolIDs; }
+    bool m_cloneTools = false;
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(UINT id, int code) override;
+
+private:
+    void Move(CDataListBox& from, CDataListBox& to);
+    void EnableArrows();
+    void Preview();
+    AString NameOf(int partID) const;
+
+    CSolidraEditor* m_editor;
+    int m_kind;
+    std::vector<int> m_blankIDs;
+    std::vector<int> m_toolIDs;
+    bool m_initialising = true;
+    CDataListBox m_blankList;
+    CDataListBox m_toolList;
+};

@@ -1,0 +1,69 @@
+#pragma once
+// Small helpers of the command dialogs over their controls: radio groups,
+// list boxes with item data, and a length field (an edit beside a unit combo
+// box) that shows a Value and reads it back with the dialog utility.
+#include <vector>
+
+#include "halvane/Units.h"
+#include "halvane/Value.h"
+#include "mfc/Dialog.h"
+
+class CDialogUtility;
+
+namespace dialogcontrols {
+
+// Checks `id` and clears the other radios of the group.
+void CheckRadio(CDialog& dialog, const std::vector<int>& group, int id);
+// The index in `group` of the checked radio, or -1.
+int CheckedRadio(CDialog& dialog, const std::vector<int>& group);
+// When `id` is a radio of `group` that was just checked, clears the others; true when it is one.
+bool FollowRadioClick(CDialog& dialog, const std::vector<int>& group, int id);
+
+} // namespace dialogcontrols
+
+// A list box whose items carry data (a part ID), kept sorted by text.
+class CDataListBox {
+public:
+    CDataListBox(CDialog& dialog, int id) : m_dialog(dialog), m_id(id) {}
+    void Clear();
+    void Insert(const AString& text, int data);
+    // Removes the item at the index; its data.
+    int Remove(int index);
+    int GetCount() const { return int(m_data.size()); }
+    int GetData(int index) const { return m_data.at(size_t(index)); }
+    const AString& GetText(int index) const { return m_texts.at(size_t(index)); }
+    int GetSelection() const;
+    void SetSelection(int index);
+    const std::vector<int>& GetAllData() const { return m_data; }
+
+private:
+    void Refill();
+    CDialog& m_dialog;
+    int m_id;
+    std::vector<AString> m_texts;
+    std::vector<int> m_data;
+};
+
+// A length or an angle typed in an edit (or the edit of a combo box) beside
+// a combo box of its units. A bare number is taken in the unit chosen in
+// the combo box; a text with a unit, a variable or an expression is read
+// as it stands.
+class CLengthField {
+public:
+    CLengthField(CDialog& dialog, int editID, int unitsID, int unitType = Units::kLength)
+        : m_dialog(dialog), m_edit(editID), m_units(unitsID), m_unitType(unitType)
+    {
+    }
+    // Fills the unit combo box and shows the value.
+    void Show(const Value& value);
+    // Reads the field; false (problems shown with `report`) when it is not of the unit type.
+    bool Read(CDialogUtility& utility, Value& value, bool report) const;
+    // The unit chosen in the combo box (the model's when none).
+    int GetChosenUnits(int fallback) const;
+
+private:
+    CDialog& m_dialog;
+    int m_edit;
+    int m_units;
+    int m_unitType;
+};

@@ -1,0 +1,104 @@
+#pragma once
+// Resource ids of the command dialogs: their templates and controls.
+
+// Boolean (subtract and imprint).
+inline constexpr int IDD_BOOLEAN = 25099;
+inline constexpr int IDC_BLANK_LIST = 19155;
+inline constexpr int IDC_TOOL_LIST = 19156;
+inline constexpr int IDC_BLANK_TO_TOOL = 19092;
+inline constexpr int IDC_TOOL_TO_BLANK = 19091;
+inline constexpr int IDC_BLANK_PATTERN = 19158;
+inline constexpr int IDC_TOOL_PATTERN = 19159;
+inline constexpr int IDC_TOOL_LABEL = 19160;
+inline constexpr int IDC_ARROW_LABEL = 19161;
+inline constexpr int IDC_CLONE_TOOLS = 19182;
+
+// Split and section: the plane radios, the side radios, the objects radios.
+inline constexpr int IDD_SPLIT = 25098;
+inline constexpr int IDD_SECTION = 25090;
+inline constexpr int IDC_PLANE_XY = 19121;
+inline constexpr int IDC_PLANE_YZ = 19122;
+inline constexpr int IDC_PLANE_XZ = 19119;
+inline constexpr int IDC_SIDE_POSITIVE = 19123;
+inline constexpr int IDC_SIDE_NEGATIVE = 19124;
+inline constexpr int IDC_SIDE_BOTH = 19120;
+inline constexpr int IDC_SPLIT_ENTIRE = 19371;
+inline constexpr int IDC_SPLIT_CROSSING = 19372;
+
+// Face and edge distances: a length edit beside its unit combo box.
+inline constexpr int IDD_MOVE_FACES = 25083;
+inline constexpr int IDD_OFFSET = 25085;
+inline constexpr int IDD_CHAMFER = 25108;
+inline constexpr int IDD_FILLET = 19279;
+inline constexpr int IDC_DISTANCE_EDIT = 19131;
+inline constexpr int IDC_LENGTH_UNITS = 19185;
+inline constexpr int IDC_CHAMFER_EDIT = 19366;
+inline constexpr int IDC_RADIUS_EDIT = 19164;
+inline constexpr int IDC_SETBACK_EDIT = 19365;
+inline constexpr int IDC_SETBACK_UNITS = 19364;
+
+// Rotate and scale.
+inline constexpr int IDD_ROTATE = 25088;
+inline constexpr int IDD_SCALE = 25089;
+inline constexpr int IDC_AXIS_X = 19081;
+inline constexpr int IDC_AXIS_Y = 19082;
+inline constexpr int IDC_AXIS_Z = 19083;
+inline constexpr int IDC_ANGLE_VALUE = 19085;
+inline constexpr int IDC_ANGLE_UNITS = 19185;
+inline constexpr int IDC_SCALE_X = 19090;
+inline constexpr int IDC_SCALE_Y = 19091;
+inline constexpr int IDC_SCALE_Z = 19092;
+
+// Selection by name.
+inline constexpr int IDD_SELECT_OBJECT = 25094;
+inline constexpr int IDC_OBJECT_LIST = 19197;
+inline constexpr int IDC_NAME_PATTERN = 19198;
+inline constexpr int IDC_SELECT_MENU = 19375;
+
+// Sweeps around an axis and along a path.
+inline constexpr int IDD_SWEEP_AXIS = 25100;
+inline constexpr int IDD_SWEEP_PATH = 25101;
+inline constexpr int IDC_SWEEP_AXIS_X = 19112;
+inline constexpr int IDC_SWEEP_AXIS_Y = 19113;
+inline constexpr int IDC_SWEEP_AXIS_Z = 19108;
+inline constexpr int IDC_SWEEP_ANGLE = 19109;
+inline constexpr int IDC_SWEEP_ANGLE_UNITS = 19189;
+inline constexpr int IDC_DRAFT_ANGLE = 19111;
+inline constexpr int IDC_DRAFT_ANGLE_UNITS = 19190;
+inline constexpr int IDC_DRAFT_TYPE = 19130;
+inline constexpr int IDC_SWEEP_SEGMENTS = 19173;
+inline constexpr int IDC_TWIST_ANGLE = 19118;
+inline constexpr int IDC_TWIST_ANGLE_UNITS = 19190;
+inline constexpr int IDC_PATH_DRAFT_UNITS = 19191;
+
+// Grid spacing.
+inline constexpr int IDD_GRID_SPACING = 25075;
+inline constexpr int IDC_GRID_CARTESIAN = 19019;
+inline constexpr int IDC_GRID_POLAR = 19020;
+inline constexpr int IDC_GRID_DOT = 19031;
+inline constexpr int IDC_GRID_LINE = 19032;
+inline constexpr int IDC_GRID_AUTO = 19017;
+inline constexpr int IDC_GRID_DENSITY = 19018;
+inline constexpr int IDC_GRID_DX_LABEL = 19026;
+inline constexpr int IDC_GRID_DY_LABEL = 19027;
+inline constexpr int IDC_GRID_DZ_LABEL = 19028;
+inline constexpr int IDC_GRID_DX = 19021;
+inline constexpr int IDC_GRID_DY = 19022;
+inline constexpr int IDC_GRID_DZ = 19023;
+inline constexpr int IDC_GRID_DR_LABEL = 19029;
+inline constexpr int IDC_GRID_DTHETA_LABEL = 19030;
+inline constexpr int IDC_GRID_DR = 19024;
+inline constexpr int IDC_GRID_DTHETA = 19025;
+inline constexpr int IDC_GRID_VISIBLE = 19106;
+inline constexpr int IDC_GRID_SAVE_DEFAULT = 19183;
+
+// Model units.
+inline constexpr int IDD_MODEL_UNITS = 25105;
+inline constexpr int IDC_UNITS_COMBO = 19128;
+inline constexpr int IDC_RESCALE = 19127;
+
+namespace winsys {
+class ModuleResources;
+}
+// Enters the command dialogs' templates into the module's resources.
+void AddCommandDialogTemplates(winsys::ModuleResources& resources);

@@ -1,0 +1,33 @@
+#pragma once
+// CDocumentDialogs: the modal dialogs that the document's commands open
+// before they run (model units, subtract, imprint, sweeps, split, section,
+// fillet, chamfer, objects by name),
+// each run on the stack inside the module's own resources with no parent.
+// OK hands the values back; Cancel changes nothing (the subtract dialog's
+// previews of the selection are undone).
+#include "solidra/DocumentCompanions.h"
+
+class CSolidraDoc;
+
+class CDocumentDialogs : public IDocumentDialogs {
+public:
+    explicit CDocumentDialogs(CSolidraDoc* document) : m_document(document) {}
+
+    bool AskUnits(AString& unit, bool& rescale) override;
+    // The snap and multi-selection dialogs are not here: these cancel.
+    bool AskSnapMode(int& flags) override;
+    bool AskMultiSelectMode(short& mask) override;
+    void SelectObjectsByName() override;
+    bool AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
+    bool AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals) override;
+    bool AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType, Value& segments) override;
+    bool AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType) override;
+    bool AskSplit(int& plane, int& side, bool& crossingOnly) override;
+    bool AskSection(int& plane) override;
+    bool AskFillet(Value& radius, Value& setback) override;
+    bool AskChamfer(Value& length) override;
+
+private:
+    bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);
+    CSolidraDoc* m_document;
+};

@@ -1,0 +1,194 @@
+#include "solidra/DialogManager.h"
+
+#include <memory>
+
+#include "mfc/Afx.h"
+#include "mfc/WinApp.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/TransformDlgs.h"
+#include "ventari/RegistryAccess.h"
+
+namespace {
+constexpr const wchar_t* kPlacementCompany = L"Tarvex";
+constexpr const wchar_t* kPlacementValue = L"WindowRect";
+} // namespace
+
+CDialogManager::~CDialogManager()
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    for (auto& [type, dialog] : m_dialogs) {
+        if (dialog->GetSafeHwnd())
+            dialog->DestroyWindow();
+        delete dialog;
+    }
+    m_dialogs.clear();
+}
+
+CSolidraEditor* CDialogManager::GetEditor() const
+{
+    return m_document ? m_document->GetSolidraEditor() : nullptr;
+}
+
+CSolidraManager* CDialogManager::GetSolidraManager() const
+{
+    CSolidraEditor* editor = GetEditor();
+    return editor ? editor->GetManager() : nullptr;
+}
+
+CModelessDialog* CDialogManager::FindDialog(int type) const
+{
+    const auto found = m_dialogs.find(type);
+    return found == m_dialogs.end() ? nullptr : found->second;
+}
+
+CModelessDialog* CDialogManager::CreateDialogByType(int type)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    std::unique_ptr<CModelessDialog> made;
+    switch (type) {
+    case CRotateDlg::kType:
+        made = std::make_unique<CRotateDlg>(this, nullptr);
+        break;
+    case CScaleDlg::kType:
+        made = std::make_unique<CScaleDlg>(this, nullptr);
+        break;
+    default:
+        return nullptr;
+    }
+    CModelessDialog* dialog = made.release();
+    m_dialogs[type] = dialog;
+    return dialog;
+}
+
+void CDialogManager::ShowDialog(int type)
+{
+    CModelessDialog* dialog = FindDialog(type);
+    if (!dialog)
+        dialog = CreateDialogByType(type);
+    if (!dialog)
+        return;
+    if (!dialog->GetSafeHwnd()) {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        dialog->CreateDialogWindow();
+    }
+    dialog->ShowWindow(SW_SHOW);
+}
+
+void CDialogManager::HideDialog(int type, bool endOperation)
+{
+    if (CModelessDialog* dialog = FindDialog(type); dialog && dialog->GetSafeHwnd())
+        dialog->ShowWindow(SW_HIDE);
+    if (!endOperation)
+        return;
+    if (m_document)
+        m_document->EndGUIOperation(true, true);
+    AFX_MANAGE_STATE(AfxGetAppModuleState());
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd)
+        app->m_pMainWnd->Invalidate(TRUE);
+}
+
+void CDialogManager::HideAllDialogs()
+{
+    for (auto& [type, dialog] : m_dialogs)
+        if (dialog->GetSafeHwnd())
+            dialog->ShowWindow(SW_HIDE);
+}
+
+bool CDialogManager::HasOpenDialog() const
+{
+    for (const auto& [type, dialog] : m_dialogs)
+        if (dialog->GetSafeHwnd())
+            return true;
+    return false;
+}
+
+bool CDialogManager::ApplyToGUIOperation(const CGeometryData& data, bool finish, bool flag)
+{
+    if (m_receiver)
+        return m_receiver(data, finish, flag);
+    CSolidraManager* hub = GetSolidraManager();
+    CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
+    const bool accepted = gui ? gui->InitOperationFromData(data, finish, flag) : true;
+    if (hub)
+        hub->GetScriptService();
+    return accepted;
+}
+
+IMPLEMENT_DYNAMIC(CModelessDialog, CDialog)
+
+CModelessDialog::CModelessDialog(CDialogManager* manager, UINT templateID, CWnd* parent)
+    : CDialog(templateID, parent), m_dialogManager(manager)
+{
+    m_dialogUtility.SetEditor(manager ? manager->GetEditor() : nullptr);
+}
+
+CModelessDialog::~CModelessDialog() = default;
+
+void CModelessDialog::CloseDialog()
+{
+    if (m_dialogManager)
+        m_dialogManager->HideDialog(GetDialogType(), false);
+}
+
+void CModelessDialog::CancelDialog()
+{
+    if (m_dialogManager)
+        m_dialogManager->HideDialog(GetDialogType(), true);
+}
+
+bool CModelessDialog::ApplyToGUIOperation(const CGeometryData& data, bool finish, bool flag)
+{
+    return m_dialogManager && m_dialogManager->ApplyToGUIOperation(data, finish, flag);
+}
+
+CSolidraManager* CModelessDialog::GetSolidraManager() const
+{
+    return m_dialogManager ? m_dialogManager->GetSolidraManager() : nullptr;
+}
+
+BOOL CModelessDialog::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    RestoreWindowRect();
+    return TRUE;
+}
+
+BOOL CModelessDialog::DestroyWindow()
+{
+    if (GetSafeHwnd())
+        SaveWindowRect();
+    return CDialog::DestroyWindow();
+}
+
+void CModelessDialog::SaveWindowRect()
+{
+    const AString key = GetPlacementKey();
+    if (key.empty() || !GetSafeHwnd())
+        return;
+    winsys::Rect r;
+    GetWindowRect(r);
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+}
+
+void CModelessDialog::RestoreWindowRect()
+{
+    const AString key = GetPlacementKey();
+    if (key.empty())
+        return;
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    const std::vector<AString> parts = registry.ReadString(kPlacementValue, L"").TokenizeString(L",");
+    int v[4] = {0, 0, 0, 0};
+    if (parts.size() != 4)
+        return;
+    for (size_t i = 0; i < 4; ++i)
+        if (!parts[i].Trimmed().ToInt(v[i]))
+            return;
+    // An empty rectangle leaves the template's placement.
+    if (v[2] <= v[0] || v[3] <= v[1])
+        return;
+    MoveWindow(v[0], v[1], v[2] - v[0], v[3] - v[1], TRUE);
+}

@@ -1,0 +1,218 @@
+#include "solidra/DialogResourceIDs.h"
+#include "winsys/Resources.h"
+
+namespace {
+
+using winsys::ControlKind;
+using Control = winsys::DialogControlTemplate;
+
+std::vector<Control> OkCancelAt(int top, int width)
+{
+    const int middle = width / 2;
+    return {{IDOK, ControlKind::kButton, L"OK", {middle - 75, top, middle - 15, top + 22}, 0},
+            {IDCANCEL, ControlKind::kButton, L"Cancel", {middle + 15, top, middle + 75, top + 22}, 0}};
+}
+
+winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vector<Control> controls)
+{
+    winsys::DialogTemplate d;
+    d.caption = caption;
+    d.rect = rect;
+    d.controls = std::move(controls);
+    for (Control& c : OkCancelAt(rect.bottom - 32, rect.right))
+        d.controls.push_back(c);
+    return d;
+}
+
+winsys::DialogTemplate BooleanTemplate()
+{
+    return Make(L"Subtract", {0, 0, 320, 260},
+                {{0, ControlKind::kStatic, L"Blank Parts", {10, 8, 140, 22}, 0},
+                 {IDC_ARROW_LABEL, ControlKind::kStatic, L"-", {150, 8, 170, 22}, 0},
+                 {IDC_TOOL_LABEL, ControlKind::kStatic, L"Tool Parts", {180, 8, 310, 22}, 0},
+                 {IDC_BLANK_LIST, ControlKind::kListBox, L"", {10, 24, 140, 160}, 0},
+                 {IDC_TOOL_LIST, ControlKind::kListBox, L"", {180, 24, 310, 160}, 0},
+                 {IDC_BLANK_TO_TOOL, ControlKind::kButton, L"-->", {145, 64, 175, 86}, 0},
+                 {IDC_TOOL_TO_BLANK, ControlKind::kButton, L"<--", {145, 96, 175, 118}, 0},
+                 {IDC_BLANK_PATTERN, ControlKind::kEdit, L"", {10, 166, 140, 186}, 0},
+                 {IDC_TOOL_PATTERN, ControlKind::kEdit, L"", {180, 166, 310, 186}, 0},
+                 {IDC_CLONE_TOOLS, ControlKind::kCheckBox, L"Clone tool objects before operation",
+                  {10, 194, 310, 212}, 0}});
+}
+
+std::vector<Control> PlaneRadios(const wchar_t* label)
+{
+    return {{0, ControlKind::kStatic, label, {10, 10, 110, 26}, 0},
+            {IDC_PLANE_XY, ControlKind::kRadioButton, L"XY", {110, 10, 160, 26}, 0},
+            {IDC_PLANE_YZ, ControlKind::kRadioButton, L"YZ", {160, 10, 210, 26}, 0},
+            {IDC_PLANE_XZ, ControlKind::kRadioButton, L"XZ", {210, 10, 260, 26}, 0}};
+}
+
+winsys::DialogTemplate SplitTemplate()
+{
+    std::vector<Control> c = PlaneRadios(L"Split plane:");
+    for (const Control& more : std::initializer_list<Control>{
+             {0, ControlKind::kStatic, L"Keep fragments:", {10, 36, 110, 52}, 0},
+             {IDC_SIDE_POSITIVE, ControlKind::kRadioButton, L"Positive side", {110, 36, 210, 52}, 0},
+             {IDC_SIDE_NEGATIVE, ControlKind::kRadioButton, L"Negative side", {110, 54, 210, 70}, 0},
+             {IDC_SIDE_BOTH, ControlKind::kRadioButton, L"Both", {110, 72, 210, 88}, 0},
+             {0, ControlKind::kStatic, L"Split objects:", {10, 98, 110, 114}, 0},
+             {IDC_SPLIT_ENTIRE, ControlKind::kRadioButton, L"Split entire selection", {110, 98, 330, 114}, 0},
+             {IDC_SPLIT_CROSSING, ControlKind::kRadioButton, L"Split objects crossing split plane",
+              {110, 116, 330, 132}, 0}})
+        c.push_back(more);
+    return Make(L"Split", {0, 0, 340, 180}, c);
+}
+
+winsys::DialogTemplate LengthTemplate(const wchar_t* caption, int edit, const wchar_t* label)
+{
+    return Make(caption, {0, 0, 260, 90},
+                {{0, ControlKind::kStatic, label, {10, 12, 100, 28}, 0},
+                 {edit, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0}});
+}
+
+winsys::DialogTemplate ChamferTemplate()
+{
+    winsys::DialogTemplate d = LengthTemplate(L"Chamfer Properties", IDC_CHAMFER_EDIT, L"Chamfer value:");
+    // The setback row of the template stays hidden for the chamfer.
+    for (const Control& hidden : std::initializer_list<Control>{
+             {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
+             {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+             {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}})
+        d.controls.push_back(hidden);
+    return d;
+}
+
+winsys::DialogTemplate FilletTemplate()
+{
+    return Make(L"Fillet Properties", {0, 0, 260, 118},
+                {{0, ControlKind::kStatic, L"Fillet Radius:", {10, 12, 100, 28}, 0},
+                 {IDC_RADIUS_EDIT, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0},
+                 {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
+                 {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+                 {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}});
+}
+
+winsys::DialogTemplate UnitsTemplate()
+{
+    return Make(L"Set Model Units", {0, 0, 240, 110},
+                {{0, ControlKind::kStatic, L"Select units:", {10, 12, 90, 28}, 0},
+                 {IDC_UNITS_COMBO, ControlKind::kComboBox, L"", {90, 10, 230, 30}, 0},
+                 {IDC_RESCALE, ControlKind::kCheckBox, L"Rescale to new units", {10, 40, 230, 56}, 0}});
+}
+
+winsys::DialogTemplate RotateTemplate()
+{
+    return Make(L"Rotate", {0, 0, 280, 100},
+                {{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
+                 {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
+                 {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
+                 {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0},
+                 {0, ControlKind::kStatic, L"Angle:", {10, 40, 60, 56}, 0},
+                 {IDC_ANGLE_VALUE, ControlKind::kComboBox, L"", {60, 38, 180, 58}, 0},
+                 {IDC_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0}});
+}
+
+winsys::DialogTemplate ScaleTemplate()
+{
+    std::vector<Control> c;
+    const wchar_t* const labels[] = {L"Scale factor for X:", L"Scale factor for Y:", L"Scale factor for Z:"};
+    const int combos[] = {IDC_SCALE_X, IDC_SCALE_Y, IDC_SCALE_Z};
+    for (int i = 0; i < 3; ++i) {
+        c.push_back({0, ControlKind::kStatic, labels[i], {10, 12 + 28 * i, 130, 28 + 28 * i}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {130, 10 + 28 * i, 270, 30 + 28 * i}, 0});
+    }
+    return Make(L"Scale", {0, 0, 280, 130}, c);
+}
+
+winsys::DialogTemplate SelectObjectTemplate()
+{
+    return Make(L"Select Object", {0, 0, 240, 300},
+                {{IDC_OBJECT_LIST, ControlKind::kListBox, L"", {10, 10, 230, 200}, 0},
+                 {IDC_NAME_PATTERN, ControlKind::kEdit, L"", {10, 210, 160, 230}, 0},
+                 {IDC_SELECT_MENU, ControlKind::kButton, L"Select", {166, 210, 230, 230}, 0}});
+}
+
+winsys::DialogTemplate SweepAxisTemplate()
+{
+    return Make(L"Sweep Around Axis", {0, 0, 300, 210},
+                {{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
+                 {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
+                 {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
+                 {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0},
+                 {0, ControlKind::kStatic, L"Angle of sweep:", {10, 40, 110, 56}, 0},
+                 {IDC_SWEEP_ANGLE, ControlKind::kEdit, L"", {110, 38, 200, 58}, 0},
+                 {IDC_SWEEP_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 38, 290, 58}, 0},
+                 {0, ControlKind::kStatic, L"Draft angle:", {10, 68, 110, 84}, 0},
+                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {110, 66, 200, 86}, 0},
+                 {IDC_DRAFT_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 66, 290, 86}, 0},
+                 {0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
+                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
+                 {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
+                 {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}});
+}
+
+winsys::DialogTemplate SweepPathTemplate()
+{
+    return Make(L"Sweep along path", {0, 0, 280, 150},
+                {{0, ControlKind::kStatic, L"Angle of twist:", {10, 12, 100, 28}, 0},
+                 {IDC_TWIST_ANGLE, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
+                 {IDC_TWIST_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 10, 270, 30}, 0},
+                 {0, ControlKind::kStatic, L"Draft angle:", {10, 40, 100, 56}, 0},
+                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
+                 {IDC_PATH_DRAFT_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0},
+                 {0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
+                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}});
+}
+
+winsys::DialogTemplate GridSpacingTemplate()
+{
+    std::vector<Control> c = {
+        {0, ControlKind::kStatic, L"Grid type:", {10, 10, 80, 26}, 0},
+        {IDC_GRID_CARTESIAN, ControlKind::kRadioButton, L"Cartesian", {80, 10, 160, 26}, 0},
+        {IDC_GRID_POLAR, ControlKind::kRadioButton, L"Polar", {160, 10, 240, 26}, 0},
+        {0, ControlKind::kStatic, L"Grid style:", {10, 30, 80, 46}, 0},
+        {IDC_GRID_DOT, ControlKind::kRadioButton, L"Dot", {80, 30, 160, 46}, 0},
+        {IDC_GRID_LINE, ControlKind::kRadioButton, L"Line", {160, 30, 240, 46}, 0},
+        {IDC_GRID_AUTO, ControlKind::kCheckBox, L"Auto adjust density to:", {10, 52, 170, 68}, 0},
+        {IDC_GRID_DENSITY, ControlKind::kEdit, L"", {170, 50, 220, 70}, 0},
+        {0, ControlKind::kStatic, L"pixels", {226, 52, 270, 68}, 0},
+        {0, ControlKind::kGroupBox, L"Cartesian", {10, 76, 150, 170}, 0},
+        {0, ControlKind::kGroupBox, L"Polar", {160, 76, 300, 170}, 0},
+        {IDC_GRID_VISIBLE, ControlKind::kCheckBox, L"Grid Visible", {10, 176, 150, 192}, 0},
+        {IDC_GRID_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {170, 174, 300, 196}, 0}};
+    const int labels[] = {IDC_GRID_DX_LABEL, IDC_GRID_DY_LABEL, IDC_GRID_DZ_LABEL};
+    const int edits[] = {IDC_GRID_DX, IDC_GRID_DY, IDC_GRID_DZ};
+    const wchar_t* const names[] = {L"dX:", L"dY:", L"dZ:"};
+    for (int i = 0; i < 3; ++i) {
+        c.push_back({labels[i], ControlKind::kStatic, names[i], {20, 92 + 26 * i, 50, 108 + 26 * i}, 0});
+        c.push_back({edits[i], ControlKind::kEdit, L"", {50, 90 + 26 * i, 140, 110 + 26 * i}, 0});
+    }
+    c.push_back({IDC_GRID_DR_LABEL, ControlKind::kStatic, L"dR:", {170, 92, 220, 108}, 0});
+    c.push_back({IDC_GRID_DR, ControlKind::kEdit, L"", {220, 90, 290, 110}, 0});
+    c.push_back({IDC_GRID_DTHETA_LABEL, ControlKind::kStatic, L"dTheta:", {170, 118, 220, 134}, 0});
+    c.push_back({IDC_GRID_DTHETA, ControlKind::kEdit, L"", {220, 116, 290, 136}, 0});
+    return Make(L"Grid Spacing", {0, 0, 310, 240}, c);
+}
+
+} // namespace
+
+void AddCommandDialogTemplates(winsys::ModuleResources& resources)
+{
+    resources.AddDialog(IDD_BOOLEAN, BooleanTemplate());
+    resources.AddDialog(IDD_SPLIT, SplitTemplate());
+    resources.AddDialog(IDD_SECTION, Make(L"Section", {0, 0, 280, 80}, PlaneRadios(L"Section Plane:")));
+    resources.AddDialog(IDD_OFFSET, LengthTemplate(L"Offset", IDC_DISTANCE_EDIT, L"Distance:"));
+    resources.AddDialog(IDD_MOVE_FACES, LengthTemplate(L"Move faces along normal", IDC_DISTANCE_EDIT, L"Distance:"));
+    resources.AddDialog(IDD_CHAMFER, ChamferTemplate());
+    resources.AddDialog(IDD_FILLET, FilletTemplate());
+    resources.AddDialog(IDD_MODEL_UNITS, UnitsTemplate());
+    resources.AddDialog(IDD_ROTATE, RotateTemplate());
+    resources.AddDialog(IDD_SCALE, ScaleTemplate());
+    resources.AddDialog(IDD_SELECT_OBJECT, SelectObjectTemplate());
+    resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
+    resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
+    resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
+}

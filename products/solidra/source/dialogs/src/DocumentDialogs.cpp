@@ -1,0 +1,146 @@
+#include "solidra/DocumentDialogs.h"
+
+#include "geomkernel/EntityIDList.h"
+#include "mfc/Afx.h"
+#include "solidra/BooleanDlg.h"
+#include "solidra/DistanceDlgs.h"
+#include "solidra/SelectionDlgs.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SplitSectionDlg.h"
+#include "solidra/SweepDlgs.h"
+#include "solidra/UnitsDialog.h"
+
+bool CDocumentDialogs::AskUnits(AString& unit, bool& rescale)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CUnitsDialog dialog(unit);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    unit = dialog.GetUnit();
+    rescale = dialog.GetRescale();
+    return true;
+}
+
+bool CDocumentDialogs::AskSnapMode(int&)
+{
+    return false;
+}
+
+bool CDocumentDialogs::AskMultiSelectMode(short&)
+{
+    return false;
+}
+
+void CDocumentDialogs::SelectObjectsByName()
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSelectObjectDlg dialog(editor ? editor->GetManager() : nullptr);
+    dialog.DoModal();
+}
+
+bool CDocumentDialogs::AskSubtract(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+{
+    return AskBoolean(CBooleanDlg::kSubtract, blanks, tools, keepOriginals);
+}
+
+bool CDocumentDialogs::AskImprint(std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+{
+    return AskBoolean(CBooleanDlg::kImprint, blanks, tools, keepOriginals);
+}
+
+bool CDocumentDialogs::AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    CEntityIDList before;
+    if (data)
+        data->GetSelection(before);
+    std::vector<int> parts = blanks;
+    parts.insert(parts.end(), tools.begin(), tools.end());
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CBooleanDlg dialog(parts, editor, nullptr, kind);
+    if (dialog.DoModal() != IDOK) {
+        if (data)
+            data->SelectEntities(before, false); // the previews changed it
+        return false;
+    }
+    blanks = dialog.GetBlankPartIDs();
+    tools = dialog.GetToolPartIDs();
+    keepOriginals = dialog.m_cloneTools;
+    return true;
+}
+
+bool CDocumentDialogs::AskSweepAroundAxis(int& axis, Value& angle, Value& draftAngle, int& draftType,
+                                          Value& segments)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSweepAxisDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    axis = dialog.m_axis;
+    angle = dialog.m_angle;
+    draftAngle = dialog.m_draftAngle;
+    draftType = dialog.m_draftType;
+    segments = dialog.GetSegments();
+    return true;
+}
+
+bool CDocumentDialogs::AskSweepAlongPath(Value& twistAngle, Value& draftAngle, int& draftType)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSweepPathDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    twistAngle = dialog.m_twistAngle;
+    draftAngle = dialog.m_draftAngle;
+    draftType = dialog.m_draftType;
+    return true;
+}
+
+bool CDocumentDialogs::AskSplit(int& plane, int& side, bool& crossingOnly)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSplitDlg dialog(plane, L"Split");
+    if (dialog.DoModal() != IDOK)
+        return false;
+    plane = dialog.m_plane;
+    side = dialog.m_side;
+    crossingOnly = dialog.m_crossingOnly;
+    return true;
+}
+
+bool CDocumentDialogs::AskSection(int& plane)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSectionDlg dialog(plane);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    plane = dialog.m_plane;
+    return true;
+}
+
+bool CDocumentDialogs::AskFillet(Value& radius, Value& setback)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CFilletDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    radius = dialog.GetRadius();
+    setback = dialog.GetSetback();
+    return true;
+}
+
+bool CDocumentDialogs::AskChamfer(Value& length)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CChamferDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    length = dialog.GetDistance();
+    return true;
+}

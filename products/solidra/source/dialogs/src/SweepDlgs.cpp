@@ -1,0 +1,121 @@
+#include "solidra/SweepDlgs.h"
+
+#include <vector>
+
+#include "geomkernel/GlobalNameTables.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+const std::vector<int> kSweepAxisRadios = {IDC_SWEEP_AXIS_X, IDC_SWEEP_AXIS_Y, IDC_SWEEP_AXIS_Z};
+
+Value Degrees(double degrees)
+{
+    return Value(Units::ConvertToSI(degrees, Units::kDegree), Units::kDegree);
+}
+
+void FillDraftTypes(CDialog& dialog, int selected)
+{
+    CWnd* combo = dialog.GetDlgItem(IDC_DRAFT_TYPE);
+    if (!combo)
+        return;
+    winsys::Window* types = combo->GetSafeHwnd();
+    types->ClearItems();
+    // In the table's order (0 extended, 1 round, 2 natural), unsorted.
+    for (const AString& name : kDraftTypeDisplayNames)
+        types->AddItem(name);
+    types->SetSelection(selected);
+}
+
+int ChosenDraftType(CDialog& dialog, int fallback)
+{
+    CWnd* combo = dialog.GetDlgItem(IDC_DRAFT_TYPE);
+    const int index = combo ? combo->GetSafeHwnd()->GetSelection() : -1;
+    return index >= 0 ? index : fallback;
+}
+} // namespace
+
+CSweepAxisDlg::CSweepAxisDlg(CSolidraEditor* editor, CWnd* parent)
+    : CDialog(IDD_SWEEP_AXIS, parent), m_angle(Degrees(360)), m_draftAngle(Degrees(0)), m_utility(editor),
+      m_angleField(*this, IDC_SWEEP_ANGLE, IDC_SWEEP_ANGLE_UNITS, Units::kAngle),
+      m_draftField(*this, IDC_DRAFT_ANGLE, IDC_DRAFT_ANGLE_UNITS, Units::kAngle)
+{
+    CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
+    if (CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr) {
+        const int plane = gui->GetDrawingPlane();
+        if (plane >= 0 && plane <= 2)
+            m_axis = plane == 0 ? 2 : plane == 1 ? 0 : 1;
+    }
+}
+
+void CSweepAxisDlg::DoDataExchange(CDataExchange* exchange)
+{
+    DDX_Text(exchange, IDC_SWEEP_SEGMENTS, m_segments);
+    DDV_MinMaxInt(exchange, m_segments, 0, 65535);
+}
+
+BOOL CSweepAxisDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    dialogcontrols::CheckRadio(*this, kSweepAxisRadios, kSweepAxisRadios[size_t(m_axis)]);
+    m_angleField.Show(m_angle);
+    m_draftField.Show(m_draftAngle);
+    FillDraftTypes(*this, m_draftType);
+    return TRUE;
+}
+
+BOOL CSweepAxisDlg::OnCommand(UINT id, int code)
+{
+    if (dialogcontrols::FollowRadioClick(*this, kSweepAxisRadios, int(id)))
+        return TRUE;
+    return CDialog::OnCommand(id, code);
+}
+
+void CSweepAxisDlg::OnOK()
+{
+    if (const int axis = dialogcontrols::CheckedRadio(*this, kSweepAxisRadios); axis >= 0)
+        m_axis = axis;
+    Value angle, draft;
+    // Both are read, so that both report what is wrong.
+    const bool angleRead = m_angleField.Read(m_utility, angle, true);
+    const bool draftRead = m_draftField.Read(m_utility, draft, true);
+    if (!angleRead || !draftRead)
+        return;
+    if (!UpdateData(TRUE))
+        return;
+    m_angle = angle;
+    m_draftAngle = draft;
+    m_draftType = ChosenDraftType(*this, m_draftType);
+    EndDialog(IDOK);
+}
+
+CSweepPathDlg::CSweepPathDlg(CSolidraEditor* editor, CWnd* parent)
+    : CDialog(IDD_SWEEP_PATH, parent), m_twistAngle(Degrees(0)), m_draftAngle(Degrees(0)), m_utility(editor),
+      m_twistField(*this, IDC_TWIST_ANGLE, IDC_TWIST_ANGLE_UNITS, Units::kAngle),
+      m_draftField(*this, IDC_DRAFT_ANGLE, IDC_PATH_DRAFT_UNITS, Units::kAngle)
+{
+}
+
+BOOL CSweepPathDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_twistField.Show(m_twistAngle);
+    m_draftField.Show(m_draftAngle);
+    FillDraftTypes(*this, m_draftType);
+    return TRUE;
+}
+
+void CSweepPathDlg::OnOK()
+{
+    Value twist, draft;
+    const bool twistRead = m_twistField.Read(m_utility, twist, true);
+    const bool draftRead = m_draftField.Read(m_utility, draft, true);
+    if (!twistRead || !draftRead)
+        return;
+    m_twistAngle = twist;
+    m_draftAngle = draft;
+    m_draftType = ChosenDraftType(*this, m_draftType);
+    EndDialog(IDOK);
+}

@@ -1,0 +1,232 @@
+#include "solidra/TransformDlgs.h"
+
+#include <array>
+
+#include "brixel/IBody.h"
+#include "geometrycore/IHistoryPart.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/TransformCommands.h"
+
+namespace {
+
+const std::vector<int> kRotateAxisRadios = {IDC_AXIS_X, IDC_AXIS_Y, IDC_AXIS_Z};
+const std::array<int, 3> kScaleFactorCombos = {IDC_SCALE_X, IDC_SCALE_Y, IDC_SCALE_Z};
+
+// What the rotate and scale dialogs remember for the module's life.
+struct TransformDialogMemory {
+    bool rotateSet = false;
+    int axis = 2;
+    Value angle;
+    std::array<AString, 3> scaleTexts = {L"2", L"2", L"2"};
+};
+TransformDialogMemory& Memory()
+{
+    static TransformDialogMemory memory;
+    return memory;
+}
+
+AString ControlText(CDialog& dialog, int id)
+{
+    CWnd* item = dialog.GetDlgItem(id);
+    return item ? AString(item->GetSafeHwnd()->GetText()) : AString();
+}
+
+} // namespace
+
+std::vector<AString> SelectedPartNamesWithBody(CSolidraManager* hub)
+{
+    std::vector<AString> names;
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (!data)
+        return names;
+    for (int id : data->m_selectedParts)
+        if (IHistoryPart* part = hub->GetPart(id); part && part->GetCurrentBody())
+            names.push_back(part->GetName());
+    return names;
+}
+
+// ---- rotate ----
+
+CRotateDlg::CRotateDlg(CDialogManager* manager, CWnd* parent)
+    : CModelessDialog(manager, IDD_ROTATE, parent), m_angleField(*this, IDC_ANGLE_VALUE, IDC_ANGLE_UNITS, Units::kAngle)
+{
+    TransformDialogMemory& memory = Memory();
+    CSolidraManager* hub = manager ? manager->GetSolidraManager() : nullptr;
+    if (CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr) {
+        // The axis normal to the drawing plane.
+        const int plane = gui->GetDrawingPlane();
+        if (plane >= 0 && plane <= 2)
+            memory.axis = plane == 0 ? 2 : plane == 1 ? 0 : 1;
+    }
+    if (!memory.rotateSet) {
+        memory.angle = Value(Units::ConvertToSI(90, Units::kDegree), Units::kDegree);
+        memory.rotateSet = true;
+    }
+}
+
+void CRotateDlg::ResetRememberedForTests()
+{
+    Memory().rotateSet = false;
+    Memory().axis = 2;
+}
+
+BOOL CRotateDlg::CreateDialogWindow()
+{
+    return Create(IDD_ROTATE, nullptr);
+}
+
+BOOL CRotateDlg::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    m_axis = Memory().axis;
+    dialogcontrols::CheckRadio(*this, kRotateAxisRadios, kRotateAxisRadios[size_t(m_axis)]);
+    m_angle = Memory().angle;
+    m_angleField.Show(m_angle);
+    Preview();
+    m_initialised = true;
+    return TRUE;
+}
+
+void CRotateDlg::Preview()
+{
+    ApplyValues(false, false);
+}
+
+bool CRotateDlg::ApplyValues(bool finish, bool flag)
+{
+    CSolidraManager* hub = GetSolidraManager();
+    if (!hub)
+        return false;
+    CRotateData data(hub);
+    const std::vector<AString> names = SelectedPartNamesWithBody(hub);
+    data.SetSelections(names);
+    if (!names.empty()) {
+        data.SetRotateAxis(m_axis);
+        data.SetRotateAngle(m_angle);
+    }
+    return ApplyToGUIOperation(data, finish, flag);
+}
+
+BOOL CRotateDlg::OnCommand(UINT id, int code)
+{
+    if (dialogcontrols::FollowRadioClick(*this, kRotateAxisRadios, int(id))) {
+        if (const int axis = dialogcontrols::CheckedRadio(*this, kRotateAxisRadios); axis >= 0)
+            m_axis = axis;
+        Preview();
+        return TRUE;
+    }
+    if (int(id) == IDC_ANGLE_VALUE || int(id) == IDC_ANGLE_UNITS) {
+        // While the user types, a text that reads is previewed; others wait for OK.
+        Value angle;
+        if (m_initialised && m_angleField.Read(m_dialogUtility, angle, false)) {
+            m_angle = angle;
+            Preview();
+        }
+        return TRUE;
+    }
+    return CModelessDialog::OnCommand(id, code);
+}
+
+void CRotateDlg::OnOK()
+{
+    Value angle;
+    if (!m_angleField.Read(m_dialogUtility, angle, true))
+        return;
+    m_angle = angle;
+    if (SelectedPartNamesWithBody(GetSolidraManager()).empty()) {
+        DesktopMessageQueue::ShowText(kNothingSelected);
+        return;
+    }
+    if (!ApplyValues(false, true))
+        return;
+    Memory().angle = m_angle;
+    Memory().axis = m_axis;
+    CloseDialog();
+    ApplyValues(true, false);
+}
+
+// ---- scale ----
+
+CScaleDlg::CScaleDlg(CDialogManager* manager, CWnd* parent)
+    : CModelessDialog(manager, IDD_SCALE, parent), m_factors(3, Value(2.0, Units::kNoUnits))
+{
+}
+
+void CScaleDlg::ResetRememberedForTests()
+{
+    Memory().scaleTexts = {L"2", L"2", L"2"};
+}
+
+BOOL CScaleDlg::CreateDialogWindow()
+{
+    return Create(IDD_SCALE, nullptr);
+}
+
+BOOL CScaleDlg::OnInitDialog()
+{
+    CModelessDialog::OnInitDialog();
+    for (size_t i = 0; i < 3; ++i)
+        if (CWnd* combo = GetDlgItem(kScaleFactorCombos[i]))
+            combo->GetSafeHwnd()->SetText(Memory().scaleTexts[i]);
+    ReadFactors(false);
+    ApplyValues(false, false);
+    m_initialised = true;
+    return TRUE;
+}
+
+bool CScaleDlg::ReadFactors(bool report)
+{
+    std::vector<Value> read(3);
+    for (size_t i = 0; i < 3; ++i)
+        if (!ParseUnitlessValue(ControlText(*this, kScaleFactorCombos[i]), read[i], report))
+            return false;
+    m_factors = read;
+    return true;
+}
+
+bool CScaleDlg::ApplyValues(bool finish, bool flag)
+{
+    CSolidraManager* hub = GetSolidraManager();
+    if (!hub)
+        return false;
+    CScaleData data(hub);
+    const std::vector<AString> names = SelectedPartNamesWithBody(hub);
+    data.SetSelections(names);
+    if (!names.empty()) {
+        data.SetScaleX(m_factors[0]);
+        data.SetScaleY(m_factors[1]);
+        data.SetScaleZ(m_factors[2]);
+    }
+    return ApplyToGUIOperation(data, finish, flag);
+}
+
+BOOL CScaleDlg::OnCommand(UINT id, int code)
+{
+    for (int combo : kScaleFactorCombos) {
+        if (int(id) != combo)
+            continue;
+        if (m_initialised && ReadFactors(false))
+            ApplyValues(false, false);
+        return TRUE;
+    }
+    return CModelessDialog::OnCommand(id, code);
+}
+
+void CScaleDlg::OnOK()
+{
+    if (!ReadFactors(true))
+        return;
+    if (SelectedPartNamesWithBody(GetSolidraManager()).empty()) {
+        DesktopMessageQueue::ShowText(CRotateDlg::kNothingSelected);
+        return;
+    }
+    if (!ApplyValues(false, true))
+        return;
+    for (size_t i = 0; i < 3; ++i)
+        Memory().scaleTexts[i] = ControlText(*this, kScaleFactorCombos[i]);
+    CloseDialog();
+    ApplyValues(true, false);
+}

@@ -1,0 +1,706 @@
+// The dialogs that the document's commands open before they run, answered
+// by the test's answer provider through their controls, on the real
+// kernel: OK gives the design and the script line that the scripted
+// command gives; Cancel changes nothing; a value that is not valid is
+// refused with its message and the dialog stays open.
+#include <algorithm>
+#include <functional>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "geomkernel/EntityIDList.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/RectangleParameters.h"
+#include "solidra/BooleanDlg.h"
+#include "solidra/DialogManager.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/DialogUtility.h"
+#include "solidra/DistanceDlgs.h"
+#include "solidra/GridSpaceDlg.h"
+#include "solidra/SolidraPreferences.h"
+#include "mfc/Afx.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SelectionDlgs.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/TransformCommands.h"
+#include "solidra/TransformDlgs.h"
+#include "ventari/RegistryAccess.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+using winsys::Event;
+using winsys::EventQueue;
+using winsys::Window;
+
+namespace {
+
+// What the user does in a dialog: a list of steps on its controls.
+using DialogStep = std::function<void(Window& dialog)>;
+DialogStep TypeInto(int id, const std::wstring& text)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Text(d.FindChild(id), text)); };
+}
+DialogStep TickBox(int id, bool on = true)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Check(d.FindChild(id), on ? BST_CHECKED : BST_UNCHECKED)); };
+}
+DialogStep ChooseItem(int id, const std::wstring& item)
+{
+    return [=](Window& d) {
+        Window* control = d.FindChild(id);
+        EventQueue::Post(Event::Select(control, control->FindItem(item)));
+    };
+}
+DialogStep PickItem(int id, int index)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Select(d.FindChild(id), index)); };
+}
+DialogStep PressButton(int id)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Command(&d, id, BN_CLICKED)); };
+}
+const DialogStep kPressOK = PressButton(IDOK);
+const DialogStep kPressCancel = PressButton(IDCANCEL);
+
+} // namespace
+
+class CommandDialogsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CFilletDlg::ResetRememberedForTests();
+        CChamferDlg::ResetRememberedForTests();
+        winsys::SetAnswerProvider(&m_answers);
+        OpenDesign();
+    }
+    // The design "Design1" with h and w, two boxes and a sheet; Box1
+    // crosses the three principal planes, Box2 none of them.
+    void OpenDesign()
+    {
+        if (m_design) {
+            m_object->Release();
+            m_object = nullptr;
+            ASSERT_TRUE(Project().CloseDesign(m_design));
+        }
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        SetLengthVariables(m_design);
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
+        m_doc = EditorOf(m_design).GetSolidraDoc();
+        ASSERT_TRUE(MakeBox(m_design, L"Box1", Mm(-1), Mm(-1), Mm(-1), Mm(2), Mm(2), Mm(2)));
+        ASSERT_TRUE(MakeBox(m_design, L"Box2", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+        // A sheet on the XY plane away from the X axis, to sweep around it.
+        ASSERT_TRUE(MakeShape(m_design, L"Sheet1", [](CGeometryManager& m, int u) {
+            CRectangleParameters p(&m, u);
+            p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+            return m.GetGeomOperationsManager()->CreateRectangle(p);
+        }));
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(m_object);
+    }
+    void TearDown() override
+    {
+        if (m_object)
+            m_object->Release();
+        CFilletDlg::ResetRememberedForTests();
+        CChamferDlg::ResetRememberedForTests();
+        ShellTest::TearDown();
+    }
+
+    CSolidraDataManager& Data() { return *HubOf(m_design).GetDataManager(); }
+    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
+    int IDOf(const AString& name) { return HubOf(m_design).FindPartByName(name)->GetID(); }
+    // Selects parts by name; "edge" is the first edge of Box1.
+    void Select(const std::vector<AString>& names)
+    {
+        Data().ClearSelection();
+        CEntityIDList list;
+        for (const AString& name : names) {
+            if (name == L"edge") {
+                std::vector<EdgeHandle> edges;
+                HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetEdgeHandles(edges);
+                list.AddEdge(int(edges.at(0)->GetID()));
+            } else {
+                list.AddBody(IDOf(name));
+            }
+        }
+        Data().SelectEntities(list, false);
+    }
+    CEntityIDList Selection()
+    {
+        CEntityIDList list;
+        Data().GetSelection(list);
+        return list;
+    }
+    static bool SameIDs(const CEntityIDList& a, const CEntityIDList& b)
+    {
+        return a.GetCount() == b.GetCount() && a.IsEqual(b);
+    }
+    // Runs the command with the user's steps queued for its dialog.
+    void RunWith(UINT command, const std::vector<DialogStep>& steps)
+    {
+        m_answers.QueueDialogAnswer([steps](Window& dialog) {
+            for (const DialogStep& s : steps)
+                s(dialog);
+        });
+        EXPECT_TRUE(m_doc->OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
+    }
+    std::vector<std::wstring> BoxTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const winsys::MessageBoxRequest& box : m_answers.GetMessageBoxesShown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+    CDesign* m_design = nullptr;
+    CSolidraDoc* m_doc = nullptr;
+    IDispatch* m_object = nullptr;
+};
+
+// One row per dialog: the values typed into its controls and OK make one
+// undo step; undone and replayed from its recorded arguments through the
+// scripting object, the command gives the same stored design and the same
+// script line.
+TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
+{
+    struct Row {
+        const char* dialog;
+        UINT command;
+        std::vector<AString> selection;
+        std::vector<DialogStep> steps;
+        const wchar_t* method;
+        std::function<void(CSolidraManager&)> check;
+    };
+    const std::vector<Row> rows = {
+        {"subtract, tools cloned", 47027, {L"Box1", L"Box2"}, {TickBox(IDC_CLONE_TOOLS), kPressOK}, L"Subtract",
+         [](CSolidraManager& hub) { EXPECT_TRUE(hub.FindPartByName(L"Box2")) << "the tool was kept"; }},
+        {"subtract, blank and tool swapped", 47027, {L"Box1", L"Box2"},
+         {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), PickItem(IDC_TOOL_LIST, 1),
+          PressButton(IDC_TOOL_TO_BLANK), kPressOK},
+         L"Subtract",
+         [](CSolidraManager& hub) {
+             EXPECT_TRUE(hub.FindPartByName(L"Box2"));
+             EXPECT_FALSE(hub.FindPartByName(L"Box1")) << "Box1 was the tool";
+         }},
+        {"imprint",
+         47473,
+         {L"Box1", L"Box2"},
+         {[](Window& d) { EXPECT_EQ(d.GetText(), L"Imprint"); }, kPressOK},
+         L"Imprint",
+         nullptr},
+        {"split on XZ, both sides, crossing objects", 47026, {L"Box1", L"Box2"},
+         {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_BOTH), TickBox(IDC_SPLIT_CROSSING), kPressOK}, L"Split",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4) << "Box1 in two, Box2 left whole"; }},
+        {"split on XY, positive side", 47026, {L"Box1"}, {TickBox(IDC_PLANE_XY), kPressOK}, L"Split",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 3); }},
+        {"section on YZ", 47112, {L"Box1"}, {TickBox(IDC_PLANE_YZ), kPressOK}, L"Section",
+         [](CSolidraManager& hub) { EXPECT_EQ(hub.GetPartCount(), 4); }},
+        {"fillet by a variable's expression", 47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), kPressOK},
+         L"Fillet",
+         nullptr},
+        {"fillet in the chosen unit", 47375, {L"edge"},
+         {TypeInto(IDC_RADIUS_EDIT, L"8"), ChooseItem(IDC_LENGTH_UNITS, L"mil"), TypeInto(IDC_SETBACK_EDIT, L"0"),
+          kPressOK},
+         L"Fillet", nullptr},
+        {"chamfer", 47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"0.25mm"), kPressOK}, L"Chamfer", nullptr},
+        {"sheet swept around X with a draft",
+         47115,
+         {L"Sheet1"},
+         {TickBox(IDC_SWEEP_AXIS_X), TypeInto(IDC_SWEEP_ANGLE, L"a*6"), TypeInto(IDC_DRAFT_ANGLE, L"0"),
+          PickItem(IDC_DRAFT_TYPE, 0), TypeInto(IDC_SWEEP_SEGMENTS, L"4"), kPressOK},
+         L"SweepAroundAxis",
+         nullptr},
+        {"model units, rescaled", 47092, {}, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressOK},
+         L"SetModelUnits", [](CSolidraManager& hub) { EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        Select(row.selection);
+        const std::string before = StoredDesign(m_design);
+        const size_t steps = Executor().GetUndoCount();
+        RunWith(row.command, row.steps);
+        ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one undo step";
+        EXPECT_TRUE(BoxTexts().empty());
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
+        if (row.check)
+            row.check(HubOf(m_design));
+        const std::string byDialog = StoredDesign(m_design);
+        std::vector<ScriptArgInfo> arguments;
+        Executor().GetLastCommand()->GetScriptArguments(arguments);
+        ASSERT_TRUE(Executor().Undo());
+        ASSERT_TRUE(StoredDesign(m_design) == before) << "undone";
+
+        // The same design anew, the command run by the script.
+        OpenDesign();
+        Select(row.selection);
+        std::vector<VARIANT> variants;
+        for (const ScriptArgInfo& a : arguments)
+            variants.push_back(ScriptArgToVariant(a));
+        scripttest::CallResult r = scripttest::Call(m_object, row.method, std::move(variants));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(m_design) == byDialog) << "the scripted command stores the same design";
+        EXPECT_EQ(Executor().GetScriptLines().back(), line) << "and records the same line";
+        OpenDesign();
+    }
+}
+
+// Cancel, pressed after changing every control, runs nothing: no undo step,
+// the same design, and the selection the subtract dialog's previews changed
+// comes back.
+TEST_F(CommandDialogsTest, CancelChangesNothing)
+{
+    const std::vector<std::pair<UINT, std::vector<DialogStep>>> rows = {
+        {47027, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), TickBox(IDC_CLONE_TOOLS), kPressCancel}},
+        {47026, {TickBox(IDC_PLANE_XZ), TickBox(IDC_SIDE_NEGATIVE), kPressCancel}},
+        {47112, {TickBox(IDC_PLANE_XZ), kPressCancel}},
+        {47375, {TypeInto(IDC_RADIUS_EDIT, L"0.1mm"), kPressCancel}},
+        {47377, {TypeInto(IDC_CHAMFER_EDIT, L"0.1mm"), kPressCancel}},
+        {47092, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressCancel}},
+        {47115, {TickBox(IDC_SWEEP_AXIS_Y), TypeInto(IDC_SWEEP_ANGLE, L"45deg"), kPressCancel}},
+        {47116, {TypeInto(IDC_TWIST_ANGLE, L"5deg"), PickItem(IDC_DRAFT_TYPE, 2), kPressCancel}},
+        {47027, {}}, // nobody answers: the cancel road
+    };
+    for (const auto& [command, steps] : rows) {
+        SCOPED_TRACE(command);
+        Select(command == 47375 || command == 47377 ? std::vector<AString>{L"edge"}
+                                                    : std::vector<AString>{L"Box1", L"Box2"});
+        const CEntityIDList selection = Selection();
+        const std::string before = StoredDesign(m_design);
+        const size_t undo = Executor().GetUndoCount();
+        RunWith(command, steps);
+        EXPECT_EQ(Executor().GetUndoCount(), undo);
+        EXPECT_TRUE(StoredDesign(m_design) == before);
+        EXPECT_TRUE(SameIDs(Selection(), selection)) << "the selection before the dialog";
+    }
+    // The fillet and chamfer dialogs still start from their first values.
+    m_answers.QueueDialogAnswer([](Window& dialog) {
+        EXPECT_EQ(dialog.FindChild(IDC_RADIUS_EDIT)->GetText(), L"1");
+        EXPECT_EQ(dialog.FindChild(IDC_SETBACK_EDIT)->GetText(), L"0");
+        const Window* units = dialog.FindChild(IDC_LENGTH_UNITS);
+        EXPECT_EQ(units->GetItems().at(size_t(units->GetSelection())), L"mm");
+    });
+    Select({L"edge"});
+    EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
+}
+
+// A value that is not valid is refused with its message and the dialog
+// stays open: the value typed next is the one taken.
+TEST_F(CommandDialogsTest, InvalidInputIsRefusedAndTheDialogStaysOpen)
+{
+    struct Row {
+        UINT command;
+        std::vector<AString> selection;
+        std::vector<DialogStep> refused;
+        std::vector<std::wstring> messages; // the boxes shown at the refused OKs
+        std::vector<DialogStep> accepted;
+    };
+    const std::vector<Row> rows = {
+        {47375, {L"edge"}, {TypeInto(IDC_RADIUS_EDIT, L"30deg"), kPressOK}, {CDialogUtility::kInvalidLengthUnits},
+         {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), kPressOK}},
+        {47375, {L"edge"},
+         {TypeInto(IDC_RADIUS_EDIT, L"0.2mm"), TypeInto(IDC_SETBACK_EDIT, L"nosuchvariable"), kPressOK},
+         {L""}, {TypeInto(IDC_SETBACK_EDIT, L"0mm"), kPressOK}},
+        {47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"2*(h"), kPressOK}, {L""},
+         {TypeInto(IDC_CHAMFER_EDIT, L"w"), kPressOK}},
+        {47115,
+         {L"Sheet1"},
+         {TypeInto(IDC_SWEEP_ANGLE, L"1mm"), TypeInto(IDC_DRAFT_ANGLE, L"x+"), kPressOK},
+         {CDialogUtility::kInvalidAngleUnits, L"", L"Please enter an integer between 0 and 65535."},
+         {TypeInto(IDC_SWEEP_ANGLE, L"90"), TypeInto(IDC_DRAFT_ANGLE, L"0"), TypeInto(IDC_SWEEP_SEGMENTS, L"-1"),
+          kPressOK, TypeInto(IDC_SWEEP_SEGMENTS, L"3"), kPressOK}},
+        {47027, {L"Box1", L"Box2"}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK},
+         {CBooleanDlg::kNoToolMessage}, {PickItem(IDC_BLANK_LIST, 1), PressButton(IDC_BLANK_TO_TOOL), kPressOK}},
+        {47027, {L"Box1", L"Box2"}, {PickItem(IDC_BLANK_LIST, 0), PressButton(IDC_BLANK_TO_TOOL), kPressOK},
+         {CBooleanDlg::kNoBlankMessage}, {PickItem(IDC_TOOL_LIST, 0), PressButton(IDC_TOOL_TO_BLANK), kPressOK}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.command);
+        Select(row.selection);
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        const size_t undo = Executor().GetUndoCount();
+        // The steps after the refused OK reach the dialog only while it is open.
+        std::vector<DialogStep> steps = row.refused;
+        steps.insert(steps.end(), row.accepted.begin(), row.accepted.end());
+        RunWith(row.command, steps);
+        const auto& shown = m_answers.GetMessageBoxesShown();
+        ASSERT_EQ(shown.size(), boxes + row.messages.size());
+        for (size_t i = 0; i < row.messages.size(); ++i) {
+            if (!row.messages[i].empty()) {
+                EXPECT_EQ(shown[boxes + i].text, row.messages[i]);
+            }
+            EXPECT_EQ(shown[boxes + i].style, UINT(MB_OK | MB_ICONWARNING));
+        }
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1) << "the value typed after the refusal runs the command";
+        ASSERT_TRUE(Executor().Undo());
+    }
+}
+
+// The fillet and chamfer dialogs start from the values last accepted, as
+// they were typed; a refused OK does not change them.
+TEST_F(CommandDialogsTest, FilletAndChamferRememberTheirLastAcceptedValues)
+{
+    Select({L"edge"});
+    RunWith(47375, {TypeInto(IDC_RADIUS_EDIT, L"h/10"), TypeInto(IDC_SETBACK_EDIT, L"0.5mm"), kPressOK});
+    ASSERT_TRUE(Executor().Undo());
+    RunWith(47375, {TypeInto(IDC_RADIUS_EDIT, L"-"), kPressOK, kPressCancel});
+    std::wstring radius, setback;
+    m_answers.QueueDialogAnswer([&](Window& dialog) {
+        radius = dialog.FindChild(IDC_RADIUS_EDIT)->GetText();
+        setback = dialog.FindChild(IDC_SETBACK_EDIT)->GetText();
+    });
+    EXPECT_TRUE(m_doc->OnCmdMsg(47375, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(radius, L"h/10");
+    EXPECT_EQ(setback, L"0.5");
+}
+
+// ---- the modeless command dialogs ----
+
+namespace {
+// Stands for the GUI operation of the views: keeps what each hand-over
+// asked and, on finish, commits the transformation as the operation would.
+struct OperationStandIn {
+    std::vector<std::pair<bool, bool>> calls; // (finish, flag)
+    bool accept = true;
+    bool Receive(CSolidraManager& hub, const CGeometryData& data, bool finish, bool flag)
+    {
+        calls.emplace_back(finish, flag);
+        if (!accept || !finish)
+            return accept;
+        if (const auto* rotate = dynamic_cast<const CRotateData*>(&data))
+            return hub.RunCommand(new CRotateCmdEd(*rotate, &hub));
+        if (const auto* scale = dynamic_cast<const CScaleData*>(&data))
+            return hub.RunCommand(new CScaleCmdEd(*scale, &hub));
+        return false;
+    }
+};
+void Send(const Event& event)
+{
+    EventQueue::Dispatch(event);
+}
+} // namespace
+
+class ModelessDialogsTest : public CommandDialogsTest {
+protected:
+    void SetUp() override
+    {
+        CommandDialogsTest::SetUp();
+        CRotateDlg::ResetRememberedForTests();
+        CScaleDlg::ResetRememberedForTests();
+        Connect();
+    }
+    void TearDown() override
+    {
+        CRotateDlg::ResetRememberedForTests();
+        CScaleDlg::ResetRememberedForTests();
+        CommandDialogsTest::TearDown();
+    }
+    void Connect()
+    {
+        Manager().SetOperationReceiverForTests([this](const CGeometryData& data, bool finish, bool flag) {
+            return m_operation.Receive(HubOf(m_design), data, finish, flag);
+        });
+    }
+    CDialogManager& Manager() { return *m_doc->GetDialogManager(); }
+    Window& Shown(int type)
+    {
+        Manager().ShowDialog(type);
+        return *Manager().FindDialog(type)->GetSafeHwnd();
+    }
+    OperationStandIn m_operation;
+};
+
+TEST_F(ModelessDialogsTest, TheManagerKeepsOneDialogPerTypeAndHidesRatherThanDestroys)
+{
+    EXPECT_FALSE(Manager().HasOpenDialog());
+    Window& scale = Shown(CScaleDlg::kType);
+    EXPECT_EQ(scale.GetText(), L"Scale");
+    EXPECT_TRUE(scale.IsVisible());
+    Send(Event::Text(scale.FindChild(IDC_SCALE_Y), L"3"));
+    Manager().HideDialog(CScaleDlg::kType, false);
+    EXPECT_FALSE(scale.IsVisible());
+    EXPECT_TRUE(Manager().HasOpenDialog()) << "a hidden window still exists";
+    EXPECT_EQ(&Shown(CScaleDlg::kType), &scale) << "one object and one window";
+    EXPECT_EQ(scale.FindChild(IDC_SCALE_Y)->GetText(), L"3") << "the typed value stays";
+
+    Manager().ShowDialog(99);
+    EXPECT_FALSE(Manager().HasDialog(99));
+    EXPECT_EQ(Manager().CreateDialogByType(99), nullptr);
+
+    // Hiding with the end of the operation ends the drawing mode, with or without a dialog.
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr)); // the box mode
+    ASSERT_TRUE(gui.IsInGUIOperation(false));
+    Manager().HideDialog(CRotateDlg::kType, true);
+    EXPECT_FALSE(gui.IsInGUIOperation(false));
+    EXPECT_FALSE(Manager().HasDialog(CRotateDlg::kType));
+
+    // The document goes: the window goes before its dialog.
+    Window* window = &scale;
+    OpenDesign();
+    EXPECT_FALSE(Window::IsWindow(window));
+}
+
+// The modeless rows of the dialogs' table: typed values and OK give the
+// transformation that the scripted command gives.
+TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScriptedCommand)
+{
+    struct Row {
+        const char* dialog;
+        int type;
+        std::function<void(Window&)> type_in;
+        const wchar_t* method;
+    };
+    const std::vector<Row> rows = {
+        {"rotate about X by a variable's angle", CRotateDlg::kType,
+         [](Window& d) {
+             Send(Event::Check(d.FindChild(IDC_AXIS_X), BST_CHECKED));
+             Send(Event::Text(d.FindChild(IDC_ANGLE_VALUE), L"a*2"));
+         },
+         L"Rotate"},
+        {"rotate about Z in radians", CRotateDlg::kType,
+         [](Window& d) {
+             Send(Event::Text(d.FindChild(IDC_ANGLE_VALUE), L"0.5"));
+             Window* units = d.FindChild(IDC_ANGLE_UNITS);
+             Send(Event::Select(units, units->FindItem(L"rad")));
+         },
+         L"Rotate"},
+        {"scale by three factors", CScaleDlg::kType,
+         [](Window& d) {
+             Send(Event::Text(d.FindChild(IDC_SCALE_X), L"2"));
+             Send(Event::Text(d.FindChild(IDC_SCALE_Y), L"0.5"));
+             Send(Event::Text(d.FindChild(IDC_SCALE_Z), L"n"));
+         },
+         L"Scale"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.dialog);
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
+        ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
+        Select({L"Box2"});
+        Window& dialog = Shown(row.type);
+        m_operation.calls.clear();
+        row.type_in(dialog);
+        EXPECT_FALSE(m_operation.calls.empty()) << "each change previews";
+        for (const auto& [finish, flag] : m_operation.calls)
+            EXPECT_FALSE(finish || flag) << "a preview neither checks nor finishes";
+        m_operation.calls.clear();
+        const size_t undo = Executor().GetUndoCount();
+        Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+        EXPECT_EQ(m_operation.calls, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+        EXPECT_FALSE(dialog.IsVisible());
+        ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
+        const std::string byDialog = StoredDesign(m_design);
+        std::vector<ScriptArgInfo> arguments;
+        Executor().GetLastCommand()->GetScriptArguments(arguments);
+
+        OpenDesign();
+        Connect();
+        ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
+        ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
+        std::vector<VARIANT> variants;
+        for (const ScriptArgInfo& a : arguments)
+            variants.push_back(ScriptArgToVariant(a));
+        scripttest::CallResult r = scripttest::Call(m_object, row.method, std::move(variants));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(m_design) == byDialog) << "the scripted command stores the same design";
+        EXPECT_EQ(Executor().GetScriptLines().back(), line);
+        OpenDesign();
+        Connect();
+    }
+}
+
+// Refusals keep the dialog open and hand nothing to finish; Cancel ends
+// the drawing mode and changes nothing; the accepted values come back at
+// the next use.
+TEST_F(ModelessDialogsTest, RefusedInputAndCancelCommitNothing)
+{
+    Window& rotate = Shown(CRotateDlg::kType);
+    EXPECT_EQ(rotate.FindChild(IDC_AXIS_Z)->GetCheck(), BST_CHECKED) << "normal to the XY drawing plane";
+    EXPECT_EQ(rotate.FindChild(IDC_ANGLE_VALUE)->GetText(), L"90");
+    const std::string before = StoredDesign(m_design);
+    struct Refusal {
+        std::vector<AString> selection;
+        const wchar_t* angle;
+        bool operationAccepts;
+        const wchar_t* message; // null: none
+    };
+    const Refusal refusals[] = {
+        {{L"Box1"}, L"5mm", true, CDialogUtility::kInvalidAngleUnits},
+        {{L"Box1"}, L"a+", true, L""},
+        {{}, L"30deg", true, CRotateDlg::kNothingSelected},
+        {{L"Box1"}, L"30deg", false, nullptr}, // the operation refuses the values
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(AString(r.angle).ToUtf8());
+        Select(r.selection);
+        m_operation.accept = r.operationAccepts;
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        Send(Event::Text(rotate.FindChild(IDC_ANGLE_VALUE), r.angle));
+        m_operation.calls.clear();
+        Send(Event::Command(&rotate, IDOK, BN_CLICKED));
+        EXPECT_TRUE(rotate.IsVisible());
+        for (const auto& [finish, flag] : m_operation.calls)
+            EXPECT_FALSE(finish);
+        ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + (r.message ? 1 : 0));
+        if (r.message && *r.message) {
+            EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, r.message);
+        }
+    }
+    m_operation.accept = true;
+    CSolidraGUIManager& gui = *HubOf(m_design).GetGUIManager();
+    EXPECT_TRUE(m_doc->OnCmdMsg(47047, CN_COMMAND, nullptr, nullptr));
+    Send(Event::Command(&rotate, IDCANCEL, BN_CLICKED));
+    EXPECT_FALSE(rotate.IsVisible());
+    EXPECT_FALSE(gui.IsInGUIOperation(false)) << "Cancel ends the drawing mode";
+    EXPECT_TRUE(StoredDesign(m_design) == before);
+
+    // An accepted angle is the one the next dialog starts from, in another design too.
+    Select({L"Box1"});
+    Manager().ShowDialog(CRotateDlg::kType);
+    Send(Event::Text(rotate.FindChild(IDC_ANGLE_VALUE), L"45deg"));
+    Send(Event::Command(&rotate, IDOK, BN_CLICKED));
+    OpenDesign();
+    Connect();
+    EXPECT_EQ(Shown(CRotateDlg::kType).FindChild(IDC_ANGLE_VALUE)->GetText(), L"45");
+}
+
+// Where the user left a dialog is kept in the registry when its window
+// goes and restored when it is made again.
+TEST_F(ModelessDialogsTest, WindowPlacementIsKeptInTheRegistryAndRestored)
+{
+    Window& first = Shown(CScaleDlg::kType);
+    const winsys::Rect templatePlace = first.GetRect();
+    Manager().FindDialog(CScaleDlg::kType)->MoveWindow(300, 200, 280, 130);
+    OpenDesign();
+    Connect();
+    EXPECT_EQ(CRegistryAccessHelper(L"Tarvex", L"Solidra\\ScaleDlg").ReadString(L"WindowRect", L""),
+              L"300,200,580,330");
+    const winsys::Rect restored = Shown(CScaleDlg::kType).GetRect();
+    EXPECT_EQ((std::vector<int>{restored.left, restored.top, restored.right, restored.bottom}),
+              (std::vector<int>{300, 200, 580, 330}));
+    // An empty stored rectangle leaves the template's placement.
+    CRegistryAccessHelper(L"Tarvex", L"Solidra\\RotateDlg").WriteString(L"WindowRect", L"5,5,5,5");
+    EXPECT_EQ(Shown(CRotateDlg::kType).GetRect().left, templatePlace.left);
+}
+
+// Objects by name change the live selection and keep what else is
+// selected; Cancel brings back the selection from before.
+TEST_F(CommandDialogsTest, SelectingObjectsByNameChangesTheLiveSelection)
+{
+    ASSERT_TRUE(MakeBox(m_design, L"Plate", Mm(5), Mm(5), Mm(5), Mm(1), Mm(1), Mm(1)));
+    EXPECT_TRUE(m_doc->OnCmdMsg(47105, CN_COMMAND, nullptr, nullptr)); // objects
+    const auto selectedParts = [this] {
+        std::vector<AString> names;
+        for (int id : Data().m_selectedParts)
+            names.push_back(HubOf(m_design).GetPart(id)->GetName());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto start = [this] {
+        Select({L"Box2", L"edge"});
+        return Selection();
+    };
+    struct Row {
+        std::vector<DialogStep> steps;
+        std::vector<AString> parts; // selected after the dialog
+    };
+    const std::vector<Row> rows = {
+        {{[](Window& d) { EXPECT_EQ(d.FindChild(IDC_OBJECT_LIST)->GetItems(),
+                                    (std::vector<std::wstring>{L"Box1", L"Box2", L"Plate", L"Sheet1"})); },
+          PickItem(IDC_OBJECT_LIST, 0), kPressOK},
+         {L"Box1"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"box*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
+         {L"Box1", L"Box2"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"*"), [](Window& d) { EventQueue::Post(Event::Key(&d, VK_RETURN)); },
+          TypeInto(IDC_NAME_PATTERN, L"?ox2"), PressButton(CSelectObjectDlg::kDeselectCommand), kPressOK},
+         {L"Box1", L"Plate", L"Sheet1"}},
+        {{TypeInto(IDC_NAME_PATTERN, L"nothing*"), PressButton(CSelectObjectDlg::kSelectCommand), kPressOK},
+         {L"Box2"}},
+        {{PickItem(IDC_OBJECT_LIST, 2), kPressCancel}, {L"Box2"}},
+    };
+    for (const Row& row : rows) {
+        const CEntityIDList before = start();
+        const size_t undo = Executor().GetUndoCount();
+        RunWith(47100, row.steps);
+        EXPECT_EQ(selectedParts(), row.parts);
+        EXPECT_EQ(Executor().GetUndoCount(), undo) << "selecting runs no command";
+        CEntityIDList edges;
+        Data().GetSelection(edges);
+        for (int part : Data().m_selectedParts)
+            edges.RemoveBody(part);
+        EXPECT_EQ(edges.GetCount(), 1) << "the selected edge stays";
+        if (row.parts == std::vector<AString>{L"Box2"}) {
+            EXPECT_TRUE(SameIDs(Selection(), before));
+        }
+    }
+}
+
+// The grid dialog edits a copy of the view's grid: the type and the
+// density decide which spacings can be typed; OK gives the copy back, a
+// spacing that is no number stops OK; "Save As Default" stores the
+// default grid and leaves the dialog open.
+TEST_F(CommandDialogsTest, TheGridDialogEditsTheSpacingsTheTypeLeavesToTheUser)
+{
+    CGridSetting grid;
+    grid.SetSpacing(1, 2, 3);
+    grid.SetPolarSpacing(0.5, 10);
+    const auto run = [&](std::vector<DialogStep> steps, CGridSetting& setting) {
+        m_answers.QueueDialogAnswer([steps](Window& dialog) {
+            for (const DialogStep& s : steps)
+                s(dialog);
+        });
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CGridSpaceDlg dialog(setting);
+        if (dialog.DoModal() != IDOK)
+            return false;
+        setting = dialog.GetGridSetting();
+        return true;
+    };
+    const auto enabled = [](Window& d, std::vector<int> ids) {
+        std::vector<bool> states;
+        for (int id : ids)
+            states.push_back(d.FindChild(id)->IsEnabled());
+        return states;
+    };
+    CGridSetting edited = grid;
+    ASSERT_TRUE(run({[&](Window& d) {
+                         // Automatic density on a cartesian grid: no spacing to type.
+                         EXPECT_EQ(enabled(d, {IDC_GRID_DX, IDC_GRID_DR, IDC_GRID_DTHETA, IDC_GRID_DENSITY}),
+                                   (std::vector<bool>{false, false, false, true}));
+                         EXPECT_EQ(d.FindChild(IDC_GRID_DY)->GetText(), L"2");
+                     },
+                     TickBox(IDC_GRID_AUTO, false), TickBox(IDC_GRID_POLAR),
+                     [&](Window& d) { EventQueue::Post(Event::Text(d.FindChild(IDC_GRID_DR), L"2")); },
+                     TypeInto(IDC_GRID_DTHETA, L"15"), TickBox(IDC_GRID_DOT), TypeInto(IDC_GRID_DX, L"abc"), kPressOK,
+                     TypeInto(IDC_GRID_DX, L"4"), kPressOK},
+                    edited));
+    EXPECT_EQ(BoxTexts(), std::vector<std::wstring>{L"Please enter a number."});
+    EXPECT_EQ(edited.GetType(), CGridSetting::kPolar);
+    EXPECT_EQ(edited.GetStyle(), CGridSetting::kDot);
+    EXPECT_FALSE(edited.IsAutoAdjust());
+    double dR = 0, dTheta = 0, dX = 0, dY = 0, dZ = 0;
+    edited.GetPolarSpacing(dR, dTheta);
+    edited.GetSpacing(dX, dY, dZ);
+    EXPECT_EQ((std::vector<double>{dR, dTheta, dX, dY, dZ}), (std::vector<double>{2, 15, 4, 2, 3}));
+
+    // Saved as the default, then cancelled: the view's copy stays as it was.
+    const CGridSetting before = CSolidraPreferences::GetInstance().GetGridSetting();
+    CGridSetting kept = grid;
+    EXPECT_FALSE(run({TickBox(IDC_GRID_VISIBLE, false), PressButton(IDC_GRID_SAVE_DEFAULT), kPressCancel}, kept));
+    EXPECT_TRUE(kept == grid);
+    EXPECT_FALSE(CSolidraPreferences::GetInstance().GetGridSetting().IsVisible());
+    CSolidraPreferences::GetInstance().SetGridSetting(before);
+}
