@@ -12,13 +12,13 @@
 // or the button up ends the drag (back to 36). While a part is dragged the
 // actor's move callback copies its centre and normal into the current plane;
 // the original plane stays.
-#include "lumenta/Drawing3D.h"
+#include "solidra/ReferenceDrawing3D.h"
 #include "solidra/ClipPlane3DDefinition.h"
 
 class CSolidraClipPlaneManager;
 class vgl_IActor;
 
-class CClipPlaneDrawing : public INamedDrawing3D {
+class CClipPlaneDrawing : public CReferenceDrawing3D {
 public:
     static constexpr int kStateIdle = 37;
     static constexpr int kStateFollowing = 36;
@@ -54,27 +54,7 @@ public:
     // ---- the drawing interfaces ----
     bool DrawPass(IDraw3DDevice* device, ILumentaContext* context, bool opaque) override;
     bool GetBoundingBox(double low[3], double high[3]) override;
-    bool GetGlobalBoundingBox(double low[3], double high[3], ILumentaContext*) override
-    {
-        return GetBoundingBox(low, high);
-    }
-    IAnimatable3D* GetAnimatable() override { return nullptr; }
-    bool IsTransparent() override { return false; }
     AString GetName() override { return m_definition.GetName(); }
-    AString GetDisplayName() override { return m_definition.GetName(); }
-    bool IsPickable() override { return false; }
-    bool IsListed() override { return false; }
-    void OnAttach() override {}
-    void OnDetach() override {}
-    bool IsSelected() override { return false; }
-    void ClearSelection() override {}
-    bool IsVisible() override { return false; }
-    AString GetCategoryName() override { return AString(); }
-    bool GetGlobalSelectionBoundingBox(double low[3], double high[3], ILumentaContext* context) override
-    {
-        return GetGlobalBoundingBox(low, high, context);
-    }
-    bool GetSelectionBoundingBox(double low[3], double high[3]) override { return GetBoundingBox(low, high); }
 
 private:
     void SetActorPlane();
