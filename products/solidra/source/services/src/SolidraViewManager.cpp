@@ -6,6 +6,7 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/OperationPreview.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraDataManager.h"
@@ -33,7 +34,8 @@ private:
 
 CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view)
     : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view)),
-      m_clipPlanes(std::make_unique<CSolidraClipPlaneManager>(this))
+      m_clipPlanes(std::make_unique<CSolidraClipPlaneManager>(this)),
+      m_operationPreview(std::make_unique<COperationPreview>(hub))
 {
     TAV_ASSERT_TEXT(hub, "pManager");
     m_grid = CSolidraPreferences::GetInstance().GetGridSetting();

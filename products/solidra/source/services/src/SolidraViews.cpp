@@ -21,6 +21,7 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
+#include "solidra/OperationPreview.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidrautils/EntityID.h"
@@ -333,8 +334,10 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     const bool drawn = BasicDocBased3DView::RefreshTo(device);
     if (!csFirst)
         DrawCoordinateSystem(device);
-    if (!dynamic_cast<CDataBuf3DDevice*>(device))
+    if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
+        GetViewManager()->GetOperationPreview()->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
+    }
     df->ProjPop();
     return drawn;
 }

@@ -19,6 +19,7 @@
 class CEntityID;
 class CGUIOperationView;
 class CSolidraClipPlaneManager;
+class COperationPreview;
 class CSolidraPickView;
 class CSolidraManager;
 class CSolidraView;
@@ -45,6 +46,8 @@ public:
     CSolidraPickView* GetPickView() const { return m_pickView.get(); }
     // The view's clip planes.
     CSolidraClipPlaneManager* GetClipPlaneManager() const { return m_clipPlanes.get(); }
+    // The outlines of what a pending action will touch, drawn over the model.
+    COperationPreview* GetOperationPreview() const { return m_operationPreview.get(); }
     // Brings the operation view up to date with the view (its draw device
     // with the camera's transforms, grid, background) before input or
     // overlays; false without a view or a device.
@@ -99,4 +102,5 @@ private:
     std::unique_ptr<CGUIOperationView> m_operationView;
     std::unique_ptr<CSolidraPickView> m_pickView;
     std::unique_ptr<CSolidraClipPlaneManager> m_clipPlanes;
+    std::unique_ptr<COperationPreview> m_operationPreview;
 };
