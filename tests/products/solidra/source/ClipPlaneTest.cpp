@@ -9,7 +9,18 @@
 
 #include "ShellTestSupport.h"
 #include "ViewTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "desktop/DesignObjects.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/Part.h"
+#include "geometrycore/ReferenceDefinitions.h"
+#include "geomkernel/CylinderParameters.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/PlaneParameters.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidrautils/EntityID.h"
 #include "drellix/vgl_IActor.h"
 #include "geomkernel/KeyWords.h"
 #include "halvane/Block.h"
@@ -37,7 +48,8 @@ protected:
         CSolidraClipPlaneOptions::ResetPlaneRadiusForTests();
         m_design = NewDesign(L"Clipped");
         ASSERT_TRUE(m_design);
-        ASSERT_TRUE(MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10)));
+        m_block = MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10));
+        ASSERT_TRUE(m_block);
     }
     void TearDown() override
     {
@@ -79,6 +91,7 @@ protected:
     }
 
     CDesign* m_design = nullptr;
+    IPart* m_block = nullptr;
 };
 
 // ---- options ------------------------------------------------------------------------
@@ -219,6 +232,55 @@ TEST_F(ClipPlaneTest, ClippingInForceGivesTheViewItsEnabledPlanes)
     EXPECT_LT(after, int(before)) << "half the block is cut away";
     clips.SetClippingInForce(false);
     EXPECT_TRUE(context.GetClipPlanes().empty());
+}
+
+TEST_F(ClipPlaneTest, PlanesAtTheSelectionFaceIntoTheBody)
+{
+    CSolidraView& view = OpenView();
+    CSolidraClipPlaneManager& clips = ClipsOf(view);
+    CSolidraManager& hub = HubOf(m_design);
+    CGeometryManager& geometry = *hub.GetGeometryManager();
+    IPart* drum = MakeShape(m_design, L"Drum", [](CGeometryManager& g, int units) {
+        CCylinderParameters p(&g, units);
+        p.SetValues(Mm(20), Mm(0), Mm(0), Mm(3), Mm(5), 2);
+        return g.GetGeomOperationsManager()->CreateCylinder(p);
+    });
+    ASSERT_TRUE(drum);
+    IPlane3DDefinition* reference = nullptr;
+    ASSERT_TRUE(RunModelCommand(m_design, L"CreatePlane", [&](CSolidraManager&) {
+        CPlaneParameters p(&geometry, geometry.GetModelUnits());
+        p.SetValues(Mm(1), Mm(2), Mm(3), Mm(0), Mm(0), Mm(1));
+        reference = geometry.GetGeomOperationsManager()->CreatePlane(p);
+        return reference != nullptr;
+    }));
+    // The block's top face and the drum's curved faces.
+    CEntityIDList selection;
+    int topFace = -1;
+    for (IPart* part : {m_block, drum}) {
+        std::vector<FaceHandle> faces;
+        part->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D root;
+            CVec3D normal;
+            if (!face->IsPlanar())
+                selection.AddFace(face->GetID());
+            else if (part == m_block && face->GetPlane(root, normal) && normal.z() > 0.99)
+                topFace = face->GetID();
+        }
+    }
+    ASSERT_NE(topFace, -1);
+    selection.AddFace(topFace);
+    selection.Add(CPlaneEntityID(int(reference->GetID())));
+    hub.GetDataManager()->SelectEntities(selection, false);
+
+    EXPECT_EQ(clips.AddClipPlaneAtSelection(), 2) << "the curved side adds none";
+    std::vector<CClipPlane3DDefinition*> made;
+    ASSERT_EQ(clips.GetAllDefinitions(made), 2);
+    EXPECT_NEAR(made[0]->GetRoot().z(), 10, 1e-9);
+    EXPECT_EQ(made[0]->GetNormal(), CVec3D(0, 0, -1)) << "into the block";
+    EXPECT_EQ(made[0]->GetOriginalNormal(), CVec3D(0, 0, -1));
+    EXPECT_EQ(made[1]->GetRoot(), CPos3D(1, 2, 3));
+    EXPECT_EQ(made[1]->GetNormal(), CVec3D(0, 0, -1)) << "the reference plane reversed";
 }
 
 // ---- storage -------------------------------------------------------------------------

@@ -123,6 +123,8 @@ bool CSolidraClipPlaneManager::PickPlanePointOnFace(const IFace& face, CPos3D& p
     IDraw3DDevice* device = m_viewManager ? m_viewManager->GetDrawDevice() : nullptr;
     if (!device)
         return false;
+    // The device with the view's camera as it is now.
+    m_viewManager->PrepareOperationView();
     double w[3];
     int vx, vy, width, height;
     device->GetViewport(vx, vy, width, height);

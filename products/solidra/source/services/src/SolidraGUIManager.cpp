@@ -5,6 +5,7 @@
 
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
+#include "lumenta/GfxProbe.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
