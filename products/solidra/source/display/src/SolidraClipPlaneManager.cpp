@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "drellix/vgl_IActor.h"
 #include "desktop/IDesign.h"
@@ -88,7 +89,7 @@ int CSolidraClipPlaneManager::AddClipPlaneAtSelection()
     data->GetSelectedFaces(faces, true);
     CGeometryManagerInstance* instance = geometry->GetMainInstance();
     for (int faceID : faces) {
-        IFace* face = instance ? instance->FindFace(faceID) : nullptr;
+        const FaceHandle face(instance ? instance->FindFace(faceID) : nullptr);
         CPos3D p;
         CVec3D n;
         if (!face || !face->IsPlanar() || !PickPlanePointOnFace(*face, p) || !face->GetNormalAtPoint(p, n))
