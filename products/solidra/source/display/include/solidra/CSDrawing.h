@@ -6,6 +6,7 @@
 #include "solidra/ReferenceDrawing3D.h"
 
 class CSolidraManager;
+class IDesignInstance;
 namespace lumenta {
 class GfxProbe;
 }
