@@ -21,6 +21,9 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraViews.h"
+#include "solidra/ClipPlaneDrawing.h"
+#include "solidra/SolidraClipPlaneManager.h"
+#include "solidra/SolidraViewManager.h"
 
 namespace {
 
@@ -91,6 +94,28 @@ void AddBox(CDesign* design, const AString& name, const AString& size, int units
         }));
 }
 
+// A window whose view keeps two clip planes, one of them moved and flipped.
+void AddClipPlanes(CDesign* design)
+{
+    auto* editor = dynamic_cast<CSolidraEditor*>(
+        ISolidraOfInterface(design->GetDesignEditor()->GetInterface(kDesignDataInterface)));
+    const std::vector<IDesignInstance*> instances = design->GetDesignInstances();
+    auto* frame = editor && !instances.empty()
+                      ? dynamic_cast<CSolidraChildFrame*>(editor->OpenWindow(instances.front(), false))
+                      : nullptr;
+    CSolidraClipPlaneManager* clips = frame ? frame->Get3DView()->GetViewManager()->GetClipPlaneManager() : nullptr;
+    if (!clips)
+        return;
+    CClipPlane3DDefinition first(CPos3D(20, 20, 1), CVec3D(0, 0, -1));
+    CClipPlane3DDefinition second(CPos3D(10, 0, 0), CVec3D(1, 0, 0));
+    clips->AddClipPlane(first);
+    if (CClipPlaneDrawing* moved = clips->AddClipPlane(second)) {
+        const double plane[6] = {12, 0, 0, 1, 1, 0};
+        moved->SetPlaneFromActor(plane);
+        moved->Flip();
+    }
+}
+
 std::vector<fuzz::Seed> Seeds()
 {
     std::vector<fuzz::Seed> seeds;
@@ -102,6 +127,8 @@ std::vector<fuzz::Seed> Seeds()
             continue;
         design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter));
         AddBox(design, L"Plate", units == Units::kInch ? L"1in" : L"40mm", units);
+        if (units == Units::kMillimeter)
+            AddClipPlanes(design);
         const AString path = PathIn("seed.design");
         if (session.project->SaveDesign(*design, path, error))
             seeds.emplace_back(units == Units::kInch ? "inch" : "mm", ReadAll(path));

@@ -120,6 +120,8 @@ public:
 };
 
 // The electromagnetic design's questions of the modeller.
+class IClipPlane3DDefinition;
+
 class IEMDesign {
 public:
     virtual ~IEMDesign() = default;
@@ -133,4 +135,7 @@ public:
     virtual std::multimap<AString, int> GetAssignmentGroups() = 0;
     // Whether the design concerns itself with the command (its assignments refer to what it changed).
     virtual bool AcceptsCommand(TarvexCommand* command) = 0;
+    // A clip plane of a view was added (16), changed (4) or is being
+    // removed (8); `interim` while the user still drags it.
+    virtual void OnClipPlaneChanged(const IClipPlane3DDefinition* plane, int code, bool interim) {}
 };

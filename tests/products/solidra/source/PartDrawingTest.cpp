@@ -38,16 +38,16 @@ constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 constexpr uint32_t kBackground = 0;
 
-// An isometric view from (1, 1, 1) onto the point, `half` model units from
-// the centre to the top and bottom edges.
-void SetIsometricView(vgl_DrawFun& df, const CPos3D& centre, float half)
+// A parallel view from the direction `back` (unit, not along z) onto the
+// point, `half` model units from the centre to the top and bottom edges,
+// with z upwards.
+void SetViewFrom(vgl_DrawFun& df, const CPos3D& centre, float half, const double back[3])
 {
-    const double s = 1 / std::sqrt(3.0);
-    const double back[3] = {s, s, s};
-    const double right[3] = {-std::sqrt(0.5), std::sqrt(0.5), 0};
+    const double length = std::hypot(back[0], back[1]);
+    const double right[3] = {-back[1] / length, back[0] / length, 0};
     const double up[3] = {back[1] * right[2] - back[2] * right[1], back[2] * right[0] - back[0] * right[2],
                           back[0] * right[1] - back[1] * right[0]};
-    const double eye[3] = {centre.x() + 200 * s, centre.y() + 200 * s, centre.z() + 200 * s};
+    const double eye[3] = {centre.x() + 200 * back[0], centre.y() + 200 * back[1], centre.z() + 200 * back[2]};
     float m[4][4] = {};
     const double* axes[3] = {right, up, back};
     for (int j = 0; j < 3; ++j) {
@@ -60,6 +60,14 @@ void SetIsometricView(vgl_DrawFun& df, const CPos3D& centre, float half)
     const float aspect = float(kWidth) / float(kHeight);
     df.ProjOrthographic(-half * aspect, half * aspect, -half, half, 1, 400);
     df.Viewport(0, 0, kWidth, kHeight);
+}
+
+// An isometric view from (1, 1, 1).
+void SetIsometricView(vgl_DrawFun& df, const CPos3D& centre, float half)
+{
+    const double s = 1 / std::sqrt(3.0);
+    const double back[3] = {s, s, s};
+    SetViewFrom(df, centre, half, back);
 }
 
 uint32_t Pack(const float c[3])
@@ -144,14 +152,27 @@ protected:
             slot = std::make_unique<CSolidraDrawing>(part->GetID(), m_hub);
         return *slot;
     }
-    // Every drawing built for the instance and drawn in both passes.
-    void DrawAll(drellix::Rasterizer& raster, CDraw3DDevice& device, bool lit, bool flat = true)
+    // Every drawing built for the instance and drawn in both passes, seen
+    // from `back` (isometric without), clipped by the view's clip planes as
+    // the view clips.
+    void DrawAll(drellix::Rasterizer& raster, CDraw3DDevice& device, bool lit, bool flat = true,
+                 const double* back = nullptr)
     {
         vgl_DrawFun& df = *device.GetDrawFun();
-        SetIsometricView(df, m_centre, m_half);
+        if (back)
+            SetViewFrom(df, m_centre, m_half, back);
+        else
+            SetIsometricView(df, m_centre, m_half);
         df.SetMode(VGL_LIGHTMODE, lit ? 1 : 0);
         df.SetMode(VGL_FLATSHADEMODE, flat ? 1 : 0);
         df.Clear();
+        const auto& planes = m_context->GetClipPlanes();
+        for (size_t i = 0; i < planes.size(); ++i) {
+            double a, b, c, d;
+            planes[i].GetPlaneCoefficients(a, b, c, d);
+            const float equation[4] = {float(a), float(b), float(c), float(d + 0.0004)};
+            df.ClipPlane(int(i), equation);
+        }
         std::vector<INamedDrawing3D*> shown;
         for (auto& [id, drawing] : m_drawings) {
             drawing->Render(m_instance);
@@ -536,6 +557,68 @@ TEST_F(PartDrawingTest, BoxesOfPartsSelectionsAndClipPlanes)
 }
 
 // ---- snap data and plane classes ---------------------------------------------------------
+
+// A box, a cylinder and a sphere, all reaching from z = 0 to z = 20.
+TEST_F(PartDrawingTest, AClipPlaneThroughTheMiddleHalvesThePictureAndItsCapFillsTheCut)
+{
+    IPart* box = Box(L"Block", 0, 0, 0, 20, 20, 20);
+    IPart* drum = Cylinder(32, 10, 0, 6, 20);
+    IPart* ball = Sphere(10, 34, 10, 10);
+    ASSERT_TRUE(box && drum && ball);
+    for (IPart* part : {box, drum, ball})
+        DrawingOf(part);
+    m_centre = CPos3D(18, 18, 10);
+    m_half = 36;
+    // The lower half is kept.
+    CClipPlane3DDefinition middle(CPos3D(0, 0, 10), CVec3D(0, 0, -1));
+    middle.SetPlaneID(7001);
+    const auto draw = [&](drellix::Rasterizer& raster, CDraw3DDevice& device, const double back[3],
+                          const std::vector<CClipPlane3DDefinition>& planes) {
+        m_context->SetClipPlanes(planes);
+        DrawAll(raster, device, true, true, back);
+    };
+    const auto covered = [](drellix::Rasterizer& raster) {
+        int n = 0;
+        for (uint32_t c : raster.Colors())
+            n += c != kBackground;
+        return n;
+    };
+
+    // From the front (the plane edge-on) the kept half covers half the pixels.
+    const double front[3] = {0, -1, 0};
+    drellix::Rasterizer raster(kWidth, kHeight, 2);
+    CDraw3DDevice device(&raster);
+    draw(raster, device, front, {});
+    const int whole = covered(raster);
+    draw(raster, device, front, {middle});
+    const int half = covered(raster);
+    EXPECT_NEAR(half, whole / 2.0, whole * 0.03) << whole;
+
+    // Seen from above at an angle, the cut of the box shows its cap in the
+    // lit display colour of a face turned up, as a box of half the height
+    // shows its top; without the cap one looks into the box.
+    const double s = 1 / std::sqrt(3.0);
+    const double above[3] = {s, s, s};
+    draw(raster, device, above, {middle});
+    std::string error;
+    EXPECT_TRUE(raster.WritePng((m_folder / "capped.png").string(), &error)) << error;
+    const CPos3D cutCentre(10, 10, 10);
+    const uint32_t capped = ColorAtModel(raster, device, cutCentre);
+    EXPECT_TRUE(DrawingOf(box).HasCap(7001));
+    EXPECT_TRUE(DrawingOf(ball).HasCap(7001));
+
+    CClipPlane3DDefinition uncapped = middle;
+    uncapped.SetShowCap(false);
+    draw(raster, device, above, {uncapped});
+    EXPECT_NE(ColorAtModel(raster, device, cutCentre), capped) << "the inside of the box";
+
+    m_drawings.clear();
+    IPart* lower = Box(L"Lower", 0, 0, 0, 20, 20, 10);
+    ASSERT_TRUE(lower);
+    DrawingOf(lower);
+    draw(raster, device, above, {});
+    EXPECT_LE(ChannelDistance(ColorAtModel(raster, device, cutCentre), capped), 1);
+}
 
 TEST_F(PartDrawingTest, SnapCentresAndPlaneClasses)
 {

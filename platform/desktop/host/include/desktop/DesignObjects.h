@@ -136,6 +136,17 @@ public:
     bool HasAssignmentGroups() override { return !m_assignments.empty(); }
     std::multimap<AString, int> GetAssignmentGroups() override { return m_assignments; }
     bool AcceptsCommand(TarvexCommand* command) override { return false; }
+    void OnClipPlaneChanged(const IClipPlane3DDefinition* plane, int code, bool interim) override
+    {
+        m_clipPlaneChanges.push_back({plane, code, interim});
+    }
+    struct ClipPlaneChange {
+        const IClipPlane3DDefinition* plane;
+        int code;
+        bool interim;
+    };
+    // The clip-plane changes the module reported, in order.
+    const std::vector<ClipPlaneChange>& GetClipPlaneChanges() const { return m_clipPlaneChanges; }
 
     // ---- the host's own operations ----
     const AString& GetModuleName() const { return m_moduleName; }
@@ -205,6 +216,7 @@ private:
     std::map<int, std::unique_ptr<CServiceObject>> m_services;
     std::multimap<AString, int> m_assignments;
     AString m_defaultMaterial;
+    std::vector<ClipPlaneChange> m_clipPlaneChanges;
     IDesignEditor* m_editor = nullptr;
     int m_deselections = 0;
 };

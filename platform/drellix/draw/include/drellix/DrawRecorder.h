@@ -17,10 +17,6 @@ public:
     explicit DrawRecorder(int width = 640, int height = 480);
 
     void SetWindowSize(int width, int height) { m_state.SetWindowSize(width, height); }
-    void SetPointer(int x, int y, int left = 0, int middle = 0, int right = 0)
-    {
-        m_state.SetPointer(x, y, left, middle, right);
-    }
 
     void CallList(const vgl_DList& list) override { DrawTarget::CallList(list); }
 

@@ -57,6 +57,12 @@ public:
     virtual void DepthRange(float n, float f) { m_state.SetDepthRange(n, f); }
 
     const DrawState& State() const { return m_state; }
+    // Where the pointer is (window coordinates, y from the bottom) and
+    // which buttons are down, as the draw function's mouse poll reports it.
+    void SetPointer(int x, int y, int left = 0, int middle = 0, int right = 0)
+    {
+        m_state.SetPointer(x, y, left, middle, right);
+    }
 
 protected:
     DrawState m_state;

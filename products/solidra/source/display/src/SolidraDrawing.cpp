@@ -129,6 +129,7 @@ void CSolidraDrawing::ClearCache()
     for (ListMap* lists : {&m_wireLists, &m_edgeLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
                            &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists})
         EndLists(*lists);
+    ClearCapLists();
 }
 
 void CSolidraDrawing::UpdateCSSymbol()
@@ -858,6 +859,7 @@ void CSolidraDrawing::InvalidateFaceLists()
     for (ListMap* lists : {&m_wireLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
                            &m_highlightedFaceLists})
         EndLists(*lists);
+    ClearCapLists();
 }
 
 void CSolidraDrawing::InvalidateSelectedEdgeLists()

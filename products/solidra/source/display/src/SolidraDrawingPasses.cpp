@@ -230,6 +230,8 @@ bool CSolidraDrawing::DrawWithRenderContext(IDraw3DDevice* device, ILumentaConte
 
     bool result = true;
     const bool selectionDevice = dynamic_cast<CDataBuf3DDevice*>(device) != nullptr;
+    if (!selectionDevice)
+        BuildCapLists(context);
     if (!selectionDevice) {
         if (opaque) {
             render.SetTransparency(0);
@@ -302,6 +304,7 @@ bool CSolidraDrawing::DrawFaces(IDraw3DDevice* device, ILumentaContext* context)
     if (look.facesShown && list) {
         device->GetDrawFun()->Color(color);
         result = device->DrawObject(list, IDraw3DDevice::kDisplayListObject);
+        DrawCapFills(device, context);
     }
     if (RenderBodyMesh()) {
         static const float grey[3] = {0.5f, 0.5f, 0.5f};
@@ -336,13 +339,17 @@ bool CSolidraDrawing::DrawEdges(IDraw3DDevice* device, ILumentaContext* context)
             return true;
         df->Color(wire);
         df->LineWidth(1);
-        return Replay(device, m_edgeLists, design);
+        const bool drawn = Replay(device, m_edgeLists, design);
+        DrawCapOutlines(device, context);
+        return drawn;
     }
     if (!m_wireLists[design])
         return true;
     df->Color(display);
     df->LineWidth(1);
-    return Replay(device, m_wireLists, design);
+    const bool drawn = Replay(device, m_wireLists, design);
+    DrawCapOutlines(device, context);
+    return drawn;
 }
 
 bool CSolidraDrawing::DrawSelectedFaces(IDraw3DDevice* device, ILumentaContext* context)

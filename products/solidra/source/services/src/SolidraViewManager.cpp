@@ -6,6 +6,8 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/OperationPreview.h"
+#include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraPickView.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
@@ -31,7 +33,9 @@ private:
 } // namespace
 
 CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view)
-    : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view))
+    : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view)),
+      m_clipPlanes(std::make_unique<CSolidraClipPlaneManager>(this)),
+      m_operationPreview(std::make_unique<COperationPreview>(hub))
 {
     TAV_ASSERT_TEXT(hub, "pManager");
     m_grid = CSolidraPreferences::GetInstance().GetGridSetting();
@@ -41,6 +45,7 @@ CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* vie
 
 CSolidraViewManager::~CSolidraViewManager()
 {
+    m_clipPlanes.reset();
     if (m_pickView && m_pManager && m_pManager->GetGUIManager()) {
         CSolidraGUIManager* gui = m_pManager->GetGUIManager();
         if (gui->GetActivePickView() == m_pickView.get())

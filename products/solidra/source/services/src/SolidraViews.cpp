@@ -21,6 +21,8 @@
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
+#include "solidra/OperationPreview.h"
+#include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidrautils/EntityID.h"
 #include "winsys/Window.h"
@@ -319,10 +321,9 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     // Geometry lying on a clip plane stays visible.
     const auto& planes = GetViewContext()->GetClipPlanes();
     for (size_t i = 0; i < planes.size() && i < size_t(VGL_MAXCLIPPLANES); ++i) {
-        const CVec3D& n = planes[i].GetNormal();
-        const CPos3D& r = planes[i].GetRoot();
-        const float equation[4] = {float(n.x()), float(n.y()), float(n.z()),
-                                   float(-(n.x() * r.x() + n.y() * r.y() + n.z() * r.z()) + 0.0004)};
+        double a, b, c, d;
+        planes[i].GetPlaneCoefficients(a, b, c, d);
+        const float equation[4] = {float(a), float(b), float(c), float(d + 0.0004)};
         df->ClipPlane(int(i), equation);
     }
     CSolidraManager* hub = GetManager();
@@ -333,6 +334,10 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     const bool drawn = BasicDocBased3DView::RefreshTo(device);
     if (!csFirst)
         DrawCoordinateSystem(device);
+    if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
+        GetViewManager()->GetOperationPreview()->Draw(device);
+        GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
+    }
     df->ProjPop();
     return drawn;
 }
@@ -477,6 +482,8 @@ void CSolidraView::WriteWindowPosition(io::CBlock_func& record)
         return;
     io::CBlock data(kViewDataBlock);
     data.Add(kRenderModeKey, m_context->GetRenderMode());
+    if (CSolidraViewManager* manager = GetViewManager())
+        manager->GetClipPlaneManager()->WriteBlock(data);
     record.AddUnnamed(data);
 }
 
@@ -494,6 +501,8 @@ bool CSolidraView::ReadWindowPosition(const io::CBlock_func& record)
         const io::CBlock_item* stored = data->Find(kRenderModeKey);
         if (stored && stored->Get(mode) == io::kNoError && CSolidraViewContext::IsRenderMode(mode))
             GetViewContext()->SetRenderMode(mode);
+        if (CSolidraViewManager* manager = GetViewManager())
+            manager->GetClipPlaneManager()->ReadBlock(*data);
         break;
     }
     GetViewContext()->RefreshObjectTransformationContext(false);
@@ -516,6 +525,12 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
     const long d = dx * dx + dy * dy;
     if (d == 0)
         return;
+    // The clip-plane handles follow every move, also the small ones.
+    if (IsNormalState() && !InGUIOperation() && IsViewManagerReady() &&
+        GetViewManager()->GetClipPlaneManager()->OnViewMouseMove(flags, x, GetViewManager()->ToWindowY(y))) {
+        Invalidate();
+        return;
+    }
     const long p = std::max(0, CSolidraPreferences::GetInstance().GetMousePixels());
     const bool counts = d >= p * p;
     if (counts)
@@ -532,6 +547,12 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
     m_buttonDownX = x;
     m_buttonDownY = y;
     m_buttonDownHere = true;
+    if (IsNormalState() && !InGUIOperation() && IsViewManagerReady() &&
+        GetViewManager()->GetClipPlaneManager()->OnViewLButtonDown(flags, x, GetViewManager()->ToWindowY(y))) {
+        m_buttonDownHere = false;
+        m_clipHandleDrag = true;
+        return;
+    }
     if (IsNormalState() && InGUIOperation())
         GetGUIManager()->OnViewLButtonDown(GetViewManager(), flags, x, y);
 }
@@ -539,6 +560,12 @@ void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
 void CSolidraView::OnLButtonUp(UINT flags, int x, int y)
 {
     const bool normal = IsNormalState();
+    if (m_clipHandleDrag) {
+        m_clipHandleDrag = false;
+        if (IsViewManagerReady() &&
+            GetViewManager()->GetClipPlaneManager()->OnViewLButtonUp(flags, x, GetViewManager()->ToWindowY(y)))
+            Invalidate();
+    }
     if (m_buttonDownHere) {
         m_buttonDownHere = false;
         CSolidraViewManager* manager = normal ? GetViewManager() : nullptr;

@@ -154,6 +154,19 @@ public:
     const std::vector<int>& GetSelectedEdges() const { return m_selectedEdges; }
     const std::vector<int>& GetSelectedVertices() const { return m_selectedVertices; }
     void InvalidateFaceLists();
+
+    // ---- clip-plane caps ----
+    // For every clip plane of the view with its cap shown: the section of
+    // the display mesh by the plane, as an outline and (unless the body is a
+    // sheet) a filled polygon, each a display list kept per plane id. A cap
+    // made for another place of the plane, or for another design, is made
+    // again.
+    void BuildCapLists(ILumentaContext* context);
+    bool DrawCapFills(IDraw3DDevice* device, ILumentaContext* context);
+    bool DrawCapOutlines(IDraw3DDevice* device, ILumentaContext* context);
+    void ClearCapLists();
+    void RemovePlaneCaps(int clipPlaneID);
+    bool HasCap(int clipPlaneID) const { return m_caps.count(clipPlaneID) != 0; }
     void InvalidateSelectedEdgeLists();
     void InvalidateSelectedVertexLists();
 
@@ -186,6 +199,14 @@ private:
     using PerDesign = std::map<IDesignInstance*, T>;
     using ListMap = PerDesign<vgl_DList*>;
     struct Look;
+    struct CapLists {
+        IDesignInstance* design = nullptr;
+        CPos3D root;
+        CVec3D normal;
+        vgl_DList* fill = nullptr;
+        vgl_DList* outline = nullptr;
+    };
+    bool DrawCaps(IDraw3DDevice* device, ILumentaContext* context, bool fills);
 
     static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
     bool HasNullBody(IDesignInstance* design) const;
@@ -247,6 +268,7 @@ private:
     std::vector<int> m_highlightedFaces;
     std::vector<int> m_selectedEdges;
     std::vector<int> m_selectedVertices;
+    std::map<int, CapLists> m_caps;
     int m_PartID;
     CSolidraManager* m_manager;
     CSolidraPreferences* m_preferences;

@@ -7,20 +7,8 @@
 // the draw function; drawings switch them on and off by index.
 #include <vector>
 
-#include "halvane/Geometry3D.h"
+#include "solidra/ClipPlane3DDefinition.h"
 #include "lumenta/ViewContext.h"
-
-class CClipPlane3DDefinition {
-public:
-    CClipPlane3DDefinition(const CPos3D& root, const CVec3D& normal) : m_root(root), m_normal(normal) {}
-    const CPos3D& GetRoot() const { return m_root; }
-    // Points to the side the plane keeps.
-    const CVec3D& GetNormal() const { return m_normal; }
-
-private:
-    CPos3D m_root;
-    CVec3D m_normal;
-};
 
 class ISolidraViewContext : public CLumentaContext {
 public:

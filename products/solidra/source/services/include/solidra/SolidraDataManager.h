@@ -65,6 +65,7 @@ public:
     std::vector<AString> GetSelectedPartNames() const;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
     void GetSelectedFaces(std::vector<int>& out, bool all) const;
+    const std::vector<int>& GetSelectedPlanes() const { return m_selectedPlanes; }
     void GetSelectedEdges(std::vector<int>& out, bool all) const;
     void GetSelectedVertices(std::vector<int>& out, bool all) const;
     // With `clear` the selection is emptied first; part and face ids of the list are selected.

@@ -18,6 +18,8 @@
 
 class CEntityID;
 class CGUIOperationView;
+class CSolidraClipPlaneManager;
+class COperationPreview;
 class CSolidraPickView;
 class CSolidraManager;
 class CSolidraView;
@@ -42,6 +44,10 @@ public:
     CGUIOperationView& GetOperationView() const { return *m_operationView; }
     // Null until the view context is set.
     CSolidraPickView* GetPickView() const { return m_pickView.get(); }
+    // The view's clip planes.
+    CSolidraClipPlaneManager* GetClipPlaneManager() const { return m_clipPlanes.get(); }
+    // The outlines of what a pending action will touch, drawn over the model.
+    COperationPreview* GetOperationPreview() const { return m_operationPreview.get(); }
     // Brings the operation view up to date with the view (its draw device
     // with the camera's transforms, grid, background) before input or
     // overlays; false without a view or a device.
@@ -95,4 +101,6 @@ private:
     int m_snapResets = 0;
     std::unique_ptr<CGUIOperationView> m_operationView;
     std::unique_ptr<CSolidraPickView> m_pickView;
+    std::unique_ptr<CSolidraClipPlaneManager> m_clipPlanes;
+    std::unique_ptr<COperationPreview> m_operationPreview;
 };

@@ -202,6 +202,8 @@ private:
     int m_triadMode = kTriadAuto;
     bool m_largeCS = true;
     bool m_buttonDownHere = false;
+    // The left button went down on a clip-plane handle.
+    bool m_clipHandleDrag = false;
     int m_buttonDownX = 0;
     int m_buttonDownY = 0;
     // The movement mode before an axis key went down; none until then.

@@ -1,0 +1,91 @@
+// The previews of a 3D view on the real kernel: outlines of what a pending
+// action touches drawn over the model in the view's picture, gone without
+// a trace when the action is cancelled.
+#include <vector>
+
+#include "ShellTestSupport.h"
+#include "drellix/Rasterizer.h"
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/IGeometryOperation.h"
+#include "geometrycore/Part.h"
+#include "solidra/OperationPreview.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
+
+namespace {
+
+class PreviewTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The instances keep the outlines of the operations they evaluate.
+        CSolidraPreferences::GetInstance().SetVisualizeHistoryOperations(1);
+        m_design = NewDesign(L"Previewed");
+        ASSERT_TRUE(m_design);
+        m_block = MakeBox(m_design, L"Block", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10));
+        m_bar = MakeBox(m_design, L"Bar", Mm(-6), Mm(2), Mm(0), Mm(4), Mm(4), Mm(4));
+        ASSERT_TRUE(m_block && m_bar);
+    }
+    void TearDown() override
+    {
+        CSolidraPreferences::GetInstance().SetVisualizeHistoryOperations(0);
+        ShellTest::TearDown();
+    }
+    CSolidraView& OpenView()
+    {
+        auto* frame =
+            dynamic_cast<CSolidraChildFrame*>(EditorOf(m_design).OpenWindow(m_design->GetDesignInstances().front(), false));
+        EXPECT_TRUE(frame && frame->Get3DView());
+        return *frame->Get3DView();
+    }
+    static std::vector<uint32_t> Picture(CSolidraView& view)
+    {
+        view.Invalidate();
+        return view.GetPicture().Colors();
+    }
+    static int Black(const std::vector<uint32_t>& colors)
+    {
+        int n = 0;
+        for (uint32_t c : colors)
+            n += (c & 0xFFFFFF) == 0;
+        return n;
+    }
+
+    CDesign* m_design = nullptr;
+    IPart* m_block = nullptr;
+    IPart* m_bar = nullptr;
+};
+
+TEST_F(PreviewTest, APreviewShowsOverTheModelAndCancellingLeavesNoTrace)
+{
+    CSolidraView& view = OpenView();
+    COperationPreview& preview = *view.GetViewManager()->GetOperationPreview();
+    const std::vector<uint32_t> before = Picture(view);
+
+    // The bar outlined, also where the block hides it, in black.
+    preview.AddEntities({m_bar->GetID(), m_bar->GetID()}, true);
+    EXPECT_EQ(preview.GetEntities().size(), 1u) << "a part is previewed once";
+    const std::vector<uint32_t> shown = Picture(view);
+    EXPECT_GT(Black(shown), Black(before) + 50);
+    EXPECT_NE(shown, before);
+
+    // The operation of the block's history previewed with it; clearing the
+    // parts keeps the operations.
+    auto* operation = dynamic_cast<IGeometryOperation*>(dynamic_cast<CPart*>(m_block)->GetLastBodyOperation());
+    ASSERT_TRUE(operation);
+    preview.AddObject(operation);
+    preview.AddObject(operation);
+    EXPECT_EQ(preview.GetObjects().size(), 1u);
+    preview.AddEntities({}, true);
+    EXPECT_EQ(preview.GetObjects().size(), 1u);
+    EXPECT_GT(Black(Picture(view)), Black(before) + 50);
+
+    // Cancel: the next picture is the picture before, bit for bit.
+    preview.Clear();
+    EXPECT_TRUE(Picture(view) == before);
+}
+
+} // namespace
