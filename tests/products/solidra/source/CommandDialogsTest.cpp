@@ -128,6 +128,10 @@ protected:
                 std::vector<EdgeHandle> edges;
                 HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetEdgeHandles(edges);
                 list.AddEdge(int(edges.at(0)->GetID()));
+            } else if (name == L"face") {
+                std::vector<FaceHandle> faces;
+                HubOf(m_design).GetBody(nullptr, IDOf(L"Box1"))->GetFaceHandles(faces);
+                list.AddFace(int(faces.at(0)->GetID()));
             } else {
                 list.AddBody(IDOf(name));
             }
@@ -213,6 +217,10 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
           kPressOK},
          L"Fillet", nullptr},
         {"chamfer", 47377, {L"edge"}, {TypeInto(IDC_CHAMFER_EDIT, L"0.25mm"), kPressOK}, L"Chamfer", nullptr},
+        {"offset by a variable's expression", 47022, {L"Box1"}, {TypeInto(IDC_DISTANCE_EDIT, L"h/10"), kPressOK},
+         L"OffsetFaces", nullptr},
+        {"face moved along its normal", 47110, {L"face"}, {TypeInto(IDC_DISTANCE_EDIT, L"0.5mm"), kPressOK},
+         L"MoveFaces", nullptr},
         {"sheet swept around X with a draft",
          47115,
          {L"Sheet1"},

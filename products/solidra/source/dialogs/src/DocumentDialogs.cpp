@@ -144,3 +144,26 @@ bool CDocumentDialogs::AskChamfer(Value& length)
     length = dialog.GetDistance();
     return true;
 }
+
+bool CDocumentDialogs::AskOffset(Value& distance)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    COffsetDlg dialog(m_document ? m_document->GetSolidraEditor() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    distance = dialog.GetDistance();
+    return true;
+}
+
+bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    CMoveEdgeDlg edgeDialog(editor);
+    CMoveFaceDlg faceDialog(editor);
+    CMoveFaceDlg& dialog = edges ? edgeDialog : faceDialog;
+    if (dialog.DoModal() != IDOK)
+        return false;
+    distance = dialog.GetDistance();
+    return true;
+}

@@ -1,7 +1,7 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
-// fillet, chamfer, objects by name),
+// fillet, chamfer, offset, move faces and edges, objects by name),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
 // previews of the selection are undone).
@@ -26,6 +26,8 @@ public:
     bool AskSection(int& plane) override;
     bool AskFillet(Value& radius, Value& setback) override;
     bool AskChamfer(Value& length) override;
+    bool AskOffset(Value& distance) override;
+    bool AskMoveAlongNormal(bool edges, Value& distance) override;
 
 private:
     bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);
