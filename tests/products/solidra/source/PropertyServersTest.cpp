@@ -8,14 +8,19 @@
 // refuses change nothing.
 #include <numbers>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <type_traits>
 
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
@@ -25,7 +30,10 @@
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/HelixParameters.h"
+#include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "geomkernel/PlaneParameters.h"
+#include "geomkernel/PointParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
@@ -139,6 +147,101 @@ std::function<bool(CDesign*, CSolidraManager&)> Transformed(std::function<bool(C
             return work(*h.GetGeometryManager(), id);
         });
     };
+}
+
+// Reference objects of the model, each made by a command of its own:
+// "Feed" (a relative system at (h, 0, 0)), "Cut" (a plane through the origin
+// along Z), "Probe" (a point) and "Boards" (an object list of Box1 and a
+// second box, Box2).
+Value NoUnit(double v)
+{
+    return Value(v, Units::kNoUnits);
+}
+
+bool BuildRelativeCS(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::RunModelCommand(design, L"CreateRelativeCS", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CRelativeCSParameters p(manager, Units::kMillimeter);
+        const Value v[9] = {MmText(L"h"), MmText(L"0mm"), MmText(L"0mm"), NoUnit(1), NoUnit(0), NoUnit(0),
+                            NoUnit(0),    NoUnit(1),      NoUnit(0)};
+        p.SetValues(v);
+        ICoordinateSystem* cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
+        if (cs)
+            cs->SetName(L"Feed");
+        return cs != nullptr;
+    });
+}
+
+bool BuildPlane(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::RunModelCommand(design, L"CreateCutplane", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CPlaneParameters p(manager, Units::kMillimeter);
+        p.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+        IPlane3DDefinition* plane = manager->GetGeomOperationsManager()->CreatePlane(p);
+        if (plane)
+            plane->SetName(L"Cut");
+        return plane != nullptr;
+    });
+}
+
+bool BuildPoint(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::RunModelCommand(design, L"CreatePoint", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CPointParameters p(manager, Units::kMillimeter);
+        p.SetValues(MmText(L"1mm"), MmText(L"h"), MmText(L"0mm"));
+        IPoint3DDefinition* point = manager->GetGeomOperationsManager()->CreatePoint(p);
+        if (point)
+            point->SetName(L"Probe");
+        return point != nullptr;
+    });
+}
+
+bool BuildObjectList(CDesign* design, CSolidraManager& hub)
+{
+    if (!BuildBox(design, hub) ||
+        !ShellTest::MakeBox(design, L"Box2", MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
+                            MmText(L"1mm"), MmText(L"1mm")))
+        return false;
+    return ShellTest::RunModelCommand(design, L"CreateEntityList", [](CSolidraManager& h) {
+        CGeometryManager* manager = h.GetGeometryManager();
+        CGeometryEntityListParameters p(manager, 3);
+        p.AddEntity(h.FindPartByName(L"Box1")->GetID());
+        p.AddEntity(h.FindPartByName(L"Box2")->GetID());
+        IGeometryEntityListOperation* list = manager->GetGeomOperationsManager()->CreateEntityList(p);
+        if (list)
+            list->SetName(L"Boards");
+        return list != nullptr;
+    });
+}
+
+ICoordinateSystem* SystemNamed(CSolidraManager& hub, const AString& name)
+{
+    CGeomOperationsManager* operations = hub.GetGeometryManager()->GetGeomOperationsManager();
+    return operations->GetCoordinateSystem(operations->GetCoordinateSystemIDByName(name));
+}
+
+const CRelativeCSParameters* RelativeRecordOf(CSolidraManager& hub, const AString& name)
+{
+    ICoordinateSystem* cs = SystemNamed(hub, name);
+    auto* relative = cs ? dynamic_cast<IRelativeCSOperation*>(cs->GetOperation()) : nullptr;
+    return relative ? relative->GetParameters() : nullptr;
+}
+
+template <class Definition>
+Definition* ReferenceNamed(CSolidraManager& hub, const AString& name)
+{
+    std::vector<Definition*> all;
+    if constexpr (std::is_same_v<Definition, IPlane3DDefinition>)
+        hub.GetGeometryManager()->GetGeomOperationsManager()->GetPlanes(all);
+    else
+        hub.GetGeometryManager()->GetGeomOperationsManager()->GetPoints(all);
+    for (Definition* d : all)
+        if (d->GetName() == name)
+            return d;
+    return nullptr;
 }
 
 const std::vector<EditCase>& PropertyEditCases()
@@ -330,6 +433,61 @@ const std::vector<EditCase>& PropertyEditCases()
              IHistoryPart* part = hub.FindPartByName(L"Box1");
              ASSERT_TRUE(part);
              EXPECT_EQ(part->GetFlags() & CPartAttributes::kNonModel, CPartAttributes::kNonModel);
+         }},
+        {"relative system origin by an expression", &BuildRelativeCS, L"Feed", L"Origin",
+         {{L"X", L"2*h"}, {L"Y", L"1mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             const CRelativeCSParameters* p = RelativeRecordOf(hub, L"Feed");
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->GetValue(0).GetValueText(), L"2*h");
+             EXPECT_NEAR(MmOf(p->GetValue(1)), 1, 1e-12);
+             const CTransf3D* t = SystemNamed(hub, L"Feed")->GetTransform();
+             ASSERT_TRUE(t);
+             const CPos3D o = t->Transform(CPos3D(0, 0, 0));
+             EXPECT_NEAR(o.x(), 6, 1e-9) << "the system moved (model units)";
+         }},
+        {"relative system renamed", &BuildRelativeCS, L"Feed", L"Name", {{L"Value", L"Port"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_TRUE(SystemNamed(hub, L"Port"));
+             EXPECT_FALSE(SystemNamed(hub, L"Feed"));
+         }},
+        {"plane normal and its root", &BuildPlane, L"Cut", L"Normal",
+         {{L"X", L"h"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             IPlane3DDefinition* plane = ReferenceNamed<IPlane3DDefinition>(hub, L"Cut");
+             ASSERT_TRUE(plane);
+             double normal[3];
+             plane->GetNormal(normal);
+             EXPECT_GT(normal[0], 0);
+             EXPECT_NEAR(normal[2], 0, 1e-12) << "the plane was evaluated anew";
+         }},
+        {"point position", &BuildPoint, L"Probe", L"Position", {{L"X", L"h+1mm"}, {L"Y", L"0mm"}, {L"Z", L"2mm"}},
+         [](CSolidraManager& hub, bool original) {
+             IPoint3DDefinition* point = ReferenceNamed<IPoint3DDefinition>(hub, L"Probe");
+             ASSERT_TRUE(point);
+             CPos3D at;
+             ASSERT_TRUE(point->GetPosition(at));
+             EXPECT_NEAR(at.x(), 4, 1e-9);
+             EXPECT_NEAR(at.z(), 2, 1e-9);
+         }},
+        {"point colour", &BuildPoint, L"Probe", L"Color", {{L"R", 10}, {L"G", 20}, {L"B", 30}},
+         [](CSolidraManager& hub, bool original) {
+             IPoint3DDefinition* point = ReferenceNamed<IPoint3DDefinition>(hub, L"Probe");
+             ASSERT_TRUE(point);
+             short r, g, b;
+             point->GetColor(r, g, b);
+             EXPECT_EQ(r * 65536 + g * 256 + b, 10 * 65536 + 20 * 256 + 30);
+         }},
+        {"entity list renamed to a name in use", &BuildObjectList, L"Boards", L"Name", {{L"Value", L"Box2"}},
+         [](CSolidraManager& hub, bool original) {
+             std::vector<IGeometryEntityListOperation*> lists;
+             hub.GetGeometryManager()->GetGeomOperationsManager()->GetEntityLists(lists, 3);
+             std::vector<AString> names;
+             for (IGeometryEntityListOperation* l : lists)
+                 names.push_back(l->GetName());
+             EXPECT_EQ(std::count(names.begin(), names.end(), L"Boards"), 0);
+             EXPECT_EQ(std::count(names.begin(), names.end(), L"Box2"), 0) << "the name is made unique";
+             EXPECT_TRUE(hub.FindPartByName(L"Box2"));
          }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
@@ -935,4 +1093,91 @@ TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
     EXPECT_EQ(ended, (std::vector<bool>{false, true}));
     editor.DestroyDialog();
     EXPECT_FALSE(editor.GetDialog());
+}
+
+TEST_F(PropertyServersTest, ReferenceObjectRowsShowWhatMayBeEdited)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    ASSERT_TRUE(BuildRelativeCS(design, hub) && BuildPoint(design, hub) && BuildObjectList(design, hub));
+    const auto rowsOf = [&](const AString& server, PropList& rows) {
+        IPropServer* s = ServerOf(design, server);
+        ASSERT_TRUE(s) << server.ToUtf8();
+        EXPECT_EQ(s->GetName(), server);
+        s->GetPropsForTab(rows, nullptr, s->GetPropType());
+    };
+    const auto namesOf = [](const PropList& rows) {
+        std::vector<AString> names;
+        for (const auto& row : rows.GetProps())
+            names.push_back(row->PropertyName() + (row->IsReadOnly() ? L" (read-only)" : L""));
+        return names;
+    };
+    PropList global, feed, feedPlane, probe, boards, all;
+    rowsOf(L"Global", global);
+    rowsOf(L"Feed", feed);
+    rowsOf(L"Feed:XY", feedPlane);
+    rowsOf(L"Probe", probe);
+    rowsOf(L"Boards", boards);
+    rowsOf(L"AllObjects", all);
+    EXPECT_EQ(namesOf(global), (std::vector<AString>{L"Type (read-only)", L"Name (read-only)"}));
+    EXPECT_EQ(static_cast<TextProp*>(global.FindProp(L"Type"))->GetText(), L"Global");
+    EXPECT_EQ(namesOf(feed), (std::vector<AString>{L"Type (read-only)", L"Name", L"Reference CS", L"Origin",
+                                                   L"X Axis", L"Y Point"}));
+    auto* reference = dynamic_cast<MenuProp*>(feed.FindProp(L"Reference CS"));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetSelectedText(), L"Global");
+    EXPECT_EQ(std::count(reference->GetChoices().begin(), reference->GetChoices().end(), L"Feed"), 0)
+        << "a system is not its own reference";
+    EXPECT_EQ(namesOf(feedPlane), (std::vector<AString>{L"Name (read-only)", L"Coordinate System (read-only)",
+                                                        L"Root point (read-only)", L"Normal (read-only)"}))
+        << "a coordinate system's plane shows no colour and changes with its system only";
+    EXPECT_EQ(namesOf(probe),
+              (std::vector<AString>{L"Name", L"Coordinate System (read-only)", L"Color", L"Position"}));
+    EXPECT_EQ(namesOf(boards),
+              (std::vector<AString>{L"Name", L"List Type (read-only)", L"Objects (read-only)"}));
+    EXPECT_EQ(static_cast<TextProp*>(boards.FindProp(L"Objects"))->GetText(), L"Box1, Box2");
+    EXPECT_EQ(namesOf(all), (std::vector<AString>{L"Name (read-only)", L"List Type (read-only)"}));
+    EXPECT_FALSE(ServerOf(design, L"")) << "an empty name finds nothing";
+
+    // A listed part that is gone is left out of "Objects".
+    ASSERT_TRUE(RunModelCommand(design, L"Delete", [](CSolidraManager& h) {
+        return h.GetGeometryManager()->GetGeomOperationsManager()->DeletePart(h.FindPartByName(L"Box2")->GetID());
+    }));
+    PropList after;
+    rowsOf(L"Boards", after);
+    ASSERT_TRUE(after.FindProp(L"Objects"));
+    EXPECT_EQ(static_cast<TextProp*>(after.FindProp(L"Objects"))->GetText(), L"Box1");
+}
+
+TEST_F(PropertyServersTest, RefusedReferenceObjectEditsChangeNothing)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    ASSERT_TRUE(BuildRelativeCS(design, hub) && BuildPlane(design, hub) && BuildObjectList(design, hub));
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    struct Refused {
+        const char* what;
+        const wchar_t* server;
+        const wchar_t* row;
+        std::vector<io::CBlock_item> values;
+        int code;
+    };
+    const std::vector<Refused> cases = {
+        {"the global system's name", L"Global", L"Name", {{L"Value", L"World"}}, 515},
+        {"a zero X axis", L"Feed", L"X Axis", {{L"X", L"0"}, {L"Y", L"0"}, {L"Z", L"0"}}, 514},
+        {"X and Y axes parallel", L"Feed", L"Y Point", {{L"X", L"2"}, {L"Y", L"0"}, {L"Z", L"0"}}, 514},
+        {"a zero normal", L"Cut", L"Normal", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}}, 514},
+        {"a plane of a coordinate system", L"Feed:XY", L"Normal", {{L"X", L"1mm"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
+         515},
+        {"a list's type", L"Boards", L"List Type", {{L"Value", L"Face List"}}, 515},
+        {"the list of all objects", L"AllObjects", L"Name", {{L"Value", L"Everything"}}, 515},
+    };
+    for (const Refused& r : cases) {
+        SCOPED_TRACE(r.what);
+        AString error;
+        EXPECT_EQ(Edit(design, r.server, r.row, r.values, error), r.code) << error.ToUtf8();
+        EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+        EXPECT_TRUE(Stored(design) == before);
+    }
 }

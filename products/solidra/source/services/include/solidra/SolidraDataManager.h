@@ -119,8 +119,13 @@ public:
     const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
     IPropServer* FindPartPropertyServer(int partID) const;
     // The server of an object by the name scripts use: a part's by the part's
-    // name, an operation's by "<part>:<script command>:<n>" (null: none).
+    // name, an operation's by "<part>:<script command>:<n>", then a
+    // coordinate system's, plane's, point's or entity list's by its name
+    // (null: none, and for an empty name).
     IPropServer* FindObjectPropertyServer(const AString& name) const;
+    // The server of a coordinate system, plane, point or entity list of the
+    // model by its id (made on first use; null for an id none of them has).
+    IPropServer* GetReferencePropertyServer(int objectID) const;
     // The server of an operation of the model (made on first use; null for a
     // kind without one or an id no operation has).
     COperationProperty* GetOperationPropertyServer(int operationID) const;
@@ -202,6 +207,7 @@ private:
     void SyncSelectionMarks();
     void AddPartToCache(int partID);
     void RemovePartFromCache(int partID);
+    IPropServer* FindReferencePropertyServer(const AString& name) const;
 
     CSolidraManager* m_hub;
     std::set<int> m_parts;
@@ -215,5 +221,7 @@ private:
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
     // Operation servers by operation id, made when asked for.
     mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
+    // Servers of coordinate systems, planes, points and entity lists by id, made when asked for.
+    mutable std::map<int, std::unique_ptr<IPropServer>> m_referenceProperties;
     bool m_inCommandUpdate = false;
 };
