@@ -23,6 +23,7 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CircleParameters.h"
 #include "geomkernel/ConeParameters.h"
@@ -37,6 +38,7 @@
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SphereParameters.h"
 #include "geomkernel/TorusParameters.h"
 #include "geomkernel/TransformationParameters.h"
@@ -244,6 +246,40 @@ Definition* ReferenceNamed(CSolidraManager& hub, const AString& name)
     return nullptr;
 }
 
+// The covered rectangle "Sheet" (2 mm by 3 mm in the XY plane at the
+// origin), then the work on it, in one command.
+std::function<bool(CDesign*, CSolidraManager&)> SheetThen(std::function<bool(CGeometryManager&, int)> work)
+{
+    return [work](CDesign* design, CSolidraManager&) {
+        return ShellTest::RunModelCommand(design, L"Create", [&](CSolidraManager& hub) {
+            CGeometryManager& m = *hub.GetGeometryManager();
+            const bool made = MakeRecordPart<CRectangleParameters>(
+                m, L"Sheet",
+                [](CRectangleParameters& r) {
+                    r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
+                    r.SetIsCovered(true);
+                },
+                [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
+            IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
+            return made && sheet && work(m, sheet->GetID());
+        });
+    };
+}
+
+// Box1 less the unit box Box2 at the origin.
+bool BuildSubtraction(CDesign* design, CSolidraManager& hub)
+{
+    if (!BuildBox(design, hub) || !ShellTest::MakeBox(design, L"Box2", MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"),
+                                                      MmText(L"1mm"), MmText(L"1mm"), MmText(L"1mm")))
+        return false;
+    return ShellTest::RunModelCommand(design, L"Subtract", [](CSolidraManager& h) {
+        CGeometryManager* m = h.GetGeometryManager();
+        CSubtractParameters p(m, m->GetModelUnits(), false, h.FindPartByName(L"Box1")->GetID());
+        p.AddToolPart(h.FindPartByName(L"Box2")->GetID());
+        return m->GetGeomOperationsManager()->Subtract(p);
+    });
+}
+
 const std::vector<EditCase>& PropertyEditCases()
 {
     using Ops = CGeomOperationsManager;
@@ -383,26 +419,12 @@ const std::vector<EditCase>& PropertyEditCases()
              // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
              EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * std::numbers::pi * 5 * 0.25 * std::numbers::pi, 0.05);
          }},
-        {"sweep vector keeps the face-face check",
-         [](CDesign* design, CSolidraManager&) {
-             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
-                 CGeometryManager& m = *hub.GetGeometryManager();
-                 const bool made = MakeRecordPart<CRectangleParameters>(
-                     m, L"Sheet",
-                     [](CRectangleParameters& r) {
-                         r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
-                         r.SetIsCovered(true);
-                     },
-                     [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
-                 IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
-                 if (!made || !sheet)
-                     return false;
-                 CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet->GetID());
-                 sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
-                 sweep.SetCheckFaceFaceIntersection(true);
-                 return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
-             });
-         },
+        {"sweep vector keeps the face-face check", SheetThen([](CGeometryManager& m, int sheet) {
+             CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet);
+             sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+             sweep.SetCheckFaceFaceIntersection(true);
+             return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
+         }),
          L"Sheet:SweepAlongVector:1", L"Vector", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"h"}},
          [](CSolidraManager& hub, bool original) {
              auto* sweep = dynamic_cast<CVectorSweepParameters*>(LastRecordOf(hub, L"Sheet"));
@@ -488,6 +510,39 @@ const std::vector<EditCase>& PropertyEditCases()
              EXPECT_EQ(std::count(names.begin(), names.end(), L"Boards"), 0);
              EXPECT_EQ(std::count(names.begin(), names.end(), L"Box2"), 0) << "the name is made unique";
              EXPECT_TRUE(hub.FindPartByName(L"Box2"));
+         }},
+        {"thickened sheet by an expression", SheetThen([](CGeometryManager& m, int sheet) {
+             CSheetThickenParameters thicken(&m, sheet, Units::kMillimeter);
+             thicken.SetThickness(MmText(L"1mm"));
+             return m.GetGeomOperationsManager()->ThickenSheet(thicken);
+         }),
+         L"Sheet:ThickenSheet:1", L"Thickness", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* thicken = dynamic_cast<CSheetThickenParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(thicken);
+             EXPECT_EQ(thicken->GetThickness().GetValueText(), L"h");
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 2 * 3 * 3, 1e-9);
+         }},
+        {"sweep around an axis", SheetThen([](CGeometryManager& m, int sheet) {
+             CAxisSweepParameters sweep(&m, Units::kMillimeter, sheet);
+             sweep.SetSweepAxis(0);
+             sweep.SetSweepAngle(Value(L"90deg", Units::kNoUnits));
+             sweep.SetCheckFaceFaceIntersection(true);
+             return m.GetGeomOperationsManager()->SweepAroundAxis(sweep);
+         }),
+         L"Sheet:SweepAroundAxis:1", L"Angle", {{L"Value", L"180deg"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* sweep = dynamic_cast<CAxisSweepParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(sweep);
+             if (original) {
+                 EXPECT_TRUE(sweep->GetCheckFaceFaceIntersection()) << "a field no row shows keeps its value";
+             }
+             // The 2 by 3 sheet turned half round the X axis: its area 6 about a radius of 1.5.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 6 * 1.5 * std::numbers::pi, 1e-6);
+         }},
+        {"subtraction suppressed", &BuildSubtraction, L"Box1:Subtract:1", L"Suppress Command", {{L"Value", true}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 1 * 2 * 3, 1e-9) << "the tool no longer cuts";
          }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
@@ -1180,4 +1235,47 @@ TEST_F(PropertyServersTest, RefusedReferenceObjectEditsChangeNothing)
         EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
         EXPECT_TRUE(Stored(design) == before);
     }
+}
+
+TEST_F(PropertyServersTest, ModellingOperationRowsAndFlags)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("thickened sheet by an expression").build(design, HubOf(design)));
+    ASSERT_TRUE(BuildSubtraction(design, HubOf(design)));
+    const auto rowsOf = [&](const AString& server) {
+        PropList rows;
+        IPropServer* s = ServerOf(design, server);
+        EXPECT_TRUE(s) << server.ToUtf8();
+        if (s)
+            s->GetProps(rows, nullptr, 20, 0);
+        return rows;
+    };
+    const auto names = [](const PropList& rows) {
+        std::vector<AString> out;
+        for (const auto& row : rows.GetProps())
+            out.push_back(row->PropertyName());
+        return out;
+    };
+    const PropList thicken = rowsOf(L"Sheet:ThickenSheet:1");
+    EXPECT_EQ(names(thicken), (std::vector<AString>{L"Command", L"Thickness", L"Both Sides", L"Suppress Command"}));
+    EXPECT_EQ(thicken.FindProp(L"Thickness")->GetFlags(), (PropFlag{8, 11}));
+    EXPECT_EQ(thicken.FindProp(L"Both Sides")->GetFlags(), PropFlag());
+    const PropList subtract = rowsOf(L"Box1:Subtract:1");
+    EXPECT_EQ(names(subtract), (std::vector<AString>{L"Command", L"Keep Original", L"Suppress Command"}));
+    EXPECT_TRUE(subtract.FindProp(L"Keep Original")->IsReadOnly());
+
+    // Both sides of the sheet: half the thickness goes either way.
+    auto both = RowOf<CheckboxProp>(*ServerOf(design, L"Sheet:ThickenSheet:1"), L"Both Sides");
+    ASSERT_TRUE(both);
+    both->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(both));
+    ASSERT_TRUE(EditRows(design, *ServerOf(design, L"Sheet:ThickenSheet:1"), std::move(rows)));
+    auto* record = dynamic_cast<CSheetThickenParameters*>(LastRecordOf(HubOf(design), L"Sheet"));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->GetBothSides());
+    EXPECT_NEAR(MmOf(record->GetThickness()), 1, 1e-12) << "the thickness stays";
+    double low[3], high[3];
+    HubOf(design).GetDataManager()->GetModelBoundingBox(low, high);
+    EXPECT_NEAR(low[2], -0.5, 1e-5) << "the 1 mm is shared by both sides";
 }

@@ -1,5 +1,6 @@
 #include "solidra/OperationProperties.h"
 
+#include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/GeometryData.h"
 
@@ -406,6 +407,179 @@ const RecordRows<CDuplicateMirrorParameters>& DupMirrorRows()
     };
     return rows;
 }
+
+// ---- sweeps along a path and around an axis, faces along their normals, thickened sheets ----
+
+template <class R>
+RecordRow<R> DraftTypeRow()
+{
+    return ChoiceRow<R>(
+        L"Draft type", {L"Extended", L"Round", L"Natural"}, [](const R& r) { return r.GetDraftType(); },
+        [](R& r, int type) { r.SetDraftType(type); });
+}
+
+const RecordRows<CPathSweepParameters>& SweepPathRows()
+{
+    using R = CPathSweepParameters;
+    static const RecordRows<R> rows = {
+        VALUE_ROW(R, L"Twist Angle", GetTwistAngle, SetTwistAngle),
+        VALUE_ROW(R, L"Draft angle", GetDraftAngle, SetDraftAngle),
+        DraftTypeRow<R>(),
+    };
+    return rows;
+}
+
+const RecordRows<CAxisSweepParameters>& SweepAxisRows()
+{
+    using R = CAxisSweepParameters;
+    static const RecordRows<R> rows = {
+        AXIS_ROW(R, GetSweepAxis, SetSweepAxis),
+        VALUE_ROW(R, L"Angle", GetSweepAngle, SetSweepAngle),
+        VALUE_ROW(R, L"Draft angle", GetDraftAngle, SetDraftAngle),
+        DraftTypeRow<R>(),
+        VALUE_ROW(R, L"Number of Segments", GetNumOfSegments, SetNumOfSegments),
+    };
+    return rows;
+}
+
+// A record shown by one value row.
+#define ONE_VALUE_ROWS(Func, R, name, get, set)                                                                   \
+    const RecordRows<R>& Func()                                                                                     \
+    {                                                                                                               \
+        static const RecordRows<R> rows = {VALUE_ROW(R, name, get, set)};                                          \
+        return rows;                                                                                                \
+    }
+ONE_VALUE_ROWS(SweepFacesAlongNormalRows, CSweepFaceAlongNormalToParameters, L"Length of sweep", GetLengthOfSweep, SetLengthOfSweep)
+
+const RecordRows<CSheetThickenParameters>& SheetThickenRows()
+{
+    using R = CSheetThickenParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> both = CheckRow<R>(
+            L"Both Sides", [](const R& r) { return r.GetBothSides(); }, [](R& r, bool both) { r.SetBothSides(both); });
+        both.flags = [](const R&, bool) { return PropFlag(); };
+        return RecordRows<R>{VALUE_ROW(R, L"Thickness", GetThickness, SetThickness), both};
+    }();
+    return rows;
+}
+
+// Operations whose only editable row is "Suppress Command".
+const RecordRows<COperationParameter>& NoRecordRows()
+{
+    static const RecordRows<COperationParameter> rows;
+    return rows;
+}
+
+// ---- blends, offsets, sections, splits, stitches, booleans, native bodies, projections ----
+
+ONE_VALUE_ROWS(ChamferRows, CChamferParameters, L"Chamfer Value", GetLeftRange, SetLeftRange)
+
+const RecordRows<CFilletParameters>& FilletRows()
+{
+    using R = CFilletParameters;
+    static const RecordRows<R> rows = [] {
+        // A fillet of vertices only has no setback.
+        RecordRow<R> setback = VALUE_ROW(R, L"Setback Distance", GetSetback, SetSetback);
+        setback.shown = [](const R& r, bool) { return !r.GetEdges().empty(); };
+        return RecordRows<R>{VALUE_ROW(R, L"Radius", GetRadius, SetRadius), setback};
+    }();
+    return rows;
+}
+
+ONE_VALUE_ROWS(OffsetRows, COffsetParameters, L"Offset", GetOffsetDistance, SetOffsetDistance)
+
+std::vector<AString> PropertyPlaneChoices()
+{
+    return std::vector<AString>(std::begin(kPropertyPlaneNames), std::end(kPropertyPlaneNames));
+}
+
+const RecordRows<CSectionToParameters>& SectionRows()
+{
+    using R = CSectionToParameters;
+    static const RecordRows<R> rows = {
+        ChoiceRow<R>(
+            L"Plane", PropertyPlaneChoices(), [](const R& r) { return r.GetSectionPlane(); },
+            [](R& r, int plane) { r.SetSectionPlane(plane); }),
+    };
+    return rows;
+}
+
+// "Keep side": a choice between the positive and the negative side (stored
+// 1 and 2), or the read-only text "Both" for a split that keeps both.
+const RecordRows<CSplitToParameters>& SplitRows()
+{
+    using R = CSplitToParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> side = ChoiceRow<R>(
+            L"Keep side", {kSplitSideDisplayNames[1], kSplitSideDisplayNames[2]},
+            [](const R& r) { return r.GetWhichSide() - 1; }, [](R& r, int side) { r.SetWhichSide(side + 1); });
+        side.shown = [](const R& r, bool) { return r.GetWhichSide() != 0; };
+        RecordRow<R> both = TextRow<R>(L"Keep side", [](const R&) { return kSplitSideDisplayNames[0]; });
+        both.shown = [](const R& r, bool) { return r.GetWhichSide() == 0; };
+        return RecordRows<R>{
+            ChoiceRow<R>(
+                L"Plane", PropertyPlaneChoices(), [](const R& r) { return r.GetSplitPlane(); },
+                [](R& r, int plane) { r.SetSplitPlane(plane); }),
+            side, both};
+    }();
+    return rows;
+}
+
+const RecordRows<CStitchParameters>& StitchRows()
+{
+    using R = CStitchParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> tolerance = ValueRow<R>(
+            L"MaxTolerance", [](const R& r) { return Value(r.GetMaxTolerance(), Units::kNoUnits); },
+            [](R&, const Value&) {});
+        tolerance.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+        tolerance.appliedWhenEvaluated = false;
+        return RecordRows<R>{tolerance};
+    }();
+    return rows;
+}
+
+// "Keep Original" of a boolean or a projection: shown, never changed here.
+template <class R>
+RecordRow<R> KeepOriginalRow()
+{
+    RecordRow<R> row = CheckRow<R>(L"Keep Original", [](const R& r) { return r.GetKeepOriginals(); }, [](R&, bool) {});
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
+    return row;
+}
+
+const RecordRows<CBooleanParameters>& BooleanRows()
+{
+    static const RecordRows<CBooleanParameters> rows = {KeepOriginalRow<CBooleanParameters>()};
+    return rows;
+}
+
+const RecordRows<CNativeBodyParameters>& NativeBodyRows()
+{
+    static const RecordRows<CNativeBodyParameters> rows = {
+        TextRow<CNativeBodyParameters>(L"Source File", [](const CNativeBodyParameters& r) { return r.sourceFile; }),
+    };
+    return rows;
+}
+
+const RecordRows<CProjectParameters>& ProjectRows()
+{
+    using R = CProjectParameters;
+    static const RecordRows<R> rows = {
+        KeepOriginalRow<R>(),
+        CheckRow<R>(
+            L"Normal Projection", [](const R& r) { return r.GetNormalProjection(); },
+            [](R& r, bool normal) { r.SetNormalProjection(normal); }),
+        ValueRow<R>(
+            L"Distance", [](const R& r) { return r.GetDistance(); }, [](R& r, const Value& v) { r.SetDistance(v); }),
+        PointRow<R>(
+            L"Direction", [](const R& r, Value& x, Value& y, Value& z) { r.GetDirection(x, y, z); },
+            [](R& r, const Value& x, const Value& y, const Value& z) { r.SetDirection(x, y, z); }),
+    };
+    return rows;
+}
+#undef ONE_VALUE_ROWS
 #undef POINT_ROW
 #undef POINT_ROW3
 #undef VALUE_ROW
@@ -441,6 +615,20 @@ SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, MoveEntitiesRows<CMoveEd
 SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, DupLineRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, DupAxisRows, false, true)
 SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, DupMirrorRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CSweepPathOperationProperty, SweepPathRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSweepAxisOperationProperty, SweepAxisRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSweepFacesAlongNormalOperationProperty, SweepFacesAlongNormalRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CSheetThickenOperationProperty, SheetThickenRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSuppressOnlyOperationProperty, NoRecordRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, ChamferRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, FilletRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, OffsetRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSectionOperationProperty, SectionRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CSplitOperationProperty, SplitRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CStitchOperationProperty, StitchRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CBooleanOperationProperty, BooleanRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CNativeBodyOperationProperty, NativeBodyRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CProjectOperationProperty, ProjectRows, true, true)
 #undef SOLIDRA_OPERATION_PROPERTY
 
 namespace {
@@ -473,6 +661,7 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kMoveFaces: return Make<CMoveFacesOperationProperty>(source, owner);
     case K::kDuplicateAlongLine: return Make<CDupLineOperationProperty>(source, owner);
     case K::kDuplicateMirror: return Make<CDupMirrorOperationProperty>(source, owner);
+    case K::kImprintProjection: return Make<CProjectOperationProperty>(source, owner);
     default: break;
     }
     if (create)
@@ -484,6 +673,31 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kDuplicateAlongLineEdit: return Make<CDupLineOperationProperty>(source, owner);
     case K::kDuplicateAroundAxis:
     case K::kDuplicateAroundAxisEdit: return Make<CDupAxisOperationProperty>(source, owner);
+    case K::kSweepAlongPath: return Make<CSweepPathOperationProperty>(source, owner);
+    case K::kSweepAroundAxis: return Make<CSweepAxisOperationProperty>(source, owner);
+    case K::kSweepFaceAlongNormal: return Make<CSweepFacesAlongNormalOperationProperty>(source, owner);
+    case K::kSheetThicken: return Make<CSheetThickenOperationProperty>(source, owner);
+    case K::kChamfer: return Make<CChamferOperationProperty>(source, owner);
+    case K::kFillet: return Make<CFilletOperationProperty>(source, owner);
+    case K::kOffsetFaces: return Make<COffsetOperationProperty>(source, owner);
+    case K::kSectionTo: return Make<CSectionOperationProperty>(source, owner);
+    case K::kSplitEdit: return Make<CSplitOperationProperty>(source, owner);
+    case K::kStitch: return Make<CStitchOperationProperty>(source, owner);
+    case K::kUnite:
+    case K::kSubstract:
+    case K::kIntersect:
+    case K::kImprint: return Make<CBooleanOperationProperty>(source, owner);
+    case K::kNativeBody: return Make<CNativeBodyOperationProperty>(source, owner);
+    case K::kWrapSheet:
+    case K::kCoverLines:
+    case K::kCoverSurfaces:
+    case K::kUncoverFaces:
+    case K::kDetachFaces:
+    case K::kDetachEdges:
+    case K::kSeparate:
+    case K::kBodyFromFace:
+    case K::kBodyFromEdge:
+    case K::kConnect: return Make<CSuppressOnlyOperationProperty>(source, owner);
     default: return nullptr;
     }
 }

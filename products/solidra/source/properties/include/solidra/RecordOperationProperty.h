@@ -13,7 +13,9 @@
 // "Suppress Command" row came with the edit. Rows of the edit are applied
 // by the record they were shown for: the axis and choice rows go last, so
 // the rows whose meaning depends on them (a rectangle's "XSize") read the
-// same whatever their order in the edit.
+// same whatever their order in the edit. An edit that only suppresses or
+// restores the operation hands over no parameters: the operation is
+// suppressed (or restored) and the model regenerated.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,7 +28,8 @@
 
 template <class R>
 struct RecordRow {
-    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck };
+    // kText rows show a text of the record and are never applied.
+    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck, kText };
     AString name;
     Kind kind = kValue;
     std::function<void(const R&, Value&, Value&, Value&)> getPoint;
@@ -38,6 +41,7 @@ struct RecordRow {
     std::vector<AString> choices;
     std::function<bool(const R&)> getCheck;
     std::function<void(R&, bool)> setCheck;
+    std::function<AString(const R&)> getText;
     // Whether the row is shown (null: always); `create` is the server's mode.
     std::function<bool(const R&, bool create)> shown;
     // The row's flags (null: {8}, and {8, 11} for a value row).
@@ -123,6 +127,7 @@ public:
             return false;
         bool suppressFound = false;
         bool suppress = false;
+        size_t applied = 0;
         std::vector<const Property*> last;
         for (const Property* property : properties) {
             // The window sends no read-only row; one that comes all the same is not applied.
@@ -130,6 +135,7 @@ public:
             if (!property || !MatchProp(*property, tabType, flags) || flags.Has(PropFlag::kReadOnly))
                 continue;
             if (const RecordRow<R>* row = FindRow(*current, property->PropertyName(), false)) {
+                ++applied;
                 if (row->kind == RecordRow<R>::kAxis || row->kind == RecordRow<R>::kChoice)
                     last.push_back(property);
                 else
@@ -141,9 +147,14 @@ public:
         for (const Property* property : last)
             ApplyRow(*candidate, *property, false, current);
 
+        auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
+        if (applied == 0) {
+            if (!suppressFound || !body)
+                return false;
+            return InChangeBracket(command, [&] { return body->SetSuppressed(suppress, true); });
+        }
         if (!candidate->Validate())
             return false;
-        auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
         return InChangeBracket(command, [&] {
             if (suppressFound && body)
                 body->SetSuppressed(suppress, false);
@@ -184,6 +195,7 @@ private:
             case RecordRow<R>::kAxis: list.AddMenuProp(row.name, PropertyAxisChoices(), row.getIndex(record), flags); break;
             case RecordRow<R>::kChoice: list.AddMenuProp(row.name, row.choices, row.getIndex(record), flags); break;
             case RecordRow<R>::kCheck: list.AddCheckboxProp(row.name, row.getCheck(record), flags); break;
+            case RecordRow<R>::kText: list.AddTextProp(row.name, row.getText(record), flags); break;
             }
         }
     }
@@ -216,6 +228,7 @@ private:
             if (auto* box = dynamic_cast<const CheckboxProp*>(&property))
                 row->setCheck(record, box->GetCheckboxValue());
             break;
+        case RecordRow<R>::kText: break;
         }
     }
 
@@ -266,6 +279,19 @@ RecordRow<R> ChoiceRow(const AString& name, std::vector<AString> choices, std::f
     RecordRow<R> row = AxisRow<R>(name, std::move(get), std::move(set));
     row.kind = RecordRow<R>::kChoice;
     row.choices = std::move(choices);
+    return row;
+}
+
+// A read-only row of the record's text.
+template <class R>
+RecordRow<R> TextRow(const AString& name, std::function<AString(const R&)> get)
+{
+    RecordRow<R> row;
+    row.name = name;
+    row.kind = RecordRow<R>::kText;
+    row.getText = std::move(get);
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
     return row;
 }
 
