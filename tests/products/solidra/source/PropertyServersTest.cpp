@@ -30,6 +30,7 @@
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/EquationBasedParameters.h"
 #include "geomkernel/HelixParameters.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PartAttributes.h"
@@ -278,6 +279,14 @@ bool BuildSubtraction(CDesign* design, CSolidraManager& hub)
         p.AddToolPart(h.FindPartByName(L"Box2")->GetID());
         return m->GetGeomOperationsManager()->Subtract(p);
     });
+}
+
+// The exact bounding box of the part's body (model units); false without a body.
+bool PartBoxOf(CSolidraManager& hub, const AString& part, CPos3D& low, CPos3D& high)
+{
+    IHistoryPart* p = hub.FindPartByName(part);
+    IBody* body = p ? p->GetCurrentBody() : nullptr;
+    return body && body->GetBoundingBox(low, high, true);
 }
 
 const std::vector<EditCase>& PropertyEditCases()
@@ -543,6 +552,52 @@ const std::vector<EditCase>& PropertyEditCases()
         {"subtraction suppressed", &BuildSubtraction, L"Box1:Subtract:1", L"Suppress Command", {{L"Value", true}},
          [](CSolidraManager& hub, bool original) {
              EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 1 * 2 * 3, 1e-9) << "the tool no longer cuts";
+         }},
+        {"equation curve end by an expression",
+         Primitive<CEquationBasedCurveParameters>(
+             L"Curve1",
+             [](CEquationBasedCurveParameters& r) {
+                 // The formulas give metres.
+                 r.SetXtFunction(Value(L"0.001*_t", Units::kMillimeter));
+                 r.SetYtFunction(Value(L"0.002*_t", Units::kMillimeter));
+                 r.SetZtFunction(Value(L"0", Units::kMillimeter));
+                 r.SetTStart(NoUnit(0));
+                 r.SetTEnd(NoUnit(3));
+                 r.SetNumOfPointsOnCurve(NoUnit(10));
+             },
+             [](Ops& o, const CEquationBasedCurveParameters& r) { return o.CreateEquationCurve(r); }),
+         L"Curve1:CreateEquationCurve:1", L"End _t", {{L"Value", L"2*h/1mm"}},
+         [](CSolidraManager& hub, bool original) {
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Curve1", low, high));
+             EXPECT_NEAR(high.x(), 6, 1e-6) << "the curve runs to _t = 6";
+             EXPECT_NEAR(high.y(), 12, 1e-6);
+         }},
+        {"bond wire first height",
+         Primitive<CBondwireParameters>(
+             L"Wire1",
+             [](CBondwireParameters& p) {
+                 p.SetWireType(0);
+                 p.SetAxis(2);
+                 p.wireDiameter = MmText(L"0.025mm");
+                 p.numSides = NoUnit(6);
+                 p.xPadPos = MmText(L"0mm"), p.yPadPos = MmText(L"0mm"), p.zPadPos = MmText(L"0mm");
+                 p.xDir = MmText(L"1mm"), p.yDir = MmText(L"0mm"), p.zDir = MmText(L"0mm");
+                 p.distance = MmText(L"1mm");
+                 p.h1 = MmText(L"0.2mm");
+                 p.h2 = MmText(L"0.1mm");
+                 p.alpha = Value(L"80deg", Units::kNoUnits);
+                 p.beta = Value(L"5deg", Units::kNoUnits);
+             },
+             [](Ops& o, const CBondwireParameters& r) { return o.CreateBondWire(r); }),
+         L"Wire1:CreateBondWire:1", L"H1", {{L"Value", L"h/10"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* wire = dynamic_cast<CBondwireParameters*>(FirstRecordOf(hub, L"Wire1"));
+             ASSERT_TRUE(wire);
+             EXPECT_EQ(wire->h1.GetValueText(), L"h/10");
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Wire1", low, high));
+             EXPECT_NEAR(high.z(), 0.3, 0.03) << "the wire rises to the new height";
          }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
@@ -1260,6 +1315,14 @@ TEST_F(PropertyServersTest, ModellingOperationRowsAndFlags)
     EXPECT_EQ(names(thicken), (std::vector<AString>{L"Command", L"Thickness", L"Both Sides", L"Suppress Command"}));
     EXPECT_EQ(thicken.FindProp(L"Thickness")->GetFlags(), (PropFlag{8, 11}));
     EXPECT_EQ(thicken.FindProp(L"Both Sides")->GetFlags(), PropFlag());
+    ASSERT_TRUE(CaseNamed("bond wire first height").build(design, HubOf(design)));
+    const PropList wire = rowsOf(L"Wire1:CreateBondWire:1");
+    EXPECT_EQ(names(wire), (std::vector<AString>{L"Command", L"Coordinate System", L"Type", L"Pad position",
+                                                 L"Direction", L"Distance", L"H1", L"H2", L"Diameter",
+                                                 L"Number of Facets", L"Axis"}))
+        << "a JEDEC 4-point wire has no angles";
+    EXPECT_EQ(static_cast<TextProp*>(wire.FindProp(L"Type"))->GetText(), L"JEDEC 4-Point");
+    EXPECT_TRUE(wire.FindProp(L"Type")->IsReadOnly() && wire.FindProp(L"Axis")->IsReadOnly());
     const PropList subtract = rowsOf(L"Box1:Subtract:1");
     EXPECT_EQ(names(subtract), (std::vector<AString>{L"Command", L"Keep Original", L"Suppress Command"}));
     EXPECT_TRUE(subtract.FindProp(L"Keep Original")->IsReadOnly());

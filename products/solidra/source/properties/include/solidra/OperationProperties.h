@@ -37,6 +37,10 @@
 // | CBooleanOperationProperty        | 25-28   | Keep Original (read-only), Suppress Command               |
 // | CNativeBodyOperationProperty     | 17      | Source File (read-only)                                   |
 // | CProjectOperationProperty        | 29      | Keep Original (read-only), Normal Projection, Distance, Direction, Suppress Command |
+// | CPolylineOperationProperty       | 9       | Number of points, Number of curves (read-only), Cross Section, Type, then by type Orientation, Width/Diameter, Height, Number of Segments, Bend Type |
+// | CEquationCurveOperationProperty  | 77      | X(_t), Y(_t), Z(_t), Start _t, End _t, Number of Points  |
+// | CEquationSurfaceOperationProperty | 78     | X(_u,_v), Y(_u,_v), Z(_u,_v), Start _u, End _u, Start _v, End _v |
+// | CBondwireOperationProperty       | 16      | Type (read-only), Pad position, Direction, Distance, H1, H2, Alpha and Beta (5-point and low wires), Diameter, Number of Facets, Axis (read-only) |
 // | CSuppressOnlyOperationProperty   | 34-37, 39, 47, 50, 72, 74, 83 | Suppress Command (covers, detaches, connect, separate, bodies from faces or edges, wraps) |
 //
 // "Total Number" is read-only for copies made as new objects; "Attach To
@@ -54,6 +58,7 @@
 #include "geomkernel/CloneParameters.h"
 #include "geomkernel/ConnectParameters.h"
 #include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/EquationBasedParameters.h"
 #include "geomkernel/NativeBodyParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SplitParameters.h"
@@ -65,6 +70,7 @@
 #include "geomkernel/HelixParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/PolylineParameters.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "geomkernel/SphereParameters.h"
@@ -116,7 +122,20 @@ SOLIDRA_OPERATION_PROPERTY(CStitchOperationProperty, CStitchParameters)
 SOLIDRA_OPERATION_PROPERTY(CBooleanOperationProperty, CBooleanParameters)
 SOLIDRA_OPERATION_PROPERTY(CNativeBodyOperationProperty, CNativeBodyParameters)
 SOLIDRA_OPERATION_PROPERTY(CProjectOperationProperty, CProjectParameters)
+SOLIDRA_OPERATION_PROPERTY(CEquationCurveOperationProperty, CEquationBasedCurveParameters)
+SOLIDRA_OPERATION_PROPERTY(CEquationSurfaceOperationProperty, CEquationBasedSurfaceParameters)
+SOLIDRA_OPERATION_PROPERTY(CBondwireOperationProperty, CBondwireParameters)
 #undef SOLIDRA_OPERATION_PROPERTY
+
+// After an edit, an oriented line or rectangle cross-section bends at corners.
+class CPolylineOperationProperty : public CRecordOperationProperty<CPolylineParameters> {
+public:
+    CPolylineOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);
+    CPolylineOperationProperty(CGeometryData* data, CSolidraManager* owner);
+
+protected:
+    void AfterRows(CPolylineParameters& record) const override;
+};
 
 // The server of an evaluated operation by its type (null for a type without one).
 std::unique_ptr<COperationProperty> CreateOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);

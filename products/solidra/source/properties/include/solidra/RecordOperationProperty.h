@@ -24,12 +24,13 @@
 #include "geometrycore/IGeometryOperation.h"
 #include "geomkernel/OperationParameter.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Units.h"
 #include "solidra/OperationProperty.h"
 
 template <class R>
 struct RecordRow {
-    // kText rows show a text of the record and are never applied.
-    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck, kText };
+    // kText and kNumber rows show a text or a whole number of the record and are never applied.
+    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck, kText, kNumber };
     AString name;
     Kind kind = kValue;
     std::function<void(const R&, Value&, Value&, Value&)> getPoint;
@@ -42,6 +43,7 @@ struct RecordRow {
     std::function<bool(const R&)> getCheck;
     std::function<void(R&, bool)> setCheck;
     std::function<AString(const R&)> getText;
+    std::function<int(const R&)> getNumber;
     // Whether the row is shown (null: always); `create` is the server's mode.
     std::function<bool(const R&, bool create)> shown;
     // The row's flags (null: {8}, and {8, 11} for a value row).
@@ -146,6 +148,7 @@ public:
         }
         for (const Property* property : last)
             ApplyRow(*candidate, *property, false, current);
+        AfterRows(*candidate);
 
         auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
         if (applied == 0) {
@@ -161,6 +164,10 @@ public:
             return node->ReplaceParameters(*candidate);
         });
     }
+
+protected:
+    // What follows the edited rows of an evaluated operation, before validation.
+    virtual void AfterRows(R& record) const {}
 
 private:
     bool IsShown(const RecordRow<R>& row, const R& record, bool create) const
@@ -196,6 +203,9 @@ private:
             case RecordRow<R>::kChoice: list.AddMenuProp(row.name, row.choices, row.getIndex(record), flags); break;
             case RecordRow<R>::kCheck: list.AddCheckboxProp(row.name, row.getCheck(record), flags); break;
             case RecordRow<R>::kText: list.AddTextProp(row.name, row.getText(record), flags); break;
+            case RecordRow<R>::kNumber:
+                list.AddNumberProp(row.name, row.getNumber(record), true, Units::kNoUnits, flags);
+                break;
             }
         }
     }
@@ -228,7 +238,8 @@ private:
             if (auto* box = dynamic_cast<const CheckboxProp*>(&property))
                 row->setCheck(record, box->GetCheckboxValue());
             break;
-        case RecordRow<R>::kText: break;
+        case RecordRow<R>::kText:
+        case RecordRow<R>::kNumber: break;
         }
     }
 
@@ -279,6 +290,19 @@ RecordRow<R> ChoiceRow(const AString& name, std::vector<AString> choices, std::f
     RecordRow<R> row = AxisRow<R>(name, std::move(get), std::move(set));
     row.kind = RecordRow<R>::kChoice;
     row.choices = std::move(choices);
+    return row;
+}
+
+// A read-only row of a whole number of the record.
+template <class R>
+RecordRow<R> NumberRow(const AString& name, std::function<int(const R&)> get)
+{
+    RecordRow<R> row;
+    row.name = name;
+    row.kind = RecordRow<R>::kNumber;
+    row.getNumber = std::move(get);
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
     return row;
 }
 
