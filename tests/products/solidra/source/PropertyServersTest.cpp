@@ -9,6 +9,7 @@
 #include <numbers>
 #include <cmath>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <type_traits>
 
@@ -43,11 +44,14 @@
 #include "geomkernel/SphereParameters.h"
 #include "geomkernel/TorusParameters.h"
 #include "geomkernel/TransformationParameters.h"
+#include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Variables.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PartProperty.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraPropEditor.h"
+#include "solidra/UserDefinedPartOperationProperty.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
@@ -287,6 +291,21 @@ bool PartBoxOf(CSolidraManager& hub, const AString& part, CPos3D& low, CPos3D& h
     IHistoryPart* p = hub.FindPartByName(part);
     IBody* body = p ? p->GetCurrentBody() : nullptr;
     return body && body->GetBoundingBox(low, high, true);
+}
+
+// The plug-in part "NamedBox1" (4 mm by 4 mm by 1 mm) of the plug-in
+// the fixture installs in the personal library.
+bool BuildPlugInPart(CDesign* design, CSolidraManager& hub)
+{
+    CUserDefinedPartData data(&hub);
+    if (!data.SetDll(2, L"Boxes/NamedBox"))
+        return false;
+    std::vector<CUserDefinedPrimitiveParameters::NameValuePair> pairs;
+    data.Record().GetParameters(pairs);
+    for (auto& [name, value] : pairs)
+        value = MmText(name == L"Height" ? L"1mm" : L"4mm");
+    data.Record().SetParameters(pairs);
+    return data.ValidatePartAttributes(false, true) && design->ExecuteCommand(new CUserDefinedPartCmdEd(data, &hub));
 }
 
 const std::vector<EditCase>& PropertyEditCases()
@@ -599,6 +618,11 @@ const std::vector<EditCase>& PropertyEditCases()
              ASSERT_TRUE(PartBoxOf(hub, L"Wire1", low, high));
              EXPECT_NEAR(high.z(), 0.3, 0.03) << "the wire rises to the new height";
          }},
+        {"plug-in part parameter by an expression", &BuildPlugInPart, L"NamedBox1:CreateUserDefinedPart:1",
+         L"Height", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"NamedBox1"), 4 * 4 * 3, 1e-6);
+         }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
              CScaleParameters scale(&m, Units::kNoUnits, id);
@@ -622,6 +646,15 @@ const EditCase& CaseNamed(const char* what)
 
 class PropertyServersTest : public ShellTest {
 protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The desktop's personal library lies in its temporary folder.
+        const std::filesystem::path installed =
+            m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/libNamedBox.so";
+        std::filesystem::create_directories(installed.parent_path());
+        std::filesystem::copy_file(NAMED_BOX_PLUGIN, installed);
+    }
     CDesign* NewDesignWithH()
     {
         CDesign* design = NewDesign(L"Design1");
@@ -1341,4 +1374,47 @@ TEST_F(PropertyServersTest, ModellingOperationRowsAndFlags)
     double low[3], high[3];
     HubOf(design).GetDataManager()->GetModelBoundingBox(low, high);
     EXPECT_NEAR(low[2], -0.5, 1e-5) << "the 1 mm is shared by both sides";
+}
+
+TEST_F(PropertyServersTest, PlugInParameterRowsReadAndWriteTheirStoredForm)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildPlugInPart(design, HubOf(design)));
+    PropList rows;
+    IPropServer* server = ServerOf(design, L"NamedBox1:CreateUserDefinedPart:1");
+    ASSERT_TRUE(server);
+    server->GetProps(rows, nullptr, 20, 0);
+    std::vector<AString> names;
+    for (const auto& row : rows.GetProps())
+        names.push_back(row->PropertyName());
+    EXPECT_EQ(names, (std::vector<AString>{L"Command", L"Coordinate System", L"DLL Name", L"DLL Location",
+                                           L"DLL Version", L"Width", L"Depth", L"Height"}));
+    EXPECT_FALSE(rows.FindProp(L"DLL Name")->IsReadOnly()) << "a personal library's plug-in may be changed";
+    EXPECT_EQ(static_cast<TextProp*>(rows.FindProp(L"DLL Location"))->GetText(), L"PersonalLib");
+    EXPECT_TRUE(rows.FindProp(L"DLL Location")->IsReadOnly());
+
+    // A menu parameter is stored as its choice, then every choice.
+    MenuProp menu(L"Kind", {L"a", L"b", L"c"}, 1, PropFlag{8});
+    Value stored = Value::MakeString(L"b,a,b,c");
+    ASSERT_TRUE(CUserDefinedPartOperationProperty::RowToValue(menu, 1, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"b,a,b,c");
+    menu.SelectText(L"c");
+    ASSERT_TRUE(CUserDefinedPartOperationProperty::RowToValue(menu, 1, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"c,a,b,c");
+    // A row of another kind than the parameter's leaves the value as it was.
+    EXPECT_FALSE(CUserDefinedPartOperationProperty::RowToValue(menu, 0, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"c,a,b,c");
+
+    struct FileCase {
+        const wchar_t* stored;
+        const wchar_t* file;
+        const wchar_t* filter;
+    };
+    for (const FileCase& c : {FileCase{L"C:\\data\\*.txt", L"", L"(*.txt) |*.txt|"},
+                              FileCase{L"/models/pad.dat", L"/models/pad.dat", L"(*.dat) |*.dat|"},
+                              FileCase{L"readme", L"readme", L""}}) {
+        AString filter;
+        EXPECT_EQ(CUserDefinedPartOperationProperty::SplitFileNameValue(c.stored, filter), c.file);
+        EXPECT_EQ(filter, c.filter);
+    }
 }

@@ -5,6 +5,7 @@
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/GeometryData.h"
+#include "solidra/UserDefinedPartOperationProperty.h"
 
 namespace {
 using K = IGeometryOperationKinds;
@@ -837,6 +838,7 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kDuplicateAlongLine: return Make<CDupLineOperationProperty>(source, owner);
     case K::kDuplicateMirror: return Make<CDupMirrorOperationProperty>(source, owner);
     case K::kImprintProjection: return Make<CProjectOperationProperty>(source, owner);
+    case K::kUserDefinedPrimitive: return Make<CUserDefinedPartOperationProperty>(source, owner);
     default: break;
     }
     if (create)
