@@ -32,6 +32,7 @@
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
 #include "geomkernel/EquationBasedParameters.h"
+#include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/HelixParameters.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PartAttributes.h"
@@ -622,6 +623,24 @@ const std::vector<EditCase>& PropertyEditCases()
          L"Height", {{L"Value", L"h"}},
          [](CSolidraManager& hub, bool original) {
              EXPECT_NEAR(PartVolumeOf(hub, L"NamedBox1"), 4 * 4 * 3, 1e-6);
+         }},
+        {"polyline segment point by an expression",
+         Primitive<CPolylineParameters>(
+             L"Pline",
+             [](CPolylineParameters& r) {
+                 CPolylineParameters::CreateFromPoints(r, Units::kMillimeter,
+                                                       {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(4, 3, 0)},
+                                                       {{0, 0}, {0, 1}});
+             },
+             [](Ops& o, const CPolylineParameters& r) { return o.CreatePolyline(r); }),
+         L"Pline:CreatePolyline:2:Segment1", L"Point2", {{L"X", L"4mm"}, {L"Y", L"h+2mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* polyline = dynamic_cast<CPolylineParameters*>(FirstRecordOf(hub, L"Pline"));
+             ASSERT_TRUE(polyline && polyline->GetNumPoints() == 3);
+             EXPECT_EQ(polyline->GetPoint(2)->GetY().GetValueText(), L"h+2mm");
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Pline", low, high));
+             EXPECT_NEAR(high.y(), 5, 1e-6) << "the wire follows its new point";
          }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {

@@ -15,7 +15,10 @@
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Variables.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geomkernel/PolylineParameters.h"
 #include "solidra/CSProperty.h"
+#include "solidra/PolylineSegmentProperty.h"
 #include "solidra/ReferenceCommands.h"
 #include "solidra/ReferenceProperties.h"
 #include "solidra/SolidraGUIManager.h"
@@ -389,11 +392,23 @@ IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) 
             return p.get();
     // "<part>:<script command>:<n>": the operation of the part's history that the name gives.
     const std::vector<AString> fields = name.TokenizeString(L":", true);
-    auto* part = fields.size() == 3 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false)) : nullptr;
+    auto* part = fields.size() == 3 || fields.size() == 4 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false))
+                                                            : nullptr;
     if (!part)
         return FindReferencePropertyServer(name);
     std::vector<IGeometryOperation*> operations;
     part->CollectOperations(operations);
+    if (fields.size() == 4) {
+        for (IGeometryOperation* operation : operations) {
+            auto* polyline = dynamic_cast<IPolylineOperation*>(operation);
+            const int count = polyline && polyline->GetParameters() ? polyline->GetParameters()->GetNumSegments() : 0;
+            for (int k = 0; k < count; ++k)
+                if (CPolylineSegmentProperty* server = GetSegmentPropertyServer(operation->GetID(), unsigned(k)))
+                    if (server->GetName() == name)
+                        return server;
+        }
+        return nullptr;
+    }
     for (IGeometryOperation* operation : operations) {
         COperationProperty* server = GetOperationPropertyServer(operation->GetID());
         if (server && server->GetName() == name)
@@ -460,6 +475,22 @@ IPropServer* CSolidraDataManager::GetReferencePropertyServer(int objectID) const
     // An id can come back as another kind of object (undo, then a new one): the kind decides.
     if (!server || server->GetPropType() != made->GetPropType())
         server = std::move(made);
+    return server.get();
+}
+
+CPolylineSegmentProperty* CSolidraDataManager::GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const
+{
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    auto* polyline = manager ? dynamic_cast<IPolylineOperation*>(manager->GetGeomOperationsManager()->GetOperation(operationID))
+                             : nullptr;
+    const std::pair<int, unsigned> key(operationID, segmentIndex);
+    if (!polyline || !polyline->GetParameters() || segmentIndex >= unsigned(polyline->GetParameters()->GetNumSegments())) {
+        m_segmentProperties.erase(key);
+        return nullptr;
+    }
+    auto& server = m_segmentProperties[key];
+    if (!server)
+        server = std::make_unique<CPolylineSegmentProperty>(polyline, segmentIndex, m_hub);
     return server.get();
 }
 
