@@ -166,19 +166,25 @@ Value NoUnit(double v)
     return Value(v, Units::kNoUnits);
 }
 
-bool BuildRelativeCS(CDesign* design, CSolidraManager&)
+// A relative system of the name at the origin, in the working system.
+bool BuildNamedRelativeCS(CDesign* design, const wchar_t* name, const wchar_t* x, const wchar_t* z)
 {
-    return ShellTest::RunModelCommand(design, L"CreateRelativeCS", [](CSolidraManager& hub) {
+    return ShellTest::RunModelCommand(design, L"CreateRelativeCS", [&](CSolidraManager& hub) {
         CGeometryManager* manager = hub.GetGeometryManager();
         CRelativeCSParameters p(manager, Units::kMillimeter);
-        const Value v[9] = {MmText(L"h"), MmText(L"0mm"), MmText(L"0mm"), NoUnit(1), NoUnit(0), NoUnit(0),
-                            NoUnit(0),    NoUnit(1),      NoUnit(0)};
+        const Value v[9] = {MmText(x),  MmText(L"0mm"), MmText(z), NoUnit(1), NoUnit(0), NoUnit(0),
+                            NoUnit(0), NoUnit(1),      NoUnit(0)};
         p.SetValues(v);
         ICoordinateSystem* cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
         if (cs)
-            cs->SetName(L"Feed");
+            cs->SetName(name);
         return cs != nullptr;
     });
+}
+
+bool BuildRelativeCS(CDesign* design, CSolidraManager&)
+{
+    return BuildNamedRelativeCS(design, L"Feed", L"h", L"0mm");
 }
 
 bool BuildPlane(CDesign* design, CSolidraManager&)
@@ -496,6 +502,19 @@ const std::vector<EditCase>& PropertyEditCases()
              ASSERT_TRUE(t);
              const CPos3D o = t->Transform(CPos3D(0, 0, 0));
              EXPECT_NEAR(o.x(), 6, 1e-9) << "the system moved (model units)";
+         }},
+        {"relative system on another reference",
+         [](CDesign* design, CSolidraManager& hub) {
+             return BuildNamedRelativeCS(design, L"Base", L"0mm", L"h") && BuildRelativeCS(design, hub);
+         },
+         L"Feed", L"Reference CS", {{L"Value", L"Base"}},
+         [](CSolidraManager& hub, bool original) {
+             ICoordinateSystem* feed = SystemNamed(hub, L"Feed");
+             ASSERT_TRUE(feed && feed->GetOperation()->GetReferenceCoordinateSystemConst());
+             EXPECT_EQ(feed->GetOperation()->GetReferenceCoordinateSystemConst()->GetName(), L"Base");
+             const CPos3D o = feed->GetTransform()->Transform(CPos3D(0, 0, 0));
+             EXPECT_NEAR(o.x(), 3, 1e-9);
+             EXPECT_NEAR(o.z(), 3, 1e-9) << "the system moved with its new reference";
          }},
         {"relative system renamed", &BuildRelativeCS, L"Feed", L"Name", {{L"Value", L"Port"}},
          [](CSolidraManager& hub, bool original) {
