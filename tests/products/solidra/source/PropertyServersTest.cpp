@@ -40,6 +40,7 @@
 #include "geomkernel/PointParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
+#include "geomkernel/RegionParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SphereParameters.h"
@@ -660,6 +661,24 @@ const std::vector<EditCase>& PropertyEditCases()
              CPos3D low, high;
              ASSERT_TRUE(PartBoxOf(hub, L"Pline", low, high));
              EXPECT_NEAR(high.y(), 5, 1e-6) << "the wire follows its new point";
+         }},
+        {"region padding by an expression",
+         [](CDesign* design, CSolidraManager& hub) {
+             return BuildBox(design, hub) &&
+                    Primitive<CRegionParameters>(
+                        L"Region",
+                        [](CRegionParameters& r) {
+                            CRegionParameters::Padding paddings[6];
+                            for (auto& padding : paddings)
+                                padding = {CRegionParameters::kAbsoluteOffset, MmText(L"1mm")};
+                            r.SetPaddings(paddings);
+                        },
+                        [](Ops& o, const CRegionParameters& r) { return o.CreateRegion(r); })(design, hub);
+         },
+         L"Region:CreateRegion:1", L"+X Padding Data", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             // Box1 is 1 by 2 by 3 mm: the region grows from 3 by 4 by 5 to 5 by 4 by 5.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Region"), 5 * 4 * 5, 1e-4) << "the box is measured with its tolerance";
          }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {

@@ -5,6 +5,7 @@
 #include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/GeometryData.h"
+#include "solidra/RegionOperationProperty.h"
 #include "solidra/UserDefinedPartOperationProperty.h"
 
 namespace {
@@ -869,6 +870,7 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kEquationBasedCurve: return Make<CEquationCurveOperationProperty>(source, owner);
     case K::kEquationBasedSurface: return Make<CEquationSurfaceOperationProperty>(source, owner);
     case K::kBondwire: return Make<CBondwireOperationProperty>(source, owner);
+    case K::kRegion: return Make<CRegionOperationProperty>(source, owner);
     case K::kWrapSheet:
     case K::kCoverLines:
     case K::kCoverSurfaces:
