@@ -450,6 +450,12 @@ TEST_F(DocumentCommandsTest, PropertyTabsAreMadeOncePerKindForTheSelection)
     Select({});
     m_doc->ShowSelectionProperties();
     EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "refresh"}));
+    // A selected coordinate system: its own tab.
+    window.m_log.clear();
+    Data().m_selectedCoordinateSystems = {HubOf(m_design).GetGeometryManager()->GetGlobalCoordinateSystemID()};
+    m_doc->ShowSelectionProperties();
+    EXPECT_EQ(window.m_log, (std::vector<std::string>{"begin", "tab Coord System"}));
+    Data().m_selectedCoordinateSystems.clear();
 
     // The dialog: its "Attribute" tab with the base property types; OK updates the window.
     Select({L"Box1"});

@@ -8,35 +8,52 @@
 // refuses change nothing.
 #include <numbers>
 #include <cmath>
+#include <algorithm>
+#include <filesystem>
 #include <functional>
+#include <type_traits>
 
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "brixel/IBody.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryDependencyObject.h"
+#include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/CircleParameters.h"
 #include "geomkernel/ConeParameters.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/CylinderParameters.h"
 #include "geomkernel/DuplicateParameters.h"
+#include "geomkernel/EquationBasedParameters.h"
+#include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/HelixParameters.h"
+#include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/PartAttributes.h"
+#include "geomkernel/PlaneParameters.h"
+#include "geomkernel/PointParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RectangleParameters.h"
+#include "geomkernel/RegionParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
 #include "geomkernel/SphereParameters.h"
 #include "geomkernel/TorusParameters.h"
 #include "geomkernel/TransformationParameters.h"
+#include "geomkernel/UserDefinedPrimitiveParameters.h"
 #include "halvane/TokenStream.h"
 #include "halvane/Variables.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PartProperty.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraPropEditor.h"
+#include "solidra/UserDefinedPartOperationProperty.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraComInterface.h"
@@ -139,6 +156,164 @@ std::function<bool(CDesign*, CSolidraManager&)> Transformed(std::function<bool(C
             return work(*h.GetGeometryManager(), id);
         });
     };
+}
+
+// Reference objects of the model, each made by a command of its own:
+// "Feed" (a relative system at (h, 0, 0)), "Cut" (a plane through the origin
+// along Z), "Probe" (a point) and "Boards" (an object list of Box1 and a
+// second box, Box2).
+Value NoUnit(double v)
+{
+    return Value(v, Units::kNoUnits);
+}
+
+// A relative system of the name at the origin, in the working system.
+bool BuildNamedRelativeCS(CDesign* design, const wchar_t* name, const wchar_t* x, const wchar_t* z)
+{
+    return ShellTest::RunModelCommand(design, L"CreateRelativeCS", [&](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CRelativeCSParameters p(manager, Units::kMillimeter);
+        const Value v[9] = {MmText(x),  MmText(L"0mm"), MmText(z), NoUnit(1), NoUnit(0), NoUnit(0),
+                            NoUnit(0), NoUnit(1),      NoUnit(0)};
+        p.SetValues(v);
+        ICoordinateSystem* cs = manager->GetGeomOperationsManager()->CreateRelativeCS(p);
+        if (cs)
+            cs->SetName(name);
+        return cs != nullptr;
+    });
+}
+
+bool BuildRelativeCS(CDesign* design, CSolidraManager&)
+{
+    return BuildNamedRelativeCS(design, L"Feed", L"h", L"0mm");
+}
+
+bool BuildPlane(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::RunModelCommand(design, L"CreateCutplane", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CPlaneParameters p(manager, Units::kMillimeter);
+        p.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+        IPlane3DDefinition* plane = manager->GetGeomOperationsManager()->CreatePlane(p);
+        if (plane)
+            plane->SetName(L"Cut");
+        return plane != nullptr;
+    });
+}
+
+bool BuildPoint(CDesign* design, CSolidraManager&)
+{
+    return ShellTest::RunModelCommand(design, L"CreatePoint", [](CSolidraManager& hub) {
+        CGeometryManager* manager = hub.GetGeometryManager();
+        CPointParameters p(manager, Units::kMillimeter);
+        p.SetValues(MmText(L"1mm"), MmText(L"h"), MmText(L"0mm"));
+        IPoint3DDefinition* point = manager->GetGeomOperationsManager()->CreatePoint(p);
+        if (point)
+            point->SetName(L"Probe");
+        return point != nullptr;
+    });
+}
+
+bool BuildObjectList(CDesign* design, CSolidraManager& hub)
+{
+    if (!BuildBox(design, hub) ||
+        !ShellTest::MakeBox(design, L"Box2", MmText(L"5mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"),
+                            MmText(L"1mm"), MmText(L"1mm")))
+        return false;
+    return ShellTest::RunModelCommand(design, L"CreateEntityList", [](CSolidraManager& h) {
+        CGeometryManager* manager = h.GetGeometryManager();
+        CGeometryEntityListParameters p(manager, 3);
+        p.AddEntity(h.FindPartByName(L"Box1")->GetID());
+        p.AddEntity(h.FindPartByName(L"Box2")->GetID());
+        IGeometryEntityListOperation* list = manager->GetGeomOperationsManager()->CreateEntityList(p);
+        if (list)
+            list->SetName(L"Boards");
+        return list != nullptr;
+    });
+}
+
+ICoordinateSystem* SystemNamed(CSolidraManager& hub, const AString& name)
+{
+    CGeomOperationsManager* operations = hub.GetGeometryManager()->GetGeomOperationsManager();
+    return operations->GetCoordinateSystem(operations->GetCoordinateSystemIDByName(name));
+}
+
+const CRelativeCSParameters* RelativeRecordOf(CSolidraManager& hub, const AString& name)
+{
+    ICoordinateSystem* cs = SystemNamed(hub, name);
+    auto* relative = cs ? dynamic_cast<IRelativeCSOperation*>(cs->GetOperation()) : nullptr;
+    return relative ? relative->GetParameters() : nullptr;
+}
+
+template <class Definition>
+Definition* ReferenceNamed(CSolidraManager& hub, const AString& name)
+{
+    std::vector<Definition*> all;
+    if constexpr (std::is_same_v<Definition, IPlane3DDefinition>)
+        hub.GetGeometryManager()->GetGeomOperationsManager()->GetPlanes(all);
+    else
+        hub.GetGeometryManager()->GetGeomOperationsManager()->GetPoints(all);
+    for (Definition* d : all)
+        if (d->GetName() == name)
+            return d;
+    return nullptr;
+}
+
+// The covered rectangle "Sheet" (2 mm by 3 mm in the XY plane at the
+// origin), then the work on it, in one command.
+std::function<bool(CDesign*, CSolidraManager&)> SheetThen(std::function<bool(CGeometryManager&, int)> work)
+{
+    return [work](CDesign* design, CSolidraManager&) {
+        return ShellTest::RunModelCommand(design, L"Create", [&](CSolidraManager& hub) {
+            CGeometryManager& m = *hub.GetGeometryManager();
+            const bool made = MakeRecordPart<CRectangleParameters>(
+                m, L"Sheet",
+                [](CRectangleParameters& r) {
+                    r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
+                    r.SetIsCovered(true);
+                },
+                [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
+            IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
+            return made && sheet && work(m, sheet->GetID());
+        });
+    };
+}
+
+// Box1 less the unit box Box2 at the origin.
+bool BuildSubtraction(CDesign* design, CSolidraManager& hub)
+{
+    if (!BuildBox(design, hub) || !ShellTest::MakeBox(design, L"Box2", MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"),
+                                                      MmText(L"1mm"), MmText(L"1mm"), MmText(L"1mm")))
+        return false;
+    return ShellTest::RunModelCommand(design, L"Subtract", [](CSolidraManager& h) {
+        CGeometryManager* m = h.GetGeometryManager();
+        CSubtractParameters p(m, m->GetModelUnits(), false, h.FindPartByName(L"Box1")->GetID());
+        p.AddToolPart(h.FindPartByName(L"Box2")->GetID());
+        return m->GetGeomOperationsManager()->Subtract(p);
+    });
+}
+
+// The exact bounding box of the part's body (model units); false without a body.
+bool PartBoxOf(CSolidraManager& hub, const AString& part, CPos3D& low, CPos3D& high)
+{
+    IHistoryPart* p = hub.FindPartByName(part);
+    IBody* body = p ? p->GetCurrentBody() : nullptr;
+    return body && body->GetBoundingBox(low, high, true);
+}
+
+// The plug-in part "NamedBox1" (4 mm by 4 mm by 1 mm) of the plug-in
+// the fixture installs in the personal library.
+bool BuildPlugInPart(CDesign* design, CSolidraManager& hub)
+{
+    CUserDefinedPartData data(&hub);
+    if (!data.SetDll(2, L"Boxes/NamedBox"))
+        return false;
+    std::vector<CUserDefinedPrimitiveParameters::NameValuePair> pairs;
+    data.Record().GetParameters(pairs);
+    for (auto& [name, value] : pairs)
+        value = MmText(name == L"Height" ? L"1mm" : L"4mm");
+    data.Record().SetParameters(pairs);
+    return data.ValidatePartAttributes(false, true) && design->ExecuteCommand(new CUserDefinedPartCmdEd(data, &hub));
 }
 
 const std::vector<EditCase>& PropertyEditCases()
@@ -280,26 +455,12 @@ const std::vector<EditCase>& PropertyEditCases()
              // A turn of the disc's area 0.25 pi mm2 about a radius of 5 mm, twice.
              EXPECT_NEAR(PartVolumeOf(hub, L"Disc"), 2 * 2 * std::numbers::pi * 5 * 0.25 * std::numbers::pi, 0.05);
          }},
-        {"sweep vector keeps the face-face check",
-         [](CDesign* design, CSolidraManager&) {
-             return ShellTest::RunModelCommand(design, L"Create", [](CSolidraManager& hub) {
-                 CGeometryManager& m = *hub.GetGeometryManager();
-                 const bool made = MakeRecordPart<CRectangleParameters>(
-                     m, L"Sheet",
-                     [](CRectangleParameters& r) {
-                         r.SetValues(MmText(L"0mm"), MmText(L"0mm"), MmText(L"0mm"), MmText(L"2mm"), MmText(L"3mm"), 2);
-                         r.SetIsCovered(true);
-                     },
-                     [](CGeomOperationsManager& o, const CRectangleParameters& r) { return o.CreateRectangle(r); });
-                 IHistoryPart* sheet = hub.FindPartByName(L"Sheet");
-                 if (!made || !sheet)
-                     return false;
-                 CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet->GetID());
-                 sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
-                 sweep.SetCheckFaceFaceIntersection(true);
-                 return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
-             });
-         },
+        {"sweep vector keeps the face-face check", SheetThen([](CGeometryManager& m, int sheet) {
+             CVectorSweepParameters sweep(&m, Units::kMillimeter, sheet);
+             sweep.SetSweepVector(MmText(L"0mm"), MmText(L"0mm"), MmText(L"1mm"));
+             sweep.SetCheckFaceFaceIntersection(true);
+             return m.GetGeomOperationsManager()->SweepAlongVector(sweep);
+         }),
          L"Sheet:SweepAlongVector:1", L"Vector", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"h"}},
          [](CSolidraManager& hub, bool original) {
              auto* sweep = dynamic_cast<CVectorSweepParameters*>(LastRecordOf(hub, L"Sheet"));
@@ -331,6 +492,194 @@ const std::vector<EditCase>& PropertyEditCases()
              ASSERT_TRUE(part);
              EXPECT_EQ(part->GetFlags() & CPartAttributes::kNonModel, CPartAttributes::kNonModel);
          }},
+        {"relative system origin by an expression", &BuildRelativeCS, L"Feed", L"Origin",
+         {{L"X", L"2*h"}, {L"Y", L"1mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             const CRelativeCSParameters* p = RelativeRecordOf(hub, L"Feed");
+             ASSERT_TRUE(p);
+             EXPECT_EQ(p->GetValue(0).GetValueText(), L"2*h");
+             EXPECT_NEAR(MmOf(p->GetValue(1)), 1, 1e-12);
+             const CTransf3D* t = SystemNamed(hub, L"Feed")->GetTransform();
+             ASSERT_TRUE(t);
+             const CPos3D o = t->Transform(CPos3D(0, 0, 0));
+             EXPECT_NEAR(o.x(), 6, 1e-9) << "the system moved (model units)";
+         }},
+        {"relative system on another reference",
+         [](CDesign* design, CSolidraManager& hub) {
+             return BuildNamedRelativeCS(design, L"Base", L"0mm", L"h") && BuildRelativeCS(design, hub);
+         },
+         L"Feed", L"Reference CS", {{L"Value", L"Base"}},
+         [](CSolidraManager& hub, bool original) {
+             ICoordinateSystem* feed = SystemNamed(hub, L"Feed");
+             ASSERT_TRUE(feed && feed->GetOperation()->GetReferenceCoordinateSystemConst());
+             EXPECT_EQ(feed->GetOperation()->GetReferenceCoordinateSystemConst()->GetName(), L"Base");
+             const CPos3D o = feed->GetTransform()->Transform(CPos3D(0, 0, 0));
+             EXPECT_NEAR(o.x(), 3, 1e-9);
+             EXPECT_NEAR(o.z(), 3, 1e-9) << "the system moved with its new reference";
+         }},
+        {"relative system renamed", &BuildRelativeCS, L"Feed", L"Name", {{L"Value", L"Port"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_TRUE(SystemNamed(hub, L"Port"));
+             EXPECT_FALSE(SystemNamed(hub, L"Feed"));
+         }},
+        {"plane normal and its root", &BuildPlane, L"Cut", L"Normal",
+         {{L"X", L"h"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             IPlane3DDefinition* plane = ReferenceNamed<IPlane3DDefinition>(hub, L"Cut");
+             ASSERT_TRUE(plane);
+             double normal[3];
+             plane->GetNormal(normal);
+             EXPECT_GT(normal[0], 0);
+             EXPECT_NEAR(normal[2], 0, 1e-12) << "the plane was evaluated anew";
+         }},
+        {"point position", &BuildPoint, L"Probe", L"Position", {{L"X", L"h+1mm"}, {L"Y", L"0mm"}, {L"Z", L"2mm"}},
+         [](CSolidraManager& hub, bool original) {
+             IPoint3DDefinition* point = ReferenceNamed<IPoint3DDefinition>(hub, L"Probe");
+             ASSERT_TRUE(point);
+             CPos3D at;
+             ASSERT_TRUE(point->GetPosition(at));
+             EXPECT_NEAR(at.x(), 4, 1e-9);
+             EXPECT_NEAR(at.z(), 2, 1e-9);
+         }},
+        {"point colour", &BuildPoint, L"Probe", L"Color", {{L"R", 10}, {L"G", 20}, {L"B", 30}},
+         [](CSolidraManager& hub, bool original) {
+             IPoint3DDefinition* point = ReferenceNamed<IPoint3DDefinition>(hub, L"Probe");
+             ASSERT_TRUE(point);
+             short r, g, b;
+             point->GetColor(r, g, b);
+             EXPECT_EQ(r * 65536 + g * 256 + b, 10 * 65536 + 20 * 256 + 30);
+         }},
+        {"entity list renamed to a name in use", &BuildObjectList, L"Boards", L"Name", {{L"Value", L"Box2"}},
+         [](CSolidraManager& hub, bool original) {
+             std::vector<IGeometryEntityListOperation*> lists;
+             hub.GetGeometryManager()->GetGeomOperationsManager()->GetEntityLists(lists, 3);
+             std::vector<AString> names;
+             for (IGeometryEntityListOperation* l : lists)
+                 names.push_back(l->GetName());
+             EXPECT_EQ(std::count(names.begin(), names.end(), L"Boards"), 0);
+             EXPECT_EQ(std::count(names.begin(), names.end(), L"Box2"), 0) << "the name is made unique";
+             EXPECT_TRUE(hub.FindPartByName(L"Box2"));
+         }},
+        {"thickened sheet by an expression", SheetThen([](CGeometryManager& m, int sheet) {
+             CSheetThickenParameters thicken(&m, sheet, Units::kMillimeter);
+             thicken.SetThickness(MmText(L"1mm"));
+             return m.GetGeomOperationsManager()->ThickenSheet(thicken);
+         }),
+         L"Sheet:ThickenSheet:1", L"Thickness", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* thicken = dynamic_cast<CSheetThickenParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(thicken);
+             EXPECT_EQ(thicken->GetThickness().GetValueText(), L"h");
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 2 * 3 * 3, 1e-9);
+         }},
+        {"sweep around an axis", SheetThen([](CGeometryManager& m, int sheet) {
+             CAxisSweepParameters sweep(&m, Units::kMillimeter, sheet);
+             sweep.SetSweepAxis(0);
+             sweep.SetSweepAngle(Value(L"90deg", Units::kNoUnits));
+             sweep.SetCheckFaceFaceIntersection(true);
+             return m.GetGeomOperationsManager()->SweepAroundAxis(sweep);
+         }),
+         L"Sheet:SweepAroundAxis:1", L"Angle", {{L"Value", L"180deg"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* sweep = dynamic_cast<CAxisSweepParameters*>(LastRecordOf(hub, L"Sheet"));
+             ASSERT_TRUE(sweep);
+             if (original) {
+                 EXPECT_TRUE(sweep->GetCheckFaceFaceIntersection()) << "a field no row shows keeps its value";
+             }
+             // The 2 by 3 sheet turned half round the X axis: its area 6 about a radius of 1.5.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Sheet"), 6 * 1.5 * std::numbers::pi, 1e-6);
+         }},
+        {"subtraction suppressed", &BuildSubtraction, L"Box1:Subtract:1", L"Suppress Command", {{L"Value", true}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"Box1"), 1 * 2 * 3, 1e-9) << "the tool no longer cuts";
+         }},
+        {"equation curve end by an expression",
+         Primitive<CEquationBasedCurveParameters>(
+             L"Curve1",
+             [](CEquationBasedCurveParameters& r) {
+                 // The formulas give metres.
+                 r.SetXtFunction(Value(L"0.001*_t", Units::kMillimeter));
+                 r.SetYtFunction(Value(L"0.002*_t", Units::kMillimeter));
+                 r.SetZtFunction(Value(L"0", Units::kMillimeter));
+                 r.SetTStart(NoUnit(0));
+                 r.SetTEnd(NoUnit(3));
+                 r.SetNumOfPointsOnCurve(NoUnit(10));
+             },
+             [](Ops& o, const CEquationBasedCurveParameters& r) { return o.CreateEquationCurve(r); }),
+         L"Curve1:CreateEquationCurve:1", L"End _t", {{L"Value", L"2*h/1mm"}},
+         [](CSolidraManager& hub, bool original) {
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Curve1", low, high));
+             EXPECT_NEAR(high.x(), 6, 1e-6) << "the curve runs to _t = 6";
+             EXPECT_NEAR(high.y(), 12, 1e-6);
+         }},
+        {"bond wire first height",
+         Primitive<CBondwireParameters>(
+             L"Wire1",
+             [](CBondwireParameters& p) {
+                 p.SetWireType(0);
+                 p.SetAxis(2);
+                 p.wireDiameter = MmText(L"0.025mm");
+                 p.numSides = NoUnit(6);
+                 p.xPadPos = MmText(L"0mm"), p.yPadPos = MmText(L"0mm"), p.zPadPos = MmText(L"0mm");
+                 p.xDir = MmText(L"1mm"), p.yDir = MmText(L"0mm"), p.zDir = MmText(L"0mm");
+                 p.distance = MmText(L"1mm");
+                 p.h1 = MmText(L"0.2mm");
+                 p.h2 = MmText(L"0.1mm");
+                 p.alpha = Value(L"80deg", Units::kNoUnits);
+                 p.beta = Value(L"5deg", Units::kNoUnits);
+             },
+             [](Ops& o, const CBondwireParameters& r) { return o.CreateBondWire(r); }),
+         L"Wire1:CreateBondWire:1", L"H1", {{L"Value", L"h/10"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* wire = dynamic_cast<CBondwireParameters*>(FirstRecordOf(hub, L"Wire1"));
+             ASSERT_TRUE(wire);
+             EXPECT_EQ(wire->h1.GetValueText(), L"h/10");
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Wire1", low, high));
+             EXPECT_NEAR(high.z(), 0.3, 0.03) << "the wire rises to the new height";
+         }},
+        {"plug-in part parameter by an expression", &BuildPlugInPart, L"NamedBox1:CreateUserDefinedPart:1",
+         L"Height", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             EXPECT_NEAR(PartVolumeOf(hub, L"NamedBox1"), 4 * 4 * 3, 1e-6);
+         }},
+        {"polyline segment point by an expression",
+         Primitive<CPolylineParameters>(
+             L"Pline",
+             [](CPolylineParameters& r) {
+                 CPolylineParameters::CreateFromPoints(r, Units::kMillimeter,
+                                                       {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(4, 3, 0)},
+                                                       {{0, 0}, {0, 1}});
+             },
+             [](Ops& o, const CPolylineParameters& r) { return o.CreatePolyline(r); }),
+         L"Pline:CreatePolyline:2:Segment1", L"Point2", {{L"X", L"4mm"}, {L"Y", L"h+2mm"}, {L"Z", L"0mm"}},
+         [](CSolidraManager& hub, bool original) {
+             auto* polyline = dynamic_cast<CPolylineParameters*>(FirstRecordOf(hub, L"Pline"));
+             ASSERT_TRUE(polyline && polyline->GetNumPoints() == 3);
+             EXPECT_EQ(polyline->GetPoint(2)->GetY().GetValueText(), L"h+2mm");
+             CPos3D low, high;
+             ASSERT_TRUE(PartBoxOf(hub, L"Pline", low, high));
+             EXPECT_NEAR(high.y(), 5, 1e-6) << "the wire follows its new point";
+         }},
+        {"region padding by an expression",
+         [](CDesign* design, CSolidraManager& hub) {
+             return BuildBox(design, hub) &&
+                    Primitive<CRegionParameters>(
+                        L"Region",
+                        [](CRegionParameters& r) {
+                            CRegionParameters::Padding paddings[6];
+                            for (auto& padding : paddings)
+                                padding = {CRegionParameters::kAbsoluteOffset, MmText(L"1mm")};
+                            r.SetPaddings(paddings);
+                        },
+                        [](Ops& o, const CRegionParameters& r) { return o.CreateRegion(r); })(design, hub);
+         },
+         L"Region:CreateRegion:1", L"+X Padding Data", {{L"Value", L"h"}},
+         [](CSolidraManager& hub, bool original) {
+             // Box1 is 1 by 2 by 3 mm: the region grows from 3 by 4 by 5 to 5 by 4 by 5.
+             EXPECT_NEAR(PartVolumeOf(hub, L"Region"), 5 * 4 * 5, 1e-4) << "the box is measured with its tolerance";
+         }},
         {"scale factor",
          Transformed([](CGeometryManager& m, int id) {
              CScaleParameters scale(&m, Units::kNoUnits, id);
@@ -354,6 +703,15 @@ const EditCase& CaseNamed(const char* what)
 
 class PropertyServersTest : public ShellTest {
 protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // The desktop's personal library lies in its temporary folder.
+        const std::filesystem::path installed =
+            m_folder / "temp/PersonalLib/UserDefinedPrimitives/Boxes/libNamedBox.so";
+        std::filesystem::create_directories(installed.parent_path());
+        std::filesystem::copy_file(NAMED_BOX_PLUGIN, installed);
+    }
     CDesign* NewDesignWithH()
     {
         CDesign* design = NewDesign(L"Design1");
@@ -935,4 +1293,185 @@ TEST_F(PropertyServersTest, PropertyDialogTabsPagesAndTheEndOfTheMode)
     EXPECT_EQ(ended, (std::vector<bool>{false, true}));
     editor.DestroyDialog();
     EXPECT_FALSE(editor.GetDialog());
+}
+
+TEST_F(PropertyServersTest, ReferenceObjectRowsShowWhatMayBeEdited)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    ASSERT_TRUE(BuildRelativeCS(design, hub) && BuildPoint(design, hub) && BuildObjectList(design, hub));
+    const auto rowsOf = [&](const AString& server, PropList& rows) {
+        IPropServer* s = ServerOf(design, server);
+        ASSERT_TRUE(s) << server.ToUtf8();
+        EXPECT_EQ(s->GetName(), server);
+        s->GetPropsForTab(rows, nullptr, s->GetPropType());
+    };
+    const auto namesOf = [](const PropList& rows) {
+        std::vector<AString> names;
+        for (const auto& row : rows.GetProps())
+            names.push_back(row->PropertyName() + (row->IsReadOnly() ? L" (read-only)" : L""));
+        return names;
+    };
+    PropList global, feed, feedPlane, probe, boards, all;
+    rowsOf(L"Global", global);
+    rowsOf(L"Feed", feed);
+    rowsOf(L"Feed:XY", feedPlane);
+    rowsOf(L"Probe", probe);
+    rowsOf(L"Boards", boards);
+    rowsOf(L"AllObjects", all);
+    EXPECT_EQ(namesOf(global), (std::vector<AString>{L"Type (read-only)", L"Name (read-only)"}));
+    EXPECT_EQ(static_cast<TextProp*>(global.FindProp(L"Type"))->GetText(), L"Global");
+    EXPECT_EQ(namesOf(feed), (std::vector<AString>{L"Type (read-only)", L"Name", L"Reference CS", L"Origin",
+                                                   L"X Axis", L"Y Point"}));
+    auto* reference = dynamic_cast<MenuProp*>(feed.FindProp(L"Reference CS"));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->GetSelectedText(), L"Global");
+    EXPECT_EQ(std::count(reference->GetChoices().begin(), reference->GetChoices().end(), L"Feed"), 0)
+        << "a system is not its own reference";
+    EXPECT_EQ(namesOf(feedPlane), (std::vector<AString>{L"Name (read-only)", L"Coordinate System (read-only)",
+                                                        L"Root point (read-only)", L"Normal (read-only)"}))
+        << "a coordinate system's plane shows no colour and changes with its system only";
+    EXPECT_EQ(namesOf(probe),
+              (std::vector<AString>{L"Name", L"Coordinate System (read-only)", L"Color", L"Position"}));
+    EXPECT_EQ(namesOf(boards),
+              (std::vector<AString>{L"Name", L"List Type (read-only)", L"Objects (read-only)"}));
+    EXPECT_EQ(static_cast<TextProp*>(boards.FindProp(L"Objects"))->GetText(), L"Box1, Box2");
+    EXPECT_EQ(namesOf(all), (std::vector<AString>{L"Name (read-only)", L"List Type (read-only)"}));
+    EXPECT_FALSE(ServerOf(design, L"")) << "an empty name finds nothing";
+
+    // A listed part that is gone is left out of "Objects".
+    ASSERT_TRUE(RunModelCommand(design, L"Delete", [](CSolidraManager& h) {
+        return h.GetGeometryManager()->GetGeomOperationsManager()->DeletePart(h.FindPartByName(L"Box2")->GetID());
+    }));
+    PropList after;
+    rowsOf(L"Boards", after);
+    ASSERT_TRUE(after.FindProp(L"Objects"));
+    EXPECT_EQ(static_cast<TextProp*>(after.FindProp(L"Objects"))->GetText(), L"Box1");
+}
+
+TEST_F(PropertyServersTest, RefusedReferenceObjectEditsChangeNothing)
+{
+    CDesign* design = NewDesignWithH();
+    CSolidraManager& hub = HubOf(design);
+    ASSERT_TRUE(BuildRelativeCS(design, hub) && BuildPlane(design, hub) && BuildObjectList(design, hub));
+    const std::string before = Stored(design);
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    struct Refused {
+        const char* what;
+        const wchar_t* server;
+        const wchar_t* row;
+        std::vector<io::CBlock_item> values;
+        int code;
+    };
+    const std::vector<Refused> cases = {
+        {"the global system's name", L"Global", L"Name", {{L"Value", L"World"}}, 515},
+        {"a zero X axis", L"Feed", L"X Axis", {{L"X", L"0"}, {L"Y", L"0"}, {L"Z", L"0"}}, 514},
+        {"X and Y axes parallel", L"Feed", L"Y Point", {{L"X", L"2"}, {L"Y", L"0"}, {L"Z", L"0"}}, 514},
+        {"a zero normal", L"Cut", L"Normal", {{L"X", L"0mm"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}}, 514},
+        {"a plane of a coordinate system", L"Feed:XY", L"Normal", {{L"X", L"1mm"}, {L"Y", L"0mm"}, {L"Z", L"0mm"}},
+         515},
+        {"a list's type", L"Boards", L"List Type", {{L"Value", L"Face List"}}, 515},
+        {"the list of all objects", L"AllObjects", L"Name", {{L"Value", L"Everything"}}, 515},
+    };
+    for (const Refused& r : cases) {
+        SCOPED_TRACE(r.what);
+        AString error;
+        EXPECT_EQ(Edit(design, r.server, r.row, r.values, error), r.code) << error.ToUtf8();
+        EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+        EXPECT_TRUE(Stored(design) == before);
+    }
+}
+
+TEST_F(PropertyServersTest, ModellingOperationRowsAndFlags)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(CaseNamed("thickened sheet by an expression").build(design, HubOf(design)));
+    ASSERT_TRUE(BuildSubtraction(design, HubOf(design)));
+    const auto rowsOf = [&](const AString& server) {
+        PropList rows;
+        IPropServer* s = ServerOf(design, server);
+        EXPECT_TRUE(s) << server.ToUtf8();
+        if (s)
+            s->GetProps(rows, nullptr, 20, 0);
+        return rows;
+    };
+    const auto names = [](const PropList& rows) {
+        std::vector<AString> out;
+        for (const auto& row : rows.GetProps())
+            out.push_back(row->PropertyName());
+        return out;
+    };
+    const PropList thicken = rowsOf(L"Sheet:ThickenSheet:1");
+    EXPECT_EQ(names(thicken), (std::vector<AString>{L"Command", L"Thickness", L"Both Sides", L"Suppress Command"}));
+    EXPECT_EQ(thicken.FindProp(L"Thickness")->GetFlags(), (PropFlag{8, 11}));
+    EXPECT_EQ(thicken.FindProp(L"Both Sides")->GetFlags(), PropFlag());
+    ASSERT_TRUE(CaseNamed("bond wire first height").build(design, HubOf(design)));
+    const PropList wire = rowsOf(L"Wire1:CreateBondWire:1");
+    EXPECT_EQ(names(wire), (std::vector<AString>{L"Command", L"Coordinate System", L"Type", L"Pad position",
+                                                 L"Direction", L"Distance", L"H1", L"H2", L"Diameter",
+                                                 L"Number of Facets", L"Axis"}))
+        << "a JEDEC 4-point wire has no angles";
+    EXPECT_EQ(static_cast<TextProp*>(wire.FindProp(L"Type"))->GetText(), L"JEDEC 4-Point");
+    EXPECT_TRUE(wire.FindProp(L"Type")->IsReadOnly() && wire.FindProp(L"Axis")->IsReadOnly());
+    const PropList subtract = rowsOf(L"Box1:Subtract:1");
+    EXPECT_EQ(names(subtract), (std::vector<AString>{L"Command", L"Keep Original", L"Suppress Command"}));
+    EXPECT_TRUE(subtract.FindProp(L"Keep Original")->IsReadOnly());
+
+    // Both sides of the sheet: half the thickness goes either way.
+    auto both = RowOf<CheckboxProp>(*ServerOf(design, L"Sheet:ThickenSheet:1"), L"Both Sides");
+    ASSERT_TRUE(both);
+    both->SetCheckboxValue(true);
+    std::vector<std::unique_ptr<Property>> rows;
+    rows.push_back(std::move(both));
+    ASSERT_TRUE(EditRows(design, *ServerOf(design, L"Sheet:ThickenSheet:1"), std::move(rows)));
+    auto* record = dynamic_cast<CSheetThickenParameters*>(LastRecordOf(HubOf(design), L"Sheet"));
+    ASSERT_TRUE(record);
+    EXPECT_TRUE(record->GetBothSides());
+    EXPECT_NEAR(MmOf(record->GetThickness()), 1, 1e-12) << "the thickness stays";
+    double low[3], high[3];
+    HubOf(design).GetDataManager()->GetModelBoundingBox(low, high);
+    EXPECT_NEAR(low[2], -0.5, 1e-5) << "the 1 mm is shared by both sides";
+}
+
+TEST_F(PropertyServersTest, PlugInParameterRowsReadAndWriteTheirStoredForm)
+{
+    CDesign* design = NewDesignWithH();
+    ASSERT_TRUE(BuildPlugInPart(design, HubOf(design)));
+    PropList rows;
+    IPropServer* server = ServerOf(design, L"NamedBox1:CreateUserDefinedPart:1");
+    ASSERT_TRUE(server);
+    server->GetProps(rows, nullptr, 20, 0);
+    std::vector<AString> names;
+    for (const auto& row : rows.GetProps())
+        names.push_back(row->PropertyName());
+    EXPECT_EQ(names, (std::vector<AString>{L"Command", L"Coordinate System", L"DLL Name", L"DLL Location",
+                                           L"DLL Version", L"Width", L"Depth", L"Height"}));
+    EXPECT_FALSE(rows.FindProp(L"DLL Name")->IsReadOnly()) << "a personal library's plug-in may be changed";
+    EXPECT_EQ(static_cast<TextProp*>(rows.FindProp(L"DLL Location"))->GetText(), L"PersonalLib");
+    EXPECT_TRUE(rows.FindProp(L"DLL Location")->IsReadOnly());
+
+    // A menu parameter is stored as its choice, then every choice.
+    MenuProp menu(L"Kind", {L"a", L"b", L"c"}, 1, PropFlag{8});
+    Value stored = Value::MakeString(L"b,a,b,c");
+    ASSERT_TRUE(CUserDefinedPartOperationProperty::RowToValue(menu, 1, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"b,a,b,c");
+    menu.SelectText(L"c");
+    ASSERT_TRUE(CUserDefinedPartOperationProperty::RowToValue(menu, 1, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"c,a,b,c");
+    // A row of another kind than the parameter's leaves the value as it was.
+    EXPECT_FALSE(CUserDefinedPartOperationProperty::RowToValue(menu, 0, 0, stored));
+    EXPECT_EQ(stored.StringValue(), L"c,a,b,c");
+
+    struct FileCase {
+        const wchar_t* stored;
+        const wchar_t* file;
+        const wchar_t* filter;
+    };
+    for (const FileCase& c : {FileCase{L"C:\\data\\*.txt", L"", L"(*.txt) |*.txt|"},
+                              FileCase{L"/models/pad.dat", L"/models/pad.dat", L"(*.dat) |*.dat|"},
+                              FileCase{L"readme", L"readme", L""}}) {
+        AString filter;
+        EXPECT_EQ(CUserDefinedPartOperationProperty::SplitFileNameValue(c.stored, filter), c.file);
+        EXPECT_EQ(filter, c.filter);
+    }
 }

@@ -1,5 +1,6 @@
 // The property tabs of the selection in the host's property window and
 // property dialog, and the region command's property dialog.
+#include "solidra/OperationProperty.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -62,8 +63,17 @@ std::vector<std::vector<IPropServer*>> CSolidraDoc::CollectSelectionPropertyServ
     for (int id : data->m_selectedParts)
         if (IPropServer* server = data->FindPartPropertyServer(id))
             lists[0].push_back(server);
-    // The servers of operations, segments, coordinate systems, planes,
-    // points and lists come with the data manager's property servers.
+    for (int id : data->m_selectedOperations)
+        if (IPropServer* server = data->GetOperationPropertyServer(id))
+            lists[1].push_back(server);
+    // Coordinate systems, planes, points and lists, each on its own tab.
+    for (const std::vector<int>* ids : {&data->m_selectedCoordinateSystems, &data->m_selectedPlanes,
+                                        &data->m_selectedPoints, &data->m_selectedEntityLists})
+        for (int id : *ids)
+            if (IPropServer* server = data->GetReferencePropertyServer(id))
+                for (size_t tab = 3; tab < lists.size(); ++tab)
+                    if (kTabKinds[tab].type == server->GetPropType())
+                        lists[tab].push_back(server);
     return lists;
 }
 

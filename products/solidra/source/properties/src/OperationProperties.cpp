@@ -1,7 +1,12 @@
 #include "solidra/OperationProperties.h"
 
+#include <algorithm>
+
+#include "geomkernel/GlobalNameTables.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/GeometryData.h"
+#include "solidra/RegionOperationProperty.h"
+#include "solidra/UserDefinedPartOperationProperty.h"
 
 namespace {
 using K = IGeometryOperationKinds;
@@ -406,6 +411,340 @@ const RecordRows<CDuplicateMirrorParameters>& DupMirrorRows()
     };
     return rows;
 }
+
+// ---- sweeps along a path and around an axis, faces along their normals, thickened sheets ----
+
+template <class R>
+RecordRow<R> DraftTypeRow()
+{
+    return ChoiceRow<R>(
+        L"Draft type", {L"Extended", L"Round", L"Natural"}, [](const R& r) { return r.GetDraftType(); },
+        [](R& r, int type) { r.SetDraftType(type); });
+}
+
+const RecordRows<CPathSweepParameters>& SweepPathRows()
+{
+    using R = CPathSweepParameters;
+    static const RecordRows<R> rows = {
+        VALUE_ROW(R, L"Twist Angle", GetTwistAngle, SetTwistAngle),
+        VALUE_ROW(R, L"Draft angle", GetDraftAngle, SetDraftAngle),
+        DraftTypeRow<R>(),
+    };
+    return rows;
+}
+
+const RecordRows<CAxisSweepParameters>& SweepAxisRows()
+{
+    using R = CAxisSweepParameters;
+    static const RecordRows<R> rows = {
+        AXIS_ROW(R, GetSweepAxis, SetSweepAxis),
+        VALUE_ROW(R, L"Angle", GetSweepAngle, SetSweepAngle),
+        VALUE_ROW(R, L"Draft angle", GetDraftAngle, SetDraftAngle),
+        DraftTypeRow<R>(),
+        VALUE_ROW(R, L"Number of Segments", GetNumOfSegments, SetNumOfSegments),
+    };
+    return rows;
+}
+
+// A record shown by one value row.
+#define ONE_VALUE_ROWS(Func, R, name, get, set)                                                                   \
+    const RecordRows<R>& Func()                                                                                     \
+    {                                                                                                               \
+        static const RecordRows<R> rows = {VALUE_ROW(R, name, get, set)};                                          \
+        return rows;                                                                                                \
+    }
+ONE_VALUE_ROWS(SweepFacesAlongNormalRows, CSweepFaceAlongNormalToParameters, L"Length of sweep", GetLengthOfSweep, SetLengthOfSweep)
+
+const RecordRows<CSheetThickenParameters>& SheetThickenRows()
+{
+    using R = CSheetThickenParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> both = CheckRow<R>(
+            L"Both Sides", [](const R& r) { return r.GetBothSides(); }, [](R& r, bool both) { r.SetBothSides(both); });
+        both.flags = [](const R&, bool) { return PropFlag(); };
+        return RecordRows<R>{VALUE_ROW(R, L"Thickness", GetThickness, SetThickness), both};
+    }();
+    return rows;
+}
+
+// Operations whose only editable row is "Suppress Command".
+const RecordRows<COperationParameter>& NoRecordRows()
+{
+    static const RecordRows<COperationParameter> rows;
+    return rows;
+}
+
+// ---- blends, offsets, sections, splits, stitches, booleans, native bodies, projections ----
+
+ONE_VALUE_ROWS(ChamferRows, CChamferParameters, L"Chamfer Value", GetLeftRange, SetLeftRange)
+
+const RecordRows<CFilletParameters>& FilletRows()
+{
+    using R = CFilletParameters;
+    static const RecordRows<R> rows = [] {
+        // A fillet of vertices only has no setback.
+        RecordRow<R> setback = VALUE_ROW(R, L"Setback Distance", GetSetback, SetSetback);
+        setback.shown = [](const R& r, bool) { return !r.GetEdges().empty(); };
+        return RecordRows<R>{VALUE_ROW(R, L"Radius", GetRadius, SetRadius), setback};
+    }();
+    return rows;
+}
+
+ONE_VALUE_ROWS(OffsetRows, COffsetParameters, L"Offset", GetOffsetDistance, SetOffsetDistance)
+
+std::vector<AString> PropertyPlaneChoices()
+{
+    return std::vector<AString>(std::begin(kPropertyPlaneNames), std::end(kPropertyPlaneNames));
+}
+
+const RecordRows<CSectionToParameters>& SectionRows()
+{
+    using R = CSectionToParameters;
+    static const RecordRows<R> rows = {
+        ChoiceRow<R>(
+            L"Plane", PropertyPlaneChoices(), [](const R& r) { return r.GetSectionPlane(); },
+            [](R& r, int plane) { r.SetSectionPlane(plane); }),
+    };
+    return rows;
+}
+
+// "Keep side": a choice between the positive and the negative side (stored
+// 1 and 2), or the read-only text "Both" for a split that keeps both.
+const RecordRows<CSplitToParameters>& SplitRows()
+{
+    using R = CSplitToParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> side = ChoiceRow<R>(
+            L"Keep side", {kSplitSideDisplayNames[1], kSplitSideDisplayNames[2]},
+            [](const R& r) { return r.GetWhichSide() - 1; }, [](R& r, int side) { r.SetWhichSide(side + 1); });
+        side.shown = [](const R& r, bool) { return r.GetWhichSide() != 0; };
+        RecordRow<R> both = TextRow<R>(L"Keep side", [](const R&) { return kSplitSideDisplayNames[0]; });
+        both.shown = [](const R& r, bool) { return r.GetWhichSide() == 0; };
+        return RecordRows<R>{
+            ChoiceRow<R>(
+                L"Plane", PropertyPlaneChoices(), [](const R& r) { return r.GetSplitPlane(); },
+                [](R& r, int plane) { r.SetSplitPlane(plane); }),
+            side, both};
+    }();
+    return rows;
+}
+
+const RecordRows<CStitchParameters>& StitchRows()
+{
+    using R = CStitchParameters;
+    static const RecordRows<R> rows = [] {
+        RecordRow<R> tolerance = ValueRow<R>(
+            L"MaxTolerance", [](const R& r) { return Value(r.GetMaxTolerance(), Units::kNoUnits); },
+            [](R&, const Value&) {});
+        tolerance.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+        tolerance.appliedWhenEvaluated = false;
+        return RecordRows<R>{tolerance};
+    }();
+    return rows;
+}
+
+// "Keep Original" of a boolean or a projection: shown, never changed here.
+template <class R>
+RecordRow<R> KeepOriginalRow()
+{
+    RecordRow<R> row = CheckRow<R>(L"Keep Original", [](const R& r) { return r.GetKeepOriginals(); }, [](R&, bool) {});
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
+    return row;
+}
+
+const RecordRows<CBooleanParameters>& BooleanRows()
+{
+    static const RecordRows<CBooleanParameters> rows = {KeepOriginalRow<CBooleanParameters>()};
+    return rows;
+}
+
+const RecordRows<CNativeBodyParameters>& NativeBodyRows()
+{
+    static const RecordRows<CNativeBodyParameters> rows = {
+        TextRow<CNativeBodyParameters>(L"Source File", [](const CNativeBodyParameters& r) { return r.sourceFile; }),
+    };
+    return rows;
+}
+
+const RecordRows<CProjectParameters>& ProjectRows()
+{
+    using R = CProjectParameters;
+    static const RecordRows<R> rows = {
+        KeepOriginalRow<R>(),
+        CheckRow<R>(
+            L"Normal Projection", [](const R& r) { return r.GetNormalProjection(); },
+            [](R& r, bool normal) { r.SetNormalProjection(normal); }),
+        ValueRow<R>(
+            L"Distance", [](const R& r) { return r.GetDistance(); }, [](R& r, const Value& v) { r.SetDistance(v); }),
+        PointRow<R>(
+            L"Direction", [](const R& r, Value& x, Value& y, Value& z) { r.GetDirection(x, y, z); },
+            [](R& r, const Value& x, const Value& y, const Value& z) { r.SetDirection(x, y, z); }),
+    };
+    return rows;
+}
+
+// ---- polylines, equation curves and surfaces, bond wires ----
+
+template <class R>
+RecordRow<R> ReadOnlyRow(RecordRow<R> row)
+{
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
+    return row;
+}
+
+// The cross-section rows follow the cross-section type (0 None, 1 Line,
+// 2 Circle, 3 Rectangle); "Bend Type" is read-only for an oriented line or
+// rectangle, whose bends are corners.
+const RecordRows<CPolylineParameters>& PolylineRows()
+{
+    using R = CPolylineParameters;
+    static const RecordRows<R> rows = [] {
+        const auto typeIn = [](std::initializer_list<int> types) {
+            const std::vector<int> shown(types);
+            return [shown](const R& r, bool) {
+                return std::find(shown.begin(), shown.end(), r.GetXSectionType()) != shown.end();
+            };
+        };
+        RecordRow<R> type = ChoiceRow<R>(
+            L"Type", std::vector<AString>(std::begin(kPolylineXSectionTypeNames), std::end(kPolylineXSectionTypeNames)),
+            [](const R& r) { return r.GetXSectionType(); }, [](R& r, int t) { r.SetXSectionType(t); });
+        RecordRow<R> orientation = ChoiceRow<R>(
+            L"Orientation",
+            std::vector<AString>(std::begin(kPolylineXSectionOrientationNames),
+                                 std::end(kPolylineXSectionOrientationNames)),
+            [](const R& r) { return r.GetXSectionOrient(); }, [](R& r, int o) { r.SetXSectionOrient(o); });
+        orientation.shown = typeIn({1, 3});
+        RecordRow<R> width = VALUE_ROW(R, L"Width/Diameter", GetXSectionWidth, SetXSectionWidth);
+        width.shown = typeIn({1, 2, 3});
+        RecordRow<R> height = VALUE_ROW(R, L"Height", GetXSectionHeight, SetXSectionHeight);
+        height.shown = typeIn({3});
+        RecordRow<R> segments = VALUE_ROW(R, L"Number of Segments", GetXSectionNumSegments, SetXSectionNumSegments);
+        segments.shown = typeIn({2});
+        RecordRow<R> bend = ChoiceRow<R>(
+            L"Bend Type",
+            std::vector<AString>(std::begin(kPolylineXSectionBendTypeNames), std::end(kPolylineXSectionBendTypeNames)),
+            [](const R& r) { return r.GetXSectionBendType(); }, [](R& r, int b) { r.SetXSectionBendType(b); });
+        bend.shown = typeIn({1, 2, 3});
+        bend.flags = [](const R& r, bool) {
+            return r.GetXSectionOrient() == 0 || r.GetXSectionType() == 2
+                       ? PropFlag{PropFlag::kEditable}
+                       : PropFlag{PropFlag::kReadOnly, PropFlag::kEditable};
+        };
+        return RecordRows<R>{
+            NumberRow<R>(L"Number of points", [](const R& r) { return r.GetNumPoints(); }),
+            NumberRow<R>(L"Number of curves", [](const R& r) { return r.GetNumSegments(); }),
+            TextRow<R>(L"Cross Section", [](const R&) { return AString(); }),
+            type, orientation, width, height, segments, bend};
+    }();
+    return rows;
+}
+
+// An expression row of an equation: the expression's text as a value without units.
+template <class R>
+RecordRow<R> ExpressionRow(const AString& name, AString (R::*get)() const, void (R::*set)(const Value&),
+                           const PropFlag& flags)
+{
+    RecordRow<R> row = ValueRow<R>(
+        name, [get](const R& r) { return Value((r.*get)(), Units::kNoUnits); },
+        [set](R& r, const Value& v) { (r.*set)(v); });
+    row.flags = [flags](const R&, bool) { return flags; };
+    return row;
+}
+
+const RecordRows<CEquationBasedCurveParameters>& EquationCurveRows()
+{
+    using R = CEquationBasedCurveParameters;
+    static const RecordRows<R> rows = {
+        ExpressionRow<R>(L"X(_t)", &R::GetXtFunction, &R::SetXtFunction, PropFlag()),
+        ExpressionRow<R>(L"Y(_t)", &R::GetYtFunction, &R::SetYtFunction, PropFlag()),
+        ExpressionRow<R>(L"Z(_t)", &R::GetZtFunction, &R::SetZtFunction, PropFlag()),
+        VALUE_ROW(R, L"Start _t", GetTStart, SetTStart),
+        VALUE_ROW(R, L"End _t", GetTEnd, SetTEnd),
+        VALUE_ROW(R, L"Number of Points", GetNumOfPointsOnCurve, SetNumOfPointsOnCurve),
+    };
+    return rows;
+}
+
+const RecordRows<CEquationBasedSurfaceParameters>& EquationSurfaceRows()
+{
+    using R = CEquationBasedSurfaceParameters;
+    const PropFlag editable{PropFlag::kEditable};
+    static const RecordRows<R> rows = {
+        ExpressionRow<R>(L"X(_u,_v)", &R::GetXuvFunction, &R::SetXuvFunction, editable),
+        ExpressionRow<R>(L"Y(_u,_v)", &R::GetYuvFunction, &R::SetYuvFunction, editable),
+        ExpressionRow<R>(L"Z(_u,_v)", &R::GetZuvFunction, &R::SetZuvFunction, editable),
+        ValueRow<R>(
+            L"Start _u", [](const R& r) { return r.GetUStart(); },
+            [](R& r, const Value& v) { r.SetURange(v, r.GetUEnd()); }),
+        ValueRow<R>(
+            L"End _u", [](const R& r) { return r.GetUEnd(); }, [](R& r, const Value& v) { r.SetURange(r.GetUStart(), v); }),
+        ValueRow<R>(
+            L"Start _v", [](const R& r) { return r.GetVStart(); },
+            [](R& r, const Value& v) { r.SetVRange(v, r.GetVEnd()); }),
+        ValueRow<R>(
+            L"End _v", [](const R& r) { return r.GetVEnd(); }, [](R& r, const Value& v) { r.SetVRange(r.GetVStart(), v); }),
+    };
+    return rows;
+}
+
+// A value row over a public field of the bond wire's record.
+RecordRow<CBondwireParameters> BondwireValueRow(const AString& name, Value CBondwireParameters::*field)
+{
+    return ValueRow<CBondwireParameters>(
+        name, [field](const CBondwireParameters& r) { return r.*field; },
+        [field](CBondwireParameters& r, const Value& v) { r.*field = v; });
+}
+
+// A point row over three public fields of the bond wire's record.
+RecordRow<CBondwireParameters> BondwirePointRow(const AString& name, Value CBondwireParameters::*fx,
+                                                Value CBondwireParameters::*fy, Value CBondwireParameters::*fz)
+{
+    return PointRow<CBondwireParameters>(
+        name,
+        [=](const CBondwireParameters& r, Value& x, Value& y, Value& z) {
+            x = r.*fx;
+            y = r.*fy;
+            z = r.*fz;
+        },
+        [=](CBondwireParameters& r, const Value& x, const Value& y, const Value& z) {
+            r.*fx = x;
+            r.*fy = y;
+            r.*fz = z;
+        });
+}
+
+const RecordRows<CBondwireParameters>& BondwireRows()
+{
+    using R = CBondwireParameters;
+    static const RecordRows<R> rows = [] {
+        // The angles of the JEDEC 5-point and low wires.
+        RecordRow<R> alpha = BondwireValueRow(L"Alpha", &R::alpha);
+        alpha.shown = [](const R& r, bool) { return r.GetWireType() == 1 || r.GetWireType() == 2; };
+        RecordRow<R> beta = BondwireValueRow(L"Beta", &R::beta);
+        beta.shown = alpha.shown;
+        return RecordRows<R>{
+            TextRow<R>(L"Type",
+                       [](const R& r) {
+                           const int t = r.GetWireType();
+                           return t >= 0 && t <= 2 ? kBondwireTypePropertyNames[t] : AString();
+                       }),
+            BondwirePointRow(L"Pad position", &R::xPadPos, &R::yPadPos, &R::zPadPos),
+            BondwirePointRow(L"Direction", &R::xDir, &R::yDir, &R::zDir),
+            BondwireValueRow(L"Distance", &R::distance),
+            BondwireValueRow(L"H1", &R::h1),
+            BondwireValueRow(L"H2", &R::h2),
+            alpha,
+            beta,
+            BondwireValueRow(L"Diameter", &R::wireDiameter),
+            BondwireValueRow(L"Number of Facets", &R::numSides),
+            ReadOnlyRow(AXIS_ROW(R, GetAxis, SetAxis)),
+        };
+    }();
+    return rows;
+}
+#undef ONE_VALUE_ROWS
 #undef POINT_ROW
 #undef POINT_ROW3
 #undef VALUE_ROW
@@ -441,7 +780,33 @@ SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, MoveEntitiesRows<CMoveEd
 SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, DupLineRows, false, false)
 SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, DupAxisRows, false, true)
 SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, DupMirrorRows, false, false)
+SOLIDRA_OPERATION_PROPERTY(CSweepPathOperationProperty, SweepPathRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSweepAxisOperationProperty, SweepAxisRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSweepFacesAlongNormalOperationProperty, SweepFacesAlongNormalRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CSheetThickenOperationProperty, SheetThickenRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSuppressOnlyOperationProperty, NoRecordRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, ChamferRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, FilletRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, OffsetRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CSectionOperationProperty, SectionRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CSplitOperationProperty, SplitRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CStitchOperationProperty, StitchRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CBooleanOperationProperty, BooleanRows, true, false)
+SOLIDRA_OPERATION_PROPERTY(CNativeBodyOperationProperty, NativeBodyRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CProjectOperationProperty, ProjectRows, true, true)
+SOLIDRA_OPERATION_PROPERTY(CPolylineOperationProperty, PolylineRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CEquationCurveOperationProperty, EquationCurveRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CEquationSurfaceOperationProperty, EquationSurfaceRows, false, true)
+SOLIDRA_OPERATION_PROPERTY(CBondwireOperationProperty, BondwireRows, false, true)
 #undef SOLIDRA_OPERATION_PROPERTY
+
+void CPolylineOperationProperty::AfterRows(CPolylineParameters& record) const
+{
+    // An oriented line or rectangle cross-section bends at corners.
+    const int type = record.GetXSectionType();
+    if (record.GetXSectionOrient() != 0 && type != 0 && type != 2)
+        record.SetXSectionBendType(0);
+}
 
 namespace {
 template <class Class, class Source>
@@ -473,6 +838,8 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kMoveFaces: return Make<CMoveFacesOperationProperty>(source, owner);
     case K::kDuplicateAlongLine: return Make<CDupLineOperationProperty>(source, owner);
     case K::kDuplicateMirror: return Make<CDupMirrorOperationProperty>(source, owner);
+    case K::kImprintProjection: return Make<CProjectOperationProperty>(source, owner);
+    case K::kUserDefinedPrimitive: return Make<CUserDefinedPartOperationProperty>(source, owner);
     default: break;
     }
     if (create)
@@ -484,6 +851,36 @@ std::unique_ptr<COperationProperty> MakeForType(int type, Source* source, CSolid
     case K::kDuplicateAlongLineEdit: return Make<CDupLineOperationProperty>(source, owner);
     case K::kDuplicateAroundAxis:
     case K::kDuplicateAroundAxisEdit: return Make<CDupAxisOperationProperty>(source, owner);
+    case K::kSweepAlongPath: return Make<CSweepPathOperationProperty>(source, owner);
+    case K::kSweepAroundAxis: return Make<CSweepAxisOperationProperty>(source, owner);
+    case K::kSweepFaceAlongNormal: return Make<CSweepFacesAlongNormalOperationProperty>(source, owner);
+    case K::kSheetThicken: return Make<CSheetThickenOperationProperty>(source, owner);
+    case K::kChamfer: return Make<CChamferOperationProperty>(source, owner);
+    case K::kFillet: return Make<CFilletOperationProperty>(source, owner);
+    case K::kOffsetFaces: return Make<COffsetOperationProperty>(source, owner);
+    case K::kSectionTo: return Make<CSectionOperationProperty>(source, owner);
+    case K::kSplitEdit: return Make<CSplitOperationProperty>(source, owner);
+    case K::kStitch: return Make<CStitchOperationProperty>(source, owner);
+    case K::kUnite:
+    case K::kSubstract:
+    case K::kIntersect:
+    case K::kImprint: return Make<CBooleanOperationProperty>(source, owner);
+    case K::kNativeBody: return Make<CNativeBodyOperationProperty>(source, owner);
+    case K::kPolyline: return Make<CPolylineOperationProperty>(source, owner);
+    case K::kEquationBasedCurve: return Make<CEquationCurveOperationProperty>(source, owner);
+    case K::kEquationBasedSurface: return Make<CEquationSurfaceOperationProperty>(source, owner);
+    case K::kBondwire: return Make<CBondwireOperationProperty>(source, owner);
+    case K::kRegion: return Make<CRegionOperationProperty>(source, owner);
+    case K::kWrapSheet:
+    case K::kCoverLines:
+    case K::kCoverSurfaces:
+    case K::kUncoverFaces:
+    case K::kDetachFaces:
+    case K::kDetachEdges:
+    case K::kSeparate:
+    case K::kBodyFromFace:
+    case K::kBodyFromEdge:
+    case K::kConnect: return Make<CSuppressOnlyOperationProperty>(source, owner);
     default: return nullptr;
     }
 }

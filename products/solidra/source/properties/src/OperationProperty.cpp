@@ -33,12 +33,13 @@ AString ScriptNameOf(int operationType)
                : AString();
 }
 
-CGeomOperationsManager* OperationsOfServer(CSolidraManager* hub)
+} // namespace
+
+CGeomOperationsManager* OperationsOfOwner(CSolidraManager* owner)
 {
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    CGeometryManager* manager = owner ? owner->GetGeometryManager() : nullptr;
     return manager ? manager->GetGeomOperationsManager() : nullptr;
 }
-} // namespace
 
 COperationProperty::COperationProperty(IGeometryOperation* operation, CSolidraManager* owner)
     : m_owner(owner), m_operationID(operation ? operation->GetID() : int(id::invalidID)), m_bCreate(false),
@@ -53,7 +54,7 @@ COperationProperty::COperationProperty(CGeometryData* data, CSolidraManager* own
 
 IGeometryOperation* COperationProperty::GetOperation() const
 {
-    CGeomOperationsManager* operations = OperationsOfServer(m_owner);
+    CGeomOperationsManager* operations = OperationsOfOwner(m_owner);
     return operations && !m_bCreate ? operations->GetOperation(m_operationID) : nullptr;
 }
 
@@ -135,7 +136,7 @@ bool COperationProperty::MatchProp(const Property& property, int tabType, PropFl
 void COperationProperty::AddCommonProps(PropList& list) const
 {
     const PropFlag readOnly{PropFlag::kReadOnly};
-    CGeomOperationsManager* operations = OperationsOfServer(m_owner);
+    CGeomOperationsManager* operations = OperationsOfOwner(m_owner);
     if (m_bCreate) {
         if (!m_data)
             return;
@@ -163,13 +164,20 @@ void COperationProperty::AddCommonProps(PropList& list) const
 
 std::vector<AString> COperationProperty::GetUsableCSNames() const
 {
+    return UsableCSNamesOf(m_owner, GetOperation());
+}
+
+std::vector<AString> UsableCSNamesOf(CSolidraManager* owner, IGeometryOperation* operation)
+{
     std::vector<AString> names;
-    CGeomOperationsManager* operations = OperationsOfServer(m_owner);
+    CGeomOperationsManager* operations = OperationsOfOwner(owner);
     if (!operations)
         return names;
     std::set<long> below;
-    if (auto* node = dynamic_cast<CBasicDependencyObject*>(GetOperation()))
+    if (auto* node = dynamic_cast<CBasicDependencyObject*>(operation)) {
         CBasicDependencyObject::CollectDescendantIDs(node, below);
+        below.insert(operation->GetID());
+    }
     std::vector<ICoordinateSystem*> systems;
     operations->GetCoordinateSystems(systems);
     for (ICoordinateSystem* cs : systems)
@@ -259,25 +267,35 @@ bool COperationProperty::SetProps(const PropChangeList& changes, TarvexCommand* 
 
 bool COperationProperty::InChangeBracket(TarvexCommand* command, const std::function<bool()>& change)
 {
-    CGeometryManager* manager = m_owner ? m_owner->GetGeometryManager() : nullptr;
+    return RunPropertyChange(m_owner, command, change);
+}
+
+bool RunPropertyChange(CSolidraManager* owner, TarvexCommand* command, const std::function<bool()>& change)
+{
+    CGeometryManager* manager = owner ? owner->GetGeometryManager() : nullptr;
     TAV_ASSERT_TEXT(manager, "geomManager");
     if (!manager)
         return false;
-    m_owner->SetUndoCommand(command);
-    CProgressMonitor* monitor = m_owner->GetUIManager()->BeginOperation(kChangeTitle, false);
+    owner->SetUndoCommand(command);
+    CProgressMonitor* monitor = owner->GetUIManager()->BeginOperation(kChangeTitle, false);
     manager->StartOperation(monitor, true);
     const bool changed = change();
     manager->EndOperation();
-    m_owner->GetUIManager()->EndOperation();
-    m_owner->SetUndoCommand(nullptr);
+    owner->GetUIManager()->EndOperation();
+    owner->SetUndoCommand(nullptr);
     return changed;
 }
 
 bool COperationProperty::ChangeReferenceCS(TarvexCommand* command, const AString& name, bool regenerate)
 {
-    CGeomOperationsManager* operations = OperationsOfServer(m_owner);
+    return ChangeReferenceCSOf(m_owner, command, GetOperationForEdit(), name, regenerate);
+}
+
+bool ChangeReferenceCSOf(CSolidraManager* owner, TarvexCommand* command, IGeometryOperation* operation,
+                         const AString& name, bool regenerate)
+{
+    CGeomOperationsManager* operations = OperationsOfOwner(owner);
     TAV_ASSERT_TEXT(operations, "geomManager");
-    IGeometryOperation* operation = GetOperationForEdit();
     if (!operations || !operation)
         return false;
     const int newID = operations->GetCoordinateSystemIDByName(name);
@@ -292,18 +310,24 @@ bool COperationProperty::ChangeReferenceCS(TarvexCommand* command, const AString
     TAV_ASSERT_TEXT(newCS, "newCS");
     if (!newCS)
         return false;
-    return InChangeBracket(command, [&] { return operation->SetReferenceCoordinateSystem(newCS, regenerate); });
+    return RunPropertyChange(owner, command,
+                             [&] { return operation->SetReferenceCoordinateSystem(newCS, regenerate); });
 }
 
 bool COperationProperty::RegenerateAll(TarvexCommand* command)
 {
-    CGeometryManager* manager = m_owner ? m_owner->GetGeometryManager() : nullptr;
+    return RegenerateAllOf(m_owner, command);
+}
+
+bool RegenerateAllOf(CSolidraManager* owner, TarvexCommand* command)
+{
+    CGeometryManager* manager = owner ? owner->GetGeometryManager() : nullptr;
     TAV_ASSERT_TEXT(manager, "geomManager");
     CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
     TAV_ASSERT_TEXT(operations, "geomOperMngr");
     if (!operations)
         return false;
-    return InChangeBracket(command, [&] {
+    return RunPropertyChange(owner, command, [&] {
         operations->UpdateAllDerivedData(manager->GetMainInstance(), true);
         return true;
     });

@@ -8,11 +8,19 @@
 #include "geomkernel/GeometryTarvexCommandInfo.h"
 #include "geometrycore/CoordinateSystem.h"
 #include "geometrycore/GeometryEntityListOperation.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/Part.h"
 #include "geometrycore/ReferenceDefinitions.h"
 #include "geometrycore/UserDefinedPrimitiveOperation.h"
 #include "halvane/Variables.h"
+#include "geometrycore/PolylineOperation.h"
+#include "geomkernel/PolylineParameters.h"
+#include "solidra/CSProperty.h"
+#include "solidra/PolylineSegmentProperty.h"
+#include "solidra/ReferenceCommands.h"
+#include "solidra/ReferenceProperties.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/SolidraManager.h"
@@ -386,22 +394,113 @@ IPropServer* CSolidraDataManager::FindPartPropertyServer(int partID) const
 
 IPropServer* CSolidraDataManager::FindObjectPropertyServer(const AString& name) const
 {
+    if (name.empty())
+        return nullptr;
     for (const auto& p : m_partProperties)
         if (p->GetName() == name)
             return p.get();
     // "<part>:<script command>:<n>": the operation of the part's history that the name gives.
     const std::vector<AString> fields = name.TokenizeString(L":", true);
-    auto* part = fields.size() == 3 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false)) : nullptr;
+    auto* part = fields.size() == 3 || fields.size() == 4 ? dynamic_cast<CPart*>(m_hub->FindPartByName(fields[0], false))
+                                                            : nullptr;
     if (!part)
-        return nullptr;
+        return FindReferencePropertyServer(name);
     std::vector<IGeometryOperation*> operations;
     part->CollectOperations(operations);
+    if (fields.size() == 4) {
+        for (IGeometryOperation* operation : operations) {
+            auto* polyline = dynamic_cast<IPolylineOperation*>(operation);
+            const int count = polyline && polyline->GetParameters() ? polyline->GetParameters()->GetNumSegments() : 0;
+            for (int k = 0; k < count; ++k)
+                if (CPolylineSegmentProperty* server = GetSegmentPropertyServer(operation->GetID(), unsigned(k)))
+                    if (server->GetName() == name)
+                        return server;
+        }
+        return nullptr;
+    }
     for (IGeometryOperation* operation : operations) {
         COperationProperty* server = GetOperationPropertyServer(operation->GetID());
         if (server && server->GetName() == name)
             return server;
     }
     return nullptr;
+}
+
+IPropServer* CSolidraDataManager::FindReferencePropertyServer(const AString& name) const
+{
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
+    if (!operations)
+        return nullptr;
+    std::vector<int> ids;
+    std::vector<ICoordinateSystem*> systems;
+    operations->GetCoordinateSystems(systems);
+    for (ICoordinateSystem* cs : systems)
+        if (cs && cs->GetName() == name)
+            ids.push_back(cs->GetID());
+    std::vector<IPlane3DDefinition*> planes;
+    operations->GetPlanes(planes);
+    for (IPlane3DDefinition* plane : planes)
+        if (plane && plane->GetName() == name)
+            ids.push_back(int(plane->GetID()));
+    std::vector<IPoint3DDefinition*> points;
+    operations->GetPoints(points);
+    for (IPoint3DDefinition* point : points)
+        if (point && point->GetName() == name)
+            ids.push_back(int(point->GetID()));
+    for (int kind : {CEntityListData::kObject, CEntityListData::kFace}) {
+        std::vector<IGeometryEntityListOperation*> lists;
+        operations->GetEntityLists(lists, kind);
+        for (IGeometryEntityListOperation* list : lists)
+            if (list && list->GetName() == name)
+                ids.push_back(list->GetID());
+    }
+    for (int id : ids)
+        if (IPropServer* server = GetReferencePropertyServer(id))
+            return server;
+    return nullptr;
+}
+
+IPropServer* CSolidraDataManager::GetReferencePropertyServer(int objectID) const
+{
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    CGeomOperationsManager* operations = manager ? manager->GetGeomOperationsManager() : nullptr;
+    std::unique_ptr<IPropServer> made;
+    if (!operations)
+        return nullptr;
+    if (operations->GetCoordinateSystem(objectID))
+        made = CreateCSProperty(objectID, m_hub);
+    else if (operations->GetPlane(objectID))
+        made = std::make_unique<CPlaneProperty>(objectID, m_hub);
+    else if (operations->GetPoint(objectID))
+        made = std::make_unique<CPointOperationProperty>(objectID, m_hub);
+    else if (operations->GetEntityList(objectID))
+        made = std::make_unique<CEntityListProperty>(objectID, m_hub);
+    if (!made) {
+        m_referenceProperties.erase(objectID);
+        return nullptr;
+    }
+    auto& server = m_referenceProperties[objectID];
+    // An id can come back as another kind of object (undo, then a new one): the kind decides.
+    if (!server || server->GetPropType() != made->GetPropType())
+        server = std::move(made);
+    return server.get();
+}
+
+CPolylineSegmentProperty* CSolidraDataManager::GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const
+{
+    CGeometryManager* manager = m_hub->GetGeometryManager();
+    auto* polyline = manager ? dynamic_cast<IPolylineOperation*>(manager->GetGeomOperationsManager()->GetOperation(operationID))
+                             : nullptr;
+    const std::pair<int, unsigned> key(operationID, segmentIndex);
+    if (!polyline || !polyline->GetParameters() || segmentIndex >= unsigned(polyline->GetParameters()->GetNumSegments())) {
+        m_segmentProperties.erase(key);
+        return nullptr;
+    }
+    auto& server = m_segmentProperties[key];
+    if (!server)
+        server = std::make_unique<CPolylineSegmentProperty>(polyline, segmentIndex, m_hub);
+    return server.get();
 }
 
 COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operationID) const

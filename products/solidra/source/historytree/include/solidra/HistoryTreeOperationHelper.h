@@ -54,6 +54,7 @@ public:
     void SelectSegments(const PolylineSegmentSet& segments, bool focus);
 
 private:
-    CSolidraManager* m_hub;
+    // Kept for the segment items' own lookups; none needs it yet.
+    [[maybe_unused]] CSolidraManager* m_hub;
     CHistoryTreeView* m_view;
 };

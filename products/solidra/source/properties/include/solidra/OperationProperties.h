@@ -24,14 +24,44 @@
 // | CDupLineOperationProperty          | 64, 65  | Vector, Total Number, Attach To Original Object           |
 // | CDupAxisOperationProperty          | 66, 67  | Axis, Angle, Total Number, Attach To Original Object      |
 // | CDupMirrorOperationProperty        | 68      | Base Position, Normal Position                            |
+// | CSweepPathOperationProperty      | 32      | Twist Angle, Draft angle, Draft type, Suppress Command    |
+// | CSweepAxisOperationProperty      | 30      | Axis, Angle, Draft angle, Draft type, Number of Segments, Suppress Command |
+// | CSweepFacesAlongNormalOperationProperty | 81 | Length of sweep                                      |
+// | CSheetThickenOperationProperty   | 80      | Thickness, Both Sides, Suppress Command                   |
+// | CChamferOperationProperty        | 54      | Chamfer Value, Suppress Command                           |
+// | CFilletOperationProperty         | 53      | Radius, Setback Distance (with edges only), Suppress Command |
+// | COffsetOperationProperty         | 52      | Offset, Suppress Command                                  |
+// | CSectionOperationProperty        | 63      | Plane                                                     |
+// | CSplitOperationProperty          | 45      | Plane, Keep side (Positive or Negative; read-only Both), Suppress Command |
+// | CStitchOperationProperty         | 48      | MaxTolerance (read-only)                                  |
+// | CBooleanOperationProperty        | 25-28   | Keep Original (read-only), Suppress Command               |
+// | CNativeBodyOperationProperty     | 17      | Source File (read-only)                                   |
+// | CProjectOperationProperty        | 29      | Keep Original (read-only), Normal Projection, Distance, Direction, Suppress Command |
+// | CPolylineOperationProperty       | 9       | Number of points, Number of curves (read-only), Cross Section, Type, then by type Orientation, Width/Diameter, Height, Number of Segments, Bend Type |
+// | CEquationCurveOperationProperty  | 77      | X(_t), Y(_t), Z(_t), Start _t, End _t, Number of Points  |
+// | CEquationSurfaceOperationProperty | 78     | X(_u,_v), Y(_u,_v), Z(_u,_v), Start _u, End _u, Start _v, End _v |
+// | CBondwireOperationProperty       | 16      | Type (read-only), Pad position, Direction, Distance, H1, H2, Alpha and Beta (5-point and low wires), Diameter, Number of Facets, Axis (read-only) |
+// | CSuppressOnlyOperationProperty   | 34-37, 39, 47, 50, 72, 74, 83 | Suppress Command (covers, detaches, connect, separate, bodies from faces or edges, wraps) |
 //
 // "Total Number" is read-only for copies made as new objects; "Attach To
 // Original Object" is editable only while a duplicate along a line is
-// prepared. The rotate, scale and duplicate-around-axis servers show no row
-// at all (not even "Command") over an operation of another kind.
+// prepared. The rotate, scale and duplicate-around-axis servers, and those
+// of sweeps, thickened sheets, blends, offsets, sections, splits, stitches,
+// native bodies and projections, show no row at all (not even "Command")
+// over an operation of another kind. Only a projection can be prepared as a
+// command among these.
 #include <memory>
 
+#include "geomkernel/BlendParameters.h"
+#include "geomkernel/BooleanParameters.h"
 #include "geomkernel/BoxParameters.h"
+#include "geomkernel/CloneParameters.h"
+#include "geomkernel/ConnectParameters.h"
+#include "geomkernel/DetachFacesParameters.h"
+#include "geomkernel/EquationBasedParameters.h"
+#include "geomkernel/NativeBodyParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
+#include "geomkernel/SplitParameters.h"
 #include "geomkernel/CircleParameters.h"
 #include "geomkernel/ConeParameters.h"
 #include "geomkernel/CylinderParameters.h"
@@ -40,6 +70,7 @@
 #include "geomkernel/HelixParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
+#include "geomkernel/PolylineParameters.h"
 #include "geomkernel/RectangleParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "geomkernel/SphereParameters.h"
@@ -77,7 +108,34 @@ SOLIDRA_OPERATION_PROPERTY(CMoveEdgesOperationProperty, CMoveEdgesParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupLineOperationProperty, CDuplicateAlongLineParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupAxisOperationProperty, CDuplicateAroundAxisParameters)
 SOLIDRA_OPERATION_PROPERTY(CDupMirrorOperationProperty, CDuplicateMirrorParameters)
+SOLIDRA_OPERATION_PROPERTY(CSweepPathOperationProperty, CPathSweepParameters)
+SOLIDRA_OPERATION_PROPERTY(CSweepAxisOperationProperty, CAxisSweepParameters)
+SOLIDRA_OPERATION_PROPERTY(CSweepFacesAlongNormalOperationProperty, CSweepFaceAlongNormalToParameters)
+SOLIDRA_OPERATION_PROPERTY(CSheetThickenOperationProperty, CSheetThickenParameters)
+SOLIDRA_OPERATION_PROPERTY(CSuppressOnlyOperationProperty, COperationParameter)
+SOLIDRA_OPERATION_PROPERTY(CChamferOperationProperty, CChamferParameters)
+SOLIDRA_OPERATION_PROPERTY(CFilletOperationProperty, CFilletParameters)
+SOLIDRA_OPERATION_PROPERTY(COffsetOperationProperty, COffsetParameters)
+SOLIDRA_OPERATION_PROPERTY(CSectionOperationProperty, CSectionToParameters)
+SOLIDRA_OPERATION_PROPERTY(CSplitOperationProperty, CSplitToParameters)
+SOLIDRA_OPERATION_PROPERTY(CStitchOperationProperty, CStitchParameters)
+SOLIDRA_OPERATION_PROPERTY(CBooleanOperationProperty, CBooleanParameters)
+SOLIDRA_OPERATION_PROPERTY(CNativeBodyOperationProperty, CNativeBodyParameters)
+SOLIDRA_OPERATION_PROPERTY(CProjectOperationProperty, CProjectParameters)
+SOLIDRA_OPERATION_PROPERTY(CEquationCurveOperationProperty, CEquationBasedCurveParameters)
+SOLIDRA_OPERATION_PROPERTY(CEquationSurfaceOperationProperty, CEquationBasedSurfaceParameters)
+SOLIDRA_OPERATION_PROPERTY(CBondwireOperationProperty, CBondwireParameters)
 #undef SOLIDRA_OPERATION_PROPERTY
+
+// After an edit, an oriented line or rectangle cross-section bends at corners.
+class CPolylineOperationProperty : public CRecordOperationProperty<CPolylineParameters> {
+public:
+    CPolylineOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);
+    CPolylineOperationProperty(CGeometryData* data, CSolidraManager* owner);
+
+protected:
+    void AfterRows(CPolylineParameters& record) const override;
+};
 
 // The server of an evaluated operation by its type (null for a type without one).
 std::unique_ptr<COperationProperty> CreateOperationProperty(IGeometryOperation* operation, CSolidraManager* owner);

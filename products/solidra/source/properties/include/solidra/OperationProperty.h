@@ -28,6 +28,7 @@
 
 #include "ventari/PropList.h"
 
+class CGeomOperationsManager;
 class CGeometryData;
 class COperationParameter;
 class CSolidraManager;
@@ -100,3 +101,20 @@ private:
 
 // The axis choices of the axis rows (kPropertyAxisNames): "X", "Y", "Z" for index 0, 1, 2.
 std::vector<AString> PropertyAxisChoices();
+
+// ---- shared by every server of an existing object ----
+// The owner's operations manager (null without a geometry manager).
+CGeomOperationsManager* OperationsOfOwner(CSolidraManager* owner);
+// Runs the change as one undoable step of the host's property-change
+// command: the design's undo records go into `command`, inside progress
+// "Change Property" and one geometry operation. Its answer.
+bool RunPropertyChange(CSolidraManager* owner, TarvexCommand* command, const std::function<bool()>& change);
+// Names of the model's coordinate systems, in the model's order, less the
+// operation and those built on it.
+std::vector<AString> UsableCSNamesOf(CSolidraManager* owner, IGeometryOperation* operation);
+// Gives the operation the named reference coordinate system in one change;
+// false when the name is unknown or already the reference.
+bool ChangeReferenceCSOf(CSolidraManager* owner, TarvexCommand* command, IGeometryOperation* operation,
+                         const AString& name, bool regenerate);
+// Re-evaluates the whole model in one change.
+bool RegenerateAllOf(CSolidraManager* owner, TarvexCommand* command);

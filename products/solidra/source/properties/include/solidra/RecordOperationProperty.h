@@ -13,7 +13,9 @@
 // "Suppress Command" row came with the edit. Rows of the edit are applied
 // by the record they were shown for: the axis and choice rows go last, so
 // the rows whose meaning depends on them (a rectangle's "XSize") read the
-// same whatever their order in the edit.
+// same whatever their order in the edit. An edit that only suppresses or
+// restores the operation hands over no parameters: the operation is
+// suppressed (or restored) and the model regenerated.
 #include <functional>
 #include <memory>
 #include <vector>
@@ -22,11 +24,13 @@
 #include "geometrycore/IGeometryOperation.h"
 #include "geomkernel/OperationParameter.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Units.h"
 #include "solidra/OperationProperty.h"
 
 template <class R>
 struct RecordRow {
-    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck };
+    // kText and kNumber rows show a text or a whole number of the record and are never applied.
+    enum Kind { kPoint, kValue, kAxis, kChoice, kCheck, kText, kNumber };
     AString name;
     Kind kind = kValue;
     std::function<void(const R&, Value&, Value&, Value&)> getPoint;
@@ -38,6 +42,8 @@ struct RecordRow {
     std::vector<AString> choices;
     std::function<bool(const R&)> getCheck;
     std::function<void(R&, bool)> setCheck;
+    std::function<AString(const R&)> getText;
+    std::function<int(const R&)> getNumber;
     // Whether the row is shown (null: always); `create` is the server's mode.
     std::function<bool(const R&, bool create)> shown;
     // The row's flags (null: {8}, and {8, 11} for a value row).
@@ -123,6 +129,7 @@ public:
             return false;
         bool suppressFound = false;
         bool suppress = false;
+        size_t applied = 0;
         std::vector<const Property*> last;
         for (const Property* property : properties) {
             // The window sends no read-only row; one that comes all the same is not applied.
@@ -130,6 +137,7 @@ public:
             if (!property || !MatchProp(*property, tabType, flags) || flags.Has(PropFlag::kReadOnly))
                 continue;
             if (const RecordRow<R>* row = FindRow(*current, property->PropertyName(), false)) {
+                ++applied;
                 if (row->kind == RecordRow<R>::kAxis || row->kind == RecordRow<R>::kChoice)
                     last.push_back(property);
                 else
@@ -140,16 +148,26 @@ public:
         }
         for (const Property* property : last)
             ApplyRow(*candidate, *property, false, current);
+        AfterRows(*candidate);
 
+        auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
+        if (applied == 0) {
+            if (!suppressFound || !body)
+                return false;
+            return InChangeBracket(command, [&] { return body->SetSuppressed(suppress, true); });
+        }
         if (!candidate->Validate())
             return false;
-        auto* body = dynamic_cast<IGeometryBodyOperation*>(node);
         return InChangeBracket(command, [&] {
             if (suppressFound && body)
                 body->SetSuppressed(suppress, false);
             return node->ReplaceParameters(*candidate);
         });
     }
+
+protected:
+    // What follows the edited rows of an evaluated operation, before validation.
+    virtual void AfterRows(R& record) const {}
 
 private:
     bool IsShown(const RecordRow<R>& row, const R& record, bool create) const
@@ -184,6 +202,10 @@ private:
             case RecordRow<R>::kAxis: list.AddMenuProp(row.name, PropertyAxisChoices(), row.getIndex(record), flags); break;
             case RecordRow<R>::kChoice: list.AddMenuProp(row.name, row.choices, row.getIndex(record), flags); break;
             case RecordRow<R>::kCheck: list.AddCheckboxProp(row.name, row.getCheck(record), flags); break;
+            case RecordRow<R>::kText: list.AddTextProp(row.name, row.getText(record), flags); break;
+            case RecordRow<R>::kNumber:
+                list.AddNumberProp(row.name, row.getNumber(record), true, Units::kNoUnits, flags);
+                break;
             }
         }
     }
@@ -216,6 +238,8 @@ private:
             if (auto* box = dynamic_cast<const CheckboxProp*>(&property))
                 row->setCheck(record, box->GetCheckboxValue());
             break;
+        case RecordRow<R>::kText:
+        case RecordRow<R>::kNumber: break;
         }
     }
 
@@ -266,6 +290,32 @@ RecordRow<R> ChoiceRow(const AString& name, std::vector<AString> choices, std::f
     RecordRow<R> row = AxisRow<R>(name, std::move(get), std::move(set));
     row.kind = RecordRow<R>::kChoice;
     row.choices = std::move(choices);
+    return row;
+}
+
+// A read-only row of a whole number of the record.
+template <class R>
+RecordRow<R> NumberRow(const AString& name, std::function<int(const R&)> get)
+{
+    RecordRow<R> row;
+    row.name = name;
+    row.kind = RecordRow<R>::kNumber;
+    row.getNumber = std::move(get);
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
+    return row;
+}
+
+// A read-only row of the record's text.
+template <class R>
+RecordRow<R> TextRow(const AString& name, std::function<AString(const R&)> get)
+{
+    RecordRow<R> row;
+    row.name = name;
+    row.kind = RecordRow<R>::kText;
+    row.getText = std::move(get);
+    row.flags = [](const R&, bool) { return PropFlag{PropFlag::kReadOnly}; };
+    row.appliedWhenEvaluated = false;
     return row;
 }
 

@@ -25,6 +25,7 @@
 #include "solidra/SolidraDrawing.h"
 
 class COperationProperty;
+class CPolylineSegmentProperty;
 class CSolidraManager;
 class IDesignInstance;
 class IPart;
@@ -123,8 +124,17 @@ public:
     const std::vector<std::unique_ptr<CSolidraDrawing>>& GetPartDrawings() const { return m_partDrawings; }
     IPropServer* FindPartPropertyServer(int partID) const;
     // The server of an object by the name scripts use: a part's by the part's
-    // name, an operation's by "<part>:<script command>:<n>" (null: none).
+    // name, an operation's by "<part>:<script command>:<n>", then a
+    // coordinate system's, plane's, point's or entity list's by its name, a
+    // polyline segment's by "<part>:CreatePolyline:<n>:Segment<k>"
+    // (null: none, and for an empty name).
     IPropServer* FindObjectPropertyServer(const AString& name) const;
+    // The server of a coordinate system, plane, point or entity list of the
+    // model by its id (made on first use; null for an id none of them has).
+    IPropServer* GetReferencePropertyServer(int objectID) const;
+    // The server of a segment of a polyline operation (made on first use;
+    // null for an index beyond the segments or an operation of another kind).
+    CPolylineSegmentProperty* GetSegmentPropertyServer(int operationID, unsigned segmentIndex) const;
     // The server of an operation of the model (made on first use; null for a
     // kind without one or an id no operation has).
     COperationProperty* GetOperationPropertyServer(int operationID) const;
@@ -210,6 +220,7 @@ private:
     void SyncSelectionMarks();
     void AddPartToCache(int partID);
     void RemovePartFromCache(int partID);
+    IPropServer* FindReferencePropertyServer(const AString& name) const;
 
     CSolidraManager* m_hub;
     std::set<int> m_parts;
@@ -223,5 +234,9 @@ private:
     std::vector<std::unique_ptr<CPartProperty>> m_partProperties;
     // Operation servers by operation id, made when asked for.
     mutable std::map<int, std::unique_ptr<COperationProperty>> m_operationProperties;
+    // Servers of coordinate systems, planes, points and entity lists by id, made when asked for.
+    mutable std::map<int, std::unique_ptr<IPropServer>> m_referenceProperties;
+    // Polyline segment servers by operation id and segment index, made when asked for.
+    mutable std::map<std::pair<int, unsigned>, std::unique_ptr<CPolylineSegmentProperty>> m_segmentProperties;
     bool m_inCommandUpdate = false;
 };
