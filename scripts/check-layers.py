@@ -43,6 +43,7 @@ TOP_LAYERS = [
     ["lib/geometrycore", "SdrInterrogationManager"],  # the geometry core; the mesh front end
     ["products/solidra/source"],  # the editor's product code
     ["module"],  # the shared module: wires the libraries together
+    ["platform/qtdesktop"],  # the desktop window on Qt 6, over the linked module
 ]
 
 CORE = "lib/geometrycore"
