@@ -3,12 +3,14 @@
 // view, and what the user does in it reaches the module as window-system
 // events, as in the headless tests.
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,7 +39,13 @@ namespace {
 // One application object for the test program (Qt allows one a process).
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { m_application = std::make_unique<QApplication>(m_argc, m_argv); }
+    void SetUp() override
+    {
+        // No display server: CTest sets the offscreen platform, and a run by
+        // hand (or a test case CTest started alone) gets it too.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    }
     void TearDown() override { m_application.reset(); }
 
 private:
@@ -210,6 +218,20 @@ TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
     ASSERT_TRUE(gui.IsInGUIOperation(true));
     QTest::keyClick(&Widget(), Qt::Key_Escape);
     EXPECT_FALSE(gui.IsInGUIOperation(true));
+    EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
+
+    // Edit > Undo and Redo are the desktop's own commands on the shown design.
+    const auto edit = [&](const QString& text) {
+        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(edit(QStringLiteral("&Undo")));
+    EXPECT_EQ(HubOf(drawn).GetPartCount(), 0);
+    ASSERT_TRUE(edit(QStringLiteral("&Redo")));
     EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
 
     // The same box by script records the same line.
