@@ -125,13 +125,29 @@ void ViewWidget::SendKey(QKeyEvent* event, bool down)
         return;
     }
     const unsigned modifiers = WindowModifiersOf(event->modifiers());
-    const bool handled = winsys::EventQueue::Dispatch(winsys::Event::Key(m_view->GetSafeHwnd(), key, modifiers, down));
-    // What the view leaves, the desktop's accelerators may take.
-    if (!handled && down) {
-        m_desktop.PostKey(key, modifiers);
-        m_desktop.Pump();
-    }
+    if (!down || !RunAccelerator(key, modifiers))
+        winsys::EventQueue::Dispatch(winsys::Event::Key(m_view->GetSafeHwnd(), key, modifiers, down));
     AfterInput();
+}
+
+bool ViewWidget::RunAccelerator(int key, unsigned modifiers)
+{
+    // Accelerators come before the window with the focus: the desktop's main
+    // window translates the key through the module's table and runs its own
+    // commands (undo, redo); a module command it gives goes to the design
+    // window, as a frame routes its accelerators' commands.
+    const size_t commandsBefore = m_desktop.GetUnhandledCommands().size();
+    const size_t unhandledBefore = winsys::EventQueue::GetUnhandledCount();
+    m_desktop.PostKey(key, modifiers);
+    m_desktop.Pump();
+    const std::vector<int>& commands = m_desktop.GetUnhandledCommands();
+    if (commands.size() > commandsBefore) {
+        const std::vector<int> given(commands.begin() + std::ptrdiff_t(commandsBefore), commands.end());
+        for (int command : given)
+            winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), command));
+        return true;
+    }
+    return winsys::EventQueue::GetUnhandledCount() == unhandledBefore; // the desktop's own command ran
 }
 
 void ViewWidget::keyPressEvent(QKeyEvent* event)

@@ -219,6 +219,10 @@ TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
     QTest::keyClick(&Widget(), Qt::Key_Escape);
     EXPECT_FALSE(gui.IsInGUIOperation(true));
     EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
+    // A key of the module's accelerators runs its command: F selects faces.
+    gui.SetSelectionType(1);
+    QTest::keyClick(&Widget(), Qt::Key_F);
+    EXPECT_EQ(gui.GetSelectionType(), 2);
 
     // Edit > Undo and Redo are the desktop's own commands on the shown design.
     const auto edit = [&](const QString& text) {

@@ -3,8 +3,9 @@
 // the software rasteriser's picture of the view at the widget's size (the
 // view's window is sized with the widget) and hands mouse, wheel and key
 // events to the view's window as events of the window system, the road the
-// view's own input takes. Keys the view leaves go to the desktop's main
-// window, which translates them through the module's accelerators.
+// view's own input takes. A key goes to the desktop's main window first,
+// which translates it through the module's accelerators; the view gets the
+// keys that are none.
 #include <functional>
 
 #include <QImage>
@@ -41,6 +42,8 @@ private:
     void SizeViewWindow();
     void SendMouse(int kind, const QPoint& at, int button, Qt::KeyboardModifiers modifiers, int wheel = 0);
     void SendKey(QKeyEvent* event, bool down);
+    // True when the key was an accelerator of the desktop or the module (its command ran).
+    bool RunAccelerator(int key, unsigned modifiers);
     void AfterInput();
 
     CDesktop& m_desktop;
