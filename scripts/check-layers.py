@@ -11,7 +11,8 @@ absent from the tree is skipped. Tests, benchmarks, fuzz targets and examples
 sit above everything and are not checked.
 
 The components (solidra_component) of the top folders are held to the same
-order: a DEPENDS on a component of a folder not below fails too.
+order: a DEPENDS on a component of a folder not below fails too. Qt is
+included (<Q...>) and linked (Qt6::...) only by the desktop window.
 
 Usage: check-layers.py [ROOT]   (ROOT defaults to the repository)
        check-layers.py --self-test
@@ -43,10 +44,16 @@ TOP_LAYERS = [
     ["lib/geometrycore", "SdrInterrogationManager"],  # the geometry core; the mesh front end
     ["products/solidra/source"],  # the editor's product code
     ["module"],  # the shared module: wires the libraries together
+    ["platform/qtdesktop"],  # the desktop window on Qt 6, over the linked module
 ]
 
 CORE = "lib/geometrycore"
 INCLUDE = re.compile(r'\s*#\s*include\s*"([^"]+)"')
+# Only the desktop window includes and links Qt; the module and every layer
+# below it never do.
+QT_UNITS = ["platform/qtdesktop"]
+QT_INCLUDE = re.compile(r"\s*#\s*include\s*<(Q[A-Za-z0-9]*)[/>]")
+QT_LINK = re.compile(r"\bQt[56]?::\w+")
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 
 
@@ -93,6 +100,16 @@ def walk_sources(root, folder):
                 yield os.path.relpath(os.path.join(dirpath, f), root)
 
 
+def unit_lines(root, order, unit):
+    """(path, line number, line) of every source line of the unit's own files."""
+    for path in walk_sources(root, unit):
+        if order.owner(path) != unit:
+            continue
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            for number, line in enumerate(f, 1):
+                yield path, number, line
+
+
 def header_index(root, order, units):
     """Include text ("prefix/Name.h") -> the unit whose include folder holds it."""
     index = {}
@@ -111,21 +128,17 @@ def check(root, order, units, out):
     index = header_index(root, order, units)
     found = 0
     for unit in units:
-        for path in walk_sources(root, unit):
-            if order.owner(path) != unit:
+        for path, number, line in unit_lines(root, order, unit):
+            m = INCLUDE.match(line)
+            target = index.get(m.group(1)) if m else None
+            if target is None or target == unit:
                 continue
-            with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
-                for number, line in enumerate(f, 1):
-                    m = INCLUDE.match(line)
-                    target = index.get(m.group(1)) if m else None
-                    if target is None or target == unit:
-                        continue
-                    here, there = order.layer[unit], order.layer[target]
-                    if there >= here:
-                        side = "the same layer as" if there == here else "above"
-                        out.append(f"{path}:{number}: includes {m.group(1)} of {target} (layer {there}) "
-                                   f"from {unit} (layer {here}): {side} it")
-                        found += 1
+            here, there = order.layer[unit], order.layer[target]
+            if there >= here:
+                side = "the same layer as" if there == here else "above"
+                out.append(f"{path}:{number}: includes {m.group(1)} of {target} (layer {there}) "
+                           f"from {unit} (layer {here}): {side} it")
+                found += 1
     return found
 
 
@@ -157,12 +170,29 @@ def check_links(root, order, units, out):
                            f"from {unit} (layer {order.layer[unit]})")
 
 
+def check_qt(root, order, units, out):
+    """Appends the includes and links of Qt outside the desktop window."""
+    for unit in units:
+        if unit in QT_UNITS:
+            continue
+        for path, number, line in unit_lines(root, order, unit):
+            m = QT_INCLUDE.match(line)
+            if m:
+                out.append(f"{path}:{number}: includes Qt's <{m.group(1)}> outside {', '.join(QT_UNITS)}")
+        cmake = os.path.join(root, unit, "CMakeLists.txt")
+        if os.path.exists(cmake):
+            text = re.sub(r"#[^\n]*", "", open(cmake, encoding="utf-8").read())
+            for m in QT_LINK.finditer(text):
+                out.append(f"{unit}/CMakeLists.txt: links {m.group(0)} outside {', '.join(QT_UNITS)}")
+
+
 def run(root, quiet=False):
     problems = []
     top = Order(TOP_LAYERS)
     present = [u for u in top.layer if os.path.isdir(os.path.join(root, u))]
     check(root, top, present, problems)
     check_links(root, top, present, problems)
+    check_qt(root, top, present, problems)
     layers = core_layers(root)
     if layers:
         core = Order([[f"{CORE}/{f}" for f in folders] for folders in layers])
@@ -206,6 +236,10 @@ def self_test():
         ("same layer", {f"{CORE}/operations/src/Op2.cpp": '#include "geometrycore/Manager.h"\n'}, 1),
         ("link up", {"platform/halvane/CMakeLists.txt": "solidra_component(halvane DEPENDS ventari)\n",
                      "platform/ventari/CMakeLists.txt": "solidra_component(ventari\n  DEPENDS halvane)\n"}, 1),
+        ("Qt in the window", {"platform/qtdesktop/src/W.cpp": "#include <QWidget>\n",
+                              "platform/qtdesktop/CMakeLists.txt": "solidra_component(w DEPENDS Qt6::Widgets)\n"}, 0),
+        ("Qt below the window", {"platform/ventari/src/V.cpp": "#include <QtCore/QString>\n"}, 1),
+        ("Qt linked below the window", {"platform/ventari/CMakeLists.txt": "solidra_component(v DEPENDS Qt6::Core)\n"}, 1),
     ]
     failures = 0
     for name, extra, expected in cases:

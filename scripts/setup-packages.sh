@@ -18,6 +18,8 @@ packages=(
   admesh python3-meshio libcgal-dev
   # General-purpose allocators the executables can link (SOLIDRA_ALLOCATOR).
   libmimalloc-dev libjemalloc-dev
+  # The desktop window (solidra-desktop) only; the module never links Qt.
+  qt6-base-dev
 )
 
 missing=()

@@ -64,7 +64,11 @@ public:
     ScriptSession& operator=(const ScriptSession&) = delete;
 
     CDesktop& GetDesktop();
-    bool HasDesktop() const { return m_desktop != nullptr; }
+    bool HasDesktop() const { return m_desktop != nullptr || m_external != nullptr; }
+    // Scripts reach this desktop, which the program owns (the desktop
+    // window's), instead of one of the session's own; null: the session's
+    // own again. Reset forgets it without closing it.
+    void UseDesktop(CDesktop* desktop);
     // Counts the desktops: a handle of an earlier one is dead.
     uint64_t GetGeneration() const { return m_generation; }
 
@@ -91,6 +95,7 @@ public:
 private:
     ScriptSession() = default;
     std::unique_ptr<CDesktop> m_desktop;
+    CDesktop* m_external = nullptr;
     std::map<const CDesign*, DesignOrigin> m_designs;
     std::vector<std::weak_ptr<DispatchObject>> m_dispatches;
     uint64_t m_generation = 1;

@@ -19,9 +19,19 @@ ScriptSession::~ScriptSession()
 
 CDesktop& ScriptSession::GetDesktop()
 {
+    if (m_external)
+        return *m_external;
     if (!m_desktop)
         m_desktop = std::make_unique<CDesktop>();
     return *m_desktop;
+}
+
+void ScriptSession::UseDesktop(CDesktop* desktop)
+{
+    if (desktop == m_external)
+        return;
+    Reset();
+    m_external = desktop;
 }
 
 uint64_t ScriptSession::AddDesign(CDesign* design, CProject* project, const AString& line)
@@ -79,6 +89,7 @@ void ScriptSession::Reset()
     m_dispatches.clear();
     m_designs.clear();
     m_desktop.reset();
+    m_external = nullptr;
     m_source = nullptr;
     ++m_generation;
 }

@@ -155,6 +155,14 @@ void AddContextMenu(winsys::ModuleResources& r, int id, const wchar_t* name, con
     r.AddMenu(id, std::move(menu));
 }
 
+// The design window's Draw menu: the base pop-up (25181) and the solids
+// merged into it (25295).
+void AddDrawMenus(winsys::ModuleResources& r)
+{
+    AddContextMenu(r, 25181, L"&Draw", {});
+    AddContextMenu(r, 25295, L"DrawSolids", {{47047, L"&Box", {}}});
+}
+
 // The history tree's context menus.
 void AddHistoryTreeMenus(winsys::ModuleResources& r)
 {
@@ -236,6 +244,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     for (const auto& [id, text] : tree)
         r->AddString(id, text);
     AddHistoryTreeMenus(*r);
+    AddDrawMenus(*r);
     for (int id = 25108; id <= 25178; ++id)
         r->AddIcon(id);
     for (int id : {25281, 25282, 25283, 25289, 25290, 25313, 25321, 25327, 25332, 25334, IDI_CUSTOM_GEOMETRY_OPERATION})

@@ -1,0 +1,114 @@
+#pragma once
+// DesktopWindow: the main window of solidra-desktop over a host desktop.
+// It shows one design at a time: the 3D view of its design window in the
+// middle, its history tree on the left, the desktop's messages below and
+// the coordinate bar in the status bar. The menu bar holds the window's own
+// File and Edit menus (designs opened and saved, design scripts run, undo
+// and redo) and the menus the module gives the design window; a module
+// command goes to the design window's view, whose command routing reaches
+// the document's command map, as an accelerator's command does.
+//
+// Closing the window asks, for each design changed since it was opened or
+// saved, whether to save it (the system's message box): Yes saves it (asking
+// for a file when it has none) and No drops the changes; Cancel, or a save
+// that fails or is not given a file, keeps the window open.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+class C3DCoordinateBar;
+class CDesign;
+class CDesktop;
+class CHistoryTreeView;
+class CProject;
+class CSolidraView;
+class QAction;
+class QLabel;
+class QMenu;
+
+namespace qtdesktop {
+
+class CoordinateBarPane;
+class HistoryTreePane;
+class MessagePane;
+class ScriptRunner;
+class ViewWidget;
+
+class DesktopWindow : public QMainWindow {
+public:
+    explicit DesktopWindow(CDesktop& desktop, QWidget* parent = nullptr);
+    ~DesktopWindow() override;
+
+    // ---- designs ----
+    // Shows the design (null: none) in the window.
+    void ShowDesign(CDesign* design);
+    CDesign* GetShownDesign() const { return m_design; }
+    // A new design of the module in the window's project, shown.
+    CDesign* NewDesign(const std::wstring& name);
+    // Opens a design file and shows it; false with the reason (also in the messages pane).
+    bool OpenDesignFile(const std::wstring& path, std::wstring& error);
+    // Saves the design to the file; false with the reason.
+    bool SaveDesignFile(CDesign& design, const std::wstring& path, std::wstring& error);
+    // Changed since the window opened or saved it (a design from a script:
+    // since the script made it).
+    bool IsModified(CDesign* design) const;
+    // Runs a design script on the window's desktop and shows the design it
+    // left active; the script's exit status (errors in `errors`).
+    int RunScriptFile(const std::string& path, const std::vector<std::string>& arguments, std::string& errors);
+
+    // ---- what the user does ----
+    // Runs a module command (a menu item's id) on the shown design window.
+    bool RunModuleCommand(int id);
+    // The action of the menu item with that command id, or null.
+    QAction* FindCommandAction(int id) const;
+    // Brings the panes up to date with the models.
+    void Refresh();
+
+    ViewWidget* GetViewWidget() const { return m_viewWidget; }
+    CSolidraView* GetView() const { return m_view; }
+    C3DCoordinateBar* GetCoordinateBar() const { return m_bar.get(); }
+    CoordinateBarPane* GetCoordinateBarPane() const { return m_barPane; }
+    HistoryTreePane* GetTreePane() const { return m_treePane; }
+    MessagePane* GetMessagePane() const { return m_messagePane; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildOwnMenus();
+    void BuildModuleMenus();
+    void AddMenuItems(QMenu& into, const void* menu);
+    void DetachDesign();
+    void Report(const std::wstring& text);
+    // Saves the design, asking for a file when it has none; false when not saved.
+    bool SaveWithPrompt(CDesign& design, bool askForFile);
+    bool AskToSaveChanges();
+    void OnOpen();
+    void OnRunScript();
+    std::vector<CDesign*> OpenDesigns() const;
+    CProject& Project();
+
+    CDesktop& m_desktop;
+    std::unique_ptr<ScriptRunner> m_scripts;
+    CDesign* m_design = nullptr;
+    CSolidraView* m_view = nullptr;
+    std::unique_ptr<CHistoryTreeView> m_tree;
+    std::unique_ptr<C3DCoordinateBar> m_bar;
+    ViewWidget* m_viewWidget = nullptr;
+    HistoryTreePane* m_treePane = nullptr;
+    MessagePane* m_messagePane = nullptr;
+    CoordinateBarPane* m_barPane = nullptr;
+    QLabel* m_statusText = nullptr;
+    std::vector<QMenu*> m_moduleMenus;
+    std::map<int, QAction*> m_commandActions;
+    // Per design: its file, and the number of script lines when it was
+    // last opened or saved.
+    std::map<CDesign*, std::wstring> m_paths;
+    std::map<CDesign*, size_t> m_savedLines;
+    std::vector<std::wstring> m_reports;
+};
+
+} // namespace qtdesktop

@@ -1,0 +1,25 @@
+#pragma once
+// QtAnswerProvider: the person at the window answers the system's dialogs:
+// message boxes become Qt message boxes and file dialogs Qt file dialogs.
+// The module's own modal dialogs are not drawn yet: they take their cancel
+// road (nothing changes).
+#include "winsys/SystemDialogs.h"
+
+class QWidget;
+
+namespace qtdesktop {
+
+class QtAnswerProvider : public winsys::IAnswerProvider {
+public:
+    explicit QtAnswerProvider(QWidget* parent) : m_parent(parent) {}
+    std::optional<int> AnswerMessageBox(const winsys::MessageBoxRequest& request) override;
+    std::optional<std::wstring> AnswerFileDialog(const winsys::FileDialogRequest& request) override;
+
+    // "Text (*.txt)|*.txt|All (*.*)|*.*||" as Qt's filter: "Text (*.txt);;All (*.*)".
+    static std::wstring QtFilterOf(const std::wstring& filter);
+
+private:
+    QWidget* m_parent;
+};
+
+} // namespace qtdesktop

@@ -1,0 +1,54 @@
+#pragma once
+// ViewWidget: the 3D view of the design window in the main window. It shows
+// the software rasteriser's picture of the view at the widget's size (the
+// view's window is sized with the widget) and hands mouse, wheel and key
+// events to the view's window as events of the window system, the road the
+// view's own input takes. A key goes to the desktop's main window first,
+// which translates it through the module's accelerators; the view gets the
+// keys that are none.
+#include <functional>
+
+#include <QImage>
+#include <QWidget>
+
+class BasicDocBased3DView;
+class CDesktop;
+
+namespace qtdesktop {
+
+class ViewWidget : public QWidget {
+public:
+    ViewWidget(CDesktop& desktop, QWidget* parent = nullptr);
+
+    // The view shown (null: none; the widget stays blank).
+    void SetView(BasicDocBased3DView* view);
+    BasicDocBased3DView* GetView() const { return m_view; }
+    // The view's picture as it is shown now (a null image without a view).
+    QImage CurrentImage();
+    // Called after each event the widget handed on (the window refreshes its panes).
+    void SetChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    void SizeViewWindow();
+    void SendMouse(int kind, const QPoint& at, int button, Qt::KeyboardModifiers modifiers, int wheel = 0);
+    void SendKey(QKeyEvent* event, bool down);
+    // True when the key was an accelerator of the desktop or the module (its command ran).
+    bool RunAccelerator(int key, unsigned modifiers);
+    void AfterInput();
+
+    CDesktop& m_desktop;
+    BasicDocBased3DView* m_view = nullptr;
+    std::function<void()> m_changed;
+};
+
+} // namespace qtdesktop

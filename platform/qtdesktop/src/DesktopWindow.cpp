@@ -1,0 +1,411 @@
+#include "qtdesktop/DesktopWindow.h"
+
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "desktop/Desktop.h"
+#include "desktop/IDesignEditor.h"
+#include "mfc/Afx.h"
+#include "mfc/Menu.h"
+#include "qtdesktop/CoordinateBarPane.h"
+#include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MessagePane.h"
+#include "qtdesktop/ScriptRunner.h"
+#include "qtdesktop/ViewWidget.h"
+#include "solidra/CoordinateBar.h"
+#include "solidra/GeometryEditorUIManager.h"
+#include "solidra/HistoryTreeView.h"
+#include "solidra/ISolidra.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraManager.h"
+#include "solidra/SolidraViews.h"
+#include "winsys/Events.h"
+#include "winsys/Menu.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+namespace qtdesktop {
+
+namespace {
+constexpr const wchar_t* kDesignFileFilter = L"Designs (*.design)|*.design|All files (*)|*||";
+constexpr const wchar_t* kScriptFileFilter = L"Design scripts (*.py)|*.py|All files (*)|*||";
+
+CSolidraEditor* SolidraEditorOf(CDesign* design)
+{
+    IDesignEditor* editor = design ? design->GetDesignEditor() : nullptr;
+    return editor ? dynamic_cast<CSolidraEditor*>(ISolidraOfInterface(editor->GetInterface(kDesignDataInterface)))
+                  : nullptr;
+}
+
+// The menu item's text for Qt: "&Copy\tCtrl+C" keeps its mnemonic; the
+// accelerator text stays as a hint after a tab.
+QString MenuText(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+} // namespace
+
+DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
+    : QMainWindow(parent), m_desktop(desktop), m_scripts(std::make_unique<ScriptRunner>(desktop))
+{
+    setWindowTitle(QStringLiteral("Solidra"));
+    m_viewWidget = new ViewWidget(desktop, this);
+    m_viewWidget->SetChangeHandler([this] { Refresh(); });
+    setCentralWidget(m_viewWidget);
+
+    m_treePane = new HistoryTreePane(this);
+    auto* treeDock = new QDockWidget(QStringLiteral("History"), this);
+    treeDock->setObjectName(QStringLiteral("HistoryDock"));
+    treeDock->setWidget(m_treePane);
+    addDockWidget(Qt::LeftDockWidgetArea, treeDock);
+
+    m_messagePane = new MessagePane(this);
+    auto* messageDock = new QDockWidget(QStringLiteral("Messages"), this);
+    messageDock->setObjectName(QStringLiteral("MessageDock"));
+    messageDock->setWidget(m_messagePane);
+    addDockWidget(Qt::BottomDockWidgetArea, messageDock);
+
+    m_barPane = new CoordinateBarPane(this);
+    m_barPane->SetChangeHandler([this] { Refresh(); });
+    m_statusText = new QLabel(this);
+    statusBar()->addWidget(m_statusText, 1);
+    statusBar()->addPermanentWidget(m_barPane);
+
+    BuildOwnMenus();
+    resize(1200, 800);
+}
+
+DesktopWindow::~DesktopWindow()
+{
+    DetachDesign();
+    m_scripts.reset();
+}
+
+CProject& DesktopWindow::Project()
+{
+    if (CProject* active = dynamic_cast<CProject*>(m_desktop.GetActiveProject()))
+        return *active;
+    return m_desktop.NewProject(L"Project1");
+}
+
+std::vector<CDesign*> DesktopWindow::OpenDesigns() const
+{
+    std::vector<CDesign*> designs;
+    for (const auto& project : m_desktop.GetProjects())
+        for (IDesign* design : project->GetDesigns())
+            if (auto* d = dynamic_cast<CDesign*>(design))
+                designs.push_back(d);
+    return designs;
+}
+
+// ---- menus ------------------------------------------------------------------------
+
+void DesktopWindow::BuildOwnMenus()
+{
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&New Design"), this, [this] { NewDesign(L"Design1"); });
+    file->addAction(QStringLiteral("&Open Design..."), QKeySequence::Open, this, [this] { OnOpen(); });
+    file->addAction(QStringLiteral("&Save Design"), QKeySequence::Save, this, [this] {
+        if (m_design)
+            SaveWithPrompt(*m_design, false);
+    });
+    file->addAction(QStringLiteral("Save Design &As..."), this, [this] {
+        if (m_design)
+            SaveWithPrompt(*m_design, true);
+    });
+    file->addSeparator();
+    file->addAction(QStringLiteral("&Run Script..."), this, [this] { OnRunScript(); });
+    file->addSeparator();
+    file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    for (const auto& [text, id] : {std::pair{"&Undo", kDesktopUndoCommand}, std::pair{"&Redo", kDesktopRedoCommand}})
+        edit->addAction(QString::fromLatin1(text), this, [this, command = id] {
+            m_desktop.PostCommand(command);
+            m_desktop.Pump();
+            Refresh();
+        });
+}
+
+void DesktopWindow::AddMenuItems(QMenu& into, const void* source)
+{
+    const auto& menu = *static_cast<const winsys::Menu*>(source);
+    for (size_t i = 0; i < menu.GetItemCount(); ++i) {
+        const winsys::Menu::Item& item = menu.GetItem(i);
+        if (item.flags & MF_SEPARATOR) {
+            into.addSeparator();
+        } else if (item.popup) {
+            AddMenuItems(*into.addMenu(MenuText(item.text)), item.popup.get());
+        } else {
+            QAction* action = into.addAction(MenuText(item.text));
+            action->setEnabled(!(item.flags & (MF_GRAYED | MF_DISABLED)));
+            const int id = item.id;
+            connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
+            m_commandActions.emplace(id, action);
+        }
+    }
+}
+
+void DesktopWindow::BuildModuleMenus()
+{
+    for (QMenu* menu : m_moduleMenus) {
+        menuBar()->removeAction(menu->menuAction());
+        delete menu;
+    }
+    m_moduleMenus.clear();
+    m_commandActions.clear();
+    CSolidraEditor* editor = SolidraEditorOf(m_design);
+    IGeometryEditorUIManager* ui = editor && editor->GetManager() ? editor->GetManager()->GetCurrentEditorUIManager()
+                                                                  : nullptr;
+    if (!ui)
+        return;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CMenu draw, modeler;
+    const std::pair<CMenu*, bool> menus[] = {{&draw, ui->GetDrawMenu(draw)}, {&modeler, ui->GetModelerMenu(modeler)}};
+    for (const auto& [menu, made] : menus) {
+        if (!made || !menu->m_hMenu)
+            continue;
+        for (size_t i = 0; i < menu->m_hMenu->GetItemCount(); ++i) {
+            const winsys::Menu::Item& top = menu->m_hMenu->GetItem(i);
+            if (!top.popup || top.popup->GetItemCount() == 0)
+                continue;
+            QMenu* shown = menuBar()->addMenu(MenuText(top.text));
+            AddMenuItems(*shown, top.popup.get());
+            m_moduleMenus.push_back(shown);
+        }
+    }
+}
+
+QAction* DesktopWindow::FindCommandAction(int id) const
+{
+    const auto found = m_commandActions.find(id);
+    return found == m_commandActions.end() ? nullptr : found->second;
+}
+
+bool DesktopWindow::RunModuleCommand(int id)
+{
+    if (!m_view || !m_view->GetSafeHwnd())
+        return false;
+    const bool handled = winsys::EventQueue::Dispatch(winsys::Event::Command(m_view->GetSafeHwnd(), id));
+    m_desktop.Pump();
+    Refresh();
+    return handled;
+}
+
+// ---- designs ------------------------------------------------------------------------
+
+void DesktopWindow::DetachDesign()
+{
+    m_barPane->SetBar(nullptr);
+    m_bar.reset();
+    m_tree.reset();
+    m_viewWidget->SetView(nullptr);
+    m_view = nullptr;
+    m_design = nullptr;
+}
+
+void DesktopWindow::ShowDesign(CDesign* design)
+{
+    DetachDesign();
+    CSolidraEditor* editor = SolidraEditorOf(design);
+    if (editor && !design->GetDesignInstances().empty()) {
+        m_design = design;
+        m_desktop.SetActiveDesign(design);
+        auto* frame = dynamic_cast<CSolidraChildFrame*>(editor->OpenWindow(design->GetDesignInstances().front(), false));
+        if (frame && frame->Get3DView()) {
+            frame->ActivateFrame();
+            frame->OnMDIActivate(true);
+            m_view = frame->Get3DView();
+        }
+        if (CSolidraDoc* doc = editor->GetSolidraDoc()) {
+            m_tree = std::make_unique<CHistoryTreeView>();
+            doc->AddView(m_tree.get());
+            m_tree->OnInitialUpdate();
+        }
+        if (CSolidraGUIManager* gui = editor->GetManager() ? editor->GetManager()->GetGUIManager() : nullptr) {
+            m_bar = std::make_unique<C3DCoordinateBar>(editor);
+            m_bar->SetSite(gui);
+            m_bar->SetTypedPointSink(gui);
+            m_bar->Create(C3DCoordinateBar::kEnterCommand, C3DCoordinateBar::kEscapeCommand,
+                          C3DCoordinateBar::kShiftTabCommand, C3DCoordinateBar::kTabCommand, nullptr,
+                          &m_desktop.GetStatusBarModel());
+        }
+        m_savedLines.emplace(design, 0);
+    }
+    m_viewWidget->SetView(m_view);
+    m_barPane->SetBar(m_bar.get());
+    BuildModuleMenus();
+    setWindowTitle(m_design ? QStringLiteral("Solidra - %1").arg(QString::fromStdWString(m_design->GetName()))
+                            : QStringLiteral("Solidra"));
+    Refresh();
+}
+
+CDesign* DesktopWindow::NewDesign(const std::wstring& name)
+{
+    AString error;
+    CDesign* design = Project().InsertDesign(name, L"Solidra", error);
+    if (!design) {
+        Report(L"The design could not be made: " + error);
+        return nullptr;
+    }
+    m_savedLines[design] = design->GetExecutor().GetScriptLines().size();
+    ShowDesign(design);
+    return design;
+}
+
+bool DesktopWindow::OpenDesignFile(const std::wstring& path, std::wstring& error)
+{
+    AString reason;
+    CDesign* design = Project().OpenDesign(path, reason);
+    if (!design) {
+        error = reason.empty() ? L"The design could not be read." : reason;
+        Report(L"Could not open " + path + L": " + error);
+        return false;
+    }
+    m_paths[design] = path;
+    m_savedLines[design] = design->GetExecutor().GetScriptLines().size();
+    ShowDesign(design);
+    return true;
+}
+
+bool DesktopWindow::SaveDesignFile(CDesign& design, const std::wstring& path, std::wstring& error)
+{
+    CProject* project = nullptr;
+    for (const auto& p : m_desktop.GetProjects())
+        for (IDesign* d : p->GetDesigns())
+            if (d == &design)
+                project = p.get();
+    AString reason;
+    if (!project || !project->SaveDesign(design, path, reason)) {
+        error = !project ? L"The design is not open." : reason;
+        Report(L"Could not save " + path + L": " + error);
+        return false;
+    }
+    m_paths[&design] = path;
+    m_savedLines[&design] = design.GetExecutor().GetScriptLines().size();
+    Refresh();
+    return true;
+}
+
+bool DesktopWindow::IsModified(CDesign* design) const
+{
+    const auto saved = m_savedLines.find(design);
+    return design && design->GetExecutor().GetScriptLines().size() != (saved == m_savedLines.end() ? 0 : saved->second);
+}
+
+bool DesktopWindow::SaveWithPrompt(CDesign& design, bool askForFile)
+{
+    std::wstring path = m_paths.count(&design) ? m_paths[&design] : std::wstring();
+    if (askForFile || path.empty()) {
+        winsys::FileDialogRequest request;
+        request.open = false;
+        request.title = L"Save " + design.GetName();
+        request.filter = kDesignFileFilter;
+        request.defaultExtension = L"design";
+        request.initialPath = path.empty() ? design.GetName() + L".design" : path;
+        if (!winsys::ShowFileDialog(request, path))
+            return false;
+    }
+    std::wstring error;
+    return SaveDesignFile(design, path, error);
+}
+
+int DesktopWindow::RunScriptFile(const std::string& path, const std::vector<std::string>& arguments, std::string& errors)
+{
+    const std::vector<CDesign*> before = OpenDesigns();
+    // The window lets go of its design while the script runs: a script may close it.
+    CDesign* shown = m_design;
+    DetachDesign();
+    const int status = m_scripts->Run(path, arguments, errors);
+    if (status != 0)
+        Report(L"The script " + AString::FromUtf8(path) + L" stopped (status " + std::to_wstring(status) + L"):\n" +
+               AString::FromUtf8(errors));
+    const std::vector<CDesign*> after = OpenDesigns();
+    for (auto it = m_savedLines.begin(); it != m_savedLines.end();)
+        it = std::find(after.begin(), after.end(), it->first) == after.end() ? m_savedLines.erase(it) : std::next(it);
+    std::erase_if(m_paths, [&](const auto& entry) { return std::find(after.begin(), after.end(), entry.first) == after.end(); });
+    CDesign* next = m_desktop.GetActiveDesign();
+    if (std::find(after.begin(), after.end(), next) == after.end())
+        next = nullptr;
+    // The design the script made last, else the one shown before.
+    for (CDesign* d : after)
+        if (std::find(before.begin(), before.end(), d) == before.end())
+            next = d;
+    if (!next && std::find(after.begin(), after.end(), shown) != after.end())
+        next = shown;
+    ShowDesign(next);
+    return status;
+}
+
+void DesktopWindow::OnOpen()
+{
+    winsys::FileDialogRequest request;
+    request.title = L"Open Design";
+    request.filter = kDesignFileFilter;
+    std::wstring path, error;
+    if (winsys::ShowFileDialog(request, path))
+        OpenDesignFile(path, error);
+}
+
+void DesktopWindow::OnRunScript()
+{
+    winsys::FileDialogRequest request;
+    request.title = L"Run Script";
+    request.filter = kScriptFileFilter;
+    std::wstring path;
+    std::string errors;
+    if (winsys::ShowFileDialog(request, path))
+        RunScriptFile(AString(path).ToUtf8(), {}, errors);
+}
+
+// ---- panes and closing ----------------------------------------------------------------
+
+void DesktopWindow::Report(const std::wstring& text)
+{
+    m_reports.push_back(text);
+    Refresh();
+}
+
+void DesktopWindow::Refresh()
+{
+    m_treePane->ShowModel(m_tree ? &m_tree->GetTree().GetModel() : nullptr);
+    m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
+    m_barPane->Refresh();
+    QString status;
+    if (m_design)
+        status = QString::fromStdWString(m_design->GetName()) + (IsModified(m_design) ? QStringLiteral(" *") : QString());
+    m_statusText->setText(status);
+    m_viewWidget->update();
+}
+
+bool DesktopWindow::AskToSaveChanges()
+{
+    for (CDesign* design : OpenDesigns()) {
+        if (!IsModified(design))
+            continue;
+        const int answer = winsys::ShowMessageBox(
+            {L"Save the changes to " + design->GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
+        if (answer == IDCANCEL)
+            return false;
+        if (answer == IDYES && !SaveWithPrompt(*design, false))
+            return false;
+    }
+    return true;
+}
+
+void DesktopWindow::closeEvent(QCloseEvent* event)
+{
+    if (!AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    DetachDesign();
+    event->accept();
+}
+
+} // namespace qtdesktop

@@ -1,0 +1,310 @@
+// The desktop window on Qt's offscreen platform with the module linked in:
+// what the window shows is the rasteriser's picture of the design window's
+// view, and what the user does in it reaches the module as window-system
+// events, as in the headless tests.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "drellix/Rasterizer.h"
+#include "lumenta/Draw3DDevice.h"
+#include "qtdesktop/CoordinateBarPane.h"
+#include "qtdesktop/DesktopWindow.h"
+#include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/QtAnswerProvider.h"
+#include "qtdesktop/ViewWidget.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SnapMode.h"
+#include "solidra/SolidraGUIManager.h"
+#include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraViewManager.h"
+#include "solidra/SolidraViews.h"
+#include "ventari/ScriptArgInfo.h"
+#include "winsys/SystemDialogs.h"
+
+using namespace scripttest;
+
+namespace {
+
+// One application object for the test program (Qt allows one a process).
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        // No display server: CTest sets the offscreen platform, and a run by
+        // hand (or a test case CTest started alone) gets it too.
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        m_application = std::make_unique<QApplication>(m_argc, m_argv);
+    }
+    void TearDown() override { m_application.reset(); }
+
+private:
+    int m_argc = 1;
+    char m_name[16] = "qtdesktop_tests";
+    char* m_argv[2] = {m_name, nullptr};
+    std::unique_ptr<QApplication> m_application;
+};
+[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+constexpr int kDrawBoxCommand = 47047;
+
+class DesktopWindowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        CSolidraView::ResetLastCountedPoint();
+        CSolidraPreferences::GetInstance().SetMousePixels(1);
+        winsys::SetAnswerProvider(&m_answers);
+        m_window = std::make_unique<qtdesktop::DesktopWindow>(Desktop());
+        m_window->resize(900, 700);
+        m_window->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        m_window.reset();
+        winsys::SetAnswerProvider(nullptr);
+        ShellTest::TearDown();
+    }
+
+    CSolidraView& View() { return *m_window->GetView(); }
+    qtdesktop::ViewWidget& Widget() { return *m_window->GetViewWidget(); }
+
+    // The shown design window looking down on the XY plane, 10mm from the
+    // centre to the top edge, with a 1mm grid that the cursor snaps to.
+    void LookDownOnTheGrid(CDesign* design)
+    {
+        View().ShowStandardView(BasicDocBased3DView::kTopView);
+        View().GetCamera().SetCentre({0, 0, 0});
+        View().GetCamera().SetHalfHeight(10);
+        CGridSetting& grid = *View().GetViewManager()->GetGridSetting();
+        grid.SetAutoAdjust(false);
+        grid.SetSpacing(1, 1, 1);
+        HubOf(design).GetGUIManager()->SetSnapFlags(kSnapGrid);
+        Widget().update();
+    }
+    // The widget pixel (y down) of a model point (mm).
+    QPoint PixelOf(const CPos3D& point)
+    {
+        int w = 0, h = 0;
+        View().GetViewSize(w, h);
+        drellix::Rasterizer raster(w, h, 1);
+        CDraw3DDevice device(&raster);
+        View().GetCamera().Apply(*device.GetDrawFun(), w, h);
+        double window[3] = {};
+        EXPECT_TRUE(device.WorldToWindow(point, window));
+        return {int(std::lround(window[0])), h - 1 - int(std::lround(window[1]))};
+    }
+    void ClickAt(double x, double y)
+    {
+        const QPoint at = PixelOf(CPos3D(x, y, 0));
+        QTest::mouseMove(&Widget(), at);
+        QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    static void TypeInto(QLineEdit* edit, const QString& text)
+    {
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+    std::unique_ptr<qtdesktop::DesktopWindow> m_window;
+};
+
+} // namespace
+
+TEST_F(DesktopWindowTest, TheMainJobsScriptIsShownAsTheRasteriserDrawsIt)
+{
+    const std::filesystem::path work = m_folder / "work";
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(SOLIDRA_EXAMPLES "/scripts/patch_antenna.py", {work.string()}, errors), 0)
+        << errors;
+    CDesign* design = m_window->GetShownDesign();
+    ASSERT_TRUE(design);
+    EXPECT_EQ(design->GetName(), L"Patch");
+    EXPECT_EQ(HubOf(design).GetPartCount(), 6);
+    EXPECT_TRUE(std::filesystem::exists(work)) << "the script's files went to the folder it was given";
+
+    // The widget's pixels are the rasteriser's picture of the same view at the widget's size.
+    QApplication::processEvents();
+    const QImage grabbed = Widget().grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int w = 0, h = 0;
+    View().GetViewSize(w, h);
+    ASSERT_EQ(grabbed.width(), w);
+    ASSERT_EQ(grabbed.height(), h);
+    ASSERT_EQ(QSize(w, h), Widget().size());
+    drellix::Rasterizer headless(w, h);
+    ASSERT_TRUE(View().Render(headless));
+    const std::vector<uint32_t>& colors = headless.Colors();
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t c = colors[size_t(y) * size_t(w) + size_t(x)];
+            const QRgb shown = grabbed.pixel(x, y);
+            differing += qRed(shown) != int(c & 0xFF) || qGreen(shown) != int((c >> 8) & 0xFF) ||
+                         qBlue(shown) != int((c >> 16) & 0xFF);
+            coloured += (c & 0xFFFFFF) != 0xFFFFFF;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured, w * h / 20) << "the model fills a good part of the view";
+
+    // The history tree shows the script's parts.
+    std::vector<QString> texts;
+    for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
+        texts.push_back((*it)->text(0));
+    for (const char* part : {"Ground", "Substrate", "Patch", "Via", "FeedPin", "Coax"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), QString::fromLatin1(part)), texts.end()) << part;
+
+    // A script that stops on an error is reported, and the design stays shown.
+    const std::filesystem::path broken = m_folder / "broken.py";
+    std::ofstream(broken) << "raise RuntimeError('no antenna today')\n";
+    EXPECT_EQ(m_window->RunScriptFile(broken.string(), {}, errors), 1);
+    EXPECT_NE(errors.find("no antenna today"), std::string::npos) << errors;
+    EXPECT_EQ(m_window->GetShownDesign(), design);
+}
+
+TEST_F(DesktopWindowTest, ClicksAndATypedHeightDrawTheScriptedBox)
+{
+    CDesign* drawn = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(drawn && m_window->GetView());
+    LookDownOnTheGrid(drawn);
+    CSolidraGUIManager& gui = *HubOf(drawn).GetGUIManager();
+
+    // Draw > Box, then two clicks near the grid nodes (1, -2) and (4, 3).
+    QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
+    ASSERT_TRUE(box) << "the Draw menu holds the module's Box item";
+    box->trigger();
+    ASSERT_TRUE(gui.IsInGUIOperation(true));
+    ClickAt(1.2, -1.85);
+    ClickAt(3.85, 3.2);
+    ASSERT_EQ(HubOf(drawn).GetPartCount(), 0);
+    // The height: the point above the corner typed into the status bar, and Enter.
+    qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
+    TypeInto(bar.GetEdit(0), QStringLiteral("4"));
+    TypeInto(bar.GetEdit(1), QStringLiteral("3"));
+    TypeInto(bar.GetEdit(2), QStringLiteral("2.5"));
+    QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
+    ASSERT_EQ(HubOf(drawn).GetPartCount(), 1);
+    EXPECT_FALSE(gui.IsInGUIOperation(true));
+    CCommandExecutor& executor = drawn->GetExecutor();
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"XPosition:=\", \"1mm\", \"YPosition:=\", \"-2mm\", \"ZPosition:=\", \"0mm\", "
+                        L"\"XSize:=\", \"3mm\", \"YSize:=\", \"5mm\", \"ZSize:=\", \"2.5mm\""),
+              AString::npos)
+        << line.ToUtf8();
+    std::vector<ScriptArgInfo> recorded;
+    executor.GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 2u);
+
+    // A wheel notch over the view zooms it; Escape there ends an operation.
+    const double halfHeight = View().GetCamera().GetHalfHeight();
+    QWheelEvent wheel(QPointF(50, 50), Widget().mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Widget(), &wheel);
+    EXPECT_NE(View().GetCamera().GetHalfHeight(), halfHeight);
+    box->trigger();
+    ASSERT_TRUE(gui.IsInGUIOperation(true));
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(gui.IsInGUIOperation(true));
+    EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
+    // A key of the module's accelerators runs its command: F selects faces.
+    gui.SetSelectionType(1);
+    QTest::keyClick(&Widget(), Qt::Key_F);
+    EXPECT_EQ(gui.GetSelectionType(), 2);
+
+    // Edit > Undo and Redo are the desktop's own commands on the shown design.
+    const auto edit = [&](const QString& text) {
+        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
+            if (action->text() == text) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(edit(QStringLiteral("&Undo")));
+    EXPECT_EQ(HubOf(drawn).GetPartCount(), 0);
+    ASSERT_TRUE(edit(QStringLiteral("&Redo")));
+    EXPECT_EQ(HubOf(drawn).GetPartCount(), 1);
+
+    // The same box by script records the same line.
+    CDesign* scripted = NewDesign(L"Scripted");
+    IDispatch* object = EditorOf(scripted).CreateScriptingObject(nullptr);
+    CallResult made = Call(object, L"CreateBox",
+                           {CreateBoxParameters(L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm"),
+                            ScriptArgToVariant(recorded[1])});
+    object->Release();
+    ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    EXPECT_EQ(scripted->GetExecutor().GetScriptLines().back(), line);
+}
+
+TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksAndLosesNothing)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    EXPECT_FALSE(m_window->IsModified(design));
+    // Nothing changed: the window closes without asking.
+    EXPECT_TRUE(m_window->close());
+    EXPECT_TRUE(m_answers.GetMessageBoxesShown().empty());
+    m_window->show();
+    m_window->ShowDesign(design);
+
+    ASSERT_TRUE(MakeBox(design, L"Kept", Mm(0), Mm(0), Mm(0), Mm(2), Mm(3), Mm(4)));
+    ASSERT_TRUE(m_window->IsModified(design));
+    const std::string stored = StoredDesign(design);
+
+    // Cancel, and Yes without a file: the window stays with the design as it is.
+    m_answers.QueueMessageBoxAnswer(IDCANCEL);
+    EXPECT_FALSE(m_window->close());
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    EXPECT_FALSE(m_window->close());
+    EXPECT_TRUE(m_window->isVisible());
+    ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), 2u);
+    EXPECT_NE(m_answers.GetMessageBoxesShown()[0].text.find(L"Design1"), std::wstring::npos);
+    EXPECT_EQ(m_window->GetShownDesign(), design);
+    EXPECT_EQ(HubOf(design).GetPartCount(), 1);
+
+    // Yes with a file: saved, then closed; the file opens as the same design.
+    const std::wstring path = PathOf("kept.design");
+    m_answers.QueueMessageBoxAnswer(IDYES);
+    m_answers.QueueFileAnswer(path);
+    EXPECT_TRUE(m_window->close());
+    EXPECT_FALSE(m_window->IsModified(design));
+    Project().CloseDesign(design);
+    std::wstring error;
+    ASSERT_TRUE(m_window->OpenDesignFile(path, error)) << AString(error).ToUtf8();
+    CDesign* reopened = m_window->GetShownDesign();
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(HubOf(reopened).GetPartCount(), 1);
+    EXPECT_TRUE(StoredDesign(reopened) == stored);
+
+    // A file that is no design: a clear error, the shown design kept.
+    const std::filesystem::path junk = m_folder / "junk.design";
+    std::ofstream(junk) << "not a design {";
+    EXPECT_FALSE(m_window->OpenDesignFile(junk.wstring(), error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(m_window->GetShownDesign(), reopened);
+}
+
+TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)
+{
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"Designs (*.design)|*.design|All files (*)|*||", L"Designs (*.design);;All files (*)"},
+        {L"Pictures|*.png;*.bmp||", L"Pictures (*.png *.bmp)"},
+        {L"", L""},
+        {L"Dangling|", L""},
+    };
+    for (const auto& [filter, qt] : cases)
+        EXPECT_EQ(qtdesktop::QtAnswerProvider::QtFilterOf(filter), qt) << AString(filter).ToUtf8();
+}
