@@ -11,6 +11,7 @@
 #include "drellix/DrawCodes.h"
 #include "drellix/Rasterizer.h"
 #include "drellix/vgl_DrawFun.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
@@ -18,6 +19,7 @@
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/HelixGUIOperation.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RegularPolygonGUIOperation.h"
 #include "solidra/RubberBand.h"
@@ -510,16 +512,25 @@ namespace {
 // One input of a drawing operation: a click on the grid at (x, y) of the XY
 // plane, or a point typed in the coordinate bar (working coordinates, mm;
 // z as a text so that it can carry a unit).
-// A step with a side count is the mode's dialog confirming that count.
+// A step with a side count is the mode's dialog confirming that count; a
+// helix step is the helix or spiral dialog finishing with its values (mm).
 struct DrawStep {
     bool typed;
     double x, y;
     const wchar_t* z;
     int sides = 0;
+    bool helix = false;
+    double pitch = 0, turns = 0, increment = 0;
+    bool rightHand = true;
 };
 DrawStep GridClick(double x, double y) { return {false, x, y, L"0mm"}; }
 DrawStep Typed(double x, double y, const wchar_t* z) { return {true, x, y, z}; }
 DrawStep DialogSides(int sides) { return {false, 0, 0, L"", sides}; }
+DrawStep DialogHelix(double pitch, double turns, double increment, bool rightHand)
+{
+    return {false, 0, 0, L"", 0, true, pitch, turns, increment, rightHand};
+}
+bool IsDialogStep(const DrawStep& step) { return step.sides > 0 || step.helix; }
 
 struct DrawingCase {
     const char* what;
@@ -534,6 +545,11 @@ struct DrawingCase {
     std::vector<DrawStep> refused;
     // On a 3 x 1.5 x 2 mm block from (2.5, 2.5, -2), with vertex snapping.
     bool onBlock = false;
+    // With a selected 1 x 1 mm sheet "Profile" in the XZ plane from
+    // (2, 0, 0); the script's arguments are then the selection and the
+    // record, and these flags are added to the record.
+    bool profile = false;
+    std::vector<std::pair<const wchar_t*, bool>> flags = {};
 };
 
 std::vector<DrawingCase> DrawingCases()
@@ -622,6 +638,21 @@ std::vector<DrawingCase> DrawingCases()
          {{L"XCenter", L"1mm"}, {L"YCenter", L"1mm"}, {L"ZCenter", L"0mm"}, {L"XStart", L"1mm"}, {L"YStart", L"3mm"},
           {L"ZStart", L"0mm"}, {L"Height", L"2mm"}, {L"NumSides", L"5"}, {L"WhichAxis", L"Z"}},
          {GridClick(1, 1), GridClick(1, 1), Typed(1, 1, L"2mm"), DialogSides(5)}},
+        {"helix", 6, 0, {GridClick(0, 0), Typed(0, 0, L"5mm"), DialogHelix(2, 2, 0, true)},
+         {L"Input the first point of helix vector", L"Input the second point of helix vector", nullptr},
+         L"CreateHelix", L"HelixParameters",
+         {{L"XCenter", L"0mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"XStartDir", L"0mm"},
+          {L"YStartDir", L"0mm"}, {L"ZStartDir", L"5mm"}, {L"NumThread", L"2"}, {L"RadiusIncrement", L"0mm"},
+          {L"Thread", L"2mm"}},
+         // No pitch.
+         {GridClick(0, 0), Typed(0, 0, L"5mm"), DialogHelix(0, 2, 0, true)}, false, true, {{L"RightHand", true}}},
+        {"left-handed spiral", 11, 0, {GridClick(1, 0), Typed(1, 0, L"-4mm"), DialogHelix(0, 1.5, 2, false)},
+         {L"Input the first point of spiral vector", L"Input the second point of spiral vector", nullptr},
+         L"CreateSpiral", L"SpiralParameters",
+         {{L"XCenter", L"1mm"}, {L"YCenter", L"0mm"}, {L"ZCenter", L"0mm"}, {L"XStartDir", L"0mm"},
+          {L"YStartDir", L"0mm"}, {L"ZStartDir", L"-4mm"}, {L"NumThread", L"1.5"}, {L"RadiusIncrement", L"2mm"}},
+         // No radius change.
+         {GridClick(1, 0), Typed(1, 0, L"-4mm"), DialogHelix(0, 2, 0, true)}, false, true, {{L"RightHand", false}}},
     };
 }
 
@@ -651,6 +682,16 @@ protected:
                 record = std::move(polyhedron);
             }
             Gui().InitOperationFromData(*record, true, false);
+        } else if (step.helix) {
+            // The dialog's record, as the hub gives it for the mode, with the dialog's values.
+            std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(Gui().GetDrawMode());
+            auto* helix = dynamic_cast<CHelixData*>(record.get());
+            ASSERT_TRUE(helix);
+            helix->SetThread(Mm(step.pitch));
+            helix->SetNumThread(Value(step.turns, Units::kNoUnits));
+            helix->SetRadiusIncrement(Mm(step.increment));
+            helix->SetRightHand(step.rightHand);
+            Gui().InitOperationFromData(*helix, true, true);
         } else if (step.typed)
             Gui().TakeTypedPoint(Mm(step.x), Mm(step.y), Value(step.z, Units::kMillimeter), true);
         else
@@ -658,10 +699,29 @@ protected:
     }
     void PlaceBlock(const DrawingCase& c)
     {
+        if (c.profile)
+            PlaceProfile(L"2mm", L"0mm");
         if (!c.onBlock)
             return;
         ScriptedBox(L"Block", L"2.5mm", L"2.5mm", L"-2mm", L"3mm", L"1.5mm", L"2mm");
         Gui().SetSnapFlags(kSnapGrid | kSnapVertex);
+    }
+    // A selected 1 x 1 mm sheet "Profile" in the XZ plane from (x, 0, z).
+    void PlaceProfile(const wchar_t* x, const wchar_t* z)
+    {
+        CallResult made = Call(m_object, L"CreateRectangle",
+                               {Block(L"RectangleParameters", {{L"XStart", S(x)},
+                                                               {L"YStart", S(L"0mm")},
+                                                               {L"ZStart", S(z)},
+                                                               {L"Width", S(L"1mm")},
+                                                               {L"Height", S(L"1mm")},
+                                                               {L"WhichAxis", S(L"Y")},
+                                                               {L"IsCovered", B(true)}}),
+                                GuiBoxAttributes(L"Profile")});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        IHistoryPart* profile = HubOf(m_design).FindPartByName(L"Profile");
+        ASSERT_TRUE(profile);
+        HubOf(m_design).GetDataManager()->SelectPartList({profile->GetID()});
     }
     void Start(const DrawingCase& c)
     {
@@ -712,7 +772,10 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
             values.push_back({key, S(text)});
         if (IsPlanarRecord(c.block))
             values.push_back({L"IsCovered", B(CSolidraPreferences::GetInstance().GetCoverLines() != 0)});
-        CallResult made = Call(m_object, c.scriptMethod, {Block(c.block, values), ScriptArgToVariant(recorded[1])});
+        for (const auto& [key, flag] : c.flags)
+            values.push_back({key, B(flag)});
+        CallResult made = c.profile ? Call(m_object, c.scriptMethod, {ScriptArgToVariant(recorded[0]), Block(c.block, values)})
+                                    : Call(m_object, c.scriptMethod, {Block(c.block, values), ScriptArgToVariant(recorded[1])});
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
         EXPECT_EQ(Executor().GetScriptLines().back(), line) << line.ToUtf8();
         EXPECT_TRUE(Stored() == stored) << "the same stored design";
@@ -722,8 +785,14 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
 TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndImage)
 {
     ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
-    const std::string before = Stored();
+    std::string before = Stored();
+    bool profilePlaced = false;
     for (const DrawingCase& c : DrawingCases()) {
+        if (c.profile && !profilePlaced) {
+            PlaceProfile(L"2mm", L"0mm");
+            profilePlaced = true;
+            before = Stored();
+        }
         for (size_t stage = 0; stage < c.steps.size(); ++stage) {
             SCOPED_TRACE(testing::Message() << c.what << " after " << stage << " points");
             const std::vector<uint32_t> image = ImageWithStroke();
@@ -747,7 +816,7 @@ TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndIma
             Run(step);
         // A refused click ends the mode; a dialog record the parameters'
         // check refuses leaves the operation waiting for another one.
-        if (c.refused.back().sides > 0) {
+        if (IsDialogStep(c.refused.back())) {
             EXPECT_EQ(Gui().GetDrawMode(), c.mode);
             EXPECT_TRUE(Gui().OnKeyDown(kEscape));
         }
@@ -911,4 +980,116 @@ TEST_F(DrawingOperationTest, DialogDataPreviewTheShapeAndTheNextPointFollowsTheC
     Gui().EndDrawMode(true, true);
     preferences.SetPointEntryMode(entry);
     EXPECT_EQ(HubOf(m_design).GetPartCount(), 0);
+}
+
+// ---- the helix and spiral preview ----
+
+// The path each profile would take: 36 segments a turn from the profile's
+// reference point, drawn only for a record that passes validation.
+TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
+{
+    PlaceProfile(L"4.5mm", L"-0.5mm"); // its face reports (5, 0, 0)
+    CSnappedStatusData status(&HubOf(m_design));
+    const auto at = [&](double x, double y, double z) -> const CSnappedStatusData& {
+        status.GetPosition().SetWorking({x, y, z});
+        return status;
+    };
+    const auto near = [](const CPos3D& a, const CPos3D& b) { return (a - b).Length() < 1e-6; };
+    CHelixGUIOperation op(m_view.get(), false);
+    op.TakePoint(at(0, 0, 0), true);
+    op.TakePoint(at(0, 0, 10), true);
+    ASSERT_TRUE(op.IsFinished());
+    struct Case {
+        const char* what;
+        double pitch, turns;
+        bool rightHand;
+        size_t segments; // 0: refused, nothing shown
+    };
+    const Case cases[] = {
+        {"three turns", 2, 3, true, 108},
+        {"a part of a segment more", 2, 2.51, true, 91},
+        {"no pitch", 0, 3, true, 0},
+        {"no turns", 2, 0, true, 0},
+        {"left-handed", 2, 2.5, false, 90},
+    };
+    StrokeCounter counter;
+    vgl_DrawFun counting(&counter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(6);
+        auto& helix = dynamic_cast<CHelixData&>(*record);
+        helix.SetThread(Mm(c.pitch));
+        helix.SetNumThread(Value(c.turns, Units::kNoUnits));
+        helix.SetRadiusIncrement(Mm(0));
+        helix.SetRightHand(c.rightHand);
+        const size_t messages = Desktop().GetMessageWindow().AllPosted().size();
+        EXPECT_EQ(op.InitFromData(helix, true), c.segments > 0);
+        counter.strokes.clear();
+        op.DrawRubberBand(counting);
+        CBox3D box;
+        EXPECT_FALSE(op.GetBoundingBox(box)) << "the box is global already";
+        if (c.segments == 0) {
+            EXPECT_GT(Desktop().GetMessageWindow().AllPosted().size(), messages) << "the refusal is reported";
+            EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{0, 2}})) << "the axis alone";
+            EXPECT_FALSE(box.IsLegal());
+            continue;
+        }
+        EXPECT_EQ(counter.strokes, (std::vector<std::pair<int, int>>{{0, int(c.segments) + 1}, {0, 2}}));
+        const std::vector<CHelixGUIOperation::Path> paths = op.GetPaths();
+        ASSERT_EQ(paths.size(), 1u);
+        const std::vector<CPos3D> points = op.GetPathPoints(paths[0]);
+        ASSERT_EQ(points.size(), c.segments + 1);
+        EXPECT_TRUE(near(points.front(), CPos3D(5, 0, 0)));
+        EXPECT_NEAR(points.back().z(), double(c.segments) / 36 * c.pitch, 1e-9) << "p/36 a segment";
+        const double end = std::atan2(points.back().y(), points.back().x());
+        const double turned = 2 * 3.141592653589793 * c.turns;
+        EXPECT_NEAR(end, std::remainder(c.rightHand ? turned : -turned, 2 * 3.141592653589793), 1e-6)
+            << "the whole turns, whatever the segment count";
+        EXPECT_EQ(points[1].y() > 0, c.rightHand) << "right-handed winds counter-clockwise seen from +Z";
+        EXPECT_TRUE(near(box.Min(), CPos3D(-5, -5, 0)) && near(box.Max(), CPos3D(5, 5, c.pitch * c.turns)));
+    }
+
+    // Another view's copy: the same record and preview, its dialog still to open.
+    const std::unique_ptr<CGUIOperation> clone = op.Clone(m_view.get());
+    const auto& copy = static_cast<const CHelixGUIOperation&>(*clone);
+    EXPECT_TRUE(copy.IsPreviewValid() && copy.IsDialogPending() && copy.IsFinished());
+    ASSERT_EQ(copy.GetPaths().size(), 1u);
+    EXPECT_EQ(copy.GetPathPoints(copy.GetPaths()[0]), op.GetPathPoints(op.GetPaths()[0]));
+
+    // A profile on the axis starts towards (-u.y, u.x, 0); along Z the grid plane's direction.
+    CHelixGUIOperation onAxis(m_view.get(), true);
+    onAxis.TakePoint(at(5, -3, 0), true);
+    onAxis.TakePoint(at(5, 3, 0), true);
+    std::vector<CHelixGUIOperation::Path> paths = onAxis.GetPaths();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(paths[0].radius, 0);
+    EXPECT_TRUE(near(CPos3D(0, 0, 0) + paths[0].radial, CPos3D(-1, 0, 0)));
+    CHelixGUIOperation alongZ(m_view.get(), true);
+    alongZ.TakePoint(at(5, 0, -1), true);
+    alongZ.TakePoint(at(5, 0, 1), true);
+    paths = alongZ.GetPaths();
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_TRUE(near(CPos3D(0, 0, 0) + paths[0].radial, CPos3D(0, 1, 0))) << "XY: +Y";
+
+    // Points typed in the dialog: the record is checked before it is shown.
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const unsigned char entry = preferences.GetPointEntryMode();
+    preferences.SetPointEntryMode(0);
+    Doc().StartDrawOperation(6, true);
+    auto* typed = dynamic_cast<CHelixGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(typed) << "the factory makes the helix operation";
+    std::unique_ptr<CGeometryData> record = HubOf(m_design).CreateDataForDrawMode(6);
+    auto& helix = dynamic_cast<CHelixData&>(*record);
+    helix.SetZStartDir(Mm(4));
+    helix.SetNumThread(Value(2.0, Units::kNoUnits));
+    helix.SetThread(Mm(0));
+    EXPECT_FALSE(Gui().InitOperationFromData(helix, false, true));
+    EXPECT_FALSE(typed->IsPreviewValid());
+    helix.SetThread(Mm(1));
+    EXPECT_TRUE(Gui().InitOperationFromData(helix, false, true));
+    EXPECT_TRUE(typed->IsPreviewValid());
+    EXPECT_TRUE(typed->GetGlobalEndPoint() == CPos3D(0, 0, 4)) << "the axis from the record";
+    EXPECT_TRUE(m_view->GetGUIOperationBoundingBox().IsLegal());
+    Gui().EndDrawMode(true, true);
+    preferences.SetPointEntryMode(entry);
 }

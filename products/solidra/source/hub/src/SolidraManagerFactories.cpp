@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "geomkernel/OperationKind.h"
+#include "solidra/HelixGUIOperation.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraGUIManager.h"
@@ -8,6 +9,8 @@
 
 namespace {
 using Kinds = IGeometryOperationKinds;
+constexpr int kHelixDrawMode = 6;
+constexpr int kSpiralDrawMode = 11;
 
 // The axis across the drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y, any other Z.
 int AxisAcrossPlane(int drawingPlane)
@@ -76,6 +79,17 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
 
 std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMode, int drawingPlane) const
 {
+    if (drawMode == kHelixDrawMode || drawMode == kSpiralDrawMode) {
+        // The selection first: the setters write every per-part record.
+        auto helix = std::make_unique<CHelixData>(const_cast<CSolidraManager*>(this));
+        // Nothing selected: no per-part record yet (and no refusal posted
+        // before the user has done anything).
+        const std::vector<AString> names = CHelixGUIOperation::GetProfileNames(const_cast<CSolidraManager*>(this));
+        if (!names.empty())
+            helix->SetSelections(names);
+        helix->SetSpiral(drawMode == kSpiralDrawMode);
+        return helix;
+    }
     for (const DrawModeRow& row : kDrawModeRows) {
         if (row.drawMode != drawMode)
             continue;

@@ -139,8 +139,12 @@ void CGUIOperation::Finish()
 CBox3D CGUIOperation::GetWorkingBoundingBox() const
 {
     CBox3D box;
-    if (!GetBoundingBox(box) || !box.IsLegal())
+    const bool working = GetBoundingBox(box);
+    if (!box.IsLegal())
         return CBox3D();
+    // A box answered false is global already.
+    if (!working)
+        return box;
     CSolidraManager* hub = GetManager();
     return hub && hub->GetWorkingCSTransform() ? box.Transformed(*hub->GetWorkingCSTransform()) : box;
 }

@@ -11,6 +11,7 @@
 #include "solidra/ConeGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
+#include "solidra/HelixGUIOperation.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
 #include "solidra/RegularPolygonGUIOperation.h"
@@ -174,6 +175,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CConeGUIOperation>(view);
     case 5:
         return std::make_unique<CTorusGUIOperation>(view);
+    case 6:
+        return std::make_unique<CHelixGUIOperation>(view, false);
     case 7:
         return std::make_unique<CPointGUIOperation>(view);
     case 8:
@@ -182,6 +185,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CEllipseGUIOperation>(view);
     case 10:
         return std::make_unique<CCircleGUIOperation>(view);
+    case 11:
+        return std::make_unique<CHelixGUIOperation>(view, true);
     case 32:
         return std::make_unique<CRegularPolygonGUIOperation>(view);
     case 33:

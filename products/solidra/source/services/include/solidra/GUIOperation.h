@@ -42,7 +42,8 @@ public:
     // 3 a solid, 2 a planar shape, 0 anything else.
     virtual int GetPrimitiveDimension() const { return 0; }
     virtual bool IsMoveSignificant(const CSnappedStatusData& status) const;
-    // The extent of the operation's geometry in working coordinates.
+    // The extent of the operation's geometry in working coordinates; a box
+    // answered false is taken as global.
     virtual bool GetBoundingBox(CBox3D& box) const { return false; }
     // Takes the rubber band off the screen.
     virtual void Reset();
