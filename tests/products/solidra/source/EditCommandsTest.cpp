@@ -22,12 +22,17 @@
 #include "geomkernel/DetachFacesParameters.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/HealingParameters.h"
+#include "solidra/CoverConnectCommands.h"
+#include "solidra/DeleteCommands.h"
 #include "solidra/DetachCommands.h"
+#include "solidra/FaceEdgeMoveCommands.h"
+#include "solidra/HelixCommands.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraComInterface.h"
+#include "solidra/StitchCommand.h"
 
 using namespace scripttest;
 
@@ -1525,3 +1530,31 @@ TEST_F(EditCommandsTest, AlignedFacesMoveTheirPart)
     ASSERT_TRUE(Executor().Undo());
     EXPECT_TRUE(Stored() == before);
 }
+
+// The hub makes the command of a face, edge, join or helix record, as the
+// drawing operations and property servers ask it to; a record of no known
+// class gives none.
+TEST_F(EditCommandsTest, TheHubMakesTheCommandOfEachRecordKind)
+{
+    CSolidraManager* hub = &Hub();
+    struct Row {
+        std::unique_ptr<CGeometryData> data;
+        const wchar_t* script;
+    };
+    std::vector<Row> rows;
+    rows.push_back({std::make_unique<CHelixData>(hub), L"CreateHelix"});
+    rows.push_back({std::make_unique<CMoveFacesData>(hub), L"MoveFaces"});
+    rows.push_back({std::make_unique<CMoveEdgesData>(hub), L"MoveEdges"});
+    rows.push_back({std::make_unique<COffsetData>(hub), L"OffsetFaces"});
+    rows.push_back({std::make_unique<CStitchData>(hub), L"Stitch"});
+    rows.push_back({std::make_unique<CConnectData>(hub), L"Connect"});
+    rows.push_back({std::make_unique<CUncoverFacesData>(hub), L"UncoverFaces"});
+    for (const Row& row : rows) {
+        std::unique_ptr<TarvexCommand> command(hub->CreateCommandForData(*row.data));
+        ASSERT_TRUE(command) << row.data->GetOperationType();
+        EXPECT_EQ(command->GetScriptCommand(), row.script);
+    }
+    CNamedPartsData other(hub);
+    EXPECT_FALSE(hub->CreateCommandForData(other));
+}
+

@@ -1,6 +1,10 @@
 #include <memory>
 
 #include "geomkernel/OperationKind.h"
+#include "solidra/CoverConnectCommands.h"
+#include "solidra/FaceEdgeMoveCommands.h"
+#include "solidra/HelixCommands.h"
+#include "solidra/StitchCommand.h"
 #include "solidra/HelixGUIOperation.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PrimitiveCommands.h"
@@ -34,6 +38,14 @@ constexpr DrawModeRow kDrawModeRows[] = {
     {9, Kinds::kEllipse, true},    {10, Kinds::kCircle, true},  {32, Kinds::kRegularPolygon, true},
     {33, Kinds::kPolyhedron, true},
 };
+
+// The command of a record of the class, or null for a record of another class.
+template <class Data, class Command>
+TarvexCommand* CommandOf(const CGeometryData& data, CSolidraManager* hub)
+{
+    const auto* record = dynamic_cast<const Data*>(&data);
+    return record ? new Command(*record, hub) : nullptr;
+}
 
 // A new record of the operation type's primitive class.
 std::unique_ptr<CGeometryData> NewPrimitiveData(int operationType, CSolidraManager* hub)
@@ -107,6 +119,16 @@ TarvexCommand* CSolidraManager::CreateCommandForData(const CGeometryData& data)
     for (const DrawModeRow& row : kDrawModeRows)
         if (primitive && row.operationType == data.GetOperationType())
             return new CPrimitiveCmd(*primitive, this);
+    using Maker = TarvexCommand* (*)(const CGeometryData&, CSolidraManager*);
+    static constexpr Maker kMakers[] = {
+        &CommandOf<CHelixData, CHelixCmdEd>,           &CommandOf<CMoveFacesData, CMoveFacesCmdEd>,
+        &CommandOf<CMoveEdgesData, CMoveEdgesCmdEd>,   &CommandOf<COffsetData, COffsetCmdEd>,
+        &CommandOf<CStitchData, CStitchCmdEd>,         &CommandOf<CConnectData, CConnectCmdEd>,
+        &CommandOf<CUncoverFacesData, CUncoverFacesCmdEd>,
+    };
+    for (Maker make : kMakers)
+        if (TarvexCommand* command = make(data, this))
+            return command;
     return nullptr;
 }
 
