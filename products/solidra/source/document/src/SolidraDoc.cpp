@@ -452,12 +452,15 @@ void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
     if (CSolidraGUIManager* gui = GetGUIManager())
         gui->EndDrawMode(cancelled, hideMeasureDialog);
     if (m_pOperationInDialogMode)
-        m_pOperationInDialogMode->OnOperationEnded();
+        m_pOperationInDialogMode->End();
 }
 
 void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
 {
-    StartSelectionOperation(mode, coordinateBar);
+    if (!StartSelectionOperation(mode, coordinateBar) || !m_pOperationInDialogMode)
+        return;
+    // The dialog shows with dialog point entry only; the run is prepared either way.
+    m_pOperationInDialogMode->Start(mode, !GetGUIManager()->IsMousePointEntry());
 }
 
 bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
@@ -470,8 +473,13 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
         EndGUIOperation(true, false);
     ShowCoordinateBar(coordinateBar);
     gui->SetDrawMode(mode);
-    if (!m_pOperationInDialogMode)
-        m_pOperationInDialogMode = new CGeometryOperationInDialogMode;
+    if (!m_pOperationInDialogMode) {
+        CSolidraEditor* editor = GetSolidraEditor();
+        m_pOperationInDialogMode =
+            new CGeometryOperationInDialogMode(&m_propEditor, editor ? editor->GetManager() : nullptr);
+        m_pOperationInDialogMode->SetEndDrawingMode(
+            [this](bool cancelled) { EndGUIOperation(cancelled, true); });
+    }
     return true;
 }
 

@@ -2,8 +2,7 @@
 // The windows a design's document keeps beside its views: the dialog
 // manager of the modeless command dialogs, the status-bar coordinate bar,
 // the measure, analysis, faceting and clip-plane windows, the property
-// editor behind the desktop's property window and the creation of an
-// operation in dialog mode. The dialog manager (DialogManager.h) and the
+// editor behind the desktop's property window. The dialog manager (DialogManager.h) and the
 // coordinate bar (CoordinateBar.h) are their own; the property editor is
 // the dialog-mode one; the other windows come with the dialogs and the
 // display, and until then the document makes none of them.
@@ -27,7 +26,3 @@ private:
     bool m_visible = false;
 };
 
-class CGeometryOperationInDialogMode {
-public:
-    void OnOperationEnded() {}
-};

@@ -16,6 +16,7 @@
 #include "solidra/DocumentCompanions.h"
 #include "solidra/DocumentInteraction.h"
 #include "solidra/DocumentWindows.h"
+#include "solidra/GeometryOperationInDialogMode.h"
 #include "solidra/ISolidraDoc.h"
 #include "ventari/PropList.h"
 
@@ -183,6 +184,8 @@ public:
     void SetStoredDefaultMaterial(const AString& name) { m_defaultMaterial = name; }
     CDialogManager* GetDialogManager() const { return m_pDialogManager; }
     CSolidraPropEditor& GetPropEditor() { return m_propEditor; }
+    // The run of dialog-mode creation (made by the first drawing mode; null before).
+    CGeometryOperationInDialogMode* GetOperationInDialogMode() const { return m_pOperationInDialogMode; }
     bool GetCoordinateBarCommitFlag() const { return m_coordinateBarCommitted; }
     int GetSelectionStatusUpdates() const { return m_statusUpdates; }
 
