@@ -9,6 +9,7 @@
 #include "geomkernel/OperationParameter.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "geometrycore/ICoordinateSystem.h"
 #include "halvane/DataExchange.h"
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"

@@ -88,7 +88,7 @@ public:
     }
     void DropAnalysisResults(const std::set<int>& elementIDs) override
     {
-        m_editor.GetManager()->GetObjectAnalysisManager()->DropResults(elementIDs);
+        m_editor.GetManager()->GetObjectAnalysisManager()->OnElementsChanged(elementIDs);
     }
 
     // The command the hooks are looking at (null between commands).

@@ -112,6 +112,15 @@ std::vector<AString> CSolidraDataManager::GetSelectedPartNames() const
     return names;
 }
 
+void CSolidraDataManager::GetSelectedParts(std::vector<IPart*>& out, bool includeWithoutBody) const
+{
+    out.clear();
+    for (int id : m_selectedParts)
+        if (IHistoryPart* part = m_hub->GetPart(id, false))
+            if (includeWithoutBody || part->GetCurrentBody())
+                out.push_back(part);
+}
+
 void CSolidraDataManager::GetSelection(CEntityIDList& out) const
 {
     for (int id : m_selectedParts)

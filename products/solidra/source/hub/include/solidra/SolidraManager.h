@@ -41,6 +41,7 @@ class COperationProperty;
 class CGeometryManager;
 class CGeometryUIManager;
 class CGUIInputManager;
+class AnalysisOptions;
 class CObjectAnalysisDataManager;
 struct ValidationOptions;
 class CSolidraDataManager;
@@ -118,6 +119,14 @@ public:
     CGeometryUIManager* GetUIManager() const { return m_pUIManager; }
     CGUIInputManager* GetGUIInputManager() const { return m_pGUIInputManager; }
     CObjectAnalysisDataManager* GetObjectAnalysisManager() const { return m_pObjectAnalysisManager; }
+    // ---- model analyses (results kept by the object-analysis manager) ----
+    // Object analysis of each selected part with a body (of every top-level
+    // part), under the progress "Object Analysis".
+    void RunObjectAnalysis(const AnalysisOptions& options);
+    void RunObjectAnalysisOfAllParts(const AnalysisOptions& options);
+    // Contact analysis of the selected parts together; nothing with fewer
+    // than two.
+    void ContactAnalysis();
     IDesign* GetDesign() const { return m_pDesign; }
     IEditor* GetEditor() const { return m_pEditor; }
     ISolidra* GetDesignContext() const { return m_pEditorInterface; }

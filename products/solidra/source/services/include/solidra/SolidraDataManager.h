@@ -62,6 +62,9 @@ public:
     // number of selected part ids.
     int CountSelectedParts(bool includeRegion, bool includeWithoutBody) const;
     void GetSelection(CEntityIDList& out) const;
+    // The selected parts that exist, in selection order; without
+    // `includeWithoutBody` only those with a current body.
+    void GetSelectedParts(std::vector<IPart*>& out, bool includeWithoutBody) const;
     // The names of the selected parts that exist, in selection order.
     std::vector<AString> GetSelectedPartNames() const;
     // Selected faces (edges, vertices); without `all` those of the region part are left out.
