@@ -16,7 +16,12 @@
 #include "drellix/Rasterizer.h"
 #include "halvane/Block.h"
 #include "lumenta/Draw3DDevice.h"
+#include "solidra/CoordinateBarCompanion.h"
+#include "solidra/DialogManager.h"
+#include "solidra/DialogResourceIDs.h"
 #include "solidra/ExportModelImageCommand.h"
+#include "solidra/TransformDlgs.h"
+#include "winsys/SystemDialogs.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
 #include "solidra/SolidraViewManager.h"
@@ -223,6 +228,84 @@ TEST_F(View3DTest, GridAxesAndTriadFollowTheirCommands)
         EXPECT_EQ(view.IsCoordinateSystemShown(), c.shown) << c.id;
         EXPECT_EQ(view.IsLargeCoordinateSystem(), c.large) << c.id;
     }
+}
+
+// The grid command edits the view's grid in its dialog: OK stores the edited
+// grid and sets the coordinate bar to the grid's entry system; Cancel keeps all.
+TEST_F(View3DTest, GridSettingsCommandEditsTheViewsGrid)
+{
+    CSolidraView& view = OpenView();
+    view.GetPicture(); // the auto-adjusting grid stores the spacings it drew
+    CSolidraDoc* doc = view.GetSolidraDoc();
+    ASSERT_TRUE(doc);
+    doc->ShowCoordinateBar(true);
+    auto* bar = dynamic_cast<CCoordinateBarCompanion*>(doc->GetCoordinateBar());
+    ASSERT_TRUE(bar);
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider scoped(&answers);
+    const auto press = [](winsys::Window& d, int id) {
+        winsys::EventQueue::Post(winsys::Event::Command(&d, id, BN_CLICKED));
+    };
+    const auto toPolar = [&](winsys::Window& d) {
+        winsys::EventQueue::Post(winsys::Event::Check(d.FindChild(IDC_GRID_AUTO), BST_UNCHECKED));
+        winsys::EventQueue::Post(winsys::Event::Check(d.FindChild(IDC_GRID_POLAR), BST_CHECKED));
+        winsys::EventQueue::Post(winsys::Event::Text(d.FindChild(IDC_GRID_DR), L"2.5"));
+    };
+    ASSERT_EQ(view.GetViewManager()->GetGridSetting()->GetType(), CGridSetting::kRect);
+
+    answers.QueueDialogAnswer([&](winsys::Window& d) {
+        toPolar(d);
+        press(d, IDCANCEL);
+    });
+    Command(view, kGridSettings);
+    EXPECT_EQ(view.GetViewManager()->GetGridSetting()->GetType(), CGridSetting::kRect) << "Cancel keeps the grid";
+    EXPECT_EQ(bar->GetBar().GetKind(), C3DPosition::kCartesian);
+
+    answers.QueueDialogAnswer([&](winsys::Window& d) {
+        toPolar(d);
+        press(d, IDOK);
+    });
+    Command(view, kGridSettings);
+    const CGridSetting& grid = *view.GetViewManager()->GetGridSetting();
+    EXPECT_EQ(grid.GetType(), CGridSetting::kPolar);
+    EXPECT_FALSE(grid.IsAutoAdjust());
+    double dR = 0, dTheta = 0;
+    grid.GetPolarSpacing(dR, dTheta);
+    EXPECT_DOUBLE_EQ(dR, 2.5);
+    EXPECT_EQ(bar->GetBar().GetKind(), C3DPosition::kCylindrical);
+    view.GetPicture();
+    EXPECT_TRUE(view.WasGridDrawn());
+
+    // Back to a rectangular grid: back to cartesian entry.
+    answers.QueueDialogAnswer([&](winsys::Window& d) {
+        winsys::EventQueue::Post(winsys::Event::Check(d.FindChild(IDC_GRID_CARTESIAN), BST_CHECKED));
+        press(d, IDOK);
+    });
+    Command(view, kGridSettings);
+    EXPECT_EQ(view.GetViewManager()->GetGridSetting()->GetType(), CGridSetting::kRect);
+    EXPECT_EQ(bar->GetBar().GetKind(), C3DPosition::kCartesian);
+}
+
+// Escape during a GUI operation hides the design's modeless dialogs too;
+// without an operation it leaves them.
+TEST_F(View3DTest, EscapeHidesTheModelessDialogsDuringAGUIOperation)
+{
+    CSolidraView& view = OpenView();
+    CDialogManager* dialogs = view.GetSolidraDoc()->GetDialogManager();
+    ASSERT_TRUE(dialogs);
+    RecordingGUIManager gui;
+    view.SetGUIManager(&gui);
+    dialogs->ShowDialog(CRotateDlg::kType);
+    CModelessDialog* dialog = dialogs->FindDialog(CRotateDlg::kType);
+    ASSERT_TRUE(dialog && dialog->IsWindowVisible());
+
+    gui.running = false;
+    Command(view, kCancelDrawing);
+    EXPECT_TRUE(dialog->IsWindowVisible());
+    gui.running = true;
+    Command(view, kCancelDrawing);
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    EXPECT_TRUE(dialogs->HasOpenDialog()) << "hidden, not destroyed";
 }
 
 TEST_F(View3DTest, RenderCommandsAndTheirChecks)

@@ -13,6 +13,10 @@
 #include "halvane/Diagnostics.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/RenderContext.h"
+#include "mfc/Afx.h"
+#include "solidra/DialogManager.h"
+#include "solidra/DocumentCompanions.h"
+#include "solidra/GridSpaceDlg.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraDrawing.h"
@@ -40,6 +44,7 @@ ON_UPDATE_COMMAND_UI(kSmoothShaded, OnUpdateSmoothShaded)
 ON_UPDATE_COMMAND_UI(kWireFrame, OnUpdateWireFrame)
 ON_COMMAND(kShadeToggle, OnShadeToggle)
 ON_UPDATE_COMMAND_UI(kShadeToggle, OnUpdateShadeToggle)
+ON_COMMAND(kGridSettings, OnGridSettings)
 ON_COMMAND(kGridVisible, OnGridVisible)
 ON_UPDATE_COMMAND_UI(kGridVisible, OnUpdateGridVisible)
 ON_COMMAND(kHints, OnHints)
@@ -626,8 +631,32 @@ void CSolidraView::OnCancelDrawing()
 {
     if (!InGUIOperation())
         return;
+    CSolidraDoc* doc = GetSolidraDoc();
+    if (!doc)
+        return;
+    if (CDialogManager* dialogs = doc->GetDialogManager())
+        dialogs->HideAllDialogs();
+    doc->EndGUIOperation(true, true);
+}
+
+void CSolidraView::OnGridSettings()
+{
+    CSolidraViewManager* manager = GetViewManager();
+    if (!manager)
+        return;
+    CGridSetting edited;
+    {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CGridSpaceDlg dialog(*manager->GetGridSetting());
+        if (dialog.DoModal() != IDOK)
+            return;
+        edited = dialog.GetGridSetting();
+    }
+    manager->SetGridSetting(edited);
     if (CSolidraDoc* doc = GetSolidraDoc())
-        doc->EndGUIOperation(true, true);
+        if (IDocumentCoordinateBar* bar = doc->GetCoordinateBar())
+            bar->SetEntrySystem(edited.GetType() == CGridSetting::kPolar ? 1 : 0);
+    Invalidate();
 }
 
 void CSolidraView::OnUpdateSmoothShaded(CCmdUI* ui) { SetCheck(ui, GetRenderMode() == 1); }

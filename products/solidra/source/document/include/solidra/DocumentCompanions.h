@@ -38,6 +38,8 @@ public:
     virtual void SwitchToRelative() = 0;
     virtual void OnCoordinateSystemChanged() = 0;
     virtual void OnInputModeChanged() = 0;
+    // Switches the typed entry to cartesian (0) or cylindrical (1) values.
+    virtual void SetEntrySystem(int kind) { (void)kind; }
 };
 
 class IDocumentMeasureWindow {

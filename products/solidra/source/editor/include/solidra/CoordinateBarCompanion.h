@@ -30,6 +30,13 @@ public:
     void SwitchToRelative() override { m_bar.SwitchToRelative(); }
     void OnCoordinateSystemChanged() override { m_bar.OnCoordinateSystemChanged(); }
     void OnInputModeChanged() override { m_bar.OnInputModeChanged(); }
+    void SetEntrySystem(int kind) override
+    {
+        if (kind == C3DPosition::kCylindrical)
+            m_bar.SetCylindricalSystem();
+        else
+            m_bar.SetCartesianSystem();
+    }
 
     C3DCoordinateBar& GetBar() { return m_bar; }
 

@@ -39,6 +39,7 @@ namespace solidra_view_cmd {
 inline constexpr UINT kCancelDrawing = 47029;
 inline constexpr UINT kSmoothShaded = 47095;
 inline constexpr UINT kWireFrame = 47096;
+inline constexpr UINT kGridSettings = 47119;
 inline constexpr UINT kGridVisible = 47123;
 inline constexpr UINT kShadeToggle = 47380;
 inline constexpr UINT kHints = 47408;
@@ -161,6 +162,8 @@ public:
     void FitAll() override { BasicDocBased3DView::FitAll(); }
 
     // ---- view commands ----
+    // During a GUI operation: hides the design's modeless dialogs and ends
+    // the operation.
     void OnCancelDrawing();
     void OnSmoothShaded() { SetRenderMode(1); }
     void OnWireFrame() { SetRenderMode(0); }
@@ -168,6 +171,10 @@ public:
     void OnUpdateWireFrame(CCmdUI* ui);
     void OnShadeToggle() { SetRenderMode(GetRenderMode() == 1 ? 0 : 1); }
     void OnUpdateShadeToggle(CCmdUI* ui);
+    // Runs the grid dialog on the view manager's grid; OK stores the edited
+    // grid, switches the coordinate bar to the grid's entry system
+    // (cartesian or cylindrical) and repaints; Cancel changes nothing.
+    void OnGridSettings();
     void OnGridVisible();
     void OnUpdateGridVisible(CCmdUI* ui);
     void OnHints();
