@@ -18,7 +18,10 @@
 #include "solidra/PolylineCommands.h"
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "solidra/SolidraManager.h"
+#include "winsys/SystemDialogs.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "ventari/ScriptArgInfo.h"
@@ -460,6 +463,55 @@ TEST_F(EditPolylineGUIOperationTest, ACentrePointArcAfterTheEndSweepsFromTheJoin
     EXPECT_NEAR(PointOf(*made, 4).y(), 5, 1e-6);
     ASSERT_TRUE(Executor().Undo());
     EXPECT_EQ(Polyline()->GetParameters()->GetNumPoints(), 3);
+}
+
+// The insert-segment commands work on the one selected segment: they start
+// the edit mode with it as the target, and refuse a centre-point arc next to
+// a centre-point arc with a message, starting nothing.
+TEST_F(EditPolylineGUIOperationTest, InsertSegmentCommandsEditTheSelectedSegment)
+{
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider scoped(&answers);
+    ScriptedPolyline();
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    const int polylineID = dynamic_cast<IGeometryOperation*>(Polyline())->GetID();
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        Doc().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_enabled;
+    };
+    const auto run = [&](UINT id, unsigned segment) {
+        data.m_selectedSegments = {{polylineID, segment}};
+        ASSERT_TRUE(enabled(id));
+        Doc().OnCmdMsg(id, CN_COMMAND, nullptr, nullptr);
+    };
+    EXPECT_FALSE(enabled(47139)) << "no segment selected";
+    data.m_selectedSegments = {{polylineID, 0}, {polylineID, 1}};
+    EXPECT_FALSE(enabled(47139)) << "two segments selected";
+
+    // Centre-point arc after the last segment (47137), as the direct insertion does.
+    run(47137, 1);
+    ASSERT_TRUE(dynamic_cast<CEditPolylineGUIOperation*>(m_view->GetGUIOperation()));
+    Click(2, 3);
+    Click(2, 5);
+    ASSERT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_EQ(Polyline()->GetParameters()->GetNumSegments(), 3);
+    EXPECT_EQ(Polyline()->GetParameters()->GetSegment(2)->GetSegmentType(), 3);
+
+    // Another centre-point arc right after segment 1, next to the new arc: refused.
+    run(47137, 1);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(answers.GetMessageBoxesShown().size(), 1u);
+
+    // A straight segment before the first one (47143).
+    run(47143, 0);
+    EXPECT_EQ(Gui().GetDrawMode(), kEditPolylineDrawMode);
+    Click(-2, 0);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const CPolylineParameters* made = Polyline()->GetParameters();
+    ASSERT_EQ(made->GetNumSegments(), 4);
+    EXPECT_TRUE(PointOf(*made, 0) == CPos3D(-2, 0, 0));
+    EXPECT_EQ(made->GetSegment(3)->GetSegmentType(), 3) << "the arc stays last";
 }
 
 TEST_F(EditPolylineGUIOperationTest, EscapeBeforeTheLastPointLeavesThePolyline)

@@ -14,12 +14,16 @@
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryEntityListParameters.h"
 #include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/PolylineParameters.h"
+#include "geomkernel/PolylineSegment.h"
 #include "geometrycore/GeometryEntityListOperation.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/IHistoryPart.h"
+#include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryEditorUIManager.h"
+#include "solidra/PolylineSegmentProperty.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -372,6 +376,39 @@ struct CSolidraDocCommands {
             dialogs->SelectObjectsByName();
         };
     }
+    // A new segment of `type` before or after the one selected segment, in
+    // the edit-polyline drawing mode. A centre-point arc does not go next to
+    // another centre-point arc: that is reported and nothing starts.
+    static Run InsertSegment(bool before, int type)
+    {
+        return [before, type](CSolidraDoc& doc, UINT id) {
+            CSolidraDataManager* data = Data(doc);
+            CSolidraGUIManager* gui = doc.GetGUIManager();
+            CPolylineSegmentProperty* segment =
+                data && data->m_selectedSegments.size() == 1
+                    ? data->GetSegmentPropertyServer(data->m_selectedSegments[0].first,
+                                                     data->m_selectedSegments[0].second)
+                    : nullptr;
+            IPolylineOperation* polyline = segment ? segment->GetPolylineOperation() : nullptr;
+            const CPolylineParameters* parameters = polyline ? polyline->GetParameters() : nullptr;
+            if (!gui || !parameters) {
+                Gui(doc).ReportNotAvailable(int(id));
+                return;
+            }
+            const int index = int(segment->GetSegmentIndex());
+            if (type == kPolylineAngularArcSegment) {
+                const int neighbour = before ? index - 1 : index + 1;
+                const CPolylineSegment* next =
+                    neighbour >= 0 && neighbour < parameters->GetNumSegments() ? parameters->GetSegment(neighbour) : nullptr;
+                if (next && next->GetSegmentType() == kPolylineAngularArcSegment) {
+                    doc.ReportMessage(before ? 131 : 132, 120076, 1, {});
+                    return;
+                }
+            }
+            if (Gui(doc).StartSelectionOperation(kEditPolylineMode))
+                gui->SetEditPolylineTarget(polyline, index, before, type);
+        };
+    }
     static Run NotYet()
     {
         return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
@@ -685,6 +722,7 @@ struct CSolidraDocCommands {
     }
 
     static constexpr int kMeasureMode = 30;
+    static constexpr int kEditPolylineMode = 35;
     // The movement combo's entries (strings 25305 to 25310), in the order of kMovementCommands.
     static constexpr const wchar_t* kMovementNames[] = {L"3D", L"In Plane", L"Out of Plane",
                                                         L"Along X Axis", L"Along Y Axis", L"Along Z Axis"};
@@ -741,6 +779,10 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
     const Update modelParts = Enabled([](D, S s) { return s.modelParts >= 1; });
     const Update multiMode = Enabled([](D d, S) { return !Gui(d).IsSingleSelectionType(); });
     const Update never = Enabled([](D, S) { return false; });
+    const Update oneSegment = Enabled([](D d, S) {
+        const CSolidraDataManager* data = Data(d);
+        return data && data->m_selectedSegments.size() == 1 && Idle(d);
+    });
 
     std::vector<Row> rows = {
         // ---- creation by mouse ----
@@ -788,8 +830,14 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47478, 47478, Edit(39), parts(2)},
         {47407, 47407, [](D d, UINT) { MeasurePosition(d); },
          Checked([](D d, S) { return Gui(d).IsInGUIOperation(false); })},
-        // Inserting a segment needs one selected polyline segment; segments are not selectable yet.
-        {47136, 47143, NotYet(), never},
+        {47139, 47139, InsertSegment(false, 0), oneSegment},
+        {47136, 47136, InsertSegment(false, 1), oneSegment},
+        {47138, 47138, InsertSegment(false, 2), oneSegment},
+        {47137, 47137, InsertSegment(false, 3), oneSegment},
+        {47143, 47143, InsertSegment(true, 0), oneSegment},
+        {47140, 47140, InsertSegment(true, 1), oneSegment},
+        {47142, 47142, InsertSegment(true, 2), oneSegment},
+        {47141, 47141, InsertSegment(true, 3), oneSegment},
 
         // ---- commands run at once on the selection ----
         {47028, 47028, Build("CUniteCmdEd"), Builder(CSelectionCommandBuilder::kUnite)},

@@ -247,6 +247,7 @@ void CSolidraDataManager::ClearSelection()
                        &m_selectedOperations, &m_selectedCoordinateSystems, &m_selectedPlanes, &m_selectedPoints,
                        &m_selectedEntityLists})
         list->clear();
+    m_selectedSegments.clear();
     SyncSelectionMarks();
 }
 

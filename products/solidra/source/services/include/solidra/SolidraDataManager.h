@@ -214,6 +214,8 @@ public:
     std::vector<int> m_selectedPlanes;
     std::vector<int> m_selectedPoints;
     std::vector<int> m_selectedEntityLists;
+    // The selected polyline segments: (polyline operation id, segment index).
+    std::vector<std::pair<int, unsigned>> m_selectedSegments;
 
 private:
     void RecordSelection(TarvexCommand* command, bool before) const;
