@@ -361,3 +361,27 @@ TEST_F(ModelLevelCommandsTest, AMaterialCommandOfTheHostPutsSolveInsideRight)
     EXPECT_TRUE(Stored() == before);
     Hub().SetMaterialServices(Hub().GetMaterialFilter(), nullptr);
 }
+
+// The editor's update after a host command runs the same check: a host
+// command that only says it changed materials gets the flags put right.
+TEST_F(ModelLevelCommandsTest, TheEditorsUpdateChecksSolveInsideAfterAHostCommand)
+{
+    using namespace modelcmdtest;
+    Box(L"Wrong", L"0mm");
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(Run(L"AssignMaterial", {Named(L"Wrong"), Material(L"\"copper\"", false)}).hr, S_OK);
+    MetalsInside advisor;
+    Hub().SetMaterialServices(Hub().GetMaterialFilter(), &advisor);
+    const std::string before = Stored();
+    const int on25 = MessageCount(kCatalog, 248);
+    ASSERT_TRUE(m_design->ExecuteCommand(new HostCommand(Hub(), [&](TarvexCommand& command) {
+        command.AddInfo(25, std::make_unique<TarvexCommandInfo>());
+        return true;
+    })));
+    EXPECT_TRUE(Part(L"Wrong")->GetSolveInside());
+    EXPECT_EQ(MessageCount(kCatalog, 248), on25 + 1);
+    ASSERT_TRUE(Executor().Undo());
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_FALSE(Part(L"Wrong")->GetSolveInside());
+    Hub().SetMaterialServices(Hub().GetMaterialFilter(), nullptr);
+}

@@ -214,6 +214,10 @@ bool CSolidraEditor::DoUpdate(TarvexCommand* command)
         m_pManager->SetUndoCommand(nullptr);
     }
     m_pManager->UpdateAfterCommand(command);
+    // The parts' solve-inside flags against their materials, inside the
+    // command's own undo step (an undo restores them with it).
+    if (command && command->IsDo())
+        m_pManager->OnDesignUpdate(*command);
     return true;
 }
 
