@@ -6,6 +6,8 @@
 // frame looks exactly like the part drawn with the design at those values.
 // The view owns the frame; Release ends its display lists (the destructor
 // does so when the view did not).
+#include <utility>
+
 #include "lumenta/Frame3D.h"
 #include "solidra/SolidraDrawing.h"
 
