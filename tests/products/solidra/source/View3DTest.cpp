@@ -583,7 +583,19 @@ TEST_F(View3DTest, TheViewSavesOnlyPictureTypes)
 TEST_F(View3DTest, AnimationFramesArePicturesOfTheRegeneratedDesign)
 {
     ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
-    ASSERT_TRUE(MakeBox(m_design, L"Post", Mm(12), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter)));
+    IPart* post = MakeBox(m_design, L"Post", Mm(12), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter));
+    ASSERT_TRUE(post);
+    // A selected face and edge of the post are drawn in every frame too.
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    post->GetCurrentBody()->GetFaceHandles(faces);
+    post->GetCurrentBody()->GetEdgeHandles(edges);
+    ASSERT_FALSE(faces.empty() || edges.empty());
+    for (const auto& drawing : HubOf(m_design).GetDataManager()->GetPartDrawings())
+        if (drawing->GetPartID() == post->GetID()) {
+            drawing->AddSelectedFace(faces.back()->GetID());
+            drawing->AddSelectedEdge(edges.back()->GetID());
+        }
     CSolidraView& view = OpenPlainView();
     view.FitAll();
     CGeometryManager* geometry = HubOf(m_design).GetGeometryManager();

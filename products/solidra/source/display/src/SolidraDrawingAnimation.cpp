@@ -111,6 +111,12 @@ void CSolidraDrawing::CreateAnimationFrame(const CAnimationContext& context, CAn
         CacheMesh(design);
         m_frameBody = nullptr;
         Draw(design);
+        // Everything that reads the body is built now: a made instance goes
+        // before the frame is drawn.
+        BuildFacePolylines(design);
+        BuildSelectedFaceWireList(design);
+        BuildSelectedEdgesList(design);
+        BuildSelectedVerticesList(design);
         SwapCache(frame, design);
         record.frame = new CGeomFrame3D(this, design, std::move(frame));
 
