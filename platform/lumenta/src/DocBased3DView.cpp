@@ -10,6 +10,7 @@
 #include "halvane/Block.h"
 #include "lumenta/Draw3DDevice.h"
 #include "lumenta/Drawing3D.h"
+#include "lumenta/Frame3D.h"
 #include "winsys/Events.h"
 #include "winsys/Window.h"
 
@@ -54,7 +55,22 @@ bool BasicDocBased3DView::RefreshTo(IDraw3DDevice* device)
         return true;
     std::vector<INamedDrawing3D*> drawings;
     GetShownDrawings(drawings);
-    return DrawDrawings3D(device, context, drawings);
+    if (!m_animationFrames)
+        return DrawDrawings3D(device, context, drawings);
+    // The passes and the order of DrawDrawings3D, with frames in place of
+    // the drawings that made them.
+    bool all = true;
+    for (int pass = 0; pass < 2; ++pass)
+        for (INamedDrawing3D* drawing : drawings) {
+            if (!drawing || !drawing->IsVisible())
+                continue;
+            auto frame = m_animationFrames->find(drawing);
+            if (frame == m_animationFrames->end())
+                all = drawing->Draw(device, context, pass) && all;
+            else if (frame->second)
+                all = frame->second->Draw(device, context, pass == 0) && all;
+        }
+    return all;
 }
 
 bool BasicDocBased3DView::GetBoundingBox(double low[3], double high[3])
@@ -225,6 +241,57 @@ bool BasicDocBased3DView::ExportImageToFile(IExportImageHelper* helper, const st
     const bool saved = view && view->SaveImage(path, kImagePng, width, height, error);
     helper->ReleaseImageWindow(frame);
     return saved;
+}
+
+namespace {
+struct AnimationFrameReleaser {
+    void operator()(IFrame3D* frame) const
+    {
+        frame->Release();
+        delete frame;
+    }
+};
+using OwnedAnimationFrame = std::unique_ptr<IFrame3D, AnimationFrameReleaser>;
+} // namespace
+
+bool BasicDocBased3DView::SaveAnimationImages(const AString& variable, const std::vector<VariableValues>& variations,
+                                              const std::vector<std::string>& paths, std::string* error)
+{
+    ILumentaContext* context = GetDrawContext();
+    const char* refusal = variations.size() != paths.size() ? "one picture path per variation is needed"
+                          : !context                        ? "the view has nothing to draw with"
+                                                            : nullptr;
+    if (refusal) {
+        if (error)
+            *error = refusal;
+        return false;
+    }
+    int width = 0, height = 0;
+    GetViewSize(width, height);
+    for (size_t i = 0; i < variations.size(); ++i) {
+        const CAnimationContext animation(variations[i], variable, context);
+        std::vector<INamedDrawing3D*> drawings;
+        GetShownDrawings(drawings);
+        std::vector<OwnedAnimationFrame> owned;
+        std::map<INamedDrawing3D*, IFrame3D*> frames;
+        for (INamedDrawing3D* drawing : drawings) {
+            auto* maker = dynamic_cast<IAnimationFrameMaker*>(drawing);
+            if (!maker || !drawing->IsVisible())
+                continue;
+            CAnimationFrameRecord record;
+            maker->CreateAnimationFrame(animation, record);
+            owned.emplace_back(record.frame);
+            frames[drawing] = record.frame;
+        }
+        drellix::Rasterizer raster(width, height);
+        m_animationFrames = &frames;
+        Render(raster);
+        m_animationFrames = nullptr;
+        owned.clear();
+        if (!raster.WritePng(paths[i], error))
+            return false;
+    }
+    return true;
 }
 
 void BasicDocBased3DView::WriteWindowPosition(io::CBlock_func& record)

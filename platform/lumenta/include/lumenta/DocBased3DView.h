@@ -17,6 +17,7 @@
 // the 3D image export. ExportImageToFile has a helper open a hidden window
 // sized for the picture, saves its view and lets the helper close it.
 #include <array>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,9 +26,13 @@
 #include "lumenta/SaveImageParams.h"
 #include "mfc/DocView.h"
 
+class AString;
 class IDesignInstance;
+class IFrame3D;
+class INamedDrawing3D;
 class IDraw3DDevice;
 class ILumentaContext;
+class VariableValues;
 class INamedDrawing3D;
 class BasicDocBased3DView;
 namespace drellix {
@@ -129,6 +134,14 @@ public:
     virtual bool OnSaveImage(const std::string& path, int type) { return SaveImage(path, type, 0, 0); }
     static bool ExportImageToFile(IExportImageHelper* helper, const std::string& path, int width, int height,
                                   CSaveImageParams* params, IDesignInstance* instance, std::string* error = nullptr);
+    // An animation over a variable: one PNG per variation, at the view's size
+    // and with its camera. Drawings that make frames (IAnimationFrameMaker)
+    // are drawn by their frame of the variation (nothing when they make none),
+    // the others as they are. Every frame is released after its picture.
+    // False with the reason for as many paths as variations not given, no
+    // draw context, or a failed write.
+    bool SaveAnimationImages(const AString& variable, const std::vector<VariableValues>& variations,
+                             const std::vector<std::string>& paths, std::string* error = nullptr);
 
     // ---- stored window ----
     // The window record of the editor's window data: the window rectangle
@@ -160,6 +173,9 @@ private:
     void BeginDrag(UINT flags, int x, int y);
 
     IDesignInstance* m_instance = nullptr;
+    // While an animation picture is drawn: the frames that stand in for
+    // drawings (null: the drawing made none and shows nothing).
+    const std::map<INamedDrawing3D*, IFrame3D*>* m_animationFrames = nullptr;
     CCamera3D m_camera;
     std::unique_ptr<drellix::Rasterizer> m_picture;
     int m_paintedAt = -1;

@@ -13,6 +13,7 @@
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "desktop/CommandExecutor.h"
+#include "geometrycore/GeometryManager.h"
 #include "drellix/Rasterizer.h"
 #include "halvane/Block.h"
 #include "lumenta/Draw3DDevice.h"
@@ -657,6 +658,64 @@ TEST_F(View3DTest, TheViewSavesOnlyPictureTypes)
     ASSERT_TRUE(ReadPng((m_folder / "view.png").string(), width, height, rows));
     EXPECT_EQ(width, 640) << "the view's own size";
     EXPECT_EQ(height, 480);
+}
+
+// An animation over h = 2, 5 and 8 mm: each picture is the picture of the
+// design regenerated at that value, byte for byte, and the animation leaves
+// the design and its geometry instances as they were.
+TEST_F(View3DTest, AnimationFramesArePicturesOfTheRegeneratedDesign)
+{
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    IPart* post = MakeBox(m_design, L"Post", Mm(12), Mm(0), Mm(0), Mm(4), Mm(4), Value(L"h", Units::kMillimeter));
+    ASSERT_TRUE(post);
+    // A selected face and edge of the post are drawn in every frame too.
+    std::vector<FaceHandle> faces;
+    std::vector<EdgeHandle> edges;
+    post->GetCurrentBody()->GetFaceHandles(faces);
+    post->GetCurrentBody()->GetEdgeHandles(edges);
+    ASSERT_FALSE(faces.empty() || edges.empty());
+    for (const auto& drawing : HubOf(m_design).GetDataManager()->GetPartDrawings())
+        if (drawing->GetPartID() == post->GetID()) {
+            drawing->AddSelectedFace(faces.back()->GetID());
+            drawing->AddSelectedEdge(edges.back()->GetID());
+        }
+    CSolidraView& view = OpenPlainView();
+    view.FitAll();
+    CGeometryManager* geometry = HubOf(m_design).GetGeometryManager();
+    const size_t instances = geometry->GetInstanceCount();
+    const std::string stored = StoredDesign(m_design);
+    ASSERT_TRUE(view.SaveImage((m_folder / "before.png").string(), BasicDocBased3DView::kImagePng, 0, 0));
+
+    const std::vector<const wchar_t*> values = {L"2mm", L"5mm", L"8mm"};
+    std::vector<VariableValues> variations;
+    std::vector<std::string> frames, regenerated;
+    for (const wchar_t* value : values) {
+        VariableValues variation = *geometry->GetMainVariableValues();
+        ASSERT_TRUE(variation.SetValue(L"h", Value(value, Units::kMillimeter)));
+        variations.push_back(variation);
+        frames.push_back((m_folder / ("frame-" + AString(value).ToUtf8() + ".png")).string());
+    }
+    std::string error;
+    ASSERT_TRUE(view.SaveAnimationImages(L"h", variations, frames, &error)) << error;
+    EXPECT_EQ(geometry->GetInstanceCount(), instances) << "the instances made for frames go again";
+    EXPECT_EQ(StoredDesign(m_design), stored);
+    ASSERT_TRUE(view.SaveImage((m_folder / "after.png").string(), BasicDocBased3DView::kImagePng, 0, 0));
+    EXPECT_EQ(ReadFile(PathOf("after.png")), ReadFile(PathOf("before.png")));
+
+    for (size_t i = 0; i < values.size(); ++i) {
+        SCOPED_TRACE(AString(values[i]).ToUtf8());
+        ASSERT_TRUE(m_design->SetVariable(L"h", Value(values[i], Units::kMillimeter)));
+        const std::string path = (m_folder / ("design-" + std::to_string(i) + ".png")).string();
+        ASSERT_TRUE(view.SaveImage(path, BasicDocBased3DView::kImagePng, 0, 0));
+        const std::string frame = ReadFile(AString::FromUtf8(frames[i]));
+        EXPECT_FALSE(frame.empty());
+        EXPECT_EQ(frame, ReadFile(AString::FromUtf8(path)));
+    }
+    EXPECT_NE(ReadFile(AString::FromUtf8(frames[0])), ReadFile(AString::FromUtf8(frames[2])));
+
+    // One path per variation.
+    EXPECT_FALSE(view.SaveAnimationImages(L"h", variations, {frames[0]}, &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST_F(View3DTest, ModelExportByFileType)

@@ -126,8 +126,7 @@ void CSolidraDrawing::ClearCache()
     m_faceCenters.clear();
     m_edgeCenters.clear();
     m_planeClass.clear();
-    for (ListMap* lists : {&m_wireLists, &m_edgeLists, &m_faceLists, &m_selectedFaceWireLists, &m_selectedFaceLists,
-                           &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists})
+    for (ListMap* lists : AllListMaps())
         EndLists(*lists);
     ClearCapLists();
 }
@@ -199,7 +198,7 @@ void CSolidraDrawing::CacheMesh(IDesignInstance* design)
     if (!part)
         return;
     TavDebug(L"Solidra", 2, L"Body and UIBodyMesh Info For PartID = %d\n", m_PartID);
-    IBody* body = m_manager->GetBody2(nullptr, m_PartID);
+    IBody* body = m_frameBody ? m_frameBody : m_manager->GetBody2(nullptr, m_PartID);
     m_iBody[design] = body;
     if (!body)
         return;

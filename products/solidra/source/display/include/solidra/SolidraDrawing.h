@@ -15,8 +15,10 @@
 // A view draws it in two passes (opaque, then transparent) through
 // DrawWithRenderContext; on a selection device (CDataBuf3DDevice) it draws
 // its faces, edges or vertices tagged with their IDs instead.
+#include <array>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "halvane/Geometry3D.h"
 #include "lumenta/CSSymbol.h"
 #include "lumenta/Drawing3D.h"
+#include "lumenta/Frame3D.h"
 #include "solidra/Render.h"
 #include "solidra/UIBodyMesh.h"
 
@@ -45,7 +48,15 @@ class ISolidraViewContext;
 class vgl_DList;
 class vgl_DrawFun;
 
-class CSolidraDrawing : public CModelDrawing3D {
+class CSolidraDrawing : public CModelDrawing3D, public IAnimationFrameMaker {
+    struct CapLists {
+        IDesignInstance* design = nullptr;
+        CPos3D root;
+        CVec3D normal;
+        vgl_DList* fill = nullptr;
+        vgl_DList* outline = nullptr;
+    };
+
 public:
     CSolidraDrawing(int partID, CSolidraManager* manager);
     ~CSolidraDrawing() override;
@@ -190,6 +201,43 @@ public:
     // body or editor, and for a body without faces.
     bool ExportToCOMDrawing(std::string& packed, ILumentaContext* context, const VariableValues* variation);
 
+    // ---- animation ----
+    // A frame of the part in the context's variation, drawn exactly as the
+    // part is drawn when the design has those values: the body of the
+    // variation's geometry instance (a copy of the main instance evaluated
+    // for the swept variable when none is kept; it goes again afterwards)
+    // cached and listed the way the view's design is. No frame and nothing
+    // written when the part has no body in the variation.
+    void CreateAnimationFrame(const CAnimationContext& context, CAnimationFrameRecord& record) override;
+
+    // Everything the drawing keeps for one design, taken out of its caches,
+    // with the clip-plane caps. A frame holds one and the drawing draws with
+    // it in place of the design's own.
+    struct DesignCache {
+        bool cached = false;
+        std::optional<int> bodyType;
+        std::optional<IBody*> body;
+        std::optional<unsigned long long> bodyStamp;
+        std::optional<std::unique_ptr<UIBodyMesh>> mesh;
+        std::optional<std::unique_ptr<CPolylinelist>> outline;
+        std::optional<std::unique_ptr<CPolylinelist>> wire;
+        std::optional<std::map<int, std::unique_ptr<CPolylinelist>>> facePolylines;
+        std::optional<std::map<int, CPolyline>> edgePolylines;
+        std::optional<std::map<int, CPos3D>> vertexPositions;
+        std::optional<std::map<int, double>> faceAreas;
+        std::optional<std::map<int, CPos3D>> faceCenters;
+        std::optional<std::map<int, CPos3D>> edgeCenters;
+        std::optional<int> planeClass;
+        std::array<std::optional<vgl_DList*>, 8> lists;
+        std::map<int, CapLists> caps;
+    };
+    // One pass of a frame's picture for the design; the design's own cache
+    // is back in place afterwards, and the frame keeps what the pass built.
+    bool DrawFrame(DesignCache& frame, IDesignInstance* design, IDraw3DDevice* device, ILumentaContext* context,
+                   bool opaque);
+    // Ends the frame's display lists and caps and drops its data.
+    void ReleaseFrame(DesignCache& frame, IDesignInstance* design);
+
     // ---- counters (how often the expensive steps ran) ----
     int GetMeshBuildCount() const { return m_meshBuilds; }
     int GetListBuildCount() const { return m_listBuilds; }
@@ -199,13 +247,6 @@ private:
     using PerDesign = std::map<IDesignInstance*, T>;
     using ListMap = PerDesign<vgl_DList*>;
     struct Look;
-    struct CapLists {
-        IDesignInstance* design = nullptr;
-        CPos3D root;
-        CVec3D normal;
-        vgl_DList* fill = nullptr;
-        vgl_DList* outline = nullptr;
-    };
     bool DrawCaps(IDraw3DDevice* device, ILumentaContext* context, bool fills);
 
     static void AppendIsolines(const IFace& face, int mode, int numU, int numV, CPolylinelist& out);
@@ -236,6 +277,14 @@ private:
     bool DrawSelectionBuffer(IDraw3DDevice* device, ILumentaContext* context);
     int GetModelerType() const;
     static void MoveLists(ListMap& from, ListMap& to);
+    std::array<ListMap*, 8> AllListMaps();
+    // Calls visit(map, slot) for every per-design map and its slot in the cache.
+    template <class F>
+    void VisitCache(DesignCache& cache, F&& visit);
+    DesignCache TakeCache(IDesignInstance* design);
+    void PutCache(IDesignInstance* design, DesignCache& cache);
+    // Swaps the frame's cache in for the design's own, and back.
+    void SwapCache(DesignCache& frame, IDesignInstance* design);
 
     bool m_hasCSTransform = true;
     std::vector<IDesignInstance*> m_cachedDesigns;
@@ -269,6 +318,9 @@ private:
     std::vector<int> m_selectedEdges;
     std::vector<int> m_selectedVertices;
     std::map<int, CapLists> m_caps;
+    // The body CacheMesh takes while an animation frame is built (null: the
+    // part's current body).
+    IBody* m_frameBody = nullptr;
     int m_PartID;
     CSolidraManager* m_manager;
     CSolidraPreferences* m_preferences;

@@ -1,0 +1,171 @@
+// Animation frames of a part drawing: the part's cache built from the body
+// of another variation and kept aside, drawn in place of the design's own.
+#include <algorithm>
+
+#include "brixel/IBody.h"
+#include "drellix/vgl_DList.h"
+#include "geometrycore/GeometryManager.h"
+#include "halvane/Diagnostics.h"
+#include "lumenta/ViewContext.h"
+#include "solidra/GeomFrame3D.h"
+#include "solidra/SolidraDrawing.h"
+#include "solidra/SolidraManager.h"
+
+namespace {
+template <class Map>
+void TakeAnimationEntry(Map& map, IDesignInstance* design, std::optional<typename Map::mapped_type>& slot)
+{
+    slot.reset();
+    auto found = map.find(design);
+    if (found == map.end())
+        return;
+    slot.emplace(std::move(found->second));
+    map.erase(found);
+}
+
+template <class Map>
+void PutAnimationEntry(Map& map, IDesignInstance* design, std::optional<typename Map::mapped_type>& slot)
+{
+    if (slot)
+        map[design] = std::move(*slot);
+    else
+        map.erase(design);
+    slot.reset();
+}
+} // namespace
+
+std::array<CSolidraDrawing::ListMap*, 8> CSolidraDrawing::AllListMaps()
+{
+    return {&m_wireLists,         &m_edgeLists,           &m_faceLists,         &m_selectedFaceWireLists,
+            &m_selectedFaceLists, &m_highlightedFaceLists, &m_selectedEdgeLists, &m_selectedVertexLists};
+}
+
+template <class F>
+void CSolidraDrawing::VisitCache(DesignCache& cache, F&& visit)
+{
+    visit(m_bodyType, cache.bodyType);
+    visit(m_iBody, cache.body);
+    visit(m_bodyStamp, cache.bodyStamp);
+    visit(m_bodyMesh, cache.mesh);
+    visit(m_outlinePolylines, cache.outline);
+    visit(m_wirePolylines, cache.wire);
+    visit(m_facePolylines, cache.facePolylines);
+    visit(m_edgePolylines, cache.edgePolylines);
+    visit(m_vertexPositions, cache.vertexPositions);
+    visit(m_faceAreas, cache.faceAreas);
+    visit(m_faceCenters, cache.faceCenters);
+    visit(m_edgeCenters, cache.edgeCenters);
+    visit(m_planeClass, cache.planeClass);
+    const auto lists = AllListMaps();
+    for (size_t i = 0; i < lists.size(); ++i)
+        visit(*lists[i], cache.lists[i]);
+}
+
+CSolidraDrawing::DesignCache CSolidraDrawing::TakeCache(IDesignInstance* design)
+{
+    DesignCache cache;
+    auto cached = std::find(m_cachedDesigns.begin(), m_cachedDesigns.end(), design);
+    cache.cached = cached != m_cachedDesigns.end();
+    if (cache.cached)
+        m_cachedDesigns.erase(cached);
+    VisitCache(cache, [design](auto& map, auto& slot) { TakeAnimationEntry(map, design, slot); });
+    cache.caps.swap(m_caps);
+    m_caps.clear();
+    return cache;
+}
+
+void CSolidraDrawing::PutCache(IDesignInstance* design, DesignCache& cache)
+{
+    if (cache.cached && !IsMeshCached(design))
+        m_cachedDesigns.push_back(design);
+    cache.cached = false;
+    VisitCache(cache, [design](auto& map, auto& slot) { PutAnimationEntry(map, design, slot); });
+    m_caps.swap(cache.caps);
+    cache.caps.clear();
+}
+
+void CSolidraDrawing::SwapCache(DesignCache& frame, IDesignInstance* design)
+{
+    DesignCache own = TakeCache(design);
+    PutCache(design, frame);
+    frame = std::move(own);
+}
+
+void CSolidraDrawing::CreateAnimationFrame(const CAnimationContext& context, CAnimationFrameRecord& record)
+{
+    ILumentaContext* view = context.GetViewContext();
+    CGeometryManager* manager = m_manager ? m_manager->GetGeometryManager() : nullptr;
+    if (!view || !manager || !GetPart())
+        return;
+    const VariableValues& variation = context.GetDesignVariation();
+    IGeometryManagerInstance* instance = manager->GetInstanceInterface(&variation);
+    const bool made = instance == nullptr;
+    if (made)
+        instance = manager->AddInstanceCopy(variation, {context.GetSweptVariable()});
+    IBody* body = instance ? instance->GetBody(m_PartID) : nullptr;
+    if (body) {
+        IDesignInstance* design = view->GetDesignInstance();
+        DesignCache frame;
+        SwapCache(frame, design);
+        m_frameBody = body;
+        CacheMesh(design);
+        m_frameBody = nullptr;
+        Draw(design);
+        // Everything that reads the body is built now: a made instance goes
+        // before the frame is drawn.
+        BuildFacePolylines(design);
+        BuildSelectedFaceWireList(design);
+        BuildSelectedEdgesList(design);
+        BuildSelectedVerticesList(design);
+        SwapCache(frame, design);
+        record.frame = new CGeomFrame3D(this, design, std::move(frame));
+
+        IInterrogationManager* im = manager->GetInterrogationManager(&variation);
+        TAV_ASSERT(im);
+        CPos3D lo, hi;
+        if (im)
+            im->GetBodyBoundingBox(body->GetID(), lo, hi, false);
+        const double low[3] = {lo.x(), lo.y(), lo.z()}, high[3] = {hi.x(), hi.y(), hi.z()};
+        std::copy(low, low + 3, record.low);
+        std::copy(high, high + 3, record.high);
+    }
+    if (made && instance)
+        manager->DeleteInstance(&variation);
+}
+
+bool CSolidraDrawing::DrawFrame(DesignCache& frame, IDesignInstance* design, IDraw3DDevice* device,
+                                ILumentaContext* context, bool opaque)
+{
+    SwapCache(frame, design);
+    const bool drawn = DrawPass(device, context, opaque);
+    SwapCache(frame, design);
+    return drawn;
+}
+
+void CSolidraDrawing::ReleaseFrame(DesignCache& frame, IDesignInstance* design)
+{
+    SwapCache(frame, design);
+    for (ListMap* lists : AllListMaps()) {
+        auto found = lists->find(design);
+        if (found != lists->end() && found->second)
+            vgl_DListEnd(found->second);
+        if (found != lists->end())
+            lists->erase(found);
+    }
+    ClearCapLists();
+    SwapCache(frame, design);
+    frame = DesignCache();
+}
+
+bool CGeomFrame3D::Draw(IDraw3DDevice* device, ILumentaContext* context, bool opaque)
+{
+    return m_released || m_owner->DrawFrame(m_cache, m_design, device, context, opaque);
+}
+
+void CGeomFrame3D::Release()
+{
+    if (m_released)
+        return;
+    m_released = true;
+    m_owner->ReleaseFrame(m_cache, m_design);
+}
