@@ -1,3 +1,6 @@
+#include <initializer_list>
+#include <vector>
+
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
 
@@ -23,6 +26,36 @@ winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vect
         d.controls.push_back(c);
     return d;
 }
+
+// The columns of a row of a value beside its unit combo box: the label from
+// the left margin to the value's left edge, the value, a gap, the units.
+struct ValueColumns {
+    int valueLeft;
+    int valueRight;
+    int unitsRight;
+};
+
+// A labelled value (an edit, or the edit of a combo box) and its unit combo
+// box on one row whose controls start at `top`.
+std::vector<Control> ValueRow(const wchar_t* label, int top, int value, int units, ValueColumns at,
+                              ControlKind valueKind = ControlKind::kEdit)
+{
+    return {{0, ControlKind::kStatic, label, {10, top + 2, at.valueLeft, top + 18}, 0},
+            {value, valueKind, L"", {at.valueLeft, top, at.valueRight, top + 20}, 0},
+            {units, ControlKind::kComboBox, L"", {at.valueRight + 6, top, at.unitsRight, top + 20}, 0}};
+}
+
+// Joins rows of controls into one list.
+std::vector<Control> Rows(std::initializer_list<std::vector<Control>> rows)
+{
+    std::vector<Control> all;
+    for (const std::vector<Control>& row : rows)
+        all.insert(all.end(), row.begin(), row.end());
+    return all;
+}
+
+constexpr ValueColumns kNarrowValue = {100, 180, 250};
+constexpr ValueColumns kWideValue = {110, 200, 290};
 
 winsys::DialogTemplate BooleanTemplate()
 {
@@ -66,20 +99,14 @@ winsys::DialogTemplate SplitTemplate()
 
 winsys::DialogTemplate LengthTemplate(const wchar_t* caption, int edit, const wchar_t* label)
 {
-    return Make(caption, {0, 0, 260, 90},
-                {{0, ControlKind::kStatic, label, {10, 12, 100, 28}, 0},
-                 {edit, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0}});
+    return Make(caption, {0, 0, 260, 90}, ValueRow(label, 10, edit, IDC_LENGTH_UNITS, kNarrowValue));
 }
 
 winsys::DialogTemplate ChamferTemplate()
 {
     winsys::DialogTemplate d = LengthTemplate(L"Chamfer Properties", IDC_CHAMFER_EDIT, L"Chamfer value:");
     // The setback row of the template stays hidden for the chamfer.
-    for (const Control& hidden : std::initializer_list<Control>{
-             {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
-             {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-             {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}})
+    for (const Control& hidden : ValueRow(L"Setback distance:", 38, IDC_SETBACK_EDIT, IDC_SETBACK_UNITS, kNarrowValue))
         d.controls.push_back(hidden);
     return d;
 }
@@ -87,12 +114,8 @@ winsys::DialogTemplate ChamferTemplate()
 winsys::DialogTemplate FilletTemplate()
 {
     return Make(L"Fillet Properties", {0, 0, 260, 118},
-                {{0, ControlKind::kStatic, L"Fillet Radius:", {10, 12, 100, 28}, 0},
-                 {IDC_RADIUS_EDIT, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0},
-                 {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
-                 {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-                 {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}});
+                Rows({ValueRow(L"Fillet Radius:", 10, IDC_RADIUS_EDIT, IDC_LENGTH_UNITS, kNarrowValue),
+                      ValueRow(L"Setback distance:", 38, IDC_SETBACK_EDIT, IDC_SETBACK_UNITS, kNarrowValue)}));
 }
 
 winsys::DialogTemplate UnitsTemplate()
@@ -106,13 +129,12 @@ winsys::DialogTemplate UnitsTemplate()
 winsys::DialogTemplate RotateTemplate()
 {
     return Make(L"Rotate", {0, 0, 280, 100},
-                {{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
-                 {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
-                 {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
-                 {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0},
-                 {0, ControlKind::kStatic, L"Angle:", {10, 40, 60, 56}, 0},
-                 {IDC_ANGLE_VALUE, ControlKind::kComboBox, L"", {60, 38, 180, 58}, 0},
-                 {IDC_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0}});
+                Rows({{{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
+                       {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
+                       {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
+                       {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0}},
+                      ValueRow(L"Angle:", 38, IDC_ANGLE_VALUE, IDC_ANGLE_UNITS, {60, 180, 270},
+                               ControlKind::kComboBox)}));
 }
 
 winsys::DialogTemplate ScaleTemplate()
@@ -138,33 +160,25 @@ winsys::DialogTemplate SelectObjectTemplate()
 winsys::DialogTemplate SweepAxisTemplate()
 {
     return Make(L"Sweep Around Axis", {0, 0, 300, 210},
-                {{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
-                 {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
-                 {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
-                 {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0},
-                 {0, ControlKind::kStatic, L"Angle of sweep:", {10, 40, 110, 56}, 0},
-                 {IDC_SWEEP_ANGLE, ControlKind::kEdit, L"", {110, 38, 200, 58}, 0},
-                 {IDC_SWEEP_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 38, 290, 58}, 0},
-                 {0, ControlKind::kStatic, L"Draft angle:", {10, 68, 110, 84}, 0},
-                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {110, 66, 200, 86}, 0},
-                 {IDC_DRAFT_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 66, 290, 86}, 0},
-                 {0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
-                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
-                 {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
-                 {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}});
+                Rows({{{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
+                       {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
+                       {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
+                       {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0}},
+                      ValueRow(L"Angle of sweep:", 38, IDC_SWEEP_ANGLE, IDC_SWEEP_ANGLE_UNITS, kWideValue),
+                      ValueRow(L"Draft angle:", 66, IDC_DRAFT_ANGLE, IDC_DRAFT_ANGLE_UNITS, kWideValue),
+                      {{0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
+                       {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
+                       {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}}}));
 }
 
 winsys::DialogTemplate SweepPathTemplate()
 {
     return Make(L"Sweep along path", {0, 0, 280, 150},
-                {{0, ControlKind::kStatic, L"Angle of twist:", {10, 12, 100, 28}, 0},
-                 {IDC_TWIST_ANGLE, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_TWIST_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 10, 270, 30}, 0},
-                 {0, ControlKind::kStatic, L"Draft angle:", {10, 40, 100, 56}, 0},
-                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-                 {IDC_PATH_DRAFT_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0},
-                 {0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
-                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}});
+                Rows({ValueRow(L"Angle of twist:", 10, IDC_TWIST_ANGLE, IDC_TWIST_ANGLE_UNITS, {100, 180, 270}),
+                      ValueRow(L"Draft angle:", 38, IDC_DRAFT_ANGLE, IDC_PATH_DRAFT_UNITS, {100, 180, 270}),
+                      {{0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}}}));
 }
 
 winsys::DialogTemplate GridSpacingTemplate()
