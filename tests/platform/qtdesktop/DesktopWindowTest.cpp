@@ -9,9 +9,11 @@
 #include <memory>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "ScriptTestSupport.h"
@@ -295,6 +297,69 @@ TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksAndLosesNothing)
     EXPECT_FALSE(m_window->OpenDesignFile(junk.wstring(), error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(m_window->GetShownDesign(), reopened);
+}
+
+TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheSelection)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+
+    // The 3D editor's toolbars as the module registered them, those hidden by default hidden.
+    std::vector<std::pair<QString, bool>> shown;
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        shown.emplace_back(toolbar->objectName(), toolbar->isVisibleTo(m_window.get()));
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("3D Modeler Draw Wire"), true));
+    for (const char* hidden : {"3D Modeler Selection Mode", "3D Modeler Selection Helper", "3D Modeler Snap Mode",
+                               "3D Modeler Grid", "3D Modeler Healing"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(QString::fromLatin1(hidden), false)), shown.end())
+            << hidden;
+
+    // A button runs its command: Box starts the box operation, Escape ends it.
+    CSolidraGUIManager& gui = *HubOf(design).GetGUIManager();
+    QAction* box = m_window->FindToolbarAction(kDrawBoxCommand);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->icon().isNull()) << "the module has the button's image";
+    box->trigger();
+    EXPECT_TRUE(gui.IsInGUIOperation(true));
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(gui.IsInGUIOperation(true));
+
+    // Selection text and button states follow the selection: Ctrl+A selects
+    // the visible parts, Ctrl+Shift+A deselects them.
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(2), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    m_window->Refresh();
+    QAction* unite = m_window->FindToolbarAction(47028);
+    ASSERT_TRUE(unite);
+    EXPECT_FALSE(unite->isEnabled()) << "nothing to unite";
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
+    EXPECT_TRUE(unite->isEnabled());
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("Nothing is selected"));
+    EXPECT_FALSE(unite->isEnabled());
+
+    // The selection-mode combo box shows the service's combo model (filled
+    // here as the toolbar refresh fills it): choosing Face there selects
+    // faces; the O accelerator's change shows in the box.
+    winsys::Window* model = Desktop().GetToolbars().GetComboBox(47014);
+    ASSERT_TRUE(model);
+    for (const wchar_t* item : {L"Object", L"Face", L"Edge", L"Vertex", L"Multi"})
+        model->AddItem(item);
+    QComboBox* mode = nullptr;
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
+            mode = toolbar->findChild<QComboBox*>();
+    ASSERT_TRUE(mode);
+    const int face = mode->findText(QStringLiteral("Face"));
+    ASSERT_GE(face, 0) << mode->count();
+    mode->setCurrentIndex(face);
+    Q_EMIT mode->activated(face);
+    EXPECT_EQ(gui.GetSelectionType(), 2);
+    QTest::keyClick(&Widget(), Qt::Key_O);
+    EXPECT_EQ(gui.GetSelectionType(), 1);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

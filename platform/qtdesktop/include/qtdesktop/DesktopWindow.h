@@ -2,7 +2,13 @@
 // DesktopWindow: the main window of solidra-desktop over a host desktop.
 // It shows one design at a time: the 3D view of its design window in the
 // middle, its history tree on the left, the desktop's messages below and
-// the coordinate bar in the status bar. The menu bar holds the window's own
+// the coordinate bar in the status bar beside the status text (the prompt
+// and selection text the module gives the desktop's status bar). The
+// toolbars are those the module registered with the desktop's toolbar
+// service for the shown editor's title: their buttons run the module's
+// commands and their combo boxes are the service's combo models. Menu items
+// and buttons take their enabled and checked states from the module's
+// command-update handlers after each command. The menu bar holds the window's own
 // File and Edit menus (designs opened and saved, design scripts run, undo
 // and redo) and the menus the module gives the design window; a module
 // command goes to the design window's view, whose command routing reaches
@@ -28,6 +34,7 @@ class CSolidraView;
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 
 namespace qtdesktop {
 
@@ -64,6 +71,12 @@ public:
     bool RunModuleCommand(int id);
     // The action of the menu item with that command id, or null.
     QAction* FindCommandAction(int id) const;
+    // The toolbars shown for the design's editor, in the service's order.
+    const std::vector<QToolBar*>& GetToolbars() const { return m_toolbars; }
+    // The action of a toolbar button with that command id, or null.
+    QAction* FindToolbarAction(int id) const;
+    // The status text shown now (the desktop's status-bar prompt).
+    QString GetStatusText() const;
     // Brings the panes up to date with the models.
     void Refresh();
 
@@ -80,6 +93,8 @@ protected:
 private:
     void BuildOwnMenus();
     void BuildModuleMenus();
+    void BuildToolbars();
+    void UpdateCommandStates();
     void AddMenuItems(QMenu& into, const void* menu);
     void DetachDesign();
     void Report(const std::wstring& text);
@@ -102,8 +117,11 @@ private:
     MessagePane* m_messagePane = nullptr;
     CoordinateBarPane* m_barPane = nullptr;
     QLabel* m_statusText = nullptr;
+    QLabel* m_designText = nullptr;
     std::vector<QMenu*> m_moduleMenus;
     std::map<int, QAction*> m_commandActions;
+    std::vector<QToolBar*> m_toolbars;
+    std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was
     // last opened or saved.
     std::map<CDesign*, std::wstring> m_paths;
