@@ -20,6 +20,8 @@
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
 #include "qtdesktop/ViewWidget.h"
 #include "solidra/CoordinateBar.h"
@@ -114,6 +116,17 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     messageDock->setObjectName(QStringLiteral("MessageDock"));
     messageDock->setWidget(m_messagePane);
     addDockWidget(Qt::BottomDockWidgetArea, messageDock);
+
+    m_properties = std::make_unique<PropertySheet>();
+    m_propertyPane = new PropertyPane(this);
+    m_properties->SetChangeHandler([this] { m_propertyPane->ShowSheet(m_properties.get()); });
+    m_propertyPane->SetEditHandler([this](size_t tab, const AString& row, const std::vector<AString>& texts) {
+        OnPropertyEdit(tab, row, std::vector<std::wstring>(texts.begin(), texts.end()));
+    });
+    auto* propertyDock = new QDockWidget(QStringLiteral("Properties"), this);
+    propertyDock->setObjectName(QStringLiteral("PropertyDock"));
+    propertyDock->setWidget(m_propertyPane);
+    addDockWidget(Qt::RightDockWidgetArea, propertyDock);
 
     m_barPane = new CoordinateBarPane(this);
     m_barPane->SetChangeHandler([this] { Refresh(); });
@@ -333,6 +346,11 @@ bool DesktopWindow::RunModuleCommand(int id)
 
 void DesktopWindow::DetachDesign()
 {
+    if (CSolidraEditor* editor = SolidraEditorOf(m_design))
+        if (CSolidraDoc* doc = editor->GetSolidraDoc())
+            doc->SetPropertyWindows(nullptr, nullptr);
+    m_properties->SetDesign(nullptr);
+    m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
     m_tree.reset();
@@ -355,6 +373,8 @@ void DesktopWindow::ShowDesign(CDesign* design)
             m_view = frame->Get3DView();
         }
         if (CSolidraDoc* doc = editor->GetSolidraDoc()) {
+            m_properties->SetDesign(design);
+            doc->SetPropertyWindows(m_properties.get(), nullptr);
             m_tree = std::make_unique<CHistoryTreeView>();
             doc->AddView(m_tree.get());
             m_tree->OnInitialUpdate();
@@ -373,6 +393,7 @@ void DesktopWindow::ShowDesign(CDesign* design)
     m_barPane->SetBar(m_bar.get());
     BuildModuleMenus();
     BuildToolbars();
+    RefreshProperties(true);
     setWindowTitle(m_design ? QStringLiteral("Solidra - %1").arg(QString::fromStdWString(m_design->GetName()))
                             : QStringLiteral("Solidra"));
     Refresh();
@@ -515,9 +536,34 @@ void DesktopWindow::Refresh()
     m_designText->setText(design);
     m_statusText->setText(QString::fromStdWString(m_desktop.GetStatusBarModel().GetPromptText()));
     UpdateCommandStates();
+    RefreshProperties(false);
     // Dialogs the last command left open (modeless ones) are drawn now.
     DialogWidget::ShowModeless(this);
     m_viewWidget->update();
+}
+
+void DesktopWindow::RefreshProperties(bool always)
+{
+    CSolidraEditor* editor = SolidraEditorOf(m_design);
+    CSolidraDoc* doc = editor ? editor->GetSolidraDoc() : nullptr;
+    if (!doc)
+        return;
+    const CCommandExecutor& executor = m_design->GetExecutor();
+    const std::tuple<size_t, size_t, size_t> at{executor.GetUndoCount(), executor.GetRedoCount(),
+                                                executor.GetScriptLines().size()};
+    // The servers shown may have gone with a command: the document fills the window anew.
+    if (!always && at == m_propertiesFilledAt)
+        return;
+    m_propertiesFilledAt = at;
+    doc->ShowSelectionProperties();
+}
+
+void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts)
+{
+    AString error;
+    if (!m_properties->EditRow(tab, row, std::vector<AString>(texts.begin(), texts.end()), error))
+        Report(error);
+    Refresh();
 }
 
 bool DesktopWindow::AskToSaveChanges()

@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -23,8 +25,12 @@
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ViewWidget.h"
+#include "geometrycore/GeometryManager.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
@@ -114,6 +120,17 @@ protected:
         const QPoint at = PixelOf(CPos3D(x, y, 0));
         QTest::mouseMove(&Widget(), at);
         QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    // The design as stored without the line of its view window's placement
+    // (the panes beside the view change its size).
+    std::string StoredModel(CDesign* design)
+    {
+        std::istringstream stored(StoredDesign(design));
+        std::string model, line;
+        while (std::getline(stored, line))
+            if (line.find("Editor3D(Window(") == std::string::npos)
+                model += line + "\n";
+        return model;
     }
     static void TypeInto(QLineEdit* edit, const QString& text)
     {
@@ -360,6 +377,58 @@ TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheS
     QTest::keyClick(&Widget(), Qt::Key_O);
     EXPECT_EQ(gui.GetSelectionType(), 1);
     EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
+}
+
+TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    SetLengthVariables(design);
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
+    m_window->Refresh();
+    qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
+    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
+
+    // The selected part's attributes, its name editable in place.
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_GE(pane.count(), 1);
+    EXPECT_EQ(pane.tabText(0), QStringLiteral("Attribute"));
+    auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    const std::string before = StoredModel(design);
+    TypeInto(name, QStringLiteral("Renamed"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
+    EXPECT_GT(geometry.GetPartIDByName(L"Renamed"), 0);
+    EXPECT_LE(geometry.GetPartIDByName(L"BoxA"), 0);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1) << "one undo step";
+    EXPECT_NE(executor.GetScriptLines().back().find(L"ChangeProperty"), AString::npos);
+    // The pane shows the part as it is now.
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Renamed"));
+
+    // Undo gives the stored design back exactly, and the pane follows.
+    ASSERT_TRUE(design->Undo());
+    m_window->Refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(StoredModel(design) == before);
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+
+    // A value that does not read is refused with its reason; nothing changes.
+    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
+    AString error;
+    EXPECT_FALSE(sheet.EditRow(0, L"Transparent", {L"nonsense + 1mm"}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sheet.EditRow(0, L"NoSuchRow", {L"1"}, error));
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+    EXPECT_TRUE(StoredModel(design) == before);
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

@@ -8,7 +8,10 @@
 // service for the shown editor's title: their buttons run the module's
 // commands and their combo boxes are the service's combo models. Menu items
 // and buttons take their enabled and checked states from the module's
-// command-update handlers after each command. The menu bar holds the window's own
+// command-update handlers after each command. The property window on the
+// right shows the properties of the selection as the document fills it; an
+// edit there is the desktop's property-change command (one undo step). The
+// menu bar holds the window's own
 // File and Edit menus (designs opened and saved, design scripts run, undo
 // and redo) and the menus the module gives the design window; a module
 // command goes to the design window's view, whose command routing reaches
@@ -21,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QMainWindow>
@@ -41,6 +45,8 @@ namespace qtdesktop {
 class CoordinateBarPane;
 class HistoryTreePane;
 class MessagePane;
+class PropertyPane;
+class PropertySheet;
 class ScriptRunner;
 class ViewWidget;
 
@@ -86,6 +92,8 @@ public:
     CoordinateBarPane* GetCoordinateBarPane() const { return m_barPane; }
     HistoryTreePane* GetTreePane() const { return m_treePane; }
     MessagePane* GetMessagePane() const { return m_messagePane; }
+    PropertyPane* GetPropertyPane() const { return m_propertyPane; }
+    PropertySheet& GetPropertySheet() const { return *m_properties; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -94,6 +102,9 @@ private:
     void BuildOwnMenus();
     void BuildModuleMenus();
     void BuildToolbars();
+    // The property window filled again by the document when a command ran since the last fill.
+    void RefreshProperties(bool always);
+    void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
     void UpdateCommandStates();
     void AddMenuItems(QMenu& into, const void* menu);
     void DetachDesign();
@@ -116,6 +127,10 @@ private:
     HistoryTreePane* m_treePane = nullptr;
     MessagePane* m_messagePane = nullptr;
     CoordinateBarPane* m_barPane = nullptr;
+    std::unique_ptr<PropertySheet> m_properties;
+    PropertyPane* m_propertyPane = nullptr;
+    // The design's undo, redo and script-line counts at the last fill.
+    std::tuple<size_t, size_t, size_t> m_propertiesFilledAt{};
     QLabel* m_statusText = nullptr;
     QLabel* m_designText = nullptr;
     std::vector<QMenu*> m_moduleMenus;
