@@ -1,5 +1,7 @@
 #include "qtdesktop/DesktopWindow.h"
 
+#include <set>
+
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
@@ -319,6 +321,16 @@ void DesktopWindow::UpdateCommandStates()
         apply(id, *action);
     for (const auto& [id, action] : m_toolbarActions)
         apply(id, *action);
+}
+
+std::vector<int> DesktopWindow::GetModuleCommandIDs() const
+{
+    std::set<int> ids;
+    for (const auto& entry : m_commandActions)
+        ids.insert(entry.first);
+    for (const auto& entry : m_toolbarActions)
+        ids.insert(entry.first);
+    return {ids.begin(), ids.end()};
 }
 
 QString DesktopWindow::GetStatusText() const

@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -22,7 +27,15 @@
 #include "ShellTestSupport.h"
 #include "drellix/Rasterizer.h"
 #include "lumenta/Draw3DDevice.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/PolylineParameters.h"
+#include "geomkernel/RectangleParameters.h"
 #include "qtdesktop/CoordinateBarPane.h"
+#include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MessagePane.h"
@@ -31,7 +44,12 @@
 #include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
+#include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraResources.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
@@ -429,6 +447,160 @@ TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
     EXPECT_FALSE(sheet.EditRow(0, L"NoSuchRow", {L"1"}, error));
     EXPECT_EQ(executor.GetUndoCount(), steps);
     EXPECT_TRUE(StoredModel(design) == before);
+}
+
+namespace {
+
+// Stands for the person at the window while commands run: a dialog of the
+// module that shows up (modal, or modeless after the command) is noted by
+// its template and closed by a click on its Cancel button; any other modal
+// box is dismissed.
+class CancellingUser {
+public:
+    CancellingUser()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { AnswerModal(); });
+        m_timer.start();
+    }
+    // The templates of the dialogs cancelled since the last call.
+    std::vector<int> TakeCancelled()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(top); dialog && dialog->isVisible())
+                Cancel(*dialog);
+        return std::exchange(m_cancelled, {});
+    }
+
+private:
+    void AnswerModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(modal))
+            Cancel(*dialog);
+        else if (auto* box = qobject_cast<QDialog*>(modal))
+            box->reject();
+    }
+    void Cancel(qtdesktop::DialogWidget& dialog)
+    {
+        winsys::Window* window = dialog.GetDialogWindow();
+        auto* cancel = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDCANCEL));
+        ASSERT_TRUE(window && cancel) << "a dialog without Cancel";
+        m_cancelled.push_back(window->GetControlID());
+        cancel->click();
+        EXPECT_FALSE(dialog.isVisible()) << window->GetControlID();
+    }
+
+    QTimer m_timer;
+    std::vector<int> m_cancelled;
+};
+
+} // namespace
+
+TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
+{
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    SetLengthVariables(design);
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+    ASSERT_TRUE(MakeShape(design, L"Sheet1", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    ASSERT_TRUE(MakeShape(design, L"Path1", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(p, u, {CPos3D(1, 10, 0), CPos3D(1, 10, 4)}, {{0, 0}});
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    }));
+    CSolidraManager& hub = HubOf(design);
+    // The selections the commands apply to: parts by name, "edge" and "face" of BoxA.
+    const auto select = [&](const std::vector<AString>& names) {
+        CEntityIDList list;
+        const int boxA = hub.FindPartByName(L"BoxA")->GetID();
+        for (const AString& name : names)
+            if (name == L"edge" || name == L"face") {
+                std::vector<EdgeHandle> edges;
+                std::vector<FaceHandle> faces;
+                hub.GetBody(nullptr, boxA)->GetEdgeHandles(edges);
+                hub.GetBody(nullptr, boxA)->GetFaceHandles(faces);
+                name == L"edge" ? list.AddEdge(int(edges.at(0)->GetID())) : list.AddFace(int(faces.at(0)->GetID()));
+            } else {
+                list.AddBody(hub.FindPartByName(name)->GetID());
+            }
+        hub.GetDataManager()->ClearSelection();
+        hub.GetDataManager()->SelectEntities(list, false);
+        m_window->Refresh();
+    };
+    const std::vector<std::vector<AString>> selections = {
+        {}, {L"BoxA", L"BoxB"}, {L"Sheet1"}, {L"Sheet1", L"Path1"}, {L"edge"}, {L"face"}};
+
+    // Every command of the menus and toolbars, under each selection until it
+    // opens a dialog; what it opens is cancelled, and the design stays as it was.
+    CancellingUser user;
+    CCommandExecutor& executor = design->GetExecutor();
+    std::map<int, std::vector<int>> opened; // template -> commands
+    std::set<int> openedBy;
+    const std::vector<int> commands = m_window->GetModuleCommandIDs();
+    ASSERT_FALSE(commands.empty());
+    for (const std::vector<AString>& selection : selections)
+        for (int id : commands) {
+            if (openedBy.count(id))
+                continue;
+            select(selection);
+            QAction* action = m_window->FindCommandAction(id) ? m_window->FindCommandAction(id)
+                                                               : m_window->FindToolbarAction(id);
+            if (!action || !action->isEnabled())
+                continue;
+            const size_t steps = executor.GetUndoCount();
+            const std::string before = StoredModel(design);
+            action->trigger();
+            QApplication::processEvents();
+            const std::vector<int> cancelled = user.TakeCancelled();
+            QTest::keyClick(&Widget(), Qt::Key_Escape);
+            if (!cancelled.empty()) {
+                SCOPED_TRACE(id);
+                openedBy.insert(id);
+                for (int dialog : cancelled)
+                    opened[dialog].push_back(id);
+                EXPECT_EQ(executor.GetUndoCount(), steps);
+                EXPECT_TRUE(StoredModel(design) == before);
+            }
+            // A command without a dialog may have changed the design: back to where it was.
+            while (executor.GetUndoCount() > steps && design->Undo()) {
+            }
+        }
+
+    // The modeless rotate and scale dialogs come with their operations,
+    // which do not show them yet: shown as the dialog manager shows them,
+    // they are drawn after the command and Cancel hides them.
+    CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
+    for (const auto& [type, dialog] : {std::pair{15, IDD_ROTATE}, std::pair{16, IDD_SCALE}}) {
+        const std::string before = StoredModel(design);
+        doc.ShowCommandDialog(type);
+        m_window->Refresh();
+        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{dialog});
+        EXPECT_TRUE(StoredModel(design) == before);
+        m_window->Refresh();
+        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{}) << "a hidden dialog is not drawn again";
+    }
+
+    // Each dialog of the module's resources opened from a menu item or a
+    // toolbar button, but those opened from elsewhere.
+    const std::set<int> fromElsewhere = {
+        IDD_TRANSPARENCY, // the property window's transparency button
+        IDD_ROTATE,       // the rotate and scale operations (above)
+        IDD_SCALE,
+    };
+    for (int dialog : GetSolidraResources()->GetDialogIDs()) {
+        if (!fromElsewhere.count(dialog)) {
+            EXPECT_TRUE(opened.count(dialog)) << "dialog " << dialog << " opened by no menu item";
+        }
+    }
+    winsys::SetAnswerProvider(&m_answers);
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

@@ -79,6 +79,8 @@ public:
     QAction* FindCommandAction(int id) const;
     // The toolbars shown for the design's editor, in the service's order.
     const std::vector<QToolBar*>& GetToolbars() const { return m_toolbars; }
+    // The command ids of the module's menu items and toolbar buttons, each once, in increasing order.
+    std::vector<int> GetModuleCommandIDs() const;
     // The action of a toolbar button with that command id, or null.
     QAction* FindToolbarAction(int id) const;
     // The status text shown now (the desktop's status-bar prompt).
