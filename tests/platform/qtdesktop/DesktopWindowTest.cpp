@@ -13,6 +13,12 @@
 #include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
 #include <QPushButton>
 #include <QTimer>
 #include <QComboBox>
@@ -34,6 +40,7 @@
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/RectangleParameters.h"
+#include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/CoordinateBarPane.h"
 #include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/DesktopWindow.h"
@@ -56,11 +63,19 @@
 #include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/ScriptArgInfo.h"
+#include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
 
 using namespace scripttest;
 
 namespace {
+
+void TypeIntoWidget(QLineEdit* edit, const QString& text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
 
 // One application object for the test program (Qt allows one a process).
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -150,11 +165,7 @@ protected:
                 model += line + "\n";
         return model;
     }
-    static void TypeInto(QLineEdit* edit, const QString& text)
-    {
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
-    }
+    static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
@@ -601,6 +612,126 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
         }
     }
     winsys::SetAnswerProvider(&m_answers);
+}
+
+namespace {
+// What a dialog window's procedure was told: the commands from its controls.
+class RecordingProcedure : public winsys::IWindowProcedure {
+public:
+    bool OnEvent(winsys::Window&, const winsys::Event& event) override
+    {
+        if (event.kind == winsys::EventKind::kCommand)
+            m_commands.emplace_back(event.id, event.code);
+        return true;
+    }
+    std::vector<std::pair<int, int>> m_commands;
+};
+} // namespace
+
+TEST(DialogWidgetTest, EachControlKindIsDrawnFromItsModelAndTalksBack)
+{
+    using winsys::ControlKind;
+    winsys::Window dialog(ControlKind::kWindow, L"#32770");
+    dialog.SetText(L"Every Kind");
+    dialog.SetRect({0, 0, 300, 240});
+    RecordingProcedure procedure;
+    dialog.SetProcedure(&procedure);
+    struct Kind {
+        int id;
+        ControlKind kind;
+        const wchar_t* text;
+    };
+    const Kind kinds[] = {{10, ControlKind::kStatic, L"Label"},     {11, ControlKind::kEdit, L"1mm"},
+                          {12, ControlKind::kButton, L"Press"},     {13, ControlKind::kCheckBox, L"Check"},
+                          {14, ControlKind::kRadioButton, L"One"}, {15, ControlKind::kRadioButton, L"Two"},
+                          {16, ControlKind::kComboBox, L""},        {17, ControlKind::kListBox, L""},
+                          {18, ControlKind::kSlider, L""},          {19, ControlKind::kGroupBox, L"Group"},
+                          {20, ControlKind::kTree, L""},            {21, ControlKind::kCustom, L""}};
+    std::vector<std::unique_ptr<winsys::Window>> controls;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        controls.push_back(std::make_unique<winsys::Window>(kinds[i].kind, L"", &dialog, kinds[i].id));
+        controls.back()->SetText(kinds[i].text);
+        controls.back()->SetRect({10, 10 + int(i) * 18, 200, 26 + int(i) * 18});
+        controls.back()->SetVisible(true);
+    }
+    const auto control = [&](int id) { return dialog.FindChild(id); };
+    for (winsys::Window* list : {control(16), control(17)})
+        for (const wchar_t* item : {L"mm", L"cm", L"in"})
+            list->AddItem(item);
+    control(16)->SetSelection(1);
+    control(18)->SetRange(0, 10);
+    control(18)->SetPosition(4);
+    control(14)->SetCheck(BST_CHECKED);
+    dialog.SetVisible(true);
+
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    EXPECT_EQ(shown.windowTitle(), QStringLiteral("Every Kind"));
+    EXPECT_EQ(shown.size(), QSize(300, 240));
+    const auto widget = [&](int id) { return shown.FindControlWidget(id); };
+    // Each kind as its widget, showing the model.
+    EXPECT_EQ(qobject_cast<QLabel*>(widget(10))->text(), QStringLiteral("Label"));
+    auto* edit = qobject_cast<QLineEdit*>(widget(11));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("1mm"));
+    auto* button = qobject_cast<QPushButton*>(widget(12));
+    auto* check = qobject_cast<QCheckBox*>(widget(13));
+    auto* one = qobject_cast<QRadioButton*>(widget(14));
+    auto* two = qobject_cast<QRadioButton*>(widget(15));
+    auto* combo = qobject_cast<QComboBox*>(widget(16));
+    auto* list = qobject_cast<QListWidget*>(widget(17));
+    auto* slider = qobject_cast<QSlider*>(widget(18));
+    ASSERT_TRUE(button && check && one && two && combo && list && slider);
+    EXPECT_TRUE(qobject_cast<QGroupBox*>(widget(19)));
+    EXPECT_TRUE(qobject_cast<QTreeWidget*>(widget(20)));
+    EXPECT_TRUE(widget(21)) << "an outside control gets a place of its size";
+    EXPECT_EQ(widget(21)->geometry(), QRect(10, 10 + 11 * 18, 190, 16));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("cm"));
+    EXPECT_EQ(slider->value(), 4);
+    EXPECT_TRUE(one->isChecked() && !two->isChecked());
+
+    // What the user does reaches the models as the window system's events,
+    // and the dialog's procedure hears of it from the control.
+    TypeIntoWidget(edit, QStringLiteral("2in"));
+    EXPECT_EQ(control(11)->GetText(), L"2in");
+    button->click();
+    check->click();
+    EXPECT_EQ(control(13)->GetCheck(), BST_CHECKED);
+    two->click();
+    EXPECT_EQ(control(15)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(control(14)->GetCheck(), BST_UNCHECKED) << "one radio button of a group is checked";
+    EXPECT_FALSE(one->isChecked());
+    combo->setCurrentIndex(2);
+    Q_EMIT combo->activated(2);
+    EXPECT_EQ(control(16)->GetSelection(), 2);
+    EXPECT_EQ(control(16)->GetText(), L"in");
+    list->setCurrentRow(0);
+    EXPECT_EQ(control(17)->GetSelection(), 0);
+    slider->setValue(7);
+    EXPECT_EQ(control(18)->GetPosition(), 7);
+    for (const auto& told : {std::pair{11, EN_CHANGE}, std::pair{12, BN_CLICKED},
+                                           std::pair{13, BN_CLICKED}, std::pair{16, CBN_SELCHANGE}})
+        EXPECT_NE(std::find(procedure.m_commands.begin(), procedure.m_commands.end(), told),
+                  procedure.m_commands.end())
+            << told.first;
+
+    // The module's changes show at once; a disabled or hidden control follows.
+    control(11)->SetText(L"5mm");
+    EXPECT_EQ(edit->text(), QStringLiteral("5mm"));
+    control(17)->ClearItems();
+    EXPECT_EQ(list->count(), 0);
+    control(13)->SetEnabled(false);
+    EXPECT_FALSE(check->isEnabled());
+    control(10)->SetVisible(false);
+    EXPECT_TRUE(widget(10)->isHidden());
+
+    // Escape is the window's Cancel; a window that goes takes its widgets' models.
+    shown.reject();
+    EXPECT_EQ(procedure.m_commands.back(), std::make_pair(int(IDCANCEL), int(BN_CLICKED)));
+    controls.pop_back();
+    EXPECT_FALSE(qtdesktop::ControlOfWidget(widget(21)));
+    EXPECT_FALSE(widget(21)->isEnabled());
+    EXPECT_EQ(qtdesktop::ControlOfWidget(widget(20)), control(20));
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

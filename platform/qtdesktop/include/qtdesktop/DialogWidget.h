@@ -37,7 +37,7 @@ public:
     // A window made from a dialog template.
     static bool IsDialogWindow(const winsys::Window& window);
 
-protected:
+    // Escape, the close button and Enter: the window's Cancel and OK.
     void reject() override;
     void accept() override;
 
