@@ -1,18 +1,29 @@
 #include "qtdesktop/DesktopWindow.h"
 
+#include <set>
+
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPixmap>
 #include <QStatusBar>
+#include <QToolBar>
 
 #include "desktop/Desktop.h"
+#include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
 #include "mfc/Afx.h"
+#include "mfc/CmdTarget.h"
 #include "mfc/Menu.h"
+#include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/CoordinateBarPane.h"
+#include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/HistoryTreePane.h"
 #include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/ScriptRunner.h"
 #include "qtdesktop/ViewWidget.h"
 #include "solidra/CoordinateBar.h"
@@ -26,6 +37,7 @@
 #include "solidra/SolidraViews.h"
 #include "winsys/Events.h"
 #include "winsys/Menu.h"
+#include "winsys/Resources.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
 
@@ -42,11 +54,48 @@ CSolidraEditor* SolidraEditorOf(CDesign* design)
                   : nullptr;
 }
 
+// The UI policy of the design's editor mode (3D or 2D), or null.
+IGeometryEditorUIManager* EditorUIOf(CDesign* design)
+{
+    CSolidraEditor* editor = SolidraEditorOf(design);
+    return editor && editor->GetManager() ? editor->GetManager()->GetCurrentEditorUIManager() : nullptr;
+}
+
+constexpr const wchar_t* kToolbarOwner3D = L"3D Modeler";
+constexpr const wchar_t* kToolbarOwner2D = L"2D Modeler";
+constexpr int kToolbarIconSize = 24;
+
 // The menu item's text for Qt: "&Copy\tCtrl+C" keeps its mnemonic; the
 // accelerator text stays as a hint after a tab.
 QString MenuText(const std::wstring& text)
 {
     return QString::fromStdWString(text);
+}
+
+// "&Box...\tCtrl+B" as a button's tool tip: "Box".
+QString PlainCommandText(QString text)
+{
+    text = text.section(QLatin1Char('\t'), 0, 0);
+    text.remove(QLatin1Char('&'));
+    if (text.endsWith(QStringLiteral("...")))
+        text.chop(3);
+    return text.trimmed();
+}
+
+// The picture of a toolbar image of the module: a tile of a colour of its
+// own with the first letters of the command.
+QIcon ToolbarIcon(int imageID, const QString& text)
+{
+    QPixmap pixmap(kToolbarIconSize, kToolbarIconSize);
+    pixmap.fill(QColor::fromHsv((imageID * 47) % 360, 90, 230));
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::black);
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.drawRect(0, 0, kToolbarIconSize - 1, kToolbarIconSize - 1);
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, text.left(2));
+    return QIcon(pixmap);
 }
 } // namespace
 
@@ -70,10 +119,24 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     messageDock->setWidget(m_messagePane);
     addDockWidget(Qt::BottomDockWidgetArea, messageDock);
 
+    m_properties = std::make_unique<PropertySheet>();
+    m_propertyPane = new PropertyPane(this);
+    m_properties->SetChangeHandler([this] { m_propertyPane->ShowSheet(m_properties.get()); });
+    m_propertyPane->SetEditHandler([this](size_t tab, const AString& row, const std::vector<AString>& texts) {
+        OnPropertyEdit(tab, row, std::vector<std::wstring>(texts.begin(), texts.end()));
+    });
+    auto* propertyDock = new QDockWidget(QStringLiteral("Properties"), this);
+    propertyDock->setObjectName(QStringLiteral("PropertyDock"));
+    propertyDock->setWidget(m_propertyPane);
+    addDockWidget(Qt::RightDockWidgetArea, propertyDock);
+
     m_barPane = new CoordinateBarPane(this);
     m_barPane->SetChangeHandler([this] { Refresh(); });
     m_statusText = new QLabel(this);
+    m_statusText->setObjectName(QStringLiteral("StatusText"));
     statusBar()->addWidget(m_statusText, 1);
+    m_designText = new QLabel(this);
+    statusBar()->addPermanentWidget(m_designText);
     statusBar()->addPermanentWidget(m_barPane);
 
     BuildOwnMenus();
@@ -159,9 +222,7 @@ void DesktopWindow::BuildModuleMenus()
     }
     m_moduleMenus.clear();
     m_commandActions.clear();
-    CSolidraEditor* editor = SolidraEditorOf(m_design);
-    IGeometryEditorUIManager* ui = editor && editor->GetManager() ? editor->GetManager()->GetCurrentEditorUIManager()
-                                                                  : nullptr;
+    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
     if (!ui)
         return;
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
@@ -179,6 +240,102 @@ void DesktopWindow::BuildModuleMenus()
             m_moduleMenus.push_back(shown);
         }
     }
+}
+
+void DesktopWindow::BuildToolbars()
+{
+    for (QToolBar* toolbar : m_toolbars) {
+        removeToolBar(toolbar);
+        delete toolbar;
+    }
+    m_toolbars.clear();
+    m_toolbarActions.clear();
+    IGeometryEditorUIManager* ui = EditorUIOf(m_design);
+    if (!ui)
+        return;
+    CToolbarService& service = m_desktop.GetToolbars();
+    for (const CToolbarService::Toolbar* source :
+         service.GetToolbarsOf(ui->GetEditorKind() == 0 ? kToolbarOwner3D : kToolbarOwner2D)) {
+        auto* toolbar = new QToolBar(QString::fromStdWString(source->name), this);
+        toolbar->setObjectName(QString::fromStdWString(source->name));
+        toolbar->setIconSize(QSize(kToolbarIconSize, kToolbarIconSize));
+        const auto* resources = static_cast<HINSTANCE>(source->resources);
+        for (const ToolBarIDs& button : source->buttons) {
+            if (button.commandID == -1) {
+                toolbar->addSeparator();
+                continue;
+            }
+            if (button.imageID == kToolbarComboImage) {
+                winsys::Window* combo = service.GetComboBox(button.commandID);
+                if (!combo)
+                    continue;
+                const int id = button.commandID;
+                QWidget* shown = MakeControlWidget(*combo, toolbar, false, [this, id] { RunModuleCommand(id); });
+                const auto& combos = service.GetComboBoxes();
+                if (const auto found = combos.find(id); found != combos.end())
+                    shown->setMinimumWidth(found->second.width);
+                toolbar->addWidget(shown);
+                continue;
+            }
+            const QAction* item = FindCommandAction(button.commandID);
+            const QString text = item ? PlainCommandText(item->text())
+                                      : QStringLiteral("Command %1").arg(button.commandID);
+            QAction* action = toolbar->addAction(text);
+            action->setToolTip(text);
+            if (resources && resources->HasBitmap(button.imageID))
+                action->setIcon(ToolbarIcon(button.imageID, text));
+            action->setEnabled(button.state & kToolbarButtonEnabled);
+            const int id = button.commandID;
+            connect(action, &QAction::triggered, this, [this, id] { RunModuleCommand(id); });
+            m_toolbarActions.emplace(id, action);
+        }
+        addToolBar(Qt::TopToolBarArea, toolbar);
+        toolbar->setVisible(source->shownByDefault);
+        m_toolbars.push_back(toolbar);
+    }
+}
+
+QAction* DesktopWindow::FindToolbarAction(int id) const
+{
+    const auto found = m_toolbarActions.find(id);
+    return found == m_toolbarActions.end() ? nullptr : found->second;
+}
+
+void DesktopWindow::UpdateCommandStates()
+{
+    if (!m_view)
+        return;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    const auto apply = [this](int id, QAction& action) {
+        CCmdUI state{UINT(id)};
+        if (!m_view->OnCmdMsg(UINT(id), CN_UPDATE_COMMAND_UI, &state, nullptr))
+            return;
+        if (state.m_enableChanged)
+            action.setEnabled(state.m_enabled);
+        if (state.m_checkChanged) {
+            action.setCheckable(true);
+            action.setChecked(state.m_check != 0);
+        }
+    };
+    for (const auto& [id, action] : m_commandActions)
+        apply(id, *action);
+    for (const auto& [id, action] : m_toolbarActions)
+        apply(id, *action);
+}
+
+std::vector<int> DesktopWindow::GetModuleCommandIDs() const
+{
+    std::set<int> ids;
+    for (const auto& entry : m_commandActions)
+        ids.insert(entry.first);
+    for (const auto& entry : m_toolbarActions)
+        ids.insert(entry.first);
+    return {ids.begin(), ids.end()};
+}
+
+QString DesktopWindow::GetStatusText() const
+{
+    return m_statusText->text();
 }
 
 QAction* DesktopWindow::FindCommandAction(int id) const
@@ -201,6 +358,11 @@ bool DesktopWindow::RunModuleCommand(int id)
 
 void DesktopWindow::DetachDesign()
 {
+    if (CSolidraEditor* editor = SolidraEditorOf(m_design))
+        if (CSolidraDoc* doc = editor->GetSolidraDoc())
+            doc->SetPropertyWindows(nullptr, nullptr);
+    m_properties->SetDesign(nullptr);
+    m_propertyPane->ShowSheet(nullptr);
     m_barPane->SetBar(nullptr);
     m_bar.reset();
     m_tree.reset();
@@ -223,6 +385,8 @@ void DesktopWindow::ShowDesign(CDesign* design)
             m_view = frame->Get3DView();
         }
         if (CSolidraDoc* doc = editor->GetSolidraDoc()) {
+            m_properties->SetDesign(design);
+            doc->SetPropertyWindows(m_properties.get(), nullptr);
             m_tree = std::make_unique<CHistoryTreeView>();
             doc->AddView(m_tree.get());
             m_tree->OnInitialUpdate();
@@ -240,6 +404,8 @@ void DesktopWindow::ShowDesign(CDesign* design)
     m_viewWidget->SetView(m_view);
     m_barPane->SetBar(m_bar.get());
     BuildModuleMenus();
+    BuildToolbars();
+    RefreshProperties(true);
     setWindowTitle(m_design ? QStringLiteral("Solidra - %1").arg(QString::fromStdWString(m_design->GetName()))
                             : QStringLiteral("Solidra"));
     Refresh();
@@ -376,11 +542,40 @@ void DesktopWindow::Refresh()
     m_treePane->ShowModel(m_tree ? &m_tree->GetTree().GetModel() : nullptr);
     m_messagePane->ShowMessages(m_desktop.GetMessageWindow(), m_reports);
     m_barPane->Refresh();
-    QString status;
+    QString design;
     if (m_design)
-        status = QString::fromStdWString(m_design->GetName()) + (IsModified(m_design) ? QStringLiteral(" *") : QString());
-    m_statusText->setText(status);
+        design = QString::fromStdWString(m_design->GetName()) + (IsModified(m_design) ? QStringLiteral(" *") : QString());
+    m_designText->setText(design);
+    m_statusText->setText(QString::fromStdWString(m_desktop.GetStatusBarModel().GetPromptText()));
+    UpdateCommandStates();
+    RefreshProperties(false);
+    // Dialogs the last command left open (modeless ones) are drawn now.
+    DialogWidget::ShowModeless(this);
     m_viewWidget->update();
+}
+
+void DesktopWindow::RefreshProperties(bool always)
+{
+    CSolidraEditor* editor = SolidraEditorOf(m_design);
+    CSolidraDoc* doc = editor ? editor->GetSolidraDoc() : nullptr;
+    if (!doc)
+        return;
+    const CCommandExecutor& executor = m_design->GetExecutor();
+    const std::tuple<size_t, size_t, size_t> at{executor.GetUndoCount(), executor.GetRedoCount(),
+                                                executor.GetScriptLines().size()};
+    // The servers shown may have gone with a command: the document fills the window anew.
+    if (!always && at == m_propertiesFilledAt)
+        return;
+    m_propertiesFilledAt = at;
+    doc->ShowSelectionProperties();
+}
+
+void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts)
+{
+    AString error;
+    if (!m_properties->EditRow(tab, row, std::vector<AString>(texts.begin(), texts.end()), error))
+        Report(error);
+    Refresh();
 }
 
 bool DesktopWindow::AskToSaveChanges()

@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+#include "qtdesktop/DialogWidget.h"
 #include "winsys/WinTypes.h"
 
 namespace qtdesktop {
@@ -13,6 +14,11 @@ struct BoxButton {
     int result;
 };
 } // namespace
+
+void QtAnswerProvider::OnModalDialog(winsys::Window& dialog)
+{
+    DialogWidget::RunModal(dialog, m_parent);
+}
 
 std::optional<int> QtAnswerProvider::AnswerMessageBox(const winsys::MessageBoxRequest& request)
 {

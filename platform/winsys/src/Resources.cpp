@@ -48,6 +48,14 @@ const DialogTemplate* ModuleResources::FindDialog(int id) const
     return it == m_dialogs.end() ? nullptr : &it->second;
 }
 
+std::vector<int> ModuleResources::GetDialogIDs() const
+{
+    std::vector<int> ids;
+    for (const auto& entry : m_dialogs)
+        ids.push_back(entry.first);
+    return ids;
+}
+
 const std::string* ModuleResources::FindCustom(const std::wstring& type, int id) const
 {
     auto it = m_custom.find({type, id});

@@ -6,35 +6,76 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
+#include <sstream>
+#include <utility>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <QPushButton>
+#include <QTimer>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "drellix/Rasterizer.h"
 #include "lumenta/Draw3DDevice.h"
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/IGeomOperationsManager.h"
+#include "geomkernel/PolylineParameters.h"
+#include "geomkernel/RectangleParameters.h"
+#include "qtdesktop/ControlWidgets.h"
 #include "qtdesktop/CoordinateBarPane.h"
+#include "qtdesktop/DialogWidget.h"
 #include "qtdesktop/DesktopWindow.h"
 #include "qtdesktop/HistoryTreePane.h"
+#include "qtdesktop/MessagePane.h"
+#include "qtdesktop/PropertyPane.h"
+#include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/QtAnswerProvider.h"
 #include "qtdesktop/ViewWidget.h"
+#include "geometrycore/GeometryManager.h"
+#include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraResourceIDs.h"
+#include "solidra/SolidraResources.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidra/SolidraViews.h"
 #include "ventari/ScriptArgInfo.h"
+#include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
 
 using namespace scripttest;
 
 namespace {
+
+void TypeIntoWidget(QLineEdit* edit, const QString& text)
+{
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
 
 // One application object for the test program (Qt allows one a process).
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -113,11 +154,18 @@ protected:
         QTest::mouseMove(&Widget(), at);
         QTest::mouseClick(&Widget(), Qt::LeftButton, Qt::NoModifier, at);
     }
-    static void TypeInto(QLineEdit* edit, const QString& text)
+    // The design as stored without the line of its view window's placement
+    // (the panes beside the view change its size).
+    std::string StoredModel(CDesign* design)
     {
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(edit, text);
+        std::istringstream stored(StoredDesign(design));
+        std::string model, line;
+        while (std::getline(stored, line))
+            if (line.find("Editor3D(Window(") == std::string::npos)
+                model += line + "\n";
+        return model;
     }
+    static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
@@ -295,6 +343,395 @@ TEST_F(DesktopWindowTest, ClosingWithUnsavedChangesAsksAndLosesNothing)
     EXPECT_FALSE(m_window->OpenDesignFile(junk.wstring(), error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(m_window->GetShownDesign(), reopened);
+}
+
+TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheSelection)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+
+    // The 3D editor's toolbars as the module registered them, those hidden by default hidden.
+    std::vector<std::pair<QString, bool>> shown;
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        shown.emplace_back(toolbar->objectName(), toolbar->isVisibleTo(m_window.get()));
+    ASSERT_EQ(shown.size(), 16u);
+    EXPECT_EQ(shown.front(), std::make_pair(QStringLiteral("3D Modeler Draw Wire"), true));
+    for (const char* hidden : {"3D Modeler Selection Mode", "3D Modeler Selection Helper", "3D Modeler Snap Mode",
+                               "3D Modeler Grid", "3D Modeler Healing"})
+        EXPECT_NE(std::find(shown.begin(), shown.end(), std::make_pair(QString::fromLatin1(hidden), false)), shown.end())
+            << hidden;
+
+    // A button runs its command: Box starts the box operation, Escape ends it.
+    CSolidraGUIManager& gui = *HubOf(design).GetGUIManager();
+    QAction* box = m_window->FindToolbarAction(kDrawBoxCommand);
+    ASSERT_TRUE(box);
+    EXPECT_FALSE(box->icon().isNull()) << "the module has the button's image";
+    box->trigger();
+    EXPECT_TRUE(gui.IsInGUIOperation(true));
+    QTest::keyClick(&Widget(), Qt::Key_Escape);
+    EXPECT_FALSE(gui.IsInGUIOperation(true));
+
+    // Selection text and button states follow the selection: Ctrl+A selects
+    // the visible parts, Ctrl+Shift+A deselects them.
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(2), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    m_window->Refresh();
+    QAction* unite = m_window->FindToolbarAction(47028);
+    ASSERT_TRUE(unite);
+    EXPECT_FALSE(unite->isEnabled()) << "nothing to unite";
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
+    EXPECT_TRUE(unite->isEnabled());
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("Nothing is selected"));
+    EXPECT_FALSE(unite->isEnabled());
+
+    // The selection-mode combo box shows the service's combo model (filled
+    // here as the toolbar refresh fills it): choosing Face there selects
+    // faces; the O accelerator's change shows in the box.
+    winsys::Window* model = Desktop().GetToolbars().GetComboBox(47014);
+    ASSERT_TRUE(model);
+    for (const wchar_t* item : {L"Object", L"Face", L"Edge", L"Vertex", L"Multi"})
+        model->AddItem(item);
+    QComboBox* mode = nullptr;
+    for (QToolBar* toolbar : m_window->GetToolbars())
+        if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
+            mode = toolbar->findChild<QComboBox*>();
+    ASSERT_TRUE(mode);
+    const int face = mode->findText(QStringLiteral("Face"));
+    ASSERT_GE(face, 0) << mode->count();
+    mode->setCurrentIndex(face);
+    Q_EMIT mode->activated(face);
+    EXPECT_EQ(gui.GetSelectionType(), 2);
+    QTest::keyClick(&Widget(), Qt::Key_O);
+    EXPECT_EQ(gui.GetSelectionType(), 1);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
+}
+
+TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    SetLengthVariables(design);
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
+    m_window->Refresh();
+    qtdesktop::PropertyPane& pane = *m_window->GetPropertyPane();
+    EXPECT_EQ(pane.count(), 0) << "nothing selected, nothing shown";
+
+    // The selected part's attributes, its name editable in place.
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    ASSERT_GE(pane.count(), 1);
+    EXPECT_EQ(pane.tabText(0), QStringLiteral("Attribute"));
+    auto* name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+    CCommandExecutor& executor = design->GetExecutor();
+    const size_t steps = executor.GetUndoCount();
+    const std::string before = StoredModel(design);
+    TypeInto(name, QStringLiteral("Renamed"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
+    EXPECT_GT(geometry.GetPartIDByName(L"Renamed"), 0);
+    EXPECT_LE(geometry.GetPartIDByName(L"BoxA"), 0);
+    EXPECT_EQ(executor.GetUndoCount(), steps + 1) << "one undo step";
+    EXPECT_NE(executor.GetScriptLines().back().find(L"ChangeProperty"), AString::npos);
+    // The pane shows the part as it is now.
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("Renamed"));
+
+    // Undo gives the stored design back exactly, and the pane follows.
+    ASSERT_TRUE(design->Undo());
+    m_window->Refresh();
+    QApplication::processEvents();
+    EXPECT_TRUE(StoredModel(design) == before);
+    name = qobject_cast<QLineEdit*>(pane.FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->text(), QStringLiteral("BoxA"));
+
+    // A value that does not read is refused with its reason; nothing changes.
+    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
+    AString error;
+    EXPECT_FALSE(sheet.EditRow(0, L"Transparent", {L"nonsense + 1mm"}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(sheet.EditRow(0, L"NoSuchRow", {L"1"}, error));
+    EXPECT_EQ(executor.GetUndoCount(), steps);
+    EXPECT_TRUE(StoredModel(design) == before);
+}
+
+namespace {
+
+// Stands for the person at the window while commands run: a dialog of the
+// module that shows up (modal, or modeless after the command) is noted by
+// its template and closed by a click on its Cancel button; any other modal
+// box is dismissed.
+class CancellingUser {
+public:
+    CancellingUser()
+    {
+        m_timer.setInterval(2);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { AnswerModal(); });
+        m_timer.start();
+    }
+    // The templates of the dialogs cancelled since the last call.
+    std::vector<int> TakeCancelled()
+    {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(top); dialog && dialog->isVisible())
+                Cancel(*dialog);
+        return std::exchange(m_cancelled, {});
+    }
+
+private:
+    void AnswerModal()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* dialog = dynamic_cast<qtdesktop::DialogWidget*>(modal))
+            Cancel(*dialog);
+        else if (auto* box = qobject_cast<QDialog*>(modal))
+            box->reject();
+    }
+    void Cancel(qtdesktop::DialogWidget& dialog)
+    {
+        winsys::Window* window = dialog.GetDialogWindow();
+        auto* cancel = qobject_cast<QPushButton*>(dialog.FindControlWidget(IDCANCEL));
+        ASSERT_TRUE(window && cancel) << "a dialog without Cancel";
+        m_cancelled.push_back(window->GetControlID());
+        cancel->click();
+        EXPECT_FALSE(dialog.isVisible()) << window->GetControlID();
+    }
+
+    QTimer m_timer;
+    std::vector<int> m_cancelled;
+};
+
+} // namespace
+
+TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
+{
+    qtdesktop::QtAnswerProvider drawn(m_window.get());
+    winsys::SetAnswerProvider(&drawn);
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design);
+    SetLengthVariables(design);
+    ASSERT_TRUE(MakeBox(design, L"BoxA", Mm(0), Mm(0), Mm(0), Value(L"h", Units::kMillimeter), Mm(1), Mm(1)));
+    ASSERT_TRUE(MakeBox(design, L"BoxB", Mm(0.5), Mm(0.5), Mm(0.5), Mm(2), Mm(2), Mm(2)));
+    ASSERT_TRUE(MakeShape(design, L"Sheet1", [](CGeometryManager& m, int u) {
+        CRectangleParameters p(&m, u);
+        p.SetValues(Mm(0), Mm(10), Mm(0), Mm(3), Mm(2), 2);
+        return m.GetGeomOperationsManager()->CreateRectangle(p);
+    }));
+    ASSERT_TRUE(MakeShape(design, L"Path1", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(p, u, {CPos3D(1, 10, 0), CPos3D(1, 10, 4)}, {{0, 0}});
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    }));
+    CSolidraManager& hub = HubOf(design);
+    // The selections the commands apply to: parts by name, "edge" and "face" of BoxA.
+    const auto select = [&](const std::vector<AString>& names) {
+        CEntityIDList list;
+        const int boxA = hub.FindPartByName(L"BoxA")->GetID();
+        for (const AString& name : names)
+            if (name == L"edge" || name == L"face") {
+                std::vector<EdgeHandle> edges;
+                std::vector<FaceHandle> faces;
+                hub.GetBody(nullptr, boxA)->GetEdgeHandles(edges);
+                hub.GetBody(nullptr, boxA)->GetFaceHandles(faces);
+                name == L"edge" ? list.AddEdge(int(edges.at(0)->GetID())) : list.AddFace(int(faces.at(0)->GetID()));
+            } else {
+                list.AddBody(hub.FindPartByName(name)->GetID());
+            }
+        hub.GetDataManager()->ClearSelection();
+        hub.GetDataManager()->SelectEntities(list, false);
+        m_window->Refresh();
+    };
+    const std::vector<std::vector<AString>> selections = {
+        {}, {L"BoxA", L"BoxB"}, {L"Sheet1"}, {L"Sheet1", L"Path1"}, {L"edge"}, {L"face"}};
+
+    // Every command of the menus and toolbars, under each selection until it
+    // opens a dialog; what it opens is cancelled, and the design stays as it was.
+    CancellingUser user;
+    CCommandExecutor& executor = design->GetExecutor();
+    std::map<int, std::vector<int>> opened; // template -> commands
+    std::set<int> openedBy;
+    const std::vector<int> commands = m_window->GetModuleCommandIDs();
+    ASSERT_FALSE(commands.empty());
+    for (const std::vector<AString>& selection : selections)
+        for (int id : commands) {
+            if (openedBy.count(id))
+                continue;
+            select(selection);
+            QAction* action = m_window->FindCommandAction(id) ? m_window->FindCommandAction(id)
+                                                               : m_window->FindToolbarAction(id);
+            if (!action || !action->isEnabled())
+                continue;
+            const size_t steps = executor.GetUndoCount();
+            const std::string before = StoredModel(design);
+            action->trigger();
+            QApplication::processEvents();
+            const std::vector<int> cancelled = user.TakeCancelled();
+            QTest::keyClick(&Widget(), Qt::Key_Escape);
+            if (!cancelled.empty()) {
+                SCOPED_TRACE(id);
+                openedBy.insert(id);
+                for (int dialog : cancelled)
+                    opened[dialog].push_back(id);
+                EXPECT_EQ(executor.GetUndoCount(), steps);
+                EXPECT_TRUE(StoredModel(design) == before);
+            }
+            // A command without a dialog may have changed the design: back to where it was.
+            while (executor.GetUndoCount() > steps && design->Undo()) {
+            }
+        }
+
+    // The modeless rotate and scale dialogs come with their operations,
+    // which do not show them yet: shown as the dialog manager shows them,
+    // they are drawn after the command and Cancel hides them.
+    CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
+    for (const auto& [type, dialog] : {std::pair{15, IDD_ROTATE}, std::pair{16, IDD_SCALE}}) {
+        const std::string before = StoredModel(design);
+        doc.ShowCommandDialog(type);
+        m_window->Refresh();
+        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{dialog});
+        EXPECT_TRUE(StoredModel(design) == before);
+        m_window->Refresh();
+        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{}) << "a hidden dialog is not drawn again";
+    }
+
+    // Each dialog of the module's resources opened from a menu item or a
+    // toolbar button, but those opened from elsewhere.
+    const std::set<int> fromElsewhere = {
+        IDD_TRANSPARENCY, // the property window's transparency button
+        IDD_ROTATE,       // the rotate and scale operations (above)
+        IDD_SCALE,
+    };
+    for (int dialog : GetSolidraResources()->GetDialogIDs()) {
+        if (!fromElsewhere.count(dialog)) {
+            EXPECT_TRUE(opened.count(dialog)) << "dialog " << dialog << " opened by no menu item";
+        }
+    }
+    winsys::SetAnswerProvider(&m_answers);
+}
+
+namespace {
+// What a dialog window's procedure was told: the commands from its controls.
+class RecordingProcedure : public winsys::IWindowProcedure {
+public:
+    bool OnEvent(winsys::Window&, const winsys::Event& event) override
+    {
+        if (event.kind == winsys::EventKind::kCommand)
+            m_commands.emplace_back(event.id, event.code);
+        return true;
+    }
+    std::vector<std::pair<int, int>> m_commands;
+};
+} // namespace
+
+TEST(DialogWidgetTest, EachControlKindIsDrawnFromItsModelAndTalksBack)
+{
+    using winsys::ControlKind;
+    winsys::Window dialog(ControlKind::kWindow, L"#32770");
+    dialog.SetText(L"Every Kind");
+    dialog.SetRect({0, 0, 300, 240});
+    RecordingProcedure procedure;
+    dialog.SetProcedure(&procedure);
+    struct Kind {
+        int id;
+        ControlKind kind;
+        const wchar_t* text;
+    };
+    const Kind kinds[] = {{10, ControlKind::kStatic, L"Label"},     {11, ControlKind::kEdit, L"1mm"},
+                          {12, ControlKind::kButton, L"Press"},     {13, ControlKind::kCheckBox, L"Check"},
+                          {14, ControlKind::kRadioButton, L"One"}, {15, ControlKind::kRadioButton, L"Two"},
+                          {16, ControlKind::kComboBox, L""},        {17, ControlKind::kListBox, L""},
+                          {18, ControlKind::kSlider, L""},          {19, ControlKind::kGroupBox, L"Group"},
+                          {20, ControlKind::kTree, L""},            {21, ControlKind::kCustom, L""}};
+    std::vector<std::unique_ptr<winsys::Window>> controls;
+    for (size_t i = 0; i < std::size(kinds); ++i) {
+        controls.push_back(std::make_unique<winsys::Window>(kinds[i].kind, L"", &dialog, kinds[i].id));
+        controls.back()->SetText(kinds[i].text);
+        controls.back()->SetRect({10, 10 + int(i) * 18, 200, 26 + int(i) * 18});
+        controls.back()->SetVisible(true);
+    }
+    const auto control = [&](int id) { return dialog.FindChild(id); };
+    for (winsys::Window* list : {control(16), control(17)})
+        for (const wchar_t* item : {L"mm", L"cm", L"in"})
+            list->AddItem(item);
+    control(16)->SetSelection(1);
+    control(18)->SetRange(0, 10);
+    control(18)->SetPosition(4);
+    control(14)->SetCheck(BST_CHECKED);
+    dialog.SetVisible(true);
+
+    qtdesktop::DialogWidget shown(dialog, nullptr);
+    EXPECT_EQ(shown.windowTitle(), QStringLiteral("Every Kind"));
+    EXPECT_EQ(shown.size(), QSize(300, 240));
+    const auto widget = [&](int id) { return shown.FindControlWidget(id); };
+    // Each kind as its widget, showing the model.
+    EXPECT_EQ(qobject_cast<QLabel*>(widget(10))->text(), QStringLiteral("Label"));
+    auto* edit = qobject_cast<QLineEdit*>(widget(11));
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("1mm"));
+    auto* button = qobject_cast<QPushButton*>(widget(12));
+    auto* check = qobject_cast<QCheckBox*>(widget(13));
+    auto* one = qobject_cast<QRadioButton*>(widget(14));
+    auto* two = qobject_cast<QRadioButton*>(widget(15));
+    auto* combo = qobject_cast<QComboBox*>(widget(16));
+    auto* list = qobject_cast<QListWidget*>(widget(17));
+    auto* slider = qobject_cast<QSlider*>(widget(18));
+    ASSERT_TRUE(button && check && one && two && combo && list && slider);
+    EXPECT_TRUE(qobject_cast<QGroupBox*>(widget(19)));
+    EXPECT_TRUE(qobject_cast<QTreeWidget*>(widget(20)));
+    EXPECT_TRUE(widget(21)) << "an outside control gets a place of its size";
+    EXPECT_EQ(widget(21)->geometry(), QRect(10, 10 + 11 * 18, 190, 16));
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("cm"));
+    EXPECT_EQ(slider->value(), 4);
+    EXPECT_TRUE(one->isChecked() && !two->isChecked());
+
+    // What the user does reaches the models as the window system's events,
+    // and the dialog's procedure hears of it from the control.
+    TypeIntoWidget(edit, QStringLiteral("2in"));
+    EXPECT_EQ(control(11)->GetText(), L"2in");
+    button->click();
+    check->click();
+    EXPECT_EQ(control(13)->GetCheck(), BST_CHECKED);
+    two->click();
+    EXPECT_EQ(control(15)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(control(14)->GetCheck(), BST_UNCHECKED) << "one radio button of a group is checked";
+    EXPECT_FALSE(one->isChecked());
+    combo->setCurrentIndex(2);
+    Q_EMIT combo->activated(2);
+    EXPECT_EQ(control(16)->GetSelection(), 2);
+    EXPECT_EQ(control(16)->GetText(), L"in");
+    list->setCurrentRow(0);
+    EXPECT_EQ(control(17)->GetSelection(), 0);
+    slider->setValue(7);
+    EXPECT_EQ(control(18)->GetPosition(), 7);
+    for (const auto& told : {std::pair{11, EN_CHANGE}, std::pair{12, BN_CLICKED},
+                                           std::pair{13, BN_CLICKED}, std::pair{16, CBN_SELCHANGE}})
+        EXPECT_NE(std::find(procedure.m_commands.begin(), procedure.m_commands.end(), told),
+                  procedure.m_commands.end())
+            << told.first;
+
+    // The module's changes show at once; a disabled or hidden control follows.
+    control(11)->SetText(L"5mm");
+    EXPECT_EQ(edit->text(), QStringLiteral("5mm"));
+    control(17)->ClearItems();
+    EXPECT_EQ(list->count(), 0);
+    control(13)->SetEnabled(false);
+    EXPECT_FALSE(check->isEnabled());
+    control(10)->SetVisible(false);
+    EXPECT_TRUE(widget(10)->isHidden());
+
+    // Escape is the window's Cancel; a window that goes takes its widgets' models.
+    shown.reject();
+    EXPECT_EQ(procedure.m_commands.back(), std::make_pair(int(IDCANCEL), int(BN_CLICKED)));
+    controls.pop_back();
+    EXPECT_FALSE(qtdesktop::ControlOfWidget(widget(21)));
+    EXPECT_FALSE(widget(21)->isEnabled());
+    EXPECT_EQ(qtdesktop::ControlOfWidget(widget(20)), control(20));
 }
 
 TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)

@@ -2,7 +2,16 @@
 // DesktopWindow: the main window of solidra-desktop over a host desktop.
 // It shows one design at a time: the 3D view of its design window in the
 // middle, its history tree on the left, the desktop's messages below and
-// the coordinate bar in the status bar. The menu bar holds the window's own
+// the coordinate bar in the status bar beside the status text (the prompt
+// and selection text the module gives the desktop's status bar). The
+// toolbars are those the module registered with the desktop's toolbar
+// service for the shown editor's title: their buttons run the module's
+// commands and their combo boxes are the service's combo models. Menu items
+// and buttons take their enabled and checked states from the module's
+// command-update handlers after each command. The property window on the
+// right shows the properties of the selection as the document fills it; an
+// edit there is the desktop's property-change command (one undo step). The
+// menu bar holds the window's own
 // File and Edit menus (designs opened and saved, design scripts run, undo
 // and redo) and the menus the module gives the design window; a module
 // command goes to the design window's view, whose command routing reaches
@@ -15,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <QMainWindow>
@@ -28,12 +38,15 @@ class CSolidraView;
 class QAction;
 class QLabel;
 class QMenu;
+class QToolBar;
 
 namespace qtdesktop {
 
 class CoordinateBarPane;
 class HistoryTreePane;
 class MessagePane;
+class PropertyPane;
+class PropertySheet;
 class ScriptRunner;
 class ViewWidget;
 
@@ -64,6 +77,14 @@ public:
     bool RunModuleCommand(int id);
     // The action of the menu item with that command id, or null.
     QAction* FindCommandAction(int id) const;
+    // The toolbars shown for the design's editor, in the service's order.
+    const std::vector<QToolBar*>& GetToolbars() const { return m_toolbars; }
+    // The command ids of the module's menu items and toolbar buttons, each once, in increasing order.
+    std::vector<int> GetModuleCommandIDs() const;
+    // The action of a toolbar button with that command id, or null.
+    QAction* FindToolbarAction(int id) const;
+    // The status text shown now (the desktop's status-bar prompt).
+    QString GetStatusText() const;
     // Brings the panes up to date with the models.
     void Refresh();
 
@@ -73,6 +94,8 @@ public:
     CoordinateBarPane* GetCoordinateBarPane() const { return m_barPane; }
     HistoryTreePane* GetTreePane() const { return m_treePane; }
     MessagePane* GetMessagePane() const { return m_messagePane; }
+    PropertyPane* GetPropertyPane() const { return m_propertyPane; }
+    PropertySheet& GetPropertySheet() const { return *m_properties; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,6 +103,11 @@ protected:
 private:
     void BuildOwnMenus();
     void BuildModuleMenus();
+    void BuildToolbars();
+    // The property window filled again by the document when a command ran since the last fill.
+    void RefreshProperties(bool always);
+    void OnPropertyEdit(size_t tab, const std::wstring& row, const std::vector<std::wstring>& texts);
+    void UpdateCommandStates();
     void AddMenuItems(QMenu& into, const void* menu);
     void DetachDesign();
     void Report(const std::wstring& text);
@@ -101,9 +129,16 @@ private:
     HistoryTreePane* m_treePane = nullptr;
     MessagePane* m_messagePane = nullptr;
     CoordinateBarPane* m_barPane = nullptr;
+    std::unique_ptr<PropertySheet> m_properties;
+    PropertyPane* m_propertyPane = nullptr;
+    // The design's undo, redo and script-line counts at the last fill.
+    std::tuple<size_t, size_t, size_t> m_propertiesFilledAt{};
     QLabel* m_statusText = nullptr;
+    QLabel* m_designText = nullptr;
     std::vector<QMenu*> m_moduleMenus;
     std::map<int, QAction*> m_commandActions;
+    std::vector<QToolBar*> m_toolbars;
+    std::multimap<int, QAction*> m_toolbarActions;
     // Per design: its file, and the number of script lines when it was
     // last opened or saved.
     std::map<CDesign*, std::wstring> m_paths;

@@ -1,8 +1,8 @@
 #pragma once
 // QtAnswerProvider: the person at the window answers the system's dialogs:
-// message boxes become Qt message boxes and file dialogs Qt file dialogs.
-// The module's own modal dialogs are not drawn yet: they take their cancel
-// road (nothing changes).
+// message boxes become Qt message boxes and file dialogs Qt file dialogs;
+// the module's own modal dialogs are drawn from their windows (DialogWidget)
+// and run until they end.
 #include "winsys/SystemDialogs.h"
 
 class QWidget;
@@ -12,6 +12,7 @@ namespace qtdesktop {
 class QtAnswerProvider : public winsys::IAnswerProvider {
 public:
     explicit QtAnswerProvider(QWidget* parent) : m_parent(parent) {}
+    void OnModalDialog(winsys::Window& dialog) override;
     std::optional<int> AnswerMessageBox(const winsys::MessageBoxRequest& request) override;
     std::optional<std::wstring> AnswerFileDialog(const winsys::FileDialogRequest& request) override;
 

@@ -54,6 +54,8 @@ public:
     const Menu* FindMenu(int id) const;
     const AcceleratorTable* FindAccelerators(int id) const;
     const DialogTemplate* FindDialog(int id) const;
+    // The ids of the module's dialog templates, in increasing order.
+    std::vector<int> GetDialogIDs() const;
     bool HasBitmap(int id) const { return m_bitmaps.count(id) > 0; }
     bool HasIcon(int id) const { return m_icons.count(id) > 0; }
     const std::string* FindCustom(const std::wstring& type, int id) const;

@@ -163,6 +163,35 @@ void AddDrawMenus(winsys::ModuleResources& r)
     AddContextMenu(r, 25295, L"DrawSolids", {{47047, L"&Box", {}}});
 }
 
+// The design window's Modeler menu (25188); the editor mode's UI policy
+// inserts its movement, plane, sorting and face items into it.
+void AddModelerMenu(winsys::ModuleResources& r)
+{
+    AddContextMenu(r, 25188, L"&Modeler",
+                   {{-1,
+                     L"&Boolean",
+                     {{47028, L"&Unite", {}},
+                      {47027, L"&Subtract...", {}},
+                      {47025, L"&Intersect", {}},
+                      {47473, L"I&mprint...", {}},
+                      {47026, L"S&plit...", {}},
+                      {47112, L"S&ection...", {}}}},
+                    {-1, L"S&weep", {{47115, L"Around &Axis...", {}}, {47116, L"Along &Path...", {}}}},
+                    {-1,
+                     L"&Surface",
+                     {{47110, L"&Move Faces Along Normal...", {}},
+                      {47459, L"Move &Edges...", {}},
+                      {47022, L"&Offset...", {}}}},
+                    {0, L"", {}},
+                    {47024, L"&Assign Material...", {}},
+                    {0, L"", {}},
+                    {47090, L"&Snap Mode...", {}},
+                    {47119, L"&Grid Settings...", {}},
+                    {47092, L"&Units...", {}},
+                    {0, L"", {}},
+                    {47456, L"Upg&rade Version", {}}});
+}
+
 // The history tree's context menus.
 void AddHistoryTreeMenus(winsys::ModuleResources& r)
 {
@@ -245,6 +274,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
         r->AddString(id, text);
     AddHistoryTreeMenus(*r);
     AddDrawMenus(*r);
+    AddModelerMenu(*r);
     for (int id = 25108; id <= 25178; ++id)
         r->AddIcon(id);
     for (int id : {25281, 25282, 25283, 25289, 25290, 25313, 25321, 25327, 25332, 25334, IDI_CUSTOM_GEOMETRY_OPERATION})

@@ -1,0 +1,30 @@
+#pragma once
+// Qt widgets for the window system's control models, one kind of widget per
+// control kind, made the same way wherever a control is shown (dialogs,
+// toolbar combo boxes). A widget shows its model as it is now and follows
+// every change of it (text, items, selection, check state, range and
+// position, visibility, enabled state, rectangle); what the user does in the
+// widget reaches the model as the window system's events (typed text, a
+// click, an item chosen, a slider moved), so the module's handlers run as
+// they do for injected events. A widget whose model goes away stays, blank
+// and disabled, until its parent goes.
+#include <functional>
+
+class QWidget;
+
+namespace winsys {
+class Window;
+}
+
+namespace qtdesktop {
+
+// The widget of a control, made as a child of `parent` at the control's
+// rectangle (`placed`: else left to a layout). `afterInput` runs after each
+// event handed to the model (null: none).
+QWidget* MakeControlWidget(winsys::Window& control, QWidget* parent, bool placed,
+                           std::function<void()> afterInput = nullptr);
+
+// The model a widget made above shows (null: none, or it went away).
+winsys::Window* ControlOfWidget(const QWidget* widget);
+
+} // namespace qtdesktop

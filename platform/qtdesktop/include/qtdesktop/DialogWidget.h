@@ -1,0 +1,51 @@
+#pragma once
+// DialogWidget: a dialog window of the module (a window made from a dialog
+// template, its controls the window's children) drawn as a Qt dialog: the
+// template's caption and size, and one widget per control at its rectangle,
+// made by control kind (ControlWidgets.h), so that any template is drawn
+// without knowing it. The dialog follows its window: it hides when the
+// window hides (the dialog ended) and closes when the window goes. Escape
+// and the title bar's close button are the window's Cancel (IDCANCEL), so
+// the module's own handler decides.
+//
+// Modal dialogs are run by RunModal while the module's modal loop waits;
+// modeless ones are shown by ShowModeless (the main window looks for new
+// dialog windows after each command) and live until their window goes.
+#include <QDialog>
+
+namespace winsys {
+class Window;
+}
+
+namespace qtdesktop {
+
+class DialogWidget : public QDialog {
+public:
+    DialogWidget(winsys::Window& dialog, QWidget* parent);
+    ~DialogWidget() override;
+
+    winsys::Window* GetDialogWindow() const;
+    // The widget of the control id (null: none).
+    QWidget* FindControlWidget(int controlID) const;
+
+    // Runs the dialog of the window until the window ends (hides or goes).
+    static void RunModal(winsys::Window& dialog, QWidget* parent);
+    // Shows every visible dialog window that is not drawn yet, modeless.
+    static void ShowModeless(QWidget* parent);
+    // Whether a dialog of the window is drawn now.
+    static bool IsShown(const winsys::Window& dialog);
+    // A window made from a dialog template.
+    static bool IsDialogWindow(const winsys::Window& window);
+
+    // Escape, the close button and Enter: the window's Cancel and OK.
+    void reject() override;
+    void accept() override;
+
+private:
+    // The window's button of the id pressed (its handler runs); false without a window.
+    bool PressButton(int id);
+    class Follower;
+    Follower* m_follower;
+};
+
+} // namespace qtdesktop

@@ -1,0 +1,280 @@
+#include "qtdesktop/ControlWidgets.h"
+
+#include <algorithm>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QTreeWidget>
+
+#include "winsys/Events.h"
+#include "winsys/Model.h"
+#include "winsys/Window.h"
+
+namespace qtdesktop {
+
+namespace {
+
+using winsys::ControlKind;
+using winsys::ModelChangeKind;
+
+constexpr const char* kControlBindingName = "qtdesktop-control";
+// The drop-down style whose box takes typed text (the list style does not).
+constexpr unsigned kComboStyleMask = 0x3, kComboDropDown = 0x2;
+
+QString ToQt(const std::wstring& text)
+{
+    return QString::fromStdWString(text);
+}
+
+// One control model shown by one widget; a child of the widget, so it goes with it.
+class ControlBinding : public QObject, public winsys::IModelObserver {
+public:
+    ControlBinding(winsys::Window& control, QWidget& widget, bool placed, std::function<void()> afterInput)
+        : QObject(&widget), m_control(&control), m_widget(widget), m_placed(placed), m_after(std::move(afterInput))
+    {
+        setObjectName(QString::fromLatin1(kControlBindingName));
+        control.AddObserver(this);
+        Show(ModelChangeKind::kText);
+    }
+    ~ControlBinding() override
+    {
+        if (m_control)
+            m_control->RemoveObserver(this);
+    }
+
+    winsys::Window* GetControl() const { return m_control; }
+
+    void OnModelChanged(const winsys::ModelChange& change) override
+    {
+        if (change.model != m_control)
+            return;
+        if (change.kind == ModelChangeKind::kDestroyed) {
+            m_control = nullptr;
+            m_widget.setEnabled(false);
+            return;
+        }
+        Show(change.kind);
+    }
+
+    // Hands an event to the model as the user's, then what it posted.
+    void Send(const winsys::Event& event)
+    {
+        if (!m_control)
+            return;
+        winsys::EventQueue::Dispatch(event);
+        winsys::EventQueue::PumpAll();
+        if (m_after)
+            m_after();
+    }
+
+    // A click on a radio button: the window system unchecks the other
+    // buttons of its group (the radio buttons next to it in the dialog's
+    // order), as an automatic radio button does.
+    void ClickRadio()
+    {
+        if (!m_control)
+            return;
+        if (winsys::Window* parent = m_control->GetParent()) {
+            const std::vector<winsys::Window*>& siblings = parent->GetChildren();
+            const auto at = std::find(siblings.begin(), siblings.end(), m_control);
+            auto first = at, last = at;
+            while (first != siblings.begin() && (*(first - 1))->GetKind() == ControlKind::kRadioButton)
+                --first;
+            while (last + 1 != siblings.end() && (*(last + 1))->GetKind() == ControlKind::kRadioButton)
+                ++last;
+            for (auto it = first; it != siblings.end() && it <= last; ++it)
+                if (*it != m_control)
+                    (*it)->SetCheck(BST_UNCHECKED);
+        }
+        Send(winsys::Event::Click(m_control));
+    }
+
+private:
+    void Show(ModelChangeKind kind)
+    {
+        if (!m_control)
+            return;
+        const QSignalBlocker quiet(&m_widget);
+        const winsys::Window& c = *m_control;
+        if (m_placed) {
+            const winsys::Rect& r = c.GetRect();
+            m_widget.setGeometry(r.left, r.top, std::max(1, r.right - r.left), std::max(1, r.bottom - r.top));
+        }
+        m_widget.setEnabled(c.IsEnabled());
+        if (m_placed && kind != ModelChangeKind::kInvalidate)
+            m_widget.setVisible(c.IsVisible());
+        if (auto* label = qobject_cast<QLabel*>(&m_widget))
+            label->setText(ToQt(c.GetText()));
+        else if (auto* edit = qobject_cast<QLineEdit*>(&m_widget)) {
+            if (edit->text() != ToQt(c.GetText()))
+                edit->setText(ToQt(c.GetText()));
+        } else if (auto* check = qobject_cast<QCheckBox*>(&m_widget)) {
+            check->setText(ToQt(c.GetText()));
+            check->setCheckState(c.GetCheck() == BST_CHECKED         ? Qt::Checked
+                                 : c.GetCheck() == BST_INDETERMINATE ? Qt::PartiallyChecked
+                                                                     : Qt::Unchecked);
+        } else if (auto* radio = qobject_cast<QRadioButton*>(&m_widget)) {
+            radio->setText(ToQt(c.GetText()));
+            radio->setChecked(c.GetCheck() == BST_CHECKED);
+        } else if (auto* button = qobject_cast<QPushButton*>(&m_widget)) {
+            button->setText(ToQt(c.GetText()));
+        } else if (auto* combo = qobject_cast<QComboBox*>(&m_widget)) {
+            ShowItems(*combo);
+        } else if (auto* list = qobject_cast<QListWidget*>(&m_widget)) {
+            ShowItems(*list);
+        } else if (auto* slider = qobject_cast<QSlider*>(&m_widget)) {
+            slider->setRange(c.GetRangeMin(), c.GetRangeMax());
+            slider->setValue(c.GetPosition());
+        } else if (auto* group = qobject_cast<QGroupBox*>(&m_widget)) {
+            group->setTitle(ToQt(c.GetText()));
+        }
+    }
+
+    void ShowItems(QComboBox& combo)
+    {
+        const std::vector<std::wstring>& items = m_control->GetItems();
+        bool same = combo.count() == int(items.size());
+        for (int i = 0; same && i < combo.count(); ++i)
+            same = combo.itemText(i) == ToQt(items[size_t(i)]);
+        if (!same) {
+            combo.clear();
+            for (const std::wstring& item : items)
+                combo.addItem(ToQt(item));
+        }
+        combo.setCurrentIndex(m_control->GetSelection());
+        if (combo.isEditable() && combo.currentText() != ToQt(m_control->GetText()) && m_control->GetSelection() < 0)
+            combo.setEditText(ToQt(m_control->GetText()));
+    }
+
+    void ShowItems(QListWidget& list)
+    {
+        const std::vector<std::wstring>& items = m_control->GetItems();
+        bool same = list.count() == int(items.size());
+        for (int i = 0; same && i < list.count(); ++i)
+            same = list.item(i)->text() == ToQt(items[size_t(i)]);
+        if (!same) {
+            list.clear();
+            for (const std::wstring& item : items)
+                list.addItem(ToQt(item));
+        }
+        list.setCurrentRow(m_control->GetSelection());
+    }
+
+    winsys::Window* m_control;
+    QWidget& m_widget;
+    bool m_placed;
+    std::function<void()> m_after;
+};
+
+QWidget* MakeWidgetOfKind(const winsys::Window& control, QWidget* parent)
+{
+    switch (control.GetKind()) {
+    case ControlKind::kStatic:
+        return new QLabel(parent);
+    case ControlKind::kEdit:
+        return new QLineEdit(parent);
+    case ControlKind::kButton:
+        return new QPushButton(parent);
+    case ControlKind::kCheckBox:
+        return new QCheckBox(parent);
+    case ControlKind::kRadioButton: {
+        auto* radio = new QRadioButton(parent);
+        // The model says which button of a group is checked.
+        radio->setAutoExclusive(false);
+        return radio;
+    }
+    case ControlKind::kComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable((control.GetStyle() & kComboStyleMask) == kComboDropDown);
+        return combo;
+    }
+    case ControlKind::kListBox:
+        return new QListWidget(parent);
+    case ControlKind::kSlider:
+        return new QSlider(Qt::Horizontal, parent);
+    case ControlKind::kTree: {
+        auto* tree = new QTreeWidget(parent);
+        tree->setHeaderHidden(true);
+        return tree;
+    }
+    case ControlKind::kGroupBox:
+        return new QGroupBox(parent);
+    case ControlKind::kWindow:
+    case ControlKind::kCustom:
+        break;
+    }
+    // A control of an outside library: a framed place of its size.
+    auto* frame = new QFrame(parent);
+    frame->setFrameShape(QFrame::Box);
+    return frame;
+}
+
+void ConnectInput(QWidget& widget, ControlBinding& binding)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(&widget)) {
+        QObject::connect(edit, &QLineEdit::textEdited, &binding, [&binding](const QString& text) {
+            if (winsys::Window* c = binding.GetControl())
+                binding.Send(winsys::Event::Text(c, text.toStdWString()));
+        });
+    } else if (auto* radio = qobject_cast<QRadioButton*>(&widget)) {
+        QObject::connect(radio, &QRadioButton::clicked, &binding, [&binding] { binding.ClickRadio(); });
+    } else if (auto* button = qobject_cast<QAbstractButton*>(&widget)) {
+        QObject::connect(button, &QAbstractButton::clicked, &binding, [&binding] {
+            if (winsys::Window* c = binding.GetControl())
+                binding.Send(winsys::Event::Click(c));
+        });
+    } else if (auto* combo = qobject_cast<QComboBox*>(&widget)) {
+        QObject::connect(combo, &QComboBox::activated, &binding, [&binding](int index) {
+            if (winsys::Window* c = binding.GetControl()) {
+                // The box's text is the chosen item's when its handler reads it.
+                if (index >= 0 && size_t(index) < c->GetItems().size())
+                    c->SetText(c->GetItems()[size_t(index)]);
+                binding.Send(winsys::Event::Select(c, index));
+            }
+        });
+        if (combo->isEditable())
+            QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, &binding, [&binding](const QString& text) {
+                if (winsys::Window* c = binding.GetControl())
+                    binding.Send(winsys::Event::Text(c, text.toStdWString()));
+            });
+    } else if (auto* list = qobject_cast<QListWidget*>(&widget)) {
+        QObject::connect(list, &QListWidget::currentRowChanged, &binding, [&binding](int row) {
+            if (winsys::Window* c = binding.GetControl(); c && row != c->GetSelection())
+                binding.Send(winsys::Event::Select(c, row));
+        });
+    } else if (auto* slider = qobject_cast<QSlider*>(&widget)) {
+        QObject::connect(slider, &QSlider::valueChanged, &binding, [&binding](int position) {
+            if (winsys::Window* c = binding.GetControl(); c && position != c->GetPosition())
+                binding.Send(winsys::Event::Position(c, position));
+        });
+    }
+}
+
+} // namespace
+
+QWidget* MakeControlWidget(winsys::Window& control, QWidget* parent, bool placed, std::function<void()> afterInput)
+{
+    QWidget* widget = MakeWidgetOfKind(control, parent);
+    auto* binding = new ControlBinding(control, *widget, placed, std::move(afterInput));
+    ConnectInput(*widget, *binding);
+    return widget;
+}
+
+winsys::Window* ControlOfWidget(const QWidget* widget)
+{
+    const auto* binding =
+        widget ? widget->findChild<ControlBinding*>(QString::fromLatin1(kControlBindingName), Qt::FindDirectChildrenOnly)
+               : nullptr;
+    return binding ? binding->GetControl() : nullptr;
+}
+
+} // namespace qtdesktop

@@ -1,0 +1,185 @@
+#include "qtdesktop/DialogWidget.h"
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "qtdesktop/ControlWidgets.h"
+#include "winsys/Events.h"
+#include "winsys/Model.h"
+#include "winsys/Window.h"
+
+namespace qtdesktop {
+
+namespace {
+// The class of the windows made from dialog templates.
+constexpr const wchar_t* kDialogWindowClass = L"#32770";
+
+// The dialogs drawn now (each removes itself when it goes).
+std::vector<DialogWidget*>& ShownDialogs()
+{
+    static std::vector<DialogWidget*> shown;
+    return shown;
+}
+} // namespace
+
+class DialogWidget::Follower : public winsys::IModelObserver {
+public:
+    Follower(DialogWidget& widget, winsys::Window& dialog) : m_widget(widget), m_dialog(&dialog)
+    {
+        dialog.AddObserver(this);
+    }
+    ~Follower() override
+    {
+        if (m_dialog)
+            m_dialog->RemoveObserver(this);
+    }
+    Follower(const Follower&) = delete;
+    Follower& operator=(const Follower&) = delete;
+
+    winsys::Window* GetDialog() const { return m_dialog; }
+    bool m_modal = false;
+    std::map<int, QWidget*> m_controls;
+
+    void OnModelChanged(const winsys::ModelChange& change) override
+    {
+        if (change.model != m_dialog)
+            return;
+        switch (change.kind) {
+        case winsys::ModelChangeKind::kDestroyed:
+            m_dialog = nullptr;
+            Ended(true);
+            break;
+        case winsys::ModelChangeKind::kVisible:
+            if (!m_dialog->IsVisible())
+                Ended(false);
+            else if (!m_modal)
+                m_widget.show();
+            break;
+        case winsys::ModelChangeKind::kText:
+            m_widget.setWindowTitle(QString::fromStdWString(m_dialog->GetText()));
+            break;
+        case winsys::ModelChangeKind::kChildren:
+            AddControls();
+            break;
+        default:
+            break;
+        }
+    }
+
+    void AddControls()
+    {
+        if (!m_dialog)
+            return;
+        // Group boxes first: they lie behind the controls they frame.
+        std::vector<winsys::Window*> children = m_dialog->GetChildren();
+        std::stable_partition(children.begin(), children.end(),
+                              [](const winsys::Window* c) { return c->GetKind() == winsys::ControlKind::kGroupBox; });
+        for (winsys::Window* child : children) {
+            if (m_made.count(child))
+                continue;
+            m_made.insert({child, true});
+            QWidget* shown = MakeControlWidget(*child, &m_widget, true);
+            if (child->GetControlID() != 0 && !m_controls.count(child->GetControlID()))
+                m_controls.emplace(child->GetControlID(), shown);
+        }
+    }
+
+private:
+    void Ended(bool gone)
+    {
+        if (m_modal) {
+            if (m_widget.isVisible())
+                m_widget.QDialog::done(QDialog::Rejected);
+        } else if (gone) {
+            m_widget.hide();
+            m_widget.deleteLater();
+        } else {
+            m_widget.hide();
+        }
+    }
+
+    DialogWidget& m_widget;
+    winsys::Window* m_dialog;
+    std::map<const winsys::Window*, bool> m_made;
+};
+
+DialogWidget::DialogWidget(winsys::Window& dialog, QWidget* parent)
+    : QDialog(parent), m_follower(new Follower(*this, dialog))
+{
+    setWindowTitle(QString::fromStdWString(dialog.GetText()));
+    const winsys::Rect& r = dialog.GetRect();
+    setFixedSize(std::max(40, r.right - r.left), std::max(30, r.bottom - r.top));
+    m_follower->AddControls();
+    ShownDialogs().push_back(this);
+}
+
+DialogWidget::~DialogWidget()
+{
+    std::erase(ShownDialogs(), this);
+    delete m_follower;
+}
+
+winsys::Window* DialogWidget::GetDialogWindow() const
+{
+    return m_follower->GetDialog();
+}
+
+QWidget* DialogWidget::FindControlWidget(int controlID) const
+{
+    const auto found = m_follower->m_controls.find(controlID);
+    return found == m_follower->m_controls.end() ? nullptr : found->second;
+}
+
+bool DialogWidget::PressButton(int id)
+{
+    winsys::Window* dialog = GetDialogWindow();
+    if (!dialog)
+        return false;
+    winsys::EventQueue::Dispatch(winsys::Event::Command(dialog, id, BN_CLICKED));
+    winsys::EventQueue::PumpAll();
+    return true;
+}
+
+void DialogWidget::reject()
+{
+    // The window's Cancel: its handler ends the dialog (or keeps it).
+    if (!PressButton(IDCANCEL))
+        QDialog::reject();
+}
+
+void DialogWidget::accept()
+{
+    if (!PressButton(IDOK))
+        QDialog::accept();
+}
+
+void DialogWidget::RunModal(winsys::Window& dialog, QWidget* parent)
+{
+    if (!dialog.IsVisible())
+        return;
+    DialogWidget shown(dialog, parent);
+    shown.m_follower->m_modal = true;
+    shown.setModal(true);
+    shown.exec();
+}
+
+void DialogWidget::ShowModeless(QWidget* parent)
+{
+    for (winsys::Window* window : winsys::Window::GetAllWindows())
+        if (IsDialogWindow(*window) && window->IsVisible() && !IsShown(*window))
+            (new DialogWidget(*window, parent))->show();
+}
+
+bool DialogWidget::IsShown(const winsys::Window& dialog)
+{
+    return std::any_of(ShownDialogs().begin(), ShownDialogs().end(),
+                       [&dialog](const DialogWidget* d) { return d->GetDialogWindow() == &dialog; });
+}
+
+bool DialogWidget::IsDialogWindow(const winsys::Window& window)
+{
+    return window.GetKind() == winsys::ControlKind::kWindow && window.GetClassName() == kDialogWindowClass;
+}
+
+} // namespace qtdesktop

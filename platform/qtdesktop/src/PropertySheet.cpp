@@ -1,0 +1,194 @@
+#include "qtdesktop/PropertySheet.h"
+
+#include <cstdlib>
+
+#include "desktop/DesignObjects.h"
+#include "desktop/IDesignEditor.h"
+#include "solidra/ISolidra.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraManager.h"
+#include "ventari/PropChangeCommand.h"
+
+namespace qtdesktop {
+
+namespace {
+CSolidraEditor* SheetEditorOf(CDesign* design)
+{
+    IDesignEditor* editor = design ? design->GetDesignEditor() : nullptr;
+    return editor ? dynamic_cast<CSolidraEditor*>(ISolidraOfInterface(editor->GetInterface(kDesignDataInterface)))
+                  : nullptr;
+}
+
+bool ReadValueText(const AString& name, const AString& text, int units, Value& value, AString& error)
+{
+    if (ValueProp::ParseValueText(text, units, value, error))
+        return true;
+    error = L"The value of " + name + L": " + error;
+    return false;
+}
+
+// The row with the texts the user gave its fields; false with the reason.
+bool SetRowFromTexts(Property& row, const std::vector<AString>& texts, AString& error)
+{
+    const AString& name = row.PropertyName();
+    const size_t wanted = row.GetKind() == Property::Kind::kPoint ? 3 : 1;
+    if (texts.size() != wanted) {
+        error = L"The row " + name + L" takes " + AString::Format(L"%d", int(wanted)) + L" texts";
+        return false;
+    }
+    switch (row.GetKind()) {
+    case Property::Kind::kText:
+        static_cast<TextProp&>(row).SetText(texts[0]);
+        return true;
+    case Property::Kind::kValue: {
+        auto& valueRow = static_cast<ValueProp&>(row);
+        const int units = valueRow.GetValueBase() ? valueRow.GetValueBase()->GetUnits() : 0;
+        Value value;
+        if (!ReadValueText(name, texts[0], units, value, error))
+            return false;
+        valueRow.SetValueBase(value);
+        return true;
+    }
+    case Property::Kind::kPoint: {
+        auto& point = static_cast<V3DPointProp&>(row);
+        const Value* current[3] = {&point.GetX(), &point.GetY(), &point.GetZ()};
+        Value read[3];
+        for (int i = 0; i < 3; ++i)
+            if (!ReadValueText(name, texts[size_t(i)], current[i]->GetUnits(), read[i], error))
+                return false;
+        point.SetPoint(read[0], read[1], read[2]);
+        return true;
+    }
+    case Property::Kind::kMenu:
+        if (static_cast<MenuProp&>(row).SelectText(texts[0]))
+            return true;
+        error = L"\"" + texts[0] + L"\" is no choice of " + name;
+        return false;
+    case Property::Kind::kCheckbox:
+        static_cast<CheckboxProp&>(row).SetCheckboxValue(texts[0] == L"1" || texts[0] == L"true");
+        return true;
+    case Property::Kind::kNumber: {
+        const std::string text = texts[0].ToUtf8();
+        char* end = nullptr;
+        const double number = std::strtod(text.c_str(), &end);
+        if (text.empty() || !end || *end != '\0') {
+            error = L"\"" + texts[0] + L"\" is no number (" + name + L")";
+            return false;
+        }
+        static_cast<NumberProp&>(row).SetNumber(number);
+        return true;
+    }
+    case Property::Kind::kButton:
+        break;
+    }
+    error = L"The row " + name + L" is not edited by text";
+    return false;
+}
+} // namespace
+
+void PropertySheet::BeginUpdate(IPropOwner* owner)
+{
+    // A fill starts empty: the tabs and servers of the last fill go.
+    m_tabs.clear();
+    m_owner = owner;
+}
+
+void PropertySheet::AddTab(const DocumentPropertyTab& tab)
+{
+    if (!HasTab(tab.type))
+        m_tabs.push_back(std::make_unique<PropTab>(tab.type, tab.name));
+}
+
+void PropertySheet::RefreshOwnerTabs()
+{
+    if (m_changed)
+        m_changed();
+}
+
+bool PropertySheet::AddPropServer(IPropServer* server, int tabType)
+{
+    PropTab* tab = FindTab(tabType);
+    return tab && tab->AddPropServer(server);
+}
+
+void PropertySheet::SetDesign(CDesign* design)
+{
+    m_design = design;
+    m_tabs.clear();
+    m_owner = nullptr;
+}
+
+PropTab* PropertySheet::FindTab(int type) const
+{
+    for (const auto& tab : m_tabs)
+        if (tab->GetTabType() == type)
+            return tab.get();
+    return nullptr;
+}
+
+int PropertySheet::FindTabNamed(const AString& title) const
+{
+    for (size_t i = 0; i < m_tabs.size(); ++i)
+        if (m_tabs[i]->GetTitle() == title)
+            return int(i);
+    return -1;
+}
+
+PropList PropertySheet::GetRows(size_t tab) const
+{
+    PropList rows;
+    if (tab < m_tabs.size())
+        m_tabs[tab]->GetProps(rows);
+    return rows;
+}
+
+bool PropertySheet::EditRow(size_t tab, const AString& name, const std::vector<AString>& texts, AString& error)
+{
+    CSolidraEditor* editor = SheetEditorOf(m_design);
+    IDesignEditorInstance* instance = m_design ? m_design->GetMainEditorInstance() : nullptr;
+    if (tab >= m_tabs.size() || !editor || !editor->GetManager() || !instance) {
+        error = L"Nothing is shown in the property window";
+        return false;
+    }
+    // Each server's change, kept by the server's name: the servers may go
+    // with the first command.
+    struct ServerEdit {
+        AString server;
+        int tabType = 0;
+        AString tabName;
+        PropChangeList changes;
+    };
+    std::vector<ServerEdit> edits;
+    for (IPropServer* server : m_tabs[tab]->GetPropServers()) {
+        PropList shown;
+        server->GetProps(shown, nullptr, server->GetPropType(), 0);
+        const Property* current = shown.FindProp(name);
+        if (!current)
+            continue;
+        std::unique_ptr<Property> row = current->Clone();
+        if (!SetRowFromTexts(*row, texts, error))
+            return false;
+        std::vector<std::unique_ptr<Property>> rows;
+        rows.push_back(std::move(row));
+        ServerEdit edit{server->GetName(), server->GetPropType(), server->GetTabName(), {}};
+        if (!PropChangeCommand::MakeChangeList(*server, std::move(rows), edit.changes, error))
+            return false;
+        edits.push_back(std::move(edit));
+    }
+    if (edits.empty()) {
+        error = L"No object shown has the row " + name;
+        return false;
+    }
+    IEditor* editorInterface = editor->GetManager()->GetEditor();
+    const PropServerResolver resolver = [editor](const AString& server) { return editor->GetObjectByName(server); };
+    for (ServerEdit& edit : edits)
+        if (!m_design->ExecuteCommand(new PropChangeCommand(instance->GetProject(), instance, editorInterface, resolver,
+                                                            edit.server, edit.tabType, edit.tabName,
+                                                            std::move(edit.changes)))) {
+            error = L"The change of " + name + L" was refused (" + edit.server + L")";
+            return false;
+        }
+    return true;
+}
+
+} // namespace qtdesktop
