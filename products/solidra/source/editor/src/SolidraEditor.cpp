@@ -18,6 +18,7 @@
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ObjectAnalysisDataManager.h"
+#include "solidra/PMLHelper.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditorHooks.h"
@@ -648,6 +649,30 @@ void CSolidraEditor::SelectTreeItemsOfParts(const std::vector<int>& partIDs, boo
 {
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->SelectTreeItemsOfParts(partIDs, deselectOthers);
+}
+
+bool CSolidraEditor::CreatePMLObjects(const std::vector<int>& faceIDs, bool createEdgesAndCorners,
+                                      const Value& thickness, std::vector<PMLObjectInfo>& created,
+                                      IDesignInstance* instance)
+{
+    CPMLHelper builder(m_pManager, instance);
+    builder.SetFaces(faceIDs);
+    builder.SetThickness(thickness);
+    builder.SetCreateEdgesAndCorners(createEdgesAndCorners);
+    const bool ok = builder.CreatePMLObjects();
+    builder.GetPMLObjects(created);
+    return ok;
+}
+
+bool CSolidraEditor::CreateFacePMLObject(int faceID, const Value& thickness, int& objectID,
+                                         IDesignInstance* instance)
+{
+    CPMLHelper builder(m_pManager, instance);
+    builder.SetFace(faceID);
+    builder.SetThickness(thickness);
+    const bool ok = builder.CreateSingleFacePML();
+    objectID = builder.GetFirstPMLObjectID();
+    return ok;
 }
 
 void CSolidraEditor::AssignMaterialToParts(const std::vector<int>& partIDs, const AString&, IDesignInstance*)
