@@ -9,8 +9,7 @@
 #include <regex>
 #include <set>
 
-#include "ScriptTestSupport.h"
-#include "ShellTestSupport.h"
+#include "ScriptObjectTest.h"
 #include "brixel/IBody.h"
 #include "brixel/IFace.h"
 #include "geomkernel/CoordinateSystemParameters.h"
@@ -20,6 +19,7 @@
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/Part.h"
+#include "solidra/PMLHelper.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 
@@ -52,27 +52,8 @@ double Overlap(const Box3& a, const Box3& b)
     return v;
 }
 
-class PMLBuilderTest : public ShellTest {
+class PMLBuilderTest : public ScriptObjectTest {
 protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        Open();
-    }
-    void TearDown() override
-    {
-        if (m_object)
-            m_object->Release();
-        ShellTest::TearDown();
-    }
-    void Open()
-    {
-        m_design = NewDesign(L"Design1");
-        ASSERT_TRUE(m_design);
-        SetLengthVariables(m_design);
-        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
-        ASSERT_TRUE(m_object);
-    }
     // The box 4h x 3h x 2h at the origin, by the script.
     void MakeBox(const wchar_t* name = L"Box")
     {
@@ -80,9 +61,6 @@ protected:
                             {CreateBoxParameters(L"0mm", L"0mm", L"0mm", L"4*h", L"3*h", L"2*h"), NewPartAttributes(name)});
         ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
     }
-    CSolidraManager& Hub() { return HubOf(m_design); }
-    CCommandExecutor& Executor() { return m_design->GetExecutor(); }
-    std::string Stored() { return StoredDesign(m_design); }
     static Value Thickness() { return Value(L"h/3", Units::kMillimeter); }
 
     // The face of the part whose centre is at the point (mm).
@@ -163,9 +141,6 @@ protected:
         Hub().GetDataManager()->GetSelection(selection);
         return selection.GetCount();
     }
-
-    CDesign* m_design = nullptr;
-    IDispatch* m_object = nullptr;
 };
 
 std::vector<int> Kinds(const std::vector<PMLObjectInfo>& objects)
@@ -279,9 +254,7 @@ TEST_F(PMLBuilderTest, TheLayerAroundEveryFaceFillsTheShellAndReplays)
 
     // The recorded lines on a fresh design: the commands' recorded
     // arguments, and the working-system changes read from their lines.
-    ASSERT_TRUE(Project().CloseDesign(m_design));
-    m_object->Release();
-    m_object = nullptr;
+    Close();
     Open();
     MakeBox();
     const std::wregex workingLine(LR"re(^oEditor\.SetWCS\(\["NAME:([^"]*)", "([^"]*):=", "([^"]*)"\]\)$)re");
@@ -370,6 +343,7 @@ TEST_F(PMLBuilderTest, TheSingleFaceFormSitsAtTheFaceCentre)
     EXPECT_EQ(cs->GetFaceID(), top);
     EXPECT_EQ(cs->GetOriginPosition().GetPositionType(), kFaceCenter);
     EXPECT_EQ(WorkingCSName(), workingBefore);
+    EXPECT_TRUE(CPMLHelper(&Hub(), nullptr).IsRectangularFace(top));
 
     const std::string before = Stored();
     const size_t undoBefore = Executor().GetUndoCount();
@@ -402,6 +376,9 @@ TEST_F(PMLBuilderTest, FacesWithoutFourCornersAreLeftOut)
         if (f != top && f != FaceAt(L"Post", CPos3D(0, 0, 0)))
             side = f;
     ASSERT_TRUE(top > 0 && side > 0);
+    CPMLHelper helper(&Hub(), nullptr);
+    EXPECT_FALSE(helper.IsRectangularFace(top));
+    EXPECT_FALSE(helper.IsRectangularFace(side));
     const std::string before = Stored();
     std::vector<PMLObjectInfo> objects;
     EXPECT_TRUE(EditorOf(m_design).CreatePMLObjects({side, top}, false, Thickness(), objects, nullptr));

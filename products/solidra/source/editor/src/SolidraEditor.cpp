@@ -675,19 +675,15 @@ bool CSolidraEditor::CreateFacePMLObject(int faceID, const Value& thickness, int
     return ok;
 }
 
-void CSolidraEditor::AssignMaterialToParts(const std::vector<int>& partIDs, const AString&, IDesignInstance*)
+void CSolidraEditor::AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
+                                           IDesignInstance* instance)
 {
-    // The material command comes with the model-level commands: not run yet.
-    for (int id : partIDs)
-        if (m_pManager->GetPart(id, false)) {
-            m_pManager->ReportCommandFailure();
-            return;
-        }
+    m_pManager->GetDataManager()->AssignMaterialToParts(partIDs, material, instance);
 }
 
 void CSolidraEditor::AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance)
 {
-    AssignMaterialToParts({partID}, material, instance);
+    m_pManager->GetDataManager()->AssignMaterialToPart(partID, material, instance);
 }
 
 void CSolidraEditor::SetPartMaterialNoUndo(int partID, const AString& material)

@@ -20,6 +20,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/ISolidra.h"
+#include "solidra/SolidraCommand.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/ThickenDefeatureCommands.h"
 
@@ -214,7 +215,7 @@ int CPMLHelper::SweepFaceAlongNormal(int faceID)
     IDesign* design = m_pManager->GetDesign();
     if (!part || !design)
         return id::invalidID;
-    CSweepFacesAlongNormalData data(m_pManager, nullptr, true);
+    CSweepFacesAlongNormalData data(m_pManager, EditorInstanceOf(m_pManager, m_pDesignInstance), true);
     if (!data.SetSelections({part->GetName()}))
         return id::invalidID;
     data.SetLengthOfSweep(m_thickness);
@@ -261,7 +262,7 @@ bool CPMLHelper::RunFaceCS(CFaceCSData& data, int faceID)
 
 bool CPMLHelper::CreateFaceCS(int faceID, int partID)
 {
-    CFaceCSData data(m_pManager, nullptr, false);
+    CFaceCSData data(m_pManager, EditorInstanceOf(m_pManager, m_pDesignInstance), false);
     data.SetFaceID(faceID);
     data.SetPartID(partID);
     CGeometryPosition origin;
@@ -278,7 +279,7 @@ bool CPMLHelper::CreateCornerFaceCS(int faceID, int partID, int preferredVertexI
     IGeometryManagerInstance* instance = Instance();
     if (partID == id::invalidID || !instance)
         return false;
-    CFaceCSData data(m_pManager, nullptr, false);
+    CFaceCSData data(m_pManager, EditorInstanceOf(m_pManager, m_pDesignInstance), false);
     data.SetFaceID(faceID);
     data.SetPartID(partID);
     FaceHandle face(instance->FindFace(faceID));
