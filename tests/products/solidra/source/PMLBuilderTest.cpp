@@ -14,7 +14,9 @@
 #include "brixel/IFace.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/EntityIDList.h"
+#include "geomkernel/PolylineParameters.h"
 #include "geometrycore/FaceCSOperation.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
@@ -429,4 +431,27 @@ TEST_F(PMLBuilderTest, ACornerSystemSitsAtACornerOfItsFace)
     EXPECT_NEAR(up.z() - origin.z(), 1, 1e-9);
     EXPECT_TRUE(builder.Finish(true));
     EXPECT_EQ(WorkingCSName(), L"Global");
+}
+
+// A four-cornered face without a right angle at its corner (a
+// parallelogram sheet) gets no corner system and so no layer object.
+TEST_F(PMLBuilderTest, AFaceWithoutARightAngleIsLeftOut)
+{
+    IPart* sheet = MakeShape(m_design, L"Slant", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(
+            p, u, {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(5, 2, 0), CPos3D(1, 2, 0), CPos3D(0, 0, 0)},
+            {{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+        p.SetClosed(true);
+        p.SetCovered(true);
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    });
+    ASSERT_TRUE(sheet);
+    const std::vector<int> faces = FacesOf(L"Slant");
+    ASSERT_EQ(faces.size(), 1u);
+    const std::string before = Stored();
+    std::vector<PMLObjectInfo> objects;
+    EXPECT_TRUE(EditorOf(m_design).CreatePMLObjects(faces, false, Thickness(), objects, nullptr));
+    EXPECT_TRUE(objects.empty());
+    EXPECT_TRUE(Stored() == before) << "no coordinate system either";
 }
