@@ -14,7 +14,9 @@
 #include "brixel/IFace.h"
 #include "geomkernel/CoordinateSystemParameters.h"
 #include "geomkernel/EntityIDList.h"
+#include "geomkernel/PolylineParameters.h"
 #include "geometrycore/FaceCSOperation.h"
+#include "geometrycore/GeomOperationsManager.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "geometrycore/IHistoryPart.h"
@@ -387,4 +389,69 @@ TEST_F(PMLBuilderTest, FacesWithoutFourCornersAreLeftOut)
         << "the edge of the top and the side has no face object to grow from";
     EXPECT_TRUE(objects.empty());
     EXPECT_TRUE(Stored() == before);
+}
+
+// A corner system sits at a corner of its own face, its X x Y along the
+// face's normal; a vertex off the face gives none.
+TEST_F(PMLBuilderTest, ACornerSystemSitsAtACornerOfItsFace)
+{
+    MakeBox();
+    const int top = FaceAt(L"Box", CPos3D(6, 4.5, 6));
+    const int bottom = FaceAt(L"Box", CPos3D(6, 4.5, 0));
+    auto cornersOf = [&](int face) {
+        std::vector<int> ids;
+        IHistoryPart* box = Hub().FindPartByName(L"Box");
+        std::vector<FaceHandle> faces;
+        box->GetCurrentBody()->GetFaceHandles(faces);
+        for (const FaceHandle& f : faces)
+            if (int(f->GetID()) == face) {
+                std::vector<VertexHandle> vertices;
+                f->GetVertexHandles(vertices);
+                for (const VertexHandle& v : vertices)
+                    ids.push_back(int(v->GetID()));
+            }
+        return ids;
+    };
+    const std::vector<int> topCorners = cornersOf(top);
+    const std::vector<int> bottomCorners = cornersOf(bottom);
+    ASSERT_EQ(topCorners.size(), 4u);
+    ASSERT_EQ(bottomCorners.size(), 4u);
+    const int boxID = Hub().FindPartByName(L"Box")->GetID();
+    const size_t steps = Executor().GetUndoCount();
+    CPMLHelper builder(&Hub(), nullptr);
+    EXPECT_FALSE(builder.CreateCornerFaceCS(top, boxID, bottomCorners[0])) << "not a corner of the top";
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+    ASSERT_TRUE(builder.CreateCornerFaceCS(top, boxID, topCorners[2]));
+    EXPECT_TRUE(builder.IsCSOriginAtVertex(Hub().GetWorkingCS(), topCorners[2]));
+    EXPECT_FALSE(builder.IsCSOriginAtVertex(Hub().GetWorkingCS(), topCorners[0]));
+    // The system's Z axis is the top's outward normal.
+    CPos3D origin = Hub().WorkingCSToGlobal(CPos3D(0, 0, 0));
+    CPos3D up = Hub().WorkingCSToGlobal(CPos3D(0, 0, 1));
+    EXPECT_NEAR(origin.z(), 6, 1e-9);
+    EXPECT_NEAR(up.z() - origin.z(), 1, 1e-9);
+    EXPECT_TRUE(builder.Finish(true));
+    EXPECT_EQ(WorkingCSName(), L"Global");
+}
+
+// A four-cornered face without a right angle at its corner (a
+// parallelogram sheet) gets no corner system and so no layer object.
+TEST_F(PMLBuilderTest, AFaceWithoutARightAngleIsLeftOut)
+{
+    IPart* sheet = MakeShape(m_design, L"Slant", [](CGeometryManager& m, int u) {
+        CPolylineParameters p(&m, u);
+        CPolylineParameters::CreateFromPoints(
+            p, u, {CPos3D(0, 0, 0), CPos3D(4, 0, 0), CPos3D(5, 2, 0), CPos3D(1, 2, 0), CPos3D(0, 0, 0)},
+            {{0, 0}, {0, 1}, {0, 2}, {0, 3}});
+        p.SetClosed(true);
+        p.SetCovered(true);
+        return m.GetGeomOperationsManager()->CreatePolyline(p);
+    });
+    ASSERT_TRUE(sheet);
+    const std::vector<int> faces = FacesOf(L"Slant");
+    ASSERT_EQ(faces.size(), 1u);
+    const std::string before = Stored();
+    std::vector<PMLObjectInfo> objects;
+    EXPECT_TRUE(EditorOf(m_design).CreatePMLObjects(faces, false, Thickness(), objects, nullptr));
+    EXPECT_TRUE(objects.empty());
+    EXPECT_TRUE(Stored() == before) << "no coordinate system either";
 }

@@ -209,8 +209,7 @@ bool CPMLHelper::Finish(bool ok)
 
 int CPMLHelper::SweepFaceAlongNormal(int faceID)
 {
-    IGeometryManagerInstance* instance = Instance();
-    const int partID = instance ? instance->GetBodyIDOfFace(faceID) : id::invalidID;
+    const int partID = PartOfFace(faceID);
     IHistoryPart* part = partID == id::invalidID ? nullptr : m_pManager->GetPart(partID, false);
     IDesign* design = m_pManager->GetDesign();
     if (!part || !design)
@@ -293,14 +292,15 @@ bool CPMLHelper::CreateCornerFaceCS(int faceID, int partID, int preferredVertexI
     const std::vector<VertexHandle> vertices = PmlVerticesOf(*face);
     if (vertices.size() != 4)
         return false;
-    size_t o = 0;
-    int originVertex = int(vertices[0]->GetID());
-    if (preferredVertexID != id::invalidID) {
-        for (size_t t = 0; t < vertices.size(); ++t)
-            if (int(vertices[t]->GetID()) == preferredVertexID)
-                o = t;
-        originVertex = preferredVertexID;
-    }
+    // The origin corner: vertex 0, or the preferred vertex, which must be
+    // one of the face's (the axis is taken from the face's corners).
+    size_t o = vertices.size();
+    for (size_t t = 0; t < vertices.size(); ++t)
+        if (preferredVertexID == id::invalidID ? t == 0 : int(vertices[t]->GetID()) == preferredVertexID)
+            o = t;
+    if (o == vertices.size())
+        return false;
+    const int originVertex = int(vertices[o]->GetID());
     CPos3D p[4];
     for (size_t t = 0; t < 4; ++t)
         p[t] = vertices[t]->GetPosition();
@@ -336,19 +336,17 @@ bool CPMLHelper::CreateCornerFaceCS(int faceID, int partID, int preferredVertexI
     return RunFaceCS(data, faceID);
 }
 
-void CPMLHelper::UseCornerCS(const std::vector<int>& faces, int vertexID)
+bool CPMLHelper::UseKeptCornerCS(const std::vector<int>& faces, int vertexID)
 {
     for (int face : faces) {
         const auto range = m_faceCSs.equal_range(face);
         for (auto it = range.first; it != range.second; ++it)
             if (IsCSOriginAtVertex(it->second, vertexID)) {
                 m_pManager->SetWorkingCS(it->second, true, false, m_pDesignInstance);
-                return;
+                return true;
             }
     }
-    IGeometryManagerInstance* instance = Instance();
-    const int first = faces.front();
-    CreateCornerFaceCS(first, instance ? instance->GetBodyIDOfFace(first) : id::invalidID, vertexID);
+    return false;
 }
 
 bool CPMLHelper::CreateEdgePML(int faceA, int faceB, int edgeID)
@@ -360,22 +358,14 @@ bool CPMLHelper::CreateEdgePML(int faceA, int faceB, int edgeID)
     const std::vector<VertexHandle> ends = PmlVerticesOf(*shared);
     if (ends.empty())
         return false;
-    // A system of either face with its origin at an end of the edge, else a new one at its first end.
+    // A kept system of either face with its origin at an end of the edge,
+    // else a new one at its first end.
     bool chosen = false;
-    for (const VertexHandle& end : ends) {
-        for (int face : {faceA, faceB}) {
-            const auto range = m_faceCSs.equal_range(face);
-            for (auto it = range.first; it != range.second && !chosen; ++it)
-                if (IsCSOriginAtVertex(it->second, int(end->GetID()))) {
-                    m_pManager->SetWorkingCS(it->second, true, false, m_pDesignInstance);
-                    chosen = true;
-                }
-        }
-        if (chosen)
+    for (const VertexHandle& end : ends)
+        if ((chosen = UseKeptCornerCS({faceA, faceB}, int(end->GetID()))))
             break;
-    }
     if (!chosen)
-        CreateCornerFaceCS(faceA, instance->GetBodyIDOfFace(faceA), int(ends.front()->GetID()));
+        CreateCornerFaceCS(faceA, PartOfFace(faceA), int(ends.front()->GetID()));
 
     const auto objectA = m_facePMLObjects.find(faceA);
     IBody* body = objectA == m_facePMLObjects.end() ? nullptr : instance->GetBody(objectA->second);
@@ -413,7 +403,8 @@ bool CPMLHelper::CreateEdgePML(int faceA, int faceB, int edgeID)
 
 bool CPMLHelper::CreateCornerPML(int faceA, int faceB, int faceC, int vertexID)
 {
-    UseCornerCS({faceA, faceB, faceC}, vertexID);
+    if (!UseKeptCornerCS({faceA, faceB, faceC}, vertexID))
+        CreateCornerFaceCS(faceA, PartOfFace(faceA), vertexID);
     int edgeObject = id::invalidID;
     for (const auto& [faces, object] : m_edgePMLObjects)
         if (faces == std::make_pair(faceA, faceB) || faces == std::make_pair(faceB, faceA)) {

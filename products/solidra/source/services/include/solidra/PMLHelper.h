@@ -58,8 +58,9 @@ public:
     int SweepFaceAlongNormal(int faceID);
     bool CreateFaceCS(int faceID, int partID);
     // On a planar four-cornered face: origin at the preferred vertex (vertex
-    // 0 when invalid or not of the face), X axis along the edge to the
-    // neighbour for which X x Y is the face normal.
+    // 0 when invalid; false when it is not a corner of the face), X axis
+    // along the edge to the neighbour for which X x Y is the face normal;
+    // false without a right angle at the origin.
     bool CreateCornerFaceCS(int faceID, int partID, int preferredVertexID);
     bool CreateEdgePML(int faceA, int faceB, int edgeID);
     bool CreateCornerPML(int faceA, int faceB, int faceC, int vertexID);
@@ -78,9 +79,9 @@ private:
     int PartOfFace(int faceID) const;
     // Validates the record and runs "CreateFaceCS"; the new system is kept for the face.
     bool RunFaceCS(CFaceCSData& data, int faceID);
-    // Makes the first kept system of the faces whose origin is at the vertex
-    // the working one, else a corner system on the first face at the vertex.
-    void UseCornerCS(const std::vector<int>& faces, int vertexID);
+    // Makes the first kept system of the faces (in their order) whose origin
+    // is at the vertex the working one; false when none is.
+    bool UseKeptCornerCS(const std::vector<int>& faces, int vertexID);
 
     CSolidraManager* m_pManager;
     std::vector<int> m_faceIDs;
