@@ -319,7 +319,8 @@ TEST_F(ClipboardCommandsTest, TheEditMenusRowsCopyAndPasteTheSelection)
     const auto send = [](CDesign* design, int command) {
         return EditorOf(design).GetSolidraDoc()->OnCmdMsg(UINT(command), CN_COMMAND, nullptr, nullptr);
     };
-    HubOf(m_source.design).GetDataManager()->SelectPartList({HubOf(m_source.design).FindPartByName(L"Base")->GetID()});
+    const int base = HubOf(m_source.design).FindPartByName(L"Base")->GetID();
+    HubOf(m_source.design).GetDataManager()->SelectPartList({base});
     const size_t sourceUndo = m_source.design->GetExecutor().GetUndoCount();
     EXPECT_TRUE(send(m_source.design, copy));
     EXPECT_EQ(m_source.design->GetExecutor().GetUndoCount(), sourceUndo);
@@ -328,9 +329,25 @@ TEST_F(ClipboardCommandsTest, TheEditMenusRowsCopyAndPasteTheSelection)
     EXPECT_EQ(line.find(L"oEditor.Copy("), 0u) << line.ToUtf8();
     EXPECT_NE(line.find(L"\"Base\""), AString::npos) << line.ToUtf8();
 
+    // The editor's copy into a block of the desktop's writes the same block.
+    io::CBlock block;
+    ASSERT_TRUE(EditorOf(m_source.design).CopyToBlock({base, 9999}, block));
+    io::CToken_ostream written;
+    written.WriteBlock(block);
+    EXPECT_EQ(written.Text(), *winsys::Clipboard::GetData(L"TopLevelCopyData"));
+
     CCommandExecutor& executor = m_target.design->GetExecutor();
     const std::string before = StoredDesign(m_target.design);
     const size_t undo = executor.GetUndoCount();
+    // Pasted from that block: one undo step, and no script line.
+    const size_t lines = executor.GetScriptLines().size();
+    ASSERT_TRUE(EditorOf(m_target.design).PasteFromBlock(block));
+    EXPECT_EQ(executor.GetUndoCount(), undo + 1);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << executor.GetScriptLines().back().ToUtf8();
+    EXPECT_NEAR(Volume(m_target, L"Base"), 12 * 9 * 3, 1e-6);
+    ASSERT_TRUE(m_target.design->Undo());
+    ASSERT_TRUE(StoredDesign(m_target.design) == before);
+
     EXPECT_TRUE(send(m_target.design, paste));
     ASSERT_EQ(executor.GetUndoCount(), undo + 1);
     EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.Paste()"));

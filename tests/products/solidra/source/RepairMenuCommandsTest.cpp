@@ -217,6 +217,9 @@ TEST_F(RepairMenuCommandsTest, EachRowRunsItsRepairAsOneUndoStepThatReplays)
         const CEntityIDList selection = row.model(*this);
         ASSERT_FALSE(HasFatalFailure());
         Select(selection);
+        CCmdUI ui(row.command);
+        m_doc->OnCmdMsg(row.command, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_TRUE(ui.m_enabled);
         const std::string before = StoredDesign(m_design);
         const size_t steps = Executor().GetUndoCount();
         EXPECT_TRUE(m_doc->OnCmdMsg(row.command, CN_COMMAND, nullptr, nullptr));
@@ -275,6 +278,10 @@ TEST_F(RepairMenuCommandsTest, ARowWithoutItsSelectionSaysWhatToSelect)
             list.AddFace(face);
             Select(list);
         }
+        CCmdUI ui(row.command);
+        m_doc->OnCmdMsg(row.command, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        EXPECT_EQ(ui.m_enabled, row.command == 47109 || row.command == 47449)
+            << "the repairs are disabled; an accelerator still reaches them";
         const std::string before = StoredDesign(m_design);
         const size_t steps = Executor().GetUndoCount();
         const int told = MessageCount(7, row.message);

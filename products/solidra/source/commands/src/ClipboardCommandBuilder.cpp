@@ -7,6 +7,7 @@
 #include "geomkernel/GeometryMessageIds.h"
 #include "geometrycore/IHistoryPart.h"
 #include "halvane/Message.h"
+#include "halvane/Variables.h"
 #include "solidra/ClipboardCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -63,4 +64,30 @@ void CClipboardCommandBuilder::ExecutePasteOver()
 {
     if (IDesign* design = m_hub.GetDesign())
         design->ExecuteCommand(new CPasteOverCmdEd(CPasteOverData(&m_hub), &m_hub));
+}
+
+bool CClipboardCommandBuilder::CopyPartsToBlock(const std::vector<int>& partIDs, io::CBlock& block)
+{
+    std::vector<int> withBody;
+    for (int id : partIDs)
+        if (IHistoryPart* part = m_hub.GetPart(id, false); part && part->GetCurrentBody())
+            withBody.push_back(id);
+    CCopyData data(&m_hub);
+    data.AddParts(withBody);
+    // Outside a command of the design: its variables are put in force here,
+    // so that the block carries the variables the parts use.
+    VariableNameSpace designVariables(true, true, 0);
+    if (IDesign* design = m_hub.GetDesign())
+        design->FillVariableNameSpace(designVariables, false);
+    return CCopyCmdEd(data, &m_hub).CopyToBlock(block, false);
+}
+
+bool CClipboardCommandBuilder::PasteBlock(const io::CBlock& block, bool over)
+{
+    IDesign* design = m_hub.GetDesign();
+    if (!design)
+        return false;
+    if (over)
+        return design->ExecuteCommand(new CPasteOverCmdEd(CPasteOverData(&m_hub), &m_hub, &block));
+    return design->ExecuteCommand(new CPasteCmdEd(CPasteData(&m_hub), &m_hub, &block));
 }

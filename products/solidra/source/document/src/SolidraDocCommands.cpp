@@ -963,7 +963,12 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47001, 47001, OnSelectedEntities(false, 1, 181, 120083, [](CSolidraManager& hub, const std::vector<int>& edges) {
              hub.RemoveBadEdges(edges);
          }),
-         Enabled([](D, S s) { return s.edges >= 1; })},
+         Enabled([](D d, S) {
+             std::vector<int> edges; // not the region part's
+             if (CSolidraDataManager* data = Data(d))
+                 data->GetSelectedEdges(edges, false);
+             return !edges.empty();
+         })},
         {47002, 47002, OnSelectedEntities(true, 1, 129, 120075, [](CSolidraManager& hub, const std::vector<int>& faces) {
              hub.RemoveBadFaces(faces);
          }),

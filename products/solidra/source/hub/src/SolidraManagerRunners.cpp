@@ -47,10 +47,8 @@ bool RunPrimitiveRecord(CSolidraManager& hub, Data& data, std::vector<int>& made
     if (!data.ValidatePartAttributes(true, true))
         return false; // the record has said why
     IDesign* design = hub.GetDesign();
-    auto* command = new Command(data, &hub);
-    if (!design || !design->ExecuteCommand(command)) {
-        if (!design)
-            delete command;
+    auto* command = design ? new Command(data, &hub) : nullptr;
+    if (!command || !design->ExecuteCommand(command)) {
         if (reportRefusal)
             hub.ReportCommandFailure();
         return false;
@@ -62,7 +60,7 @@ bool RunPrimitiveRecord(CSolidraManager& hub, Data& data, std::vector<int>& made
     return true;
 }
 
-int OnlyPart(const std::vector<int>& made)
+int SingleNewPart(const std::vector<int>& made)
 {
     return made.size() == 1 ? made.front() : int(id::invalidID);
 }
@@ -90,7 +88,7 @@ bool CSolidraManager::CreateEquationSurface(CEquationSurfaceData& data)
 int CSolidraManager::RunRegionCommand(CRegionData& data)
 {
     std::vector<int> made;
-    return RunPrimitiveRecord<CRegionCmdEd>(*this, data, made, true) ? OnlyPart(made) : int(id::invalidID);
+    return RunPrimitiveRecord<CRegionCmdEd>(*this, data, made, true) ? SingleNewPart(made) : int(id::invalidID);
 }
 
 int CSolidraManager::CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance)
@@ -130,7 +128,7 @@ int CSolidraManager::CreateRegion(const Value (&paddings)[6], bool asRegion, IDe
     data.Record().SetValues(position[0], position[1], position[2], size[0], size[1], size[2]);
     std::vector<int> made;
     // The box path says nothing more when the design refuses it.
-    return RunPrimitiveRecord<CBoxCommand>(*this, data, made, false) ? OnlyPart(made) : int(id::invalidID);
+    return RunPrimitiveRecord<CBoxCommand>(*this, data, made, false) ? SingleNewPart(made) : int(id::invalidID);
 }
 
 void CSolidraManager::HealObjects(const std::vector<int>& partIDs, const MendOptions& options)

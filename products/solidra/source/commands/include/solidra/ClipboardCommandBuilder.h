@@ -9,7 +9,15 @@
 //     body they are left out and message 225 says so.
 //   Paste, ImportFromClipboard: the block on the clipboard; the commands
 //     report their own refusals.
+// For the rest of the desktop: the clipboard block of the listed parts that
+// have a body, written into a block of the caller's (the clipboard is left
+// alone), and the paste of such a block (not recorded for scripts).
+#include <vector>
+
 class CSolidraManager;
+namespace io {
+class CBlock;
+}
 
 class CClipboardCommandBuilder {
 public:
@@ -18,6 +26,8 @@ public:
     void ExecuteCopy();
     void ExecutePaste();
     void ExecutePasteOver();
+    bool CopyPartsToBlock(const std::vector<int>& partIDs, io::CBlock& block);
+    bool PasteBlock(const io::CBlock& block, bool over);
 
 private:
     CSolidraManager& m_hub;
