@@ -47,7 +47,10 @@ bool CCommandExecutor::Execute(TarvexCommand* raw)
         }
         return false;
     }
-    m_script.push_back(FormatScriptLine(*command));
+    // A command without a script name (a paste of a block the desktop
+    // handed over) is not recorded.
+    if (!command->GetScriptCommand().empty())
+        m_script.push_back(FormatScriptLine(*command));
     Update(*command);
     if (command->IsUndoable()) {
         m_redo.clear();

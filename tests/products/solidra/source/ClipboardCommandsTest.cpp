@@ -3,6 +3,8 @@
 // histories, the variables they are sized by (h = 3mm) and their volumes;
 // each paste is one undo step that undo takes back whole; a clipboard that
 // holds a damaged block changes nothing and the message says why.
+#include <functional>
+
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "geometrycore/GeometryManager.h"
@@ -10,7 +12,10 @@
 #include "halvane/TokenStream.h"
 #include "solidra/ClipboardCommands.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraResources.h"
 #include "winsys/Clipboard.h"
+#include "winsys/Menu.h"
 
 using namespace scripttest;
 
@@ -22,6 +27,27 @@ constexpr int kVariableClash = 271;
 VARIANT CopySelections(const std::wstring& names)
 {
     return Block(L"Selections", {{L"Selections", S(names)}});
+}
+
+// The command of the item of the edit context menu whose text starts with `text`.
+int EditMenuCommand(const std::wstring& text)
+{
+    constexpr int kEditContextMenuID = 25183;
+    HMENU menu = winsys::LoadMenu(GetSolidraResources(), kEditContextMenuID);
+    int command = -1;
+    const std::function<void(const winsys::Menu&)> find = [&](const winsys::Menu& m) {
+        for (size_t i = 0; i < m.GetItemCount(); ++i) {
+            const winsys::Menu::Item& item = m.GetItem(i);
+            if (item.popup)
+                find(*item.popup);
+            else if (item.text.rfind(text, 0) == 0)
+                command = item.id;
+        }
+    };
+    if (menu)
+        find(*menu);
+    winsys::DestroyMenu(menu);
+    return command;
 }
 
 class ClipboardCommandsTest : public ShellTest {
@@ -276,4 +302,117 @@ TEST_F(ClipboardCommandsTest, ARefusedCopyLeavesTheClipboard)
     EXPECT_EQ(Run(m_source, L"Copy", {CopySelections(L"Cut")}).code, kScriptCommandFailed)
         << "a plane alone copies no part";
     EXPECT_EQ(winsys::Clipboard::GetSequenceNumber(), sequence);
+}
+
+// The edit menu's Copy and Paste rows: the selected parts go onto the
+// clipboard (no undo step, the copy's line recorded) and come out in the
+// other design as one undo step.
+TEST_F(ClipboardCommandsTest, TheEditMenusRowsCopyAndPasteTheSelection)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    ASSERT_FALSE(HasFatalFailure());
+    const int copy = EditMenuCommand(L"&Copy");
+    const int paste = EditMenuCommand(L"&Paste");
+    ASSERT_GT(copy, 0);
+    ASSERT_GT(paste, 0);
+    const auto send = [](CDesign* design, int command) {
+        return EditorOf(design).GetSolidraDoc()->OnCmdMsg(UINT(command), CN_COMMAND, nullptr, nullptr);
+    };
+    const int base = HubOf(m_source.design).FindPartByName(L"Base")->GetID();
+    HubOf(m_source.design).GetDataManager()->SelectPartList({base});
+    const size_t sourceUndo = m_source.design->GetExecutor().GetUndoCount();
+    EXPECT_TRUE(send(m_source.design, copy));
+    EXPECT_EQ(m_source.design->GetExecutor().GetUndoCount(), sourceUndo);
+    ASSERT_TRUE(winsys::Clipboard::HasFormat(L"TopLevelCopyData"));
+    const AString line = m_source.design->GetExecutor().GetScriptLines().back();
+    EXPECT_EQ(line.find(L"oEditor.Copy("), 0u) << line.ToUtf8();
+    EXPECT_NE(line.find(L"\"Base\""), AString::npos) << line.ToUtf8();
+
+    // The editor's copy into a block of the desktop's writes the same block.
+    io::CBlock block;
+    ASSERT_TRUE(EditorOf(m_source.design).CopyToBlock({base, 9999}, block));
+    io::CToken_ostream written;
+    written.WriteBlock(block);
+    EXPECT_EQ(written.Text(), *winsys::Clipboard::GetData(L"TopLevelCopyData"));
+
+    CCommandExecutor& executor = m_target.design->GetExecutor();
+    const std::string before = StoredDesign(m_target.design);
+    const size_t undo = executor.GetUndoCount();
+    // Pasted from that block: one undo step, and no script line.
+    const size_t lines = executor.GetScriptLines().size();
+    ASSERT_TRUE(EditorOf(m_target.design).PasteFromBlock(block));
+    EXPECT_EQ(executor.GetUndoCount(), undo + 1);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << executor.GetScriptLines().back().ToUtf8();
+    EXPECT_NEAR(Volume(m_target, L"Base"), 12 * 9 * 3, 1e-6);
+    ASSERT_TRUE(m_target.design->Undo());
+    ASSERT_TRUE(StoredDesign(m_target.design) == before);
+
+    EXPECT_TRUE(send(m_target.design, paste));
+    ASSERT_EQ(executor.GetUndoCount(), undo + 1);
+    EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.Paste()"));
+    EXPECT_NEAR(Volume(m_target, L"Base"), 12 * 9 * 3, 1e-6);
+    EXPECT_EQ(History(m_target, L"Base"), 2u);
+    const std::string after = StoredDesign(m_target.design);
+    ASSERT_TRUE(m_target.design->Undo());
+    EXPECT_TRUE(StoredDesign(m_target.design) == before);
+    ASSERT_TRUE(m_target.design->Redo());
+    EXPECT_TRUE(StoredDesign(m_target.design) == after);
+
+    // Import From Clipboard replaces the model by the copied one.
+    EXPECT_TRUE(send(m_target.design, 47393));
+    EXPECT_EQ(executor.GetScriptLines().back(), AString(L"oEditor.ImportFromClipboard()"));
+    EXPECT_EQ(HubOf(m_target.design).GetPartCount(), 1);
+}
+
+// Parts picked in the history tree (operand parts) beside the model's parts:
+// one alone is copied, beside parts with a body only those are (225), and
+// several alone copy nothing (138).
+TEST_F(ClipboardCommandsTest, TheCopyRowTakesHistoryTreePartsOnlyAlone)
+{
+    using namespace clipboardtest;
+    BuildSource();
+    for (const wchar_t* name : {L"P", L"Q", L"R"})
+        MustRun(m_source, L"CreateBox",
+                {CreateBoxParameters(L"20mm", L"0mm", L"0mm", L"h", L"h", L"h"), NewPartAttributes(name)});
+    MustRun(m_source, L"Unite", {Block(L"Selections", {{L"Selections", S(L"P,Q,R")}}),
+                                 Block(L"UniteParameters", {{L"KeepOriginals", B(false)}})});
+    ASSERT_FALSE(HasFatalFailure());
+    CSolidraManager& hub = HubOf(m_source.design);
+    const auto id = [&](const wchar_t* name) {
+        IHistoryPart* part = hub.FindPartByName(name, true);
+        return part ? part->GetID() : -1;
+    };
+    ASSERT_FALSE(hub.GetPart(id(L"Q"))) << "Q is an operand of P";
+    struct Row {
+        std::vector<const wchar_t*> selected;
+        int message; // of catalog 7, or 0
+        std::vector<std::wstring> pasted; // empty: nothing was copied
+    };
+    const std::vector<Row> rows = {
+        {{L"Q"}, 0, {L"Q"}},
+        {{L"Q", L"Base"}, 225, {L"Base"}},
+        {{L"Q", L"R"}, 138, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.selected.size());
+        winsys::Clipboard::ResetForTesting();
+        std::vector<int> ids;
+        for (const wchar_t* name : row.selected)
+            ids.push_back(id(name));
+        hub.GetDataManager()->SelectPartList(ids);
+        const int told = row.message ? MessageCount(kCatalog, row.message) : 0;
+        EXPECT_TRUE(EditorOf(m_source.design).GetSolidraDoc()->OnCmdMsg(UINT(EditMenuCommand(L"&Copy")), CN_COMMAND,
+                                                                         nullptr, nullptr));
+        if (row.message) {
+            EXPECT_EQ(MessageCount(kCatalog, row.message), told + 1);
+        }
+        EXPECT_EQ(winsys::Clipboard::HasFormat(L"TopLevelCopyData"), !row.pasted.empty());
+        if (row.pasted.empty())
+            continue;
+        CallResult r = Run(m_target, L"Paste");
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_EQ(r.Texts(), row.pasted);
+        ASSERT_TRUE(m_target.design->Undo());
+    }
 }

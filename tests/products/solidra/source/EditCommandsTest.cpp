@@ -170,13 +170,7 @@ public:
     // The face (edge) of the part at the position, by the script's own query.
     int EntityAt(const wchar_t* query, const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
     {
-        CallResult r = Call(m_object, query,
-                            {Block(L"Parameters", {{L"BodyName", S(part)},
-                                                   {L"XPosition", S(x)},
-                                                   {L"YPosition", S(y)},
-                                                   {L"ZPosition", S(z)}})});
-        EXPECT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
-        return r.value.vt == VT_I4 ? r.value.lVal : -1;
+        return EntityAtPosition(m_object, query, part, x, y, z);
     }
     int EdgeAt(const wchar_t* part, const wchar_t* x, const wchar_t* y, const wchar_t* z)
     {

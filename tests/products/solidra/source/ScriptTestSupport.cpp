@@ -1,5 +1,7 @@
 #include "ScriptTestSupport.h"
 
+#include <gtest/gtest.h>
+
 namespace scripttest {
 VARIANT S(const std::wstring& text)
 {
@@ -113,4 +115,14 @@ CallResult Call(IDispatch* object, const std::wstring& method, std::vector<VARIA
         VariantClear(&a);
     return result;
 }
+int EntityAtPosition(IDispatch* object, const std::wstring& query, const std::wstring& part, const std::wstring& x,
+                     const std::wstring& y, const std::wstring& z)
+{
+    CallResult r = Call(object, query,
+                        {Block(L"Parameters",
+                               {{L"BodyName", S(part)}, {L"XPosition", S(x)}, {L"YPosition", S(y)}, {L"ZPosition", S(z)}})});
+    EXPECT_EQ(r.hr, S_OK) << std::string(r.description.begin(), r.description.end());
+    return r.value.vt == VT_I4 ? r.value.lVal : -1;
+}
+
 } // namespace scripttest

@@ -38,4 +38,8 @@ struct CallResult {
 };
 // Resolves the name and invokes it with the arguments (cleared afterwards).
 CallResult Call(IDispatch* object, const std::wstring& method, std::vector<VARIANT> arguments);
+// The face (edge) of the part at the position, by the script's own query
+// ("GetFaceIDAtPosition", "GetEdgeIDAtPosition"); -1 when it answers none.
+int EntityAtPosition(IDispatch* object, const std::wstring& query, const std::wstring& part, const std::wstring& x,
+                     const std::wstring& y, const std::wstring& z);
 } // namespace scripttest

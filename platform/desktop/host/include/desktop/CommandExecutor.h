@@ -5,9 +5,9 @@
 // command whose DoIt failed (its undo records replayed backwards) and drops
 // it, and undoes and redoes whole commands. After each run, undo and redo
 // the design's editor gets its update (IDesignEditor::DoUpdate). Every
-// command that did its work is recorded as one script line, and so is every
-// undo and redo, so that the recorded lines, run again on a fresh design,
-// give the same design.
+// command that did its work and has a script name is recorded as one script
+// line, and so is every undo and redo, so that the recorded lines, run again
+// on a fresh design, give the same design.
 //
 // Script lines are Python calls on the editor object (the commands of the
 // module) or on the design object (the host's own commands):

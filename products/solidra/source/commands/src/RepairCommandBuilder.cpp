@@ -11,6 +11,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/IHistoryPart.h"
+#include "halvane/Diagnostics.h"
 #include "halvane/Message.h"
 #include "solidra/CommandRecordHelpers.h"
 #include "solidra/DetachCommands.h"
@@ -229,6 +230,7 @@ void CRepairCommandBuilder::AlignFaces(const std::vector<int>& baseFaceIDs, cons
 void CRepairCommandBuilder::Defeature(const DefeatureParameters& record)
 {
     IHistoryPart* part = m_hub.GetPart(record.GetPartID());
+    TAV_ASSERT_TEXT(part, "part");
     if (!part)
         return;
     CDefeatureData data(&m_hub);

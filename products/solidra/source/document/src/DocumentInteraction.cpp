@@ -6,6 +6,7 @@
 #include "solidra/GUIOperationView.h"
 #include "solidra/MeasureData.h"
 #include "solidra/PolylineGUIOperation.h"
+#include "solidra/ClipboardCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -267,6 +268,20 @@ bool CDocumentInteraction::RunSelectionCommand(int commandID, const char* comman
         for (const auto& entry : onSelection)
             if (is(entry.name) && builder.IsEnabled(entry.builderID)) {
                 (builder.*entry.run)();
+                return true;
+            }
+        const struct {
+            const char* name;
+            void (CClipboardCommandBuilder::*run)();
+        } clipboard[] = {
+            {"CCopyCmdEd", &CClipboardCommandBuilder::ExecuteCopy},
+            {"CPasteCmdEd", &CClipboardCommandBuilder::ExecutePaste},
+            {"CPasteOverCmdEd", &CClipboardCommandBuilder::ExecutePasteOver},
+        };
+        for (const auto& entry : clipboard)
+            if (is(entry.name)) {
+                CClipboardCommandBuilder copier(*hub);
+                (copier.*entry.run)();
                 return true;
             }
         if (is("CDeleteCmdEd")) {

@@ -13,6 +13,7 @@
 #include "brixel/IFace.h"
 #include "geomkernel/EntityIDList.h"
 #include "geomkernel/GeometryEntityListParameters.h"
+#include "geomkernel/HealingOptions.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/PolylineParameters.h"
 #include "geomkernel/PolylineSegment.h"
@@ -24,6 +25,7 @@
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineSegmentProperty.h"
+#include "solidra/RepairCommandBuilder.h"
 #include "solidra/SelectionCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -316,9 +318,12 @@ struct CSolidraDocCommands {
     // Faces (edges) moved along their normals by the distance the dialog
     // asks; without a face (edge) selected, or with an edge of a solid, the
     // user is told first and no dialog opens.
-    static Run MoveAlongNormal(bool edges)
+    // A command that asks its dialogs first: without the hub, the data
+    // manager or the dialogs it is reported as not available.
+    using OnDialogs = std::function<void(CSolidraDoc&, CSolidraManager&, CSolidraDataManager&, IDocumentDialogs&)>;
+    static Run WithDialogs(OnDialogs run)
     {
-        return [edges](CSolidraDoc& doc, UINT id) {
+        return [run](CSolidraDoc& doc, UINT id) {
             CSolidraManager* hub = Hub(doc);
             CSolidraDataManager* data = Data(doc);
             IDocumentDialogs* dialogs = doc.GetDialogs();
@@ -326,22 +331,29 @@ struct CSolidraDocCommands {
                 Gui(doc).ReportNotAvailable(int(id));
                 return;
             }
+            run(doc, *hub, *data, *dialogs);
+        };
+    }
+    static Run MoveAlongNormal(bool edges)
+    {
+        return WithDialogs([edges](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
+                                   IDocumentDialogs& dialogs) {
             std::vector<int> entities;
-            edges ? data->GetSelectedEdges(entities, false) : data->GetSelectedFaces(entities, false);
+            edges ? data.GetSelectedEdges(entities, false) : data.GetSelectedFaces(entities, false);
             if (entities.empty()) {
                 doc.ReportMessage(edges ? 181 : 129, edges ? 120083 : 120075, 1, {});
                 return;
             }
-            if (edges && EdgeOnASolid(*hub, entities)) {
+            if (edges && EdgeOnASolid(hub, entities)) {
                 doc.ReportMessage(276, 120083, 1, {});
                 return;
             }
-            Value distance(0.0, hub->GetModelLengthUnits());
-            if (!dialogs->AskMoveAlongNormal(edges, distance))
+            Value distance(0.0, hub.GetModelLengthUnits());
+            if (!dialogs.AskMoveAlongNormal(edges, distance))
                 return;
-            CSelectionCommandBuilder builder(*hub);
+            CSelectionCommandBuilder builder(hub);
             edges ? builder.ExecuteMoveEdgesAlongNormal(distance) : builder.ExecuteMoveFacesAlongNormal(distance);
-        };
+        });
     }
     static bool EdgeOnASolid(CSolidraManager& hub, const std::vector<int>& edges)
     {
@@ -363,6 +375,46 @@ struct CSolidraDocCommands {
             if (!hub || !CSelectionCommandBuilder(*hub).ExecuteUncoverFaces())
                 doc.ReportMessage(129, 120075, 1, {});
         };
+    }
+    // The repairs and extractions of the selected faces or edges (the region
+    // part's left out): with fewer than `least` of them the user is told what
+    // to select and nothing runs.
+    using OnEntities = std::function<void(CSolidraManager&, const std::vector<int>&)>;
+    static Run OnSelectedEntities(bool faces, size_t least, int message, int context, OnEntities run)
+    {
+        return [=](CSolidraDoc& doc, UINT) {
+            CSolidraManager* hub = Hub(doc);
+            CSolidraDataManager* data = Data(doc);
+            std::vector<int> ids;
+            if (data)
+                faces ? data->GetSelectedFaces(ids, false) : data->GetSelectedEdges(ids, false);
+            if (!hub || ids.size() < least) {
+                doc.ReportMessage(message, context, 1, {});
+                return;
+            }
+            run(*hub, ids);
+        };
+    }
+    // The selected faces aligned pairwise onto the first of them.
+    static void AlignOntoFirstFace(CSolidraManager& hub, const std::vector<int>& faces)
+    {
+        const std::vector<int> base(faces.size() - 1, faces.front());
+        hub.AlignFaces(base, std::vector<int>(faces.begin() + 1, faces.end()));
+    }
+    template <void (CRepairCommandBuilder::*Build)()>
+    static void FromSelection(CSolidraManager& hub, const std::vector<int>&)
+    {
+        (CRepairCommandBuilder(hub).*Build)();
+    }
+    // The selected parts healed with the options the healing dialog gives.
+    static Run Heal()
+    {
+        return WithDialogs([](CSolidraDoc&, CSolidraManager& hub, CSolidraDataManager& data, IDocumentDialogs& dialogs) {
+            const std::vector<int> parts = data.m_selectedParts;
+            MendOptions options;
+            if (dialogs.AskHealing(parts, options))
+                hub.HealObjects(parts, options);
+        });
     }
     // Objects by name in the object selection mode; the face dialog is not here yet.
     static Run SelectByName()
@@ -890,7 +942,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          })},
         {47018, 47018, NotYet(), parts(1)},
         {47275, 47275, NotYet(), parts(1)},
-        {47000, 47000, NotYet(), parts(1)},
+        {47000, 47000, Heal(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
         {47035, 47035, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d); })},
@@ -908,14 +960,32 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},
         // Commands of the selection-based family without a dialog of their own.
-        {47001, 47001, NotYet(), nullptr},
-        {47002, 47002, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
-        {47004, 47004, NotYet(), Enabled([](D, S s) { return s.faces >= 2; })},
-        {47109, 47109, NotYet(), nullptr},
+        {47001, 47001, OnSelectedEntities(false, 1, 181, 120083, [](CSolidraManager& hub, const std::vector<int>& edges) {
+             hub.RemoveBadEdges(edges);
+         }),
+         Enabled([](D d, S) {
+             std::vector<int> edges; // not the region part's
+             if (CSolidraDataManager* data = Data(d))
+                 data->GetSelectedEdges(edges, false);
+             return !edges.empty();
+         })},
+        {47002, 47002, OnSelectedEntities(true, 1, 129, 120075, [](CSolidraManager& hub, const std::vector<int>& faces) {
+             hub.RemoveBadFaces(faces);
+         }),
+         Enabled([](D, S s) { return s.faces >= 1; })},
+        {47004, 47004, OnSelectedEntities(true, 2, 180, 120075, AlignOntoFirstFace),
+         Enabled([](D, S s) { return s.faces >= 2; })},
+        {47109, 47109, OnSelectedEntities(true, 1, 129, 120075, FromSelection<&CRepairCommandBuilder::ExecuteDetachFaces>),
+         nullptr},
         {47114, 47114, UncoverFaces(), nullptr},
-        {47041, 47041, NotYet(), nullptr},
-        {47449, 47449, NotYet(), nullptr},
-        {47381, 47381, NotYet(), nullptr},
+        {47041, 47041,
+         OnSelectedEntities(true, 1, 129, 120075, FromSelection<&CRepairCommandBuilder::ExecuteCreateObjectFromFaces>),
+         nullptr},
+        {47449, 47449, OnSelectedEntities(false, 1, 181, 120083, FromSelection<&CRepairCommandBuilder::ExecuteDetachEdges>),
+         nullptr},
+        {47381, 47381,
+         OnSelectedEntities(false, 1, 181, 120088, FromSelection<&CRepairCommandBuilder::ExecuteCreateObjectFromEdges>),
+         nullptr},
 
         // ---- selection type ----
         {47105, 47105, [](D d, UINT) { SetSelectionType(d, 1); }, EnabledChecked([](D, S s) { return s.modelParts >= 1; }, [](D d, S) { return IsType(d, 1); })},

@@ -13,6 +13,7 @@
 #include "halvane/Value.h"
 
 class CSolidraEditor;
+class MendOptions;
 
 class IDocumentCoordinateBar {
 public:
@@ -176,6 +177,12 @@ public:
     virtual bool AskMoveAlongNormal(bool edges, Value& distance)
     {
         (void)edges, (void)distance;
+        return false;
+    }
+    // Healing of the parts: the healing options and tolerances.
+    virtual bool AskHealing(const std::vector<int>& partIDs, MendOptions& options)
+    {
+        (void)partIDs, (void)options;
         return false;
     }
 };

@@ -67,8 +67,8 @@ public:
     using IEditorDataIO::ReadData;
     using IEditorDataIO::WriteData;
 
-    // Clipboard blocks of parts (the copy and paste commands come with the
-    // command framework's model-level commands: false until then).
+    // Clipboard blocks of parts: the copy of the listed parts into a block
+    // (the system clipboard is left alone) and the paste of such a block.
     virtual bool CopyToBlock(const std::vector<int>& partIDs, io::CBlock& block) = 0;
     virtual bool PasteFromBlock(const io::CBlock& block) = 0;
     virtual bool PasteOverFromBlock(const io::CBlock& block) = 0;

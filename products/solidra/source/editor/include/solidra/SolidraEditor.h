@@ -147,9 +147,11 @@ public:
     io::ReadError ReadData(const io::CBlock& block, CDataExchangeContext& context) override;
     bool WriteData(io::CBlock& block) override;
     bool WriteData(io::CBlock& block, CDataExchangeContext& context) override;
-    bool CopyToBlock(const std::vector<int>& partIDs, io::CBlock& block) override { return false; }
-    bool PasteFromBlock(const io::CBlock& block) override { return false; }
-    bool PasteOverFromBlock(const io::CBlock& block) override { return false; }
+    // The clipboard block of the listed parts with a body, into the caller's
+    // block; the paste of such a block (one undo step, no script line).
+    bool CopyToBlock(const std::vector<int>& partIDs, io::CBlock& block) override;
+    bool PasteFromBlock(const io::CBlock& block) override;
+    bool PasteOverFromBlock(const io::CBlock& block) override;
     bool UpdateUIData() override;
     bool ValidateModel(const VariableValues* variation, IProgressMonitor* monitor) override;
     void SetSharedFlag(int flag) override;

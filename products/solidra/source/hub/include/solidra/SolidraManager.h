@@ -44,6 +44,11 @@ class CGUIInputManager;
 class AnalysisOptions;
 class CObjectAnalysisDataManager;
 struct ValidationOptions;
+class MendOptions;
+class DefeatureParameters;
+class CUserDefinedPartData;
+class CRegionData;
+class CEquationSurfaceData;
 class CSolidraDataManager;
 class CSolidraGUIManager;
 class CTransf3D;
@@ -195,6 +200,32 @@ public:
     // deletion succeeded. The new selection is empty.
     bool DeletePartsAndCoordinateSystems(const std::vector<int>& partIDs, const std::vector<int>& csIDs,
                                          TarvexCommand& command);
+    // ---- runners for callers with plain arguments ----
+    // Each checks the record's part attributes (with their messages) and runs
+    // the record's command; a command the design refuses is reported (24552).
+    // The plug-in's part, evaluated against the design's variables.
+    bool CreateUserDefinedPart(CUserDefinedPartData& data);
+    bool CreateEquationSurface(CEquationSurfaceData& data);
+    // The new region part's ID (invalid unless exactly one part was made).
+    int RunRegionCommand(CRegionData& data);
+    // Paddings +X, -X, +Y, -Y, +Z, -Z as absolute offsets: with `asRegion` a
+    // region (none while the model has one), else a plain box around the
+    // model. The new part's ID, else the invalid ID.
+    int CreateRegion(const Value (&paddings)[6], bool asRegion, IDesignEditorInstance* instance = nullptr);
+    // The repairs of the analysis and healing pages (IDs of nothing are left out).
+    void HealObjects(const std::vector<int>& partIDs, const MendOptions& options);
+    void RemoveBadFaces(const std::vector<int>& faceIDs);
+    void RemoveBadEdges(const std::vector<int>& edgeIDs);
+    void RemoveBadVertices(const std::vector<int>& vertexIDs);
+    // Each face of `snapFaceIDs` onto the face of `baseFaceIDs` in the same place.
+    void AlignFaces(const std::vector<int>& baseFaceIDs, const std::vector<int>& snapFaceIDs);
+    // The part of the record with its removal options and tolerances.
+    void Defeature(const DefeatureParameters& record);
+    // A plug-in primitive's purpose ("Create User Defined Primitive" when it
+    // does not load) and its description: "Name: \t", "Purpose: \t",
+    // "Author: \t" and "Date: \t" lines, each ended by CR LF ("Invalid DLL").
+    AString GetUserDefinedPrimitiveTitle(int libraryKind, const AString& dllName) const;
+    AString GetUserDefinedPrimitiveInfo(int libraryKind, const AString& dllName) const;
     // After a host command the editor saw: the parts' solve-inside flags
     // checked against their materials (UpdateSolveInside). Always true.
     bool OnDesignUpdate(TarvexCommand& command);
