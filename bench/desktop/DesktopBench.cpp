@@ -14,6 +14,8 @@
 //
 //   taskset -c 6 bench/pairs.py --time real build/bin/desktop_bench HeadWindow HeadRaster
 //   taskset -c 6 bench/pairs.py --time real build/bin/desktop_bench DesignWindow DesignRaster
+//   valgrind --tool=callgrind --toggle-collect='*HeadWindowFrame*' build/bin/desktop_bench
+//     --benchmark_filter=HeadWindow --benchmark_min_time=0   (one command line)
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -84,6 +86,21 @@ struct HeadFrame {
     }
 };
 
+// One frame of each side, out of line so that callgrind can count them
+// (--toggle-collect='*HeadRasterFrame*' and so on).
+[[gnu::noinline]] void HeadRasterFrame(HeadFrame& frame)
+{
+    frame.Draw();
+    benchmark::DoNotOptimize(frame.raster.Colors().data());
+}
+
+[[gnu::noinline]] void HeadWindowFrame(HeadFrame& frame, QImage& window)
+{
+    frame.Draw();
+    QPainter painter(&window);
+    painter.drawImage(0, 0, qtdesktop::ViewWidget::ImageOf(frame.raster));
+}
+
 void HeadRaster(benchmark::State& state)
 {
     HeadFrame frame;
@@ -91,10 +108,8 @@ void HeadRaster(benchmark::State& state)
         state.SkipWithError("the mesh file does not read (RASTER_BENCH_STL)");
         return;
     }
-    for (auto _ : state) {
-        frame.Draw();
-        benchmark::DoNotOptimize(frame.raster.Colors().data());
-    }
+    for (auto _ : state)
+        HeadRasterFrame(frame);
 }
 BENCHMARK(HeadRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -107,11 +122,8 @@ void HeadWindow(benchmark::State& state)
         return;
     }
     QImage window(kWidth, kHeight, QImage::Format_RGB32);
-    for (auto _ : state) {
-        frame.Draw();
-        QPainter painter(&window);
-        painter.drawImage(0, 0, qtdesktop::ViewWidget::ImageOf(frame.raster));
-    }
+    for (auto _ : state)
+        HeadWindowFrame(frame, window);
     benchmark::DoNotOptimize(window.constBits());
 }
 BENCHMARK(HeadWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -158,16 +170,26 @@ bool DesignReady(benchmark::State& state)
     return TheDesign().ready;
 }
 
+[[gnu::noinline]] void DesignRasterFrame(CSolidraView& view, drellix::Rasterizer& raster)
+{
+    view.Render(raster);
+    benchmark::DoNotOptimize(raster.Colors().data());
+}
+
+[[gnu::noinline]] void DesignWindowFrame(winsys::Window& viewWindow, QWidget& widget)
+{
+    viewWindow.Invalidate();
+    widget.repaint();
+}
+
 void DesignRaster(benchmark::State& state)
 {
     if (!DesignReady(state))
         return;
     CSolidraView& view = *TheDesign().window->GetView();
     drellix::Rasterizer raster(kWidth, kHeight);
-    for (auto _ : state) {
-        view.Render(raster);
-        benchmark::DoNotOptimize(raster.Colors().data());
-    }
+    for (auto _ : state)
+        DesignRasterFrame(view, raster);
 }
 BENCHMARK(DesignRaster)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -178,10 +200,8 @@ void DesignWindow(benchmark::State& state)
     qtdesktop::DesktopWindow& window = *TheDesign().window;
     qtdesktop::ViewWidget& widget = *window.GetViewWidget();
     winsys::Window& viewWindow = *window.GetView()->GetSafeHwnd();
-    for (auto _ : state) {
-        viewWindow.Invalidate();
-        widget.repaint();
-    }
+    for (auto _ : state)
+        DesignWindowFrame(viewWindow, widget);
     state.counters["frames"] = double(viewWindow.GetInvalidateCount());
 }
 BENCHMARK(DesignWindow)->Unit(benchmark::kMillisecond)->UseRealTime();

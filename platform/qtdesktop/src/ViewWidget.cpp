@@ -50,20 +50,14 @@ QImage ViewWidget::CurrentImage()
 QImage ViewWidget::ImageOf(drellix::Rasterizer& picture)
 {
     const int w = picture.Width(), h = picture.Height();
-    // The rasteriser's pixels are 0x00BBGGRR, row 0 the top row; the image
-    // takes them as 0xFFRRGGBB, the format of the window's backing store, so
-    // that painting it copies rows without a further conversion.
+    // The rasteriser's pixels are 0x00BBGGRR, row 0 the top row: the bytes
+    // R, G, B, X of Qt's RGBX format on a little-endian machine. Qt's own
+    // conversion (vectorised) makes them 0xFFRRGGBB, the format of the
+    // window's backing store, so that painting copies rows.
     const std::vector<uint32_t>& colors = picture.Colors();
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const uint32_t* source = colors.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x) {
-            const uint32_t c = source[x];
-            row[x] = 0xFF000000u | ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
-        }
-    }
-    return image;
+    const QImage shown(reinterpret_cast<const uchar*>(colors.data()), w, h, qsizetype(w) * 4,
+                       QImage::Format_RGBX8888);
+    return shown.convertToFormat(QImage::Format_RGB32);
 }
 
 void ViewWidget::paintEvent(QPaintEvent*)
