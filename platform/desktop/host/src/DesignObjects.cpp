@@ -45,6 +45,11 @@ void CMaterialDatabase::AddMaterial(const AString& name, bool solveInside)
         m_materials.push_back(std::make_unique<CMaterial>(name, solveInside));
 }
 
+bool CMaterialDatabase::ChooseMaterial(IDesign*, int, const AString& start, AString& chosen)
+{
+    return m_chooser && m_chooser(start, chosen);
+}
+
 bool CMaterialDatabase::RemoveMaterial(const AString& name)
 {
     auto it = std::find_if(m_materials.begin(), m_materials.end(), [&](const auto& m) { return m->GetName() == name; });

@@ -38,6 +38,10 @@ public:
     // The material of that name (exact spelling), or null.
     virtual IMaterial* FindMaterial(const AString& name) = 0;
     virtual std::vector<AString> GetMaterialNames() = 0;
+    // Lets the user choose a material of the design (`mode` 1: for an
+    // assignment), starting at `start`; true with the chosen name in
+    // `chosen` when one was chosen, false when the choice was cancelled.
+    virtual bool ChooseMaterial(IDesign* design, int mode, const AString& start, AString& chosen) { return false; }
 };
 
 class IProject {

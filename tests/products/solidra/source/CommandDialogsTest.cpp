@@ -15,7 +15,14 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/RectangleParameters.h"
+#include "geomkernel/HelixParameters.h"
+#include "solidra/BondwireDlg.h"
 #include "solidra/BooleanDlg.h"
+#include "solidra/CountDlgs.h"
+#include "solidra/DuplicateCommands.h"
+#include "solidra/HelixCommands.h"
+#include "solidra/HelixDlgs.h"
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DialogUtility.h"
@@ -375,8 +382,17 @@ TEST_F(CommandDialogsTest, FilletAndChamferRememberTheirLastAcceptedValues)
 // ---- the modeless command dialogs ----
 
 namespace {
+// A copy of a record of the class.
+template <class Data>
+std::unique_ptr<Data> CopyOf(const Data& data)
+{
+    std::unique_ptr<CGeometryData> copy = data.Clone();
+    return std::unique_ptr<Data>(dynamic_cast<Data*>(copy.release()));
+}
+
 // Stands for the GUI operation of the views: keeps what each hand-over
-// asked and, on finish, commits the transformation as the operation would.
+// asked and, on finish, commits the command as the operation would, with
+// what the operation takes from the view (a line, an axis, pads) fixed.
 struct OperationStandIn {
     std::vector<std::pair<bool, bool>> calls; // (finish, flag)
     bool accept = true;
@@ -389,6 +405,30 @@ struct OperationStandIn {
             return hub.RunCommand(new CRotateCmdEd(*rotate, &hub));
         if (const auto* scale = dynamic_cast<const CScaleData*>(&data))
             return hub.RunCommand(new CScaleCmdEd(*scale, &hub));
+        if (const auto* line = dynamic_cast<const CDupLineData*>(&data)) {
+            auto copy = CopyOf(*line);
+            copy->SetVector(ShellTest::Mm(3), ShellTest::Mm(0), ShellTest::Mm(0));
+            return hub.RunCommand(new CDupLineCmdEd(*copy, &hub));
+        }
+        if (const auto* axis = dynamic_cast<const CDupAxisData*>(&data))
+            return hub.RunCommand(new CDupAxisCmdEd(*axis, &hub));
+        if (const auto* helix = dynamic_cast<const CHelixData*>(&data)) {
+            auto copy = CopyOf(*helix);
+            copy->SetZStartDir(ShellTest::Mm(5));
+            return hub.RunCommand(new CHelixCmdEd(*copy, &hub));
+        }
+        if (const auto* wire = dynamic_cast<const CBondwireData*>(&data)) {
+            auto copy = CopyOf<CPrimitiveData>(*wire);
+            auto& p = dynamic_cast<CBondwireParameters&>(*copy->GetParameters());
+            p.xPadPos = ShellTest::Mm(0);
+            p.yPadPos = ShellTest::Mm(0);
+            p.zPadPos = ShellTest::Mm(0);
+            p.xDir = ShellTest::Mm(1);
+            p.yDir = ShellTest::Mm(0);
+            p.zDir = ShellTest::Mm(0);
+            p.distance = ShellTest::Mm(2);
+            return hub.RunCommand(new CBondwireCmdEd(*copy, &hub));
+        }
         return false;
     }
 };
@@ -403,15 +443,24 @@ protected:
     void SetUp() override
     {
         CommandDialogsTest::SetUp();
-        CRotateDlg::ResetRememberedForTests();
-        CScaleDlg::ResetRememberedForTests();
+        ResetRemembered();
         Connect();
     }
     void TearDown() override
     {
+        ResetRemembered();
+        CommandDialogsTest::TearDown();
+    }
+    static void ResetRemembered()
+    {
         CRotateDlg::ResetRememberedForTests();
         CScaleDlg::ResetRememberedForTests();
-        CommandDialogsTest::TearDown();
+        CNumSegmentDlg::ResetRememberedForTests();
+        CDupLineDlg::ResetRememberedForTests();
+        CDupAxisDlg::ResetRememberedForTests();
+        CHelixDialog::ResetRememberedForTests();
+        CSpiralDialog::ResetRememberedForTests();
+        CBondwireDlg::ResetRememberedForTests();
     }
     void Connect()
     {
@@ -468,6 +517,18 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
         int type;
         std::function<void(Window&)> type_in;
         const wchar_t* method;
+        std::vector<AString> selection = {L"Box2"};
+        // Texts the recorded line holds (the values typed reached the command).
+        std::vector<const wchar_t*> recorded = {};
+    };
+    const auto text = [](int id, const wchar_t* typed) {
+        return [=](Window& d) { Send(Event::Text(d.FindChild(id), typed)); };
+    };
+    const auto choose = [](int id, const wchar_t* item) {
+        return [=](Window& d) {
+            Window* control = d.FindChild(id);
+            Send(Event::Select(control, control->FindItem(item)));
+        };
     };
     const std::vector<Row> rows = {
         {"rotate about X by a variable's angle", CRotateDlg::kType,
@@ -490,12 +551,47 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
              Send(Event::Text(d.FindChild(IDC_SCALE_Z), L"n"));
          },
          L"Scale"},
+        {"duplicate along a line, attached", CDupLineDlg::kType,
+         [&](Window& d) {
+             text(IDC_DUP_TOTAL, L"3")(d);
+             Send(Event::Check(d.FindChild(IDC_DUP_ATTACH), BST_CHECKED));
+         },
+         L"DuplicateAlongLine", {L"Box2"}, {L"\"NumClones:=\", \"3\"", L"\"CreateNewObjects:=\", False"}},
+        {"duplicate around Y by a variable's angle", CDupAxisDlg::kType,
+         [&](Window& d) {
+             Send(Event::Check(d.FindChild(IDC_AXIS_Y), BST_CHECKED));
+             text(IDC_ANGLE_VALUE, L"a*4")(d);
+             text(IDC_DUP_TOTAL, L"4")(d);
+         },
+         L"DuplicateAroundAxis", {L"Box2"}, {L"\"WhichAxis:=\", \"Y\"", L"a*4", L"\"NumClones:=\", \"4\""}},
+        {"helix of the sheet, left hand", CHelixDialog::kType,
+         [&](Window& d) {
+             Send(Event::Check(d.FindChild(IDC_LEFT_HAND), BST_CHECKED));
+             text(IDC_HELIX_PITCH, L"h/4")(d);
+             text(IDC_HELIX_TURNS, L"n")(d);
+         },
+         L"CreateHelix", {L"Sheet1"}, {L"\"RightHand:=\", False", L"h/4", L"\"NumThread:=\", \"n\""}},
+        {"spiral of the sheet in mils", CSpiralDialog::kType,
+         [&](Window& d) {
+             text(IDC_SPIRAL_RADIUS_CHANGE, L"40")(d);
+             choose(IDC_HELIX_PITCH_UNITS, L"mil")(d);
+             text(IDC_HELIX_TURNS, L"2")(d);
+         },
+         L"CreateSpiral", {L"Sheet1"}, {L"40mil"}},
+        {"low bond wire, 8 facets", CBondwireDlg::kType,
+         [&](Window& d) {
+             Send(Event::Select(d.FindChild(IDC_WIRE_TYPE), 2));
+             text(IDC_WIRE_FACETS, L"8")(d);
+             text(IDC_WIRE_H2, L"h/10")(d);
+             text(IDC_WIRE_ALPHA, L"70")(d);
+         },
+         L"CreateBondWire", {}, {L"\"WireType:=\", \"LOW\"", L"h/10", L"70deg", L"\"NumSides:=\", \"8\""}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dialog);
         ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
         ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
-        Select({L"Box2"});
+        Select(row.selection);
         Window& dialog = Shown(row.type);
         m_operation.calls.clear();
         row.type_in(dialog);
@@ -510,12 +606,15 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
         ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
         const AString line = Executor().GetScriptLines().back();
         EXPECT_EQ(line.find(L"oEditor." + AString(row.method) + L"("), 0u) << line.ToUtf8();
+        for (const wchar_t* part : row.recorded)
+            EXPECT_NE(line.find(part), std::wstring::npos) << AString(part).ToUtf8() << " in " << line.ToUtf8();
         const std::string byDialog = StoredDesign(m_design);
         std::vector<ScriptArgInfo> arguments;
         Executor().GetLastCommand()->GetScriptArguments(arguments);
 
         OpenDesign();
         Connect();
+        Select(row.selection);
         ASSERT_TRUE(m_design->SetVariable(L"a", Value(L"15deg", Units::kDegree)));
         ASSERT_TRUE(m_design->SetVariable(L"n", Value(L"3", Units::kNoUnits)));
         std::vector<VARIANT> variants;

@@ -43,9 +43,15 @@ public:
     std::vector<AString> GetMaterialNames() override;
     void AddMaterial(const AString& name, bool solveInside);
     bool RemoveMaterial(const AString& name);
+    // The user's side of the choice: given the starting material it answers
+    // whether a material was chosen and which. Without one nothing is chosen.
+    using Chooser = std::function<bool(const AString& start, AString& chosen)>;
+    void SetChooser(Chooser chooser) { m_chooser = std::move(chooser); }
+    bool ChooseMaterial(IDesign* design, int mode, const AString& start, AString& chosen) override;
 
 private:
     std::vector<std::unique_ptr<CMaterial>> m_materials;
+    Chooser m_chooser;
 };
 
 class CServiceObject : public IServiceObject {

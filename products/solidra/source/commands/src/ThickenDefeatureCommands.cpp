@@ -138,6 +138,11 @@ AString CSweepFacesAlongNormalCmdEd::GetUndoString() const
     return OperationCommandCell(kSweepAlongNormalRow, kCommandColumnUndoText);
 }
 
+AString CSweepFacesAlongNormalCmdEd::GetScriptCommand() const
+{
+    return m_pData->HasPartAttributes() ? L"SweepFaceAlongNormal" : L"SweepFacesAlongNormal";
+}
+
 int CSweepFacesAlongNormalCmdEd::GetSourcePartID(const COperationParameter& parameters) const
 {
     const auto* sweep = dynamic_cast<const CSweepFaceAlongNormalToParameters*>(&parameters);

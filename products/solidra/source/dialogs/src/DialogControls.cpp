@@ -40,6 +40,73 @@ bool FollowRadioClick(CDialog& dialog, const std::vector<int>& group, int id)
     return true;
 }
 
+AString ControlText(CDialog& dialog, int id)
+{
+    winsys::Window* control = ControlOf(dialog, id);
+    return control ? AString(control->GetText()) : AString();
+}
+
+void SetControlText(CDialog& dialog, int id, const AString& text)
+{
+    if (winsys::Window* control = ControlOf(dialog, id))
+        control->SetText(text);
+}
+
+void ShowControl(CDialog& dialog, int id, bool show)
+{
+    if (winsys::Window* control = ControlOf(dialog, id))
+        control->SetVisible(show);
+}
+
+void EnableControl(CDialog& dialog, int id, bool enable)
+{
+    if (winsys::Window* control = ControlOf(dialog, id))
+        control->SetEnabled(enable);
+}
+
+bool IsChecked(CDialog& dialog, int id)
+{
+    winsys::Window* control = ControlOf(dialog, id);
+    return control && control->GetCheck() == BST_CHECKED;
+}
+
+void SetChecked(CDialog& dialog, int id, bool checked)
+{
+    if (winsys::Window* control = ControlOf(dialog, id))
+        control->SetCheck(checked ? BST_CHECKED : BST_UNCHECKED);
+}
+
+bool ReadCount(CDialog& dialog, int id, unsigned& count)
+{
+    const AString text = ControlText(dialog, id).Trimmed();
+    int read = 0;
+    if (text.empty() || !text.IsNumber() || !text.ToInt(read) || read < 0)
+        return false;
+    count = unsigned(read);
+    return true;
+}
+
+void FillHistory(CDialog& dialog, int combo, const std::vector<Value>& history)
+{
+    winsys::Window* control = ControlOf(dialog, combo);
+    if (!control)
+        return;
+    control->ClearItems();
+    for (const Value& value : history)
+        control->AddItem(value.GetValueText());
+}
+
+void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, const Value& value)
+{
+    winsys::Window* control = ControlOf(dialog, combo);
+    const AString text = value.GetValueText();
+    if (control && control->FindItem(text) >= 0)
+        return;
+    history.push_back(value);
+    if (control)
+        control->AddItem(text);
+}
+
 } // namespace dialogcontrols
 
 void CDataListBox::Clear()
@@ -91,7 +158,7 @@ void CDataListBox::Refill()
 
 void CLengthField::Show(const Value& value)
 {
-    winsys::Window* units = ControlOf(m_dialog, m_units);
+    winsys::Window* units = m_units ? ControlOf(m_dialog, m_units) : nullptr;
     if (units) {
         units->ClearItems();
         std::vector<AString> choices;
@@ -111,7 +178,7 @@ void CLengthField::Show(const Value& value)
 
 int CLengthField::GetChosenUnits(int fallback) const
 {
-    winsys::Window* units = ControlOf(m_dialog, m_units);
+    winsys::Window* units = m_units ? ControlOf(m_dialog, m_units) : nullptr;
     if (!units || units->GetSelection() < 0)
         return fallback;
     const int chosen = Units::GetFullUnitType(units->GetItems().at(size_t(units->GetSelection())), m_unitType);
@@ -124,10 +191,14 @@ bool CLengthField::Read(CDialogUtility& utility, Value& value, bool report) cons
     const AString text = edit ? AString(edit->GetText()) : AString();
     double number = 0;
     const bool angle = m_unitType == Units::kAngle;
-    const int chosen = GetChosenUnits(angle ? int(Units::kDegree) : utility.GetModelLengthUnits());
+    const bool anyKind = m_unitType == Units::kNoUnitType;
+    const int bare = angle ? int(Units::kDegree) : anyKind ? int(Units::kNoUnits) : utility.GetModelLengthUnits();
+    const int chosen = GetChosenUnits(bare);
     if (text.IsNumber() && text.Trimmed().ToDouble(number)) {
         value = Value(Units::ConvertToSI(number, chosen), chosen);
         return true;
     }
+    if (anyKind)
+        return utility.ParseDimensionValue(text, value, report);
     return angle ? utility.ParseAngle(text, value, report) : utility.ParseLength(text, value, report);
 }

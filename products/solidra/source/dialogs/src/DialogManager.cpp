@@ -4,6 +4,9 @@
 
 #include "mfc/Afx.h"
 #include "mfc/WinApp.h"
+#include "solidra/BondwireDlg.h"
+#include "solidra/CountDlgs.h"
+#include "solidra/HelixDlgs.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
@@ -55,6 +58,28 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
     case CScaleDlg::kType:
         made = std::make_unique<CScaleDlg>(this, nullptr);
         break;
+    case CHelixDialog::kType:
+        made = std::make_unique<CHelixDialog>(this, nullptr);
+        break;
+    case CSpiralDialog::kType:
+        made = std::make_unique<CSpiralDialog>(this, nullptr);
+        break;
+    case CCreateLineDlg::kType:
+        made = std::make_unique<CCreateLineDlg>(this, nullptr);
+        break;
+    case CDupLineDlg::kType:
+        made = std::make_unique<CDupLineDlg>(this, nullptr);
+        break;
+    case CDupAxisDlg::kType:
+        made = std::make_unique<CDupAxisDlg>(this, nullptr);
+        break;
+    case CNumSegmentDlg::kPolygonType:
+    case CNumSegmentDlg::kPolyhedronType:
+        made = std::make_unique<CNumSegmentDlg>(this, type, nullptr);
+        break;
+    case CBondwireDlg::kType:
+        made = std::make_unique<CBondwireDlg>(this, nullptr);
+        break;
     default:
         return nullptr;
     }
@@ -70,11 +95,19 @@ void CDialogManager::ShowDialog(int type)
         dialog = CreateDialogByType(type);
     if (!dialog)
         return;
+    if (auto* line = dynamic_cast<CCreateLineDlg*>(dialog))
+        line->SetText(m_createLineText);
     if (!dialog->GetSafeHwnd()) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         dialog->CreateDialogWindow();
     }
     dialog->ShowWindow(SW_SHOW);
+}
+
+void CDialogManager::ShowCreateLineDialog(const AString& text)
+{
+    m_createLineText = text;
+    ShowDialog(CCreateLineDlg::kType);
 }
 
 void CDialogManager::HideDialog(int type, bool endOperation)

@@ -1,3 +1,6 @@
+#include <initializer_list>
+#include <vector>
+
 #include "solidra/DialogResourceIDs.h"
 #include "winsys/Resources.h"
 
@@ -23,6 +26,36 @@ winsys::DialogTemplate Make(const wchar_t* caption, winsys::Rect rect, std::vect
         d.controls.push_back(c);
     return d;
 }
+
+// The columns of a row of a value beside its unit combo box: the label from
+// the left margin to the value's left edge, the value, a gap, the units.
+struct ValueColumns {
+    int valueLeft;
+    int valueRight;
+    int unitsRight;
+};
+
+// A labelled value (an edit, or the edit of a combo box) and its unit combo
+// box on one row whose controls start at `top`.
+std::vector<Control> ValueRow(const wchar_t* label, int top, int value, int units, ValueColumns at,
+                              ControlKind valueKind = ControlKind::kEdit)
+{
+    return {{0, ControlKind::kStatic, label, {10, top + 2, at.valueLeft, top + 18}, 0},
+            {value, valueKind, L"", {at.valueLeft, top, at.valueRight, top + 20}, 0},
+            {units, ControlKind::kComboBox, L"", {at.valueRight + 6, top, at.unitsRight, top + 20}, 0}};
+}
+
+// Joins rows of controls into one list.
+std::vector<Control> Rows(std::initializer_list<std::vector<Control>> rows)
+{
+    std::vector<Control> all;
+    for (const std::vector<Control>& row : rows)
+        all.insert(all.end(), row.begin(), row.end());
+    return all;
+}
+
+constexpr ValueColumns kNarrowValue = {100, 180, 250};
+constexpr ValueColumns kWideValue = {110, 200, 290};
 
 winsys::DialogTemplate BooleanTemplate()
 {
@@ -66,20 +99,14 @@ winsys::DialogTemplate SplitTemplate()
 
 winsys::DialogTemplate LengthTemplate(const wchar_t* caption, int edit, const wchar_t* label)
 {
-    return Make(caption, {0, 0, 260, 90},
-                {{0, ControlKind::kStatic, label, {10, 12, 100, 28}, 0},
-                 {edit, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0}});
+    return Make(caption, {0, 0, 260, 90}, ValueRow(label, 10, edit, IDC_LENGTH_UNITS, kNarrowValue));
 }
 
 winsys::DialogTemplate ChamferTemplate()
 {
     winsys::DialogTemplate d = LengthTemplate(L"Chamfer Properties", IDC_CHAMFER_EDIT, L"Chamfer value:");
     // The setback row of the template stays hidden for the chamfer.
-    for (const Control& hidden : std::initializer_list<Control>{
-             {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
-             {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-             {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}})
+    for (const Control& hidden : ValueRow(L"Setback distance:", 38, IDC_SETBACK_EDIT, IDC_SETBACK_UNITS, kNarrowValue))
         d.controls.push_back(hidden);
     return d;
 }
@@ -87,12 +114,8 @@ winsys::DialogTemplate ChamferTemplate()
 winsys::DialogTemplate FilletTemplate()
 {
     return Make(L"Fillet Properties", {0, 0, 260, 118},
-                {{0, ControlKind::kStatic, L"Fillet Radius:", {10, 12, 100, 28}, 0},
-                 {IDC_RADIUS_EDIT, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_LENGTH_UNITS, ControlKind::kComboBox, L"", {186, 10, 250, 30}, 0},
-                 {0, ControlKind::kStatic, L"Setback distance:", {10, 40, 100, 56}, 0},
-                 {IDC_SETBACK_EDIT, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-                 {IDC_SETBACK_UNITS, ControlKind::kComboBox, L"", {186, 38, 250, 58}, 0}});
+                Rows({ValueRow(L"Fillet Radius:", 10, IDC_RADIUS_EDIT, IDC_LENGTH_UNITS, kNarrowValue),
+                      ValueRow(L"Setback distance:", 38, IDC_SETBACK_EDIT, IDC_SETBACK_UNITS, kNarrowValue)}));
 }
 
 winsys::DialogTemplate UnitsTemplate()
@@ -106,13 +129,12 @@ winsys::DialogTemplate UnitsTemplate()
 winsys::DialogTemplate RotateTemplate()
 {
     return Make(L"Rotate", {0, 0, 280, 100},
-                {{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
-                 {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
-                 {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
-                 {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0},
-                 {0, ControlKind::kStatic, L"Angle:", {10, 40, 60, 56}, 0},
-                 {IDC_ANGLE_VALUE, ControlKind::kComboBox, L"", {60, 38, 180, 58}, 0},
-                 {IDC_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0}});
+                Rows({{{0, ControlKind::kStatic, L"Axis:", {10, 12, 60, 28}, 0},
+                       {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, 10, 100, 28}, 0},
+                       {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, 10, 140, 28}, 0},
+                       {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, 10, 180, 28}, 0}},
+                      ValueRow(L"Angle:", 38, IDC_ANGLE_VALUE, IDC_ANGLE_UNITS, {60, 180, 270},
+                               ControlKind::kComboBox)}));
 }
 
 winsys::DialogTemplate ScaleTemplate()
@@ -138,33 +160,25 @@ winsys::DialogTemplate SelectObjectTemplate()
 winsys::DialogTemplate SweepAxisTemplate()
 {
     return Make(L"Sweep Around Axis", {0, 0, 300, 210},
-                {{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
-                 {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
-                 {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
-                 {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0},
-                 {0, ControlKind::kStatic, L"Angle of sweep:", {10, 40, 110, 56}, 0},
-                 {IDC_SWEEP_ANGLE, ControlKind::kEdit, L"", {110, 38, 200, 58}, 0},
-                 {IDC_SWEEP_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 38, 290, 58}, 0},
-                 {0, ControlKind::kStatic, L"Draft angle:", {10, 68, 110, 84}, 0},
-                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {110, 66, 200, 86}, 0},
-                 {IDC_DRAFT_ANGLE_UNITS, ControlKind::kComboBox, L"", {206, 66, 290, 86}, 0},
-                 {0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
-                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
-                 {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
-                 {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}});
+                Rows({{{0, ControlKind::kStatic, L"Sweep axis:", {10, 12, 110, 28}, 0},
+                       {IDC_SWEEP_AXIS_X, ControlKind::kRadioButton, L"X", {110, 10, 150, 28}, 0},
+                       {IDC_SWEEP_AXIS_Y, ControlKind::kRadioButton, L"Y", {150, 10, 190, 28}, 0},
+                       {IDC_SWEEP_AXIS_Z, ControlKind::kRadioButton, L"Z", {190, 10, 230, 28}, 0}},
+                      ValueRow(L"Angle of sweep:", 38, IDC_SWEEP_ANGLE, IDC_SWEEP_ANGLE_UNITS, kWideValue),
+                      ValueRow(L"Draft angle:", 66, IDC_DRAFT_ANGLE, IDC_DRAFT_ANGLE_UNITS, kWideValue),
+                      {{0, ControlKind::kStatic, L"Draft type:", {10, 96, 110, 112}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {110, 94, 200, 114}, 0},
+                       {0, ControlKind::kStatic, L"Number of segments:", {10, 124, 130, 140}, 0},
+                       {IDC_SWEEP_SEGMENTS, ControlKind::kEdit, L"", {130, 122, 200, 142}, 0}}}));
 }
 
 winsys::DialogTemplate SweepPathTemplate()
 {
     return Make(L"Sweep along path", {0, 0, 280, 150},
-                {{0, ControlKind::kStatic, L"Angle of twist:", {10, 12, 100, 28}, 0},
-                 {IDC_TWIST_ANGLE, ControlKind::kEdit, L"", {100, 10, 180, 30}, 0},
-                 {IDC_TWIST_ANGLE_UNITS, ControlKind::kComboBox, L"", {186, 10, 270, 30}, 0},
-                 {0, ControlKind::kStatic, L"Draft angle:", {10, 40, 100, 56}, 0},
-                 {IDC_DRAFT_ANGLE, ControlKind::kEdit, L"", {100, 38, 180, 58}, 0},
-                 {IDC_PATH_DRAFT_UNITS, ControlKind::kComboBox, L"", {186, 38, 270, 58}, 0},
-                 {0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
-                 {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}});
+                Rows({ValueRow(L"Angle of twist:", 10, IDC_TWIST_ANGLE, IDC_TWIST_ANGLE_UNITS, {100, 180, 270}),
+                      ValueRow(L"Draft angle:", 38, IDC_DRAFT_ANGLE, IDC_PATH_DRAFT_UNITS, {100, 180, 270}),
+                      {{0, ControlKind::kStatic, L"Draft type:", {10, 68, 100, 84}, 0},
+                       {IDC_DRAFT_TYPE, ControlKind::kComboBox, L"", {100, 66, 180, 86}, 0}}}));
 }
 
 winsys::DialogTemplate GridSpacingTemplate()
@@ -197,6 +211,111 @@ winsys::DialogTemplate GridSpacingTemplate()
     return Make(L"Grid Spacing", {0, 0, 310, 240}, c);
 }
 
+winsys::DialogTemplate CreateLineTemplate()
+{
+    winsys::DialogTemplate d;
+    d.caption = L"Create Line";
+    d.rect = {0, 0, 340, 110};
+    d.controls = {{IDC_CREATE_LINE_TEXT, ControlKind::kStatic, L"", {10, 10, 330, 64}, 0},
+                  {IDCANCEL, ControlKind::kButton, L"Cancel", {140, 76, 200, 98}, 0}};
+    return d;
+}
+
+// A count typed in an edit beside its spinner.
+std::vector<Control> CountRow(const wchar_t* label, int top, int edit, int spin)
+{
+    return {{0, ControlKind::kStatic, label, {10, top + 2, 140, top + 18}, 0},
+            {edit, ControlKind::kEdit, L"", {140, top, 200, top + 20}, 0},
+            {spin, ControlKind::kSlider, L"Spin1", {200, top, 216, top + 20}, 0}};
+}
+
+const wchar_t* const kAttachNote =
+    L"NOTE:  When 'Attach to Original Object' is selected, face/edge assignments (e.g. boundaries/excitations) on "
+    L"duplicates will be lost, to ensure model consistency, when 'Total Number' is edited.";
+
+std::vector<Control> AttachRows(int top)
+{
+    return {{IDC_DUP_ATTACH, ControlKind::kCheckBox, L"Attach To Original Object:", {10, top, 270, top + 16}, 0},
+            {0, ControlKind::kStatic, kAttachNote, {10, top + 20, 270, top + 80}, 0}};
+}
+
+std::vector<Control> AxisRadios(int top)
+{
+    return {{0, ControlKind::kStatic, L"Axis:", {10, top + 2, 60, top + 18}, 0},
+            {IDC_AXIS_X, ControlKind::kRadioButton, L"X", {60, top, 100, top + 18}, 0},
+            {IDC_AXIS_Y, ControlKind::kRadioButton, L"Y", {100, top, 140, top + 18}, 0},
+            {IDC_AXIS_Z, ControlKind::kRadioButton, L"Z", {140, top, 180, top + 18}, 0}};
+}
+
+std::vector<Control> TurnRadios()
+{
+    return {{0, ControlKind::kStatic, L"Turn Direction:", {10, 12, 110, 28}, 0},
+            {IDC_RIGHT_HAND, ControlKind::kRadioButton, L"Right hand", {110, 10, 190, 28}, 0},
+            {IDC_LEFT_HAND, ControlKind::kRadioButton, L"Left hand", {190, 10, 270, 28}, 0}};
+}
+
+constexpr ValueColumns kHelixValue = {150, 230, 300};
+
+winsys::DialogTemplate HelixTemplate()
+{
+    std::vector<Control> c =
+        Rows({TurnRadios(),
+              ValueRow(L"Pitch:", 38, IDC_HELIX_PITCH, IDC_HELIX_PITCH_UNITS, kHelixValue, ControlKind::kComboBox),
+              ValueRow(L"Turns:", 66, IDC_HELIX_TURNS, IDC_HELIX_TURNS_UNITS, kHelixValue, ControlKind::kComboBox),
+              ValueRow(L"Radius Change Per Turn:", 94, IDC_HELIX_RADIUS_CHANGE, IDC_HELIX_RADIUS_UNITS, kHelixValue,
+                       ControlKind::kComboBox),
+              // The segments per turn: live, but hidden by the dialog (no label).
+              {{IDC_SEGMENT_COUNT, ControlKind::kEdit, L"", {150, 122, 230, 142}, 0},
+               {IDC_SEGMENT_SPIN, ControlKind::kSlider, L"Spin1", {230, 122, 246, 142}, 0}}});
+    return Make(L"Helix", {0, 0, 310, 190}, c);
+}
+
+winsys::DialogTemplate SpiralTemplate()
+{
+    return Make(L"Spiral", {0, 0, 310, 160},
+                Rows({TurnRadios(),
+                      ValueRow(L"Radius Change:", 38, IDC_SPIRAL_RADIUS_CHANGE, IDC_HELIX_PITCH_UNITS, kHelixValue,
+                               ControlKind::kComboBox),
+                      ValueRow(L"Turns:", 66, IDC_HELIX_TURNS, IDC_HELIX_TURNS_UNITS, kHelixValue,
+                               ControlKind::kComboBox)}));
+}
+
+constexpr ValueColumns kWireValue = {90, 190, 260};
+
+winsys::DialogTemplate BondwireTemplate()
+{
+    std::vector<Control> c = Rows(
+        {{{0, ControlKind::kStatic, L"Type:", {10, 12, 90, 28}, 0},
+          {IDC_WIRE_TYPE, ControlKind::kComboBox, L"", {90, 10, 260, 30}, 0},
+          {IDC_WIRE_PICTURE_4POINT, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0},
+          {IDC_WIRE_PICTURE_5POINT, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0},
+          {IDC_WIRE_PICTURE_LOW, ControlKind::kStatic, L"", {10, 40, 260, 130}, 0}},
+         {{0, ControlKind::kStatic, L"No. of Facets:", {10, 142, 90, 158}, 0},
+          {IDC_WIRE_FACETS, ControlKind::kEdit, L"", {90, 140, 170, 160}, 0},
+          {IDC_WIRE_FACETS_SPIN, ControlKind::kSlider, L"Spin1", {170, 140, 186, 160}, 0}},
+         ValueRow(L"diameter:", 168, IDC_WIRE_DIAMETER, IDC_WIRE_DIAMETER_UNITS, kWireValue, ControlKind::kComboBox),
+         ValueRow(L"h1:", 196, IDC_WIRE_H1, IDC_WIRE_H1_UNITS, kWireValue, ControlKind::kComboBox),
+         ValueRow(L"h2:", 224, IDC_WIRE_H2, IDC_WIRE_H2_UNITS, kWireValue, ControlKind::kComboBox),
+         ValueRow(L"alpha:", 252, IDC_WIRE_ALPHA, IDC_WIRE_ALPHA_UNITS, kWireValue, ControlKind::kComboBox),
+         ValueRow(L"beta:", 280, IDC_WIRE_BETA, IDC_WIRE_BETA_UNITS, kWireValue, ControlKind::kComboBox)});
+    // The angle rows' labels have ids of their own: the dialog disables them.
+    for (Control& control : c) {
+        if (control.kind == ControlKind::kStatic && control.text == L"alpha:")
+            control.id = IDC_WIRE_ALPHA_LABEL;
+        if (control.kind == ControlKind::kStatic && control.text == L"beta:")
+            control.id = IDC_WIRE_BETA_LABEL;
+    }
+    return Make(L"Bondwires", {0, 0, 270, 350}, c);
+}
+
+winsys::DialogTemplate DupAxisTemplate()
+{
+    return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
+                Rows({AxisRadios(10),
+                      ValueRow(L"Angle:", 38, IDC_ANGLE_VALUE, IDC_ANGLE_UNITS, {60, 180, 270}, ControlKind::kComboBox),
+                      CountRow(L"Total number:", 66, IDC_DUP_TOTAL, IDC_DUP_SPIN), AttachRows(94)}));
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -215,4 +334,14 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
+    resources.AddDialog(IDD_CREATE_LINE, CreateLineTemplate());
+    resources.AddDialog(IDD_NUM_SEGMENT, Make(L"Segment number", {0, 0, 280, 80},
+                                              CountRow(L"Number of segments:", 10, IDC_SEGMENT_COUNT, IDC_SEGMENT_SPIN)));
+    resources.AddDialog(IDD_DUP_LINE, Make(L"Duplicate along line", {0, 0, 280, 190},
+                                           Rows({CountRow(L"Total number:", 10, IDC_DUP_TOTAL, IDC_DUP_SPIN),
+                                                 AttachRows(40)})));
+    resources.AddDialog(IDD_DUP_AXIS, DupAxisTemplate());
+    resources.AddDialog(IDD_HELIX, HelixTemplate());
+    resources.AddDialog(IDD_SPIRAL, SpiralTemplate());
+    resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
 }

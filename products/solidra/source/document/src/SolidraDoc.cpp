@@ -415,6 +415,12 @@ void CSolidraDoc::SetStatusText(const AString& text)
         bar->SetPromptText(text);
 }
 
+void CSolidraDoc::AssignMaterial(void*)
+{
+    if (CSolidraEditor* editor = GetSolidraEditor())
+        editor->GetManager()->GetDataManager()->AssignMaterialToSelection(nullptr);
+}
+
 AString CSolidraDoc::GetDefaultMaterial()
 {
     CSolidraEditor* editor = GetSolidraEditor();

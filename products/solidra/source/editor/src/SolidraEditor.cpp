@@ -18,6 +18,7 @@
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
 #include "solidra/ObjectAnalysisDataManager.h"
+#include "solidra/PMLHelper.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditorHooks.h"
@@ -650,19 +651,39 @@ void CSolidraEditor::SelectTreeItemsOfParts(const std::vector<int>& partIDs, boo
         doc->SelectTreeItemsOfParts(partIDs, deselectOthers);
 }
 
-void CSolidraEditor::AssignMaterialToParts(const std::vector<int>& partIDs, const AString&, IDesignInstance*)
+bool CSolidraEditor::CreatePMLObjects(const std::vector<int>& faceIDs, bool createEdgesAndCorners,
+                                      const Value& thickness, std::vector<PMLObjectInfo>& created,
+                                      IDesignInstance* instance)
 {
-    // The material command comes with the model-level commands: not run yet.
-    for (int id : partIDs)
-        if (m_pManager->GetPart(id, false)) {
-            m_pManager->ReportCommandFailure();
-            return;
-        }
+    CPMLHelper builder(m_pManager, instance);
+    builder.SetFaces(faceIDs);
+    builder.SetThickness(thickness);
+    builder.SetCreateEdgesAndCorners(createEdgesAndCorners);
+    const bool ok = builder.CreatePMLObjects();
+    builder.GetPMLObjects(created);
+    return ok;
+}
+
+bool CSolidraEditor::CreateFacePMLObject(int faceID, const Value& thickness, int& objectID,
+                                         IDesignInstance* instance)
+{
+    CPMLHelper builder(m_pManager, instance);
+    builder.SetFace(faceID);
+    builder.SetThickness(thickness);
+    const bool ok = builder.CreateSingleFacePML();
+    objectID = builder.GetFirstPMLObjectID();
+    return ok;
+}
+
+void CSolidraEditor::AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
+                                           IDesignInstance* instance)
+{
+    m_pManager->GetDataManager()->AssignMaterialToParts(partIDs, material, instance);
 }
 
 void CSolidraEditor::AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance)
 {
-    AssignMaterialToParts({partID}, material, instance);
+    m_pManager->GetDataManager()->AssignMaterialToPart(partID, material, instance);
 }
 
 void CSolidraEditor::SetPartMaterialNoUndo(int partID, const AString& material)

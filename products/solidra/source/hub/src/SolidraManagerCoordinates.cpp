@@ -177,18 +177,16 @@ bool CSolidraManager::GetOrCreateFaceCS(int& csID)
     return true;
 }
 
-int CSolidraManager::CreateFaceCS(int faceID, int partID)
+bool CSolidraManager::GetFaceCenterCSPositions(int faceID, int partID, CGeometryPosition& origin,
+                                               CGeometryPosition& axis) const
 {
     VariableValues values;
     GetActiveVariableValues(values);
     auto* part = dynamic_cast<CPart*>(GetPart(partID, false));
     IBody* body = part ? part->GetBody(values.Empty() ? nullptr : &values) : nullptr;
     if (!body)
-        return id::invalidID;
-    CGeometryPosition origin;
+        return false;
     origin.SetAttached(faceID, kPositionFaceCenter, 0, 0);
-    CGeometryPosition axis;
-    bool axisChosen = false;
     std::vector<FaceHandle> faces;
     body->GetFaceHandles(faces);
     for (const FaceHandle& face : faces) {
@@ -199,10 +197,9 @@ int CSolidraManager::CreateFaceCS(int faceID, int partID)
         for (const EdgeHandle& edge : edges)
             if (edge->GetKind() == IEdge::kStraight) {
                 axis.SetAttached(edge->GetID(), kPositionEdgeCenter, 0, 0);
-                axisChosen = true;
-                break;
+                return true;
             }
-        if (!axisChosen && !edges.empty()) {
+        if (!edges.empty()) {
             std::vector<IEditableVertex*> raw;
             edges.front()->GetVertices(raw);
             std::vector<VertexHandle> vertices;
@@ -210,14 +207,21 @@ int CSolidraManager::CreateFaceCS(int faceID, int partID)
                 vertices.emplace_back(v);
             if (!vertices.empty()) {
                 axis.SetAttached(vertices.front()->GetID(), kPositionOnVertex, 0, 0);
-                axisChosen = true;
+                return true;
             }
         }
-        break;
+        return false;
     }
     // A face not of the body, or one without edges (a whole sphere), gives
-    // no axis: no face coordinate system is made.
-    if (!axisChosen)
+    // no axis.
+    return false;
+}
+
+int CSolidraManager::CreateFaceCS(int faceID, int partID)
+{
+    CGeometryPosition origin;
+    CGeometryPosition axis;
+    if (!GetFaceCenterCSPositions(faceID, partID, origin, axis))
         return id::invalidID;
     auto parameters = std::make_shared<CFaceCSParameters>(m_pGeometryManager, GetModelLengthUnits());
     parameters->SetFaceID(faceID);

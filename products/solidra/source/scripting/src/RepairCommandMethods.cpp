@@ -119,6 +119,7 @@ const std::vector<CScriptMethodEntry>& RepairCommandScriptMethods()
         {L"CustomGeometryOperation", 2, &S::PerPart<CCustomGeometryOperationData, CCustomGeometryOperationCmdEd, false>},
         {L"ThickenSheet", 2, &S::PerPart<CSheetThickenData, CSheetThickenCmdEd, true>},
         {L"SweepFacesAlongNormal", 2, &S::Pieces<CSweepFacesAlongNormalData, CSweepFacesAlongNormalCmdEd, false>},
+        {L"SweepFaceAlongNormal", 3, &S::Pieces<CSweepFacesAlongNormalData, CSweepFacesAlongNormalCmdEd, true>},
         {L"Defeature", 2, &S::PerPart<CDefeatureData, CDefeatureCmdEd, false>},
         {L"DetachEdges", 2, &S::Pieces<CDetachEdgesData, CDetachEdgesCmdEd, false>},
         {L"DetachEdge", 3, &S::Pieces<CDetachEdgesData, CDetachEdgesCmdEd, true>},

@@ -15,44 +15,29 @@ constexpr int kCircleRadiusPrompt = 4;
 } // namespace
 
 CCircleGUIOperation::CCircleGUIOperation(CGUIOperationView* view)
-    : CStagedGUIOperation(view), m_guiManager(GetGUIManager())
+    : CRoundShapeGUIOperation(view), m_guiManager(GetGUIManager())
 {
-    const Value zero = LengthToValue(0);
-    m_xCenter = m_yCenter = m_zCenter = zero;
-    m_xRadiusPoint = m_yRadiusPoint = m_zRadiusPoint = zero;
-    m_radius = zero;
     m_numSegments = Value(0.0, Units::kNoUnits);
     ShowPrompt(kCircleCentrePrompt);
 }
 
-void CCircleGUIOperation::CopyCircleStateTo(CCircleGUIOperation& clone) const
+void CCircleGUIOperation::CopyShapeStateTo(CCircleGUIOperation& clone) const
 {
-    CopyStagesTo(clone);
-    clone.m_xCenter = m_xCenter;
-    clone.m_yCenter = m_yCenter;
-    clone.m_zCenter = m_zCenter;
-    clone.m_xRadiusPoint = m_xRadiusPoint;
-    clone.m_yRadiusPoint = m_yRadiusPoint;
-    clone.m_zRadiusPoint = m_zRadiusPoint;
-    clone.m_radius = m_radius;
-    clone.m_centerPoint = m_centerPoint;
-    clone.m_radiusPoint = m_radiusPoint;
+    CopyRoundStateTo(clone);
     clone.m_numSegments = m_numSegments;
 }
 
 std::unique_ptr<CGUIOperation> CCircleGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CCircleGUIOperation>(view);
-    CopyCircleStateTo(*clone);
+    CopyShapeStateTo(*clone);
     return clone;
 }
 
 void CCircleGUIOperation::Restart()
 {
-    m_numEntered = 0;
-    m_stage = 0;
     m_numSegments = Value(0.0, Units::kNoUnits);
-    ShowPrompt(kCircleCentrePrompt);
+    RestartStages(kCircleCentrePrompt);
 }
 
 bool CCircleGUIOperation::GetBoundingBox(CBox3D& box) const
@@ -88,12 +73,10 @@ void CCircleGUIOperation::TakePoint(const CSnappedStatusData& status, bool click
         SetReferencePoint(status);
         ++m_numEntered;
         if (m_numEntered == 1) {
-            status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
-            m_centerPoint = p;
+            m_round.TakeCentre(status, p);
         } else if (m_numEntered == 2) {
-            m_radiusPoint = p;
-            status.GetPosition().GetValues1(m_xRadiusPoint, m_yRadiusPoint, m_zRadiusPoint);
-            m_radius = GetDistanceValue(m_centerPoint, p, true);
+            m_round.TakeRadiusPoint(status, p);
+            m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
         }
     }
     if (m_numEntered > 0 && m_guiManager && !m_guiManager->IsMovementInPlane())
@@ -113,11 +96,11 @@ bool CCircleGUIOperation::Commit()
         return false;
     CCircleData data(hub);
     CCircleParameters& record = data.Record();
-    record.SetXCenter(m_xCenter);
-    record.SetYCenter(m_yCenter);
-    record.SetZCenter(m_zCenter);
+    record.SetXCenter(m_round.xCenter);
+    record.SetYCenter(m_round.yCenter);
+    record.SetZCenter(m_round.zCenter);
     record.SetWhichAxis(GetWhichAxisOfPlane());
-    record.SetRadius(m_radius);
+    record.SetRadius(m_round.radius);
     record.SetIsCovered(CSolidraPreferences::GetInstance().GetCoverLines() != 0);
     return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CCircleCmdEd(data, h); });
 }

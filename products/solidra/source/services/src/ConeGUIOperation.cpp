@@ -15,37 +15,27 @@ constexpr int kConeCentrePrompt = 3;
 } // namespace
 
 CConeGUIOperation::CConeGUIOperation(CGUIOperationView* view)
-    : CStagedGUIOperation(view), m_guiManager(GetGUIManager())
+    : CRoundShapeGUIOperation(view), m_guiManager(GetGUIManager())
 {
-    const Value zero = LengthToValue(0);
-    m_xCenter = m_yCenter = m_zCenter = zero;
-    m_topRadius = m_bottomRadius = m_height = zero;
+    m_topRadius = m_height = LengthToValue(0);
     ShowPrompt(kConeCentrePrompt);
 }
 
 std::unique_ptr<CGUIOperation> CConeGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CConeGUIOperation>(view);
-    CopyStagesTo(*clone);
+    CopyRoundStateTo(*clone);
     clone->m_inPlaneModeSet = m_inPlaneModeSet;
-    clone->m_xCenter = m_xCenter;
-    clone->m_yCenter = m_yCenter;
-    clone->m_zCenter = m_zCenter;
     clone->m_topRadius = m_topRadius;
-    clone->m_bottomRadius = m_bottomRadius;
     clone->m_height = m_height;
-    clone->m_centerPoint = m_centerPoint;
     clone->m_upperPoint = m_upperPoint;
-    clone->m_lowerPoint = m_lowerPoint;
     return clone;
 }
 
 void CConeGUIOperation::Restart()
 {
     m_inPlaneModeSet = false;
-    m_numEntered = 0;
-    m_stage = 0;
-    ShowPrompt(kConeCentrePrompt);
+    RestartStages(kConeCentrePrompt);
 }
 
 bool CConeGUIOperation::GetBoundingBox(CBox3D& box) const
@@ -87,7 +77,7 @@ bool CConeGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
 void CConeGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
 {
     const CPos3D p = GetWorkingPoint(status);
-    if (m_numEntered == 2 && !IsOnPlaneLevel(p, m_centerPoint)) {
+    if (m_numEntered == 2 && !IsOnPlaneLevel(p, m_round.centerPoint)) {
         // Off the base plane: the upper radius and the height at once.
         m_stage = 3;
         m_points[3] = p;
@@ -96,7 +86,7 @@ void CConeGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
         m_upperPoint = projection;
         if (click) {
             m_numEntered = 4;
-            m_topRadius = GetDistanceValue(m_centerPoint, projection, true);
+            m_topRadius = GetDistanceValue(m_round.centerPoint, projection, true);
             m_height = GetHeightValue(projection, p);
             SetReferencePoint(status);
         }
@@ -107,17 +97,14 @@ void CConeGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
             SetReferencePoint(status);
             ++m_numEntered;
             switch (m_numEntered) {
-            case 1:
-                status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
-                m_centerPoint = p;
-                break;
+            case 1: m_round.TakeCentre(status, p); break;
             case 2:
-                m_lowerPoint = p;
-                m_bottomRadius = GetDistanceValue(m_centerPoint, p, true);
+                m_round.TakeRadiusPoint(status, p);
+                m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
                 break;
             case 3:
                 m_upperPoint = p;
-                m_topRadius = GetDistanceValue(m_centerPoint, p, true);
+                m_topRadius = GetDistanceValue(m_round.centerPoint, p, true);
                 break;
             case 4: m_height = GetHeightValue(m_upperPoint, p); break;
             default: break;
@@ -151,12 +138,12 @@ bool CConeGUIOperation::Commit()
         return false;
     CConeData data(hub);
     CConeParameters& record = data.Record();
-    record.SetXCenter(m_xCenter);
-    record.SetYCenter(m_yCenter);
-    record.SetZCenter(m_zCenter);
+    record.SetXCenter(m_round.xCenter);
+    record.SetYCenter(m_round.yCenter);
+    record.SetZCenter(m_round.zCenter);
     record.SetWhichAxis(GetWhichAxisOfPlane());
     record.SetTopRadius(m_topRadius);
-    record.SetBottomRadius(m_bottomRadius);
+    record.SetBottomRadius(m_round.radius);
     record.SetHeight(m_height);
     return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CConeCmdEd(data, h); });
 }

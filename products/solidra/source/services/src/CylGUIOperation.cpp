@@ -16,47 +16,33 @@ constexpr int kCylHeightPrompt = 5;
 } // namespace
 
 CCylGUIOperation::CCylGUIOperation(CGUIOperationView* view)
-    : CStagedGUIOperation(view), m_guiManager(GetGUIManager())
+    : CRoundShapeGUIOperation(view), m_guiManager(GetGUIManager())
 {
-    const Value zero = LengthToValue(0);
-    m_xCenter = m_yCenter = m_zCenter = zero;
-    m_xRadiusPoint = m_yRadiusPoint = m_zRadiusPoint = zero;
-    m_radius = m_height = zero;
+    m_height = LengthToValue(0);
     m_numSides = Value(0.0, Units::kNoUnits);
     ShowPrompt(kCylCentrePrompt);
 }
 
-void CCylGUIOperation::CopyCylinderStateTo(CCylGUIOperation& clone) const
+void CCylGUIOperation::CopyShapeStateTo(CCylGUIOperation& clone) const
 {
-    CopyStagesTo(clone);
+    CopyRoundStateTo(clone);
     clone.m_inPlaneModeSet = m_inPlaneModeSet;
-    clone.m_xCenter = m_xCenter;
-    clone.m_yCenter = m_yCenter;
-    clone.m_zCenter = m_zCenter;
-    clone.m_xRadiusPoint = m_xRadiusPoint;
-    clone.m_yRadiusPoint = m_yRadiusPoint;
-    clone.m_zRadiusPoint = m_zRadiusPoint;
-    clone.m_radius = m_radius;
     clone.m_height = m_height;
-    clone.m_centerPoint = m_centerPoint;
-    clone.m_radiusPoint = m_radiusPoint;
     clone.m_numSides = m_numSides;
 }
 
 std::unique_ptr<CGUIOperation> CCylGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CCylGUIOperation>(view);
-    CopyCylinderStateTo(*clone);
+    CopyShapeStateTo(*clone);
     return clone;
 }
 
 void CCylGUIOperation::Restart()
 {
     m_inPlaneModeSet = false;
-    m_numEntered = 0;
-    m_stage = 0;
     m_numSides = Value(0.0, Units::kNoUnits);
-    ShowPrompt(kCylCentrePrompt);
+    RestartStages(kCylCentrePrompt);
 }
 
 bool CCylGUIOperation::GetBoundingBox(CBox3D& box) const
@@ -110,19 +96,19 @@ bool CCylGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
 void CCylGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
 {
     const CPos3D p = GetWorkingPoint(status);
-    if (m_numEntered == 1 && !IsOnPlaneLevel(p, m_centerPoint)) {
+    if (m_numEntered == 1 && !IsOnPlaneLevel(p, m_round.centerPoint)) {
         // Off the centre's plane level: radius and height at once.
         m_stage = 2;
-        const CPos3D projection = ProjectToPlaneLevel(p, m_centerPoint);
+        const CPos3D projection = ProjectToPlaneLevel(p, m_round.centerPoint);
         m_points[1] = projection;
-        m_radiusPoint = projection;
-        m_xRadiusPoint = LengthToValue(projection.x());
-        m_yRadiusPoint = LengthToValue(projection.y());
-        m_zRadiusPoint = LengthToValue(projection.z());
+        m_round.radiusPoint = projection;
+        m_round.xRadiusPoint = LengthToValue(projection.x());
+        m_round.yRadiusPoint = LengthToValue(projection.y());
+        m_round.zRadiusPoint = LengthToValue(projection.z());
         m_points[2] = p;
         if (click) {
             m_numEntered = 3;
-            m_radius = GetDistanceValue(m_centerPoint, projection, true);
+            m_round.radius = GetDistanceValue(m_round.centerPoint, projection, true);
             m_height = GetHeightValue(projection, p);
             SetReferencePoint(status);
         }
@@ -133,15 +119,13 @@ void CCylGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
             SetReferencePoint(status);
             ++m_numEntered;
             if (m_numEntered == 1) {
-                status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
-                m_centerPoint = p;
+                m_round.TakeCentre(status, p);
             } else if (m_numEntered == 2) {
-                m_radiusPoint = p;
-                status.GetPosition().GetValues1(m_xRadiusPoint, m_yRadiusPoint, m_zRadiusPoint);
+                m_round.TakeRadiusPoint(status, p);
                 // Snapped and typed positions reach the operation in cartesian form.
-                m_radius = GetDistanceValue(m_centerPoint, p, true);
+                m_round.radius = GetDistanceValue(m_round.centerPoint, p, true);
             } else if (m_numEntered == 3) {
-                m_height = GetHeightValue(m_radiusPoint, p);
+                m_height = GetHeightValue(m_round.radiusPoint, p);
             }
         }
     }
@@ -176,11 +160,11 @@ bool CCylGUIOperation::Commit()
         return false;
     CCylData data(hub);
     CCylinderParameters& record = data.Record();
-    record.SetXCenter(m_xCenter);
-    record.SetYCenter(m_yCenter);
-    record.SetZCenter(m_zCenter);
+    record.SetXCenter(m_round.xCenter);
+    record.SetYCenter(m_round.yCenter);
+    record.SetZCenter(m_round.zCenter);
     record.SetWhichAxis(GetWhichAxisOfPlane());
-    record.SetRadius(m_radius);
+    record.SetRadius(m_round.radius);
     record.SetHeight(m_height);
     return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CCylCmdEd(data, h); });
 }

@@ -1,6 +1,7 @@
 #include "solidra/RegularPolygonGUIOperation.h"
 
 #include <cmath>
+#include <type_traits>
 
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
@@ -11,9 +12,6 @@
 #include "solidra/SolidraPreferences.h"
 
 namespace {
-constexpr int kPolygonDialogMode = 32;
-constexpr int kPolyhedronDialogMode = 33;
-
 void ShowModeDialog(CSolidraManager* hub, int mode)
 {
     ISolidra* editor = hub ? hub->GetDesignContext() : nullptr;
@@ -38,34 +36,79 @@ double SidesOf(const CGeometryData& data)
 }
 } // namespace
 
-// ---- the regular polygon ----
+// ---- what both add to their shape ----
 
-CRegularPolygonGUIOperation::CRegularPolygonGUIOperation(CGUIOperationView* view)
-    : CCircleGUIOperation(view), m_record(std::make_unique<CRightPolygonData>(GetManager()))
+template <class Shape, class Data, int Points, int DialogMode>
+CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::CSidedShapeGUIOperation(CGUIOperationView* view)
+    : Shape(view), m_record(std::make_unique<Data>(this->GetManager()))
 {
 }
+
+template <class Shape, class Data, int Points, int DialogMode>
+void CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::CopySidedStateTo(CSidedShapeGUIOperation& clone) const
+{
+    this->CopyShapeStateTo(clone);
+    clone.m_sidesKnown = m_sidesKnown;
+    clone.m_record = CloneRecord(*m_record);
+}
+
+template <class Shape, class Data, int Points, int DialogMode>
+void CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::Restart()
+{
+    Shape::Restart();
+    m_sidesKnown = false;
+}
+
+template <class Shape, class Data, int Points, int DialogMode>
+void CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::ShowPendingDialog()
+{
+    if (this->m_numEntered < Points)
+        return;
+    m_dialogPending = false;
+    ShowModeDialog(this->GetManager(), DialogMode);
+}
+
+template <class Shape, class Data, int Points, int DialogMode>
+bool CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::CanInitFromData(const CGeometryData& data) const
+{
+    CSolidraGUIManager* gui = this->GetGUIManager();
+    if (!gui || !gui->IsMousePointEntry() || !m_sidesKnown)
+        return true;
+    using Parameters = std::remove_reference_t<decltype(m_record->Record())>;
+    return SidesOf<Parameters>(data) != m_record->Record().GetNumSides().GetValue();
+}
+
+template <class Shape, class Data, int Points, int DialogMode>
+template <class Parameters>
+bool CSidedShapeGUIOperation<Shape, Data, Points, DialogMode>::FillFromPointsTaken(const Parameters& given)
+{
+    CSolidraGUIManager* gui = this->GetGUIManager();
+    if (!gui || !gui->IsMousePointEntry())
+        return false;
+    const CRoundShapePoints& round = this->m_round;
+    Parameters& own = m_record->Record();
+    own.SetXCenter(round.xCenter);
+    own.SetYCenter(round.yCenter);
+    own.SetZCenter(round.zCenter);
+    own.SetXStart(round.xRadiusPoint);
+    own.SetYStart(round.yRadiusPoint);
+    own.SetZStart(round.zRadiusPoint);
+    own.SetWhichAxis(this->GetNormalAxis());
+    own.SetNumSides(given.GetNumSides());
+    m_sidesKnown = true;
+    return true;
+}
+
+template class CSidedShapeGUIOperation<CCircleGUIOperation, CRightPolygonData, 2, 32>;
+template class CSidedShapeGUIOperation<CCylGUIOperation, CPolyhedronData, 3, 33>;
+
+// ---- the regular polygon ----
 
 std::unique_ptr<CGUIOperation> CRegularPolygonGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CRegularPolygonGUIOperation>(view);
-    CopyCircleStateTo(*clone);
-    clone->m_sidesKnown = m_sidesKnown;
-    clone->m_record = CloneRecord(*m_record);
+    CopySidedStateTo(*clone);
     return clone;
-}
-
-void CRegularPolygonGUIOperation::Restart()
-{
-    CCircleGUIOperation::Restart();
-    m_sidesKnown = false;
-}
-
-void CRegularPolygonGUIOperation::ShowPendingDialog()
-{
-    if (m_numEntered < 2)
-        return;
-    m_dialogPending = false;
-    ShowModeDialog(GetManager(), kPolygonDialogMode);
 }
 
 bool CRegularPolygonGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
@@ -73,7 +116,8 @@ bool CRegularPolygonGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
     if (m_stage < 1)
         return false;
     if (m_sidesKnown)
-        DrawRegularPolygonBand(fun, m_centerPoint, m_radiusPoint, int(m_record->Record().GetNumSides().GetValue()));
+        DrawRegularPolygonBand(fun, m_round.centerPoint, m_round.radiusPoint,
+                               int(m_record->Record().GetNumSides().GetValue()));
     else
         DrawCircleOrPolygon(fun, int(m_numSegments.GetValue()));
     return true;
@@ -84,36 +128,17 @@ bool CRegularPolygonGUIOperation::InitFromData(const CGeometryData& data, bool i
     const auto* given = dynamic_cast<const CRegularPolygonParameters*>(data.GetParameters());
     if (!given)
         return false;
-    CRegularPolygonParameters& own = m_record->Record();
-    CSolidraGUIManager* gui = GetGUIManager();
-    if (gui && gui->IsMousePointEntry()) {
-        own.SetXCenter(m_xCenter);
-        own.SetYCenter(m_yCenter);
-        own.SetZCenter(m_zCenter);
-        own.SetXStart(m_xRadiusPoint);
-        own.SetYStart(m_yRadiusPoint);
-        own.SetZStart(m_zRadiusPoint);
-        own.SetWhichAxis(GetNormalAxis());
-        own.SetNumSides(given->GetNumSides());
-        m_sidesKnown = true;
+    if (FillFromPointsTaken(*given))
         return m_record->ValidateParameters(interactive);
-    }
     // Dialog entry: the preview only; the dialog runs its own command.
+    CRegularPolygonParameters& own = m_record->Record();
     m_stage = 2;
-    m_centerPoint = m_points[0] = PointFromValues(given->GetXCenter(), given->GetYCenter(), given->GetZCenter());
-    m_radiusPoint = m_points[1] = PointFromValues(given->GetXStart(), given->GetYStart(), given->GetZStart());
+    m_round.centerPoint = m_points[0] = PointFromValues(given->GetXCenter(), given->GetYCenter(), given->GetZCenter());
+    m_round.radiusPoint = m_points[1] = PointFromValues(given->GetXStart(), given->GetYStart(), given->GetZStart());
     SetGridPlaneOfAxis(given->GetWhichAxis());
     own = *given;
     m_sidesKnown = own.GetNumSides().GetValue() > 2;
     return true;
-}
-
-bool CRegularPolygonGUIOperation::CanInitFromData(const CGeometryData& data) const
-{
-    CSolidraGUIManager* gui = GetGUIManager();
-    if (!gui || !gui->IsMousePointEntry() || !m_sidesKnown)
-        return true;
-    return SidesOf<CRegularPolygonParameters>(data) != m_record->Record().GetNumSides().GetValue();
 }
 
 bool CRegularPolygonGUIOperation::Commit()
@@ -125,32 +150,11 @@ bool CRegularPolygonGUIOperation::Commit()
 
 // ---- the regular polyhedron ----
 
-CPolyhedronGUIOperation::CPolyhedronGUIOperation(CGUIOperationView* view)
-    : CCylGUIOperation(view), m_record(std::make_unique<CPolyhedronData>(GetManager()))
-{
-}
-
 std::unique_ptr<CGUIOperation> CPolyhedronGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CPolyhedronGUIOperation>(view);
-    CopyCylinderStateTo(*clone);
-    clone->m_sidesKnown = m_sidesKnown;
-    clone->m_record = CloneRecord(*m_record);
+    CopySidedStateTo(*clone);
     return clone;
-}
-
-void CPolyhedronGUIOperation::Restart()
-{
-    CCylGUIOperation::Restart();
-    m_sidesKnown = false;
-}
-
-void CPolyhedronGUIOperation::ShowPendingDialog()
-{
-    if (m_numEntered < 3)
-        return;
-    m_dialogPending = false;
-    ShowModeDialog(GetManager(), kPolyhedronDialogMode);
 }
 
 bool CPolyhedronGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
@@ -161,7 +165,7 @@ bool CPolyhedronGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
     if (m_stage == 1)
         DrawBase(fun, sides);
     else if (m_sidesKnown)
-        DrawPrismBand(fun, m_centerPoint, m_radiusPoint, ValueToLength(m_height),
+        DrawPrismBand(fun, m_round.centerPoint, m_round.radiusPoint, ValueToLength(m_height),
                       int(m_record->Record().GetNumSides().GetValue()));
     else
         DrawBody(fun, sides);
@@ -175,17 +179,8 @@ bool CPolyhedronGUIOperation::InitFromData(const CGeometryData& data, bool inter
         return false;
     m_sidesKnown = true;
     CPolyhedronParameters& own = m_record->Record();
-    CSolidraGUIManager* gui = GetGUIManager();
-    if (gui && gui->IsMousePointEntry()) {
-        own.SetXCenter(m_xCenter);
-        own.SetYCenter(m_yCenter);
-        own.SetZCenter(m_zCenter);
-        own.SetXStart(m_xRadiusPoint);
-        own.SetYStart(m_yRadiusPoint);
-        own.SetZStart(m_zRadiusPoint);
-        own.SetWhichAxis(GetNormalAxis());
+    if (FillFromPointsTaken(*given)) {
         own.SetHeight(m_height);
-        own.SetNumSides(given->GetNumSides());
         return m_record->ValidateParameters(interactive);
     }
     const CPos3D centre = PointFromValues(given->GetXCenter(), given->GetYCenter(), given->GetZCenter());
@@ -198,22 +193,14 @@ bool CPolyhedronGUIOperation::InitFromData(const CGeometryData& data, bool inter
                                    : CPos3D(0, 0, 0);
     SetGridPlaneOfAxis(axis);
     m_points = {centre, start, top};
-    m_centerPoint = centre;
-    m_radiusPoint = start;
+    m_round.centerPoint = centre;
+    m_round.radiusPoint = start;
     m_height = given->GetHeight();
     m_stage = 3;
     own.SetNumSides(given->GetNumSides());
     if (std::abs(own.GetNumSides().GetValue()) < 2.2250738585072014e-308)
         m_sidesKnown = false;
     return true;
-}
-
-bool CPolyhedronGUIOperation::CanInitFromData(const CGeometryData& data) const
-{
-    CSolidraGUIManager* gui = GetGUIManager();
-    if (!gui || !gui->IsMousePointEntry() || !m_sidesKnown)
-        return true;
-    return SidesOf<CPolyhedronParameters>(data) != m_record->Record().GetNumSides().GetValue();
 }
 
 bool CPolyhedronGUIOperation::Commit()

@@ -10,31 +10,21 @@ constexpr int kSphereCentrePrompt = 3;
 constexpr int kSphereRadiusPrompt = 4;
 } // namespace
 
-CSphereGUIOperation::CSphereGUIOperation(CGUIOperationView* view) : CStagedGUIOperation(view)
+CSphereGUIOperation::CSphereGUIOperation(CGUIOperationView* view) : CRoundShapeGUIOperation(view)
 {
-    const Value zero = LengthToValue(0);
-    m_xCenter = m_yCenter = m_zCenter = zero;
-    m_radius = zero;
     ShowPrompt(kSphereCentrePrompt);
 }
 
 std::unique_ptr<CGUIOperation> CSphereGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CSphereGUIOperation>(view);
-    CopyStagesTo(*clone);
-    clone->m_xCenter = m_xCenter;
-    clone->m_yCenter = m_yCenter;
-    clone->m_zCenter = m_zCenter;
-    clone->m_radius = m_radius;
-    clone->m_centerPoint = m_centerPoint;
+    CopyRoundStateTo(*clone);
     return clone;
 }
 
 void CSphereGUIOperation::Restart()
 {
-    m_numEntered = 0;
-    m_stage = 0;
-    ShowPrompt(kSphereCentrePrompt);
+    RestartStages(kSphereCentrePrompt);
 }
 
 bool CSphereGUIOperation::GetBoundingBox(CBox3D& box) const
@@ -64,12 +54,10 @@ void CSphereGUIOperation::TakePoint(const CSnappedStatusData& status, bool click
     if (click) {
         SetReferencePoint(status);
         ++m_numEntered;
-        if (m_numEntered == 1) {
-            status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
-            m_centerPoint = p;
-        } else if (m_numEntered == 2) {
-            m_radius = GetDistanceValue(m_centerPoint, p, false);
-        }
+        if (m_numEntered == 1)
+            m_round.TakeCentre(status, p);
+        else if (m_numEntered == 2)
+            m_round.radius = GetDistanceValue(m_round.centerPoint, p, false);
     }
     if (m_numEntered == 0)
         ShowPrompt(kSphereCentrePrompt);
@@ -85,7 +73,7 @@ bool CSphereGUIOperation::Commit()
         return false;
     CSphereData data(hub);
     CSphereParameters& record = data.Record();
-    record.SetValues(m_xCenter, m_yCenter, m_zCenter, m_radius);
+    record.SetValues(m_round.xCenter, m_round.yCenter, m_round.zCenter, m_round.radius);
     return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CSphereCmdEd(data, h); });
 }
 

@@ -14,32 +14,23 @@ constexpr int kTorusInnerPrompt = 4;
 constexpr int kTorusOuterPrompt = 5;
 } // namespace
 
-CTorusGUIOperation::CTorusGUIOperation(CGUIOperationView* view) : CStagedGUIOperation(view)
+CTorusGUIOperation::CTorusGUIOperation(CGUIOperationView* view) : CRoundShapeGUIOperation(view)
 {
-    const Value zero = LengthToValue(0);
-    m_xCenter = m_yCenter = m_zCenter = zero;
-    m_innerRadius = m_outerRadius = zero;
+    m_outerRadius = LengthToValue(0);
     ShowPrompt(kTorusCentrePrompt);
 }
 
 std::unique_ptr<CGUIOperation> CTorusGUIOperation::Clone(CGUIOperationView* view) const
 {
     auto clone = std::make_unique<CTorusGUIOperation>(view);
-    CopyStagesTo(*clone);
-    clone->m_xCenter = m_xCenter;
-    clone->m_yCenter = m_yCenter;
-    clone->m_zCenter = m_zCenter;
-    clone->m_innerRadius = m_innerRadius;
+    CopyRoundStateTo(*clone);
     clone->m_outerRadius = m_outerRadius;
-    clone->m_centerPoint = m_centerPoint;
     return clone;
 }
 
 void CTorusGUIOperation::Restart()
 {
-    m_numEntered = 0;
-    m_stage = 0;
-    ShowPrompt(kTorusCentrePrompt);
+    RestartStages(kTorusCentrePrompt);
 }
 
 bool CTorusGUIOperation::GetBoundingBox(CBox3D& box) const
@@ -72,14 +63,12 @@ void CTorusGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
     if (click) {
         SetReferencePoint(status);
         ++m_numEntered;
-        if (m_numEntered == 1) {
-            status.GetPosition().GetValues1(m_xCenter, m_yCenter, m_zCenter);
-            m_centerPoint = p;
-        } else if (m_numEntered == 2) {
-            m_innerRadius = GetDistanceValue(m_centerPoint, p, false);
-        } else if (m_numEntered == 3) {
-            m_outerRadius = GetDistanceValue(m_centerPoint, p, false);
-        }
+        if (m_numEntered == 1)
+            m_round.TakeCentre(status, p);
+        else if (m_numEntered == 2)
+            m_round.radius = GetDistanceValue(m_round.centerPoint, p, false);
+        else if (m_numEntered == 3)
+            m_outerRadius = GetDistanceValue(m_round.centerPoint, p, false);
     }
     if (m_numEntered == 0)
         ShowPrompt(kTorusCentrePrompt);
@@ -97,11 +86,11 @@ bool CTorusGUIOperation::Commit()
         return false;
     CTorusData data(hub);
     CTorusParameters& record = data.Record();
-    record.SetXCenter(m_xCenter);
-    record.SetYCenter(m_yCenter);
-    record.SetZCenter(m_zCenter);
+    record.SetXCenter(m_round.xCenter);
+    record.SetYCenter(m_round.yCenter);
+    record.SetZCenter(m_round.zCenter);
     record.SetWhichAxis(GetWhichAxisOfPlane());
-    const double a = ValueToLength(m_outerRadius), b = ValueToLength(m_innerRadius);
+    const double a = ValueToLength(m_outerRadius), b = ValueToLength(m_round.radius);
     record.SetMinorRadius(LengthToValue(std::abs(a - b) / 2));
     record.SetMajorRadius(LengthToValue(std::abs(b + (a - b) / 2)));
     return CommitPartCommand(data, [&data](CSolidraManager* h) { return new CTorusCmdEd(data, h); });

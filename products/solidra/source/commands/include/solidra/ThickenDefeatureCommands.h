@@ -11,8 +11,9 @@
 //     "Sweep Face Along Normal"): the chosen faces of each part swept along
 //     their normals by "LengthOfSweep" into one new part per source part,
 //     named after it ("<part>_SweepFaceAlongNormal", made unique) or, in the
-//     form with part attributes (one part, one face), by the attributes. The
-//     new parts are not selected.
+//     form with part attributes (one part, one face, script command
+//     "SweepFaceAlongNormal"), by the attributes. The new parts are not
+//     selected.
 // The thickened and defeatured parts are selected afterwards. Each command
 // succeeds when the operation succeeded on at least one part.
 #include "geomkernel/HealingOptions.h"
@@ -73,7 +74,8 @@ public:
     {
     }
     AString GetUndoString() const override;
-    AString GetScriptCommand() const override { return L"SweepFacesAlongNormal"; }
+    // "SweepFaceAlongNormal" for the form with part attributes (one part, one face).
+    AString GetScriptCommand() const override;
     int GetSourcePartID(const COperationParameter& parameters) const override;
     bool PerformOnPart(IGeomOperationsManager& operations, const COperationParameter& parameters,
                        std::vector<IPart*>& newParts) override;

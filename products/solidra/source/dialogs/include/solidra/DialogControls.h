@@ -19,6 +19,23 @@ int CheckedRadio(CDialog& dialog, const std::vector<int>& group);
 // When `id` is a radio of `group` that was just checked, clears the others; true when it is one.
 bool FollowRadioClick(CDialog& dialog, const std::vector<int>& group, int id);
 
+// The text of a control (empty without the control).
+AString ControlText(CDialog& dialog, int id);
+void SetControlText(CDialog& dialog, int id, const AString& text);
+void ShowControl(CDialog& dialog, int id, bool show);
+void EnableControl(CDialog& dialog, int id, bool enable);
+bool IsChecked(CDialog& dialog, int id);
+void SetChecked(CDialog& dialog, int id, bool checked);
+
+// A count typed in an edit: a non-empty base-10 number is written to
+// `count`; false (count unchanged) for any other text.
+bool ReadCount(CDialog& dialog, int id, unsigned& count);
+
+// The values entered earlier in a value combo: the combo's list shows their
+// texts; an accepted value whose text the list does not hold is appended.
+void FillHistory(CDialog& dialog, int combo, const std::vector<Value>& history);
+void RememberInHistory(CDialog& dialog, int combo, std::vector<Value>& history, const Value& value);
+
 } // namespace dialogcontrols
 
 // A list box whose items carry data (a part ID), kept sorted by text.
@@ -47,7 +64,8 @@ private:
 // A length or an angle typed in an edit (or the edit of a combo box) beside
 // a combo box of its units. A bare number is taken in the unit chosen in
 // the combo box; a text with a unit, a variable or an expression is read
-// as it stands.
+// as it stands. A field of Units::kNoUnitType takes a number without unit
+// or a length or angle; it may have no unit combo box (unitsID 0).
 class CLengthField {
 public:
     CLengthField(CDialog& dialog, int editID, int unitsID, int unitType = Units::kLength)
@@ -60,6 +78,8 @@ public:
     bool Read(CDialogUtility& utility, Value& value, bool report) const;
     // The unit chosen in the combo box (the model's when none).
     int GetChosenUnits(int fallback) const;
+    // Whether `id` is the field's value or unit control.
+    bool Owns(int id) const { return id == m_edit || (m_units != 0 && id == m_units); }
 
 private:
     CDialog& m_dialog;

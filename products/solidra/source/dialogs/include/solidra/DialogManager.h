@@ -41,6 +41,8 @@ public:
     // it; null for a type without a dialog.
     CModelessDialog* CreateDialogByType(int type);
     void ShowDialog(int type);
+    // Shows the create-line dialog (type 19) with the text it is to show.
+    void ShowCreateLineDialog(const AString& text);
     // Hides the dialog; with `endOperation` also ends the drawing mode.
     void HideDialog(int type, bool endOperation);
     void HideAllDialogs();
@@ -56,6 +58,7 @@ public:
 private:
     CSolidraDoc* m_document;
     std::map<int, CModelessDialog*> m_dialogs;
+    AString m_createLineText;
     OperationReceiver m_receiver;
 };
 

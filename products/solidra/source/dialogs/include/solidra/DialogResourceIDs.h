@@ -97,6 +97,54 @@ inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;
 inline constexpr int IDC_RESCALE = 19127;
 
+// Create line, segment count, duplicates along a line and around an axis
+// (the axis radios and the angle fields are the rotate dialog's ids).
+inline constexpr int IDD_CREATE_LINE = 25066;
+inline constexpr int IDC_CREATE_LINE_TEXT = 19080;
+inline constexpr int IDD_NUM_SEGMENT = 25084;
+inline constexpr int IDC_SEGMENT_COUNT = 19151;
+inline constexpr int IDC_SEGMENT_SPIN = 19152;
+inline constexpr int IDD_DUP_LINE = 25070;
+inline constexpr int IDD_DUP_AXIS = 25069;
+inline constexpr int IDC_DUP_TOTAL = 19086;
+inline constexpr int IDC_DUP_SPIN = 19087;
+inline constexpr int IDC_DUP_ATTACH = 19360;
+
+// Helix and spiral (the pitch and the spiral's radius change take the
+// unit list 19185; the helix's segments per turn are the segment count's ids).
+inline constexpr int IDD_HELIX = 25078;
+inline constexpr int IDD_SPIRAL = 25097;
+inline constexpr int IDC_RIGHT_HAND = 19064;
+inline constexpr int IDC_LEFT_HAND = 19065;
+inline constexpr int IDC_HELIX_PITCH = 19068;
+inline constexpr int IDC_HELIX_PITCH_UNITS = 19185;
+inline constexpr int IDC_HELIX_TURNS = 19074;
+inline constexpr int IDC_HELIX_TURNS_UNITS = 19195;
+inline constexpr int IDC_HELIX_RADIUS_CHANGE = 19076;
+inline constexpr int IDC_HELIX_RADIUS_UNITS = 19196;
+inline constexpr int IDC_SPIRAL_RADIUS_CHANGE = 19181;
+
+// Bond wires.
+inline constexpr int IDD_BONDWIRE = 25064;
+inline constexpr int IDC_WIRE_TYPE = 19099;
+inline constexpr int IDC_WIRE_PICTURE_4POINT = 19163;
+inline constexpr int IDC_WIRE_PICTURE_5POINT = 19173;
+inline constexpr int IDC_WIRE_PICTURE_LOW = 19174;
+inline constexpr int IDC_WIRE_FACETS = 19169;
+inline constexpr int IDC_WIRE_FACETS_SPIN = 19170;
+inline constexpr int IDC_WIRE_DIAMETER = 19192;
+inline constexpr int IDC_WIRE_DIAMETER_UNITS = 19184;
+inline constexpr int IDC_WIRE_H1 = 19194;
+inline constexpr int IDC_WIRE_H1_UNITS = 19185;
+inline constexpr int IDC_WIRE_H2 = 19195;
+inline constexpr int IDC_WIRE_H2_UNITS = 19186;
+inline constexpr int IDC_WIRE_ALPHA = 19196;
+inline constexpr int IDC_WIRE_ALPHA_UNITS = 19187;
+inline constexpr int IDC_WIRE_BETA = 19197;
+inline constexpr int IDC_WIRE_BETA_UNITS = 19188;
+inline constexpr int IDC_WIRE_ALPHA_LABEL = 19171;
+inline constexpr int IDC_WIRE_BETA_LABEL = 19172;
+
 namespace winsys {
 class ModuleResources;
 }

@@ -156,7 +156,8 @@ public:
     void ShowCoordinateBar(bool keepDisabled) override;
     void RemoveCoordinateBar() override;
     void SetStatusText(const AString& text) override;
-    void AssignMaterial(void* target) override {}
+    // The assign-material command: the selected parts take a material the user chooses.
+    void AssignMaterial(void* target) override;
     AString GetDefaultMaterial() override;
     void SetDefaultMaterial(const AString& name) override;
     void RefreshMaterialCombo() override {}

@@ -17,6 +17,7 @@
 #include "geomkernel/GeometryPosition.h"
 #include "geomkernel/HealingOptions.h"
 #include "halvane/Value.h"
+#include "solidra/PMLObjectInfo.h"
 
 class CEntityIDList;
 class CGeometryManager;
@@ -115,10 +116,15 @@ public:
     virtual void SetModelerTypeValue(int value) = 0;
     virtual int GetModelerTypeValue() = 0;
     virtual void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers) = 0;
-    // Perfectly matched layers around faces (they come with the PML builder: false until then).
-    virtual bool CreatePMLObjects(const std::vector<int>& objectIDs, int option, const Value& value,
-                                  std::vector<int>& created, IDesignInstance* instance) = 0;
-    virtual bool CreatePMLObject(int objectID, const Value& value, int& created, IDesignInstance* instance) = 0;
+    // Perfectly matched layers of the thickness around faces of a part: an
+    // object per face, and with `createEdgesAndCorners` per shared edge and
+    // per common vertex too (the records in creation order); the single-face
+    // form gives the face object's ID. True when every object was made.
+    virtual bool CreatePMLObjects(const std::vector<int>& faceIDs, bool createEdgesAndCorners,
+                                  const Value& thickness, std::vector<PMLObjectInfo>& created,
+                                  IDesignInstance* instance) = 0;
+    virtual bool CreateFacePMLObject(int faceID, const Value& thickness, int& objectID,
+                                     IDesignInstance* instance) = 0;
     virtual void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
                                        IDesignInstance* instance) = 0;
     virtual void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) = 0;

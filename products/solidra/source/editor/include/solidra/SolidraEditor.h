@@ -183,11 +183,9 @@ public:
     void SetModelerTypeValue(int value) override;
     int GetModelerTypeValue() override;
     void SelectTreeItemsOfParts(const std::vector<int>& partIDs, bool deselectOthers) override;
-    bool CreatePMLObjects(const std::vector<int>&, int, const Value&, std::vector<int>&, IDesignInstance*) override
-    {
-        return false;
-    }
-    bool CreatePMLObject(int, const Value&, int&, IDesignInstance*) override { return false; }
+    bool CreatePMLObjects(const std::vector<int>& faceIDs, bool createEdgesAndCorners, const Value& thickness,
+                          std::vector<PMLObjectInfo>& created, IDesignInstance* instance) override;
+    bool CreateFacePMLObject(int faceID, const Value& thickness, int& objectID, IDesignInstance* instance) override;
     void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material,
                                IDesignInstance* instance) override;
     void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance) override;

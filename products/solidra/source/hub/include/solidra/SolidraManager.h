@@ -287,6 +287,11 @@ public:
     bool NeedsFaceCSChoice() const;
     bool GetOrCreateFaceCS(int& csID);
     int CreateFaceCS(int faceID, int partID);
+    // The origin (the face centre) and X-axis position (the centre of the
+    // face's first straight edge, else the first vertex of its first edge)
+    // of a face coordinate system on the part's face; false when the part's
+    // body has no such face or the face no edge.
+    bool GetFaceCenterCSPositions(int faceID, int partID, CGeometryPosition& origin, CGeometryPosition& axis) const;
 
     // ---- queries by name and script support ----
     void GetMatchingPartNames(const AString& pattern, std::vector<AString>& names) const;

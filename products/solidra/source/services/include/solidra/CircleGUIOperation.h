@@ -4,9 +4,9 @@
 // radius. The movement is kept in the plane after the centre; the circle is
 // covered (a sheet) when the preference "CoverLines" is on. The regular
 // polygon builds on it.
-#include "solidra/GUIOperation.h"
+#include "solidra/RoundShapeGUIOperation.h"
 
-class CCircleGUIOperation : public CStagedGUIOperation<2> {
+class CCircleGUIOperation : public CRoundShapeGUIOperation<2> {
 public:
     explicit CCircleGUIOperation(CGUIOperationView* view);
 
@@ -22,13 +22,9 @@ public:
     void TakePoint(const CSnappedStatusData& status, bool click) override;
 
 protected:
-    void CopyCircleStateTo(CCircleGUIOperation& clone) const;
+    void CopyShapeStateTo(CCircleGUIOperation& clone) const;
     void DrawCircleOrPolygon(vgl_DrawFun& fun, int sides);
 
     CSolidraGUIManager* m_guiManager;
-    Value m_xCenter, m_yCenter, m_zCenter;
-    Value m_xRadiusPoint, m_yRadiusPoint, m_zRadiusPoint;
-    Value m_radius;
-    CPos3D m_centerPoint{0, 0, 0}, m_radiusPoint{0, 0, 0};
     Value m_numSegments;
 };

@@ -4,9 +4,9 @@
 // circle (both radii measured in the base plane) and a point that gives the
 // height along the grid plane's normal. A third point off the base plane
 // gives the upper radius and the height at once.
-#include "solidra/GUIOperation.h"
+#include "solidra/RoundShapeGUIOperation.h"
 
-class CConeGUIOperation : public CStagedGUIOperation<4> {
+class CConeGUIOperation : public CRoundShapeGUIOperation<4> {
 public:
     explicit CConeGUIOperation(CGUIOperationView* view);
 
@@ -24,7 +24,7 @@ public:
 private:
     bool m_inPlaneModeSet = false;
     CSolidraGUIManager* m_guiManager;
-    Value m_xCenter, m_yCenter, m_zCenter;
-    Value m_topRadius, m_bottomRadius, m_height;
-    CPos3D m_centerPoint{0, 0, 0}, m_upperPoint{0, 0, 0}, m_lowerPoint{0, 0, 0};
+    // The lower circle is the round state's radius; the upper one's point and radius.
+    Value m_topRadius, m_height;
+    CPos3D m_upperPoint{0, 0, 0};
 };

@@ -5,10 +5,9 @@
 // rubber band shows the base circle, then the cylinder. A second point off
 // the centre's plane level gives radius and height at once. The axis is the
 // grid plane's normal. The regular polyhedron builds on it with a side count.
-#include "solidra/GUIOperation.h"
-#include "solidra/SnapMode.h"
+#include "solidra/RoundShapeGUIOperation.h"
 
-class CCylGUIOperation : public CStagedGUIOperation<3> {
+class CCylGUIOperation : public CRoundShapeGUIOperation<3> {
 public:
     explicit CCylGUIOperation(CGUIOperationView* view);
 
@@ -25,16 +24,13 @@ public:
 
 protected:
     // The state of this operation into a clone (of this class or a subclass).
-    void CopyCylinderStateTo(CCylGUIOperation& clone) const;
+    void CopyShapeStateTo(CCylGUIOperation& clone) const;
     // The base circle (or polygon) and the body outline of the stages.
     void DrawBase(vgl_DrawFun& fun, int sides);
     void DrawBody(vgl_DrawFun& fun, int sides);
 
     bool m_inPlaneModeSet = false;
     CSolidraGUIManager* m_guiManager;
-    Value m_xCenter, m_yCenter, m_zCenter;
-    Value m_xRadiusPoint, m_yRadiusPoint, m_zRadiusPoint;
-    Value m_radius, m_height;
-    CPos3D m_centerPoint{0, 0, 0}, m_radiusPoint{0, 0, 0};
+    Value m_height;
     Value m_numSides;
 };

@@ -5,56 +5,61 @@
 // height) do; the number of sides comes from the mode's dialog, which the
 // document shows once the points are in. The dialog's record re-initialises
 // the preview when its side count changes, and its finish commits.
+//
+// CSidedShapeGUIOperation is what both add to the shape they build on: the
+// owned record, whether its side count is known, the dialog shown once the
+// `Points` points are in, and the record filled from the points taken.
 #include <memory>
 
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/PrimitiveCommands.h"
 
-class CRegularPolygonGUIOperation : public CCircleGUIOperation {
+template <class Shape, class Data, int Points, int DialogMode>
+class CSidedShapeGUIOperation : public Shape {
 public:
-    explicit CRegularPolygonGUIOperation(CGUIOperationView* view);
+    explicit CSidedShapeGUIOperation(CGUIOperationView* view);
 
-    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
     void Restart() override;
     void ShowPendingDialog() override;
     bool IsDialogPending() const override { return m_dialogPending; }
     bool IsComplete() const override { return false; }
-    bool IsFinished() const override { return m_numEntered >= 2; }
-    bool DrawRubberBand(vgl_DrawFun& fun) override;
-    bool Commit() override;
-    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    bool IsFinished() const override { return this->m_numEntered >= Points; }
     bool CanInitFromData(const CGeometryData& data) const override;
 
     bool AreSidesKnown() const { return m_sidesKnown; }
-    const CRightPolygonData& GetRecord() const { return *m_record; }
+    const Data& GetRecord() const { return *m_record; }
 
-private:
+protected:
+    // The shape's state, the side flag and a copy of the record into a clone.
+    void CopySidedStateTo(CSidedShapeGUIOperation& clone) const;
+    // With mouse point entry: the record takes the centre and the first
+    // vertex as entered, the grid plane's axis and the dialog's side count.
+    // False, with the record untouched, for dialog entry.
+    template <class Parameters>
+    bool FillFromPointsTaken(const Parameters& given);
+
     bool m_sidesKnown = false;
     bool m_dialogPending = true;
-    std::unique_ptr<CRightPolygonData> m_record;
+    std::unique_ptr<Data> m_record;
 };
 
-class CPolyhedronGUIOperation : public CCylGUIOperation {
+class CRegularPolygonGUIOperation : public CSidedShapeGUIOperation<CCircleGUIOperation, CRightPolygonData, 2, 32> {
 public:
-    explicit CPolyhedronGUIOperation(CGUIOperationView* view);
+    using CSidedShapeGUIOperation::CSidedShapeGUIOperation;
 
     std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
-    void Restart() override;
-    void ShowPendingDialog() override;
-    bool IsDialogPending() const override { return m_dialogPending; }
-    bool IsComplete() const override { return false; }
-    bool IsFinished() const override { return m_numEntered >= 3; }
     bool DrawRubberBand(vgl_DrawFun& fun) override;
     bool Commit() override;
     bool InitFromData(const CGeometryData& data, bool interactive) override;
-    bool CanInitFromData(const CGeometryData& data) const override;
+};
 
-    bool AreSidesKnown() const { return m_sidesKnown; }
-    const CPolyhedronData& GetRecord() const { return *m_record; }
+class CPolyhedronGUIOperation : public CSidedShapeGUIOperation<CCylGUIOperation, CPolyhedronData, 3, 33> {
+public:
+    using CSidedShapeGUIOperation::CSidedShapeGUIOperation;
 
-private:
-    bool m_sidesKnown = false;
-    bool m_dialogPending = true;
-    std::unique_ptr<CPolyhedronData> m_record;
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    bool DrawRubberBand(vgl_DrawFun& fun) override;
+    bool Commit() override;
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
 };

@@ -195,6 +195,23 @@ public:
     // Renames the part to the unique name made from "PML_", its name and "_"; one "RenamePart".
     void RenamePartForPML(int partID, IDesignInstance* instance);
 
+    // ---- material assignment: one "AssignMaterial" each, bound to the
+    // design instance (null: the active one); parts not found are passed
+    // over, and a request left with none does nothing ----
+    // The selected parts with a body take a material the user chooses,
+    // starting from the first selected part's.
+    void AssignMaterialToSelection(IDesignInstance* instance);
+    // The named parts take a material the user chooses, starting from
+    // `material` (empty: the document's current one); `material` is the
+    // chosen name afterwards. Nothing when the choice is cancelled.
+    void AssignMaterialToNamedParts(const std::vector<AString>& names, AString& material, IDesignInstance* instance);
+    // The parts take the material as given (no choice).
+    void AssignMaterialToPart(int partID, const AString& material, IDesignInstance* instance);
+    void AssignMaterialToParts(const std::vector<int>& partIDs, const AString& material, IDesignInstance* instance);
+    // The design's material choice, starting from `material` or the
+    // document's current material; true with the chosen definition's name.
+    bool ChooseMaterial(AString& material);
+
     // ---- the editor's hooks after a command ----
     void RefreshAllPartDrawings() override {}
     void NotifyUndoRedoDuringGUIOperation() override {}

@@ -3,9 +3,9 @@
 // and a point on the sphere, whose full 3D distance is the radius. The
 // rubber band is the circle of that radius in the grid plane; the movement
 // code is never changed.
-#include "solidra/GUIOperation.h"
+#include "solidra/RoundShapeGUIOperation.h"
 
-class CSphereGUIOperation : public CStagedGUIOperation<2> {
+class CSphereGUIOperation : public CRoundShapeGUIOperation<2> {
 public:
     explicit CSphereGUIOperation(CGUIOperationView* view);
 
@@ -19,9 +19,4 @@ public:
     bool Commit() override;
     bool InitFromData(const CGeometryData& data, bool flag) override;
     void TakePoint(const CSnappedStatusData& status, bool click) override;
-
-private:
-    Value m_xCenter, m_yCenter, m_zCenter;
-    Value m_radius;
-    CPos3D m_centerPoint{0, 0, 0};
 };

@@ -4,9 +4,9 @@
 // each measured as the full 3D distance from the centre. The major radius is
 // their mean, the minor radius half their difference, whichever is nearer.
 // It never changes the movement code.
-#include "solidra/GUIOperation.h"
+#include "solidra/RoundShapeGUIOperation.h"
 
-class CTorusGUIOperation : public CStagedGUIOperation<3> {
+class CTorusGUIOperation : public CRoundShapeGUIOperation<3> {
 public:
     explicit CTorusGUIOperation(CGUIOperationView* view);
 
@@ -22,7 +22,6 @@ public:
     void TakePoint(const CSnappedStatusData& status, bool click) override;
 
 private:
-    Value m_xCenter, m_yCenter, m_zCenter;
-    Value m_innerRadius, m_outerRadius;
-    CPos3D m_centerPoint{0, 0, 0};
+    // The inner radius is the round state's radius.
+    Value m_outerRadius;
 };
