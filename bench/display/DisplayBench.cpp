@@ -36,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "GridDesign.h"
 #include "RasterBenchSupport.h"
 #include "brixel/IBody.h"
 #include "desktop/DesignObjects.h"
@@ -67,7 +68,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace rasterbench;
-constexpr int kColumns = 20, kRows = 10;
 
 struct Fixture {
     fs::path folder;
@@ -80,36 +80,6 @@ struct Fixture {
     std::vector<IBody*> bodies;
     bool ready = false;
 };
-
-bool MakeParts(CDesign* design, CSolidraManager* hub)
-{
-    return design->ExecuteCommand(new CHubCommand(
-        hub, L"CreateParts", io::CBlock(L"CreateParts Parameters"), [](CSolidraManager& h) {
-            CGeometryManager* manager = h.GetGeometryManager();
-            CGeomOperationsManager* ops = manager->GetGeomOperationsManager();
-            const auto mm = [](double v) { return Value(Units::ConvertToSI(v, Units::kMillimeter), Units::kMillimeter); };
-            for (int i = 0; i < kColumns * kRows; ++i) {
-                const double x = 3.0 * (i % kColumns), y = 3.0 * (i / kColumns);
-                IPart* part = nullptr;
-                if (i % 3 == 0) {
-                    CBoxParameters p(manager, Units::kMillimeter);
-                    p.SetValues(mm(x), mm(y), mm(0), mm(2), mm(2), mm(2));
-                    part = ops->CreateBox(p);
-                } else if (i % 3 == 1) {
-                    CCylinderParameters p(manager, Units::kMillimeter);
-                    p.SetValues(mm(x + 1), mm(y + 1), mm(0), mm(1), mm(2), 2);
-                    part = ops->CreateCylinder(p);
-                } else {
-                    CSphereParameters p(manager, Units::kMillimeter);
-                    p.SetValues(mm(x + 1), mm(y + 1), mm(1), mm(1));
-                    part = ops->CreateSphere(p);
-                }
-                if (!part)
-                    return false;
-            }
-            return true;
-        }));
-}
 
 Fixture& TheFixture()
 {
@@ -127,7 +97,7 @@ Fixture& TheFixture()
             return f;
         f->hub = editor->GetManager();
         f->instance = design->GetDesignInstances().front();
-        if (!MakeParts(design, f->hub))
+        if (!MakeGridParts(design, f->hub))
             return f;
         f->context = std::make_unique<ISolidraViewContext>(f->instance);
         std::vector<int> ids;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "qtdesktop/ControlWidgets.h"
@@ -76,9 +77,8 @@ public:
         std::stable_partition(children.begin(), children.end(),
                               [](const winsys::Window* c) { return c->GetKind() == winsys::ControlKind::kGroupBox; });
         for (winsys::Window* child : children) {
-            if (m_made.count(child))
+            if (!m_made.insert(child).second)
                 continue;
-            m_made.insert({child, true});
             QWidget* shown = MakeControlWidget(*child, &m_widget, true);
             if (child->GetControlID() != 0 && !m_controls.count(child->GetControlID()))
                 m_controls.emplace(child->GetControlID(), shown);
@@ -101,7 +101,7 @@ private:
 
     DialogWidget& m_widget;
     winsys::Window* m_dialog;
-    std::map<const winsys::Window*, bool> m_made;
+    std::set<const winsys::Window*> m_made;
 };
 
 DialogWidget::DialogWidget(winsys::Window& dialog, QWidget* parent)

@@ -44,19 +44,20 @@ QImage ViewWidget::CurrentImage()
     if (!m_view || !m_view->GetSafeHwnd())
         return QImage();
     SizeViewWindow();
-    drellix::Rasterizer& picture = m_view->GetPicture();
+    return ImageOf(m_view->GetPicture());
+}
+
+QImage ViewWidget::ImageOf(drellix::Rasterizer& picture)
+{
     const int w = picture.Width(), h = picture.Height();
     // The rasteriser's pixels are 0x00BBGGRR, row 0 the top row: the bytes
-    // R, G, B, X of Qt's RGBX format on a little-endian machine.
+    // R, G, B, X of Qt's RGBX format on a little-endian machine. Qt's own
+    // conversion (vectorised) makes them 0xFFRRGGBB, the format of the
+    // window's backing store, so that painting copies rows.
     const std::vector<uint32_t>& colors = picture.Colors();
-    QImage image(w, h, QImage::Format_RGBX8888);
-    for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(image.scanLine(y));
-        const uint32_t* source = colors.data() + size_t(y) * size_t(w);
-        for (int x = 0; x < w; ++x)
-            row[x] = source[x] | 0xFF000000u;
-    }
-    return image;
+    const QImage shown(reinterpret_cast<const uchar*>(colors.data()), w, h, qsizetype(w) * 4,
+                       QImage::Format_RGBX8888);
+    return shown.convertToFormat(QImage::Format_RGB32);
 }
 
 void ViewWidget::paintEvent(QPaintEvent*)

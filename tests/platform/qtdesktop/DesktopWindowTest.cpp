@@ -585,30 +585,36 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
             }
         }
 
-    // The modeless rotate and scale dialogs come with their operations,
-    // which do not show them yet: shown as the dialog manager shows them,
-    // they are drawn after the command and Cancel hides them.
+    // The modeless dialogs come with the drawing operations that show them
+    // through the dialog manager: each kind the manager makes (the drawing
+    // modes), shown as an operation shows it, is drawn after the command;
+    // Cancel hides it and changes nothing.
     CSolidraDoc& doc = *EditorOf(design).GetSolidraDoc();
-    for (const auto& [type, dialog] : {std::pair{15, IDD_ROTATE}, std::pair{16, IDD_SCALE}}) {
+    std::set<int> modeless;
+    for (int type = 0; type < 64; ++type) {
+        SCOPED_TRACE(type);
         const std::string before = StoredModel(design);
         doc.ShowCommandDialog(type);
         m_window->Refresh();
-        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{dialog});
+        for (int dialog : user.TakeCancelled())
+            modeless.insert(dialog);
+        QTest::keyClick(&Widget(), Qt::Key_Escape);
         EXPECT_TRUE(StoredModel(design) == before);
-        m_window->Refresh();
-        EXPECT_EQ(user.TakeCancelled(), std::vector<int>{}) << "a hidden dialog is not drawn again";
     }
+    EXPECT_TRUE(modeless.count(IDD_ROTATE) && modeless.count(IDD_SCALE));
+    m_window->Refresh();
+    EXPECT_EQ(user.TakeCancelled(), std::vector<int>{}) << "a hidden dialog is not drawn again";
 
     // Each dialog of the module's resources opened from a menu item or a
-    // toolbar button, but those opened from elsewhere.
+    // toolbar button, or as a drawing operation's modeless dialog, but those
+    // opened from elsewhere.
     const std::set<int> fromElsewhere = {
         IDD_TRANSPARENCY, // the property window's transparency button
-        IDD_ROTATE,       // the rotate and scale operations (above)
-        IDD_SCALE,
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {
-            EXPECT_TRUE(opened.count(dialog)) << "dialog " << dialog << " opened by no menu item";
+            EXPECT_TRUE(opened.count(dialog) || modeless.count(dialog))
+                << "dialog " << dialog << " opened by no menu item";
         }
     }
     winsys::SetAnswerProvider(&m_answers);

@@ -13,6 +13,9 @@
 
 class BasicDocBased3DView;
 class CDesktop;
+namespace drellix {
+class Rasterizer;
+}
 
 namespace qtdesktop {
 
@@ -25,6 +28,8 @@ public:
     BasicDocBased3DView* GetView() const { return m_view; }
     // The view's picture as it is shown now (a null image without a view).
     QImage CurrentImage();
+    // A picture of the rasteriser as the widget shows it.
+    static QImage ImageOf(drellix::Rasterizer& picture);
     // Called after each event the widget handed on (the window refreshes its panes).
     void SetChangeHandler(std::function<void()> handler) { m_changed = std::move(handler); }
 
