@@ -1,0 +1,49 @@
+#pragma once
+// Modelling operations on the selection along a vector drawn with two
+// points: CSweepVectorGUIOperation sweeps the selected profiles along it
+// (drawing mode 28, "SweepAlongVector") and CMoveFacesGUIOperation moves
+// the selected faces by it (mode 31, "MoveFaces").
+//
+// The sweep asks the document for its dialog once the vector is drawn; the
+// dialog's record comes back through InitFromData (with mouse entry the
+// drawn vector and the selected profiles replace the record's, the draft
+// values are the dialog's) and its finish commits. Moving faces commits as
+// soon as the vector is complete; a move-faces record from its dialog sets
+// the vector from the origin.
+#include <memory>
+
+#include "solidra/SweepCommands.h"
+#include "solidra/VectorGUIOperation.h"
+
+class CSweepVectorGUIOperation : public CVectorGUIOperation {
+public:
+    explicit CSweepVectorGUIOperation(CGUIOperationView* view);
+
+    // The points are not copied: a clone draws its vector again.
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    void ShowPendingDialog() override;
+    bool IsDialogPending() const override { return m_dialogPending; }
+    int GetOpTableRow() const override { return 31; }
+    bool IsComplete() const override { return false; }
+    bool IsFinished() const override { return GetNumEntered() >= 2; }
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    bool Commit() override;
+
+    const CSweepVectorData& GetRecord() const { return *m_record; }
+
+private:
+    std::unique_ptr<CSweepVectorData> m_record;
+    bool m_dialogPending = true;
+};
+
+class CMoveFacesGUIOperation : public CVectorGUIOperation {
+public:
+    explicit CMoveFacesGUIOperation(CGUIOperationView* view);
+
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    int GetOpTableRow() const override { return 41; }
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    // One MoveFaces of the selected faces by end minus start; false, and
+    // nothing runs, when no selected face belongs to a part.
+    bool Commit() override;
+};
