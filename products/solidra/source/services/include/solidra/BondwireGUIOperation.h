@@ -33,6 +33,7 @@ public:
 
     bool IsInitialised() const { return m_initialised; }
     const CBondwireData& GetRecord() const { return *m_record; }
+    const CBondwireParameters& GetWireParameters() const { return m_record->Record(); }
     Value GetH2() const;
     // The profile's corner points (working coordinates); none before a
     // record arrived, for a zero direction or a degenerate angle.
