@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "DialogRecordsSupport.h"
 #include "GridTestView.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
@@ -16,8 +17,6 @@
 #include "geometrycore/Part.h"
 #include "geomkernel/BoxParameters.h"
 #include "geomkernel/PolyhedronParameters.h"
-#include "geomkernel/EquationBasedParameters.h"
-#include "geomkernel/HelixParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
@@ -579,37 +578,16 @@ std::unique_ptr<CGeometryData> SweepDialogRecord(CSolidraManager& hub)
     return sweep;
 }
 
-// The bond-wire dialog's record: the h2 the operation offers, the shape's values.
 DialogRecordMaker BondwireDialog(double sides)
 {
     return [sides](CSolidraManager& hub) -> std::unique_ptr<CGeometryData> {
-        auto wire = std::make_unique<CBondwireData>(&hub);
-        CBondwireParameters& p = wire->Record();
-        p.SetWireType(CBondwireParameters::kJEDEC4Points);
-        p.wireDiameter = hub.LengthToValue(0.025);
-        p.numSides = Value(sides, Units::kNoUnits);
-        p.h1 = hub.LengthToValue(0.2);
-        p.h2 = hub.GetGUIManager()->GetBondwireH2();
-        p.alpha = Value(L"80deg", Units::kNoUnits);
-        p.beta = Value(L"60deg", Units::kNoUnits);
-        return wire;
+        return BondwireDialogRecord(hub, 0.025, sides, 0.2);
     };
 }
 
-// The equation-curve dialog's record: X(t) as given, Y(t) = 0.002 t, t from 0 to 3.
 DialogRecordMaker CurveDialog(const wchar_t* x)
 {
-    return [x](CSolidraManager& hub) -> std::unique_ptr<CGeometryData> {
-        auto curve = std::make_unique<CEquationCurveData>(&hub);
-        CEquationBasedCurveParameters& r = curve->Record();
-        r.SetXtFunction(Value(x, Units::kNoUnits));
-        r.SetYtFunction(Value(L"0.002*_t", Units::kNoUnits));
-        r.SetZtFunction(Value(L"0", Units::kNoUnits));
-        r.SetTStart(Value(0.0, Units::kNoUnits));
-        r.SetTEnd(Value(3.0, Units::kNoUnits));
-        r.SetNumOfPointsOnCurve(Value(10.0, Units::kNoUnits));
-        return curve;
-    };
+    return [x](CSolidraManager& hub) -> std::unique_ptr<CGeometryData> { return CurveDialogRecord(hub, x, 3); };
 }
 
 std::vector<DrawingCase> DrawingCases()

@@ -5,10 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "DialogRecordsSupport.h"
 #include "DrawingTestSupport.h"
-#include "geomkernel/EquationBasedParameters.h"
 #include "geomkernel/GeometryPosition.h"
-#include "geomkernel/HelixParameters.h"
 #include "solidra/BondwireGUIOperation.h"
 #include "solidra/BoundaryLineGUIOperation.h"
 #include "solidra/EquationCurveGUIOperation.h"
@@ -157,21 +156,6 @@ TEST_F(VectorModelTest, ASweepWithoutProfilesIsRefusedAndAClonedSweepDrawsAgain)
 
 // ---- bond wire ----
 
-namespace {
-std::unique_ptr<CBondwireData> BondwireRecord(CSolidraManager& hub, double diameter, double h1)
-{
-    auto wire = std::make_unique<CBondwireData>(&hub);
-    CBondwireParameters& p = wire->Record();
-    p.SetWireType(CBondwireParameters::kJEDEC4Points);
-    p.wireDiameter = hub.LengthToValue(diameter);
-    p.numSides = Value(6.0, Units::kNoUnits);
-    p.h1 = hub.LengthToValue(h1);
-    p.h2 = hub.GetGUIManager()->GetBondwireH2();
-    p.alpha = Value(L"80deg", Units::kNoUnits);
-    p.beta = Value(L"60deg", Units::kNoUnits);
-    return wire;
-}
-} // namespace
 
 TEST_F(VectorModelTest, TheBondWireTakesItsPadFromThePointsAndDrawsItsProfileOnceARecordCame)
 {
@@ -186,7 +170,7 @@ TEST_F(VectorModelTest, TheBondWireTakesItsPadFromThePointsAndDrawsItsProfileOnc
     EXPECT_TRUE(wire->GetProfilePoints().empty()) << "only the vector line before the dialog's record";
     const std::vector<uint32_t> vectorOnly = m_view->Image();
 
-    ASSERT_TRUE(Gui().InitOperationFromData(*BondwireRecord(Hub(), 0.025, 0.2), false, false));
+    ASSERT_TRUE(Gui().InitOperationFromData(*BondwireDialogRecord(Hub(), 0.025, 6, 0.2), false, false));
     const CBondwireParameters& own = wire->GetWireParameters();
     EXPECT_NEAR(Hub().ValueToLength(own.zPadPos), 1, 1e-12);
     EXPECT_NEAR(Hub().ValueToLength(own.xDir), 3, 1e-12);
@@ -201,28 +185,14 @@ TEST_F(VectorModelTest, TheBondWireTakesItsPadFromThePointsAndDrawsItsProfileOnc
     EXPECT_FALSE(m_view->Image() == vectorOnly) << "the profile is drawn";
 
     // Only the diameter changed: no new preview before the final confirmation.
-    EXPECT_FALSE(wire->CanInitFromData(*BondwireRecord(Hub(), 0.05, 0.2)));
-    EXPECT_TRUE(wire->CanInitFromData(*BondwireRecord(Hub(), 0.025, 0.3)));
+    EXPECT_FALSE(wire->CanInitFromData(*BondwireDialogRecord(Hub(), 0.05, 6, 0.2)));
+    EXPECT_TRUE(wire->CanInitFromData(*BondwireDialogRecord(Hub(), 0.025, 6, 0.3)));
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
     EXPECT_TRUE(m_view->Image() == image) << "vector and profile erased bit for bit";
 }
 
 // ---- equation curve ----
 
-namespace {
-std::unique_ptr<CEquationCurveData> CurveRecord(CSolidraManager& hub, const wchar_t* x, double tEnd)
-{
-    auto curve = std::make_unique<CEquationCurveData>(&hub);
-    CEquationBasedCurveParameters& r = curve->Record();
-    r.SetXtFunction(Value(x, Units::kNoUnits));
-    r.SetYtFunction(Value(L"0.002*_t", Units::kNoUnits));
-    r.SetZtFunction(Value(L"0", Units::kNoUnits));
-    r.SetTStart(Value(0.0, Units::kNoUnits));
-    r.SetTEnd(Value(tEnd, Units::kNoUnits));
-    r.SetNumOfPointsOnCurve(Value(10.0, Units::kNoUnits));
-    return curve;
-}
-} // namespace
 
 TEST_F(VectorModelTest, TheEquationCurvePreviewFollowsItsRecord)
 {
@@ -232,19 +202,19 @@ TEST_F(VectorModelTest, TheEquationCurvePreviewFollowsItsRecord)
     ASSERT_TRUE(curve);
     const std::vector<uint32_t> started = m_view->Image();
     // An empty range draws nothing.
-    ASSERT_TRUE(Gui().InitOperationFromData(*CurveRecord(Hub(), L"0.001*_t", 0), false, false));
+    ASSERT_TRUE(Gui().InitOperationFromData(*CurveDialogRecord(Hub(), L"0.001*_t", 0), false, false));
     EXPECT_TRUE(curve->GetCurvePoints().empty());
     EXPECT_TRUE(m_view->Image() == started);
     // A range draws the curve the kernel evaluates: x = 0.001 t m.
-    ASSERT_TRUE(Gui().InitOperationFromData(*CurveRecord(Hub(), L"0.001*_t", 3), false, false));
+    ASSERT_TRUE(Gui().InitOperationFromData(*CurveDialogRecord(Hub(), L"0.001*_t", 3), false, false));
     const std::vector<CPos3D> points = curve->GetCurvePoints();
     ASSERT_EQ(points.size(), 10u);
     EXPECT_NEAR(points.back().x(), 3, 1e-6);
     EXPECT_NEAR(points.back().y(), 6, 1e-6);
     EXPECT_FALSE(m_view->Image() == started);
     // The letter case of an expression is no change.
-    EXPECT_FALSE(curve->CanInitFromData(*CurveRecord(Hub(), L"0.001*_T", 3)));
-    EXPECT_TRUE(curve->CanInitFromData(*CurveRecord(Hub(), L"0.001*_t", 2)));
+    EXPECT_FALSE(curve->CanInitFromData(*CurveDialogRecord(Hub(), L"0.001*_T", 3)));
+    EXPECT_TRUE(curve->CanInitFromData(*CurveDialogRecord(Hub(), L"0.001*_t", 2)));
     // Moves and clicks are not the curve's.
     Click(2, 2);
     EXPECT_EQ(Gui().GetDrawMode(), 36);
