@@ -326,3 +326,119 @@ TEST_F(BoundaryLineTest, FacesThatDoNotAlignAndCountsOfNoneOrOne)
     EXPECT_EQ(Gui().GetGridPlane(), 0);
     EXPECT_TRUE(m_view->Image() == image);
 }
+
+// ---- imprint a projection ----
+
+namespace {
+class ProjectTest : public VectorModelTest {
+protected:
+    // A covered 1 x 1 mm sheet in the XZ plane (y = 0) from (x, 0, z).
+    void Sheet(const wchar_t* name, const wchar_t* x, const wchar_t* z)
+    {
+        CallResult made = Call(m_object, L"CreateRectangle",
+                               {Block(L"RectangleParameters", {{L"XStart", S(x)},
+                                                               {L"YStart", S(L"0mm")},
+                                                               {L"ZStart", S(z)},
+                                                               {L"Width", S(L"1mm")},
+                                                               {L"Height", S(L"1mm")},
+                                                               {L"WhichAxis", S(L"Y")},
+                                                               {L"IsCovered", B(true)}}),
+                                NewPartAttributes(name)});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    }
+    int ID(const wchar_t* name) { return Hub().FindPartByName(name)->GetID(); }
+    // A 4 x 2 x 2 mm block behind the plane y = 2 and a sheet in front of it, both selected.
+    void BlankAndTool()
+    {
+        CallResult made = Call(m_object, L"CreateBox", {CreateBoxParameters(L"0mm", L"2mm", L"0mm", L"4mm", L"2mm",
+                                                                            L"2mm"),
+                                                        NewPartAttributes(L"Blank")});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        Sheet(L"Tool", L"1mm", L"0.5mm");
+        Hub().GetDataManager()->SelectPartList({ID(L"Blank"), ID(L"Tool")});
+    }
+    std::unique_ptr<CProjectData> Dialog(double distance)
+    {
+        auto record = std::make_unique<CProjectData>(&Hub());
+        record->SetSelections(Hub().GetDataManager()->GetSelectedPartNames());
+        record->SetNormalProjection(false);
+        record->SetDistance(Mm(distance));
+        return record;
+    }
+};
+} // namespace
+
+TEST_F(ProjectTest, TheDrawnDirectionAndTheDialogsDistanceImprintTheToolOnTheBlank)
+{
+    BlankAndTool();
+    const std::string before = Stored();
+    // The direction is the drawn vector's, whatever its length.
+    Doc().StartDrawOperation(39, true);
+    Typed(0, 0, 0);
+    Typed(0, 0, 5);
+    auto* project = dynamic_cast<CProjectGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(Gui().InitOperationFromData(*Dialog(3), false, false));
+    Value x, y, z;
+    ASSERT_TRUE(project->GetRecord().GetDirection(x, y, z));
+    EXPECT_EQ(x.GetValue(), 0);
+    EXPECT_EQ(y.GetValue(), 0);
+    EXPECT_EQ(z.GetValue(), 1);
+    EXPECT_NEAR(Hub().ValueToLength(project->GetRecord().GetDistance()), 3, 1e-12) << "the dialog's distance";
+    EXPECT_FALSE(project->CanInitFromData(project->GetRecord())) << "the same record is no change";
+    EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
+    EXPECT_TRUE(Stored() == before);
+
+    Doc().StartDrawOperation(39, true);
+    Click(0, 0);
+    Click(0, 3);
+    ASSERT_TRUE(Gui().InitOperationFromData(*Dialog(5), true, true));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"ImprintProjection"), AString::npos) << line.ToUtf8();
+    EXPECT_EQ(Hub().GetDataManager()->m_selectedParts, std::vector<int>{ID(L"Blank")}) << "the blank is selected";
+    std::vector<ScriptArgInfo> recorded;
+    Executor().GetLastCommand()->GetScriptArguments(recorded);
+    ASSERT_EQ(recorded.size(), 2u);
+    const std::string stored = Stored();
+    EXPECT_FALSE(stored == before);
+
+    CloseDesign();
+    OpenDesign();
+    BlankAndTool();
+    CallResult replayed =
+        Call(m_object, L"ImprintProjection", {ScriptArgToVariant(recorded[0]), ScriptArgToVariant(recorded[1])});
+    ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back(), line);
+    EXPECT_TRUE(Stored() == stored);
+}
+
+TEST_F(ProjectTest, TheSelectionPicksTheBlankAndTheTools)
+{
+    Box(L"S1", L"0mm", L"2mm", L"0mm", L"1mm");
+    Box(L"S2", L"3mm", L"2mm", L"0mm", L"1mm");
+    Sheet(L"T1", L"0mm", L"0mm");
+    Sheet(L"T2", L"3mm", L"0mm");
+    // One solid and two sheets: the solid is the blank, both sheets tools.
+    CProjectData record(&Hub());
+    record.SetSelections({L"T1", L"S1", L"T2"});
+    EXPECT_EQ(record.GetBlankPart(), ID(L"S1"));
+    EXPECT_EQ(record.GetToolParts(), (std::vector<int>{ID(L"T1"), ID(L"T2")}));
+    // Two solids and a sheet: the first solid is the blank, the second is named as left out.
+    const size_t leftOut = Posted(285);
+    record.SetSelections({L"S1", L"S2", L"T1"});
+    EXPECT_EQ(record.GetBlankPart(), ID(L"S1"));
+    EXPECT_EQ(record.GetToolParts(), std::vector<int>{ID(L"T1")});
+    EXPECT_EQ(Posted(285), leftOut + 1);
+    // A wrong record is refused by the operation.
+    Doc().StartDrawOperation(39, true);
+    Click(0, 0);
+    Click(0, 3);
+    CSweepVectorData other(&Hub());
+    {
+        AssertCapture asserts;
+        EXPECT_FALSE(Gui().InitOperationFromData(other, false, true));
+        EXPECT_TRUE(asserts.Contains("data"));
+    }
+    EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
+}

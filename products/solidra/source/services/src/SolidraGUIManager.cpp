@@ -215,6 +215,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CBondwireGUIOperation>(view);
     case 36:
         return std::make_unique<CEquationCurveGUIOperation>(view);
+    case 39:
+        return std::make_unique<CProjectGUIOperation>(view);
     case kBoundaryLineMode:
         return std::make_unique<CBoundaryLineGUIOperation>(view);
     default:

@@ -1,10 +1,13 @@
 #include "solidra/VectorModelGUIOperations.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "geomkernel/SweepParameters.h"
 #include "geomkernel/LocalOperationParameters.h"
+#include "geomkernel/SheetThickenParameters.h"
+#include "halvane/Diagnostics.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/FaceEdgeMoveCommands.h"
@@ -12,9 +15,11 @@
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SolidraPreferences.h"
 
 namespace {
 constexpr int kSweepVectorDialogMode = 28;
+constexpr int kProjectDialogMode = 39;
 constexpr int kVectorModelStartPrompt = 3;
 
 // The names of the selected parts that have a body, in selection order.
@@ -162,4 +167,89 @@ bool CMoveFacesGUIOperation::Commit()
     if (!record.ValidatePartAttributes(true, true))
         return false;
     return hub->RunCommand(new CMoveFacesCmdEd(record, hub));
+}
+
+// ---- imprint a projection along a vector ----
+
+CProjectGUIOperation::CProjectGUIOperation(CGUIOperationView* view)
+    : CVectorGUIOperation(view), m_record(std::make_unique<CProjectData>(GetManager()))
+{
+}
+
+std::unique_ptr<CGUIOperation> CProjectGUIOperation::Clone(CGUIOperationView* view) const
+{
+    auto clone = std::make_unique<CProjectGUIOperation>(view);
+    if (std::unique_ptr<CProjectData> record = CloneRecordAs<CProjectData>(*m_record))
+        clone->m_record = std::move(record);
+    CopyStateTo(*clone);
+    return clone;
+}
+
+void CProjectGUIOperation::ShowPendingDialog()
+{
+    if (GetNumEntered() < 2)
+        return;
+    m_dialogPending = false;
+    ShowDialogOfMode(kProjectDialogMode);
+}
+
+bool CProjectGUIOperation::InitFromData(const CGeometryData& data, bool interactive)
+{
+    const auto* given = dynamic_cast<const CProjectData*>(&data);
+    TAV_ASSERT_TEXT(given, "data");
+    CSolidraManager* hub = GetManager();
+    if (!given || !hub)
+        return false;
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (gui && gui->IsMousePointEntry()) {
+        m_record = std::make_unique<CProjectData>(hub);
+        m_record->SetSelections(SelectedNamesWithBody(hub));
+        m_record->SetKeepOriginals(CSolidraPreferences::GetInstance().GetCloneBeforeProject() != 0);
+        m_record->SetNormalProjection(false);
+        const CVec3D v = GetEndPoint() - GetStartPoint();
+        const double length = v.Length();
+        const CVec3D u = length > 0 ? v * (1 / length) : v;
+        m_record->SetDirection(Value(u.x(), Units::kNoUnits), Value(u.y(), Units::kNoUnits),
+                               Value(u.z(), Units::kNoUnits));
+        m_record->SetDistance(given->GetDistance());
+        return true;
+    }
+    std::unique_ptr<CProjectData> record = CloneRecordAs<CProjectData>(*given);
+    if (!record)
+        return false;
+    m_record = std::move(record);
+    Value x, y, z;
+    m_record->GetDirection(x, y, z);
+    SetEnteredPoints(CPos3D(0, 0, 0), CPos3D(x.GetValue(), y.GetValue(), z.GetValue()));
+    SetNumEntered(2);
+    return true;
+}
+
+bool CProjectGUIOperation::CanInitFromData(const CGeometryData& data) const
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!gui || !gui->IsMousePointEntry())
+        return true;
+    const auto* given = dynamic_cast<const CProjectData*>(&data);
+    TAV_ASSERT_TEXT(given, "data");
+    if (!given)
+        return false;
+    Value gx, gy, gz, ox, oy, oz;
+    const bool givenDirection = given->GetDirection(gx, gy, gz);
+    const bool ownDirection = m_record->GetDirection(ox, oy, oz);
+    const bool same = given->GetBlankPart() == m_record->GetBlankPart() &&
+                      given->GetToolParts() == m_record->GetToolParts() &&
+                      given->GetKeepOriginals() == m_record->GetKeepOriginals() &&
+                      given->GetNormalProjection() == m_record->GetNormalProjection() &&
+                      given->GetDistance() == m_record->GetDistance() && givenDirection == ownDirection &&
+                      gx == ox && gy == oy && gz == oz;
+    return !same;
+}
+
+bool CProjectGUIOperation::Commit()
+{
+    CSolidraManager* hub = GetManager();
+    if (!hub || !m_record->ValidatePartAttributes(true, true))
+        return false;
+    return hub->RunCommand(new CProjectCmdEd(*m_record, hub));
 }

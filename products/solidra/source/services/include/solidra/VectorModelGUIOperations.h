@@ -1,17 +1,21 @@
 #pragma once
 // Modelling operations on the selection along a vector drawn with two
 // points: CSweepVectorGUIOperation sweeps the selected profiles along it
-// (drawing mode 28, "SweepAlongVector") and CMoveFacesGUIOperation moves
-// the selected faces by it (mode 31, "MoveFaces").
+// (drawing mode 28, "SweepAlongVector"), CMoveFacesGUIOperation moves the
+// selected faces by it (mode 31, "MoveFaces") and CProjectGUIOperation
+// imprints the selected tools on the selected blank along its direction
+// (mode 39, "ImprintProjection").
 //
-// The sweep asks the document for its dialog once the vector is drawn; the
-// dialog's record comes back through InitFromData (with mouse entry the
-// drawn vector and the selected profiles replace the record's, the draft
-// values are the dialog's) and its finish commits. Moving faces commits as
-// soon as the vector is complete; a move-faces record from its dialog sets
-// the vector from the origin.
+// The sweep and the projection ask the document for their dialog once the
+// vector is drawn; the dialog's record comes back through InitFromData
+// (with mouse entry the drawn vector and the selection replace the
+// record's; the sweep's draft values and the projection's distance are the
+// dialog's) and its finish commits. Moving faces commits as soon as the
+// vector is complete. A record from the dialog in dialog entry sets the
+// vector from the origin.
 #include <memory>
 
+#include "solidra/ProjectCommand.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/VectorGUIOperation.h"
 
@@ -46,4 +50,27 @@ public:
     // One MoveFaces of the selected faces by end minus start; false, and
     // nothing runs, when no selected face belongs to a part.
     bool Commit() override;
+};
+
+class CProjectGUIOperation : public CVectorGUIOperation {
+public:
+    explicit CProjectGUIOperation(CGUIOperationView* view);
+
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    void ShowPendingDialog() override;
+    bool IsDialogPending() const override { return m_dialogPending; }
+    int GetOpTableRow() const override { return 29; }
+    bool IsComplete() const override { return false; }
+    bool IsFinished() const override { return GetNumEntered() >= 2; }
+    // Only a projection record (else the assertion "data" and false).
+    bool InitFromData(const CGeometryData& data, bool interactive) override;
+    // With mouse entry: false while the record agrees with the own one.
+    bool CanInitFromData(const CGeometryData& data) const override;
+    bool Commit() override;
+
+    const CProjectData& GetRecord() const { return *m_record; }
+
+private:
+    std::unique_ptr<CProjectData> m_record;
+    bool m_dialogPending = true;
 };
