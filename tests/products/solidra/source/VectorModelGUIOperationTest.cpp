@@ -442,3 +442,31 @@ TEST_F(ProjectTest, TheSelectionPicksTheBlankAndTheTools)
     }
     EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
 }
+
+TEST_F(BoundaryLineTest, TheEditorsLineInputStartsTheModeThroughTheDocument)
+{
+    Box(L"Pad", L"0mm", L"0mm", L"0mm", L"2mm");
+    const int top = FaceAt(L"Pad", L"1mm", L"1mm", L"2mm");
+    Doc().StartBoundaryLine(L"Pick the line", {top}, 101, 102, 0, 2);
+    EXPECT_EQ(Doc().GetCreateLineText(), L"Pick the line");
+    auto* line = dynamic_cast<CBoundaryLineGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->GetFacePlanes().size(), 1u) << "the document hands the faces on";
+    Typed(0.5, 0.5, 2);
+    Typed(1, 1.5, 2);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(Handed().size(), 2u);
+
+    // The editor's request starts a line on no particular faces.
+    SolidraLineInputRequest request;
+    request.prompt = L"Another line";
+    EditorOf(m_design).StartLineInput(request);
+    EXPECT_FALSE(Hub().IsBoundaryLineEntered()) << "a new request clears the last line";
+    line = dynamic_cast<CBoundaryLineGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->GetFacePlanes().empty());
+    Typed(7, 7, 7);
+    Typed(8, 7, 7);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_TRUE(Hub().IsBoundaryLineEntered());
+}
