@@ -72,7 +72,9 @@ TEST_F(VectorModelTest, MovingFacesOfTwoBodiesByTheDrawnVectorMovesEachOnItsBody
 {
     TwoCubes();
     SelectFaces({FaceAt(L"A", L"1mm", L"1mm", L"2mm"), FaceAt(L"B", L"5mm", L"1mm", L"2mm")});
-    Doc().StartDrawOperation(31, true);
+    // "Along Vector" of the face moves.
+    Doc().OnCmdMsg(47111, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Gui().GetDrawMode(), 31);
     EXPECT_EQ(Prompt(), L"Input the first point of move vector");
     Click(0, 0);
     EXPECT_EQ(Prompt(), L"Input the second point of move vector");
@@ -105,7 +107,11 @@ TEST_F(VectorModelTest, MovingFacesWithoutAFaceOrAfterEscapeChangesNothing)
     TwoCubes();
     const std::string before = Stored();
     const std::vector<uint32_t> image = m_view->Image();
-    // No face selected: the vector is drawn, nothing runs.
+    // No face selected: the command asks for faces; the mode itself draws the vector and runs nothing.
+    const size_t asked = Posted(129);
+    Doc().OnCmdMsg(47111, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(Posted(129), asked + 1);
     Doc().StartDrawOperation(31, true);
     Click(0, 0);
     Typed(0, 0, 1);
