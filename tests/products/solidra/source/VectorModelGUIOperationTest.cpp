@@ -331,6 +331,13 @@ TEST_F(BoundaryLineTest, FacesThatDoNotAlignAndCountsOfNoneOrOne)
     EXPECT_FALSE(Hub().IsBoundaryLineEntered()) << "nothing handed over";
     EXPECT_EQ(Gui().GetGridPlane(), 0);
     EXPECT_TRUE(m_view->Image() == image);
+    // A negative count is a count of none (not a line that never ends and overruns its points).
+    line = Start({}, -1);
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->IsComplete());
+    Typed(1, 1, 2);
+    EXPECT_TRUE(line->GetPositions().empty());
+    EXPECT_TRUE(Gui().OnKeyDown(kVectorModelEscape));
 }
 
 // ---- imprint a projection ----
