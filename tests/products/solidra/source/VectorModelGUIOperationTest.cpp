@@ -16,6 +16,7 @@
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/VectorModelGUIOperations.h"
 #include "ventari/ScriptArgInfo.h"
 
@@ -72,6 +73,10 @@ TEST_F(VectorModelTest, MovingFacesOfTwoBodiesByTheDrawnVectorMovesEachOnItsBody
 {
     TwoCubes();
     SelectFaces({FaceAt(L"A", L"1mm", L"1mm", L"2mm"), FaceAt(L"B", L"5mm", L"1mm", L"2mm")});
+    // The record the mode's dialog starts from: both owners, once each.
+    std::unique_ptr<CGeometryData> forDialog = Hub().CreateDataForDrawMode(31);
+    ASSERT_TRUE(dynamic_cast<CMoveFacesData*>(forDialog.get()));
+    EXPECT_EQ(forDialog->GetSelections(), (std::vector<AString>{L"A", L"B"}));
     // "Along Vector" of the face moves.
     Doc().OnCmdMsg(47111, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(Gui().GetDrawMode(), 31);
@@ -385,6 +390,11 @@ TEST_F(ProjectTest, TheDrawnDirectionAndTheDialogsDistanceImprintTheToolOnTheBla
 {
     BlankAndTool();
     const std::string before = Stored();
+    std::unique_ptr<CGeometryData> forDialog = Hub().CreateDataForDrawMode(39);
+    auto* made = dynamic_cast<CProjectData*>(forDialog.get());
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->GetBlankPart(), ID(L"Blank"));
+    EXPECT_FALSE(made->GetNormalProjection()) << "the dialog's record projects along a direction";
     // The direction is the drawn vector's, whatever its length.
     Doc().StartDrawOperation(39, true);
     Typed(0, 0, 0);

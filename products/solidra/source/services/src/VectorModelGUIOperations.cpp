@@ -132,9 +132,8 @@ bool CMoveFacesGUIOperation::InitFromData(const CGeometryData& data, bool intera
     return true;
 }
 
-bool CMoveFacesGUIOperation::Commit()
+bool CMoveFacesGUIOperation::SelectFaces(CMoveFacesData& record, CSolidraManager* hub)
 {
-    CSolidraManager* hub = GetManager();
     CSolidraDataManager* dataManager = hub ? hub->GetDataManager() : nullptr;
     CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
     CGeometryManagerInstance* main = manager ? manager->GetMainInstance() : nullptr;
@@ -142,7 +141,6 @@ bool CMoveFacesGUIOperation::Commit()
         return false;
     std::vector<int> faces;
     dataManager->GetSelectedFaces(faces, false);
-    // Each owning part once, in the order of the selected faces.
     std::vector<int> owners;
     std::vector<AString> names;
     for (int face : faces) {
@@ -152,7 +150,6 @@ bool CMoveFacesGUIOperation::Commit()
         if (part && std::find(names.begin(), names.end(), part->GetName()) == names.end())
             names.push_back(part->GetName());
     }
-    CMoveFacesData record(hub);
     record.SetSelections(names);
     std::vector<IPart*> parts;
     record.GetSelectedParts(parts);
@@ -161,6 +158,15 @@ bool CMoveFacesGUIOperation::Commit()
     for (size_t i = 0; i < faces.size(); ++i)
         record.AddSelectedEntity(faces[i], owners[i]);
     record.SetMoveAlongNormalFlag(false);
+    return true;
+}
+
+bool CMoveFacesGUIOperation::Commit()
+{
+    CSolidraManager* hub = GetManager();
+    CMoveFacesData record(hub);
+    if (!SelectFaces(record, hub))
+        return false;
     const CPos3D start = GetStartPoint(), end = GetEndPoint();
     record.SetMoveVector(LengthToValue(end.x() - start.x()), LengthToValue(end.y() - start.y()),
                          LengthToValue(end.z() - start.z()));

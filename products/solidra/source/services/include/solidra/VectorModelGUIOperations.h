@@ -15,6 +15,7 @@
 // vector from the origin.
 #include <memory>
 
+#include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/ProjectCommand.h"
 #include "solidra/SweepCommands.h"
 #include "solidra/VectorGUIOperation.h"
@@ -50,6 +51,11 @@ public:
     // One MoveFaces of the selected faces by end minus start; false, and
     // nothing runs, when no selected face belongs to a part.
     bool Commit() override;
+
+    // The record takes the parts that own the selected faces (each once, in
+    // the faces' order) and every face with its part, moved by a vector;
+    // false when no selected face belongs to a part.
+    static bool SelectFaces(CMoveFacesData& record, CSolidraManager* hub);
 };
 
 class CProjectGUIOperation : public CVectorGUIOperation {
