@@ -3,8 +3,10 @@
 // gives them, typed points, snapping and the exclusive-or overlays drawn
 // into the software rasteriser.
 #include <cmath>
+#include <functional>
 #include <memory>
 
+#include "DialogRecordsSupport.h"
 #include "GridTestView.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
@@ -28,6 +30,7 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/SweepCommands.h"
 #include "solidra/VectorGUIOperation.h"
 #include "ventari/ScriptArgInfo.h"
 
@@ -514,6 +517,8 @@ namespace {
 // z as a text so that it can carry a unit).
 // A step with a side count is the mode's dialog confirming that count; a
 // helix step is the helix or spiral dialog finishing with its values (mm).
+// A step with a record maker is the mode's dialog finishing with the record it makes.
+using DialogRecordMaker = std::function<std::unique_ptr<CGeometryData>(CSolidraManager&)>;
 struct DrawStep {
     bool typed;
     double x, y;
@@ -522,6 +527,7 @@ struct DrawStep {
     bool helix = false;
     double pitch = 0, turns = 0, increment = 0;
     bool rightHand = true;
+    DialogRecordMaker record = {};
 };
 DrawStep GridClick(double x, double y) { return {false, x, y, L"0mm"}; }
 DrawStep Typed(double x, double y, const wchar_t* z) { return {true, x, y, z}; }
@@ -530,7 +536,13 @@ DrawStep DialogHelix(double pitch, double turns, double increment, bool rightHan
 {
     return {false, 0, 0, L"", 0, true, pitch, turns, increment, rightHand};
 }
-bool IsDialogStep(const DrawStep& step) { return step.sides > 0 || step.helix; }
+DrawStep DialogRecord(DialogRecordMaker make)
+{
+    DrawStep step{false, 0, 0, L""};
+    step.record = std::move(make);
+    return step;
+}
+bool IsDialogStep(const DrawStep& step) { return step.sides > 0 || step.helix || step.record; }
 
 struct DrawingCase {
     const char* what;
@@ -550,7 +562,33 @@ struct DrawingCase {
     // record, and these flags are added to the record.
     bool profile = false;
     std::vector<std::pair<const wchar_t*, bool>> flags = {};
+    std::vector<std::pair<const wchar_t*, int>> integers = {};
+    // The refused record passes the record's checks and the kernel refuses
+    // the command: the mode ends at once.
+    bool kernelRefuses = false;
 };
+
+// The sweep dialog's record for the selected profiles: no draft.
+std::unique_ptr<CGeometryData> SweepDialogRecord(CSolidraManager& hub)
+{
+    auto sweep = std::make_unique<CSweepVectorData>(&hub);
+    sweep->SetSelections(hub.GetDataManager()->GetSelectedPartNames());
+    sweep->SetDraftAngle(Value(L"0deg", Units::kNoUnits));
+    sweep->SetDraftType(1);
+    return sweep;
+}
+
+DialogRecordMaker BondwireDialog(double sides)
+{
+    return [sides](CSolidraManager& hub) -> std::unique_ptr<CGeometryData> {
+        return BondwireDialogRecord(hub, 0.025, sides, 0.2);
+    };
+}
+
+DialogRecordMaker CurveDialog(const wchar_t* x)
+{
+    return [x](CSolidraManager& hub) -> std::unique_ptr<CGeometryData> { return CurveDialogRecord(hub, x, 3); };
+}
 
 std::vector<DrawingCase> DrawingCases()
 {
@@ -653,6 +691,27 @@ std::vector<DrawingCase> DrawingCases()
           {L"YStartDir", L"0mm"}, {L"ZStartDir", L"-4mm"}, {L"NumThread", L"1.5"}, {L"RadiusIncrement", L"2mm"}},
          // No radius change.
          {GridClick(1, 0), Typed(1, 0, L"-4mm"), DialogHelix(0, 2, 0, true)}, false, true, {{L"RightHand", false}}},
+        {"profile swept along a drawn vector", 28, 0, {GridClick(0, 0), GridClick(0, 3), DialogRecord(SweepDialogRecord)},
+         {L"Input the first point of sweep vector", L"Input the second point of sweep vector", nullptr},
+         L"SweepAlongVector", L"VectorSweepParameters",
+         {{L"SweepVectorX", L"0mm"}, {L"SweepVectorY", L"3mm"}, {L"SweepVectorZ", L"0mm"}, {L"DraftAngle", L"0deg"},
+          {L"DraftType", L"Round"}},
+         {}, false, true, {{L"CheckFaceFaceIntersection", false}}},
+        {"bond wire from a raised pad", 34, 0, {Typed(0, 0, L"1mm"), Typed(3, 4, L"0mm"), DialogRecord(BondwireDialog(6))},
+         {L"Enter the first anchor point", L"Enter the second anchor point", nullptr}, L"CreateBondWire",
+         L"BondwireParameters",
+         {{L"WireType", L"JEDEC_4Points"}, {L"WireDiameter", L"0.025mm"}, {L"NumSides", L"6"}, {L"XPadPos", L"0mm"},
+          {L"YPadPos", L"0mm"}, {L"ZPadPos", L"1mm"}, {L"XDir", L"3mm"}, {L"YDir", L"4mm"}, {L"ZDir", L"0mm"},
+          {L"Distance", L"5mm"}, {L"h1", L"0.2mm"}, {L"h2", L"1mm"}, {L"alpha", L"80deg"}, {L"beta", L"60deg"},
+          {L"WhichAxis", L"Z"}},
+         // Two sides.
+         {Typed(0, 0, L"1mm"), Typed(3, 4, L"0mm"), DialogRecord(BondwireDialog(2))}},
+        {"equation curve", 36, 0, {DialogRecord(CurveDialog(L"0.001*_t"))}, {nullptr}, L"CreateEquationCurve",
+         L"EquationBasedCurveParameters",
+         {{L"XtFunction", L"0.001*_t"}, {L"YtFunction", L"0.002*_t"}, {L"ZtFunction", L"0"}, {L"tStart", L"0"},
+          {L"tEnd", L"3"}, {L"NumOfPointsOnCurve", L"10"}},
+         // An expression the kernel cannot take.
+         {DialogRecord(CurveDialog(L"0.001*foo(_t)"))}, false, false, {}, {{L"Version", 1}}, true},
     };
 }
 
@@ -668,7 +727,11 @@ class DrawingOperationTest : public GUIOperationTest {
 protected:
     void Run(const DrawStep& step)
     {
-        if (step.sides > 0) {
+        if (step.record) {
+            std::unique_ptr<CGeometryData> record = step.record(HubOf(m_design));
+            ASSERT_TRUE(record);
+            Gui().InitOperationFromData(*record, true, true);
+        } else if (step.sides > 0) {
             // The dialog of the mode hands its record and asks to finish.
             std::unique_ptr<CGeometryData> record;
             const Value sides(double(step.sides), Units::kNoUnits);
@@ -774,6 +837,8 @@ TEST_F(DrawingOperationTest, EachModeMakesThePartTheScriptMakesFromTheSameValues
             values.push_back({L"IsCovered", B(CSolidraPreferences::GetInstance().GetCoverLines() != 0)});
         for (const auto& [key, flag] : c.flags)
             values.push_back({key, B(flag)});
+        for (const auto& [key, number] : c.integers)
+            values.push_back({key, I(number)});
         CallResult made = c.profile ? Call(m_object, c.scriptMethod, {ScriptArgToVariant(recorded[0]), Block(c.block, values)})
                                     : Call(m_object, c.scriptMethod, {Block(c.block, values), ScriptArgToVariant(recorded[1])});
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
@@ -816,7 +881,7 @@ TEST_F(DrawingOperationTest, EscapeAtEachStageAndARefusedCommitLeaveDesignAndIma
             Run(step);
         // A refused click ends the mode; a dialog record the parameters'
         // check refuses leaves the operation waiting for another one.
-        if (IsDialogStep(c.refused.back())) {
+        if (IsDialogStep(c.refused.back()) && !c.kernelRefuses) {
             EXPECT_EQ(Gui().GetDrawMode(), c.mode);
             EXPECT_TRUE(Gui().OnKeyDown(kEscape));
         }

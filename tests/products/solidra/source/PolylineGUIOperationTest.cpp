@@ -14,6 +14,7 @@
 #include "geomkernel/GeometryPoint3D.h"
 #include "geomkernel/PolylineParameters.h"
 #include "solidra/GUIOperationView.h"
+#include "solidra/HistoryTreeView.h"
 #include "solidra/EditPolylineGUIOperation.h"
 #include "solidra/PolylineCommands.h"
 #include "solidra/PolylineGUIOperation.h"
@@ -512,6 +513,48 @@ TEST_F(EditPolylineGUIOperationTest, InsertSegmentCommandsEditTheSelectedSegment
     ASSERT_EQ(made->GetNumSegments(), 4);
     EXPECT_TRUE(PointOf(*made, 0) == CPos3D(-2, 0, 0));
     EXPECT_EQ(made->GetSegment(3)->GetSegmentType(), 3) << "the arc stays last";
+}
+
+// A segment picked in the history tree is the design's segment selection,
+// so the insert-segment rows are enabled for it and edit it.
+TEST_F(EditPolylineGUIOperationTest, ASegmentPickedInTheTreeIsTheOneTheInsertRowsEdit)
+{
+    ScriptedPolyline();
+    CSolidraDataManager& data = *HubOf(m_design).GetDataManager();
+    const int polylineID = dynamic_cast<IGeometryOperation*>(Polyline())->GetID();
+    auto tree = std::make_unique<CHistoryTreeView>();
+    Doc().AddView(tree.get());
+    tree->OnInitialUpdate();
+    CHistoryTreeControl& control = tree->GetTree();
+    HTREEITEM part = tree->GetItemMap().FindItem(kTreePart, HubOf(m_design).FindPartByName(L"Polyline1")->GetID());
+    ASSERT_TRUE(part);
+    control.Expand(part, TVE_EXPAND);
+    HTREEITEM first = control.GetChildItem(control.GetChildItem(part));
+    ASSERT_TRUE(first);
+    const auto enabled = [&](UINT id) {
+        CCmdUI ui(id);
+        Doc().OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_enabled;
+    };
+    EXPECT_FALSE(enabled(47139)) << "nothing selected";
+
+    control.OnLButtonDown(control.GetNextSiblingItem(first), false);
+    EXPECT_EQ(data.m_selectedSegments, (std::vector<std::pair<int, unsigned>>{{polylineID, 1}}));
+    control.OnLButtonDown(first, true);
+    EXPECT_FALSE(enabled(47139)) << "two segments selected";
+    control.OnLButtonDown(control.GetNextSiblingItem(first), false);
+    EXPECT_EQ(data.m_selectedSegments.size(), 1u) << "a plain click replaces the selection";
+
+    // A straight segment after the picked last one.
+    ASSERT_TRUE(enabled(47139));
+    Doc().OnCmdMsg(47139, CN_COMMAND, nullptr, nullptr);
+    ASSERT_TRUE(dynamic_cast<CEditPolylineGUIOperation*>(m_view->GetGUIOperation()));
+    Click(7, 3);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    const CPolylineParameters* made = Polyline()->GetParameters();
+    ASSERT_EQ(made->GetNumPoints(), 4);
+    EXPECT_TRUE(PointOf(*made, 3) == CPos3D(7, 3, 0));
+    tree.reset();
 }
 
 TEST_F(EditPolylineGUIOperationTest, EscapeBeforeTheLastPointLeavesThePolyline)

@@ -401,6 +401,22 @@ void CSolidraDoc::HideLineDialog(bool flag)
         m_pDialogManager->HideDialog(kLineDialog, flag);
 }
 
+void CSolidraDoc::StartBoundaryLine(const AString& text, const std::vector<int>& faceIDs, int cancelCommand,
+                                    int completionCommand, int value, int numPoints)
+{
+    m_firstLineCommand = cancelCommand;
+    m_secondLineCommand = completionCommand;
+    m_createLineValue = value;
+    m_createLineText = text;
+    constexpr int kCreateLineDialog = 19;
+    ShowCommandDialog(kCreateLineDialog);
+    CSolidraGUIManager* gui = GetGUIManager();
+    if (!gui || !StartSelectionOperation(kCreateLineDialog, true))
+        return;
+    gui->SetBoundaryLineFaces(faceIDs);
+    gui->SetBoundaryLinePointCount(numPoints);
+}
+
 void CSolidraDoc::PostLineCommand(bool second)
 {
     CWinApp* app = AfxGetApp();

@@ -366,6 +366,22 @@ struct CSolidraDocCommands {
         }
         return false;
     }
+    // The selected faces moved along a drawn vector; without one (the
+    // region part's not counted) the user is told to select faces.
+    static Run MoveFacesAlongVector()
+    {
+        return [](CSolidraDoc& doc, UINT) {
+            CSolidraDataManager* data = Data(doc);
+            std::vector<int> faces;
+            if (data)
+                data->GetSelectedFaces(faces, false);
+            if (faces.empty()) {
+                doc.ReportMessage(129, 120075, 1, {});
+                return;
+            }
+            Gui(doc).StartSelectionOperation(31);
+        };
+    }
     // The selected faces uncovered; without one (the region part's not
     // counted) the user is told to select faces.
     static Run UncoverFaces()
@@ -878,7 +894,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47031, 47031, NotYet(), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
         {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
-        {47111, 47111, NotYet(), nullptr},  // move faces along a vector
+        {47111, 47111, MoveFacesAlongVector(), nullptr},
         {47478, 47478, Edit(39), parts(2)},
         {47407, 47407, [](D d, UINT) { MeasurePosition(d); },
          Checked([](D d, S) { return Gui(d).IsInGUIOperation(false); })},

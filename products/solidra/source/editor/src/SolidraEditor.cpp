@@ -600,8 +600,12 @@ void CSolidraEditor::GetAllParts(std::vector<IPart*>& parts)
 void CSolidraEditor::StartLineInput(SolidraLineInputRequest request)
 {
     m_pManager->m_lineInputValue = 0;
+    m_pManager->ClearBoundaryLine();
     if (request.instance)
         OpenWindow(request.instance);
+    // Two points on no particular faces.
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->StartBoundaryLine(request.prompt, {}, request.firstCommandID, request.secondCommandID, request.value, 2);
 }
 
 void CSolidraEditor::GetReferencePoints(CGeometryPosition& first, CGeometryPosition& second)

@@ -56,7 +56,7 @@ std::vector<int> CHistoryTreeSelectionStandIn::GetSelectedEntityLists() const
 
 bool CHistoryTreeSelectionStandIn::HasSelection() const
 {
-    return m_hub->GetDataManager()->HasSelection() || !m_segments.empty();
+    return m_hub->GetDataManager()->HasSelection() || !m_hub->GetDataManager()->m_selectedSegments.empty();
 }
 
 void CHistoryTreeSelectionStandIn::SelectEntities(const CEntityIDList& list, bool add)
@@ -91,9 +91,15 @@ void CHistoryTreeSelectionStandIn::SelectEntityLists(const std::vector<int>& ids
 
 void CHistoryTreeSelectionStandIn::SelectPolylineSegments(const PolylineSegmentSet& segments, bool replace)
 {
-    if (replace)
-        m_segments.clear();
-    m_segments.insert(segments.begin(), segments.end());
+    m_hub->GetDataManager()->SelectSegments({segments.begin(), segments.end()}, replace);
+}
+
+PolylineSegmentSet CHistoryTreeSelectionStandIn::GetSelectedPolylineSegments() const
+{
+    PolylineSegmentSet segments;
+    for (const auto& [operationID, index] : m_hub->GetDataManager()->m_selectedSegments)
+        segments.insert({operationID, int(index)});
+    return segments;
 }
 
 void CHistoryTreeSelectionStandIn::DeselectOperation(int id)

@@ -8,6 +8,8 @@
 #include "solidra/HelixGUIOperation.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/VectorModelGUIOperations.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -15,6 +17,9 @@ namespace {
 using Kinds = IGeometryOperationKinds;
 constexpr int kHelixDrawMode = 6;
 constexpr int kSpiralDrawMode = 11;
+constexpr int kSweepVectorDrawMode = 28;
+constexpr int kMoveFacesDrawMode = 31;
+constexpr int kProjectDrawMode = 39;
 
 // The axis across the drawing plane: 0 XY gives Z, 1 YZ gives X, 2 XZ gives Y, any other Z.
 int AxisAcrossPlane(int drawingPlane)
@@ -101,6 +106,24 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
             helix->SetSelections(names);
         helix->SetSpiral(drawMode == kSpiralDrawMode);
         return helix;
+    }
+    auto* hub = const_cast<CSolidraManager*>(this);
+    if (drawMode == kSweepVectorDrawMode || drawMode == kProjectDrawMode) {
+        std::unique_ptr<CGeometryData> data;
+        if (drawMode == kSweepVectorDrawMode)
+            data = std::make_unique<CSweepVectorData>(hub);
+        else
+            data = std::make_unique<CProjectData>(hub);
+        if (m_pDataManager)
+            data->SetSelections(m_pDataManager->GetSelectedPartNames());
+        if (auto* project = dynamic_cast<CProjectData*>(data.get()))
+            project->SetNormalProjection(false);
+        return data;
+    }
+    if (drawMode == kMoveFacesDrawMode) {
+        auto faces = std::make_unique<CMoveFacesData>(hub);
+        CMoveFacesGUIOperation::SelectFaces(*faces, hub);
+        return faces;
     }
     for (const DrawModeRow& row : kDrawModeRows) {
         if (row.drawMode != drawMode)

@@ -12,6 +12,7 @@
 #include "solidra/BooleanCommands.h"
 #include "solidra/DuplicateCommands.h"
 #include "solidra/ISolidra.h"
+#include "solidra/ProjectCommand.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SectionSplitCommands.h"
 #include "solidra/SolidraComInterface.h"
@@ -53,6 +54,7 @@ SOLIDRA_METHOD(DuplicateAroundAxis, 3, CDupAxisData, CDupAxisCmdEd, kNames, true
 SOLIDRA_METHOD(DuplicateMirror, 3, CDupMirrorData, CDupMirrorCmdEd, kFirstName, true)
 SOLIDRA_METHOD(Section, 2, CSectionData, CSectionCmdEd, kNames, false)
 SOLIDRA_METHOD(Split, 2, CSplitData, CSplitCmdEd, kNames, false)
+SOLIDRA_METHOD(ImprintProjection, 2, CProjectData, CProjectCmdEd, kNothing, true)
 #undef SOLIDRA_METHOD
 
 template <const M& method>
@@ -82,6 +84,7 @@ const std::vector<ModellingScriptEntry>& ModellingScriptMethods()
         {kDuplicateMirror.name, 3, &Run<kDuplicateMirror>},
         {kSection.name, 2, &Run<kSection>},
         {kSplit.name, 2, &Run<kSplit>},
+        {kImprintProjection.name, 2, &Run<kImprintProjection>},
     };
     return methods;
 }

@@ -7,6 +7,8 @@
 #include "solidra/GUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/GeometryData.h"
+#include "solidra/ISolidra.h"
+#include "solidra/ISolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -99,6 +101,19 @@ CBox3D CGUIOperation::InPlaneBox(const CPos3D& c, double r, double height) const
     box.Expand(low);
     box.Expand(high);
     return box;
+}
+
+ISolidraDoc* CGUIOperation::GetDoc() const
+{
+    CSolidraManager* hub = GetManager();
+    ISolidra* editor = hub ? hub->GetDesignContext() : nullptr;
+    return editor ? editor->GetDoc() : nullptr;
+}
+
+void CGUIOperation::ShowDialogOfMode(int mode) const
+{
+    if (ISolidraDoc* doc = GetDoc())
+        doc->ShowCommandDialog(mode);
 }
 
 bool CGUIOperation::CommitPartCommand(CGeometryData& data,

@@ -241,6 +241,19 @@ void CSolidraDataManager::SelectAllParts(bool includeHidden)
     SyncSelectionMarks();
 }
 
+void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>& segments, bool replace)
+{
+    if (replace)
+        m_selectedSegments.clear();
+    for (const auto& [operationID, index] : segments) {
+        if (index < 0)
+            continue;
+        const std::pair<int, unsigned> entry(operationID, unsigned(index));
+        if (std::find(m_selectedSegments.begin(), m_selectedSegments.end(), entry) == m_selectedSegments.end())
+            m_selectedSegments.push_back(entry);
+    }
+}
+
 void CSolidraDataManager::ClearSelection()
 {
     for (auto* list : {&m_selectedParts, &m_selectedFaces, &m_selectedEdges, &m_selectedVertices,

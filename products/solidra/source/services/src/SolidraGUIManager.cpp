@@ -6,11 +6,14 @@
 #include "geometrycore/GeometryManager.h"
 #include "halvane/Diagnostics.h"
 #include "lumenta/GfxProbe.h"
+#include "solidra/BondwireGUIOperation.h"
+#include "solidra/BoundaryLineGUIOperation.h"
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
+#include "solidra/EquationCurveGUIOperation.h"
 #include "solidra/HelixGUIOperation.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
@@ -21,6 +24,7 @@
 #include "solidra/PolylineGUIOperation.h"
 #include "solidra/TransformGUIOperations.h"
 #include "solidra/UserPositionGUIOperation.h"
+#include "solidra/VectorModelGUIOperations.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/ISolidra.h"
 #include "solidra/ISolidraDoc.h"
@@ -203,10 +207,50 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CDupMirrorGUIOperation>(view);
     case kUserPositionMode:
         return std::make_unique<CGetUserPositionGUIOperation>(view);
+    case 28:
+        return std::make_unique<CSweepVectorGUIOperation>(view);
+    case 31:
+        return std::make_unique<CMoveFacesGUIOperation>(view);
+    case 34:
+        return std::make_unique<CBondwireGUIOperation>(view);
+    case 36:
+        return std::make_unique<CEquationCurveGUIOperation>(view);
+    case 39:
+        return std::make_unique<CProjectGUIOperation>(view);
+    case kBoundaryLineMode:
+        return std::make_unique<CBoundaryLineGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
     }
+}
+
+void CSolidraGUIManager::SetBoundaryLineFaces(const std::vector<int>& faceIDs)
+{
+    for (CGUIOperationView* view : m_viewManagers) {
+        auto* line = dynamic_cast<CBoundaryLineGUIOperation*>(view->GetGUIOperation());
+        TAV_ASSERT_TEXT(line, "pOp");
+        if (line)
+            line->SetFaces(faceIDs);
+    }
+}
+
+void CSolidraGUIManager::SetBoundaryLinePointCount(int count)
+{
+    for (CGUIOperationView* view : m_viewManagers) {
+        auto* line = dynamic_cast<CBoundaryLineGUIOperation*>(view->GetGUIOperation());
+        TAV_ASSERT_TEXT(line, "pOp");
+        if (line)
+            line->SetNumPoints(count);
+    }
+}
+
+Value CSolidraGUIManager::GetBondwireH2() const
+{
+    CGUIOperation* active = m_pActiveViewManager ? m_pActiveViewManager->GetGUIOperation() : nullptr;
+    if (const auto* bondwire = dynamic_cast<const CBondwireGUIOperation*>(active))
+        return bondwire->GetH2();
+    return Value(0.0, Units::kNoUnits);
 }
 
 std::unique_ptr<CGUIOperation> CSolidraGUIManager::CloneActiveOperation(CGUIOperationView* view) const

@@ -175,6 +175,12 @@ public:
     // a running one first as cancelled.
     void StartDrawOperation(int mode, bool coordinateBar);
     bool StartSelectionOperation(int mode, bool coordinateBar);
+    // The boundary-line request: keeps the cancel and completion command
+    // ids, shows the "Create Line" dialog (type 19) with the text, starts
+    // drawing mode 19 and hands the faces and the point count to it.
+    void StartBoundaryLine(const AString& text, const std::vector<int>& faceIDs, int cancelCommand,
+                           int completionCommand, int value, int numPoints);
+    const AString& GetCreateLineText() const { return m_createLineText; }
     AString GetEditorName() override;
     bool ShowMeasureData(bool create) override;
     void HideMeasureData() override;
@@ -211,6 +217,8 @@ private:
     CHistoryTreeView* m_pActiveHistoryTree = nullptr;
     int m_firstLineCommand = 0;
     int m_secondLineCommand = 0;
+    int m_createLineValue = 0;
+    AString m_createLineText;
     AString m_defaultMaterial;
     double m_transparencyPreview = -1;
     int m_statusUpdates = 0;

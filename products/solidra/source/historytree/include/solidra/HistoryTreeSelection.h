@@ -3,8 +3,8 @@
 // design's selection in the model data manager, and the body kinds and
 // current operations of parts that it asks the data manager for.
 // CHistoryTreeSelectionStandIn answers them over the data manager's
-// selection lists as they are now (polyline segments it keeps itself);
-// the data manager takes its place once it offers these operations.
+// selection lists as they are now; the data manager takes its place once
+// it offers these operations.
 #include <set>
 #include <utility>
 #include <vector>
@@ -60,7 +60,7 @@ public:
     std::vector<int> GetSelectedPlanes() const override;
     std::vector<int> GetSelectedPoints() const override;
     std::vector<int> GetSelectedEntityLists() const override;
-    PolylineSegmentSet GetSelectedPolylineSegments() const override { return m_segments; }
+    PolylineSegmentSet GetSelectedPolylineSegments() const override;
     bool HasSelection() const override;
     void SelectEntities(const CEntityIDList& list, bool add) override;
     void SelectOperations(const std::vector<int>& ids, bool replace) override;
@@ -75,5 +75,4 @@ public:
 
 private:
     CSolidraManager* m_hub;
-    PolylineSegmentSet m_segments;
 };

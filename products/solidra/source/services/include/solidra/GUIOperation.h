@@ -24,6 +24,7 @@ class CGUIOperationView;
 class CSnappedStatusData;
 class CSolidraGUIManager;
 class CSolidraManager;
+class ISolidraDoc;
 class TarvexCommand;
 class vgl_DrawFun;
 
@@ -123,6 +124,10 @@ protected:
     void DrawBoxBand(vgl_DrawFun& fun, const CPos3D& p1, const CPos3D& p2);
 
     // ---- more services (GUIOperationServices.cpp) ----
+    // The document of the design's editor (null without one).
+    ISolidraDoc* GetDoc() const;
+    // Has the document show the dialog of the drawing mode.
+    void ShowDialogOfMode(int mode) const;
     // A point after dialog data were shown (the stage past the last point):
     // the cursor takes the point after those entered, not one past the end.
     static void ResumeFromPreview(int& stage, int numEntered, int pointCount);

@@ -79,6 +79,10 @@ public:
     // The listed entities of every kind replace (or with `add` extend) the selection.
     void SelectEntities(const CEntityIDList& list, bool add);
     void SelectPartList(const std::vector<int>& partIDs);
+    // The polyline segments (polyline operation id, segment index) replace
+    // (without `replace` extend) the segment selection; one entry per pair,
+    // in the given order. Negative indices are left out.
+    void SelectSegments(const std::vector<std::pair<int, int>>& segments, bool replace);
     // Every top-level part (only those with flag 0x10 clear without `includeHidden`).
     void SelectAllParts(bool includeHidden);
     void ClearSelection();

@@ -117,6 +117,11 @@ public:
     CPos3D GetUserPosition() const { return m_userPosition; }
     int GetBoundaryLineDrawingPlane() const { return m_boundaryLineDrawingPlane; }
     int GetSavedMoveState() const { return m_savedMoveState; }
+    // Hand the faces and the point count to every view's boundary-line operation.
+    void SetBoundaryLineFaces(const std::vector<int>& faceIDs);
+    void SetBoundaryLinePointCount(int count);
+    // The h2 of the running bond-wire operation for its dialog; a plain zero otherwise.
+    Value GetBondwireH2() const;
     // Ends the mode through the document (which also closes its dialog-mode
     // companion), or directly without one.
     void EndDrawingModeThroughDocument(bool cancelled, bool hideMeasureDialog);

@@ -50,6 +50,8 @@ public:
     void SetFloatingPoint(const CPos3D& point, int index);
     void SetGlobalFloatingPoint(const CPos3D& point, int index);
     void SetStage(int stage) { m_stage = stage; }
+    // Both points count as entered after a dialog set them (2), or none (0).
+    void SetNumEntered(int count) { m_numEntered = count; }
     // Both points as clicked (working coordinates) and their global forms.
     void SetEnteredPoints(const CPos3D& start, const CPos3D& end);
 
