@@ -8,6 +8,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/TransformDlgs.h"
 #include "ventari/RegistryAccess.h"
 
@@ -54,6 +55,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
         break;
     case CScaleDlg::kType:
         made = std::make_unique<CScaleDlg>(this, nullptr);
+        break;
+    case CCustomGeometryOperationParamValuesDlg::kType:
+        made = std::make_unique<CCustomGeometryOperationParamValuesDlg>(this, nullptr);
         break;
     default:
         return nullptr;

@@ -197,6 +197,21 @@ winsys::DialogTemplate GridSpacingTemplate()
     return Make(L"Grid Spacing", {0, 0, 310, 240}, c);
 }
 
+winsys::DialogTemplate CustomOperationSelectTemplate()
+{
+    return Make(L"Custom Geometry Operation", {0, 0, 270, 150},
+                {{IDC_CUSTOM_OPERATION_LABEL, ControlKind::kStatic, L"Select Custom Geometry Operation to perform",
+                  {10, 10, 260, 26}, 0},
+                 {IDC_CUSTOM_OPERATION_COMBO, ControlKind::kComboBox, L"", {10, 34, 260, 56}, 0}});
+}
+
+winsys::DialogTemplate CustomOperationValuesTemplate()
+{
+    // The grid's two columns are titled "Parameter" and "Value".
+    return Make(L"Custom Geometry Operation", {0, 0, 345, 190},
+                {{IDC_CUSTOM_OPERATION_GRID, ControlKind::kCustom, L"Parameter\tValue", {10, 10, 335, 150}, 0}});
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -215,4 +230,6 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SWEEP_AXIS, SweepAxisTemplate());
     resources.AddDialog(IDD_SWEEP_PATH, SweepPathTemplate());
     resources.AddDialog(IDD_GRID_SPACING, GridSpacingTemplate());
+    resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_SELECT, CustomOperationSelectTemplate());
+    resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, CustomOperationValuesTemplate());
 }

@@ -810,7 +810,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47144, 47245, NotYet(), idle},     // user-defined parts
         {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
-        {47388, 47388, NotYet(), nullptr},  // custom geometry operation
+        {47388, 47388, [](D d, UINT) { d.OnCustomGeometryOperation(); }, idle},
 
         // ---- interactive operations on the selection ----
         {47021, 47021, Edit(13), partsIdle},

@@ -9,6 +9,7 @@
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"
+#include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/HelixGUIOperation.h"
@@ -203,6 +204,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CDupMirrorGUIOperation>(view);
     case kUserPositionMode:
         return std::make_unique<CGetUserPositionGUIOperation>(view);
+    case CCustomGeomOpGUIOperation::kDrawMode:
+        return std::make_unique<CCustomGeomOpGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;

@@ -97,6 +97,13 @@ inline constexpr int IDD_MODEL_UNITS = 25105;
 inline constexpr int IDC_UNITS_COMBO = 19128;
 inline constexpr int IDC_RESCALE = 19127;
 
+// Custom geometry operations: the chooser and the parameter values.
+inline constexpr int IDD_CUSTOM_GEOMETRY_OPERATION_SELECT = 25285;
+inline constexpr int IDC_CUSTOM_OPERATION_LABEL = 19377;
+inline constexpr int IDC_CUSTOM_OPERATION_COMBO = 19376;
+inline constexpr int IDD_CUSTOM_GEOMETRY_OPERATION_VALUES = 25286;
+inline constexpr int IDC_CUSTOM_OPERATION_GRID = 19378;
+
 namespace winsys {
 class ModuleResources;
 }

@@ -26,6 +26,7 @@ class TarvexCommand;
 class CHistoryTreeView;
 class CSolidraEditor;
 class CSolidraGUIManager;
+class CustomGeometryOperationDefinition;
 struct CSolidraDocCommands;
 namespace winsys {
 class Window;
@@ -111,6 +112,12 @@ public:
     void ToggleMeasureWindow();
     // "&Region": edits the region in the property dialog when there is one, else creates it.
     void OnRegion();
+    // "&Custom Geometry Operation": the operation chosen by name from the
+    // factory's table is started; Cancel starts nothing.
+    void OnCustomGeometryOperation();
+    // Ends a running operation and starts the custom operation of the
+    // definition (drawing mode 40); the definition must outlive the mode.
+    void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition, bool coordinateBar);
     // The type of a file to import: 96 or 97 (part files, recognised by
     // their extension or by an inner one, "x.prt.3"), else 11.
     static int ImportFileTypeOf(const AString& path);
