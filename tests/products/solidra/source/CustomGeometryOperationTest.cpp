@@ -3,6 +3,7 @@
 // the view and its values typed into the parameter dialog's grid; the design
 // and the script line are those of the scripted CustomGeometryOperation with
 // the same values. Cancel and values that do not read change nothing.
+// The parameter dialog is kept between operations and shows the running one's.
 #include <map>
 #include <memory>
 #include <vector>
@@ -154,6 +155,19 @@ TEST_F(CustomGeometryOperationTest, ChosenClickedAndTypedBoxIsTheScriptedOperati
     TypeValue(L"Length", L"2");
     TypeValue(L"Width", L"0.003m");
     TypeValue(L"Height", L"4");
+    // The check the dialog makes first: the operation takes the values; the
+    // same values again are nothing new to it, a changed one is.
+    ASSERT_TRUE(Values()->ReadParameterMap());
+    ASSERT_TRUE(Values()->ApplyValues(false, true));
+    auto* operation = dynamic_cast<CCustomGeomOpGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(operation && operation->IsRecordSet());
+    CCustomGeometryOperationData values(&HubOf(m_design));
+    std::map<AString, double> typed = Values()->GetParameterMap();
+    values.SetParameterMap(typed);
+    EXPECT_FALSE(operation->CanInitFromData(values));
+    typed[L"Height"] = 5;
+    values.SetParameterMap(typed);
+    EXPECT_TRUE(operation->CanInitFromData(values));
     Press(IDOK);
     EXPECT_EQ(Gui().GetDrawMode(), 0);
     EXPECT_FALSE(ValuesShown());
@@ -215,6 +229,15 @@ TEST_F(CustomGeometryOperationTest, CancelAndValuesThatDoNotReadChangeNothing)
     Press(IDCANCEL);
     EXPECT_EQ(Gui().GetDrawMode(), 0);
     EXPECT_FALSE(ValuesShown());
+
+    // The kept dialog shows the next operation's parameters, not the last ones.
+    Choose(L"SimplifyGeometry");
+    Move(1, 1);
+    ASSERT_TRUE(ValuesShown());
+    ASSERT_EQ(Values()->GetGrid().GetRowCount(), 1);
+    EXPECT_EQ(Values()->GetGrid().GetCellText(0, 0), L"Tolerance");
+    EXPECT_EQ(Values()->GetGrid().GetCellText(0, 1), L"1e-06");
+    Press(IDCANCEL);
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(Executor().GetScriptLines().size(), lines);
 }

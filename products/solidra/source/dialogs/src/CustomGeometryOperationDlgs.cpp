@@ -80,6 +80,12 @@ BOOL CCustomGeometryOperationParamValuesDlg::OnInitDialog()
     CModelessDialog::OnInitDialog();
     CWnd* gridItem = GetDlgItem(IDC_CUSTOM_OPERATION_GRID);
     m_grid.Bind(gridItem ? gridItem->GetSafeHwnd() : nullptr);
+    FillFromRunningOperation();
+    return TRUE;
+}
+
+void CCustomGeometryOperationParamValuesDlg::FillFromRunningOperation()
+{
     CSolidraManager* hub = GetSolidraManager();
     CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
     CGUIOperation* operation = gui ? gui->GetActiveViewGUIOperation() : nullptr;
@@ -87,13 +93,12 @@ BOOL CCustomGeometryOperationParamValuesDlg::OnInitDialog()
     auto* custom = dynamic_cast<CCustomGeomOpGUIOperation*>(operation);
     TAV_ASSERT_TEXT(!operation || custom, "customGeomOpGuiOp");
     if (!custom || !custom->GetDefinition())
-        return TRUE;
+        return;
     m_values.clear();
     FillGrid(*custom->GetDefinition());
     // Nothing to ask: the operation is applied at once.
     if (custom->GetDefinition()->GetValueCount() == 0)
         PostMessage(WM_COMMAND, IDOK, 0);
-    return TRUE;
 }
 
 void CCustomGeometryOperationParamValuesDlg::FillGrid(const CustomGeometryOperationDefinition& definition)

@@ -77,6 +77,8 @@ void CDialogManager::ShowDialog(int type)
     if (!dialog->GetSafeHwnd()) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         dialog->CreateDialogWindow();
+    } else if (!dialog->GetSafeHwnd()->IsVisible()) {
+        dialog->OnShowAgain();
     }
     dialog->ShowWindow(SW_SHOW);
 }

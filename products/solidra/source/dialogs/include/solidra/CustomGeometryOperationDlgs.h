@@ -9,8 +9,10 @@
 //     length unit, a plain number is taken as it is) and hands the record
 //     with the selection and the values to the operation, first as a
 //     check and then to finish. A value that does not read says so and
-//     keeps the dialog open. An operation without parameters is applied
-//     as soon as the dialog's window is made. Cancel ends the operation.
+//     keeps the dialog open. The grid is filled for the running operation
+//     whenever the dialog is shown after being hidden (the dialog is kept
+//     between operations), and an operation without parameters is applied
+//     as soon as it is shown. Cancel ends the operation.
 #include <map>
 #include <vector>
 
@@ -40,6 +42,7 @@ public:
     CCustomGeometryOperationParamValuesDlg(CDialogManager* manager, CWnd* parent);
     BOOL CreateDialogWindow() override;
     int GetDialogType() const override { return kType; }
+    void OnShowAgain() override { FillFromRunningOperation(); }
 
     void FillGrid(const CustomGeometryOperationDefinition& definition);
     // The text of the row's value cell as a value without unit; false when it does not read.
@@ -56,6 +59,8 @@ protected:
     void OnOK() override;
 
 private:
+    // The grid of the active view's custom operation.
+    void FillFromRunningOperation();
     void OnValueCellChanged(int row, int column);
 
     CTarvexGrid m_grid;
