@@ -125,6 +125,7 @@ public:
 
 // The electromagnetic design's questions of the modeller.
 class IClipPlane3DDefinition;
+class ScriptArgInfo;
 
 class IEMDesign {
 public:
@@ -142,4 +143,8 @@ public:
     // A clip plane of a view was added (16), changed (4) or is being
     // removed (8); `interim` while the user still drags it.
     virtual void OnClipPlaneChanged(const IClipPlane3DDefinition* plane, int code, bool interim) {}
+    // Fills the design's own argument of a duplicate made interactively (it
+    // travels with the duplicate's recorded arguments); left as it is by a
+    // design that keeps nothing on its parts.
+    virtual void FillDuplicateArguments(ScriptArgInfo& arguments) {}
 };

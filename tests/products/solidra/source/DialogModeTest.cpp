@@ -7,6 +7,8 @@
 
 #include "DrawingTestSupport.h"
 #include "halvane/Variables.h"
+#include "mfc/CmdTarget.h"
+#include "solidra/CylGUIOperation.h"
 #include "solidra/GeometryData.h"
 #include "solidra/GeometryOperationInDialogMode.h"
 #include "solidra/OperationProperty.h"
@@ -172,4 +174,42 @@ TEST_F(DialogModeTest, ModesWithoutARecordMouseEntryAndNonModelParts)
     ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
     const AString line = Executor().GetScriptLines().back();
     EXPECT_NE(line.find(L"\"Flags:=\", \"NonModel#\""), AString::npos) << line.ToUtf8();
+}
+
+TEST_F(DialogModeTest, F3AndF4SwitchBetweenTheDialogAndPointEntry)
+{
+    constexpr UINT kPointEntryCommand = 47383, kDialogEntryCommand = 47384;
+    StartInDialog(kCylinderDrawMode);
+    TypeCylinder();
+    auto cylinder = [this] { return dynamic_cast<CCylGUIOperation*>(m_view->GetGUIOperation()); };
+    ASSERT_TRUE(cylinder());
+    ASSERT_GE(cylinder()->GetStage(), 3) << "the typed rows are previewed";
+
+    // F3 in the dialog (or any of its tabs): point entry; the run goes on by mouse.
+    EXPECT_FALSE(Dialog()->PreTranslateKeyDown(VK_F4));
+    EXPECT_TRUE(Dialog()->PreTranslateKeyDown(VK_F3));
+    EXPECT_EQ(CSolidraPreferences::GetInstance().GetPointEntryMode(), 1);
+    ASSERT_TRUE(Dialog());
+    EXPECT_FALSE(Dialog()->IsVisible());
+    EXPECT_TRUE(Run().IsRunning());
+    EXPECT_EQ(Gui().GetDrawMode(), kCylinderDrawMode);
+    ASSERT_TRUE(cylinder());
+    EXPECT_EQ(cylinder()->GetStage(), 0) << "the operation starts again";
+    EXPECT_TRUE(Doc().OnCmdMsg(kPointEntryCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_FALSE(Dialog()->IsVisible()) << "F3 again changes nothing";
+
+    // F4: the dialog is back on its first page, with the typed values previewed.
+    Dialog()->ActivatePage(1);
+    EXPECT_TRUE(Doc().OnCmdMsg(kDialogEntryCommand, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(CSolidraPreferences::GetInstance().GetPointEntryMode(), 0);
+    ASSERT_TRUE(Dialog());
+    EXPECT_TRUE(Dialog()->IsVisible());
+    EXPECT_EQ(Dialog()->GetActivePage(), 0);
+    ASSERT_TRUE(cylinder());
+    EXPECT_GE(cylinder()->GetStage(), 3);
+    EXPECT_TRUE(cylinder()->GetPoint(0) == CPos3D(1, 2, 0));
+
+    Dialog()->OnOK();
+    EXPECT_EQ(HubOf(m_design).GetPartCount(), 1) << "the values typed before the switches make the part";
+    EXPECT_FALSE(Run().IsRunning());
 }

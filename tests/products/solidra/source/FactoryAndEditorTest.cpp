@@ -44,11 +44,21 @@ TEST_F(FactoryAndEditorTest, CustomGeometryOperationsAreListedByName)
                                            L"ProjectAlongDirection", L"SimplifyGeometry", L"UncoverFaces"}));
     const CCustomGeomOpDefinition* box = CSolidraFactory::GetCustomGeomOperation(L"Box");
     ASSERT_TRUE(box);
-    EXPECT_EQ(box->values.at(L"Height"), 1.0);
-    EXPECT_EQ(box->positions.count(L"box position"), 1u);
+    std::map<AString, double> values;
+    box->GetValues(values);
+    EXPECT_EQ(values, (std::map<AString, double>{{L"Height", 1.0}, {L"Length", 1.0}, {L"Width", 1.0}}));
+    std::map<AString, CPos3D> positions = {{L"stale", CPos3D(1, 2, 3)}};
+    box->GetPositions(positions);
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions.begin()->first, L"box position");
+    const CCustomGeomOpDefinition* uncover = CSolidraFactory::GetCustomGeomOperation(L"UncoverFaces");
+    ASSERT_TRUE(uncover);
+    EXPECT_EQ(uncover->GetPositionCount(), 0);
+    uncover->GetPositions(positions);
+    EXPECT_TRUE(positions.empty()) << "the copy replaces the caller's map";
     AssertCapture capture;
     EXPECT_EQ(CSolidraFactory::GetCustomGeomOperation(L"Loft"), nullptr);
-    CSolidraFactory::RegisterCustomGeomOperation({L"Box", {}, {}});
+    CSolidraFactory::RegisterCustomGeomOperation(CCustomGeomOpDefinition(L"Box"));
     EXPECT_TRUE(capture.Contains("iter != globalCustomGeomOperations.end()"));
     EXPECT_TRUE(
         capture.Contains("globalCustomGeomOperations.find(customGeomOpName) == globalCustomGeomOperations.end()"));

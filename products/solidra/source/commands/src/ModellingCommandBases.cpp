@@ -7,6 +7,7 @@
 #include "geomkernel/TransformationParameters.h"
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeomOperationsManager.h"
+#include "desktop/IDesign.h"
 #include "geometrycore/Part.h"
 #include "halvane/Message.h"
 #include "solidra/GeometryUIManager.h"
@@ -136,6 +137,12 @@ std::unique_ptr<CGeometryData> CDuplicateData::Clone() const
     if (auto* duplicate = dynamic_cast<CDuplicateData*>(clone.get()))
         duplicate->m_designArguments = m_designArguments;
     return clone;
+}
+
+void CDuplicateData::FillDesignArguments()
+{
+    if (auto* design = dynamic_cast<IEMDesign*>(m_pManager ? m_pManager->GetDesign() : nullptr))
+        design->FillDuplicateArguments(m_designArguments);
 }
 
 AString CDuplicateData::GetDefaultPartName(int sourcePartID) const

@@ -11,6 +11,7 @@
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/TransformDlgs.h"
 #include "ventari/RegistryAccess.h"
 
@@ -80,6 +81,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
     case CBondwireDlg::kType:
         made = std::make_unique<CBondwireDlg>(this, nullptr);
         break;
+    case CCustomGeometryOperationParamValuesDlg::kType:
+        made = std::make_unique<CCustomGeometryOperationParamValuesDlg>(this, nullptr);
+        break;
     default:
         return nullptr;
     }
@@ -100,6 +104,8 @@ void CDialogManager::ShowDialog(int type)
     if (!dialog->GetSafeHwnd()) {
         AFX_MANAGE_STATE(AfxGetStaticModuleState());
         dialog->CreateDialogWindow();
+    } else if (!dialog->GetSafeHwnd()->IsVisible()) {
+        dialog->OnShowAgain();
     }
     dialog->ShowWindow(SW_SHOW);
 }

@@ -316,6 +316,21 @@ winsys::DialogTemplate DupAxisTemplate()
                       CountRow(L"Total number:", 66, IDC_DUP_TOTAL, IDC_DUP_SPIN), AttachRows(94)}));
 }
 
+winsys::DialogTemplate CustomOperationSelectTemplate()
+{
+    return Make(L"Custom Geometry Operation", {0, 0, 270, 150},
+                {{IDC_CUSTOM_OPERATION_LABEL, ControlKind::kStatic, L"Select Custom Geometry Operation to perform",
+                  {10, 10, 260, 26}, 0},
+                 {IDC_CUSTOM_OPERATION_COMBO, ControlKind::kComboBox, L"", {10, 34, 260, 56}, 0}});
+}
+
+winsys::DialogTemplate CustomOperationValuesTemplate()
+{
+    // The grid's two columns are titled "Parameter" and "Value".
+    return Make(L"Custom Geometry Operation", {0, 0, 345, 190},
+                {{IDC_CUSTOM_OPERATION_GRID, ControlKind::kCustom, L"Parameter\tValue", {10, 10, 335, 150}, 0}});
+}
+
 } // namespace
 
 void AddCommandDialogTemplates(winsys::ModuleResources& resources)
@@ -344,4 +359,6 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_HELIX, HelixTemplate());
     resources.AddDialog(IDD_SPIRAL, SpiralTemplate());
     resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
+    resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_SELECT, CustomOperationSelectTemplate());
+    resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, CustomOperationValuesTemplate());
 }

@@ -124,6 +124,12 @@ bool CDocumentInteraction::StartSelectionOperation(int mode)
     return false;
 }
 
+void CDocumentInteraction::OnEntryModeChanged(bool)
+{
+    if (CSolidraGUIManager* gui = GUI())
+        gui->RestartGUIOperation();
+}
+
 void CDocumentInteraction::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 {
     if (m_doc)

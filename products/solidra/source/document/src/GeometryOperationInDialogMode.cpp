@@ -55,6 +55,10 @@ bool CGeometryOperationInDialogMode::Start(int drawMode, bool show)
                                          m_endDrawingMode(cancelled);
                                      else
                                          End();
+                                 },
+                                 [this] {
+                                     if (m_pointEntry)
+                                         m_pointEntry();
                                  }},
                                 true);
 

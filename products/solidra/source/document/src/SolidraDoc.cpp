@@ -501,6 +501,7 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
             new CGeometryOperationInDialogMode(&m_propEditor, editor ? editor->GetManager() : nullptr);
         m_pOperationInDialogMode->SetEndDrawingMode(
             [this](bool cancelled) { EndGUIOperation(cancelled, true); });
+        m_pOperationInDialogMode->SetSwitchToPointEntry([this] { SwitchToPointEntry(); });
     }
     return true;
 }

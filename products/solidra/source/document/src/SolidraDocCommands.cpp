@@ -666,20 +666,6 @@ struct CSolidraDocCommands {
         return hub && hub->GetNewPartsModelFlag();
     }
 
-    static void SetPointEntry(CSolidraDoc& doc, bool mouse)
-    {
-        CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
-        if ((preferences.GetPointEntryMode() == 1) == mouse)
-            return;
-        preferences.SetPointEntryMode(mouse ? 1 : 0);
-        IDocumentInteraction& gui = Gui(doc);
-        if (!gui.IsInGUIOperation(false))
-            return;
-        gui.OnEntryModeChanged(mouse);
-        if (!mouse)
-            doc.HideCommandDialog(gui.GetDrawMode());
-    }
-
     static void ToggleGrouping(CSolidraDoc& doc, UINT command)
     {
         CSolidraGUIManager* gui = doc.GetGUIManager();
@@ -878,7 +864,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47144, 47245, NotYet(), idle},     // user-defined parts
         {47066, 47066, NotYet(), nullptr}, // the editor refreshes its plug-in commands
         {47378, 47378, [](D d, UINT) { d.OnRegion(); }, Enabled([](D, S s) { return s.hasRegion || s.modelParts >= 1; })},
-        {47388, 47388, NotYet(), nullptr},  // custom geometry operation
+        {47388, 47388, [](D d, UINT) { d.OnCustomGeometryOperation(); }, idle},
 
         // ---- interactive operations on the selection ----
         {47021, 47021, Edit(13), partsIdle},
@@ -1045,8 +1031,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47077, 47077, [](D d, UINT) { SetGridPlane(d, 2); }, Checked([](D d, S) { return GridPlane(d) == 2; })},
         {47087, 47087, [](D d, UINT) { SetNewObjectsNonModel(d, false); }, Checked([](D d, S) { return !NewObjectsNonModel(d); })},
         {47088, 47088, [](D d, UINT) { SetNewObjectsNonModel(d, true); }, Checked([](D d, S) { return NewObjectsNonModel(d); })},
-        {47383, 47383, [](D d, UINT) { SetPointEntry(d, true); }, nullptr},
-        {47384, 47384, [](D d, UINT) { SetPointEntry(d, false); }, nullptr},
+        {47383, 47383, [](D d, UINT) { d.SwitchToPointEntry(); }, nullptr},
+        {47384, 47384, [](D d, UINT) { d.SwitchToDialogEntry(); }, nullptr},
         {47010, 47010, NotYet(), nullptr}, // material combos
         {47399, 47399, NotYet(), nullptr},
         {47011, 47011, OnModelTypeCombo, nullptr},

@@ -1,7 +1,11 @@
+#include <algorithm>
 #include <memory>
 
+#include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geomkernel/OperationKind.h"
 #include "solidra/CoverConnectCommands.h"
+#include "solidra/DuplicateCommands.h"
 #include "solidra/FaceEdgeMoveCommands.h"
 #include "solidra/HelixCommands.h"
 #include "solidra/StitchCommand.h"
@@ -12,12 +16,13 @@
 #include "solidra/VectorModelGUIOperations.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
+#include "solidra/SweepCommands.h"
+#include "solidra/TransformCommands.h"
 
 namespace {
 using Kinds = IGeometryOperationKinds;
 constexpr int kHelixDrawMode = 6;
 constexpr int kSpiralDrawMode = 11;
-constexpr int kSweepVectorDrawMode = 28;
 constexpr int kMoveFacesDrawMode = 31;
 constexpr int kProjectDrawMode = 39;
 
@@ -43,6 +48,44 @@ constexpr DrawModeRow kDrawModeRows[] = {
     {9, Kinds::kEllipse, true},    {10, Kinds::kCircle, true},  {32, Kinds::kRegularPolygon, true},
     {33, Kinds::kPolyhedron, true},
 };
+
+// The drawing modes whose record acts on the selected parts.
+template <class Data>
+std::unique_ptr<CGeometryData> MakeSelectionData(CSolidraManager* hub)
+{
+    return std::make_unique<Data>(hub);
+}
+struct SelectionModeRow {
+    int drawMode;
+    std::unique_ptr<CGeometryData> (*make)(CSolidraManager* hub);
+};
+constexpr SelectionModeRow kSelectionModeRows[] = {
+    {13, &MakeSelectionData<CMoveData>},     {14, &MakeSelectionData<CMirrorData>},
+    {20, &MakeSelectionData<CDupMirrorData>}, {21, &MakeSelectionData<CDupLineData>},
+    {28, &MakeSelectionData<CSweepVectorData>},
+};
+
+// The names of the selected parts that have a body, in selection order.
+std::vector<AString> SelectedBodyNames(const CSolidraManager& hub)
+{
+    std::vector<AString> names;
+    std::vector<IPart*> parts;
+    if (const CSolidraDataManager* manager = hub.GetDataManager())
+        manager->GetSelectedParts(parts, false);
+    for (IPart* part : parts)
+        names.push_back(part->GetName());
+    return names;
+}
+
+// The move-faces record of the selected faces: one per-part record per
+// part owning a selected face, each face filed under its part; faces of
+// the region part are left out.
+std::unique_ptr<CGeometryData> MoveFacesDataOfSelection(CSolidraManager* hub)
+{
+    auto data = std::make_unique<CMoveFacesData>(hub);
+    CMoveFacesGUIOperation::SelectFaces(*data, hub);
+    return data;
+}
 
 // The command of a record of the class, or null for a record of another class.
 template <class Data, class Command>
@@ -108,22 +151,22 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
         return helix;
     }
     auto* hub = const_cast<CSolidraManager*>(this);
-    if (drawMode == kSweepVectorDrawMode || drawMode == kProjectDrawMode) {
-        std::unique_ptr<CGeometryData> data;
-        if (drawMode == kSweepVectorDrawMode)
-            data = std::make_unique<CSweepVectorData>(hub);
-        else
-            data = std::make_unique<CProjectData>(hub);
+    if (drawMode == kProjectDrawMode) {
+        auto project = std::make_unique<CProjectData>(hub);
         if (m_pDataManager)
-            data->SetSelections(m_pDataManager->GetSelectedPartNames());
-        if (auto* project = dynamic_cast<CProjectData*>(data.get()))
-            project->SetNormalProjection(false);
-        return data;
+            project->SetSelections(m_pDataManager->GetSelectedPartNames());
+        project->SetNormalProjection(false);
+        return project;
     }
-    if (drawMode == kMoveFacesDrawMode) {
-        auto faces = std::make_unique<CMoveFacesData>(hub);
-        CMoveFacesGUIOperation::SelectFaces(*faces, hub);
-        return faces;
+    if (drawMode == kMoveFacesDrawMode)
+        return MoveFacesDataOfSelection(hub);
+    for (const SelectionModeRow& row : kSelectionModeRows) {
+        if (row.drawMode != drawMode)
+            continue;
+        // Set even when empty: validating the record reports the empty selection.
+        std::unique_ptr<CGeometryData> data = row.make(hub);
+        data->SetSelections(SelectedBodyNames(*this));
+        return data;
     }
     for (const DrawModeRow& row : kDrawModeRows) {
         if (row.drawMode != drawMode)
@@ -136,14 +179,20 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
     return nullptr;
 }
 
-TarvexCommand* CSolidraManager::CreateCommandForData(const CGeometryData& data)
+TarvexCommand* CSolidraManager::CreateCommandForData(CGeometryData& data)
 {
     auto* primitive = dynamic_cast<const CPrimitiveData*>(&data);
     for (const DrawModeRow& row : kDrawModeRows)
         if (primitive && row.operationType == data.GetOperationType())
             return new CPrimitiveCmd(*primitive, this);
+    // The duplicate's design-level argument comes from the design.
+    if (auto* duplicate = dynamic_cast<CDuplicateData*>(&data))
+        duplicate->FillDesignArguments();
     using Maker = TarvexCommand* (*)(const CGeometryData&, CSolidraManager*);
     static constexpr Maker kMakers[] = {
+        &CommandOf<CMoveData, CMoveCmdEd>,             &CommandOf<CMirrorData, CMirrorCmdEd>,
+        &CommandOf<CDupMirrorData, CDupMirrorCmdEd>,   &CommandOf<CDupLineData, CDupLineCmdEd>,
+        &CommandOf<CSweepVectorData, CSweepVectorCmdEd>,
         &CommandOf<CHelixData, CHelixCmdEd>,           &CommandOf<CMoveFacesData, CMoveFacesCmdEd>,
         &CommandOf<CMoveEdgesData, CMoveEdgesCmdEd>,   &CommandOf<COffsetData, COffsetCmdEd>,
         &CommandOf<CStitchData, CStitchCmdEd>,         &CommandOf<CConnectData, CConnectCmdEd>,

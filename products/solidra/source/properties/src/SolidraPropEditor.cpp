@@ -1,6 +1,7 @@
 #include "solidra/SolidraPropEditor.h"
 
 #include "halvane/Diagnostics.h"
+#include "winsys/WinTypes.h"
 
 CSolidraPropertyDlg::CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable)
     : m_title(title), m_mode(std::move(mode)), m_notUndoable(notUndoable)
@@ -66,6 +67,15 @@ void CSolidraPropertyDlg::Show()
 {
     m_hasWindow = true;
     m_visible = true;
+}
+
+bool CSolidraPropertyDlg::PreTranslateKeyDown(int key)
+{
+    if (key != VK_F3)
+        return false;
+    if (m_mode.pointEntry)
+        m_mode.pointEntry();
+    return true;
 }
 
 void CSolidraPropertyDlg::OnOK()

@@ -11,6 +11,7 @@
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"
+#include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/EquationCurveGUIOperation.h"
@@ -219,6 +220,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CProjectGUIOperation>(view);
     case kBoundaryLineMode:
         return std::make_unique<CBoundaryLineGUIOperation>(view);
+    case CCustomGeomOpGUIOperation::kDrawMode:
+        return std::make_unique<CCustomGeomOpGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;

@@ -163,20 +163,31 @@ void CreateAndAttach(IToolbarService& toolbars, const AString& owner, const Tool
 
 void RegisterBuiltInOperations()
 {
-    const auto add = [](CCustomGeomOpDefinition d) {
-        // Registered once per process; a later desktop finds them there.
-        if (!CustomGeomOperations().count(d.name))
-            CSolidraFactory::RegisterCustomGeomOperation(d);
+    struct Row {
+        const wchar_t* name;
+        std::vector<std::pair<const wchar_t*, double>> values;
+        std::vector<const wchar_t*> positions;
     };
-    add({L"UncoverFaces", {}, {}});
-    add({L"ProjectAlongDirection",
-         {{L"Distance", 1.0}},
-         {{L"First point for direction", CPos3D(0, 0, 0)}, {L"Second point for direction", CPos3D(0, 0, 0)}}});
-    add({L"Project", {}, {}});
-    add({L"EmbedWiresInBodyFaces", {}, {}});
-    add({L"MakeBodyFacesSpline", {}, {}});
-    add({L"SimplifyGeometry", {{L"Tolerance", 1e-6}}, {}});
-    add({L"Box", {{L"Length", 1.0}, {L"Width", 1.0}, {L"Height", 1.0}}, {{L"box position", CPos3D(0, 0, 0)}}});
+    const Row rows[] = {
+        {L"UncoverFaces", {}, {}},
+        {L"ProjectAlongDirection", {{L"Distance", 1.0}}, {L"First point for direction", L"Second point for direction"}},
+        {L"Project", {}, {}},
+        {L"EmbedWiresInBodyFaces", {}, {}},
+        {L"MakeBodyFacesSpline", {}, {}},
+        {L"SimplifyGeometry", {{L"Tolerance", 1e-6}}, {}},
+        {L"Box", {{L"Length", 1.0}, {L"Width", 1.0}, {L"Height", 1.0}}, {L"box position"}},
+    };
+    for (const Row& row : rows) {
+        // Registered once per process; a later desktop finds them there.
+        if (CustomGeomOperations().count(row.name))
+            continue;
+        CCustomGeomOpDefinition definition(row.name);
+        for (const auto& [name, value] : row.values)
+            definition.AddValue(name, value);
+        for (const wchar_t* name : row.positions)
+            definition.AddPosition(name, CPos3D(0, 0, 0));
+        CSolidraFactory::RegisterCustomGeomOperation(definition);
+    }
 }
 
 } // namespace
@@ -314,9 +325,9 @@ winsys::Window* CSolidraFactory::GetToolbarCombo(int commandID) const
 void CSolidraFactory::RegisterCustomGeomOperation(const CCustomGeomOpDefinition& definition)
 {
     auto& operations = CustomGeomOperations();
-    TAV_ASSERT_TEXT(operations.find(definition.name) == operations.end(),
+    TAV_ASSERT_TEXT(operations.find(definition.GetName()) == operations.end(),
                     "globalCustomGeomOperations.find(customGeomOpName) == globalCustomGeomOperations.end()");
-    operations[definition.name] = definition;
+    operations[definition.GetName()] = definition;
 }
 
 const CCustomGeomOpDefinition* CSolidraFactory::GetCustomGeomOperation(const AString& name)

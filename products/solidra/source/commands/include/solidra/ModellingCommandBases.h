@@ -86,6 +86,8 @@ public:
         return true;
     }
     void GetDesignArguments(ScriptArgInfo& arguments) const { arguments = m_designArguments; }
+    // Asks the host design to fill the design-level argument.
+    void FillDesignArguments();
 
 private:
     ScriptArgInfo m_designArguments;

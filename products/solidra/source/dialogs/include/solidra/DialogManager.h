@@ -71,6 +71,8 @@ public:
     // Makes the window from the dialog's own template, without parent.
     virtual BOOL CreateDialogWindow() = 0;
     virtual int GetDialogType() const = 0;
+    // The window, hidden since its last use, is about to be shown again.
+    virtual void OnShowAgain() {}
 
     // Hides the dialog and leaves the GUI operation running (OK finishes it).
     void CloseDialog();

@@ -144,6 +144,12 @@ inline constexpr int IDC_WIRE_BETA = 19197;
 inline constexpr int IDC_WIRE_BETA_UNITS = 19188;
 inline constexpr int IDC_WIRE_ALPHA_LABEL = 19171;
 inline constexpr int IDC_WIRE_BETA_LABEL = 19172;
+// Custom geometry operations: the chooser and the parameter values.
+inline constexpr int IDD_CUSTOM_GEOMETRY_OPERATION_SELECT = 25285;
+inline constexpr int IDC_CUSTOM_OPERATION_LABEL = 19377;
+inline constexpr int IDC_CUSTOM_OPERATION_COMBO = 19376;
+inline constexpr int IDD_CUSTOM_GEOMETRY_OPERATION_VALUES = 25286;
+inline constexpr int IDC_CUSTOM_OPERATION_GRID = 19378;
 
 namespace winsys {
 class ModuleResources;

@@ -99,7 +99,8 @@ public:
     bool StartSelectionOperation(int mode) override;
     void EndGUIOperation(bool cancelled, bool hideMeasureDialog) override;
     bool IsMousePointEntry() const override;
-    void OnEntryModeChanged(bool) override {}
+    // Every running operation restarts.
+    void OnEntryModeChanged(bool mouse) override;
 
     // Working cartesian values (the form the window's coordinate bar gives)
     // become every view's current position; with `finish` the running

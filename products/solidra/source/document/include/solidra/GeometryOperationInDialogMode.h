@@ -37,6 +37,8 @@ public:
     // The document's end of the drawing mode (cancelled), called when the
     // dialog closes; it ends this run in turn through End.
     void SetEndDrawingMode(std::function<void(bool cancelled)> end) { m_endDrawingMode = std::move(end); }
+    // What F3 in the dialog does: the switch to point entry.
+    void SetSwitchToPointEntry(std::function<void()> pointEntry) { m_pointEntry = std::move(pointEntry); }
 
     bool IsRunning() const { return m_pData != nullptr; }
     CGeometryData* GetData() const { return m_pData.get(); }
@@ -52,4 +54,5 @@ private:
     std::unique_ptr<CPartProperty> m_pPartProperty;
     std::unique_ptr<COperationProperty> m_pOperationProperty;
     std::function<void(bool cancelled)> m_endDrawingMode;
+    std::function<void()> m_pointEntry;
 };

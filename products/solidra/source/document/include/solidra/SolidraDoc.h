@@ -26,6 +26,7 @@ class TarvexCommand;
 class CHistoryTreeView;
 class CSolidraEditor;
 class CSolidraGUIManager;
+class CustomGeometryOperationDefinition;
 struct CSolidraDocCommands;
 namespace winsys {
 class Window;
@@ -111,6 +112,18 @@ public:
     void ToggleMeasureWindow();
     // "&Region": edits the region in the property dialog when there is one, else creates it.
     void OnRegion();
+    // "&Custom Geometry Operation": the operation chosen by name from the
+    // factory's table is started; Cancel starts nothing.
+    void OnCustomGeometryOperation();
+    // Ends a running operation and starts the custom operation of the
+    // definition (drawing mode 40); the definition must outlive the mode.
+    void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition, bool coordinateBar);
+    // F3 and F4: the preference "PointEntryMode" on (off). While an
+    // operation runs it restarts; point entry hides the dialog-mode dialog,
+    // dialog entry hides the mode's command dialog, shows the dialog-mode
+    // dialog on its first page again and gives its record to the views.
+    void SwitchToPointEntry();
+    void SwitchToDialogEntry();
     // The type of a file to import: 96 or 97 (part files, recognised by
     // their extension or by an inner one, "x.prt.3"), else 11.
     static int ImportFileTypeOf(const AString& path);

@@ -172,7 +172,8 @@ public:
     std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode) const;
     std::unique_ptr<CGeometryData> CreateDataForDrawMode(int drawMode, int drawingPlane) const;
     // The command of the record's operation type, not yet run (null for a type without one).
-    TarvexCommand* CreateCommandForData(const CGeometryData& data);
+    // A duplicate record first gets its design-level argument from the design.
+    TarvexCommand* CreateCommandForData(CGeometryData& data);
     // The property server of the record's operation type (null for a type without one).
     std::unique_ptr<COperationProperty> CreateOperationPropertyForData(CGeometryData* data);
 

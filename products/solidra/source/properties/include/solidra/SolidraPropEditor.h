@@ -9,7 +9,8 @@
 // (its End callback, cancelled false). Cancel closes it and ends the mode
 // with cancelled true. GetPropTab(29) stands for the first page and answers
 // null; GetProps collects the rows of every tab but those of type 6, each
-// name once.
+// name once. F3 pressed anywhere in the dialog (its tabs hand the key on)
+// switches to point entry (its PointEntry callback).
 //
 // CSolidraPropEditor: one per document. It owns nothing but the dialog it
 // makes (CreateDialog) and frees (DestroyDialog); without a dialog or a tab
@@ -27,6 +28,7 @@ public:
     struct DialogMode {
         std::function<bool()> commit;
         std::function<void(bool cancelled)> end;
+        std::function<void()> pointEntry = {};
     };
     static constexpr int kFirstPage = 29;
     static constexpr int kLeftOutTab = 6;
@@ -54,6 +56,10 @@ public:
     void Show();
     void OnOK();
     void OnCancel();
+    // Hides the window; the run goes on.
+    void Hide() { m_visible = false; }
+    // A key pressed in the dialog or one of its tabs; true when it was taken (F3).
+    bool PreTranslateKeyDown(int key);
     void SetSheetFlag(bool flag) { m_sheetFlag = flag; }
     bool GetSheetFlag() const { return m_sheetFlag; }
 
@@ -80,6 +86,11 @@ public:
     // Shows the dialog on the page of the type (29: the first page) and the row (0 or more) of that tab.
     bool ShowPropTab(int tabType, int row);
     bool IsDialogVisible() const { return m_pDialog && m_pDialog->IsVisible(); }
+    void HideDialog()
+    {
+        if (m_pDialog)
+            m_pDialog->Hide();
+    }
     // A new dialog unless one is kept; one whose window was never made is replaced.
     void CreateDialog(const AString& title, CSolidraPropertyDlg::DialogMode mode, bool notUndoable);
     void DestroyDialog() { m_pDialog.reset(); }

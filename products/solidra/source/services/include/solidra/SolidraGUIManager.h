@@ -34,6 +34,7 @@
 #include "solidra/SelectByAreaFilterSettings.h"
 
 class CClipPlane3DDefinition;
+class CustomGeometryOperationDefinition;
 class CGUIOperation;
 class CGUIOperationView;
 class CPolylineGUIOperation;
@@ -108,6 +109,11 @@ public:
     // The operation of the current mode for the view (null for a mode without one).
     std::unique_ptr<CGUIOperation> CreateGUIOperation(CGUIOperationView* view);
     std::unique_ptr<CGUIOperation> CloneActiveOperation(CGUIOperationView* view) const;
+    // Drawing mode 40, each view's custom operation given the definition
+    // (which stays the caller's and must outlive the mode).
+    void StartCustomGeometryOperation(const CustomGeometryOperationDefinition* definition);
+    // The active view's running operation (null without one).
+    CGUIOperation* GetActiveViewGUIOperation() const;
     // `check`: only with an active view that runs an operation or while drawing.
     bool IsInGUIOperation(bool check) const override;
     bool IsMousePointEntry() const;

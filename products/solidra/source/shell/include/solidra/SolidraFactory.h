@@ -18,6 +18,7 @@
 #include "halvane/Geometry3D.h"
 #include "lumenta/EditorFactory.h"
 #include "mfc/Menu.h"
+#include "solidra/CustomGeometryOperationDefinition.h"
 
 class CSolidraUtilityFunctions;
 namespace winsys {
@@ -46,13 +47,8 @@ public:
     virtual double GetDefaultTransparency() = 0;
 };
 
-// A custom geometry operation that the kernel offers: its parameters with
-// their default values and positions.
-struct CCustomGeomOpDefinition {
-    AString name;
-    std::map<AString, double> values;
-    std::map<AString, CPos3D> positions;
-};
+// The factory's table holds one definition per custom geometry operation.
+using CCustomGeomOpDefinition = CustomGeometryOperationDefinition;
 
 class CSolidraFactory : public IUnusedSolidraDll, public ISolidraFactory, public Editor3DFactory {
 public:
