@@ -9,9 +9,11 @@
 #include "solidra/BoxGUIOperation.h"
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"
+#include "solidra/CoordinateSystemGUIOperations.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/HelixGUIOperation.h"
+#include "solidra/PlaneGUIOperations.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
 #include "solidra/RegularPolygonGUIOperation.h"
@@ -203,6 +205,20 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CDupMirrorGUIOperation>(view);
     case kUserPositionMode:
         return std::make_unique<CGetUserPositionGUIOperation>(view);
+    case 17:
+        return std::make_unique<COffsetCSGUIOperation>(view);
+    case 18:
+        return std::make_unique<CRotateCSGUIOperation>(view);
+    case 23:
+    case 25: {
+        auto relative = std::make_unique<CCreateRelativeCSGUIOperation>(view, m_drawMode == 25);
+        relative->SetEditedCoordinateSystem(m_editedCoordinateSystem);
+        return relative;
+    }
+    case 29:
+        return std::make_unique<CPlaneGUIOperation>(view);
+    case kClipPlaneMode:
+        return std::make_unique<CClipPlaneGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;

@@ -21,6 +21,7 @@
 
 class CGUIOperation;
 class CGeometryData;
+class CSolidraClipPlaneManager;
 class CSolidraGUIManager;
 class CSolidraManager;
 class vgl_DrawFun;
@@ -97,6 +98,8 @@ public:
 
     // ---- what the snap engine asks of the view ----
     virtual bool IsPartShown(int partID) const { return true; }
+    // The clip planes of the view (null for a view without them).
+    virtual CSolidraClipPlaneManager* GetClipPlaneManager() const { return nullptr; }
     // 0 rectangular, 1 polar.
     int GetGridType() const { return m_gridType; }
     void SetGridType(int type) { m_gridType = type; }

@@ -112,6 +112,9 @@ public:
     bool IsInGUIOperation(bool check) const override;
     bool IsMousePointEntry() const;
     bool IsPolylineMode() const { return m_polylineMode; }
+    // The coordinate system the edit modes (25, 26) change; set before the mode starts.
+    void SetCoordinateSystemToEdit(int csID) { m_editedCoordinateSystem = csID; }
+    int GetCoordinateSystemToEdit() const { return m_editedCoordinateSystem; }
     void SetUserPosition(const CPos3D& point);
     bool IsUserPositionTaken() const { return m_userPositionTaken; }
     CPos3D GetUserPosition() const { return m_userPosition; }
@@ -328,6 +331,7 @@ private:
     CSolidraManager* m_pManager;
     std::vector<CGUIOperationView*> m_viewManagers;
     CGUIOperationView* m_pActiveViewManager = nullptr;
+    int m_editedCoordinateSystem = -1;
     bool m_userPositionTaken = false;
     CPos3D m_userPosition{0, 0, 0};
     int m_boundaryLineDrawingPlane = 0;
