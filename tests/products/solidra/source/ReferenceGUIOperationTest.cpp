@@ -4,8 +4,6 @@
 #include <memory>
 
 #include "DrawingTestSupport.h"
-#include "drellix/Rasterizer.h"
-#include "drellix/vgl_DrawFun.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/ClipPlane3DDefinition.h"
 #include "solidra/CoordinateSystemGUIOperations.h"
@@ -26,22 +24,6 @@ public:
     CSolidraViewManager m_manager;
 };
 
-// Whether the operation's rubber band draws anything, on a picture of its own.
-bool DrawsSomething(CGUIOperation& op)
-{
-    drellix::Rasterizer raster(GridTestView::kSide, GridTestView::kSide, 1);
-    vgl_DrawFun fun(&raster);
-    fun.ProjOrthographic(-10, 10, -10, 10, -100, 100);
-    fun.Viewport(0, 0, GridTestView::kSide, GridTestView::kSide);
-    fun.Clear();
-    raster.Finish();
-    const std::vector<uint32_t> blank = raster.Colors();
-    const float white[3] = {1, 1, 1};
-    fun.Color(white);
-    op.DrawRubberBand(fun);
-    raster.Finish();
-    return raster.Colors() != blank;
-}
 } // namespace
 
 TEST_F(ReferenceGUIOperationTest, TwoDModelersTakeTheYAxisFromTheXAxis)

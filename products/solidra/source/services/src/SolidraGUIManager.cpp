@@ -203,6 +203,14 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CMirrorGUIOperation>(view);
     case 20:
         return std::make_unique<CDupMirrorGUIOperation>(view);
+    case 15:
+        return std::make_unique<CRotateGUIOperation>(view);
+    case 16:
+        return std::make_unique<CScaleGUIOperation>(view);
+    case 21:
+        return std::make_unique<CDupLineGUIOperation>(view);
+    case 22:
+        return std::make_unique<CDupAxisGUIOperation>(view);
     case kUserPositionMode:
         return std::make_unique<CGetUserPositionGUIOperation>(view);
     case 17:
