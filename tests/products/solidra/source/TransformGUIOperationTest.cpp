@@ -6,6 +6,10 @@
 #include "DrawingTestSupport.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/DialogManager.h"
+#include "solidra/DocumentInteraction.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/MeasureGUIOperation.h"
+#include "solidra/PositionDrawing.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DuplicateCommands.h"
 #include "solidra/ScriptArgVariant.h"
@@ -332,5 +336,42 @@ TEST_F(TransformGUIOperationTest, DialogRecordsPreviewCopiesOnlyWhenValid)
     EXPECT_TRUE(Gui().InitOperationFromData(*DupRecord(21, 5), false, true));
     EXPECT_EQ(line->GetNumCopies(), 5);
     EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_TRUE(Stored() == before);
+}
+
+// The measure mode: the cursor is measured from the reference point, a click
+// fixes the point the next ones are measured from and the view shows it; the
+// mode never completes and leaves the design as it was.
+TEST_F(UserPositionTest, TheMeasureModeFixesClickedPositionsAndShowsTheLastOne)
+{
+    const std::string before = Stored();
+    auto results = [this] {
+        std::vector<AString> lines;
+        Doc().GetInteraction()->GetMeasureResults(lines);
+        return lines;
+    };
+    Doc().StartSelectionOperation(30, true);
+    ASSERT_TRUE(dynamic_cast<CInterrogateGUIOperation*>(m_view->GetGUIOperation()));
+    Move(1, 1);
+    EXPECT_EQ(results(), (std::vector<AString>{L"Position1(Reference) = [0, 0, 0]mm",
+                                               L"Position2(Current) = [1, 1, 0]mm", L"Distance = 1.41421356237mm",
+                                               L"X Distance = 1mm", L"Y Distance = 1mm", L"Z Distance = 0mm"}))
+        << results()[0].ToUtf8();
+    EXPECT_FALSE(m_view->GetMeasuredPosition()) << "nothing clicked yet";
+    Click(3, 0);
+    const CPositionDrawing* shown = m_view->GetMeasuredPosition();
+    ASSERT_TRUE(shown);
+    Move(3, 4);
+    std::vector<AString> lines = results();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], L"Position1(Last) = [3, 0, 0]mm");
+    EXPECT_EQ(lines[1], L"Position2(Current) = [3, 4, 0]mm");
+    EXPECT_EQ(lines[2], L"Distance = 4mm");
+    Click(3, 4);
+    EXPECT_EQ(m_view->GetMeasuredPosition(), shown) << "moved, not made again";
+    EXPECT_EQ(shown->GetPosition().GetY().GetValue(), Mm(4).GetValue());
+    EXPECT_EQ(Gui().GetDrawMode(), 30) << "clicks never complete it";
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_FALSE(m_view->GetMeasuredPosition()) << "leaving the mode removes it";
     EXPECT_TRUE(Stored() == before);
 }

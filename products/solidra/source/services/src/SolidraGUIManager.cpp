@@ -13,6 +13,8 @@
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/HelixGUIOperation.h"
+#include "solidra/MeasureData.h"
+#include "solidra/MeasureGUIOperation.h"
 #include "solidra/PlaneGUIOperations.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
@@ -38,6 +40,7 @@ constexpr int kPolylineMode = 12;
 constexpr int kEditPolylineMode = 35;
 constexpr int kBoundaryLineMode = 19;
 constexpr int kUserPositionMode = 37;
+constexpr int kMeasureMode = 30;
 constexpr int kEscapeKey = 0x1B;
 } // namespace
 
@@ -225,6 +228,8 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
     }
     case 29:
         return std::make_unique<CPlaneGUIOperation>(view);
+    case kMeasureMode:
+        return std::make_unique<CInterrogateGUIOperation>(view);
     case kClipPlaneMode:
         return std::make_unique<CClipPlaneGUIOperation>(view);
     default:
@@ -269,6 +274,23 @@ bool CSolidraGUIManager::IsMousePointEntry() const
     if (op && !op->IsDialogMode())
         return true;
     return CSolidraPreferences::GetInstance().GetPointEntryMode() != 0;
+}
+
+CMeasureData& CSolidraGUIManager::GetMeasureData()
+{
+    if (!m_measureData) {
+        m_measureData = std::make_unique<CMeasureData>(m_pManager);
+        m_measureData->SetReferencePoint(
+            [this] { return m_pActiveViewManager ? GetReferencePoint(false) : CPos3D(0, 0, 0); });
+    }
+    return *m_measureData;
+}
+
+void CSolidraGUIManager::OnMeasuredPosition(const CGeometryPosition& position, bool click)
+{
+    GetMeasureData().AddPosition(position, click);
+    if (ISolidraDoc* doc = click ? GetDoc() : nullptr)
+        doc->ShowMeasureData(false);
 }
 
 void CSolidraGUIManager::SetUserPosition(const CPos3D& point)

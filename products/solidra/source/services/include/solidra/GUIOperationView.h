@@ -21,6 +21,8 @@
 
 class CGUIOperation;
 class CGeometryData;
+class CGeometryPosition;
+class CPositionDrawing;
 class CSolidraClipPlaneManager;
 class CSolidraGUIManager;
 class CSolidraManager;
@@ -62,6 +64,12 @@ public:
     // Joins a drawing mode that runs already with a copy of the active
     // view's operation and reference point.
     void JoinRunningOperation();
+
+    // ---- the position the measure mode fixed last ----
+    // Made at the first position, moved to later ones.
+    void ShowMeasuredPosition(const CGeometryPosition& position);
+    void RemoveMeasuredPosition();
+    CPositionDrawing* GetMeasuredPosition() const { return m_measuredPosition.get(); }
 
     // ---- overlays ----
     // After a repaint: marks the overlays not drawn and draws them again.
@@ -116,6 +124,7 @@ private:
     CSolidraManager* m_pManager;
     vgl_DrawFun* m_drawFun = nullptr;
     std::unique_ptr<CGUIOperation> m_pGUIOperation;
+    std::unique_ptr<CPositionDrawing> m_measuredPosition;
     CSnapMode m_snapMode;
     CReferencePoint m_referencePoint;
     CCurrentPosition m_currentPos;
