@@ -4,7 +4,14 @@
 #include <memory>
 
 #include "DrawingTestSupport.h"
+#include "brixel/IBody.h"
+#include "brixel/IFace.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
+#include "geomkernel/EntityIDList.h"
+#include "solidra/ScriptArgVariant.h"
+#include "solidra/SolidraDataManager.h"
+#include "ventari/ScriptArgInfo.h"
 #include "solidra/ClipPlane3DDefinition.h"
 #include "solidra/CoordinateSystemGUIOperations.h"
 #include "solidra/PlaneGUIOperations.h"
@@ -14,7 +21,36 @@
 using namespace scripttest;
 
 namespace {
-using ReferenceGUIOperationTest = DrawingTest;
+class ReferenceGUIOperationTest : public DrawingTest {
+public:
+    // A 2 x 1 x 1 mm block from (1, 1, 0) by the script; its top face.
+    int BlockTopFace()
+    {
+        CallResult made = Call(m_object, L"CreateBox",
+                               {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
+                                Block(L"Attributes", {{L"Name", S(L"Block")},
+                                                      {L"Flags", S(L"")},
+                                                      {L"Color", S(L"(132 132 193)")},
+                                                      {L"Transparency", I(0)},
+                                                      {L"PartCoordinateSystem", S(L"Global")},
+                                                      {L"MaterialValue", S(L"\"\"")},
+                                                      {L"SolveInside", B(false)}})});
+        EXPECT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        IHistoryPart* block = HubOf(m_design).FindPartByName(L"Block");
+        IBody* body = block ? HubOf(m_design).GetBody(nullptr, block->GetID()) : nullptr;
+        if (!body)
+            return -1;
+        std::vector<FaceHandle> faces;
+        body->GetFaceHandles(faces);
+        for (const FaceHandle& face : faces) {
+            CPos3D root;
+            CVec3D normal;
+            if (face->GetPlane(root, normal) && normal.z() > 0.99)
+                return face->GetID();
+        }
+        return -1;
+    }
+};
 
 // The grid view with the clip planes of a view manager of its own.
 class ClipTestView : public GridTestView {
@@ -121,4 +157,62 @@ TEST_F(ReferenceGUIOperationTest, TheClipPlaneNormalPointsBackToThePointOnThePla
     EXPECT_TRUE(Gui().OnKeyDown(0x1B));
     EXPECT_EQ(clips.GetPlaneCount(), 1);
     view.reset();
+}
+
+// A system on the one selected face: the origin and the axis must lie on it
+// (a point elsewhere is refused with message 25, an axis without length
+// silently); the command replays to the same design.
+TEST_F(ReferenceGUIOperationTest, AFaceSystemTakesItsPointsOnTheSelectedFace)
+{
+    const int top = BlockTopFace();
+    ASSERT_NE(top, -1);
+    CEntityIDList selection;
+    selection.AddFace(top);
+    HubOf(m_design).GetDataManager()->SelectEntities(selection, false);
+    // Escape after the origin: design and image as they were.
+    const std::string before = Stored();
+    const std::vector<uint32_t> image = m_view->Image();
+    Doc().StartSelectionOperation(24, true);
+    Gui().TakeTypedPoint(Mm(1.5), Mm(1.5), Mm(1), true);
+    Move(3, 3);
+    EXPECT_TRUE(Gui().OnKeyDown(0x1B));
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_TRUE(m_view->Image() == image);
+
+    Doc().StartSelectionOperation(24, true);
+    auto* op = dynamic_cast<CCreateFaceCSGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(op);
+    EXPECT_EQ(op->GetFaceID(), top);
+    EXPECT_EQ(Prompt(), L"Select the origin");
+    const int refusals = MessageCount(7, 25);
+    Gui().TakeTypedPoint(Mm(2), Mm(1.5), Mm(3), true);
+    EXPECT_EQ(MessageCount(7, 25), refusals + 1) << "off the face";
+    EXPECT_EQ(op->GetNumTaken(), 0);
+    Gui().TakeTypedPoint(Mm(1.5), Mm(1.5), Mm(1), true);
+    EXPECT_EQ(op->GetNumTaken(), 1);
+    EXPECT_EQ(Prompt(), L"Select the axis");
+    // The origin again: an axis without length.
+    Gui().TakeTypedPoint(Mm(1.5), Mm(1.5), Mm(1), true);
+    EXPECT_EQ(op->GetNumTaken(), 1);
+    EXPECT_EQ(MessageCount(7, 25), refusals + 1) << "refused without a message";
+    EXPECT_EQ(Gui().GetDrawMode(), 24);
+    Gui().TakeTypedPoint(Mm(2.5), Mm(1.5), Mm(1), true);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_FALSE(Executor().GetScriptLines().empty());
+    const AString line = Executor().GetScriptLines().back();
+    EXPECT_NE(line.find(L"CreateFaceCS"), AString::npos) << line.ToUtf8();
+    std::vector<ScriptArgInfo> recorded;
+    Executor().GetLastCommand()->GetScriptArguments(recorded);
+    const std::string stored = Stored();
+
+    CloseDesign();
+    OpenDesign();
+    ASSERT_EQ(BlockTopFace(), top);
+    std::vector<VARIANT> arguments;
+    for (const ScriptArgInfo& argument : recorded)
+        arguments.push_back(ScriptArgToVariant(argument));
+    CallResult replayed = Call(m_object, L"CreateFaceCS", arguments);
+    ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
+    EXPECT_EQ(Executor().GetScriptLines().back().ToUtf8(), line.ToUtf8());
+    EXPECT_TRUE(Stored() == stored);
 }

@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "brixel/IFace.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/GeometryManagerInstance.h"
+#include "geomkernel/GeometryPosition.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/SnapMode.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -14,6 +18,15 @@ namespace {
 constexpr int kCSOriginPrompt = 3;
 constexpr int kCSXAxisPrompt = 4;
 constexpr int kCSPlanePrompt = 5;
+// The position kinds a face pick may attach to (vertices, edges, the face).
+constexpr int kFaceCSPickFlags = 142;
+constexpr int kIgnoredSnapKind = 10;
+
+IGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetMainInstance() : nullptr;
+}
 } // namespace
 
 // ---- the shared points ----
@@ -267,4 +280,136 @@ bool COffsetCSGUIOperation::Commit()
     if (!data.Validate(true, true))
         return false;
     return hub->RunCommand(new CCreateRelativeCSCmdEd(hub, data));
+}
+
+// ---- system on a face ----
+
+CCreateFaceCSGUIOperation::CCreateFaceCSGUIOperation(CGUIOperationView* view, bool edit)
+    : CAxisPointsGUIOperation(view), m_faceID(-1), m_edit(edit)
+{
+    CSolidraManager* hub = GetManager();
+    m_data = std::make_unique<CFaceCSData>(hub, nullptr, edit);
+    std::vector<int> faces;
+    if (CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr)
+        data->GetSelectedFaces(faces, true);
+    if (!faces.empty())
+        m_faceID = faces.front();
+    m_data->SetFaceID(m_faceID);
+    IGeometryManagerInstance* main = MainInstanceOf(hub);
+    m_data->SetPartID(main ? main->GetBodyIDOfFace(m_faceID) : -1);
+    ShowPrompt(kCSXAxisPrompt);
+}
+
+CCreateFaceCSGUIOperation::~CCreateFaceCSGUIOperation() = default;
+
+void CCreateFaceCSGUIOperation::SetEditedCoordinateSystem(int csID)
+{
+    m_editedID = csID;
+    CSolidraManager* hub = GetManager();
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    if (ICoordinateSystem* cs = manager && m_edit ? manager->GetCoordinateSystem(csID) : nullptr)
+        m_data->SetName(cs->GetName());
+}
+
+std::unique_ptr<CGUIOperation> CCreateFaceCSGUIOperation::Clone(CGUIOperationView* view) const
+{
+    auto clone = std::make_unique<CCreateFaceCSGUIOperation>(view, false);
+    CopyAxisPointsTo(*clone);
+    clone->m_edit = m_edit;
+    clone->m_faceID = m_faceID;
+    clone->SetEditedCoordinateSystem(m_editedID);
+    std::unique_ptr<CCSData> copy = m_data->Clone();
+    if (auto* record = dynamic_cast<CFaceCSData*>(copy.get())) {
+        copy.release();
+        clone->m_data.reset(record);
+    }
+    return clone;
+}
+
+bool CCreateFaceCSGUIOperation::PickOnFace(const CSnappedStatusData& status, CGeometryPosition& position) const
+{
+    IGeometryManagerInstance* main = MainInstanceOf(GetManager());
+    // An attached position keeps these lengths as its coordinates, as a
+    // scripted one gives them.
+    const Value zero = LengthToValue(0);
+    position.SetAbsolute(zero, zero, zero);
+    if (!main || !main->EvaluatePositionWithValues(position, GetGlobalPoint(status), {m_faceID}, 0,
+                                                    kFaceCSPickFlags, false))
+        return false;
+    const int body = main->GetBodyIDOfFace(m_faceID);
+    const int entity = position.GetEntityID();
+    switch (position.GetPositionType()) {
+    case CGeometryPosition::kFaceCenter:
+    case CGeometryPosition::kOnFace: return entity == m_faceID;
+    case CGeometryPosition::kEdgeCenter:
+    case CGeometryPosition::kOnEdge: return main->GetBodyIDOfEdge(entity) == body;
+    case CGeometryPosition::kOnVertex: return main->GetBodyIDOfVertex(entity) == body;
+    default: return false;
+    }
+}
+
+bool CCreateFaceCSGUIOperation::AxisLiesInFace(CVec3D& normal, CVec3D& axis) const
+{
+    CSolidraManager* hub = GetManager();
+    IGeometryManagerInstance* main = MainInstanceOf(hub);
+    const FaceHandle face(main ? main->FindFace(m_faceID) : nullptr);
+    CPos3D root;
+    if (!hub || !face || !face->GetPlane(root, normal))
+        return false;
+    axis = hub->WorkingCSToGlobal(m_points[1]) - hub->WorkingCSToGlobal(m_points[0]);
+    const double tol = GetModelingTolerance();
+    if (normal.Length() < tol || axis.Length() < tol)
+        return false;
+    return std::abs(float(axis.Dot(normal))) < tol;
+}
+
+void CCreateFaceCSGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
+{
+    if (status.GetKind() == kIgnoredSnapKind)
+        return;
+    const CPos3D p = GetWorkingPoint(status);
+    if (!FollowCursor(status, p, click))
+        return;
+    if (click) {
+        SetReferencePoint(status);
+        CGeometryPosition position;
+        if (!PickOnFace(status, position)) {
+            m_data->ReportInvalidInput();
+        } else if (m_numTaken == 0) {
+            m_numTaken = 1;
+            m_data->SetOriginPosition(position);
+        } else {
+            CVec3D normal, axis;
+            if (AxisLiesInFace(normal, axis)) {
+                m_numTaken = 2;
+                m_data->SetAxisPosition(position, 0);
+            }
+        }
+    }
+    if (m_numTaken <= 1)
+        ShowPrompt(kCSXAxisPrompt + m_numTaken);
+    m_lastPoint = p;
+}
+
+bool CCreateFaceCSGUIOperation::DrawRubberBand(vgl_DrawFun& fun)
+{
+    CVec3D n, b;
+    if (m_index < 1 || !AxisLiesInFace(n, b))
+        return false;
+    CSolidraManager* hub = GetManager();
+    const CPos3D origin = hub->WorkingCSToGlobal(m_points[0]);
+    const double length = b.Length();
+    CVec3D across = n.Cross(b);
+    across = across / across.Length();
+    DrawSegment(fun, origin, origin + b, false);
+    DrawSegment(fun, origin, origin + across * length, false);
+    DrawSegment(fun, origin, origin + n / n.Length() * length, false);
+    return true;
+}
+
+bool CCreateFaceCSGUIOperation::Commit()
+{
+    if (m_edit)
+        return ValidateAndRun<CFaceCSData, CEditFaceCSCmdEd>(*m_data, true);
+    return ValidateAndRun<CFaceCSData, CCreateFaceCSCmdEd>(*m_data, true);
 }

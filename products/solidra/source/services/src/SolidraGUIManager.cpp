@@ -226,6 +226,12 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         relative->SetEditedCoordinateSystem(m_editedCoordinateSystem);
         return relative;
     }
+    case 24:
+    case 26: {
+        auto onFace = std::make_unique<CCreateFaceCSGUIOperation>(view, m_drawMode == 26);
+        onFace->SetEditedCoordinateSystem(m_editedCoordinateSystem);
+        return onFace;
+    }
     case 29:
         return std::make_unique<CPlaneGUIOperation>(view);
     case kMeasureMode:

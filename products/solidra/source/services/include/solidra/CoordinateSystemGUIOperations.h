@@ -21,6 +21,7 @@
 #include "solidra/UserPositionGUIOperation.h"
 
 class CFaceCSData;
+class CGeometryPosition;
 
 // What the relative and rotated systems share: the points (working and
 // global) of which the one at the cursor index follows the cursor, the
@@ -108,4 +109,36 @@ public:
     int GetOpTableRow() const override { return 56; }
     bool Commit() override;
     void TakePoint(const CSnappedStatusData& status, bool click) override;
+};
+
+class CCreateFaceCSGUIOperation : public CAxisPointsGUIOperation<2> {
+public:
+    // The face is the first selected one.
+    CCreateFaceCSGUIOperation(CGUIOperationView* view, bool edit);
+    ~CCreateFaceCSGUIOperation() override;
+
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    int GetOpTableRow() const override { return 57; }
+    bool IsComplete() const override { return m_numTaken == 2; }
+    bool DrawRubberBand(vgl_DrawFun& fun) override;
+    bool Commit() override;
+    void TakePoint(const CSnappedStatusData& status, bool click) override;
+
+    // The system an edit changes: its name goes into the record.
+    void SetEditedCoordinateSystem(int csID);
+    int GetFaceID() const { return m_faceID; }
+    const CFaceCSData& GetRecord() const { return *m_data; }
+
+private:
+    // The pick as a position on the face, its edges or vertices; false
+    // for a point elsewhere or on another body.
+    bool PickOnFace(const CSnappedStatusData& status, CGeometryPosition& position) const;
+    // The face's normal and the axis (global); false unless both have a
+    // length and the axis lies in the face's plane.
+    bool AxisLiesInFace(CVec3D& normal, CVec3D& axis) const;
+
+    int m_faceID;
+    int m_editedID = -1;
+    std::unique_ptr<CFaceCSData> m_data;
+    bool m_edit;
 };
