@@ -15,6 +15,19 @@
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
 
+// The attributes block of a part made by the script in the drawing tests.
+inline VARIANT DrawnPartAttributes(const std::wstring& name)
+{
+    using namespace scripttest;
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(L"\"\"")},
+                                 {L"SolveInside", B(false)}});
+}
+
 // Whether the operation's rubber band draws anything, on a picture of its own.
 inline bool DrawsSomething(CGUIOperation& op)
 {

@@ -28,13 +28,7 @@ public:
     {
         CallResult made = Call(m_object, L"CreateBox",
                                {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
-                                Block(L"Attributes", {{L"Name", S(L"Block")},
-                                                      {L"Flags", S(L"")},
-                                                      {L"Color", S(L"(132 132 193)")},
-                                                      {L"Transparency", I(0)},
-                                                      {L"PartCoordinateSystem", S(L"Global")},
-                                                      {L"MaterialValue", S(L"\"\"")},
-                                                      {L"SolveInside", B(false)}})});
+                                DrawnPartAttributes(L"Block")});
         EXPECT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
         IHistoryPart* block = HubOf(m_design).FindPartByName(L"Block");
         IBody* body = block ? HubOf(m_design).GetBody(nullptr, block->GetID()) : nullptr;

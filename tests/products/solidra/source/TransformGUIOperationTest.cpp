@@ -36,13 +36,7 @@ public:
     {
         CallResult made = Call(m_object, L"CreateBox",
                                {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
-                                Block(L"Attributes", {{L"Name", S(L"Box1")},
-                                                      {L"Flags", S(L"")},
-                                                      {L"Color", S(L"(132 132 193)")},
-                                                      {L"Transparency", I(0)},
-                                                      {L"PartCoordinateSystem", S(L"Global")},
-                                                      {L"MaterialValue", S(L"\"\"")},
-                                                      {L"SolveInside", B(false)}})});
+                                DrawnPartAttributes(L"Box1")});
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
         IHistoryPart* box = HubOf(m_design).FindPartByName(L"Box1");
         ASSERT_TRUE(box);
