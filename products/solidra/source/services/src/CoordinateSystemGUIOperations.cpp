@@ -7,6 +7,7 @@
 #include "geometrycore/GeometryManager.h"
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geomkernel/GeometryPosition.h"
+#include "halvane/Units.h"
 #include "geometrycore/ICoordinateSystem.h"
 #include "solidra/CoordinateSystemCommands.h"
 #include "solidra/SnapMode.h"
@@ -329,9 +330,11 @@ std::unique_ptr<CGUIOperation> CCreateFaceCSGUIOperation::Clone(CGUIOperationVie
 bool CCreateFaceCSGUIOperation::PickOnFace(const CSnappedStatusData& status, CGeometryPosition& position) const
 {
     IGeometryManagerInstance* main = MainInstanceOf(GetManager());
-    // An attached position keeps these lengths as its coordinates, as a
-    // scripted one gives them.
-    const Value zero = LengthToValue(0);
+    // An attached position keeps these lengths as its coordinates, written
+    // as a scripted one gives them ("0mm").
+    CSolidraManager* hub = GetManager();
+    const int units = hub ? hub->GetModelLengthUnits() : Units::kMillimeter;
+    const Value zero(AString(L"0") + Units::GetUnitString(units), units);
     position.SetAbsolute(zero, zero, zero);
     if (!main || !main->EvaluatePositionWithValues(position, GetGlobalPoint(status), {m_faceID}, 0,
                                                     kFaceCSPickFlags, false))
