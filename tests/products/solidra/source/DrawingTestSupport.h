@@ -8,10 +8,42 @@
 #include "GridTestView.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
+#include "drellix/Rasterizer.h"
+#include "drellix/vgl_DrawFun.h"
 #include "solidra/GUIOperation.h"
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
+
+// The attributes block of a part made by the script in the drawing tests.
+inline VARIANT DrawnPartAttributes(const std::wstring& name)
+{
+    using namespace scripttest;
+    return Block(L"Attributes", {{L"Name", S(name)},
+                                 {L"Flags", S(L"")},
+                                 {L"Color", S(L"(132 132 193)")},
+                                 {L"Transparency", I(0)},
+                                 {L"PartCoordinateSystem", S(L"Global")},
+                                 {L"MaterialValue", S(L"\"\"")},
+                                 {L"SolveInside", B(false)}});
+}
+
+// Whether the operation's rubber band draws anything, on a picture of its own.
+inline bool DrawsSomething(CGUIOperation& op)
+{
+    drellix::Rasterizer raster(GridTestView::kSide, GridTestView::kSide, 1);
+    vgl_DrawFun fun(&raster);
+    fun.ProjOrthographic(-10, 10, -10, 10, -100, 100);
+    fun.Viewport(0, 0, GridTestView::kSide, GridTestView::kSide);
+    fun.Clear();
+    raster.Finish();
+    const std::vector<uint32_t> blank = raster.Colors();
+    const float white[3] = {1, 1, 1};
+    fun.Color(white);
+    op.DrawRubberBand(fun);
+    raster.Finish();
+    return raster.Colors() != blank;
+}
 
 class DrawingTest : public ShellTest {
 public:

@@ -712,6 +712,33 @@ std::vector<DrawingCase> DrawingCases()
           {L"tEnd", L"3"}, {L"NumOfPointsOnCurve", L"10"}},
          // An expression the kernel cannot take.
          {DialogRecord(CurveDialog(L"0.001*foo(_t)"))}, false, false, {}, {{L"Version", 1}}, true},
+        // Coordinate systems and planes (drawops3).
+        {"relative coordinate system", 23, 0, {GridClick(1, 1), GridClick(3, 1), Typed(1, 4, L"2mm")},
+         {L"Select the origin", L"Select the x axis", L"Select the point on XY plane"}, L"CreateRelativeCS",
+         L"RelativeCSParameters",
+         {{L"OriginX", L"1mm"}, {L"OriginY", L"1mm"}, {L"OriginZ", L"0mm"}, {L"XAxisXvec", L"2mm"},
+          {L"XAxisYvec", L"0mm"}, {L"XAxisZvec", L"0mm"}, {L"YAxisXvec", L"0mm"}, {L"YAxisYvec", L"3mm"},
+          {L"YAxisZvec", L"2mm"}},
+         // The X axis point on the origin: an axis without length.
+         {GridClick(1, 1), GridClick(1, 1), GridClick(2, 3)}},
+        {"coordinate system rotated at the working origin", 18, 0, {GridClick(1, 1), GridClick(-1, 1)},
+         {L"Select the x axis", L"Select the point on XY plane"}, L"CreateRelativeCS", L"RelativeCSParameters",
+         {{L"OriginX", L"0mm"}, {L"OriginY", L"0mm"}, {L"OriginZ", L"0mm"}, {L"XAxisXvec", L"1mm"},
+          {L"XAxisYvec", L"1mm"}, {L"XAxisZvec", L"0mm"}, {L"YAxisXvec", L"-1mm"}, {L"YAxisYvec", L"1mm"},
+          {L"YAxisZvec", L"0mm"}},
+         // The XY point on the X axis.
+         {GridClick(1, 1), GridClick(3, 3)}},
+        {"offset coordinate system", 17, 0, {Typed(2, -1, L"3mm")}, {L"Select the origin"}, L"CreateRelativeCS",
+         L"RelativeCSParameters",
+         {{L"OriginX", L"2mm"}, {L"OriginY", L"-1mm"}, {L"OriginZ", L"3mm"}, {L"XAxisXvec", L"1mm"},
+          {L"XAxisYvec", L"0mm"}, {L"XAxisZvec", L"0mm"}, {L"YAxisXvec", L"0mm"}, {L"YAxisYvec", L"1mm"},
+          {L"YAxisZvec", L"0mm"}},
+         {}},
+        {"plane", 29, 0, {GridClick(0, 0), Typed(0, 0, L"2mm")},
+         {L"Input the point on plane", L"Input the point on plane normal"}, L"CreateCutplane", L"PlaneParameters",
+         {{L"PlaneBaseX", L"0mm"}, {L"PlaneBaseY", L"0mm"}, {L"PlaneBaseZ", L"0mm"}, {L"PlaneNormalX", L"0mm"},
+          {L"PlaneNormalY", L"0mm"}, {L"PlaneNormalZ", L"2mm"}},
+         {}},
     };
 }
 

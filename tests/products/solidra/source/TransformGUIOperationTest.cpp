@@ -5,13 +5,24 @@
 
 #include "DrawingTestSupport.h"
 #include "geometrycore/IHistoryPart.h"
+#include "solidra/DialogManager.h"
+#include "solidra/DocumentInteraction.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/MeasureGUIOperation.h"
+#include "solidra/PositionDrawing.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/DuplicateCommands.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraGUIManager.h"
+#include "solidra/TransformCommands.h"
+#include "solidra/TransformDlgs.h"
 #include "solidra/TransformGUIOperations.h"
 #include "solidra/UserPositionGUIOperation.h"
 #include "ventari/ScriptArgInfo.h"
+#include "winsys/Events.h"
+#include "winsys/Window.h"
 
 using namespace scripttest;
 
@@ -25,17 +36,64 @@ public:
     {
         CallResult made = Call(m_object, L"CreateBox",
                                {CreateBoxParameters(L"1mm", L"1mm", L"0mm", L"2mm", L"1mm", L"1mm"),
-                                Block(L"Attributes", {{L"Name", S(L"Box1")},
-                                                      {L"Flags", S(L"")},
-                                                      {L"Color", S(L"(132 132 193)")},
-                                                      {L"Transparency", I(0)},
-                                                      {L"PartCoordinateSystem", S(L"Global")},
-                                                      {L"MaterialValue", S(L"\"\"")},
-                                                      {L"SolveInside", B(false)}})});
+                                DrawnPartAttributes(L"Box1")});
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
         IHistoryPart* box = HubOf(m_design).FindPartByName(L"Box1");
         ASSERT_TRUE(box);
         HubOf(m_design).GetDataManager()->SelectPartList({box->GetID()});
+    }
+    // The window of the modeless dialog the running operation opened.
+    winsys::Window* Dialog(int type)
+    {
+        CModelessDialog* dialog = Doc().GetDialogManager()->FindDialog(type);
+        return dialog ? dialog->GetSafeHwnd() : nullptr;
+    }
+    static void Send(const winsys::Event& event) { winsys::EventQueue::Dispatch(event); }
+    Value Degrees(double angle) { return Value(Units::ConvertToSI(angle, Units::kDegree), Units::kDegree); }
+    // The record a duplicate dialog hands over: around Z by 90 degrees, or
+    // along a line, `clones` counting the source.
+    std::unique_ptr<CGeometryData> DupRecord(int mode, int clones)
+    {
+        CSolidraManager* hub = &HubOf(m_design);
+        const std::vector<AString> selection = hub->GetDataManager()->GetSelectedPartNames();
+        if (mode == 22) {
+            auto axis = std::make_unique<CDupAxisData>(hub);
+            axis->SetSelections(selection);
+            axis->SetWhichAxis(2);
+            axis->SetAngle(Degrees(90));
+            axis->SetNumClones(Value(double(clones), Units::kNoUnits));
+            axis->SetCreateNewObjects(true);
+            return axis;
+        }
+        auto line = std::make_unique<CDupLineData>(hub);
+        line->SetSelections(selection);
+        line->SetNumClones(Value(double(clones), Units::kNoUnits));
+        line->SetCreateNewObjects(true);
+        return line;
+    }
+    // The dialog's preview of the record, then its finish.
+    void HandOver(const CGeometryData& record)
+    {
+        Gui().InitOperationFromData(record, false, true);
+        Gui().InitOperationFromData(record, true, false);
+    }
+    // Replays the last command's recorded arguments in a fresh design: the
+    // same script line and stored design.
+    void ExpectReplayGivesTheSame(const wchar_t* method)
+    {
+        const AString line = Executor().GetScriptLines().back();
+        std::vector<ScriptArgInfo> recorded;
+        Executor().GetLastCommand()->GetScriptArguments(recorded);
+        const std::string stored = Stored();
+        CloseDesign();
+        OpenDesign();
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& argument : recorded)
+            arguments.push_back(ScriptArgToVariant(argument));
+        CallResult replayed = Call(m_object, method, arguments);
+        ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back().ToUtf8(), line.ToUtf8());
+        EXPECT_TRUE(Stored() == stored);
     }
 };
 } // namespace
@@ -75,19 +133,7 @@ TEST_F(TransformGUIOperationTest, TwoClicksGiveTheScriptsCommand)
         EXPECT_EQ(HubOf(m_design).GetPartCount(), row.parts);
         const AString line = Executor().GetScriptLines().back();
         EXPECT_NE(line.find(row.recorded), AString::npos) << line.ToUtf8();
-        std::vector<ScriptArgInfo> recorded;
-        Executor().GetLastCommand()->GetScriptArguments(recorded);
-        const std::string stored = Stored();
-
-        CloseDesign();
-        OpenDesign();
-        std::vector<VARIANT> arguments;
-        for (const ScriptArgInfo& argument : recorded)
-            arguments.push_back(ScriptArgToVariant(argument));
-        CallResult replayed = Call(m_object, row.script, arguments);
-        ASSERT_EQ(replayed.hr, S_OK) << AString(replayed.description).ToUtf8();
-        EXPECT_EQ(Executor().GetScriptLines().back().ToUtf8(), line.ToUtf8());
-        EXPECT_TRUE(Stored() == stored);
+        ExpectReplayGivesTheSame(row.script);
         CloseDesign();
         OpenDesign();
     }
@@ -155,5 +201,171 @@ TEST_F(UserPositionTest, AClickOrATypedPointIsThePickedPositionAndEscapeGivesNon
     Move(1, 1);
     EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
     EXPECT_FALSE(Gui().IsUserPositionTaken());
+    EXPECT_TRUE(Stored() == before);
+}
+
+// Rotate and scale take their values from their dialog alone (typed, then
+// OK); the duplicates around an axis and along a line take theirs from the
+// record their dialog hands over (the line after its two points).
+TEST_F(TransformGUIOperationTest, DialogValuesGiveTheScriptsCommand)
+{
+    using winsys::Event;
+    struct Row {
+        int mode;
+        const wchar_t* script;
+        std::function<void()> input;
+        const wchar_t* recorded;
+        int parts;
+    };
+    const Row rows[] = {
+        {15, L"Rotate",
+         [&] {
+             winsys::Window& d = *Dialog(CRotateDlg::kType);
+             Send(Event::Check(d.FindChild(IDC_AXIS_X), BST_CHECKED));
+             Send(Event::Text(d.FindChild(IDC_ANGLE_VALUE), L"30"));
+             Send(Event::Command(&d, IDOK, BN_CLICKED));
+         },
+         L"\"RotateAxis:=\", \"X\", \"RotateAngle:=\", \"30deg\"", 1},
+        {16, L"Scale",
+         [&] {
+             winsys::Window& d = *Dialog(CScaleDlg::kType);
+             Send(Event::Text(d.FindChild(IDC_SCALE_Y), L"3"));
+             Send(Event::Command(&d, IDOK, BN_CLICKED));
+         },
+         L"\"ScaleX:=\", \"2\", \"ScaleY:=\", \"3\", \"ScaleZ:=\", \"2\"", 1},
+        {22, L"DuplicateAroundAxis", [&] { HandOver(*DupRecord(22, 4)); },
+         L"\"WhichAxis:=\", \"Z\", \"AngleStr:=\", \"90deg\", \"NumClones:=\", \"4\"", 4},
+        {21, L"DuplicateAlongLine",
+         [&] {
+             Click(1, 1);
+             Click(4, 3);
+             EXPECT_EQ(Gui().GetDrawMode(), 21) << "the count comes from the dialog";
+             HandOver(*DupRecord(21, 3));
+         },
+         L"\"XComponent:=\", \"3mm\", \"YComponent:=\", \"2mm\", \"ZComponent:=\", \"0mm\", \"NumClones:=\", \"3\"",
+         3},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(AString(row.script).ToUtf8());
+        EXPECT_TRUE(Doc().StartSelectionOperation(row.mode, true));
+        ASSERT_TRUE(m_view->GetGUIOperation());
+        if (row.mode != 21) {
+            // Clicks do nothing while the dialog drives the operation.
+            const std::string before = Stored();
+            Click(2, 2);
+            Click(5, 5);
+            EXPECT_EQ(Gui().GetDrawMode(), row.mode);
+            EXPECT_TRUE(Stored() == before);
+        }
+        if (row.mode == 15 || row.mode == 16) {
+            ASSERT_TRUE(Dialog(row.mode)) << "the operation opens its dialog";
+            EXPECT_TRUE(Dialog(row.mode)->IsVisible());
+        }
+        row.input();
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_EQ(HubOf(m_design).GetPartCount(), row.parts);
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_NE(line.find(row.script), AString::npos) << line.ToUtf8();
+        EXPECT_NE(line.find(row.recorded), AString::npos) << line.ToUtf8();
+        ExpectReplayGivesTheSame(row.script);
+        CloseDesign();
+        OpenDesign();
+    }
+}
+
+// The copies are previewed only for a valid record; nothing selected is
+// reported and changes nothing; Escape erases the preview bit for bit.
+TEST_F(TransformGUIOperationTest, DialogRecordsPreviewCopiesOnlyWhenValid)
+{
+    const std::string before = Stored();
+    const std::vector<uint32_t> image = m_view->Image();
+    Doc().StartSelectionOperation(22, true);
+    auto* axis = dynamic_cast<CDupAxisGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(axis);
+    EXPECT_FALSE(axis->ShowsCopies());
+    const std::unique_ptr<CGeometryData> record = DupRecord(22, 3);
+    EXPECT_TRUE(Gui().InitOperationFromData(*record, false, true));
+    EXPECT_TRUE(axis->IsRecordValid());
+    EXPECT_EQ(axis->GetNumCopies(), 3);
+    CTransf3D turn;
+    axis->GetTransform(turn, 0);
+    EXPECT_TRUE(turn.IsIdentity(1e-12)) << "copy 0 stays";
+    const CPos3D turned = axis->TransformPoint(CPos3D(1, 0, 0), 2);
+    EXPECT_NEAR(turned.x(), -1, 1e-12) << "copy 2 turns by twice the angle";
+    EXPECT_NEAR(turned.y(), 0, 1e-12);
+    EXPECT_TRUE(DrawsSomething(*axis)) << "the copies are shown";
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_TRUE(m_view->Image() == image);
+
+    // Nothing selected: each refuses, says so and shows nothing.
+    HubOf(m_design).GetDataManager()->SelectPartList({});
+    for (int mode : {15, 16, 22}) {
+        SCOPED_TRACE(mode);
+        const int reported = MessageCount(7, 81);
+        Doc().StartSelectionOperation(mode, true);
+        std::unique_ptr<CGeometryData> empty;
+        if (mode == 15)
+            empty = std::make_unique<CRotateData>(&HubOf(m_design));
+        else if (mode == 16)
+            empty = std::make_unique<CScaleData>(&HubOf(m_design));
+        else
+            empty = DupRecord(22, 3);
+        EXPECT_FALSE(Gui().InitOperationFromData(*empty, true, true));
+        EXPECT_GT(MessageCount(7, 81), reported);
+        EXPECT_FALSE(DrawsSomething(*m_view->GetGUIOperation())) << "no preview";
+        EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+        EXPECT_TRUE(Stored() == before);
+    }
+
+    // Along a line: two copies until the dialog's record is valid.
+    HubOf(m_design).GetDataManager()->SelectPartList({HubOf(m_design).FindPartByName(L"Box1")->GetID()});
+    Doc().StartSelectionOperation(21, true);
+    auto* line = dynamic_cast<CDupLineGUIOperation*>(m_view->GetGUIOperation());
+    ASSERT_TRUE(line);
+    Click(0, 0);
+    Click(0, 3);
+    EXPECT_EQ(line->GetNumCopies(), 2);
+    EXPECT_FALSE(line->IsDialogPending()) << "opened once both points are in";
+    EXPECT_TRUE(Gui().InitOperationFromData(*DupRecord(21, 5), false, true));
+    EXPECT_EQ(line->GetNumCopies(), 5);
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_TRUE(Stored() == before);
+}
+
+// The measure mode: the cursor is measured from the reference point, a click
+// fixes the point the next ones are measured from and the view shows it; the
+// mode never completes and leaves the design as it was.
+TEST_F(UserPositionTest, TheMeasureModeFixesClickedPositionsAndShowsTheLastOne)
+{
+    const std::string before = Stored();
+    auto results = [this] {
+        std::vector<AString> lines;
+        Doc().GetInteraction()->GetMeasureResults(lines);
+        return lines;
+    };
+    Doc().StartSelectionOperation(30, true);
+    ASSERT_TRUE(dynamic_cast<CInterrogateGUIOperation*>(m_view->GetGUIOperation()));
+    Move(1, 1);
+    EXPECT_EQ(results(), (std::vector<AString>{L"Position1(Reference) = [0, 0, 0]mm",
+                                               L"Position2(Current) = [1, 1, 0]mm", L"Distance = 1.41421356237mm",
+                                               L"X Distance = 1mm", L"Y Distance = 1mm", L"Z Distance = 0mm"}))
+        << results()[0].ToUtf8();
+    EXPECT_FALSE(m_view->GetMeasuredPosition()) << "nothing clicked yet";
+    Click(3, 0);
+    const CPositionDrawing* shown = m_view->GetMeasuredPosition();
+    ASSERT_TRUE(shown);
+    Move(3, 4);
+    std::vector<AString> lines = results();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], L"Position1(Last) = [3, 0, 0]mm");
+    EXPECT_EQ(lines[1], L"Position2(Current) = [3, 4, 0]mm");
+    EXPECT_EQ(lines[2], L"Distance = 4mm");
+    Click(3, 4);
+    EXPECT_EQ(m_view->GetMeasuredPosition(), shown) << "moved, not made again";
+    EXPECT_EQ(shown->GetPosition().GetY().GetValue(), Mm(4).GetValue());
+    EXPECT_EQ(Gui().GetDrawMode(), 30) << "clicks never complete it";
+    EXPECT_TRUE(Gui().OnKeyDown(kTransformEscapeKey));
+    EXPECT_FALSE(m_view->GetMeasuredPosition()) << "leaving the mode removes it";
     EXPECT_TRUE(Stored() == before);
 }

@@ -173,6 +173,11 @@ void CDocumentInteraction::RepeatCurrentPosition()
 void CDocumentInteraction::GetMeasureResults(std::vector<AString>& lines)
 {
     CSolidraManager* hub = Hub();
+    // The design's measure output takes the measure mode's positions.
+    if (CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr) {
+        gui->GetMeasureData().GetResults(lines);
+        return;
+    }
     if (!m_measureData)
         m_measureData = std::make_unique<CMeasureData>(hub);
     m_measureData->GetResults(lines);

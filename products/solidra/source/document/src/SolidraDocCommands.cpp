@@ -877,7 +877,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47033, 47033, Edit(17), idle},
         {47034, 47034, Edit(18), idle},
         {47032, 47032, Edit(23), idle},
-        {47031, 47031, NotYet(), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
+        {47031, 47031, Edit(24), Enabled([](D d, S s) { return Idle(d) && s.faces == 1; })}, // face CS
         {47030, 47030, NotYet(), nullptr},  // edit a coordinate system
         {47117, 47117, Edit(28), Enabled([](D d, S s) { return s.NoSolids() && Idle(d); })},
         {47111, 47111, MoveFacesAlongVector(), nullptr},

@@ -5,6 +5,7 @@
 #include "drellix/Project.h"
 #include "drellix/vgl_DrawFun.h"
 #include "solidra/GUIOperation.h"
+#include "solidra/PositionDrawing.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -238,4 +239,17 @@ bool CGUIOperationView::UnprojectFromWindow(double x, double y, double depth, CP
         return false;
     point = CPos3D(p[0], p[1], p[2]);
     return true;
+}
+
+void CGUIOperationView::ShowMeasuredPosition(const CGeometryPosition& position)
+{
+    if (m_measuredPosition)
+        m_measuredPosition->SetPosition(position);
+    else
+        m_measuredPosition = std::make_unique<CPositionDrawing>(position, m_pManager);
+}
+
+void CGUIOperationView::RemoveMeasuredPosition()
+{
+    m_measuredPosition.reset();
 }

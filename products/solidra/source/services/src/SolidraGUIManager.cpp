@@ -12,10 +12,14 @@
 #include "solidra/CircleGUIOperation.h"
 #include "solidra/ConeGUIOperation.h"
 #include "solidra/CustomGeomOpGUIOperation.h"
+#include "solidra/CoordinateSystemGUIOperations.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/EllipseGUIOperation.h"
 #include "solidra/EquationCurveGUIOperation.h"
 #include "solidra/HelixGUIOperation.h"
+#include "solidra/MeasureData.h"
+#include "solidra/MeasureGUIOperation.h"
+#include "solidra/PlaneGUIOperations.h"
 #include "solidra/PointGUIOperation.h"
 #include "solidra/RectGUIOperation.h"
 #include "solidra/RegularPolygonGUIOperation.h"
@@ -41,6 +45,7 @@ constexpr int kPolylineMode = 12;
 constexpr int kEditPolylineMode = 35;
 constexpr int kBoundaryLineMode = 19;
 constexpr int kUserPositionMode = 37;
+constexpr int kMeasureMode = 30;
 constexpr int kEscapeKey = 0x1B;
 } // namespace
 
@@ -206,6 +211,14 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CMirrorGUIOperation>(view);
     case 20:
         return std::make_unique<CDupMirrorGUIOperation>(view);
+    case 15:
+        return std::make_unique<CRotateGUIOperation>(view);
+    case 16:
+        return std::make_unique<CScaleGUIOperation>(view);
+    case 21:
+        return std::make_unique<CDupLineGUIOperation>(view);
+    case 22:
+        return std::make_unique<CDupAxisGUIOperation>(view);
     case kUserPositionMode:
         return std::make_unique<CGetUserPositionGUIOperation>(view);
     case 28:
@@ -222,6 +235,28 @@ std::unique_ptr<CGUIOperation> CSolidraGUIManager::CreateGUIOperation(CGUIOperat
         return std::make_unique<CBoundaryLineGUIOperation>(view);
     case CCustomGeomOpGUIOperation::kDrawMode:
         return std::make_unique<CCustomGeomOpGUIOperation>(view);
+    case 17:
+        return std::make_unique<COffsetCSGUIOperation>(view);
+    case 18:
+        return std::make_unique<CRotateCSGUIOperation>(view);
+    case 23:
+    case 25: {
+        auto relative = std::make_unique<CCreateRelativeCSGUIOperation>(view, m_drawMode == 25);
+        relative->SetEditedCoordinateSystem(m_editedCoordinateSystem);
+        return relative;
+    }
+    case 24:
+    case 26: {
+        auto onFace = std::make_unique<CCreateFaceCSGUIOperation>(view, m_drawMode == 26);
+        onFace->SetEditedCoordinateSystem(m_editedCoordinateSystem);
+        return onFace;
+    }
+    case 29:
+        return std::make_unique<CPlaneGUIOperation>(view);
+    case kMeasureMode:
+        return std::make_unique<CInterrogateGUIOperation>(view);
+    case kClipPlaneMode:
+        return std::make_unique<CClipPlaneGUIOperation>(view);
     default:
         // The other modes' operations are not built yet: the mode runs without one.
         return nullptr;
@@ -292,6 +327,23 @@ bool CSolidraGUIManager::IsMousePointEntry() const
     if (op && !op->IsDialogMode())
         return true;
     return CSolidraPreferences::GetInstance().GetPointEntryMode() != 0;
+}
+
+CMeasureData& CSolidraGUIManager::GetMeasureData()
+{
+    if (!m_measureData) {
+        m_measureData = std::make_unique<CMeasureData>(m_pManager);
+        m_measureData->SetReferencePoint(
+            [this] { return m_pActiveViewManager ? GetReferencePoint(false) : CPos3D(0, 0, 0); });
+    }
+    return *m_measureData;
+}
+
+void CSolidraGUIManager::OnMeasuredPosition(const CGeometryPosition& position, bool click)
+{
+    GetMeasureData().AddPosition(position, click);
+    if (ISolidraDoc* doc = click ? GetDoc() : nullptr)
+        doc->ShowMeasureData(false);
 }
 
 void CSolidraGUIManager::SetUserPosition(const CPos3D& point)

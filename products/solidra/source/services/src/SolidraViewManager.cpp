@@ -24,16 +24,21 @@ ISolidraGUIManager* GUIManagerOf(CSolidraManager* hub)
 // The operation view of a 3D view: shows what the view shows.
 class CViewOperationView final : public CGUIOperationView {
 public:
-    CViewOperationView(CSolidraManager* hub, CSolidraView* view) : CGUIOperationView(hub), m_view(view) {}
+    CViewOperationView(CSolidraManager* hub, CSolidraView* view, const CSolidraViewManager* owner)
+        : CGUIOperationView(hub), m_view(view), m_owner(owner)
+    {
+    }
     bool IsPartShown(int partID) const override { return !m_view || m_view->IsPartShown(partID); }
+    CSolidraClipPlaneManager* GetClipPlaneManager() const override { return m_owner->GetClipPlaneManager(); }
 
 private:
     CSolidraView* m_view;
+    const CSolidraViewManager* m_owner;
 };
 } // namespace
 
 CSolidraViewManager::CSolidraViewManager(CSolidraManager* hub, CSolidraView* view)
-    : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view)),
+    : m_pManager(hub), m_view(view), m_operationView(std::make_unique<CViewOperationView>(hub, view, this)),
       m_clipPlanes(std::make_unique<CSolidraClipPlaneManager>(this)),
       m_operationPreview(std::make_unique<COperationPreview>(hub))
 {

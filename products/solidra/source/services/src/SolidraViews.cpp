@@ -26,6 +26,8 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
 #include "solidra/OperationPreview.h"
+#include "solidra/GUIOperationView.h"
+#include "solidra/PositionDrawing.h"
 #include "solidra/SolidraClipPlaneManager.h"
 #include "solidra/SolidraViewManager.h"
 #include "solidrautils/EntityID.h"
@@ -341,6 +343,8 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
         DrawCoordinateSystem(device);
     if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
         GetViewManager()->GetOperationPreview()->Draw(device);
+        if (CPositionDrawing* measured = GetViewManager()->GetOperationView().GetMeasuredPosition())
+            measured->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());
     }
     df->ProjPop();

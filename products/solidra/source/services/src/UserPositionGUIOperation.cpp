@@ -3,24 +3,22 @@
 #include "solidra/SnapMode.h"
 #include "solidra/SolidraGUIManager.h"
 
-CGetUserPositionGUIOperation::CGetUserPositionGUIOperation(CGUIOperationView* view) : CGUIOperation(view)
+COnePointGUIOperation::COnePointGUIOperation(CGUIOperationView* view) : CGUIOperation(view)
 {
     m_x = m_y = m_z = LengthToValue(0);
 }
 
-std::unique_ptr<CGUIOperation> CGetUserPositionGUIOperation::Clone(CGUIOperationView* view) const
+void COnePointGUIOperation::CopyOnePointStateTo(COnePointGUIOperation& clone) const
 {
-    auto clone = std::make_unique<CGetUserPositionGUIOperation>(view);
-    CopyBaseStateTo(*clone);
-    clone->m_taken = m_taken;
-    clone->m_x = m_x;
-    clone->m_y = m_y;
-    clone->m_z = m_z;
-    clone->m_lastPoint = m_lastPoint;
-    return clone;
+    CopyBaseStateTo(clone);
+    clone.m_taken = m_taken;
+    clone.m_x = m_x;
+    clone.m_y = m_y;
+    clone.m_z = m_z;
+    clone.m_lastPoint = m_lastPoint;
 }
 
-void CGetUserPositionGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
+void COnePointGUIOperation::TakePoint(const CSnappedStatusData& status, bool click)
 {
     status.GetPosition().GetValues1(m_x, m_y, m_z);
     if (click)
@@ -28,10 +26,17 @@ void CGetUserPositionGUIOperation::TakePoint(const CSnappedStatusData& status, b
     m_lastPoint = GetWorkingPoint(status);
 }
 
-bool CGetUserPositionGUIOperation::GetLastPoint(CPos3D& point) const
+bool COnePointGUIOperation::GetLastPoint(CPos3D& point) const
 {
     point = m_lastPoint;
     return true;
+}
+
+std::unique_ptr<CGUIOperation> CGetUserPositionGUIOperation::Clone(CGUIOperationView* view) const
+{
+    auto clone = std::make_unique<CGetUserPositionGUIOperation>(view);
+    CopyOnePointStateTo(*clone);
+    return clone;
 }
 
 bool CGetUserPositionGUIOperation::Commit()

@@ -21,6 +21,9 @@
 
 class CGUIOperation;
 class CGeometryData;
+class CGeometryPosition;
+class CPositionDrawing;
+class CSolidraClipPlaneManager;
 class CSolidraGUIManager;
 class CSolidraManager;
 class vgl_DrawFun;
@@ -62,6 +65,12 @@ public:
     // view's operation and reference point.
     void JoinRunningOperation();
 
+    // ---- the position the measure mode fixed last ----
+    // Made at the first position, moved to later ones.
+    void ShowMeasuredPosition(const CGeometryPosition& position);
+    void RemoveMeasuredPosition();
+    CPositionDrawing* GetMeasuredPosition() const { return m_measuredPosition.get(); }
+
     // ---- overlays ----
     // After a repaint: marks the overlays not drawn and draws them again.
     void DrawOverlays();
@@ -97,6 +106,8 @@ public:
 
     // ---- what the snap engine asks of the view ----
     virtual bool IsPartShown(int partID) const { return true; }
+    // The clip planes of the view (null for a view without them).
+    virtual CSolidraClipPlaneManager* GetClipPlaneManager() const { return nullptr; }
     // 0 rectangular, 1 polar.
     int GetGridType() const { return m_gridType; }
     void SetGridType(int type) { m_gridType = type; }
@@ -113,6 +124,7 @@ private:
     CSolidraManager* m_pManager;
     vgl_DrawFun* m_drawFun = nullptr;
     std::unique_ptr<CGUIOperation> m_pGUIOperation;
+    std::unique_ptr<CPositionDrawing> m_measuredPosition;
     CSnapMode m_snapMode;
     CReferencePoint m_referencePoint;
     CCurrentPosition m_currentPos;

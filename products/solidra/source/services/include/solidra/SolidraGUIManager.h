@@ -35,6 +35,8 @@
 
 class CClipPlane3DDefinition;
 class CustomGeometryOperationDefinition;
+class CGeometryPosition;
+class CMeasureData;
 class CGUIOperation;
 class CGUIOperationView;
 class CPolylineGUIOperation;
@@ -118,6 +120,14 @@ public:
     bool IsInGUIOperation(bool check) const override;
     bool IsMousePointEntry() const;
     bool IsPolylineMode() const { return m_polylineMode; }
+    // The coordinate system the edit modes (25, 26) change; set before the mode starts.
+    void SetCoordinateSystemToEdit(int csID) { m_editedCoordinateSystem = csID; }
+    int GetCoordinateSystemToEdit() const { return m_editedCoordinateSystem; }
+    // The measure output (made on first use) and a position the measure
+    // mode took: a cursor step, or a click that fixes it (the document's
+    // measure window then shows the results again).
+    CMeasureData& GetMeasureData();
+    void OnMeasuredPosition(const CGeometryPosition& position, bool click);
     void SetUserPosition(const CPos3D& point);
     bool IsUserPositionTaken() const { return m_userPositionTaken; }
     CPos3D GetUserPosition() const { return m_userPosition; }
@@ -339,6 +349,8 @@ private:
     CSolidraManager* m_pManager;
     std::vector<CGUIOperationView*> m_viewManagers;
     CGUIOperationView* m_pActiveViewManager = nullptr;
+    int m_editedCoordinateSystem = -1;
+    std::unique_ptr<CMeasureData> m_measureData;
     bool m_userPositionTaken = false;
     CPos3D m_userPosition{0, 0, 0};
     int m_boundaryLineDrawingPlane = 0;

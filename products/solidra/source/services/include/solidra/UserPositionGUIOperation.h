@@ -5,22 +5,34 @@
 // the GUI manager, whose picked flag the asking script reads once the mode
 // has ended. Ending the mode another way leaves the flag clear. The prompt
 // is the script's text, shown by the document.
+//
+// COnePointGUIOperation is the shape of the operations that take one point
+// and draw nothing: every event keeps its working Values as entered, a
+// click completes. The offset coordinate system builds on it too.
 #include "solidra/GUIOperation.h"
 
-class CGetUserPositionGUIOperation : public CGUIOperation {
+class COnePointGUIOperation : public CGUIOperation {
 public:
-    explicit CGetUserPositionGUIOperation(CGUIOperationView* view);
+    explicit COnePointGUIOperation(CGUIOperationView* view);
 
-    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
-    int GetOpTableRow() const override { return 7; }
     bool IsComplete() const override { return m_taken; }
     bool DrawRubberBand(vgl_DrawFun& fun) override { return false; }
-    bool Commit() override;
     void TakePoint(const CSnappedStatusData& status, bool click) override;
     bool GetLastPoint(CPos3D& point) const override;
 
-private:
+protected:
+    void CopyOnePointStateTo(COnePointGUIOperation& clone) const;
+
     bool m_taken = false;
     Value m_x, m_y, m_z;
     CPos3D m_lastPoint{0, 0, 0};
+};
+
+class CGetUserPositionGUIOperation : public COnePointGUIOperation {
+public:
+    using COnePointGUIOperation::COnePointGUIOperation;
+
+    std::unique_ptr<CGUIOperation> Clone(CGUIOperationView* view) const override;
+    int GetOpTableRow() const override { return 7; }
+    bool Commit() override;
 };
