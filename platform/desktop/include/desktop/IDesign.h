@@ -117,6 +117,9 @@ public:
     {
         return false;
     }
+    // The design's analysis record of that number (47001: its last mesh
+    // analysis), a path and a value; false when the design has none.
+    virtual bool GetAnalysisRecord(int number, AString& path, int& value) { return false; }
 };
 
 // The electromagnetic design's questions of the modeller.
@@ -138,4 +141,9 @@ public:
     // A clip plane of a view was added (16), changed (4) or is being
     // removed (8); `interim` while the user still drags it.
     virtual void OnClipPlaneChanged(const IClipPlane3DDefinition* plane, int code, bool interim) {}
+    // The factor by which the box the analyses put around the model exceeds
+    // the model's own box.
+    virtual double GetBoxScalingFactor() { return 10.0; }
+    // The option the design hands to its mesh analyses.
+    virtual int GetMeshAnalysisOption() { return 0; }
 };
