@@ -37,26 +37,26 @@ constexpr int kLastMeshAnalysisRecord = 47001;
 // The box the analyses of parts together put around the model: the model's
 // box scaled by the EM design's factor (10 for another design); null
 // without part bodies. It is dropped when the analysis ends.
-struct EnclosingBox {
-    explicit EnclosingBox(CSolidraManager& hub)
+struct AnalysisEnclosingBox {
+    explicit AnalysisEnclosingBox(CSolidraManager& hub)
     {
         auto* design = dynamic_cast<IEMDesign*>(hub.GetDesign());
         const double factor = design ? design->GetBoxScalingFactor() : 10.0;
         body = hub.GetGeometryManager() ? hub.GetGeometryManager()->CreateBackgroundBody(factor) : nullptr;
     }
-    ~EnclosingBox()
+    ~AnalysisEnclosingBox()
     {
         if (body) {
             body->DetachBody();
             body->ReleaseBody();
         }
     }
-    EnclosingBox(const EnclosingBox&) = delete;
-    EnclosingBox& operator=(const EnclosingBox&) = delete;
+    AnalysisEnclosingBox(const AnalysisEnclosingBox&) = delete;
+    AnalysisEnclosingBox& operator=(const AnalysisEnclosingBox&) = delete;
     IBody* body = nullptr;
 };
 
-std::vector<int> SelectedPartIDs(CSolidraManager& hub)
+std::vector<int> SelectedAnalysisPartIDs(CSolidraManager& hub)
 {
     std::vector<IPart*> parts;
     if (hub.GetDataManager())
@@ -85,12 +85,12 @@ void CSolidraManager::RunObjectAnalysisOfAllParts(const AnalysisOptions& options
 
 void CSolidraManager::ContactAnalysis()
 {
-    const std::vector<int> ids = SelectedPartIDs(*this);
+    const std::vector<int> ids = SelectedAnalysisPartIDs(*this);
     if (ids.size() < 2 || !m_pObjectAnalysisManager || !m_pUIManager)
         return;
     CProgressMonitor* monitor = m_pUIManager->BeginOperation(L"Contact analysis between selected parts", false);
     {
-        EnclosingBox box(*this);
+        AnalysisEnclosingBox box(*this);
         m_pObjectAnalysisManager->ContactAnalysis(ids, box.body, monitor);
     }
     m_pUIManager->EndOperation();
@@ -98,12 +98,12 @@ void CSolidraManager::ContactAnalysis()
 
 void CSolidraManager::SurfaceMeshAnalysis(bool pairwise, double maximumClearance)
 {
-    const std::vector<int> ids = SelectedPartIDs(*this);
+    const std::vector<int> ids = SelectedAnalysisPartIDs(*this);
     if (ids.empty() || !m_pObjectAnalysisManager || !m_pUIManager)
         return;
     CProgressMonitor* monitor = m_pUIManager->BeginOperation(L"Surface Mesh analysis of selected parts", false);
     {
-        EnclosingBox box(*this);
+        AnalysisEnclosingBox box(*this);
         m_pObjectAnalysisManager->SurfaceMeshAnalysis(ids, monitor, GetMeshAnalysisOption(), box.body, pairwise,
                                                       maximumClearance);
     }
