@@ -21,6 +21,7 @@
 #include "solidra/GUIInputManager.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/ObjectAnalysisDataManager.h"
+#include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -378,4 +379,40 @@ TEST_F(AnalysisDialogsTest, AcceptedOptionsAreRememberedWithTheDesign)
                 AnaPress(IDOK)});
     ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastAnalysisInput(remembered));
     EXPECT_EQ(remembered.entityCheckLevel, 10);
+}
+
+TEST_F(AnalysisDialogsTest, ThePropertiesTextReportsTheSelectedBodiesInModelUnits)
+{
+    CObjectPropertiesPage page(&Hub());
+    Hub().GetDataManager()->ClearSelection();
+    EXPECT_EQ(page.BuildText(), L"0 object selected.\r\n\r\n");
+
+    SelectParts({L"A"});
+    const std::wstring one = page.BuildText().c_str();
+    EXPECT_EQ(one.rfind(L"1 object selected.\r\n\r\nObject: A\r\nNumber of Faces : 6\r\nNumber of Edges : 12\r\n"
+                        L"Number of Vertices : 8\r\nSurface Area : 600 mm^2 \r\nVolume: 1000 mm^3 \r\n\r\n"
+                        // The kernel's quick box, a tolerance larger than the body.
+                        L"Bounding box: Position = [-1E-07, -1E-07, -1E-07] mm   Size = [10, 10, 10] mm \r\n\r\n"
+                        L"Min. Face Areas :\r\n      Face_",
+                        0),
+              0u)
+        << std::string(one.begin(), one.end());
+    // Five of the six faces and of the twelve edges in each list.
+    size_t faces = 0, edges = 0;
+    for (size_t at = one.find(L"Face_"); at != std::wstring::npos; at = one.find(L"Face_", at + 1))
+        ++faces;
+    for (size_t at = one.find(L"Edge_"); at != std::wstring::npos; at = one.find(L"Edge_", at + 1))
+        ++edges;
+    EXPECT_EQ(faces, 10u);
+    EXPECT_EQ(edges, 10u);
+    EXPECT_NE(one.find(L"Max. Edge Lengths : \r\n      Edge_"), std::wstring::npos);
+
+    // Two objects: the plural, and the text in the analysis options.
+    SelectParts({L"A", L"B"});
+    Run(47018, {AnaExpect([](Window& d) {
+                    const std::wstring& text = d.FindChild(CObjectPropertiesPage::kTextControl)->GetText();
+                    EXPECT_EQ(text.rfind(L"2 objects selected.\r\n\r\nObject: A\r\n", 0), 0u);
+                    EXPECT_NE(text.find(L"Object: B\r\n"), std::wstring::npos);
+                }),
+                AnaPress(IDCANCEL)});
 }

@@ -2,6 +2,7 @@
 // Analysis" window.
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
+#include "solidra/ObjectPropertiesPage.h"
 #include "winsys/Resources.h"
 
 namespace {
@@ -61,7 +62,8 @@ winsys::DialogTemplate AnalyzeOptionsTemplate()
     c.push_back({IDC_AO_WIDTH_RADIO, ControlKind::kRadioButton, L"Sliver Edge Width", {40, 260, 220, 278}, 0});
     c.push_back({IDC_AO_SLIVER_WIDTH, ControlKind::kEdit, L"", {244, 258, 310, 278}, 0});
     c.push_back({IDC_AO_WIDTH_UNIT, ControlKind::kStatic, L"", {316, 260, 356, 278}, 0});
-    return AnalysisDialog(L"Analysis Options", {0, 0, 380, 340}, c, true);
+    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 290}, 0});
+    return AnalysisDialog(L"Analysis Options", {0, 0, 650, 340}, c, true);
 }
 
 winsys::DialogTemplate HealingOptionsTemplate()
@@ -94,7 +96,8 @@ winsys::DialogTemplate HealingOptionsTemplate()
         {0, ControlKind::kStatic, L"Tighten Gaps Within", {30, 304, 150, 322}, 0},
         {IDC_HO_TIGHTEN_WIDTH, ControlKind::kEdit, L"", {156, 302, 240, 322}, 0},
         {19419, ControlKind::kStatic, L"", {246, 304, 290, 322}, 0}};
-    return AnalysisDialog(L"Healing Options", {0, 0, 380, 380}, c, true);
+    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 330}, 0});
+    return AnalysisDialog(L"Healing Options", {0, 0, 650, 380}, c, true);
 }
 
 winsys::DialogTemplate ModelAnalysisTemplate()

@@ -10,6 +10,7 @@
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/GUIInputManager.h"
+#include "solidra/ObjectPropertiesPage.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
@@ -99,6 +100,7 @@ BOOL CAnalyzeOptionDlg::OnInitDialog()
     }
     ShowOptions();
     ApplyEnableRules();
+    CObjectPropertiesPage(m_hub).Fill(*this);
     return TRUE;
 }
 

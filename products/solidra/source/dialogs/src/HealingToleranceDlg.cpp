@@ -9,6 +9,7 @@
 #include "solidra/DialogControls.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/GUIInputManager.h"
+#include "solidra/ObjectPropertiesPage.h"
 #include "solidra/SolidraManager.h"
 #include "winsys/Window.h"
 
@@ -50,6 +51,12 @@ BOOL CHealingToleranceDlg::OnInitDialog()
     if (inputs && inputs->HasLastInput(CGUIInputManager::kHealingInput))
         inputs->GetLastHealingInput(m_mendOptions);
     ShowOptions();
+    // The properties are shown for the parts to heal; opened without any,
+    // the dialog has no properties to show.
+    if (!m_partIDs.empty())
+        CObjectPropertiesPage(m_hub).Fill(*this);
+    else
+        analysiscontrols::Enable(*this, CObjectPropertiesPage::kTextControl, false);
     return TRUE;
 }
 

@@ -7,7 +7,8 @@
 // OK remembers the options and the feature sizes of every selected part
 // even when a rule refuses them (the next opening shows what was typed);
 // a refused OK shows the rule's message and stays open. Without a selected
-// part that has a body it reports message 189 and cancels at once.
+// part that has a body it reports message 189 and cancels at once. Beside
+// the options it shows the selected parts' properties (ObjectPropertiesPage.h).
 #include "geomkernel/HealingOptions.h"
 #include "mfc/Dialog.h"
 

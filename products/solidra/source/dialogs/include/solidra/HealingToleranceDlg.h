@@ -6,7 +6,8 @@
 // healing). OK checks the values (a refused OK shows the rule's message,
 // remembers nothing and stays open); accepted options are remembered for
 // the design. Small-entity and feature removal are not offered here: the
-// options remove nothing.
+// options remove nothing. Beside the options it shows the properties of
+// the selected parts when it is opened for parts (ObjectPropertiesPage.h).
 #include <vector>
 
 #include "geomkernel/HealingOptions.h"
