@@ -416,3 +416,53 @@ TEST_F(AnalysisDialogsTest, ThePropertiesTextReportsTheSelectedBodiesInModelUnit
                 }),
                 AnaPress(IDCANCEL)});
 }
+
+// The surface-mesh analysis from the document: its options, the results
+// of each part and of the overlapping pair, the errors' faces selected,
+// and the design's last simulation mesh read from its analysis record.
+TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
+{
+    SelectParts({L"A", L"B"});
+    Run(47275, {AnaExpect([](Window& d) {
+                    EXPECT_EQ(d.GetText(), L"Surface Mesh Analysis Options");
+                    EXPECT_EQ(d.FindChild(IDC_MO_PAIRS)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_MO_IGNORE)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_MO_UNIT)->GetText(), L"mm");
+                }),
+                AnaType(IDC_MO_SEPARATION, L"near"), AnaPress(IDOK), AnaType(IDC_MO_SEPARATION, L"1"),
+                AnaPress(IDOK)});
+    ASSERT_EQ(BoxTexts().size(), 1u) << "the separation that is no number";
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+              (std::vector<std::wstring>{L"A\tMesh success.", L"B\tMesh success."}));
+    Drive(*window, {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
+    ASSERT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+              (std::vector<std::wstring>{L"A,B\tMesh Failure."}));
+    Drive(*window, {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
+    const std::vector<std::wstring> errors = window->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
+    ASSERT_FALSE(errors.empty());
+    Hub().GetDataManager()->ClearSelection();
+    Drive(*window, {AnaPick(IDC_MA_MESH_ERRORS, 0)});
+    CEntityIDList selected;
+    Hub().GetDataManager()->GetSelection(selected);
+    EXPECT_GE(selected.GetCount(), 1) << std::string(errors[0].begin(), errors[0].end());
+    Drive(*window, {AnaTick(IDC_MA_MESH_LOG_CHECK), AnaPress(IDC_MA_MESH_LOG_CHECK)});
+    EXPECT_TRUE(window->FindChild(IDC_MA_MESH_LOG)->IsVisible());
+    EXPECT_NE(window->FindChild(IDC_MA_MESH_LOG)->GetText().find(L"BEGIN_ERR"), std::wstring::npos);
+
+    // The design's last simulation mesh: the same errors, read from its file.
+    const int a = Hub().FindPartByName(L"A")->GetID(), b = Hub().FindPartByName(L"B")->GetID();
+    const std::vector<int> pair = {std::min(a, b), std::max(a, b)};
+    std::string text = Analysis().m_meshAnalysisTexts.at(pair).ToUtf8();
+    std::erase(text, '\r');
+    const std::string file = PathOf("last.sdrerr").ToUtf8();
+    std::ofstream(file, std::ios::binary) << text;
+    m_design->SetAnalysisRecord(47001, AString::FromUtf8(file), 1);
+    Drive(*window, {AnaPress(IDCANCEL)});
+    Run(47374);
+    window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
+    EXPECT_FALSE(window->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
+}

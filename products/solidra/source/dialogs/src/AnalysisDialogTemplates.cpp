@@ -100,6 +100,17 @@ winsys::DialogTemplate HealingOptionsTemplate()
     return AnalysisDialog(L"Healing Options", {0, 0, 650, 380}, c, true);
 }
 
+winsys::DialogTemplate MeshAnalysisOptionsTemplate()
+{
+    return AnalysisDialog(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
+                          {{IDC_MO_PAIRS, ControlKind::kCheckBox, L"Perform Object Pairs Analysis", {10, 10, 310, 28}, 0},
+                           {IDC_MO_IGNORE, ControlKind::kCheckBox, L"Ignore Objects Seperated by greater than",
+                            {10, 34, 230, 52}, 0},
+                           {IDC_MO_SEPARATION, ControlKind::kEdit, L"", {236, 32, 290, 52}, 0},
+                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}},
+                          true);
+}
+
 winsys::DialogTemplate ModelAnalysisTemplate()
 {
     std::vector<AnalysisControl> c = {
@@ -115,8 +126,18 @@ winsys::DialogTemplate ModelAnalysisTemplate()
         {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 306, 560, 420}, 0},
         {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 426, 110, 448}, 0},
         {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 426, 300, 448}, 0},
-        {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 458, 200, 476}, 0}};
-    return AnalysisDialog(L"Model Analysis", {0, 0, 570, 520}, c, false);
+        {19358, ControlKind::kStatic, L"Display results for", {10, 458, 140, 474}, 0},
+        {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 458, 290, 474}, 0},
+        {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 458, 420, 474}, 0},
+        {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 478, 250, 600}, 0},
+        {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 478, 560, 600}, 0},
+        {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 478, 560, 600}, 0},
+        {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 604, 250, 622}, 0},
+        {0, ControlKind::kStatic, L"Last Simulation Mesh", {10, 628, 250, 644}, 0},
+        {IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 646, 560, 730}, 0},
+        {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 646, 560, 730}, 0},
+        {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 738, 200, 756}, 0}};
+    return AnalysisDialog(L"Model Analysis", {0, 0, 570, 800}, c, false);
 }
 
 } // namespace
@@ -126,4 +147,5 @@ void AddAnalysisDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_ANALYZE_OPTIONS, AnalyzeOptionsTemplate());
     resources.AddDialog(IDD_HEALING_OPTIONS, HealingOptionsTemplate());
     resources.AddDialog(IDD_MODEL_ANALYSIS, ModelAnalysisTemplate());
+    resources.AddDialog(IDD_MESH_ANALYSIS_OPTIONS, MeshAnalysisOptionsTemplate());
 }

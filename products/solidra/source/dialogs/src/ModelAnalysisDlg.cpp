@@ -1,6 +1,7 @@
 #include "solidra/ModelAnalysisDlg.h"
 
-#include <cfloat>
+#include <cwchar>
+#include <cwctype>
 #include <map>
 
 #include "brixel/IFace.h"
@@ -16,6 +17,7 @@
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/HealingToleranceDlg.h"
+#include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/ObjectAnalysisDataManager.h"
 #include "solidra/RepairCommandBuilder.h"
 #include "solidra/SolidraDataManager.h"
@@ -101,8 +103,14 @@ BOOL CHealingDialog::OnInitDialog()
         align->SetEnabled(false);
     if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_LOG))
         log->SetVisible(false);
+    if (winsys::Window* individual = AnalysisWindowControl(*this, IDC_MA_MESH_INDIVIDUAL))
+        individual->SetCheck(BST_CHECKED);
+    if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_MESH_LOG))
+        log->SetVisible(false);
     RefreshObjectStatus();
     RefreshContacts();
+    RefreshMeshResults();
+    RefreshLastMesh();
     return TRUE;
 }
 
@@ -358,10 +366,12 @@ void CHealingDialog::RunAction(int action)
             m_hub->RunObjectAnalysis(dialog.m_analysisOptions);
         break;
     }
-    case kAnalyzeSurfaceMesh:
-        // Each part and every pair, however far apart.
-        m_hub->SurfaceMeshAnalysis(true, DBL_MAX);
+    case kAnalyzeSurfaceMesh: {
+        CMeshAnalysisOptionDlg dialog(m_hub);
+        if (dialog.DoModal() == IDOK)
+            m_hub->SurfaceMeshAnalysis(dialog.m_pairs, dialog.GetMaximumClearance());
         break;
+    }
     case kAnalyzeMisalignment:
         m_hub->ContactAnalysis();
         break;
@@ -370,6 +380,7 @@ void CHealingDialog::RunAction(int action)
     }
     RefreshObjectStatus();
     RefreshContacts();
+    RefreshMeshResults();
 }
 
 void CHealingDialog::OnDeleteFindings()
@@ -513,6 +524,28 @@ BOOL CHealingDialog::OnCommand(UINT id, int code)
     case IDC_MA_ALIGN:
         OnAlignFaces();
         return TRUE;
+    case IDC_MA_MESH_INDIVIDUAL:
+    case IDC_MA_MESH_PAIRS:
+        if (winsys::Window* other =
+                AnalysisWindowControl(*this, id == UINT(IDC_MA_MESH_PAIRS) ? IDC_MA_MESH_INDIVIDUAL : IDC_MA_MESH_PAIRS))
+            other->SetCheck(BST_UNCHECKED);
+        RefreshMeshResults();
+        return TRUE;
+    case IDC_MA_MESH_OBJECTS:
+        OnMeshObjectSelection();
+        return TRUE;
+    case IDC_MA_MESH_ERRORS:
+        OnMeshErrorSelection();
+        return TRUE;
+    case IDC_MA_MESH_LOG_CHECK:
+        if (winsys::Window* check = AnalysisWindowControl(*this, IDC_MA_MESH_LOG_CHECK)) {
+            const bool on = check->GetCheck() == BST_CHECKED;
+            if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_MESH_LOG))
+                log->SetVisible(on);
+            if (winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_MESH_ERRORS))
+                errors->SetVisible(!on);
+        }
+        return TRUE;
     case IDC_MA_CLEAR_CONTACTS:
         if (CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr)
             analysis->ClearContacts();
@@ -530,6 +563,109 @@ void CHealingDialog::RefreshActivePage()
         return;
     RefreshObjectStatus();
     RefreshContacts();
+    RefreshMeshResults();
+    RefreshLastMesh();
+}
+
+void CHealingDialog::RefreshMeshResults()
+{
+    m_meshSets.clear();
+    winsys::Window* list = AnalysisWindowControl(*this, IDC_MA_MESH_OBJECTS);
+    CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr;
+    if (!list || !analysis)
+        return;
+    list->ClearItems();
+    winsys::Window* individual = AnalysisWindowControl(*this, IDC_MA_MESH_INDIVIDUAL);
+    const bool single = individual && individual->GetCheck() == BST_CHECKED;
+    for (const auto& [parts, errors] : analysis->m_meshAnalysisErrors) {
+        if (single != (parts.size() == 1))
+            continue;
+        AString names;
+        for (int part : parts)
+            names += (names.empty() ? AString() : AString(L",")) + AnalysedPartName(m_hub, part);
+        list->AddItem((names + L"\t" + (errors.empty() ? L"Mesh success." : L"Mesh Failure.")).c_str());
+        m_meshSets.push_back(parts);
+    }
+    if (winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_MESH_ERRORS))
+        errors->ClearItems();
+    if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_MESH_LOG))
+        log->SetText(L"");
+    if (winsys::Window* logCheck = AnalysisWindowControl(*this, IDC_MA_MESH_LOG_CHECK))
+        logCheck->SetEnabled(false);
+}
+
+void CHealingDialog::OnMeshObjectSelection()
+{
+    const int row = SelectedRow(IDC_MA_MESH_OBJECTS);
+    CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr;
+    winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_MESH_ERRORS);
+    if (winsys::Window* logCheck = AnalysisWindowControl(*this, IDC_MA_MESH_LOG_CHECK))
+        logCheck->SetEnabled(row >= 0);
+    if (!analysis || !errors || row < 0 || row >= int(m_meshSets.size()))
+        return;
+    errors->ClearItems();
+    const std::vector<int>& set = m_meshSets[size_t(row)];
+    if (auto it = analysis->m_meshAnalysisErrors.find(set); it != analysis->m_meshAnalysisErrors.end())
+        for (const auto& [kind, texts] : it->second)
+            for (const AString& text : texts)
+                errors->AddItem((AString(CMeshAnalysisOptionDlg::SurfaceMeshErrorText(kind)) + L" | " + text).c_str());
+    if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_MESH_LOG)) {
+        auto it = analysis->m_meshAnalysisTexts.find(set);
+        log->SetText(it == analysis->m_meshAnalysisTexts.end() ? L"" : it->second.c_str());
+    }
+}
+
+void CHealingDialog::OnMeshErrorSelection()
+{
+    // The faces and edges the error's detail names ("Face12", "Edge7").
+    const int row = SelectedRow(IDC_MA_MESH_ERRORS);
+    winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_MESH_ERRORS);
+    if (!errors || row < 0 || row >= int(errors->GetItems().size()))
+        return;
+    const std::wstring& item = errors->GetItems()[size_t(row)];
+    const std::wstring detail = item.substr(item.find(L" | ") == std::wstring::npos ? 0 : item.find(L" | ") + 3);
+    CEntityIDList list;
+    size_t start = 0;
+    while (start < detail.size()) {
+        size_t end = detail.find(L' ', start);
+        if (end == std::wstring::npos)
+            end = detail.size();
+        const std::wstring token = detail.substr(start, end - start);
+        start = end + 1;
+        if (token.size() <= 4)
+            continue;
+        std::wstring head = token.substr(0, 4);
+        for (wchar_t& ch : head)
+            ch = wchar_t(std::towlower(ch));
+        const int id = int(std::wcstol(token.c_str() + 4, nullptr, 10));
+        if (head == L"face")
+            list.AddFace(id);
+        else if (head == L"edge")
+            list.AddEdge(id);
+    }
+    if (CSolidraDataManager* data = m_hub ? m_hub->GetDataManager() : nullptr)
+        data->SelectEntities(list, false);
+}
+
+void CHealingDialog::RefreshLastMesh()
+{
+    CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr;
+    winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_LAST_MESH_ERRORS);
+    winsys::Window* status = AnalysisWindowControl(*this, IDC_MA_LAST_MESH_STATUS);
+    if (!analysis || !errors || !status)
+        return;
+    errors->ClearItems();
+    const bool unreadable = m_hasLastMeshPage && analysis->m_lastMeshAnalysisStatus == 3;
+    status->SetVisible(unreadable);
+    errors->SetVisible(!unreadable);
+    status->SetText(unreadable ? L"Error restoring last simulation analysis log.\nError in model definition. Duplicate "
+                                 L"faceids present in the model."
+                               : L"");
+    if (unreadable || !m_hasLastMeshPage || analysis->m_lastMeshAnalysisValue == 0)
+        return;
+    for (const auto& [kind, texts] : analysis->m_lastMeshAnalysisErrors)
+        for (const AString& text : texts)
+            errors->AddItem((AString(CMeshAnalysisOptionDlg::LastMeshErrorText(kind)) + L" | " + text).c_str());
 }
 
 void CHealingDialog::OnModelSelectionChanged()

@@ -24,6 +24,7 @@
 #include "halvane/Diagnostics.h"
 #include "mfc/Afx.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineSegmentProperty.h"
 #include "solidra/SelectionCommandBuilder.h"
@@ -429,6 +430,27 @@ struct CSolidraDocCommands {
         }
         hub->RunObjectAnalysis(options);
         ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kGeometryPage, true);
+    }
+
+    // Surface-mesh options, the analysis of the selected parts, then the
+    // analysis window on its surface-mesh results.
+    static void AnalyzeSurfaceMesh(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        if (!hub)
+            return;
+        bool pairs = false;
+        double clearance = 0;
+        {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CMeshAnalysisOptionDlg dialog(hub);
+            if (dialog.DoModal() != IDOK)
+                return;
+            pairs = dialog.m_pairs;
+            clearance = dialog.GetMaximumClearance();
+        }
+        hub->SurfaceMeshAnalysis(pairs, clearance);
+        ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kSurfaceMeshPage, true);
     }
 
     static Run NotYet()
@@ -911,7 +933,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},
         {47018, 47018, [](D d, UINT) { AnalyzeObjects(d); }, parts(1)},
-        {47275, 47275, NotYet(), parts(1)},
+        {47275, 47275, [](D d, UINT) { AnalyzeSurfaceMesh(d); }, parts(1)},
         {47000, 47000, NotYet(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},

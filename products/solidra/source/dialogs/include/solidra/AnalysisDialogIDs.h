@@ -59,6 +59,24 @@ inline constexpr int IDC_HO_BOTH = 19413;
 inline constexpr int IDC_HO_TIGHTEN = 19414;
 inline constexpr int IDC_HO_TIGHTEN_WIDTH = 19406;
 
+// ---- "Surface Mesh Analysis Options" ----
+inline constexpr int IDD_MESH_ANALYSIS_OPTIONS = 19363;
+inline constexpr int IDC_MO_PAIRS = 19347;
+inline constexpr int IDC_MO_IGNORE = 19348;
+inline constexpr int IDC_MO_SEPARATION = 19349;
+inline constexpr int IDC_MO_UNIT = 19355;
+
+// ---- the surface-mesh results of "Model Analysis" ----
+inline constexpr int IDC_MA_MESH_INDIVIDUAL = 19325;
+inline constexpr int IDC_MA_MESH_PAIRS = 19326;
+inline constexpr int IDC_MA_MESH_OBJECTS = 19329;
+inline constexpr int IDC_MA_MESH_ERRORS = 19327;
+inline constexpr int IDC_MA_MESH_LOG_CHECK = 19328;
+inline constexpr int IDC_MA_MESH_LOG = 19336;
+// ... and of the last simulation mesh.
+inline constexpr int IDC_MA_LAST_MESH_ERRORS = 19354;
+inline constexpr int IDC_MA_LAST_MESH_STATUS = 19359;
+
 namespace winsys {
 class ModuleResources;
 }

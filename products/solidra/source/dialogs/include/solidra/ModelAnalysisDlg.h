@@ -13,7 +13,11 @@
 //     surface mesh or the misalignment of the selected parts;
 //   - contacts: the face groups the misalignment analysis found, one row
 //     per group whose faces all still exist; "Align Faces" aligns the
-//     selected group onto its largest face; "Clear All Analysis Data".
+//     selected group onto its largest face; "Clear All Analysis Data";
+//   - surface mesh: each analysed part (or pair) with "Mesh success." or
+//     "Mesh Failure.", its errors by kind, or its log; picking an error
+//     selects the faces and edges it names;
+//   - the last simulation mesh: its errors, or why its log could not be read.
 // The document keeps at most one; closing destroys the window, and the
 // next show makes a new one (at the placement kept in the registry).
 #include <vector>
@@ -70,6 +74,8 @@ public:
         std::vector<int> faces;
     };
     const std::vector<ContactRow>& GetContactRows() const { return m_contacts; }
+    // The part IDs of the surface-mesh rows, in row order.
+    const std::vector<std::vector<int>>& GetMeshRows() const { return m_meshSets; }
 
 protected:
     BOOL OnInitDialog() override;
@@ -87,6 +93,10 @@ private:
     void OnDeleteFindings();
     void RefreshContacts();
     void OnAlignFaces();
+    void RefreshMeshResults();
+    void OnMeshObjectSelection();
+    void OnMeshErrorSelection();
+    void RefreshLastMesh();
     std::vector<int> SelectedPartIDs() const;
     int SelectedRow(int control);
 
@@ -97,6 +107,7 @@ private:
     std::vector<int> m_objectIDs;
     std::vector<Finding> m_findings;
     std::vector<ContactRow> m_contacts;
+    std::vector<std::vector<int>> m_meshSets;
 };
 
 // The document's show request: a dialog object whose window is gone is
