@@ -13,6 +13,7 @@
 #include "geomkernel/IGeometryManager.h"
 #include "geomkernel/ObjectAnalysisData.h"
 #include "mfc/Afx.h"
+#include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/DialogUtility.h"
@@ -483,6 +484,16 @@ void CHealingDialog::OnAlignFaces()
     RefreshObjectStatus();
 }
 
+bool CHealingDialog::ShowLogInstead(int check, int log, int list)
+{
+    const bool on = analysiscontrols::IsChecked(*this, check);
+    if (winsys::Window* edit = AnalysisWindowControl(*this, log))
+        edit->SetVisible(on);
+    if (winsys::Window* rows = AnalysisWindowControl(*this, list))
+        rows->SetVisible(!on);
+    return on;
+}
+
 BOOL CHealingDialog::OnCommand(UINT id, int code)
 {
     // The option dialogs the actions open come from the module's resources.
@@ -505,17 +516,10 @@ BOOL CHealingDialog::OnCommand(UINT id, int code)
         OnDeleteFindings();
         return TRUE;
     case IDC_MA_LOG_CHECK:
-        if (winsys::Window* check = AnalysisWindowControl(*this, IDC_MA_LOG_CHECK)) {
-            const bool on = check->GetCheck() == BST_CHECKED;
-            if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_LOG))
-                log->SetVisible(on);
-            if (winsys::Window* findings = AnalysisWindowControl(*this, IDC_MA_FINDINGS))
-                findings->SetVisible(!on);
-            if (on)
-                UpdateLog();
-            else
-                OnObjectListClick();
-        }
+        if (ShowLogInstead(IDC_MA_LOG_CHECK, IDC_MA_LOG, IDC_MA_FINDINGS))
+            UpdateLog();
+        else
+            OnObjectListClick();
         return TRUE;
     case IDC_MA_CONTACTS:
         if (winsys::Window* align = AnalysisWindowControl(*this, IDC_MA_ALIGN))
@@ -538,13 +542,7 @@ BOOL CHealingDialog::OnCommand(UINT id, int code)
         OnMeshErrorSelection();
         return TRUE;
     case IDC_MA_MESH_LOG_CHECK:
-        if (winsys::Window* check = AnalysisWindowControl(*this, IDC_MA_MESH_LOG_CHECK)) {
-            const bool on = check->GetCheck() == BST_CHECKED;
-            if (winsys::Window* log = AnalysisWindowControl(*this, IDC_MA_MESH_LOG))
-                log->SetVisible(on);
-            if (winsys::Window* errors = AnalysisWindowControl(*this, IDC_MA_MESH_ERRORS))
-                errors->SetVisible(!on);
-        }
+        ShowLogInstead(IDC_MA_MESH_LOG_CHECK, IDC_MA_MESH_LOG, IDC_MA_MESH_ERRORS);
         return TRUE;
     case IDC_MA_CLEAR_CONTACTS:
         if (CObjectAnalysisDataManager* analysis = m_hub ? m_hub->GetObjectAnalysisManager() : nullptr)

@@ -97,6 +97,8 @@ private:
     void OnMeshObjectSelection();
     void OnMeshErrorSelection();
     void RefreshLastMesh();
+    // The log edit in the list's place while the check box is set; whether it is.
+    bool ShowLogInstead(int check, int log, int list);
     std::vector<int> SelectedPartIDs() const;
     int SelectedRow(int control);
 
