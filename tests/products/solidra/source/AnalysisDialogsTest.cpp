@@ -303,11 +303,7 @@ TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
     };
     SelectParts({L"A"});
     for (const Row& row : rows) {
-        // A refused OK is remembered too: each row first clears what the
-        // row before it ticked.
-        std::vector<AnaStep> steps = {AnaTick(IDC_AO_HOLES, false), AnaTick(IDC_AO_BLENDS, false),
-                                      AnaTick(IDC_AO_SMALL_FACES, false), AnaTick(IDC_AO_SLIVER_FACES, false)};
-        steps.insert(steps.end(), row.steps.begin(), row.steps.end());
+        std::vector<AnaStep> steps = row.steps;
         steps.push_back(AnaPress(IDOK));
         // Refused: the dialog stays open and Cancel ends it.
         steps.push_back(AnaPress(IDCANCEL));
@@ -322,10 +318,10 @@ TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
         ASSERT_EQ(BoxTexts().size(), shown + 1);
         EXPECT_EQ(BoxTexts().back(), row.message);
     }
-    EXPECT_FALSE(Analysis().GetResult(Hub().FindPartByName(L"A")->GetID())) << "nothing was analysed";
-    AnalysisOptions remembered;
-    ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastAnalysisInput(remembered));
-    EXPECT_TRUE(remembered.smallEntityDetection.sliverFaces) << "the last refused options";
+    // A refused OK, then Cancel: nothing analysed, nothing remembered.
+    EXPECT_FALSE(Analysis().GetResult(Hub().FindPartByName(L"A")->GetID()));
+    EXPECT_FALSE(Hub().GetGUIInputManager()->HasLastInput(CGUIInputManager::kAnalysisInput));
+    EXPECT_TRUE(Analysis().m_featureTolerances.empty());
 
     // Without a selected part the dialog reports 189 and cancels.
     Hub().GetDataManager()->ClearSelection();

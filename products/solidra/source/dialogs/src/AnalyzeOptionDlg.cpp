@@ -208,25 +208,22 @@ bool CAnalyzeOptionDlg::Validate(const AnalysisOptions& o, bool boundingBoxChose
 void CAnalyzeOptionDlg::OnOK()
 {
     ReadOptions();
-    // What was typed is remembered before the rules look at it.
-    if (m_hub) {
-        std::vector<int> parts;
-        if (CSolidraDataManager* data = m_hub->GetDataManager()) {
-            std::vector<IPart*> selected;
-            data->GetSelectedParts(selected, true);
-            for (IPart* part : selected)
-                parts.push_back(part->GetID());
-        }
-        if (CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager())
-            for (int part : parts)
-                analysis->m_featureTolerances[part] = m_analysisOptions.featureTolerances;
-        if (CGUIInputManager* inputs = m_hub->GetGUIInputManager())
-            inputs->SetLastAnalysisInput(m_analysisOptions);
-    }
     AString message;
     if (Validate(m_analysisOptions, m_boundingBoxChosen, message)) {
         DesktopMessageQueue::ShowText(message);
         return;
+    }
+    // Only accepted options are remembered: a refused OK followed by Cancel
+    // leaves the design's last input and the parts' feature sizes as they were.
+    if (m_hub) {
+        std::vector<IPart*> selected;
+        if (CSolidraDataManager* data = m_hub->GetDataManager())
+            data->GetSelectedParts(selected, true);
+        if (CObjectAnalysisDataManager* analysis = m_hub->GetObjectAnalysisManager())
+            for (IPart* part : selected)
+                analysis->m_featureTolerances[part->GetID()] = m_analysisOptions.featureTolerances;
+        if (CGUIInputManager* inputs = m_hub->GetGUIInputManager())
+            inputs->SetLastAnalysisInput(m_analysisOptions);
     }
     EndDialog(IDOK);
 }

@@ -4,9 +4,9 @@
 // detection with its size limits and small-entity detection. It opens on
 // the options last accepted for the design (else entity check on at
 // "Strict", nothing detected, sliver faces by the bounding box 1/1250).
-// OK remembers the options and the feature sizes of every selected part
-// even when a rule refuses them (the next opening shows what was typed);
-// a refused OK shows the rule's message and stays open. Without a selected
+// An accepted OK remembers the options and the feature sizes of every
+// selected part; a refused OK shows the rule's message, remembers nothing
+// and stays open (Cancel then changes nothing). Without a selected
 // part that has a body it reports message 189 and cancels at once. Beside
 // the options it shows the selected parts' properties (ObjectPropertiesPage.h).
 #include "geomkernel/HealingOptions.h"
