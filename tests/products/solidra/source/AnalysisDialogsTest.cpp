@@ -230,11 +230,17 @@ TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
     Drive(*window, {AnaPick(IDC_MA_OBJECTS, 0), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kAnalyzeMisalignment)});
     EXPECT_EQ(BoxTexts().back(), L"At least two Non-NULL bodies should be chosen for this operation.");
 
-    // Close destroys the window; a display command makes a fresh one.
+    // Close destroys the window; a display command makes a fresh one where
+    // the last one was.
+    const winsys::Rect moved = {40, 30, 40 + window->GetRect().right - window->GetRect().left,
+                                30 + window->GetRect().bottom - window->GetRect().top};
+    window->SetRect(moved);
     Drive(*window, {AnaPress(IDCANCEL)});
     EXPECT_FALSE(OpenModelAnalysisWindow());
     Run(47372);
     ASSERT_TRUE(OpenModelAnalysisWindow());
+    EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().left, 40);
+    EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().top, 30);
     // The results stay; the aligned pair stays out of them after its undo.
     EXPECT_EQ(OpenModelAnalysisWindow()->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
 }

@@ -16,6 +16,7 @@
 #include "solidra/AnalysisControls.h"
 #include "solidra/AnalysisDialogIDs.h"
 #include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/DialogManager.h"
 #include "solidra/DialogUtility.h"
 #include "solidra/HealingToleranceDlg.h"
 #include "solidra/MeshAnalysisOptionDlg.h"
@@ -26,6 +27,8 @@
 #include "winsys/Window.h"
 
 namespace {
+// The registry section of the window's placement.
+const wchar_t* const kModelAnalysisPlacement = L"ModelAnalysisDlg";
 const wchar_t* const kAnalysisActions[] = {L"Heal Objects", L"Analyze Objects", L"Analyze Surface Mesh",
                                            L"Analyze Interobject Misalignment"};
 // Row texts of the feature kinds (0 hole, 1 chamfer, 2 blend, 3 unknown).
@@ -66,7 +69,7 @@ CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* document)
 CHealingDialog::~CHealingDialog()
 {
     if (GetSafeHwnd())
-        CDialog::DestroyWindow();
+        DestroyWindow();
 }
 
 BOOL CHealingDialog::CreateWithPage(int type)
@@ -112,6 +115,7 @@ BOOL CHealingDialog::OnInitDialog()
     RefreshContacts();
     RefreshMeshResults();
     RefreshLastMesh();
+    RestoreDialogPlacement(*this, kModelAnalysisPlacement);
     return TRUE;
 }
 
@@ -687,6 +691,7 @@ void CHealingDialog::OnCancel()
 
 BOOL CHealingDialog::DestroyWindow()
 {
+    SaveDialogPlacement(*this, kModelAnalysisPlacement);
     return CDialog::DestroyWindow();
 }
 

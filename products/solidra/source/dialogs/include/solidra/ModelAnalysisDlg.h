@@ -19,7 +19,8 @@
 //     selects the faces and edges it names;
 //   - the last simulation mesh: its errors, or why its log could not be read.
 // The document keeps at most one; closing destroys the window, and the
-// next show makes a new one (at the placement kept in the registry).
+// next show makes a new one at the placement kept in the registry
+// ("ModelAnalysisDlg" under the module's key).
 #include <vector>
 
 #include "mfc/Dialog.h"
