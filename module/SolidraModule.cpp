@@ -9,8 +9,6 @@
 // DllUnregisterServer). Loading the library starts the module's
 // application object; unloading it ends it.
 
-#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
-#include "geometrycore/GeometryAnalyzerLink.h"
 #include "solidra/SolidraModuleEntry.h"
 
 #define SOLIDRA_EXPORT extern "C" __attribute__((visibility("default")))
@@ -47,10 +45,6 @@ SOLIDRA_EXPORT HRESULT DllUnregisterServer()
 }
 
 namespace {
-// The geometry core reaches the mesh front end's analyser only through the
-// link it owns: the module installs the analyser when it is loaded.
-[[maybe_unused]] const bool kAnalyzerInstalled = (SetGeometryAnalyzerMaker(&MakeSdrGeometryAnalyzer), true);
-
 // The module's start-up and end, run by loading and unloading the library.
 struct ModuleLifetime {
     ModuleLifetime() { SolidraModuleAttach(); }

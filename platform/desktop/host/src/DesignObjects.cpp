@@ -331,6 +331,16 @@ private:
 };
 } // namespace
 
+bool CDesign::GetAnalysisRecord(int number, AString& path, int& value)
+{
+    auto it = m_analysisRecords.find(number);
+    if (it == m_analysisRecords.end())
+        return false;
+    path = it->second.first;
+    value = it->second.second;
+    return true;
+}
+
 bool CDesign::AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables, TarvexCommand& command)
 {
     std::vector<std::pair<AString, Value>> added;

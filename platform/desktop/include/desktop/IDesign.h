@@ -121,6 +121,9 @@ public:
     {
         return false;
     }
+    // The design's analysis record of that number (47001: its last mesh
+    // analysis), a path and a value; false when the design has none.
+    virtual bool GetAnalysisRecord(int number, AString& path, int& value) { return false; }
 };
 
 // The electromagnetic design's questions of the modeller.
@@ -147,4 +150,9 @@ public:
     // travels with the duplicate's recorded arguments); left as it is by a
     // design that keeps nothing on its parts.
     virtual void FillDuplicateArguments(ScriptArgInfo& arguments) {}
+    // The factor by which the box the analyses put around the model exceeds
+    // the model's own box.
+    virtual double GetBoxScalingFactor() { return 10.0; }
+    // The option the design hands to its mesh analyses.
+    virtual int GetMeshAnalysisOption() { return 0; }
 };

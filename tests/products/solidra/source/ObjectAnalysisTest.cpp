@@ -1,7 +1,9 @@
 // The object-analysis results and contact sets kept per design, and the
 // hub's analysis runs, on designs made through the editor on the real
 // kernel: overlapping boxes, deletion undone and redone.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "ScriptTestSupport.h"
@@ -18,6 +20,7 @@
 #include "geometrycore/GeometryManagerInstance.h"
 #include "geometrycore/IHistoryPart.h"
 #include "solidra/ObjectAnalysisDataManager.h"
+#include "ventari/ProgressMonitor.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraManager.h"
@@ -62,6 +65,19 @@ protected:
             list.AddBody(id);
         Hub().GetDataManager()->AddEntitiesToSelection(list, true);
     }
+    // The analyser program in the desktop's installation folder, where the
+    // module's analyser link looks for it.
+    void InstallAnalyser()
+    {
+        const std::filesystem::path install(PathOf("install").ToUtf8());
+        std::filesystem::create_directories(install);
+        std::filesystem::create_symlink(QUIRAVEL_PROGRAM, install / "Quiravel");
+    }
+    CGeomInterrogationManager& Interrogation()
+    {
+        return *Hub().GetGeometryManager()->GetMainInstance()->GetInterrogationManager();
+    }
+    int BodyOfFace(int face) { return Hub().GetGeometryManager()->GetMainInstance()->GetBodyIDOfFace(face); }
     void Delete(const wchar_t* names)
     {
         CallResult r = Call(m_object, L"Delete", {Block(L"Selections", {{L"Selections", S(names)}})});
@@ -172,12 +188,9 @@ TEST_F(ObjectAnalysisTest, DeletingAPartForgetsItsResultsAndEditingKeepsThem)
 
 TEST_F(ObjectAnalysisTest, ContactAnalysisOfOverlappingBoxesRecordsTheirMisalignedFaces)
 {
-    // The analyser program in the desktop's installation folder.
-    const std::filesystem::path install(PathOf("install").ToUtf8());
-    std::filesystem::create_directories(install);
-    std::filesystem::create_symlink(QUIRAVEL_PROGRAM, install / "Quiravel");
-    const GeometryAnalyzerMaker before = GetGeometryAnalyzerMaker();
-    SetGeometryAnalyzerMaker(&MakeSdrGeometryAnalyzer);
+    // The module installed the analyser when the desktop started it.
+    ASSERT_EQ(GetGeometryAnalyzerMaker(), &MakeSdrGeometryAnalyzer);
+    InstallAnalyser();
     // A and B overlap; their tops and bottoms are 5e-5 mm apart.
     ASSERT_TRUE(MakeBox(m_design, L"A", Mm(0), Mm(40), Mm(0), Mm(10), Mm(10), Mm(10)));
     ASSERT_TRUE(MakeBox(m_design, L"B", Mm(5), Mm(42), Mm(5e-5), Mm(10), Mm(10), Mm(10)));
@@ -187,9 +200,7 @@ TEST_F(ObjectAnalysisTest, ContactAnalysisOfOverlappingBoxesRecordsTheirMisalign
 
     Select({ID(L"A"), ID(L"B")});
     Hub().ContactAnalysis();
-    SetGeometryAnalyzerMaker(before);
-    EXPECT_TRUE(
-        Hub().GetGeometryManager()->GetMainInstance()->GetInterrogationManager()->GetLastAnalyzerRunStatus().Succeeded());
+    EXPECT_TRUE(Interrogation().GetLastAnalyzerRunStatus().Succeeded());
     CObjectAnalysisDataManager& a = Analysis();
     ASSERT_EQ(a.m_objectSetNames, (std::vector<AString>{L"A , B"}));
     ASSERT_EQ(a.m_contactTexts.size(), 1u);
@@ -204,8 +215,147 @@ TEST_F(ObjectAnalysisTest, ContactAnalysisOfOverlappingBoxesRecordsTheirMisalign
     ASSERT_EQ(records.size(), 2u);
     for (const auto& record : records) {
         ASSERT_EQ(record.size(), 2u);
-        EXPECT_EQ(Hub().GetGeometryManager()->GetMainInstance()->GetBodyIDOfFace(record.at(ia)), ID(L"A"));
-        EXPECT_EQ(Hub().GetGeometryManager()->GetMainInstance()->GetBodyIDOfFace(record.at(ib)), ID(L"B"));
+        EXPECT_EQ(BodyOfFace(record.at(ia)), ID(L"A"));
+        EXPECT_EQ(BodyOfFace(record.at(ib)), ID(L"B"));
     }
     EXPECT_EQ(a.m_contactFaces.size(), 4u);
+}
+
+TEST_F(ObjectAnalysisTest, BodyStatisticsAreCachedUntilACommandReportsThePart)
+{
+    DefeatureSettings* p = Analysis().GetObjectProperties(ID(L"P"));
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->numFaces, 6);
+    EXPECT_EQ(p->numEdges, 12);
+    EXPECT_EQ(p->numVertices, 8);
+    EXPECT_NEAR(p->volume, 1000.0, 1e-6) << "model units: mm";
+    EXPECT_NEAR(p->surfaceArea, 600.0, 1e-6);
+    EXPECT_NEAR(p->boxLow.x(), 0.0, 1e-6);
+    EXPECT_NEAR(p->boxHigh.x(), 10.0, 1e-6);
+    ASSERT_EQ(p->faceAreas.size(), 6u);
+    for (const auto& [face, area] : p->faceAreas) {
+        EXPECT_EQ(BodyOfFace(face), ID(L"P"));
+        EXPECT_NEAR(area, 100.0, 1e-6);
+    }
+    ASSERT_EQ(p->edgeLengths.size(), 12u);
+    for (const auto& [edge, length] : p->edgeLengths)
+        EXPECT_NEAR(length, 10.0, 1e-6);
+    EXPECT_EQ(Analysis().GetObjectProperties(ID(L"P")), p) << "cached";
+    Analysis().GetObjectProperties(ID(L"Q"));
+
+    // Scaling P edits it: its statistics are measured afresh; Q's stay.
+    CallResult scaled = Call(m_object, L"Scale",
+                             {Block(L"Selections", {{L"Selections", S(L"P")}, {L"NewPartsModelFlag", S(L"Model")}}),
+                              Block(L"ScaleParameters", {{L"ScaleX", S(L"2")}, {L"ScaleY", S(L"2")},
+                                                         {L"ScaleZ", S(L"2")}})});
+    ASSERT_EQ(scaled.hr, S_OK) << scaled.description;
+    EXPECT_FALSE(Analysis().RemoveObjectProperties(ID(L"P"))) << "the edit dropped them";
+    EXPECT_TRUE(Analysis().RemoveObjectProperties(ID(L"Q")));
+    EXPECT_NEAR(Analysis().GetObjectProperties(ID(L"P"))->volume, 8000.0, 1e-6);
+}
+
+// Three parts, pairwise: A and B overlap, their tops and bottoms 5e-5 mm
+// apart; C touches B (on x = 15 mm, 2 mm higher up); A and C are 5 mm apart. With a maximum clearance of 0
+// the touching pair still counts.
+TEST_F(ObjectAnalysisTest, PairwiseSurfaceMeshAnalysisTakesThePairsWithinTheClearance)
+{
+    InstallAnalyser();
+    ASSERT_TRUE(MakeBox(m_design, L"A", Mm(0), Mm(40), Mm(0), Mm(10), Mm(10), Mm(10)));
+    ASSERT_TRUE(MakeBox(m_design, L"B", Mm(5), Mm(42), Mm(5e-5), Mm(10), Mm(10), Mm(10)));
+    ASSERT_TRUE(MakeBox(m_design, L"C", Mm(15), Mm(40), Mm(2), Mm(10), Mm(10), Mm(10)));
+    const int a = ID(L"A"), b = ID(L"B"), c = ID(L"C");
+    const auto key = [](int x, int y) { return std::vector<int>{std::min(x, y), std::max(x, y)}; };
+    Select({c, a, b});
+    Hub().SurfaceMeshAnalysis(true, 0.0);
+    CObjectAnalysisDataManager& m = Analysis();
+    std::vector<std::vector<int>> keys;
+    for (const auto& [k, text] : m.m_meshAnalysisTexts)
+        keys.push_back(k);
+    std::vector<std::vector<int>> expected = {{a}, {b}, {c}, key(a, b), key(b, c)};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(keys, expected);
+    EXPECT_EQ(m.m_meshAnalysisErrors.size(), expected.size());
+    // The near-coincident faces are errors of the pair A, B, not of A
+    // alone, and the pair's report names them as contacts.
+    const auto errorCount = [&](const std::vector<int>& k) {
+        size_t n = 0;
+        for (const auto& [kind, texts] : m.m_meshAnalysisErrors.at(k))
+            n += texts.size();
+        return n;
+    };
+    EXPECT_EQ(errorCount({a}), 0u);
+    EXPECT_GT(errorCount(key(a, b)), 0u);
+    EXPECT_NE(m.m_meshAnalysisTexts.at(key(a, b)).ToUtf8().find("BEGIN_ERR"), std::string::npos);
+    ASSERT_EQ(m.m_contactGroups.count({m.GetIndexOfObject(a), m.GetIndexOfObject(b)}), 1u);
+    EXPECT_EQ(m.m_contactGroups.at({m.GetIndexOfObject(a), m.GetIndexOfObject(b)})->size(), 2u);
+
+    // Deleting B forgets every result it is in.
+    Delete(L"B");
+    keys.clear();
+    for (const auto& [k, text] : m.m_meshAnalysisTexts)
+        keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::vector<int>>{{std::min(a, c)}, {std::max(a, c)}}));
+    EXPECT_EQ(m.m_meshAnalysisErrors.size(), 2u);
+    EXPECT_FALSE(m.RemoveSurfaceMeshResults(b));
+    EXPECT_TRUE(m.RemoveSurfaceMeshResults(a));
+}
+
+TEST_F(ObjectAnalysisTest, AnAbortedSurfaceMeshAnalysisStoresNothingMore)
+{
+    InstallAnalyser();
+    CProgressMonitor monitor;
+    monitor.RequestAbort();
+    Analysis().SurfaceMeshAnalysis({ID(L"P"), ID(L"Q")}, &monitor, 0, nullptr, true, 1.0);
+    EXPECT_TRUE(Analysis().m_meshAnalysisTexts.empty());
+    // Without the analyser program a run is no finding: nothing is stored.
+    std::filesystem::remove(std::filesystem::path(PathOf("install").ToUtf8()) / "Quiravel");
+    Analysis().SurfaceMeshAnalysis({ID(L"P")}, nullptr, 0, nullptr, false, 0.0);
+    EXPECT_FALSE(Interrogation().GetLastAnalyzerRunStatus().Succeeded());
+    EXPECT_TRUE(Analysis().m_meshAnalysisTexts.empty());
+}
+
+TEST_F(ObjectAnalysisTest, TheLastMeshAnalysisIsReadFromTheDesignsRecord)
+{
+    EXPECT_FALSE(Hub().HasLastMeshAnalysis());
+    Hub().LoadLastMeshAnalysis();
+    EXPECT_EQ(Analysis().m_lastMeshAnalysisValue, 0);
+    EXPECT_EQ(Analysis().m_lastMeshAnalysisStatus, 2);
+
+    // An error file the analyser wrote about A and B, kept by the design.
+    InstallAnalyser();
+    ASSERT_TRUE(MakeBox(m_design, L"A", Mm(0), Mm(40), Mm(0), Mm(10), Mm(10), Mm(10)));
+    ASSERT_TRUE(MakeBox(m_design, L"B", Mm(5), Mm(42), Mm(5e-5), Mm(10), Mm(10), Mm(10)));
+    const int p = ID(L"A"), q = ID(L"B");
+    Analysis().SurfaceMeshAnalysis({p, q}, nullptr, 0, nullptr, true, 0.0);
+    const std::vector<int> pair = {std::min(p, q), std::max(p, q)};
+    ASSERT_TRUE(Analysis().m_meshAnalysisTexts.count(pair));
+    const std::string file = PathOf("last.sdrerr").ToUtf8();
+    {
+        std::ofstream out(file, std::ios::binary);
+        // As the analyser writes it: its lines end in a line feed alone.
+        std::string text = Analysis().m_meshAnalysisTexts.at(pair).ToUtf8();
+        std::erase(text, '\r');
+        out << text;
+    }
+    Analysis().ClearContacts();
+    m_design->SetAnalysisRecord(47001, AString::FromUtf8(file), 3);
+    ASSERT_TRUE(Hub().HasLastMeshAnalysis());
+    Hub().LoadLastMeshAnalysis();
+    CObjectAnalysisDataManager& a = Analysis();
+    EXPECT_EQ(a.m_lastMeshAnalysisStatus, 0);
+    EXPECT_EQ(a.m_lastMeshAnalysisValue, 3);
+    EXPECT_FALSE(a.m_lastMeshAnalysisErrors.empty());
+    EXPECT_EQ(a.m_lastMeshAnalysisErrors, a.m_meshAnalysisErrors.at(pair));
+    EXPECT_EQ(a.m_lastMeshAnalysisText, a.m_meshAnalysisTexts.at(pair));
+    // Its contacts are recorded: the two near-coincident face pairs.
+    ASSERT_EQ(a.m_contactGroups.size(), 1u);
+    EXPECT_EQ(a.m_contactGroups.begin()->second->size(), 2u);
+
+    // A record whose file is gone: its own status, no texts, no contacts.
+    a.ClearContacts();
+    m_design->SetAnalysisRecord(47001, PathOf("gone.sdrerr"), 1);
+    Hub().LoadLastMeshAnalysis();
+    EXPECT_EQ(a.m_lastMeshAnalysisStatus, 2);
+    EXPECT_TRUE(a.m_lastMeshAnalysisErrors.empty());
+    EXPECT_TRUE(a.m_contactGroups.empty());
 }

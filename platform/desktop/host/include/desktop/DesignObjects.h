@@ -134,6 +134,7 @@ public:
     bool HasSelection() override { return false; }
     bool AddVariablesWithCommand(const std::vector<std::pair<AString, Value>>& variables,
                                  TarvexCommand& command) override;
+    bool GetAnalysisRecord(int number, AString& path, int& value) override;
 
     // ---- IEMDesign ----
     int QueryOverlapOwner(int& winner, int partID1, int partID2) override { return 0; }
@@ -151,6 +152,13 @@ public:
         int code;
         bool interim;
     };
+    double GetBoxScalingFactor() override { return m_boxScalingFactor; }
+    int GetMeshAnalysisOption() override { return m_meshAnalysisOption; }
+    void SetBoxScalingFactor(double factor) { m_boxScalingFactor = factor; }
+    void SetMeshAnalysisOption(int option) { m_meshAnalysisOption = option; }
+    // Records what an analysis of the design left (47001: the error file of
+    // its last mesh analysis and a value, 0 for nothing to show).
+    void SetAnalysisRecord(int number, const AString& path, int value) { m_analysisRecords[number] = {path, value}; }
     // The clip-plane changes the module reported, in order.
     const std::vector<ClipPlaneChange>& GetClipPlaneChanges() const { return m_clipPlaneChanges; }
 
@@ -223,6 +231,9 @@ private:
     std::multimap<AString, int> m_assignments;
     AString m_defaultMaterial;
     std::vector<ClipPlaneChange> m_clipPlaneChanges;
+    std::map<int, std::pair<AString, int>> m_analysisRecords;
+    double m_boxScalingFactor = 10.0;
+    int m_meshAnalysisOption = 0;
     IDesignEditor* m_editor = nullptr;
     int m_deselections = 0;
 };

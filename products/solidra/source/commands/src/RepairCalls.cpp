@@ -12,94 +12,59 @@
 #include "solidra/SolidraManager.h"
 
 namespace {
-constexpr int kRepairHealMode = 0;
-
 CGeometryManagerInstance* RepairMainInstance(CSolidraManager& hub)
 {
     CGeometryManager* geometry = hub.GetGeometryManager();
     return geometry ? geometry->GetMainInstance() : nullptr;
 }
 
-// The analysis results of the parts that a repair changed are obsolete.
-void DropResultsOf(CSolidraManager& hub, const std::set<int>& parts)
+// The repairs run through the design's analysis manager, which forgets the
+// results they make stale; a hub without one changes nothing.
+CObjectAnalysisDataManager* RepairAnalysisOf(CSolidraManager& hub)
 {
-    if (CObjectAnalysisDataManager* analysis = hub.GetObjectAnalysisManager())
-        analysis->DropResults(parts);
+    return hub.GetObjectAnalysisManager();
 }
 } // namespace
 
 bool RepairCalls::HealObject(CSolidraManager& hub, IGeomOperationsManager& operations, const MendParameters& record)
 {
-    const bool healed = operations.HealObject(kRepairHealMode, record);
-    if (healed)
-        DropResultsOf(hub, {record.GetPartID()});
-    return healed;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->HealObject(operations, record);
 }
 
 bool RepairCalls::RemoveBadFaces(CSolidraManager& hub, IGeomOperationsManager& operations,
                                  const std::vector<int>& faces)
 {
-    CGeometryManagerInstance* main = RepairMainInstance(hub);
-    std::vector<int> found;
-    std::set<int> parts;
-    for (int face : faces) {
-        const int part = main ? main->GetBodyIDOfFace(face) : id::invalidID;
-        if (part == id::invalidID)
-            continue;
-        found.push_back(face);
-        parts.insert(part);
-    }
-    if (found.empty() || !operations.RemoveFaces(found))
-        return false;
-    DropResultsOf(hub, parts);
-    return true;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->RemoveBadFaces(operations, faces);
 }
 
 bool RepairCalls::RemoveBadEdges(CSolidraManager& hub, IGeomOperationsManager& operations,
                                  const std::vector<int>& edges)
 {
-    bool removed = false;
-    for (int edge : edges) {
-        CGeometryManagerInstance* main = RepairMainInstance(hub);
-        const int part = main ? main->GetBodyIDOfEdge(edge) : id::invalidID;
-        if (part == id::invalidID || !operations.RemoveEdge(edge))
-            continue;
-        removed = true;
-        DropResultsOf(hub, {part});
-    }
-    return removed;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->RemoveBadEdges(operations, edges);
 }
 
-bool RepairCalls::RemoveBadVertices(CSolidraManager&, const std::vector<int>&)
+bool RepairCalls::RemoveBadVertices(CSolidraManager& hub, const std::vector<int>& vertices)
 {
-    return false;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->RemoveBadVertices(vertices);
 }
 
 bool RepairCalls::AlignFaces(CSolidraManager& hub, IGeomOperationsManager& operations,
                              const std::vector<int>& baseFaces, const std::vector<int>& snapFaces,
                              const std::vector<int>& orientations)
 {
-    // Faces are aligned in pairs; lists of other lengths pair nothing reliably.
-    if (baseFaces.empty() || snapFaces.size() != baseFaces.size() || orientations.size() != baseFaces.size())
-        return false;
-    CGeometryManagerInstance* main = RepairMainInstance(hub);
-    std::set<int> parts;
-    for (int face : snapFaces)
-        if (main)
-            parts.insert(main->GetBodyIDOfFace(face));
-    if (!operations.AlignFaces(baseFaces, snapFaces, orientations))
-        return false;
-    DropResultsOf(hub, parts);
-    return true;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->AlignFaces(operations, baseFaces, snapFaces, orientations);
 }
 
 bool RepairCalls::Defeature(CSolidraManager& hub, IGeomOperationsManager& operations,
                             const DefeatureParameters& record)
 {
-    const bool changed = operations.Defeature(record);
-    if (changed)
-        DropResultsOf(hub, {record.GetPartID()});
-    return changed;
+    CObjectAnalysisDataManager* analysis = RepairAnalysisOf(hub);
+    return analysis && analysis->Defeature(operations, record);
 }
 
 void RepairCalls::DropGoneFromSelection(CSolidraManager& hub)

@@ -204,18 +204,26 @@ BOOL CModelessDialog::DestroyWindow()
 
 void CModelessDialog::SaveWindowRect()
 {
-    const AString key = GetPlacementKey();
-    if (key.empty() || !GetSafeHwnd())
-        return;
-    winsys::Rect r;
-    GetWindowRect(r);
-    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
-    registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+    SaveDialogPlacement(*this, GetPlacementKey());
 }
 
 void CModelessDialog::RestoreWindowRect()
 {
-    const AString key = GetPlacementKey();
+    RestoreDialogPlacement(*this, GetPlacementKey());
+}
+
+void SaveDialogPlacement(CDialog& dialog, const AString& key)
+{
+    if (key.empty() || !dialog.GetSafeHwnd())
+        return;
+    winsys::Rect r;
+    dialog.GetWindowRect(r);
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+}
+
+void RestoreDialogPlacement(CDialog& dialog, const AString& key)
+{
     if (key.empty())
         return;
     const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
@@ -229,5 +237,5 @@ void CModelessDialog::RestoreWindowRect()
     // An empty rectangle leaves the template's placement.
     if (v[2] <= v[0] || v[3] <= v[1])
         return;
-    MoveWindow(v[0], v[1], v[2] - v[0], v[3] - v[1], TRUE);
+    dialog.MoveWindow(v[0], v[1], v[2] - v[0], v[3] - v[1], TRUE);
 }

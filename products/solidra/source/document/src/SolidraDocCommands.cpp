@@ -23,6 +23,9 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
+#include "mfc/Afx.h"
+#include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/MeshAnalysisOptionDlg.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/PolylineSegmentProperty.h"
 #include "solidra/RepairCommandBuilder.h"
@@ -34,6 +37,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/ModelAnalysisDlg.h"
 #include "solidra/SolidraViews.h"
 #include "winsys/Window.h"
 
@@ -477,6 +481,46 @@ struct CSolidraDocCommands {
                 gui->SetEditPolylineTarget(polyline, index, before, type);
         };
     }
+    // Analysis options, the object analysis of the selected parts, then the
+    // analysis window on its objects.
+    static void AnalyzeObjects(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        if (!hub)
+            return;
+        AnalysisOptions options;
+        {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CAnalyzeOptionDlg dialog(hub);
+            if (dialog.DoModal() != IDOK)
+                return;
+            options = dialog.m_analysisOptions;
+        }
+        hub->RunObjectAnalysis(options);
+        ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kGeometryPage, true);
+    }
+
+    // Surface-mesh options, the analysis of the selected parts, then the
+    // analysis window on its surface-mesh results.
+    static void AnalyzeSurfaceMesh(CSolidraDoc& doc)
+    {
+        CSolidraManager* hub = Hub(doc);
+        if (!hub)
+            return;
+        bool pairs = false;
+        double clearance = 0;
+        {
+            AFX_MANAGE_STATE(AfxGetStaticModuleState());
+            CMeshAnalysisOptionDlg dialog(hub);
+            if (dialog.DoModal() != IDOK)
+                return;
+            pairs = dialog.m_pairs;
+            clearance = dialog.GetMaximumClearance();
+        }
+        hub->SurfaceMeshAnalysis(pairs, clearance);
+        ShowModelAnalysisWindow(doc.m_pAnalysisDialog, hub, &doc, CHealingDialog::kSurfaceMeshPage, true);
+    }
+
     static Run NotYet()
     {
         return [](CSolidraDoc& doc, UINT id) { Gui(doc).ReportNotAvailable(int(id)); };
@@ -942,8 +986,8 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47100, 47100, SelectByName(), Enabled([](D d, S s) {
              return (IsType(d, 1) || IsType(d, 2)) && s.modelParts >= 1;
          })},
-        {47018, 47018, NotYet(), parts(1)},
-        {47275, 47275, NotYet(), parts(1)},
+        {47018, 47018, [](D d, UINT) { AnalyzeObjects(d); }, parts(1)},
+        {47275, 47275, [](D d, UINT) { AnalyzeSurfaceMesh(d); }, parts(1)},
         {47000, 47000, Heal(), parts(1)},
         {47027, 47027, Subtract(), Builder(CSelectionCommandBuilder::kSubtract)},
         {47473, 47473, Imprint(), parts(2)},
@@ -1061,8 +1105,19 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47460, 47460, [](D d, UINT) { d.ToggleMeasureWindow(); }, Checked([](D d, S) { return d.IsMeasureWindowVisible(); })},
         {47468, 47468, NotYet(), Enabled([](D d, S) { return NoGUIOperation(d) && !d.IsMeasureWindowVisible(); })},
         {47444, 47444, NotYet(), nullptr},
-        {47019, 47019, NotYet(), parts(2)},
-        {47371, 47374, NotYet(), nullptr},
+        {47019, 47019,
+         [](D d, UINT) {
+             if (CSolidraManager* hub = Hub(d)) {
+                 hub->ContactAnalysis();
+                 ShowModelAnalysisWindow(d.m_pAnalysisDialog, hub, &d, CHealingDialog::kContactPage, true);
+             }
+         },
+         parts(2)},
+        {47371, 47374,
+         [](D d, UINT id) {
+             ShowModelAnalysisWindow(d.m_pAnalysisDialog, Hub(d), &d, int(id - 47371) + 1, false);
+         },
+         nullptr},
     };
     rows.insert(rows.end(), more.begin(), more.end());
     // Snap toggles: 47264 grid 1, 47266 vertex 2, 47262 edge centre 4, 47263 face centre 8, 47265 quadrant 16, 47261 arc centre 32.

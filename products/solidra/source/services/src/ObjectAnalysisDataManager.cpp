@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "brixel/IBody.h"
+#include "brixel/IEdge.h"
+#include "brixel/IFace.h"
 #include "geomkernel/GeometryAnalyzer.h"
+#include "geomkernel/IGeomOperationsManager.h"
 #include "geomkernel/HealingParameters.h"
 #include "geomkernel/ObjectAnalysisData.h"
 #include "geometrycore/GeomInterrogationManager.h"
@@ -76,13 +80,218 @@ bool CObjectAnalysisDataManager::OnElementsChanged(const std::set<int>& elementI
 {
     bool forgot = false;
     for (int id : elementIDs) {
+        forgot |= RemoveObjectProperties(id);
         if (PartExists(id))
             continue;
         forgot |= RemoveResult(id);
         forgot |= RemoveFeatureTolerances(id);
         forgot |= RemoveObjectFromContacts(id);
+        forgot |= RemoveSurfaceMeshResults(id);
     }
     return forgot;
+}
+
+// ---- repairs ----
+
+bool CObjectAnalysisDataManager::HealObject(IGeomOperationsManager& operations, const MendParameters& parameters)
+{
+    const bool healed = operations.HealObject(0, parameters);
+    if (healed)
+        DropResults({parameters.GetPartID()});
+    return healed;
+}
+
+bool CObjectAnalysisDataManager::RemoveBadFaces(IGeomOperationsManager& operations, const std::vector<int>& faceIDs)
+{
+    std::vector<int> found;
+    std::set<int> parts;
+    for (int face : faceIDs) {
+        const int part = BodyOfFace(face);
+        if (part == id::invalidID)
+            continue;
+        found.push_back(face);
+        parts.insert(part);
+    }
+    if (found.empty() || !operations.RemoveFaces(found))
+        return false;
+    DropResults(parts);
+    return true;
+}
+
+bool CObjectAnalysisDataManager::RemoveBadEdges(IGeomOperationsManager& operations, const std::vector<int>& edgeIDs)
+{
+    bool removed = false;
+    for (int edge : edgeIDs) {
+        CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
+        const int part = main ? main->GetBodyIDOfEdge(edge) : id::invalidID;
+        if (part == id::invalidID || !operations.RemoveEdge(edge))
+            continue;
+        removed = true;
+        DropResults({part});
+    }
+    return removed;
+}
+
+bool CObjectAnalysisDataManager::RemoveBadVertices(const std::vector<int>&)
+{
+    return false;
+}
+
+bool CObjectAnalysisDataManager::Defeature(IGeomOperationsManager& operations, const DefeatureParameters& parameters)
+{
+    const bool changed = operations.Defeature(parameters);
+    if (changed)
+        DropResults({parameters.GetPartID()});
+    return changed;
+}
+
+bool CObjectAnalysisDataManager::AlignFaces(IGeomOperationsManager& operations, const std::vector<int>& baseFaceIDs,
+                                            const std::vector<int>& snapFaceIDs, const std::vector<int>& orientations)
+{
+    // Faces are aligned in pairs; lists of other lengths pair nothing reliably.
+    if (baseFaceIDs.empty() || snapFaceIDs.size() != baseFaceIDs.size() || orientations.size() != baseFaceIDs.size())
+        return false;
+    std::set<int> parts;
+    for (int face : snapFaceIDs)
+        parts.insert(BodyOfFace(face));
+    if (!operations.AlignFaces(baseFaceIDs, snapFaceIDs, orientations))
+        return false;
+    DropResults(parts);
+    for (const std::vector<int>* faces : {&baseFaceIDs, &snapFaceIDs})
+        for (int face : *faces)
+            while (RemoveContactsWithFace(face)) {
+            }
+    return true;
+}
+
+// ---- body statistics ----
+
+DefeatureSettings* CObjectAnalysisDataManager::GetObjectProperties(int partID)
+{
+    if (auto it = m_objectProperties.find(partID); it != m_objectProperties.end())
+        return it->second.get();
+    CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
+    IBody* body = main ? main->GetPartBody(partID) : nullptr;
+    TAV_ASSERT_TEXT(body, "pBody");
+    if (!body)
+        return nullptr;
+    auto record = std::make_unique<DefeatureSettings>();
+    int lumps = 0, wires = 0, shells = 0, loops = 0, coedges = 0;
+    body->GetTopologyCounts(lumps, wires, shells, record->numFaces, loops, record->numEdges, coedges,
+                            record->numVertices);
+    IInterrogationManager* interrogation = main->GetInterrogationManager();
+    interrogation->BodyProperties(partID, record->volume, record->surfaceArea);
+    interrogation->GetBodyBoundingBox(partID, record->boxLow, record->boxHigh, false);
+    std::vector<FaceHandle> faces;
+    body->GetFaceHandles(faces);
+    for (const FaceHandle& face : faces) {
+        TAV_ASSERT_TEXT(face, "face");
+        if (face)
+            record->faceAreas[face->GetID()] = face->GetArea();
+    }
+    std::vector<EdgeHandle> edges;
+    body->GetEdgeHandles(edges);
+    for (const EdgeHandle& edge : edges) {
+        TAV_ASSERT_TEXT(edge, "edge");
+        if (edge)
+            record->edgeLengths[edge->GetID()] = edge->GetLength();
+    }
+    auto& slot = m_objectProperties[partID];
+    slot = std::move(record);
+    return slot.get();
+}
+
+// ---- surface-mesh analyses ----
+
+bool CObjectAnalysisDataManager::RunSurfaceMeshOf(const std::vector<int>& partIDs, IBody* extraPart,
+                                                  CProgressMonitor* monitor, int)
+{
+    CGeometryManagerInstance* main = m_pGeometryManager->GetMainInstance();
+    CGeomInterrogationManager* interrogation = main->GetInterrogationManager();
+    AnalysisErrorTexts errors;
+    AString report;
+    interrogation->RunSurfaceMeshAnalysisOfParts(partIDs, extraPart, errors, report, monitor, nullptr);
+    if (monitor && monitor->CheckForAbort())
+        return false;
+    // A run that did not end well (no analyser, a crash, an unreadable
+    // error file) is no finding: the part would show as sound.
+    if (!interrogation->GetLastAnalyzerRunStatus().Succeeded())
+        return true;
+    std::vector<int> key = partIDs;
+    std::sort(key.begin(), key.end());
+    m_meshAnalysisErrors[key] = std::move(errors);
+    m_meshAnalysisTexts[key] = report;
+    if (key.size() > 1)
+        RecordContactsFromReport(key, report);
+    return true;
+}
+
+void CObjectAnalysisDataManager::RecordContactsFromReport(const std::vector<int>& partIDs, const AString& report)
+{
+    std::vector<FaceAlignmentPair> found;
+    m_pGeometryManager->GetMainInstance()->GetInterrogationManager()->CollectFacesToAlignFromText(partIDs, found,
+                                                                                                   report);
+    if (found.empty())
+        return;
+    std::vector<FacePair> pairs;
+    for (const FaceAlignmentPair& p : found)
+        pairs.emplace_back(p.faceId1, p.faceId2);
+    RecordContacts(partIDs, pairs, report);
+}
+
+int CObjectAnalysisDataManager::SurfaceMeshAnalysis(const std::vector<int>& partIDs, CProgressMonitor* monitor,
+                                                    int option, IBody* extraPart, bool pairwise,
+                                                    double maximumClearance)
+{
+    CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
+    if (!main)
+        return 0;
+    m_pGeometryManager->StartOperation(monitor, false);
+    CGeomInterrogationManager* interrogation = main->GetInterrogationManager();
+    const auto aborted = [monitor] { return monitor && monitor->CheckForAbort(); };
+    bool stop = false;
+    for (size_t i = 0; i < partIDs.size() && !stop && !aborted(); ++i) {
+        stop = !RunSurfaceMeshOf({partIDs[i]}, extraPart, monitor, option);
+        for (size_t j = i + 1; pairwise && j < partIDs.size() && !stop && !aborted(); ++j) {
+            // A missing body answers a negative clearance.
+            const double clearance = interrogation->GetBodyClearance(partIDs[i], partIDs[j]);
+            if (clearance >= 0 && clearance <= maximumClearance)
+                stop = !RunSurfaceMeshOf({partIDs[i], partIDs[j]}, extraPart, monitor, option);
+        }
+    }
+    m_pGeometryManager->EndOperation();
+    return 0;
+}
+
+bool CObjectAnalysisDataManager::RemoveSurfaceMeshResults(int partID)
+{
+    const auto contains = [partID](const std::vector<int>& key) {
+        return std::find(key.begin(), key.end(), partID) != key.end();
+    };
+    const size_t before = m_meshAnalysisErrors.size() + m_meshAnalysisTexts.size();
+    std::erase_if(m_meshAnalysisErrors, [&](const auto& entry) { return contains(entry.first); });
+    std::erase_if(m_meshAnalysisTexts, [&](const auto& entry) { return contains(entry.first); });
+    return m_meshAnalysisErrors.size() + m_meshAnalysisTexts.size() != before;
+}
+
+void CObjectAnalysisDataManager::ReadLastMeshAnalysis(const AString& path, int value)
+{
+    m_lastMeshAnalysisErrors.clear();
+    m_lastMeshAnalysisText.clear();
+    CGeometryManagerInstance* main = m_pGeometryManager ? m_pGeometryManager->GetMainInstance() : nullptr;
+    if (!main)
+        return;
+    m_lastMeshAnalysisStatus =
+        main->GetInterrogationManager()->ReadModelAnalysisResults(m_lastMeshAnalysisErrors, m_lastMeshAnalysisText,
+                                                                  path);
+    std::vector<IBody*> bodies;
+    main->GetBodiesInSet(bodies);
+    std::vector<int> ids;
+    for (IBody* body : bodies)
+        ids.push_back(body->GetID());
+    if (m_lastMeshAnalysisStatus == 0)
+        RecordContactsFromReport(ids, m_lastMeshAnalysisText);
+    m_lastMeshAnalysisValue = value;
 }
 
 // ---- contacts ----

@@ -2,7 +2,9 @@
 
 #include <new>
 
+#include "SdrInterrogationManager/SdrGeometryAnalyzerHelper.h"
 #include "com/Atl.h"
+#include "geometrycore/GeometryAnalyzerLink.h"
 #include "mfc/Ole.h"
 #include "solidra/SolidraApp.h"
 #include "solidra/SolidraFactory.h"
@@ -81,6 +83,10 @@ HRESULT SolidraDllUnregisterServer()
 void SolidraModuleAttach()
 {
     AFX_MANAGE_STATE(ModuleState());
+    // The geometry core reaches the mesh front end's analyser only through
+    // the link it owns: the module installs the analyser when it starts,
+    // whether the desktop loads it by name or a program links it.
+    SetGeometryAnalyzerMaker(&MakeSdrGeometryAnalyzer);
     CSolidraApp& app = GetSolidraApp();
     if (!app.IsInitialised())
         app.InitInstance();
@@ -92,6 +98,9 @@ void SolidraModuleDetach()
     CSolidraApp& app = GetSolidraApp();
     if (app.IsInitialised())
         app.ExitInstance();
+    // Another maker (a test's) stays.
+    if (GetGeometryAnalyzerMaker() == &MakeSdrGeometryAnalyzer)
+        SetGeometryAnalyzerMaker(nullptr);
 }
 
 void SolidraResetModuleForTests()

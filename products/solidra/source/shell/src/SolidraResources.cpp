@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "solidra/AnalysisDialogIDs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/SolidraResourceIDs.h"
 
@@ -256,6 +257,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     r->AddCustom(L"REGISTRY", IDR_APPID_REGISTRY, kAppIDRegistryScript);
     r->AddDialog(IDD_TRANSPARENCY, TransparencyDialog());
     AddCommandDialogTemplates(*r);
+    AddAnalysisDialogTemplates(*r);
     // The toolbar images (their pixels come with the display).
     for (int id = 25002; id <= 25062; ++id)
         r->AddBitmap(id);

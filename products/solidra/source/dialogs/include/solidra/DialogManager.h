@@ -117,3 +117,8 @@ protected:
     CDialogManager* m_dialogManager;
     CDialogUtility m_dialogUtility;
 };
+
+// The window rectangle of a dialog kept in the registry under the module's
+// key and the section (nothing is kept for an empty one).
+void SaveDialogPlacement(CDialog& dialog, const AString& key);
+void RestoreDialogPlacement(CDialog& dialog, const AString& key);

@@ -132,6 +132,16 @@ public:
     // Contact analysis of the selected parts together; nothing with fewer
     // than two.
     void ContactAnalysis();
+    // Surface-mesh analysis of each selected part and, when pairwise, of
+    // each pair no farther apart than the maximum clearance; nothing without
+    // a selected part.
+    void SurfaceMeshAnalysis(bool pairwise, double maximumClearance);
+    // The EM design's mesh-analysis option; 0 for another design.
+    int GetMeshAnalysisOption() const;
+    // Whether the design has a last mesh analysis (analysis record 47001);
+    // LoadLastMeshAnalysis reads it into the object-analysis manager.
+    bool HasLastMeshAnalysis() const;
+    void LoadLastMeshAnalysis();
     IDesign* GetDesign() const { return m_pDesign; }
     IEditor* GetEditor() const { return m_pEditor; }
     ISolidra* GetDesignContext() const { return m_pEditorInterface; }

@@ -10,7 +10,9 @@
 // identifiers and null for any other, taking no reference. The kept factory
 // locks the module, so SolidraDllCanUnloadNow answers S_FALSE from then on.
 // SolidraModuleAttach and SolidraModuleDetach are what loading and
-// unloading the library run (the application's InitInstance and ExitInstance).
+// unloading the library run (the application's InitInstance and ExitInstance);
+// attaching also installs the mesh front end's geometry analyser in the
+// geometry core's analyser link, and detaching removes it again.
 #include "com/Com.h"
 
 void* SolidraDllGetFactoryInterface(const IID* iid);

@@ -1,0 +1,46 @@
+#pragma once
+// CAnalyzeOptionDlg: "Analysis Options", the options of an object analysis
+// of the selected parts: the kernel's entity check and its level, feature
+// detection with its size limits and small-entity detection. It opens on
+// the options last accepted for the design (else entity check on at
+// "Strict", nothing detected, sliver faces by the bounding box 1/1250).
+// An accepted OK remembers the options and the feature sizes of every
+// selected part; a refused OK shows the rule's message, remembers nothing
+// and stays open (Cancel then changes nothing). Without a selected
+// part that has a body it reports message 189 and cancels at once. Beside
+// the options it shows the selected parts' properties (ObjectPropertiesPage.h).
+#include "geomkernel/HealingOptions.h"
+#include "mfc/Dialog.h"
+
+class CSolidraManager;
+
+class CAnalyzeOptionDlg : public CDialog {
+public:
+    explicit CAnalyzeOptionDlg(CSolidraManager* hub, CWnd* parent = nullptr);
+
+    // The options of the dialog; after OK, what the analysis runs with.
+    AnalysisOptions m_analysisOptions;
+
+    // The first rule the options break, as its message; false when they
+    // break none.
+    static bool Validate(const AnalysisOptions& options, bool boundingBoxChosen, AString& message);
+
+protected:
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+    BOOL OnCommand(UINT id, int code) override;
+
+private:
+    void ShowOptions();
+    void ReadOptions();
+    void ApplyEnableRules();
+    bool Checked(int id);
+    void SetChecked(int id, bool on);
+    double Number(int id);
+    void SetNumber(int id, double value);
+    void Enable(int id, bool on);
+
+    CSolidraManager* m_hub;
+    bool m_boundingBoxChosen = true;
+    double m_scaleFactor = 1250.0;
+};

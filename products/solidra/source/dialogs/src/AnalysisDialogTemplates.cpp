@@ -1,0 +1,151 @@
+// Templates of the analysis options, the healing options and the "Model
+// Analysis" window.
+#include "solidra/AnalysisDialogIDs.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/ObjectPropertiesPage.h"
+#include "winsys/Resources.h"
+
+namespace {
+
+using winsys::ControlKind;
+using AnalysisControl = winsys::DialogControlTemplate;
+
+winsys::DialogTemplate AnalysisDialog(const wchar_t* caption, winsys::Rect rect, std::vector<AnalysisControl> controls,
+                                      bool okCancel)
+{
+    winsys::DialogTemplate d;
+    d.caption = caption;
+    d.rect = rect;
+    d.controls = std::move(controls);
+    const int top = rect.bottom - 32;
+    if (okCancel) {
+        d.controls.push_back({IDOK, ControlKind::kButton, L"OK", {rect.right - 150, top, rect.right - 85, top + 22}, 0});
+        d.controls.push_back(
+            {IDCANCEL, ControlKind::kButton, L"Cancel", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
+    } else {
+        d.controls.push_back(
+            {IDCANCEL, ControlKind::kButton, L"Close", {rect.right - 75, top, rect.right - 10, top + 22}, 0});
+    }
+    return d;
+}
+
+// A check box, the edit of its value and the value's unit, on one row.
+void AddCheckedValueRow(std::vector<AnalysisControl>& c, int top, int check, const wchar_t* text, int edit, int unit)
+{
+    c.push_back({check, ControlKind::kCheckBox, text, {20, top, 230, top + 18}, 0});
+    c.push_back({edit, ControlKind::kEdit, L"", {236, top, 310, top + 20}, 0});
+    if (unit)
+        c.push_back({unit, ControlKind::kStatic, L"", {316, top, 360, top + 18}, 0});
+}
+
+winsys::DialogTemplate AnalyzeOptionsTemplate()
+{
+    std::vector<AnalysisControl> c = {
+        {IDC_AO_ENTITY_CHECK, ControlKind::kCheckBox, L"Perform Entity Check Errors. Check Level", {10, 10, 250, 28}, 0},
+        {IDC_AO_LEVEL, ControlKind::kComboBox, L"", {256, 10, 360, 30}, 0},
+        {0, ControlKind::kGroupBox, L"Detect Feature", {10, 38, 370, 128}, 0}};
+    AddCheckedValueRow(c, 56, IDC_AO_HOLES, L"Detect Holes. Maximum Radius", IDC_AO_HOLE_RADIUS, IDC_AO_HOLE_UNIT);
+    AddCheckedValueRow(c, 80, IDC_AO_CHAMFERS, L"Detect Chamfers. Maximum Width", IDC_AO_CHAMFER_WIDTH,
+                       IDC_AO_CHAMFER_UNIT);
+    AddCheckedValueRow(c, 104, IDC_AO_BLENDS, L"Detect Blends. Maximum Radius", IDC_AO_BLEND_RADIUS,
+                       IDC_AO_BLEND_UNIT);
+    c.push_back({0, ControlKind::kGroupBox, L"Detect Small Entities", {10, 136, 370, 290}, 0});
+    AddCheckedValueRow(c, 154, IDC_AO_SMALL_EDGES, L"Small Edges. Length Less Than", IDC_AO_EDGE_LENGTH,
+                       IDC_AO_EDGE_UNIT);
+    AddCheckedValueRow(c, 178, IDC_AO_SMALL_FACES, L"Small Faces. Area Less Than", IDC_AO_FACE_AREA,
+                       IDC_AO_AREA_UNIT);
+    c.push_back({IDC_AO_SLIVER_FACES, ControlKind::kCheckBox, L"Sliver Faces ", {20, 202, 230, 220}, 0});
+    c.push_back({0, ControlKind::kGroupBox, L"Sliver Face Width Less Than", {30, 222, 360, 284}, 0});
+    c.push_back({IDC_AO_BOX_RADIO, ControlKind::kRadioButton, L"Object Bounding Box \nScale Factor", {40, 238, 220, 256}, 0});
+    c.push_back({0, ControlKind::kStatic, L"1 /", {224, 238, 240, 256}, 0});
+    c.push_back({IDC_AO_SCALE_FACTOR, ControlKind::kEdit, L"", {244, 236, 310, 256}, 0});
+    c.push_back({IDC_AO_WIDTH_RADIO, ControlKind::kRadioButton, L"Sliver Edge Width", {40, 260, 220, 278}, 0});
+    c.push_back({IDC_AO_SLIVER_WIDTH, ControlKind::kEdit, L"", {244, 258, 310, 278}, 0});
+    c.push_back({IDC_AO_WIDTH_UNIT, ControlKind::kStatic, L"", {316, 260, 356, 278}, 0});
+    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 290}, 0});
+    return AnalysisDialog(L"Analysis Options", {0, 0, 650, 340}, c, true);
+}
+
+winsys::DialogTemplate HealingOptionsTemplate()
+{
+    std::vector<AnalysisControl> c = {
+        {19426, ControlKind::kGroupBox, L"Heal Type", {10, 8, 370, 56}, 0},
+        {IDC_HO_AUTO, ControlKind::kRadioButton, L"Auto Heal", {20, 26, 120, 44}, 0},
+        {IDC_HO_MANUAL, ControlKind::kRadioButton, L"Manual Heal", {130, 26, 240, 44}, 0},
+        {IDC_HO_NONE, ControlKind::kRadioButton, L"No Healing", {250, 26, 360, 44}, 0},
+        {0, ControlKind::kGroupBox, L"Manual Heal Options", {10, 62, 370, 330}, 0},
+        {0, ControlKind::kGroupBox, L"Tolerant Stitching", {20, 78, 360, 150}, 0},
+        {IDC_HO_STITCH, ControlKind::kCheckBox, L"Perform Tolerant Stitching", {30, 94, 250, 112}, 0},
+        {0, ControlKind::kStatic, L"Stitch Tolerance", {30, 118, 150, 136}, 0},
+        {IDC_HO_STITCH_TOL, ControlKind::kEdit, L"", {156, 116, 240, 136}, 0},
+        {19416, ControlKind::kStatic, L"", {246, 118, 290, 136}, 0},
+        {IDC_HO_STOP, ControlKind::kCheckBox, L"Stop After First Error", {30, 140, 250, 150}, 0},
+        {0, ControlKind::kGroupBox, L"Geometry Simplification", {20, 156, 360, 262}, 0},
+        {IDC_HO_SIMPLIFY, ControlKind::kCheckBox, L"Perform Geometry Simplification", {30, 172, 250, 190}, 0},
+        {0, ControlKind::kStatic, L"Simplification Tolerance", {30, 196, 150, 214}, 0},
+        {IDC_HO_SIMPLIFY_TOL, ControlKind::kEdit, L"", {156, 194, 240, 214}, 0},
+        {19417, ControlKind::kStatic, L"", {246, 196, 290, 214}, 0},
+        {0, ControlKind::kStatic, L"Maximum Generated Radius", {30, 218, 150, 236}, 0},
+        {IDC_HO_MAX_RADIUS, ControlKind::kEdit, L"", {156, 216, 240, 236}, 0},
+        {19418, ControlKind::kStatic, L"", {246, 218, 290, 236}, 0},
+        {IDC_HO_CURVES, ControlKind::kRadioButton, L"Curves", {30, 240, 110, 258}, 0},
+        {IDC_HO_SURFACES, ControlKind::kRadioButton, L"Surfaces", {120, 240, 200, 258}, 0},
+        {IDC_HO_BOTH, ControlKind::kRadioButton, L"Both", {210, 240, 290, 258}, 0},
+        {0, ControlKind::kGroupBox, L"Tighten Gaps", {20, 268, 360, 324}, 0},
+        {IDC_HO_TIGHTEN, ControlKind::kCheckBox, L"Perform Tighten Gaps", {30, 284, 250, 302}, 0},
+        {0, ControlKind::kStatic, L"Tighten Gaps Within", {30, 304, 150, 322}, 0},
+        {IDC_HO_TIGHTEN_WIDTH, ControlKind::kEdit, L"", {156, 302, 240, 322}, 0},
+        {19419, ControlKind::kStatic, L"", {246, 304, 290, 322}, 0}};
+    c.push_back({CObjectPropertiesPage::kTextControl, ControlKind::kEdit, L"", {380, 10, 640, 330}, 0});
+    return AnalysisDialog(L"Healing Options", {0, 0, 650, 380}, c, true);
+}
+
+winsys::DialogTemplate MeshAnalysisOptionsTemplate()
+{
+    return AnalysisDialog(L"Surface Mesh Analysis Options", {0, 0, 330, 110},
+                          {{IDC_MO_PAIRS, ControlKind::kCheckBox, L"Perform Object Pairs Analysis", {10, 10, 310, 28}, 0},
+                           {IDC_MO_IGNORE, ControlKind::kCheckBox, L"Ignore Objects Seperated by greater than",
+                            {10, 34, 230, 52}, 0},
+                           {IDC_MO_SEPARATION, ControlKind::kEdit, L"", {236, 32, 290, 52}, 0},
+                           {IDC_MO_UNIT, ControlKind::kStatic, L"", {294, 34, 326, 52}, 0}},
+                          true);
+}
+
+winsys::DialogTemplate ModelAnalysisTemplate()
+{
+    std::vector<AnalysisControl> c = {
+        {0, ControlKind::kStatic, L"Objects", {10, 8, 200, 24}, 0},
+        {IDC_MA_OBJECTS, ControlKind::kListBox, L"", {10, 26, 200, 250}, 0},
+        {IDC_MA_FINDINGS, ControlKind::kListBox, L"", {210, 26, 560, 250}, 0},
+        {IDC_MA_LOG, ControlKind::kEdit, L"", {210, 26, 560, 250}, 0},
+        {IDC_MA_PERFORM, ControlKind::kButton, L"Perform", {10, 256, 80, 278}, 0},
+        {IDC_MA_ACTIONS, ControlKind::kComboBox, L"", {86, 256, 300, 276}, 0},
+        {IDC_MA_DELETE, ControlKind::kButton, L"Delete", {310, 256, 380, 278}, 0},
+        {IDC_MA_LOG_CHECK, ControlKind::kCheckBox, L"Display Object Healing Log", {390, 258, 560, 276}, 0},
+        {19357, ControlKind::kStatic, L"Alignable Faces", {10, 288, 200, 304}, 0},
+        {IDC_MA_CONTACTS, ControlKind::kListBox, L"", {10, 306, 560, 420}, 0},
+        {IDC_MA_ALIGN, ControlKind::kButton, L"Align Faces", {10, 426, 110, 448}, 0},
+        {IDC_MA_CLEAR_CONTACTS, ControlKind::kButton, L"Clear All Analysis Data", {120, 426, 300, 448}, 0},
+        {19358, ControlKind::kStatic, L"Display results for", {10, 458, 140, 474}, 0},
+        {IDC_MA_MESH_INDIVIDUAL, ControlKind::kRadioButton, L"Individual Objects", {150, 458, 290, 474}, 0},
+        {IDC_MA_MESH_PAIRS, ControlKind::kRadioButton, L"Object Pairs", {300, 458, 420, 474}, 0},
+        {IDC_MA_MESH_OBJECTS, ControlKind::kListBox, L"", {10, 478, 250, 600}, 0},
+        {IDC_MA_MESH_ERRORS, ControlKind::kListBox, L"", {260, 478, 560, 600}, 0},
+        {IDC_MA_MESH_LOG, ControlKind::kEdit, L"", {260, 478, 560, 600}, 0},
+        {IDC_MA_MESH_LOG_CHECK, ControlKind::kCheckBox, L"Display Mesh Analysis log", {10, 604, 250, 622}, 0},
+        {0, ControlKind::kStatic, L"Last Simulation Mesh", {10, 628, 250, 644}, 0},
+        {IDC_MA_LAST_MESH_ERRORS, ControlKind::kListBox, L"", {10, 646, 560, 730}, 0},
+        {IDC_MA_LAST_MESH_STATUS, ControlKind::kStatic, L"", {10, 646, 560, 730}, 0},
+        {IDC_MA_AUTO_ZOOM, ControlKind::kCheckBox, L"Auto zoom to selection", {10, 738, 200, 756}, 0}};
+    return AnalysisDialog(L"Model Analysis", {0, 0, 570, 800}, c, false);
+}
+
+} // namespace
+
+void AddAnalysisDialogTemplates(winsys::ModuleResources& resources)
+{
+    resources.AddDialog(IDD_ANALYZE_OPTIONS, AnalyzeOptionsTemplate());
+    resources.AddDialog(IDD_HEALING_OPTIONS, HealingOptionsTemplate());
+    resources.AddDialog(IDD_MODEL_ANALYSIS, ModelAnalysisTemplate());
+    resources.AddDialog(IDD_MESH_ANALYSIS_OPTIONS, MeshAnalysisOptionsTemplate());
+}

@@ -1,0 +1,470 @@
+// The model-analysis dialogs driven through their controls by the test's
+// answer provider, on the real kernel and the real analyser program: the
+// analysis options before an object analysis, the "Model Analysis" window
+// with the kernel checker's and the analyser's findings on two overlapping
+// boxes and a damaged imported body, its actions, removal and alignment as
+// undoable commands, and the options remembered with the design.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "ScriptTestSupport.h"
+#include "ShellTestSupport.h"
+#include "geomkernel/EntityIDList.h"
+#include "geomkernel/HealingParameters.h"
+#include "geomkernel/ObjectAnalysisData.h"
+#include "solidra/ScriptArgVariant.h"
+#include "mfc/Afx.h"
+#include "solidra/AnalysisDialogIDs.h"
+#include "solidra/AnalyzeOptionDlg.h"
+#include "solidra/GUIInputManager.h"
+#include "solidra/ModelAnalysisDlg.h"
+#include "solidra/ObjectAnalysisDataManager.h"
+#include "solidra/ObjectPropertiesPage.h"
+#include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraDoc.h"
+#include "solidra/SolidraEditor.h"
+#include "solidra/SolidraManager.h"
+#include "desktop/CommandExecutor.h"
+#include "winsys/Events.h"
+#include "winsys/SystemDialogs.h"
+#include "winsys/Window.h"
+
+using namespace scripttest;
+using winsys::Event;
+using winsys::EventQueue;
+using winsys::Window;
+
+namespace {
+const char* kAnalysisDialogWedge = "/usr/share/opencascade/data/occ/wedge_ok.brep";
+
+using AnaStep = std::function<void(Window& dialog)>;
+AnaStep AnaTick(int id, bool on = true)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Check(d.FindChild(id), on ? BST_CHECKED : BST_UNCHECKED)); };
+}
+AnaStep AnaType(int id, const std::wstring& text)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Text(d.FindChild(id), text)); };
+}
+AnaStep AnaPick(int id, int index)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Select(d.FindChild(id), index)); };
+}
+AnaStep AnaPress(int id)
+{
+    return [=](Window& d) { EventQueue::Post(Event::Command(&d, id, BN_CLICKED)); };
+}
+// Looks at the dialog's controls when the steps before it have run.
+AnaStep AnaExpect(std::function<void(Window&)> check)
+{
+    return [check](Window& d) { check(d); };
+}
+
+Window* OpenModelAnalysisWindow()
+{
+    for (Window* w : Window::GetAllWindows())
+        if (w->GetText() == L"Model Analysis" && !w->GetParent())
+            return w;
+    return nullptr;
+}
+} // namespace
+
+class AnalysisDialogsTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        winsys::SetAnswerProvider(&m_answers);
+        m_design = NewDesign(L"Design1");
+        ASSERT_TRUE(m_design);
+        m_object = EditorOf(m_design).CreateScriptingObject(nullptr);
+        ASSERT_TRUE(m_object);
+        // A and B overlap; their tops and bottoms are 5e-5 mm apart.
+        ASSERT_TRUE(MakeBox(m_design, L"A", Mm(0), Mm(0), Mm(0), Mm(10), Mm(10), Mm(10)));
+        ASSERT_TRUE(MakeBox(m_design, L"B", Mm(5), Mm(2), Mm(5e-5), Mm(10), Mm(10), Mm(10)));
+        const std::filesystem::path install(PathOf("install").ToUtf8());
+        std::filesystem::create_directories(install);
+        std::filesystem::create_symlink(QUIRAVEL_PROGRAM, install / "Quiravel");
+    }
+    void TearDown() override
+    {
+        if (m_object)
+            m_object->Release();
+        winsys::SetAnswerProvider(nullptr);
+        ShellTest::TearDown();
+    }
+    // Faces are aligned on bodies of their own, as imported or healed ones are.
+    void MakeNative(const wchar_t* part)
+    {
+        MendParameters heal(Hub().GetGeometryManager(), id::invalidID);
+        CallResult r = Call(m_object, L"HealObject",
+                            {Block(L"Selections", {{L"Selections", S(part)}}),
+                             ScriptArgToVariant(ScriptArgInfo::FromObject(heal))});
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    }
+    // A wedge with one vertex moved off its edges, imported unchecked.
+    bool ImportDamagedWedge()
+    {
+        std::ifstream in(kAnalysisDialogWedge);
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string moved = text.str();
+        const std::string vertex = "Ve\n1e-07\n8 0 0\n";
+        if (moved.find(vertex) == std::string::npos)
+            return false;
+        moved.replace(moved.find(vertex), vertex.size(), "Ve\n1e-07\n8 0 0.5\n");
+        const std::string file = PathOf("damaged.brep").ToUtf8();
+        std::ofstream(file) << moved;
+        CallResult r = Call(m_object, L"Import",
+                            {Block(L"NativeBodyParameters", {{L"HealOption", I(0)},
+                                                             {L"CheckModel", B(false)},
+                                                             {L"Options", S(L"")},
+                                                             {L"FileType", S(L"UnRecognized")},
+                                                             {L"MaxStitchTol", D(-1)},
+                                                             {L"ImportFreeSurfaces", B(false)},
+                                                             {L"SourceFile", S(std::wstring(file.begin(), file.end()))}})});
+        return r.hr == S_OK;
+    }
+    CSolidraManager& Hub() { return HubOf(m_design); }
+    CObjectAnalysisDataManager& Analysis() { return *Hub().GetObjectAnalysisManager(); }
+    CSolidraDoc& Doc() { return *EditorOf(m_design).GetSolidraDoc(); }
+    void SelectParts(const std::vector<const wchar_t*>& names)
+    {
+        CEntityIDList list;
+        for (const wchar_t* name : names)
+            list.AddBody(Hub().FindPartByName(name)->GetID());
+        Hub().GetDataManager()->SelectEntities(list, false);
+    }
+    void Run(UINT command, const std::vector<AnaStep>& steps = {})
+    {
+        if (!steps.empty())
+            m_answers.QueueDialogAnswer([steps](Window& dialog) {
+                for (const AnaStep& s : steps)
+                    s(dialog);
+            });
+        EXPECT_TRUE(Doc().OnCmdMsg(command, CN_COMMAND, nullptr, nullptr)) << command;
+    }
+    // Posts the events to the modeless window and lets them run.
+    static void Drive(Window& window, const std::vector<AnaStep>& steps)
+    {
+        for (const AnaStep& s : steps) {
+            s(window);
+            EventQueue::PumpAll();
+        }
+    }
+    std::vector<std::wstring> BoxTexts() const
+    {
+        std::vector<std::wstring> texts;
+        for (const winsys::MessageBoxRequest& box : m_answers.GetMessageBoxesShown())
+            texts.push_back(box.text);
+        return texts;
+    }
+
+    winsys::CQueuedAnswerProvider m_answers;
+    CDesign* m_design = nullptr;
+    IDispatch* m_object = nullptr;
+};
+
+TEST_F(AnalysisDialogsTest, TheWindowListsTheCheckersAndTheAnalysersFindings)
+{
+    if (!std::filesystem::exists(kAnalysisDialogWedge))
+        GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
+    ASSERT_TRUE(ImportDamagedWedge());
+    std::vector<IPart*> parts;
+    Hub().GetAllParts(parts, false);
+    ASSERT_EQ(parts.size(), 3u);
+    const AString wedge = parts[2]->GetName();
+    SelectParts({L"A", L"B", wedge.c_str()});
+
+    // The options open on their defaults; OK runs the object analysis and
+    // opens the window on its objects.
+    Run(47018, {AnaExpect([](Window& d) {
+                    EXPECT_EQ(d.GetText(), L"Analysis Options");
+                    EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 1) << "Strict";
+                    EXPECT_EQ(d.FindChild(IDC_AO_ENTITY_CHECK)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_AO_BOX_RADIO)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_AO_SCALE_FACTOR)->GetText(), L"1250");
+                    EXPECT_FALSE(d.FindChild(IDC_AO_HOLE_RADIUS)->IsEnabled());
+                }),
+                AnaPress(IDOK)});
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->IsVisible());
+    Window* objects = window->FindChild(IDC_MA_OBJECTS);
+    ASSERT_EQ(objects->GetItems(), (std::vector<std::wstring>{L"A\tGood", L"B\tGood",
+                                                               std::wstring(wedge.c_str()) +
+                                                                   L"\tInvalid Entities Found"}));
+
+    // The wedge's row lists the moved vertex; picking the finding selects it.
+    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 2)});
+    const std::vector<std::wstring>& findings = window->FindChild(IDC_MA_FINDINGS)->GetItems();
+    ASSERT_FALSE(findings.empty());
+    EXPECT_NE(findings[0].find(L"| Vertex_"), std::wstring::npos) << findings[0];
+    Drive(*window, {AnaPick(IDC_MA_FINDINGS, 0)});
+    EXPECT_FALSE(window->FindChild(IDC_MA_DELETE)->IsEnabled()) << "a vertex cannot be removed";
+    CEntityIDList selection;
+    Hub().GetDataManager()->GetSelection(selection);
+    EXPECT_EQ(selection.GetCount(), 1);
+
+    // The analyser's misalignment of A and B: two alignable face pairs.
+    MakeNative(L"A");
+    MakeNative(L"B");
+    SelectParts({L"A", L"B"});
+    Run(47019);
+    ASSERT_EQ(OpenModelAnalysisWindow(), window) << "the one window, refreshed";
+    const std::vector<std::wstring> contacts = window->FindChild(IDC_MA_CONTACTS)->GetItems();
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].rfind(L"[A, B] Face[", 0), 0u) << contacts[0];
+
+    // Aligning a pair is one undoable command; the pair leaves the list.
+    const size_t undoBefore = m_design->GetExecutor().GetUndoCount();
+    Drive(*window, {AnaPick(IDC_MA_CONTACTS, 0), AnaPress(IDC_MA_ALIGN)});
+    EXPECT_EQ(m_design->GetExecutor().GetUndoCount(), undoBefore + 1);
+    EXPECT_EQ(window->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
+    ASSERT_TRUE(m_design->GetExecutor().Undo());
+
+    // Too few parts for an action: its message, nothing runs.
+    SelectParts({L"A"});
+    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 0), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kAnalyzeMisalignment)});
+    EXPECT_EQ(BoxTexts().back(), L"At least two Non-NULL bodies should be chosen for this operation.");
+
+    // Close destroys the window; a display command makes a fresh one where
+    // the last one was.
+    const winsys::Rect moved = {40, 30, 40 + window->GetRect().right - window->GetRect().left,
+                                30 + window->GetRect().bottom - window->GetRect().top};
+    window->SetRect(moved);
+    Drive(*window, {AnaPress(IDCANCEL)});
+    EXPECT_FALSE(OpenModelAnalysisWindow());
+    Run(47372);
+    ASSERT_TRUE(OpenModelAnalysisWindow());
+    EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().left, 40);
+    EXPECT_EQ(OpenModelAnalysisWindow()->GetRect().top, 30);
+    // The results stay; the aligned pair stays out of them after its undo.
+    EXPECT_EQ(OpenModelAnalysisWindow()->FindChild(IDC_MA_CONTACTS)->GetItems().size(), 1u);
+}
+
+TEST_F(AnalysisDialogsTest, TheHealActionRunsTheHealingCommandWithTheChosenOptions)
+{
+    if (!std::filesystem::exists(kAnalysisDialogWedge))
+        GTEST_SKIP() << "no sample " << kAnalysisDialogWedge;
+    ASSERT_TRUE(ImportDamagedWedge());
+    std::vector<IPart*> parts;
+    Hub().GetAllParts(parts, false);
+    const int wedge = parts[2]->GetID();
+    Hub().RunObjectAnalysisOfAllParts(AnalysisOptions());
+    ASSERT_TRUE(Analysis().GetResult(wedge));
+    Run(47373);
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    SelectParts({parts[2]->GetName().c_str()});
+    const std::string before = StoredDesign(m_design);
+    const size_t undoBefore = m_design->GetExecutor().GetUndoCount();
+    // Manual healing with no operation chosen is refused; then automatic.
+    m_answers.QueueDialogAnswer([](Window& d) {
+        EXPECT_EQ(d.GetText(), L"Healing Options");
+        EXPECT_EQ(d.FindChild(IDC_HO_AUTO)->GetCheck(), BST_CHECKED);
+        EXPECT_FALSE(d.FindChild(IDC_HO_STITCH)->IsEnabled());
+        for (const AnaStep& s : {AnaTick(IDC_HO_MANUAL), AnaPress(IDC_HO_MANUAL), AnaTick(IDC_HO_STITCH, false),
+                              AnaTick(IDC_HO_SIMPLIFY, false), AnaTick(IDC_HO_TIGHTEN, false), AnaPress(IDOK),
+                              AnaTick(IDC_HO_AUTO), AnaPress(IDC_HO_AUTO), AnaPress(IDOK)})
+            s(d);
+    });
+    Drive(*window, {AnaPick(IDC_MA_OBJECTS, 2), AnaPick(IDC_MA_ACTIONS, CHealingDialog::kHealObjects)});
+    ASSERT_FALSE(BoxTexts().empty());
+    EXPECT_EQ(BoxTexts().front(), L"Healing Options: Choose atleast one of Tolerant Stitching, Geometry "
+                                  L"Simplification or Tighten Gaps for Manual Healing.");
+    MendOptions remembered;
+    ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastHealingInput(remembered));
+    EXPECT_TRUE(remembered.healingOptions.autoHeal);
+    // The healing ran as one command; the old findings no longer describe
+    // the body. Undo gives the design back.
+    ASSERT_EQ(m_design->GetExecutor().GetUndoCount(), undoBefore + 1);
+    EXPECT_FALSE(Analysis().GetResult(wedge));
+    ASSERT_TRUE(m_design->GetExecutor().Undo());
+    const auto geometry = [](const std::string& stored) { return stored.substr(0, stored.find("LastUserInputs")); };
+    EXPECT_EQ(geometry(StoredDesign(m_design)), geometry(before));
+}
+
+// Each row: what is typed into the options, and the message OK gives.
+TEST_F(AnalysisDialogsTest, TheAnalysisOptionsRefuseSizesThatAreNotAboveZero)
+{
+    struct Row {
+        std::vector<AnaStep> steps;
+        const wchar_t* message;
+    };
+    const std::vector<Row> rows = {
+        {{AnaTick(IDC_AO_HOLES), AnaType(IDC_AO_HOLE_RADIUS, L"0")},
+         L"Feature Detection Options: Maximum Hole Radius must be greater than 0."},
+        {{AnaTick(IDC_AO_BLENDS), AnaType(IDC_AO_BLEND_RADIUS, L"-1")},
+         L"Feature Detection Options: Maximum Blend Radius must be greater than 0."},
+        {{AnaTick(IDC_AO_SMALL_FACES), AnaType(IDC_AO_FACE_AREA, L"abc")},
+         L"Small Entities Options: Small Face Area tolerance must be greater than 0."},
+        // 0.9 truncates to a scale factor of 0.
+        {{AnaTick(IDC_AO_SLIVER_FACES), AnaType(IDC_AO_SCALE_FACTOR, L"0.9")},
+         L"Sliver Face Option: Bounding Box Scale factor must be greater than 0."},
+        {{AnaTick(IDC_AO_SLIVER_FACES), AnaTick(IDC_AO_WIDTH_RADIO), AnaPress(IDC_AO_WIDTH_RADIO)},
+         L"Sliver Face Option: Sliver Edge Width tolerance must be greater than 0."},
+    };
+    SelectParts({L"A"});
+    for (const Row& row : rows) {
+        std::vector<AnaStep> steps = row.steps;
+        steps.push_back(AnaPress(IDOK));
+        // Refused: the dialog stays open and Cancel ends it.
+        steps.push_back(AnaPress(IDCANCEL));
+        const size_t shown = BoxTexts().size();
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CAnalyzeOptionDlg dialog(&Hub());
+        m_answers.QueueDialogAnswer([steps](Window& d) {
+            for (const AnaStep& s : steps)
+                s(d);
+        });
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL) << std::wstring(row.message);
+        ASSERT_EQ(BoxTexts().size(), shown + 1);
+        EXPECT_EQ(BoxTexts().back(), row.message);
+    }
+    // A refused OK, then Cancel: nothing analysed, nothing remembered.
+    EXPECT_FALSE(Analysis().GetResult(Hub().FindPartByName(L"A")->GetID()));
+    EXPECT_FALSE(Hub().GetGUIInputManager()->HasLastInput(CGUIInputManager::kAnalysisInput));
+    EXPECT_TRUE(Analysis().m_featureTolerances.empty());
+
+    // Without a selected part the dialog reports 189 and cancels.
+    Hub().GetDataManager()->ClearSelection();
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CAnalyzeOptionDlg dialog(&Hub());
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_EQ(MessageCount(7, 189), 1);
+}
+
+// What OK accepted is remembered with the design: saved, opened by a new
+// desktop, the options open on it; a remembered level of 30 shows "Basic"
+// and is stored as 10; the selected parts keep their feature sizes.
+TEST_F(AnalysisDialogsTest, AcceptedOptionsAreRememberedWithTheDesign)
+{
+    SelectParts({L"A"});
+    Run(47018, {AnaPick(IDC_AO_LEVEL, 2), AnaTick(IDC_AO_HOLES), AnaPress(IDC_AO_HOLES), AnaType(IDC_AO_HOLE_RADIUS, L"2.5"),
+                AnaTick(IDC_AO_SLIVER_FACES), AnaType(IDC_AO_SCALE_FACTOR, L"12.7"), AnaPress(IDOK)});
+    const int a = Hub().FindPartByName(L"A")->GetID();
+    ASSERT_TRUE(Analysis().m_featureTolerances.count(a));
+    EXPECT_EQ(Analysis().m_featureTolerances.at(a).holeRadiusTol, 2.5);
+    AnalysisOptions remembered;
+    ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastAnalysisInput(remembered));
+    EXPECT_EQ(remembered.entityCheckLevel, 70);
+    EXPECT_TRUE(remembered.featureDetection.holes);
+    EXPECT_EQ(remembered.smallEntityTolerances.boundingBoxScaleFactor, 12);
+
+    AString error;
+    const AString file = PathOf("analysed.sdr");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, file, error)) << error.ToUtf8();
+    m_object->Release();
+    m_object = nullptr;
+    StopDesktop();
+    StartDesktop();
+    winsys::SetAnswerProvider(&m_answers);
+    m_design = Project().OpenDesign(file, error);
+    ASSERT_TRUE(m_design) << error.ToUtf8();
+    SelectParts({L"B"});
+    Run(47018, {AnaExpect([](Window& d) {
+                    EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 2) << "Comprehensive";
+                    EXPECT_EQ(d.FindChild(IDC_AO_HOLES)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_AO_HOLE_RADIUS)->GetText(), L"2.5");
+                    EXPECT_TRUE(d.FindChild(IDC_AO_HOLE_RADIUS)->IsEnabled());
+                    EXPECT_EQ(d.FindChild(IDC_AO_SCALE_FACTOR)->GetText(), L"12");
+                }),
+                AnaPress(IDCANCEL)});
+
+    AnalysisOptions odd = remembered;
+    odd.entityCheckLevel = 30;
+    Hub().GetGUIInputManager()->SetLastAnalysisInput(odd);
+    Run(47018, {AnaExpect([](Window& d) { EXPECT_EQ(d.FindChild(IDC_AO_LEVEL)->GetSelection(), 0) << "Basic"; }),
+                AnaPress(IDOK)});
+    ASSERT_TRUE(Hub().GetGUIInputManager()->GetLastAnalysisInput(remembered));
+    EXPECT_EQ(remembered.entityCheckLevel, 10);
+}
+
+TEST_F(AnalysisDialogsTest, ThePropertiesTextReportsTheSelectedBodiesInModelUnits)
+{
+    CObjectPropertiesPage page(&Hub());
+    Hub().GetDataManager()->ClearSelection();
+    EXPECT_EQ(page.BuildText(), L"0 object selected.\r\n\r\n");
+
+    SelectParts({L"A"});
+    const std::wstring one = page.BuildText().c_str();
+    EXPECT_EQ(one.rfind(L"1 object selected.\r\n\r\nObject: A\r\nNumber of Faces : 6\r\nNumber of Edges : 12\r\n"
+                        L"Number of Vertices : 8\r\nSurface Area : 600 mm^2 \r\nVolume: 1000 mm^3 \r\n\r\n"
+                        // The kernel's quick box, a tolerance larger than the body.
+                        L"Bounding box: Position = [-1E-07, -1E-07, -1E-07] mm   Size = [10, 10, 10] mm \r\n\r\n"
+                        L"Min. Face Areas :\r\n      Face_",
+                        0),
+              0u)
+        << std::string(one.begin(), one.end());
+    // Five of the six faces and of the twelve edges in each list.
+    size_t faces = 0, edges = 0;
+    for (size_t at = one.find(L"Face_"); at != std::wstring::npos; at = one.find(L"Face_", at + 1))
+        ++faces;
+    for (size_t at = one.find(L"Edge_"); at != std::wstring::npos; at = one.find(L"Edge_", at + 1))
+        ++edges;
+    EXPECT_EQ(faces, 10u);
+    EXPECT_EQ(edges, 10u);
+    EXPECT_NE(one.find(L"Max. Edge Lengths : \r\n      Edge_"), std::wstring::npos);
+
+    // Two objects: the plural, and the text in the analysis options.
+    SelectParts({L"A", L"B"});
+    Run(47018, {AnaExpect([](Window& d) {
+                    const std::wstring& text = d.FindChild(CObjectPropertiesPage::kTextControl)->GetText();
+                    EXPECT_EQ(text.rfind(L"2 objects selected.\r\n\r\nObject: A\r\n", 0), 0u);
+                    EXPECT_NE(text.find(L"Object: B\r\n"), std::wstring::npos);
+                }),
+                AnaPress(IDCANCEL)});
+}
+
+// The surface-mesh analysis from the document: its options, the results
+// of each part and of the overlapping pair, the errors' faces selected,
+// and the design's last simulation mesh read from its analysis record.
+TEST_F(AnalysisDialogsTest, SurfaceMeshResultsAreListedByPartAndPair)
+{
+    SelectParts({L"A", L"B"});
+    Run(47275, {AnaExpect([](Window& d) {
+                    EXPECT_EQ(d.GetText(), L"Surface Mesh Analysis Options");
+                    EXPECT_EQ(d.FindChild(IDC_MO_PAIRS)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_MO_IGNORE)->GetCheck(), BST_CHECKED);
+                    EXPECT_EQ(d.FindChild(IDC_MO_UNIT)->GetText(), L"mm");
+                }),
+                AnaType(IDC_MO_SEPARATION, L"near"), AnaPress(IDOK), AnaType(IDC_MO_SEPARATION, L"1"),
+                AnaPress(IDOK)});
+    ASSERT_EQ(BoxTexts().size(), 1u) << "the separation that is no number";
+    Window* window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+              (std::vector<std::wstring>{L"A\tMesh success.", L"B\tMesh success."}));
+    Drive(*window, {AnaTick(IDC_MA_MESH_PAIRS), AnaPress(IDC_MA_MESH_PAIRS)});
+    ASSERT_EQ(window->FindChild(IDC_MA_MESH_OBJECTS)->GetItems(),
+              (std::vector<std::wstring>{L"A,B\tMesh Failure."}));
+    Drive(*window, {AnaPick(IDC_MA_MESH_OBJECTS, 0)});
+    const std::vector<std::wstring> errors = window->FindChild(IDC_MA_MESH_ERRORS)->GetItems();
+    ASSERT_FALSE(errors.empty());
+    Hub().GetDataManager()->ClearSelection();
+    Drive(*window, {AnaPick(IDC_MA_MESH_ERRORS, 0)});
+    CEntityIDList selected;
+    Hub().GetDataManager()->GetSelection(selected);
+    EXPECT_GE(selected.GetCount(), 1) << std::string(errors[0].begin(), errors[0].end());
+    Drive(*window, {AnaTick(IDC_MA_MESH_LOG_CHECK), AnaPress(IDC_MA_MESH_LOG_CHECK)});
+    EXPECT_TRUE(window->FindChild(IDC_MA_MESH_LOG)->IsVisible());
+    EXPECT_NE(window->FindChild(IDC_MA_MESH_LOG)->GetText().find(L"BEGIN_ERR"), std::wstring::npos);
+
+    // The design's last simulation mesh: the same errors, read from its file.
+    const int a = Hub().FindPartByName(L"A")->GetID(), b = Hub().FindPartByName(L"B")->GetID();
+    const std::vector<int> pair = {std::min(a, b), std::max(a, b)};
+    std::string text = Analysis().m_meshAnalysisTexts.at(pair).ToUtf8();
+    std::erase(text, '\r');
+    const std::string file = PathOf("last.sdrerr").ToUtf8();
+    std::ofstream(file, std::ios::binary) << text;
+    m_design->SetAnalysisRecord(47001, AString::FromUtf8(file), 1);
+    Drive(*window, {AnaPress(IDCANCEL)});
+    Run(47374);
+    window = OpenModelAnalysisWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->FindChild(IDC_MA_LAST_MESH_ERRORS)->GetItems().size(), errors.size());
+    EXPECT_FALSE(window->FindChild(IDC_MA_LAST_MESH_STATUS)->IsVisible());
+}
