@@ -11,6 +11,7 @@
 #include "DrawingTestSupport.h"
 #include "geomkernel/CustomGeometryOperationParameters.h"
 #include "geomkernel/EntityIDList.h"
+#include "geometrycore/GeometryManager.h"
 #include "mfc/CmdTarget.h"
 #include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CustomGeometryOperationDefinition.h"

@@ -438,3 +438,9 @@ void CSolidraManager::SetBoundaryLine(const std::vector<CGeometryPosition>& poin
     m_boundaryLinePoints = points;
     m_boundaryLineEntered = true;
 }
+
+CGeometryManagerInstance* MainInstanceOf(const CSolidraManager* hub)
+{
+    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
+    return manager ? manager->GetMainInstance() : nullptr;
+}

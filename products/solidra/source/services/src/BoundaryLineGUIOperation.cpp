@@ -20,12 +20,6 @@ constexpr int kBoundaryLinePositionKinds = 126;
 constexpr int kOffFacePlanesMessage = 169;
 constexpr int kOffFacePlanesGroup = 120079;
 
-CGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetMainInstance() : nullptr;
-}
-
 // Grid plane code (0 XY, 1 YZ, 2 XZ), its in-plane movement code and the
 // grid-plane box entry, for a face parallel to the working axis.
 struct BoundaryLinePlaneRow {

@@ -22,12 +22,6 @@ constexpr int kCSPlanePrompt = 5;
 // The position kinds a face pick may attach to (vertices, edges, the face).
 constexpr int kFaceCSPickFlags = 142;
 constexpr int kIgnoredSnapKind = 10;
-
-IGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetMainInstance() : nullptr;
-}
 } // namespace
 
 // ---- the shared points ----

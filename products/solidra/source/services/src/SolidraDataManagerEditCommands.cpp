@@ -38,12 +38,6 @@ void PostBlendMessage(int id, const AString& names)
         messages->AddMessage(message);
 }
 
-CGeometryManagerInstance* MainInstanceOf(CSolidraManager* hub)
-{
-    CGeometryManager* manager = hub ? hub->GetGeometryManager() : nullptr;
-    return manager ? manager->GetMainInstance() : nullptr;
-}
-
 // Each part once, in the order its first entity came.
 void OwnerNames(CSolidraManager* hub, const std::vector<int>& entities, bool edges, std::vector<AString>& names)
 {

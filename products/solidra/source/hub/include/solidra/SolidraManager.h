@@ -39,6 +39,7 @@ class CDataExchangeContext;
 class CGeometryData;
 class COperationProperty;
 class CGeometryManager;
+class CGeometryManagerInstance;
 class CGeometryUIManager;
 class CGUIInputManager;
 class AnalysisOptions;
@@ -383,6 +384,8 @@ private:
     std::unique_ptr<IUndoableCommand> m_undoCommand;
 };
 
+// The main instance of the hub's geometry core; null without a hub or core.
+CGeometryManagerInstance* MainInstanceOf(const CSolidraManager* hub);
 // The module's name ("Solidra"), put in front of registry sub-keys.
 const AString& GetModuleName();
 // Writes a lifecycle line ("+hub" when made, "-hub" when freed) to the
