@@ -811,3 +811,173 @@ TEST_F(CommandDialogsTest, TheGridDialogEditsTheSpacingsTheTypeLeavesToTheUser)
     EXPECT_FALSE(CSolidraPreferences::GetInstance().GetGridSetting().IsVisible());
     CSolidraPreferences::GetInstance().SetGridSetting(before);
 }
+
+// The input dialogs of the drawing modes refuse at OK what does not read,
+// with its message, keep the dialog open and finish nothing.
+TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
+{
+    struct Refusal {
+        const char* what;
+        int type;
+        std::vector<AString> selection;
+        std::vector<std::pair<int, const wchar_t*>> texts; // typed in order
+        const wchar_t* message;                             // "": any message
+        int wireType = -1;                                  // chosen first, when set
+    };
+    const Refusal refusals[] = {
+        {"angle of a length", CDupAxisDlg::kType, {L"Box1"}, {{IDC_ANGLE_VALUE, L"5mm"}},
+         CDialogUtility::kInvalidAngleUnits},
+        {"no copy", CDupAxisDlg::kType, {L"Box1"}, {{IDC_DUP_TOTAL, L"0"}}, CDupAxisDlg::kTotalOutOfRange},
+        {"axis duplicate of nothing", CDupAxisDlg::kType, {}, {}, CRotateDlg::kNothingSelected},
+        {"line duplicate of nothing", CDupLineDlg::kType, {}, {}, CRotateDlg::kNothingSelected},
+        {"a total that is no number", CDupLineDlg::kType, {L"Box1"}, {{IDC_DUP_TOTAL, L"two"}},
+         CDupAxisDlg::kTotalOutOfRange},
+        {"pitch of an angle", CHelixDialog::kType, {L"Sheet1"}, {{IDC_HELIX_PITCH, L"30deg"}},
+         CDialogUtility::kInvalidLengthUnits},
+        {"helix of nothing", CHelixDialog::kType, {}, {}, CHelixDialog::kNoProfileSelected},
+        {"turns of an unknown name", CSpiralDialog::kType, {L"Sheet1"}, {{IDC_HELIX_TURNS, L"nosuchvariable"}}, L""},
+        {"spiral of nothing", CSpiralDialog::kType, {}, {}, CHelixDialog::kNoProfileSelected},
+        {"sides that are no number", CNumSegmentDlg::kPolygonType, {}, {{IDC_SEGMENT_COUNT, L"six"}},
+         CNumSegmentDlg::kCountNotANumber},
+        {"low wire with an angle of a length", CBondwireDlg::kType, {}, {{IDC_WIRE_ALPHA, L"3mm"}},
+         CDialogUtility::kInvalidAngleUnits, 2},
+        {"facets that are no number", CBondwireDlg::kType, {}, {{IDC_WIRE_FACETS, L"x"}},
+         CBondwireDlg::kFacetsNotANumber},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        // A fresh design: its dialogs hold nothing typed for another row.
+        OpenDesign();
+        Connect();
+        Select(r.selection);
+        Window& dialog = Shown(r.type);
+        if (r.wireType >= 0)
+            Send(Event::Select(dialog.FindChild(IDC_WIRE_TYPE), r.wireType));
+        for (const auto& [id, typed] : r.texts)
+            Send(Event::Text(dialog.FindChild(id), typed));
+        const size_t boxes = m_answers.GetMessageBoxesShown().size();
+        const size_t undo = Executor().GetUndoCount();
+        m_operation.calls.clear();
+        Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+        EXPECT_TRUE(dialog.IsVisible());
+        for (const auto& [finish, flag] : m_operation.calls)
+            EXPECT_FALSE(finish || flag) << "nothing checked or finished";
+        ASSERT_EQ(m_answers.GetMessageBoxesShown().size(), boxes + 1);
+        if (*r.message) {
+            EXPECT_EQ(m_answers.GetMessageBoxesShown().back().text, r.message);
+        }
+        EXPECT_EQ(Executor().GetUndoCount(), undo);
+        Manager().HideDialog(r.type, true);
+    }
+}
+
+// A refused segment count at OK shows the count from before again; the
+// polygon's and the polyhedron's dialogs are two objects that share the
+// last accepted count.
+TEST_F(ModelessDialogsTest, TheSegmentCountIsSharedAndARefusalRestoresIt)
+{
+    Window& polygon = Shown(CNumSegmentDlg::kPolygonType);
+    EXPECT_EQ(polygon.FindChild(IDC_SEGMENT_COUNT)->GetText(), L"12");
+    Send(Event::Text(polygon.FindChild(IDC_SEGMENT_COUNT), L"7"));
+    m_operation.accept = false;
+    Send(Event::Command(&polygon, IDOK, BN_CLICKED));
+    EXPECT_TRUE(polygon.IsVisible());
+    EXPECT_EQ(polygon.FindChild(IDC_SEGMENT_COUNT)->GetText(), L"7");
+    m_operation.accept = true;
+    Send(Event::Text(polygon.FindChild(IDC_SEGMENT_COUNT), L"5"));
+    m_operation.calls.clear();
+    Send(Event::Command(&polygon, IDOK, BN_CLICKED));
+    EXPECT_EQ(m_operation.calls, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+    EXPECT_FALSE(polygon.IsVisible());
+
+    Window& polyhedron = Shown(CNumSegmentDlg::kPolyhedronType);
+    EXPECT_NE(&polyhedron, &polygon);
+    EXPECT_EQ(Manager().FindDialog(CNumSegmentDlg::kPolyhedronType)->GetDialogType(), 33);
+    EXPECT_EQ(polyhedron.FindChild(IDC_SEGMENT_COUNT)->GetText(), L"5");
+    EXPECT_EQ(polyhedron.FindChild(IDC_SEGMENT_SPIN)->GetRangeMax(), 360);
+}
+
+// The bond-wire dialog's first use, its type changes and what the next
+// dialog of another design starts from.
+TEST_F(ModelessDialogsTest, TheBondWireDialogFollowsItsTypeAndRemembersTypeAndFacets)
+{
+    ASSERT_TRUE(m_design->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    Window& wire = Shown(CBondwireDlg::kType);
+    const auto texts = [&](std::vector<int> ids) {
+        std::vector<std::wstring> shown;
+        for (int id : ids)
+            shown.push_back(wire.FindChild(id)->GetText());
+        return shown;
+    };
+    const std::vector<int> fields = {IDC_WIRE_FACETS, IDC_WIRE_DIAMETER, IDC_WIRE_H1, IDC_WIRE_ALPHA, IDC_WIRE_BETA};
+    EXPECT_EQ(wire.FindChild(IDC_WIRE_TYPE)->GetSelection(), 0);
+    EXPECT_EQ(texts(fields), (std::vector<std::wstring>{L"6", L"0.025", L"0.2", L"", L""}));
+    EXPECT_FALSE(wire.FindChild(IDC_WIRE_ALPHA)->IsEnabled());
+    EXPECT_FALSE(wire.FindChild(IDC_WIRE_BETA_LABEL)->IsEnabled());
+    EXPECT_TRUE(wire.FindChild(IDC_WIRE_DIAMETER)->GetItems().empty()) << "no values entered yet";
+    EXPECT_TRUE(wire.FindChild(IDC_WIRE_PICTURE_4POINT)->IsVisible());
+
+    Send(Event::Select(wire.FindChild(IDC_WIRE_TYPE), 2));
+    EXPECT_EQ(texts({IDC_WIRE_ALPHA, IDC_WIRE_BETA}), (std::vector<std::wstring>{L"80", L"80"}));
+    EXPECT_TRUE(wire.FindChild(IDC_WIRE_BETA)->IsEnabled());
+    EXPECT_TRUE(wire.FindChild(IDC_WIRE_PICTURE_LOW)->IsVisible());
+    EXPECT_FALSE(wire.FindChild(IDC_WIRE_PICTURE_4POINT)->IsVisible());
+    Send(Event::Select(wire.FindChild(IDC_WIRE_TYPE), 1));
+    EXPECT_EQ(texts({IDC_WIRE_ALPHA, IDC_WIRE_BETA}), (std::vector<std::wstring>{L"80", L"5"}));
+
+    // Two OKs with the same diameter list it once.
+    for (int i = 0; i < 2; ++i) {
+        Shown(CBondwireDlg::kType);
+        Send(Event::Text(wire.FindChild(IDC_WIRE_DIAMETER), L"0.03mm"));
+        Send(Event::Text(wire.FindChild(IDC_WIRE_FACETS), L"9"));
+        Send(Event::Command(&wire, IDOK, BN_CLICKED));
+        EXPECT_FALSE(wire.IsVisible());
+    }
+    EXPECT_EQ(wire.FindChild(IDC_WIRE_DIAMETER)->GetItems(), std::vector<std::wstring>{L"0.03mm"});
+
+    // Another design: the last type and facets, the default sizes.
+    OpenDesign();
+    Connect();
+    Window& next = Shown(CBondwireDlg::kType);
+    EXPECT_EQ(next.FindChild(IDC_WIRE_TYPE)->GetSelection(), 1);
+    EXPECT_EQ(next.FindChild(IDC_WIRE_FACETS)->GetText(), L"9");
+    EXPECT_EQ(next.FindChild(IDC_WIRE_DIAMETER)->GetText(), L"0.025");
+    EXPECT_EQ(next.FindChild(IDC_WIRE_BETA)->GetText(), L"5");
+    EXPECT_EQ(next.FindChild(IDC_WIRE_DIAMETER)->GetItems(), std::vector<std::wstring>{L"0.03mm"});
+}
+
+// The helix's turn direction is kept only by a successful OK, the spiral's
+// at once, even when the dialog is cancelled.
+TEST_F(ModelessDialogsTest, TheSpiralKeepsItsTurnDirectionAtOnceTheHelixAtOK)
+{
+    Select({L"Sheet1"});
+    for (int type : {CHelixDialog::kType, CSpiralDialog::kType}) {
+        Window& dialog = Shown(type);
+        EXPECT_EQ(dialog.FindChild(IDC_RIGHT_HAND)->GetCheck(), BST_CHECKED);
+        EXPECT_EQ(dialog.FindChild(IDC_HELIX_TURNS)->GetText(), L"1");
+        EXPECT_FALSE(dialog.FindChild(IDC_HELIX_TURNS_UNITS)->IsVisible());
+        Send(Event::Check(dialog.FindChild(IDC_LEFT_HAND), BST_CHECKED));
+        Send(Event::Command(&dialog, IDCANCEL, BN_CLICKED));
+        EXPECT_FALSE(dialog.IsVisible());
+    }
+    // Another design's dialogs start from what the process kept.
+    OpenDesign();
+    Connect();
+    Window& helix = Shown(CHelixDialog::kType);
+    EXPECT_EQ(helix.FindChild(IDC_RIGHT_HAND)->GetCheck(), BST_CHECKED);
+    EXPECT_EQ(helix.FindChild(IDC_HELIX_PITCH)->GetText(), L"1");
+    EXPECT_EQ(helix.FindChild(IDC_HELIX_RADIUS_CHANGE)->GetText(), L"0");
+    EXPECT_EQ(helix.FindChild(IDC_SEGMENT_COUNT)->GetText(), L"0");
+    EXPECT_FALSE(helix.FindChild(IDC_SEGMENT_COUNT)->IsVisible());
+    EXPECT_EQ(helix.FindChild(IDC_HELIX_PITCH)->GetItems(), std::vector<std::wstring>{L"1mm"});
+    EXPECT_EQ(Shown(CSpiralDialog::kType).FindChild(IDC_LEFT_HAND)->GetCheck(), BST_CHECKED);
+
+    // OK keeps the helix's direction.
+    Select({L"Sheet1"});
+    Send(Event::Check(helix.FindChild(IDC_LEFT_HAND), BST_CHECKED));
+    Send(Event::Command(&helix, IDOK, BN_CLICKED));
+    ASSERT_FALSE(helix.IsVisible());
+    OpenDesign();
+    Connect();
+    EXPECT_EQ(Shown(CHelixDialog::kType).FindChild(IDC_LEFT_HAND)->GetCheck(), BST_CHECKED);
+}
