@@ -4,6 +4,7 @@
 // command gives; Cancel changes nothing; a value that is not valid is
 // refused with its message and the dialog stays open.
 #include <algorithm>
+#include <array>
 #include <functional>
 
 #include "ScriptTestSupport.h"
@@ -20,6 +21,7 @@
 #include "solidra/BooleanDlg.h"
 #include "solidra/CountDlgs.h"
 #include "solidra/DuplicateCommands.h"
+#include "solidra/EquationCurveDlg.h"
 #include "solidra/HelixCommands.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/PrimitiveCommands.h"
@@ -429,6 +431,8 @@ struct OperationStandIn {
             p.distance = ShellTest::Mm(2);
             return hub.RunCommand(new CBondwireCmdEd(*copy, &hub));
         }
+        if (const auto* curve = dynamic_cast<const CEquationCurveData*>(&data))
+            return hub.RunCommand(new CEquationCurveCmdEd(*curve, &hub));
         return false;
     }
 };
@@ -461,6 +465,7 @@ protected:
         CHelixDialog::ResetRememberedForTests();
         CSpiralDialog::ResetRememberedForTests();
         CBondwireDlg::ResetRememberedForTests();
+        CEquationCurveDlg::ResetRememberedForTests();
     }
     void Connect()
     {
@@ -520,6 +525,8 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
         std::vector<AString> selection = {L"Box2"};
         // Texts the recorded line holds (the values typed reached the command).
         std::vector<const wchar_t*> recorded = {};
+        // What OK hands over: (finish, flag) of each call.
+        std::vector<std::pair<bool, bool>> okCalls = {{false, true}, {true, false}};
     };
     const auto text = [](int id, const wchar_t* typed) {
         return [=](Window& d) { Send(Event::Text(d.FindChild(id), typed)); };
@@ -586,6 +593,15 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
              text(IDC_WIRE_ALPHA, L"70")(d);
          },
          L"CreateBondWire", {}, {L"\"WireType:=\", \"LOW\"", L"h/10", L"70deg", L"\"NumSides:=\", \"8\""}},
+        {"equation curve over a variable", CEquationCurveDlg::kType,
+         [&](Window& d) {
+             text(IDC_EQ_X, L"_t")(d);
+             text(IDC_EQ_Y, L"w*_t")(d);
+             text(IDC_EQ_Z, L"0")(d);
+             text(IDC_EQ_T_END, L"2")(d);
+             text(IDC_EQ_POINTS, L"5")(d);
+         },
+         L"CreateEquationCurve", {}, {L"w*_t", L"\"NumOfPointsOnCurve:=\", \"5\""}, {{true, true}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.dialog);
@@ -601,7 +617,7 @@ TEST_F(ModelessDialogsTest, OKHandsTheValuesToTheOperationThatCommitsTheScripted
         m_operation.calls.clear();
         const size_t undo = Executor().GetUndoCount();
         Send(Event::Command(&dialog, IDOK, BN_CLICKED));
-        EXPECT_EQ(m_operation.calls, (std::vector<std::pair<bool, bool>>{{false, true}, {true, false}}));
+        EXPECT_EQ(m_operation.calls, row.okCalls);
         EXPECT_FALSE(dialog.IsVisible());
         ASSERT_EQ(Executor().GetUndoCount(), undo + 1);
         const AString line = Executor().GetScriptLines().back();
@@ -823,6 +839,7 @@ TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
         std::vector<std::pair<int, const wchar_t*>> texts; // typed in order
         const wchar_t* message;                             // "": any message
         int wireType = -1;                                  // chosen first, when set
+        int catalogMessage = 0;                             // posted, when set
     };
     const Refusal refusals[] = {
         {"angle of a length", CDupAxisDlg::kType, {L"Box1"}, {{IDC_ANGLE_VALUE, L"5mm"}},
@@ -843,6 +860,13 @@ TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
          CDialogUtility::kInvalidAngleUnits, 2},
         {"facets that are no number", CBondwireDlg::kType, {}, {{IDC_WIRE_FACETS, L"x"}},
          CBondwireDlg::kFacetsNotANumber},
+        {"curve without X", CEquationCurveDlg::kType, {}, {{IDC_EQ_Y, L"_t"}, {IDC_EQ_Z, L"0"}}, L"", -1,
+         CEquationCurveDlg::kMessageEmptyExpression},
+        {"curve over _u", CEquationCurveDlg::kType, {}, {{IDC_EQ_X, L"_u"}, {IDC_EQ_Y, L"_t"}, {IDC_EQ_Z, L"0"}}, L"",
+         -1, CEquationCurveDlg::kMessageForeignVariable},
+        {"curve with points of a length", CEquationCurveDlg::kType, {},
+         {{IDC_EQ_X, L"_t"}, {IDC_EQ_Y, L"_t"}, {IDC_EQ_Z, L"0"}, {IDC_EQ_POINTS, L"3mm"}},
+         CDialogUtility::kInvalidUnits},
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
@@ -857,8 +881,12 @@ TEST_F(ModelessDialogsTest, TheInputDialogsRefuseWhatDoesNotReadAndStayOpen)
             Send(Event::Text(dialog.FindChild(id), typed));
         const size_t boxes = m_answers.GetMessageBoxesShown().size();
         const size_t undo = Executor().GetUndoCount();
+        const int posted = r.catalogMessage ? MessageCount(7, r.catalogMessage) : 0;
         m_operation.calls.clear();
         Send(Event::Command(&dialog, IDOK, BN_CLICKED));
+        if (r.catalogMessage) {
+            EXPECT_EQ(MessageCount(7, r.catalogMessage), posted + 1);
+        }
         EXPECT_TRUE(dialog.IsVisible());
         for (const auto& [finish, flag] : m_operation.calls)
             EXPECT_FALSE(finish || flag) << "nothing checked or finished";
@@ -980,4 +1008,30 @@ TEST_F(ModelessDialogsTest, TheSpiralKeepsItsTurnDirectionAtOnceTheHelixAtOK)
     OpenDesign();
     Connect();
     EXPECT_EQ(Shown(CHelixDialog::kType).FindChild(IDC_LEFT_HAND)->GetCheck(), BST_CHECKED);
+}
+
+// The curve's fields list what finished curves used: texts as typed, one
+// entry per number for the values; the last ones are chosen again.
+TEST_F(ModelessDialogsTest, TheCurveListsItsFinishedTextsAndNumbers)
+{
+    const std::vector<std::array<const wchar_t*, 2>> finished = {{L"_t+1", L"10"}, {L"_t + 1", L"10.0"}};
+    for (const auto& typed : finished) {
+        OpenDesign();
+        Connect();
+        Window& curve = Shown(CEquationCurveDlg::kType);
+        Send(Event::Text(curve.FindChild(IDC_EQ_X), typed[0]));
+        Send(Event::Text(curve.FindChild(IDC_EQ_Y), L"0"));
+        Send(Event::Text(curve.FindChild(IDC_EQ_Z), L"_t"));
+        Send(Event::Text(curve.FindChild(IDC_EQ_T_END), L"2"));
+        Send(Event::Text(curve.FindChild(IDC_EQ_POINTS), typed[1]));
+        Send(Event::Command(&curve, IDOK, BN_CLICKED));
+        ASSERT_FALSE(curve.IsVisible());
+    }
+    OpenDesign();
+    Connect();
+    Window& next = Shown(CEquationCurveDlg::kType);
+    EXPECT_EQ(next.FindChild(IDC_EQ_X)->GetItems(), (std::vector<std::wstring>{L"_t + 1", L"_t+1"}));
+    EXPECT_EQ(next.FindChild(IDC_EQ_X)->GetText(), L"_t + 1");
+    EXPECT_EQ(next.FindChild(IDC_EQ_POINTS)->GetItems().size(), 1u);
+    EXPECT_FALSE(next.FindChild(IDC_EQ_T_START)->GetText().empty()) << "the record's default start was kept";
 }

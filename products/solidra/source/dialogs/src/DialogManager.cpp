@@ -6,6 +6,7 @@
 #include "mfc/WinApp.h"
 #include "solidra/BondwireDlg.h"
 #include "solidra/CountDlgs.h"
+#include "solidra/EquationCurveDlg.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -79,6 +80,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
         break;
     case CBondwireDlg::kType:
         made = std::make_unique<CBondwireDlg>(this, nullptr);
+        break;
+    case CEquationCurveDlg::kType:
+        made = std::make_unique<CEquationCurveDlg>(this, nullptr);
         break;
     default:
         return nullptr;

@@ -308,6 +308,19 @@ winsys::DialogTemplate BondwireTemplate()
     return Make(L"Bondwires", {0, 0, 270, 350}, c);
 }
 
+winsys::DialogTemplate EquationCurveTemplate()
+{
+    std::vector<Control> c;
+    const wchar_t* const labels[] = {L"X(_t) = ", L"Y(_t) = ", L"Z(_t) = ", L"Start _t: ", L"End _t:", L"Points:"};
+    const int combos[] = {IDC_EQ_X, IDC_EQ_Y, IDC_EQ_Z, IDC_EQ_T_START, IDC_EQ_T_END, IDC_EQ_POINTS};
+    for (int i = 0; i < 6; ++i) {
+        const int top = 10 + 28 * i;
+        c.push_back({0, ControlKind::kStatic, labels[i], {10, top + 2, 80, top + 18}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {80, top, 300, top + 20}, 0});
+    }
+    return Make(L"Equation Based Curve", {0, 0, 320, 220}, c);
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -344,4 +357,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_HELIX, HelixTemplate());
     resources.AddDialog(IDD_SPIRAL, SpiralTemplate());
     resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
+    resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
 }

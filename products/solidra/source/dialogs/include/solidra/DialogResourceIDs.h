@@ -145,6 +145,15 @@ inline constexpr int IDC_WIRE_BETA_UNITS = 19188;
 inline constexpr int IDC_WIRE_ALPHA_LABEL = 19171;
 inline constexpr int IDC_WIRE_BETA_LABEL = 19172;
 
+// The equation-based curve.
+inline constexpr int IDD_EQUATION_CURVE = 25072;
+inline constexpr int IDC_EQ_X = 19274;
+inline constexpr int IDC_EQ_Y = 19265;
+inline constexpr int IDC_EQ_Z = 19250;
+inline constexpr int IDC_EQ_T_START = 19268;
+inline constexpr int IDC_EQ_T_END = 19246;
+inline constexpr int IDC_EQ_POINTS = 19248;
+
 namespace winsys {
 class ModuleResources;
 }
