@@ -321,6 +321,24 @@ winsys::DialogTemplate EquationCurveTemplate()
     return Make(L"Equation Based Curve", {0, 0, 320, 220}, c);
 }
 
+winsys::DialogTemplate RegionTemplate()
+{
+    std::vector<Control> c = {
+        {IDC_REGION_ALL, ControlKind::kRadioButton, L"Pad all directions similarly", {10, 10, 300, 26}, 0},
+        {IDC_REGION_EACH, ControlKind::kRadioButton, L"Pad individual directions", {10, 30, 300, 46}, 0},
+        {0, ControlKind::kStatic, L"Padding Data:", {10, 54, 300, 70}, 0}};
+    // The padding rows: direction, type, value, unit.
+    for (int row = 0; row < 6; ++row) {
+        const int top = 74 + 26 * row;
+        c.push_back({IDC_REGION_NAME + row, ControlKind::kStatic, L"", {10, top + 2, 50, top + 18}, 0});
+        c.push_back({IDC_REGION_TYPE + row, ControlKind::kComboBox, L"", {50, top, 170, top + 20}, 0});
+        c.push_back({IDC_REGION_VALUE + row, ControlKind::kEdit, L"", {176, top, 246, top + 20}, 0});
+        c.push_back({IDC_REGION_UNITS + row, ControlKind::kComboBox, L"", {252, top, 310, top + 20}, 0});
+    }
+    c.push_back({IDC_REGION_SAVE_DEFAULT, ControlKind::kCheckBox, L"Save as default", {10, 236, 300, 252}, 0});
+    return Make(L"Region", {0, 0, 320, 300}, c);
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -358,4 +376,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_SPIRAL, SpiralTemplate());
     resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
     resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
+    resources.AddDialog(IDD_REGION, RegionTemplate());
 }

@@ -4,6 +4,7 @@
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
+#include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -166,4 +167,11 @@ bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
         return false;
     distance = dialog.GetDistance();
     return true;
+}
+
+bool CDocumentDialogs::AskRegion(CGeometryData& data, int kind)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CRegionDialog dialog(&data, kind, m_document ? m_document->GetSolidraEditor() : nullptr);
+    return dialog.DoModal() == IDOK;
 }

@@ -154,6 +154,17 @@ inline constexpr int IDC_EQ_T_START = 19268;
 inline constexpr int IDC_EQ_T_END = 19246;
 inline constexpr int IDC_EQ_POINTS = 19248;
 
+// The region: the layout radios, "Save as default", and the padding rows
+// (the first of six ids of each column; row r adds r).
+inline constexpr int IDD_REGION = 19280;
+inline constexpr int IDC_REGION_ALL = 19361;
+inline constexpr int IDC_REGION_EACH = 19362;
+inline constexpr int IDC_REGION_SAVE_DEFAULT = 19360;
+inline constexpr int IDC_REGION_NAME = 19400;
+inline constexpr int IDC_REGION_TYPE = 19410;
+inline constexpr int IDC_REGION_VALUE = 19420;
+inline constexpr int IDC_REGION_UNITS = 19430;
+
 namespace winsys {
 class ModuleResources;
 }

@@ -12,6 +12,7 @@
 #include "halvane/AString.h"
 #include "halvane/Value.h"
 
+class CGeometryData;
 class CSolidraEditor;
 
 class IDocumentCoordinateBar {
@@ -170,6 +171,12 @@ public:
     virtual bool AskStitchTolerance(double& maxTolerance)
     {
         (void)maxTolerance;
+        return false;
+    }
+    // Region: the paddings of a new region of the kind (0, 1 or 2), written into the record's parameters.
+    virtual bool AskRegion(CGeometryData& data, int kind)
+    {
+        (void)data, (void)kind;
         return false;
     }
     // Move faces (or edges) along their normals: the distance.
