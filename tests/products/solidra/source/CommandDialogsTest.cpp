@@ -26,6 +26,7 @@
 #include "solidra/HelixDlgs.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RegionDialog.h"
+#include "solidra/ValidationOptionsDlg.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DialogUtility.h"
@@ -246,6 +247,9 @@ TEST_F(CommandDialogsTest, ADialogsOKGivesWhatItsScriptedCommandGives)
         {"region padded alike by a variable", 47378, {},
          {TickBox(IDC_REGION_ALL), PickItem(IDC_REGION_TYPE, 1), TypeInto(IDC_REGION_VALUE, L"h"), kPressOK},
          L"CreateRegion", nullptr},
+        {"validation settings, basic, unclassified objects ignored", 47450, {},
+         {ChooseItem(IDC_CHECK_LEVEL, L"Basic"), TickBox(IDC_IGNORE_UNCLASSIFIED), kPressOK},
+         L"SetModelValidationSettings", nullptr},
         {"model units, rescaled", 47092, {}, {ChooseItem(IDC_UNITS_COMBO, L"in"), TickBox(IDC_RESCALE), kPressOK},
          L"SetModelUnits", [](CSolidraManager& hub) { EXPECT_EQ(hub.GetModelLengthUnits(), Units::kInch); }},
     };
@@ -303,6 +307,7 @@ TEST_F(CommandDialogsTest, CancelChangesNothing)
         {47116, {TypeInto(IDC_TWIST_ANGLE, L"5deg"), PickItem(IDC_DRAFT_TYPE, 2), kPressCancel}},
         {47378, {TickBox(IDC_REGION_EACH), TypeInto(IDC_REGION_VALUE, L"3"), TickBox(IDC_REGION_SAVE_DEFAULT),
                  kPressCancel}},
+        {47450, {ChooseItem(IDC_CHECK_LEVEL, L"Warning Only"), kPressCancel}},
         {47027, {}}, // nobody answers: the cancel road
     };
     const CSolidraPreferences::Padding padding = CSolidraPreferences::GetInstance().GetPadding();
@@ -1123,4 +1128,32 @@ TEST_F(CommandDialogsTest, TheRegionDialogStartsFromAndSavesTheDefaultPaddings)
     EXPECT_EQ(preferences.GetPadding().values[3], 25);
     EXPECT_EQ(preferences.GetPadding().values[4], 0);
     preferences.SetPadding(before);
+}
+
+// The validation settings' default buttons change the preferences at once,
+// also when the dialog is cancelled; the dialog reopens where it was left,
+// at its own size.
+TEST_F(CommandDialogsTest, ValidationDefaultsAreKeptAtOnceAndTheDialogReopensWhereLeft)
+{
+    CSolidraPreferences& preferences = CSolidraPreferences::GetInstance();
+    const ValidationOptions before = preferences.GetValidationOptions();
+    const std::string design = StoredDesign(m_design);
+    winsys::Rect size;
+    RunWith(47450, {ChooseItem(IDC_CHECK_LEVEL, L"Warning Only"), PressButton(IDC_VALIDATION_SAVE_DEFAULT),
+                    [&](Window& d) {
+                        size = d.GetRect();
+                        d.SetRect({40, 30, 40 + 500, 30 + 400}); // moved and made larger by the user
+                    },
+                    kPressCancel});
+    EXPECT_EQ(preferences.GetValidationOptions().entityCheckLevel, 0);
+    std::vector<int> place;
+    RunWith(47450, {[&](Window& d) {
+                        const winsys::Rect r = d.GetRect();
+                        place = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+                    },
+                    PressButton(IDC_VALIDATION_RESTORE_DEFAULTS), kPressCancel});
+    EXPECT_EQ(place, (std::vector<int>{40, 30, size.right - size.left, size.bottom - size.top}));
+    EXPECT_EQ(preferences.GetValidationOptions().entityCheckLevel, 2) << "restored, though cancelled";
+    EXPECT_TRUE(StoredDesign(m_design) == design);
+    preferences.SetValidationCheckLevel(before, true);
 }

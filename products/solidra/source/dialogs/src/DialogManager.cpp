@@ -202,19 +202,27 @@ BOOL CModelessDialog::DestroyWindow()
 
 void CModelessDialog::SaveWindowRect()
 {
-    const AString key = GetPlacementKey();
-    if (key.empty() || !GetSafeHwnd())
-        return;
-    winsys::Rect r;
-    GetWindowRect(r);
-    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
-    registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+    SaveDialogPlacement(*this, GetPlacementKey());
 }
 
 void CModelessDialog::RestoreWindowRect()
 {
-    const AString key = GetPlacementKey();
-    if (key.empty())
+    RestoreDialogPlacement(*this, GetPlacementKey(), false);
+}
+
+void SaveDialogPlacement(CDialog& dialog, const AString& key)
+{
+    if (key.empty() || !dialog.GetSafeHwnd())
+        return;
+    winsys::Rect r;
+    dialog.GetWindowRect(r);
+    const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
+    registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
+}
+
+void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize)
+{
+    if (key.empty() || !dialog.GetSafeHwnd())
         return;
     const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
     const std::vector<AString> parts = registry.ReadString(kPlacementValue, L"").TokenizeString(L",");
@@ -227,5 +235,9 @@ void CModelessDialog::RestoreWindowRect()
     // An empty rectangle leaves the template's placement.
     if (v[2] <= v[0] || v[3] <= v[1])
         return;
-    MoveWindow(v[0], v[1], v[2] - v[0], v[3] - v[1], TRUE);
+    winsys::Rect now;
+    dialog.GetWindowRect(now);
+    const int width = keepSize ? now.right - now.left : v[2] - v[0];
+    const int height = keepSize ? now.bottom - now.top : v[3] - v[1];
+    dialog.MoveWindow(v[0], v[1], width, height, TRUE);
 }

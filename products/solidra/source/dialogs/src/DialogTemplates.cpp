@@ -339,6 +339,17 @@ winsys::DialogTemplate RegionTemplate()
     return Make(L"Region", {0, 0, 320, 300}, c);
 }
 
+winsys::DialogTemplate ValidationOptionsTemplate()
+{
+    return Make(L"Model Validation Settings", {0, 0, 300, 150},
+                {{0, ControlKind::kGroupBox, L"", {6, 4, 294, 104}, 0},
+                 {IDC_IGNORE_UNCLASSIFIED, ControlKind::kCheckBox, L"Ignore Unclassified Objects", {14, 12, 280, 28}, 0},
+                 {0, ControlKind::kStatic, L"Entity Check Level : ", {14, 40, 130, 56}, 0},
+                 {IDC_CHECK_LEVEL, ControlKind::kComboBox, L"", {130, 38, 280, 58}, 0},
+                 {IDC_VALIDATION_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {14, 70, 140, 92}, 0},
+                 {IDC_VALIDATION_RESTORE_DEFAULTS, ControlKind::kButton, L"Restore Defaults", {150, 70, 280, 92}, 0}});
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -377,4 +388,5 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
     resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
     resources.AddDialog(IDD_REGION, RegionTemplate());
+    resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
 }

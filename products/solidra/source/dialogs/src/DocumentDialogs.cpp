@@ -13,6 +13,7 @@
 #include "solidra/SplitSectionDlg.h"
 #include "solidra/SweepDlgs.h"
 #include "solidra/UnitsDialog.h"
+#include "solidra/ValidationOptionsDlg.h"
 
 bool CDocumentDialogs::AskUnits(AString& unit, bool& rescale)
 {
@@ -174,4 +175,15 @@ bool CDocumentDialogs::AskRegion(CGeometryData& data, int kind)
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CRegionDialog dialog(&data, kind, m_document ? m_document->GetSolidraEditor() : nullptr);
     return dialog.DoModal() == IDOK;
+}
+
+bool CDocumentDialogs::AskValidationOptions(ValidationOptions& options)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CValidationOptionsDlg dialog(editor ? editor->GetManager() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    options = dialog.GetOptions();
+    return true;
 }

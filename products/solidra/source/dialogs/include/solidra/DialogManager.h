@@ -62,6 +62,13 @@ private:
     OperationReceiver m_receiver;
 };
 
+// Where a dialog was left: its window rectangle as "WindowRect" under the
+// registry section `key` below the module's key. Restoring moves the window
+// there (an empty stored rectangle leaves it); with `keepSize` only the
+// top-left corner moves and the window keeps its size.
+void SaveDialogPlacement(CDialog& dialog, const AString& key);
+void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize);
+
 class CModelessDialog : public CDialog {
     DECLARE_DYNAMIC(CModelessDialog)
 public:

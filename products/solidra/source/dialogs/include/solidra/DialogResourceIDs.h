@@ -165,6 +165,13 @@ inline constexpr int IDC_REGION_TYPE = 19410;
 inline constexpr int IDC_REGION_VALUE = 19420;
 inline constexpr int IDC_REGION_UNITS = 19430;
 
+// Model validation settings.
+inline constexpr int IDD_VALIDATION_OPTIONS = 25306;
+inline constexpr int IDC_IGNORE_UNCLASSIFIED = 19360;
+inline constexpr int IDC_CHECK_LEVEL = 19451;
+inline constexpr int IDC_VALIDATION_SAVE_DEFAULT = 19448;
+inline constexpr int IDC_VALIDATION_RESTORE_DEFAULTS = 19449;
+
 namespace winsys {
 class ModuleResources;
 }

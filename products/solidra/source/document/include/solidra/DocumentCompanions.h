@@ -13,6 +13,7 @@
 #include "halvane/Value.h"
 
 class CGeometryData;
+struct ValidationOptions;
 class CSolidraEditor;
 
 class IDocumentCoordinateBar {
@@ -177,6 +178,12 @@ public:
     virtual bool AskRegion(CGeometryData& data, int kind)
     {
         (void)data, (void)kind;
+        return false;
+    }
+    // Validation settings: the options of the model, edited in place.
+    virtual bool AskValidationOptions(ValidationOptions& options)
+    {
+        (void)options;
         return false;
     }
     // Move faces (or edges) along their normals: the distance.
