@@ -27,6 +27,7 @@
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/ValidationOptionsDlg.h"
+#include "solidra/VersionDlg.h"
 #include "solidra/DialogManager.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/DialogUtility.h"
@@ -1156,4 +1157,37 @@ TEST_F(CommandDialogsTest, ValidationDefaultsAreKeptAtOnceAndTheDialogReopensWhe
     EXPECT_EQ(preferences.GetValidationOptions().entityCheckLevel, 2) << "restored, though cancelled";
     EXPECT_TRUE(StoredDesign(m_design) == design);
     preferences.SetValidationCheckLevel(before, true);
+}
+
+// The export's version choice: the first offered at once, any other by
+// choice, nothing on Cancel.
+TEST_F(CommandDialogsTest, TheVersionDialogGivesTheChosenKernelVersion)
+{
+    const auto run = [&](int fileType, std::vector<DialogStep> steps) {
+        m_answers.QueueDialogAnswer([steps](Window& dialog) {
+            for (const DialogStep& s : steps)
+                s(dialog);
+        });
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CVersionDlg dialog(fileType);
+        for (const auto& [major, minor] : CVersionDlg::ExportVersions())
+            dialog.AddVersion(major, minor);
+        const bool ok = dialog.DoModal() == IDOK;
+        return std::vector<int>{ok, dialog.GetMajor(), dialog.GetMinor()};
+    };
+    std::vector<std::wstring> items;
+    std::wstring label;
+    EXPECT_EQ(run(80, {[&](Window& d) {
+                           items = d.FindChild(IDC_VERSION_LIST)->GetItems();
+                           label = d.FindChild(IDC_VERSION_LABEL)->GetText();
+                       },
+                       kPressOK}),
+              (std::vector<int>{1, 19, 0}));
+    EXPECT_EQ(label, L"ACIS SAT Version:");
+    ASSERT_EQ(items.size(), 17u);
+    EXPECT_EQ(std::vector<std::wstring>(items.begin() + 9, items.begin() + 11),
+              (std::vector<std::wstring>{L"10.0", L"8.0"}));
+    EXPECT_EQ(run(100, {ChooseItem(IDC_VERSION_LIST, L"7.0"), kPressOK}), (std::vector<int>{1, 7, 0}));
+    EXPECT_EQ(run(79, {ChooseItem(IDC_VERSION_LIST, L"7.0"), kPressCancel}), (std::vector<int>{0, -1, -1}));
+    EXPECT_EQ(std::wstring(CVersionDlg::LabelOf(12)), L"");
 }

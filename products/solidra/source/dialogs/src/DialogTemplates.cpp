@@ -389,4 +389,7 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
     resources.AddDialog(IDD_REGION, RegionTemplate());
     resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
+    resources.AddDialog(IDD_VERSION, Make(L"Select Version", {0, 0, 240, 90},
+                                          {{IDC_VERSION_LABEL, ControlKind::kStatic, L"ACIS version", {10, 12, 120, 28}, 0},
+                                           {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, 0}}));
 }

@@ -172,6 +172,11 @@ inline constexpr int IDC_CHECK_LEVEL = 19451;
 inline constexpr int IDC_VALIDATION_SAVE_DEFAULT = 19448;
 inline constexpr int IDC_VALIDATION_RESTORE_DEFAULTS = 19449;
 
+// The kernel file version of an export.
+inline constexpr int IDD_VERSION = 25061;
+inline constexpr int IDC_VERSION_LABEL = 19154;
+inline constexpr int IDC_VERSION_LIST = 19099;
+
 namespace winsys {
 class ModuleResources;
 }
