@@ -19,6 +19,9 @@
 #include "geomkernel/PolyhedronParameters.h"
 #include "geomkernel/RegularPolygonParameters.h"
 #include "solidra/BoxGUIOperation.h"
+#include "solidra/CountDlgs.h"
+#include "solidra/DialogResourceIDs.h"
+#include "solidra/HelixDlgs.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/HelixGUIOperation.h"
@@ -1184,4 +1187,68 @@ TEST_F(DrawingOperationTest, TheHelixPathIsShownOnlyForAValidRecord)
     EXPECT_TRUE(m_view->GetGUIOperationBoundingBox().IsLegal());
     Gui().EndDrawMode(true, true);
     preferences.SetPointEntryMode(entry);
+}
+
+// The dialog that a mode opens once its points are in: its OK finishes the
+// drawing with the values typed, and the command replays to the same design.
+TEST_F(DrawingOperationTest, TheDialogAModeOpensFinishesItsDrawing)
+{
+    struct Row {
+        const char* what;
+        int mode;
+        std::vector<DrawStep> points;
+        std::vector<std::pair<int, const wchar_t*>> typed;
+        const wchar_t* recorded; // a text of the recorded line
+        bool profile = false;
+    };
+    const std::vector<Row> rows = {
+        {"regular polygon", 32, {GridClick(0, 0), GridClick(3, 0)}, {{IDC_SEGMENT_COUNT, L"7"}}, L"\"NumSides:=\", \"7\""},
+        {"regular polyhedron", 33, {GridClick(1, 1), GridClick(1, 3), Typed(1, 3, L"2mm")}, {{IDC_SEGMENT_COUNT, L"5"}},
+         L"\"NumSides:=\", \"5\""},
+        {"helix", 6, {GridClick(0, 0), Typed(0, 0, L"5mm")}, {{IDC_HELIX_PITCH, L"0.5"}, {IDC_HELIX_TURNS, L"3"}},
+         L"\"Thread:=\", \"0.5mm\"", true},
+        {"spiral", 11, {GridClick(1, 0), Typed(1, 0, L"-4mm")}, {{IDC_SPIRAL_RADIUS_CHANGE, L"2"}},
+         L"\"RadiusIncrement:=\", \"2mm\"", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CNumSegmentDlg::ResetRememberedForTests();
+        CHelixDialog::ResetRememberedForTests();
+        CSpiralDialog::ResetRememberedForTests();
+        CloseDesign();
+        OpenDesign();
+        if (row.profile)
+            PlaceProfile(L"2mm", L"0mm");
+        Doc().StartDrawOperation(row.mode, true);
+        for (const DrawStep& step : row.points)
+            Run(step);
+        CModelessDialog* dialog = Doc().GetDialogManager()->FindDialog(row.mode);
+        ASSERT_TRUE(dialog && dialog->GetSafeHwnd()) << "the mode shows its dialog";
+        winsys::Window& window = *dialog->GetSafeHwnd();
+        ASSERT_TRUE(window.IsVisible());
+        for (const auto& [id, text] : row.typed)
+            winsys::EventQueue::Dispatch(winsys::Event::Text(window.FindChild(id), text));
+        EXPECT_EQ(Gui().GetDrawMode(), row.mode) << "typing only previews";
+        winsys::EventQueue::Dispatch(winsys::Event::Command(&window, IDOK, BN_CLICKED));
+        EXPECT_FALSE(window.IsVisible());
+        EXPECT_EQ(Gui().GetDrawMode(), 0) << "OK commits and ends the mode";
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_NE(line.find(row.recorded), std::wstring::npos) << line.ToUtf8();
+        std::vector<ScriptArgInfo> recorded;
+        Executor().GetLastCommand()->GetScriptArguments(recorded);
+        const std::string stored = Stored();
+        const std::wstring method = line.substr(8, line.find(L'(') - 8);
+
+        CloseDesign();
+        OpenDesign();
+        if (row.profile)
+            PlaceProfile(L"2mm", L"0mm");
+        std::vector<VARIANT> arguments;
+        for (const ScriptArgInfo& a : recorded)
+            arguments.push_back(ScriptArgToVariant(a));
+        CallResult made = Call(m_object, method.c_str(), std::move(arguments));
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back(), line);
+        EXPECT_TRUE(Stored() == stored) << "the same stored design";
+    }
 }

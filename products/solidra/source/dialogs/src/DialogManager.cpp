@@ -6,6 +6,7 @@
 #include "mfc/WinApp.h"
 #include "solidra/BondwireDlg.h"
 #include "solidra/CountDlgs.h"
+#include "solidra/EquationCurveDlg.h"
 #include "solidra/HelixDlgs.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
@@ -83,6 +84,9 @@ CModelessDialog* CDialogManager::CreateDialogByType(int type)
         break;
     case CCustomGeometryOperationParamValuesDlg::kType:
         made = std::make_unique<CCustomGeometryOperationParamValuesDlg>(this, nullptr);
+        break;
+    case CEquationCurveDlg::kType:
+        made = std::make_unique<CEquationCurveDlg>(this, nullptr);
         break;
     default:
         return nullptr;
@@ -209,7 +213,7 @@ void CModelessDialog::SaveWindowRect()
 
 void CModelessDialog::RestoreWindowRect()
 {
-    RestoreDialogPlacement(*this, GetPlacementKey());
+    RestoreDialogPlacement(*this, GetPlacementKey(), false);
 }
 
 void SaveDialogPlacement(CDialog& dialog, const AString& key)
@@ -222,9 +226,9 @@ void SaveDialogPlacement(CDialog& dialog, const AString& key)
     registry.WriteString(kPlacementValue, CString::Format(L"%d,%d,%d,%d", r.left, r.top, r.right, r.bottom));
 }
 
-void RestoreDialogPlacement(CDialog& dialog, const AString& key)
+void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize)
 {
-    if (key.empty())
+    if (key.empty() || !dialog.GetSafeHwnd())
         return;
     const CRegistryAccessHelper registry(kPlacementCompany, GetModuleName() + L"\\" + key);
     const std::vector<AString> parts = registry.ReadString(kPlacementValue, L"").TokenizeString(L",");
@@ -237,5 +241,9 @@ void RestoreDialogPlacement(CDialog& dialog, const AString& key)
     // An empty rectangle leaves the template's placement.
     if (v[2] <= v[0] || v[3] <= v[1])
         return;
-    dialog.MoveWindow(v[0], v[1], v[2] - v[0], v[3] - v[1], TRUE);
+    winsys::Rect now;
+    dialog.GetWindowRect(now);
+    const int width = keepSize ? now.right - now.left : v[2] - v[0];
+    const int height = keepSize ? now.bottom - now.top : v[3] - v[1];
+    dialog.MoveWindow(v[0], v[1], width, height, TRUE);
 }

@@ -308,6 +308,48 @@ winsys::DialogTemplate BondwireTemplate()
     return Make(L"Bondwires", {0, 0, 270, 350}, c);
 }
 
+winsys::DialogTemplate EquationCurveTemplate()
+{
+    std::vector<Control> c;
+    const wchar_t* const labels[] = {L"X(_t) = ", L"Y(_t) = ", L"Z(_t) = ", L"Start _t: ", L"End _t:", L"Points:"};
+    const int combos[] = {IDC_EQ_X, IDC_EQ_Y, IDC_EQ_Z, IDC_EQ_T_START, IDC_EQ_T_END, IDC_EQ_POINTS};
+    for (int i = 0; i < 6; ++i) {
+        const int top = 10 + 28 * i;
+        c.push_back({0, ControlKind::kStatic, labels[i], {10, top + 2, 80, top + 18}, 0});
+        c.push_back({combos[i], ControlKind::kComboBox, L"", {80, top, 300, top + 20}, 0});
+    }
+    return Make(L"Equation Based Curve", {0, 0, 320, 220}, c);
+}
+
+winsys::DialogTemplate RegionTemplate()
+{
+    std::vector<Control> c = {
+        {IDC_REGION_ALL, ControlKind::kRadioButton, L"Pad all directions similarly", {10, 10, 300, 26}, 0},
+        {IDC_REGION_EACH, ControlKind::kRadioButton, L"Pad individual directions", {10, 30, 300, 46}, 0},
+        {0, ControlKind::kStatic, L"Padding Data:", {10, 54, 300, 70}, 0}};
+    // The padding rows: direction, type, value, unit.
+    for (int row = 0; row < 6; ++row) {
+        const int top = 74 + 26 * row;
+        c.push_back({IDC_REGION_NAME + row, ControlKind::kStatic, L"", {10, top + 2, 50, top + 18}, 0});
+        c.push_back({IDC_REGION_TYPE + row, ControlKind::kComboBox, L"", {50, top, 170, top + 20}, 0});
+        c.push_back({IDC_REGION_VALUE + row, ControlKind::kEdit, L"", {176, top, 246, top + 20}, 0});
+        c.push_back({IDC_REGION_UNITS + row, ControlKind::kComboBox, L"", {252, top, 310, top + 20}, 0});
+    }
+    c.push_back({IDC_REGION_SAVE_DEFAULT, ControlKind::kCheckBox, L"Save as default", {10, 236, 300, 252}, 0});
+    return Make(L"Region", {0, 0, 320, 300}, c);
+}
+
+winsys::DialogTemplate ValidationOptionsTemplate()
+{
+    return Make(L"Model Validation Settings", {0, 0, 300, 150},
+                {{0, ControlKind::kGroupBox, L"", {6, 4, 294, 104}, 0},
+                 {IDC_IGNORE_UNCLASSIFIED, ControlKind::kCheckBox, L"Ignore Unclassified Objects", {14, 12, 280, 28}, 0},
+                 {0, ControlKind::kStatic, L"Entity Check Level : ", {14, 40, 130, 56}, 0},
+                 {IDC_CHECK_LEVEL, ControlKind::kComboBox, L"", {130, 38, 280, 58}, 0},
+                 {IDC_VALIDATION_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {14, 70, 140, 92}, 0},
+                 {IDC_VALIDATION_RESTORE_DEFAULTS, ControlKind::kButton, L"Restore Defaults", {150, 70, 280, 92}, 0}});
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -361,4 +403,10 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_BONDWIRE, BondwireTemplate());
     resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_SELECT, CustomOperationSelectTemplate());
     resources.AddDialog(IDD_CUSTOM_GEOMETRY_OPERATION_VALUES, CustomOperationValuesTemplate());
+    resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
+    resources.AddDialog(IDD_REGION, RegionTemplate());
+    resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
+    resources.AddDialog(IDD_VERSION, Make(L"Select Version", {0, 0, 240, 90},
+                                          {{IDC_VERSION_LABEL, ControlKind::kStatic, L"ACIS version", {10, 12, 120, 28}, 0},
+                                           {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, 0}}));
 }

@@ -4,6 +4,7 @@
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
+#include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
@@ -12,6 +13,7 @@
 #include "solidra/SplitSectionDlg.h"
 #include "solidra/SweepDlgs.h"
 #include "solidra/UnitsDialog.h"
+#include "solidra/ValidationOptionsDlg.h"
 
 bool CDocumentDialogs::AskUnits(AString& unit, bool& rescale)
 {
@@ -165,5 +167,23 @@ bool CDocumentDialogs::AskMoveAlongNormal(bool edges, Value& distance)
     if (dialog.DoModal() != IDOK)
         return false;
     distance = dialog.GetDistance();
+    return true;
+}
+
+bool CDocumentDialogs::AskRegion(CGeometryData& data, int kind)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CRegionDialog dialog(&data, kind, m_document ? m_document->GetSolidraEditor() : nullptr);
+    return dialog.DoModal() == IDOK;
+}
+
+bool CDocumentDialogs::AskValidationOptions(ValidationOptions& options)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CValidationOptionsDlg dialog(editor ? editor->GetManager() : nullptr);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    options = dialog.GetOptions();
     return true;
 }

@@ -978,7 +978,12 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
         {47392, 47392, NotYet(), Enabled([](D, S s) { return s.faces >= 1; })},
         {47457, 47457, Stitch(), parts(2)},
         {47092, 47092, [](D d, UINT) { d.OnUnits(); }, idle},
-        {47450, 47450, NotYet(), nullptr},
+        {47450, 47450, AskThenRun(0, [](IDocumentDialogs& dialogs, CSolidraManager& hub, CSolidraDataManager&) {
+             ValidationOptions options;
+             if (!dialogs.AskValidationOptions(options))
+                 return false;
+             return hub.SetValidationOptions(options);
+         }), nullptr},
         {47090, 47090, [](D d, UINT) { d.OnSnapModeDialog(); }, nullptr},
         {47410, 47410, [](D d, UINT) { d.OnMultiSelectModeDialog(); }, multiMode},
         {47461, 47461, NotYet(), nullptr},

@@ -1,6 +1,7 @@
 // The document's companion windows: the coordinate bar and its keys, the
 // measure window, and the region command's property dialog or region
 // dialog.
+#include "solidra/PrimitiveCommands.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "halvane/Files.h"
@@ -17,6 +18,8 @@ constexpr UINT kEnter = 47006;
 constexpr UINT kEscape = 47007;
 constexpr UINT kShiftTab = 47008;
 constexpr UINT kTab = 47009;
+// The kind of region the document makes: a box padded on all six sides.
+constexpr int kRegionBoxKind = 2;
 constexpr UINT kCoordinateSystemCombo = 47130;
 } // namespace
 
@@ -161,7 +164,14 @@ void CSolidraDoc::OnRegion()
     CSolidraEditor* editor = GetSolidraEditor();
     CSolidraManager* hub = editor ? editor->GetManager() : nullptr;
     const int regionPart = hub ? hub->GetRegionPartID() : id::invalidID;
-    // Creating a region needs the region dialog, which is not here yet.
+    if (regionPart == id::invalidID && hub && m_dialogs) {
+        // A new region: its paddings are asked first.
+        CRegionData data(hub);
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        if (m_dialogs->AskRegion(data, kRegionBoxKind))
+            hub->RunCommand(new CRegionCmdEd(data, hub));
+        return;
+    }
     if (regionPart == id::invalidID || !m_propertyDialog) {
         GetInteraction()->ReportNotAvailable(47378);
         return;

@@ -62,6 +62,13 @@ private:
     OperationReceiver m_receiver;
 };
 
+// Where a dialog was left: its window rectangle as "WindowRect" under the
+// registry section `key` below the module's key. Restoring moves the window
+// there (an empty stored rectangle, or an empty key, leaves it); with `keepSize` only the
+// top-left corner moves and the window keeps its size.
+void SaveDialogPlacement(CDialog& dialog, const AString& key);
+void RestoreDialogPlacement(CDialog& dialog, const AString& key, bool keepSize = false);
+
 class CModelessDialog : public CDialog {
     DECLARE_DYNAMIC(CModelessDialog)
 public:
@@ -117,8 +124,3 @@ protected:
     CDialogManager* m_dialogManager;
     CDialogUtility m_dialogUtility;
 };
-
-// The window rectangle of a dialog kept in the registry under the module's
-// key and the section (nothing is kept for an empty one).
-void SaveDialogPlacement(CDialog& dialog, const AString& key);
-void RestoreDialogPlacement(CDialog& dialog, const AString& key);

@@ -151,6 +151,38 @@ inline constexpr int IDC_CUSTOM_OPERATION_COMBO = 19376;
 inline constexpr int IDD_CUSTOM_GEOMETRY_OPERATION_VALUES = 25286;
 inline constexpr int IDC_CUSTOM_OPERATION_GRID = 19378;
 
+// The equation-based curve.
+inline constexpr int IDD_EQUATION_CURVE = 25072;
+inline constexpr int IDC_EQ_X = 19274;
+inline constexpr int IDC_EQ_Y = 19265;
+inline constexpr int IDC_EQ_Z = 19250;
+inline constexpr int IDC_EQ_T_START = 19268;
+inline constexpr int IDC_EQ_T_END = 19246;
+inline constexpr int IDC_EQ_POINTS = 19248;
+
+// The region: the layout radios, "Save as default", and the padding rows
+// (the first of six ids of each column; row r adds r).
+inline constexpr int IDD_REGION = 19280;
+inline constexpr int IDC_REGION_ALL = 19361;
+inline constexpr int IDC_REGION_EACH = 19362;
+inline constexpr int IDC_REGION_SAVE_DEFAULT = 19360;
+inline constexpr int IDC_REGION_NAME = 19400;
+inline constexpr int IDC_REGION_TYPE = 19410;
+inline constexpr int IDC_REGION_VALUE = 19420;
+inline constexpr int IDC_REGION_UNITS = 19430;
+
+// Model validation settings.
+inline constexpr int IDD_VALIDATION_OPTIONS = 25306;
+inline constexpr int IDC_IGNORE_UNCLASSIFIED = 19360;
+inline constexpr int IDC_CHECK_LEVEL = 19451;
+inline constexpr int IDC_VALIDATION_SAVE_DEFAULT = 19448;
+inline constexpr int IDC_VALIDATION_RESTORE_DEFAULTS = 19449;
+
+// The kernel file version of an export.
+inline constexpr int IDD_VERSION = 25061;
+inline constexpr int IDC_VERSION_LABEL = 19154;
+inline constexpr int IDC_VERSION_LIST = 19099;
+
 namespace winsys {
 class ModuleResources;
 }

@@ -28,6 +28,8 @@ public:
     bool AskChamfer(Value& length) override;
     bool AskOffset(Value& distance) override;
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
+    bool AskRegion(CGeometryData& data, int kind) override;
+    bool AskValidationOptions(ValidationOptions& options) override;
 
 private:
     bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);

@@ -12,6 +12,8 @@
 #include "halvane/AString.h"
 #include "halvane/Value.h"
 
+class CGeometryData;
+struct ValidationOptions;
 class CSolidraEditor;
 class MendOptions;
 
@@ -171,6 +173,18 @@ public:
     virtual bool AskStitchTolerance(double& maxTolerance)
     {
         (void)maxTolerance;
+        return false;
+    }
+    // Region: the paddings of a new region of the kind (0, 1 or 2), written into the record's parameters.
+    virtual bool AskRegion(CGeometryData& data, int kind)
+    {
+        (void)data, (void)kind;
+        return false;
+    }
+    // Validation settings: the options of the model, edited in place.
+    virtual bool AskValidationOptions(ValidationOptions& options)
+    {
+        (void)options;
         return false;
     }
     // Move faces (or edges) along their normals: the distance.
