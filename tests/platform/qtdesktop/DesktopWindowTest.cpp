@@ -610,6 +610,7 @@ TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing
     // opened from elsewhere.
     const std::set<int> fromElsewhere = {
         IDD_TRANSPARENCY, // the property window's transparency button
+        IDD_VERSION,      // the kernel-file export's version choice
     };
     for (int dialog : GetSolidraResources()->GetDialogIDs()) {
         if (!fromElsewhere.count(dialog)) {

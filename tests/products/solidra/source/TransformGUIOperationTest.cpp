@@ -282,7 +282,7 @@ TEST_F(TransformGUIOperationTest, DialogRecordsPreviewCopiesOnlyWhenValid)
     Doc().StartSelectionOperation(22, true);
     auto* axis = dynamic_cast<CDupAxisGUIOperation*>(m_view->GetGUIOperation());
     ASSERT_TRUE(axis);
-    EXPECT_FALSE(axis->ShowsCopies());
+    EXPECT_TRUE(axis->ShowsCopies()) << "the mode's dialog previews its own values at once";
     const std::unique_ptr<CGeometryData> record = DupRecord(22, 3);
     EXPECT_TRUE(Gui().InitOperationFromData(*record, false, true));
     EXPECT_TRUE(axis->IsRecordValid());

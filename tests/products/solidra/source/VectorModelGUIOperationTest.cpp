@@ -178,8 +178,7 @@ TEST_F(VectorModelTest, TheBondWireTakesItsPadFromThePointsAndDrawsItsProfileOnc
     auto* wire = dynamic_cast<CBondwireGUIOperation*>(m_view->GetGUIOperation());
     ASSERT_TRUE(wire);
     EXPECT_NEAR(Hub().ValueToLength(Gui().GetBondwireH2()), 1, 1e-12) << "the first pad is 1 mm higher";
-    EXPECT_TRUE(wire->GetProfilePoints().empty()) << "only the vector line before the dialog's record";
-    const std::vector<uint32_t> vectorOnly = m_view->Image();
+    EXPECT_FALSE(wire->GetProfilePoints().empty()) << "the mode's dialog previews its own values at once";
 
     ASSERT_TRUE(Gui().InitOperationFromData(*BondwireDialogRecord(Hub(), 0.025, 6, 0.2), false, false));
     const CBondwireParameters& own = wire->GetWireParameters();
@@ -193,7 +192,7 @@ TEST_F(VectorModelTest, TheBondWireTakesItsPadFromThePointsAndDrawsItsProfileOnc
     ASSERT_EQ(profile.size(), 4u);
     EXPECT_TRUE(profile.front().IsEqual(CPos3D(0, 0, 1), 1e-12)) << "from the first pad";
     EXPECT_TRUE(profile.back().IsEqual(CPos3D(3, 4, 0), 1e-12)) << "to the second";
-    EXPECT_FALSE(m_view->Image() == vectorOnly) << "the profile is drawn";
+    EXPECT_FALSE(m_view->Image() == image) << "the profile is drawn";
 
     // Only the diameter changed: no new preview before the final confirmation.
     EXPECT_FALSE(wire->CanInitFromData(*BondwireDialogRecord(Hub(), 0.05, 6, 0.2)));

@@ -7,6 +7,7 @@
 #include "geomkernel/HelixParameters.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -74,8 +75,13 @@ BOOL CBondwireDlg::CreateDialogWindow()
     return Create(IDD_BONDWIRE, nullptr);
 }
 
+// The height of the second pad above the first, from the running bond-wire
+// operation's points (a unitless 0 without one).
 Value CBondwireDlg::RunningH2() const
 {
+    CSolidraManager* hub = GetSolidraManager();
+    if (CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr)
+        return gui->GetBondwireH2();
     return Value(0.0, Units::kNoUnits);
 }
 

@@ -351,7 +351,6 @@ bool CDupAxisDlg::ApplyValues(bool finish, bool flag)
         data.SetNumClones(Count(m_total));
         data.SetCreateNewObjects(!m_attach);
     }
-    hub->GetScriptService();
     return ApplyToGUIOperation(data, finish, flag);
 }
 

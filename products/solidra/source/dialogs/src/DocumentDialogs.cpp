@@ -1,9 +1,12 @@
 #include "solidra/DocumentDialogs.h"
 
+#include "solidra/HealingToleranceDlg.h"
+
 #include "geomkernel/EntityIDList.h"
 #include "mfc/Afx.h"
 #include "solidra/BooleanDlg.h"
 #include "solidra/DistanceDlgs.h"
+#include "solidra/HealingToleranceDlg.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/SelectionDlgs.h"
 #include "solidra/SolidraDataManager.h"
@@ -185,5 +188,16 @@ bool CDocumentDialogs::AskValidationOptions(ValidationOptions& options)
     if (dialog.DoModal() != IDOK)
         return false;
     options = dialog.GetOptions();
+    return true;
+}
+
+bool CDocumentDialogs::AskHealing(const std::vector<int>& partIDs, MendOptions& options)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CHealingToleranceDlg dialog(editor ? editor->GetManager() : nullptr, partIDs);
+    if (dialog.DoModal() != IDOK)
+        return false;
+    options = dialog.m_mendOptions;
     return true;
 }

@@ -190,6 +190,19 @@ void AddModelerMenu(winsys::ModuleResources& r)
                     {47119, L"&Grid Settings...", {}},
                     {47092, L"&Units...", {}},
                     {0, L"", {}},
+                    {47018, L"Analyze &Objects...", {}},
+                    {47275, L"Analyze Surface &Mesh...", {}},
+                    {47019, L"Analyze &InterObject Misalignment", {}},
+                    {-1,
+                     L"Show Analysis Dialog",
+                     {{47371, L"&Objects...", {}},
+                      {47372, L"&InterObject Misalignment...", {}},
+                      {47373, L"&Surface Mesh...", {}},
+                      {47374, L"&Last Simulation Mesh...", {}}}},
+                    {47000, L"&Heal...", {}},
+                    {47450, L"&Validation Settings", {}},
+                    {47388, L"&Custom Geometry Operation", {}},
+                    {0, L"", {}},
                     {47456, L"Upg&rade Version", {}}});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // CDocumentDialogs: the modal dialogs that the document's commands open
 // before they run (model units, subtract, imprint, sweeps, split, section,
-// fillet, chamfer, offset, move faces and edges, objects by name),
+// fillet, chamfer, offset, move faces and edges, objects by name, region,
+// validation settings, healing options),
 // each run on the stack inside the module's own resources with no parent.
 // OK hands the values back; Cancel changes nothing (the subtract dialog's
 // previews of the selection are undone).
@@ -30,6 +31,7 @@ public:
     bool AskMoveAlongNormal(bool edges, Value& distance) override;
     bool AskRegion(CGeometryData& data, int kind) override;
     bool AskValidationOptions(ValidationOptions& options) override;
+    bool AskHealing(const std::vector<int>& partIDs, MendOptions& options) override;
 
 private:
     bool AskBoolean(int kind, std::vector<int>& blanks, std::vector<int>& tools, bool& keepOriginals);
