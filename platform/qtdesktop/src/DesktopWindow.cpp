@@ -228,6 +228,8 @@ void DesktopWindow::BuildModuleMenus()
     AFX_MANAGE_STATE(AfxGetStaticModuleState());
     CMenu draw, modeler;
     const std::pair<CMenu*, bool> menus[] = {{&draw, ui->GetDrawMenu(draw)}, {&modeler, ui->GetModelerMenu(modeler)}};
+    if (menus[1].second)
+        CSolidraEditor::AddCustomOperationMenuItem(modeler);
     for (const auto& [menu, made] : menus) {
         if (!made || !menu->m_hMenu)
             continue;

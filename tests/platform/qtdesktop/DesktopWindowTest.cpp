@@ -29,6 +29,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include "../../mesh/ProcessStateReset.h"
 #include "ScriptTestSupport.h"
 #include "ShellTestSupport.h"
 #include "drellix/Rasterizer.h"
@@ -510,6 +511,8 @@ private:
 
 TEST_F(DesktopWindowTest, EveryDialogOpensFromItsMenuItemAndCancelChangesNothing)
 {
+    // The custom geometry operation's chooser is offered only with its switch.
+    meshtest::ScopedEnv customOperations("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "1");
     qtdesktop::QtAnswerProvider drawn(m_window.get());
     winsys::SetAnswerProvider(&drawn);
     CDesign* design = m_window->NewDesign(L"Design1");

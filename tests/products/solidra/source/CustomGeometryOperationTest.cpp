@@ -4,21 +4,26 @@
 // and the script line are those of the scripted CustomGeometryOperation with
 // the same values. Cancel and values that do not read change nothing.
 // The parameter dialog is kept between operations and shows the running one's.
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
 
+#include "../../../mesh/ProcessStateReset.h"
 #include "DrawingTestSupport.h"
 #include "geomkernel/CustomGeometryOperationParameters.h"
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/GeometryManager.h"
 #include "mfc/CmdTarget.h"
+#include "mfc/Menu.h"
 #include "solidra/CustomGeomOpGUIOperation.h"
 #include "solidra/CustomGeometryOperationDefinition.h"
 #include "solidra/CustomGeometryOperationDlgs.h"
 #include "solidra/DialogResourceIDs.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
+#include "solidra/SolidraEditor.h"
 #include "winsys/Events.h"
 #include "winsys/SystemDialogs.h"
 #include "winsys/Window.h"
@@ -241,4 +246,31 @@ TEST_F(CustomGeometryOperationTest, CancelAndValuesThatDoNotReadChangeNothing)
     Press(IDCANCEL);
     EXPECT_TRUE(Stored() == before);
     EXPECT_EQ(Executor().GetScriptLines().size(), lines);
+}
+
+// The Modeler menu offers the operation, last in its pop-up, only while the
+// switch exists; an empty value counts.
+TEST_F(CustomGeometryOperationTest, TheModelerMenuOffersTheOperationOnlyWhileEnabled)
+{
+    const auto modeler = [] {
+        AFX_MANAGE_STATE(AfxGetStaticModuleState());
+        CMenu menu;
+        EXPECT_TRUE(menu.LoadMenu(25188));
+        CSolidraEditor::AddCustomOperationMenuItem(menu);
+        std::vector<std::pair<UINT, AString>> items;
+        if (CMenu* popup = menu.GetSubMenu(0))
+            for (int i = 0; i < popup->GetMenuItemCount(); ++i)
+                items.emplace_back(popup->GetMenuItemID(i), popup->GetMenuString(i));
+        return items;
+    };
+    meshtest::ScopedEnv enabled("ENABLE_CUSTOM_GEOMETRY_OPERATIONS", "");
+    const auto offered = modeler();
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.back(), std::make_pair(kCustomOperationCommand, AString(L"&Custom Geometry Operation")));
+    EXPECT_EQ(std::count_if(offered.begin(), offered.end(), [](const auto& i) { return i.first == kCustomOperationCommand; }), 1);
+
+    unsetenv("ENABLE_CUSTOM_GEOMETRY_OPERATIONS");
+    const auto plain = modeler();
+    EXPECT_EQ(plain.size() + 1, offered.size());
+    EXPECT_TRUE(std::none_of(plain.begin(), plain.end(), [](const auto& i) { return i.first == kCustomOperationCommand; }));
 }

@@ -584,6 +584,60 @@ TEST_F(HistoryTreeTest, GroupingFollowsTheEditorKind)
     EXPECT_EQ(hub.GetDataManager()->m_selectedParts.size(), 2u);
 }
 
+// "&Properties..." of material groups gives the parts of the real
+// materials among them the material the user chooses, starting at the last
+// group's; "Not Assigned" alone offers nothing.
+TEST_F(HistoryTreeTest, MaterialGroupPropertiesAssignTheChosenMaterial)
+{
+    CDesign* design = NewDesign(L"Design1");
+    for (const wchar_t* n : {L"Bare", L"CopperA", L"CopperB"})
+        ASSERT_TRUE(MakeBox(design, n, Mm(0), Mm(0), Mm(0), Mm(1), Mm(1), Mm(1)));
+    CSolidraEditor& editor = EditorOf(design);
+    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperA"), L"copper");
+    editor.SetPartMaterialNoUndo(IDOf(design, L"CopperB"), L"copper");
+    std::vector<AString> starts;
+    AString answer;
+    Project().GetMaterials().SetChooser([&](const AString& start, AString& chosen) {
+        starts.push_back(start);
+        chosen = answer;
+        return !answer.empty();
+    });
+    HubOf(design).GetGUIManager()->SetGroupObjectsByMaterial(true);
+    CHistoryTreeView& view = OpenTree(design);
+    CHistoryTreeControl& tree = view.GetTree();
+    const auto group = [&](const wchar_t* text) {
+        for (HTREEITEM g = tree.GetChildItem(view.FindFolder(kFolderSolids)); g; g = tree.GetNextSiblingItem(g))
+            if (tree.GetItemText(g) == text)
+                return g;
+        return HTREEITEM(nullptr);
+    };
+    const auto enabled = [&] {
+        CCmdUI ui(47121);
+        view.OnCmdMsg(47121, CN_UPDATE_COMMAND_UI, &ui, nullptr);
+        return ui.m_enabled;
+    };
+    const auto material = [&](const wchar_t* part) { return HubOf(design).FindPartByName(part)->GetMaterialName(); };
+    ASSERT_TRUE(group(L"Not Assigned") && group(L"copper"));
+
+    tree.OnLButtonDown(group(L"Not Assigned"), false);
+    EXPECT_FALSE(enabled());
+    tree.OnLButtonDown(group(L"copper"), true);
+    EXPECT_TRUE(enabled());
+
+    // Cancelled: nothing changes.
+    const size_t steps = design->GetExecutor().GetUndoCount();
+    EXPECT_TRUE(view.OnCmdMsg(47121, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(starts, std::vector<AString>{L"copper"}) << "the last chosen group's material";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps);
+
+    answer = L"vacuum";
+    EXPECT_TRUE(view.OnCmdMsg(47121, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(material(L"CopperA"), L"vacuum");
+    EXPECT_EQ(material(L"CopperB"), L"vacuum");
+    EXPECT_EQ(material(L"Bare"), L"") << "a part of \"Not Assigned\" keeps none";
+    EXPECT_EQ(design->GetExecutor().GetUndoCount(), steps + 1) << "one undoable assignment";
+}
+
 TEST_F(HistoryTreeTest, ContextMenusOfFoldersGroupsAndOperations)
 {
     CDesign* design = NewDesign(L"Design1");

@@ -10,6 +10,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geomkernel/EntityIDList.h"
 #include "solidra/ISolidraDoc.h"
+#include "solidra/PropertyClients.h"
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 
@@ -189,4 +190,34 @@ TEST_F(MaterialAssignmentTest, APartIsRenamedWithThePMLPrefix)
     EXPECT_TRUE(Stored() == before);
     ASSERT_TRUE(Executor().Redo());
     ExpectLastCommandReplays(line);
+}
+
+// The material row's button and edit forms choose through the design's
+// library; a cancelled choice keeps the value.
+TEST_F(MaterialAssignmentTest, TheMaterialRowsChooseFromTheLibrary)
+{
+    CMaterialButtonClient button(&Hub(), L"");
+    CMaterialEditPropClient edit(&Hub(), L"\"copper\"");
+    AString text = L"\"copper\"";
+    EXPECT_EQ(button.EditValue(nullptr), nullptr);
+    EXPECT_FALSE(edit.EditText(text));
+    ASSERT_EQ(m_starts.size(), 2u) << "each form asks";
+    EXPECT_EQ(m_starts.back(), L"copper") << "the edit form starts at its bare name";
+    EXPECT_EQ(button.GetMaterialName(), L"Not Assigned");
+    EXPECT_EQ(text, L"\"copper\"");
+    EXPECT_FALSE(edit.WasChosenByDialog());
+
+    m_answer = L"vacuum";
+    EXPECT_EQ(button.EditValue(nullptr), &button);
+    EXPECT_EQ(button.GetMaterialName(), L"vacuum");
+    EXPECT_TRUE(edit.EditText(text));
+    EXPECT_EQ(text, L"\"vacuum\"");
+    EXPECT_EQ(edit.GetMaterialName(), L"vacuum");
+    EXPECT_TRUE(edit.WasChosenByDialog());
+    EXPECT_TRUE(m_starts.size() == 4 && m_starts.back() == L"copper");
+
+    // Without a hub there is no library to choose from.
+    CMaterialButtonClient orphan(nullptr, L"copper");
+    EXPECT_EQ(orphan.EditValue(nullptr), nullptr);
+    EXPECT_EQ(orphan.GetMaterialName(), L"copper");
 }

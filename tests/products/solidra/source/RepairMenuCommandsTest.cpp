@@ -4,6 +4,7 @@
 // through the scripting object on the same design made anew, gives the same
 // design and the same line. Without the selection a row needs, the user is
 // told what to select and nothing runs.
+#include <algorithm>
 #include <functional>
 
 #include "ScriptTestSupport.h"
@@ -16,6 +17,7 @@
 #include "solidra/ScriptArgVariant.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
+#include "winsys/Window.h"
 
 using namespace scripttest;
 
@@ -210,6 +212,10 @@ TEST_F(RepairMenuCommandsTest, EachRowRunsItsRepairAsOneUndoStepThatReplays)
              EXPECT_EQ(t.Part(L"Twin")->GetOperationList().size(), 1u) << "the healed body stands for the history";
              EXPECT_EQ(t.m_dialogs.m_asked, std::vector<int>{t.Part(L"Twin")->GetID()});
              EXPECT_NEAR(t.Part(L"Twin")->GetCurrentBody()->GetVolume(), 27, 1e-6);
+             const auto& windows = winsys::Window::GetAllWindows();
+             EXPECT_TRUE(std::any_of(windows.begin(), windows.end(), [](const winsys::Window* w) {
+                 return w->GetText() == L"Model Analysis" && !w->GetParent() && w->IsVisible();
+             })) << "the analysis window follows the healing";
          }},
     };
     for (const Row& row : rows) {

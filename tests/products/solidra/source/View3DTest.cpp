@@ -741,6 +741,32 @@ TEST_F(View3DTest, ModelExportByFileType)
     EXPECT_EQ(asked, 1) << "type 58 asks for no version";
     EXPECT_EQ(executor.GetScriptLines().size(), lines);
     EXPECT_FALSE(std::filesystem::exists(m_folder / "model.brep"));
+
+    // Without a chooser of its own the view asks with the "Select Version"
+    // dialog: Cancel writes nothing, OK exports with the chosen version.
+    view.SetVersionChooser({});
+    winsys::CQueuedAnswerProvider answers;
+    winsys::ScopedAnswerProvider scoped(&answers);
+    std::wstring label;
+    size_t items = 0;
+    answers.QueueDialogAnswer([&](winsys::Window& d) {
+        label = d.FindChild(IDC_VERSION_LABEL)->GetText();
+        items = d.FindChild(IDC_VERSION_LIST)->GetItems().size();
+        winsys::EventQueue::Post(winsys::Event::Command(&d, IDCANCEL, BN_CLICKED));
+    });
+    EXPECT_FALSE(view.CustomDoExportFile(PathOf("model.sab"), 100));
+    EXPECT_EQ(label, L"ACIS SAB Version:");
+    EXPECT_EQ(items, 17u);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines);
+    answers.QueueDialogAnswer([&](winsys::Window& d) {
+        winsys::Window* list = d.FindChild(IDC_VERSION_LIST);
+        winsys::EventQueue::Post(winsys::Event::Select(list, list->FindItem(L"7.0")));
+        winsys::EventQueue::Post(winsys::Event::Command(&d, IDOK, BN_CLICKED));
+    });
+    view.CustomDoExportFile(PathOf("model.sat"), 80);
+    ASSERT_EQ(executor.GetScriptLines().size(), lines + 1) << "the export ran";
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_NE(line.find(L"\"Major Version:=\", 7, \"Minor Version:=\", 0"), AString::npos) << line.ToUtf8();
 }
 
 TEST_F(View3DTest, ImageSwitchesReadAndRecord)

@@ -59,7 +59,7 @@ winsys::Window* AnalysisWindowControl(CDialog& dialog, int id)
 } // namespace
 
 CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* document)
-    : CDialog(IDD_MODEL_ANALYSIS, nullptr), m_hub(hub)
+    : CDialog(IDD_MODEL_ANALYSIS, nullptr), m_hub(hub), m_document(document)
 {
     m_hasLastMeshPage = m_hub && m_hub->HasLastMeshAnalysis();
     if (m_hasLastMeshPage)

@@ -426,14 +426,18 @@ struct CSolidraDocCommands {
     {
         (CRepairCommandBuilder(hub).*Build)();
     }
-    // The selected parts healed with the options the healing dialog gives.
+    // The selected parts healed with the options the healing dialog gives,
+    // then the analysis window on its objects, reloaded.
     static Run Heal()
     {
-        return WithDialogs([](CSolidraDoc&, CSolidraManager& hub, CSolidraDataManager& data, IDocumentDialogs& dialogs) {
+        return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
+                              IDocumentDialogs& dialogs) {
             const std::vector<int> parts = data.m_selectedParts;
             MendOptions options;
-            if (dialogs.AskHealing(parts, options))
-                hub.HealObjects(parts, options);
+            if (!dialogs.AskHealing(parts, options))
+                return;
+            hub.HealObjects(parts, options);
+            ShowModelAnalysisWindow(doc.m_pAnalysisDialog, &hub, &doc, CHealingDialog::kGeometryPage, true);
         });
     }
     // Objects by name in the object selection mode; the face dialog is not here yet.

@@ -1,5 +1,7 @@
 #include "solidra/SolidraEditor.h"
 
+#include <cstdlib>
+
 #include "SolidraEditorWindows.h"
 #include "halvane/Block.h"
 
@@ -14,6 +16,7 @@
 #include "halvane/Message.h"
 #include "halvane/StreamioBlockObject.h"
 #include "lumenta/Editor.h"
+#include "mfc/Menu.h"
 #include "solidra/GUIInputManager.h"
 #include "solidra/GeometryEditorUIManager.h"
 #include "solidra/GeometryUIManager.h"
@@ -357,6 +360,23 @@ IPropServer* CSolidraEditor::GetObjectByName(const AString& name)
 AString CSolidraEditor::GetFactoryTitle()
 {
     return m_pFactory ? m_pFactory->GetTitle() : AString();
+}
+
+void CSolidraEditor::AddCustomOperationMenuItem(CMenu& menu)
+{
+    constexpr UINT kCustomOperationMenuResource = 25284;
+    constexpr UINT kCustomOperationMenuCommand = 47388;
+    if (!std::getenv("ENABLE_CUSTOM_GEOMETRY_OPERATIONS"))
+        return;
+    CMenu* popup = menu.GetSubMenu(0);
+    TAV_ASSERT_TEXT(popup, "pSubMenu");
+    if (!popup)
+        return;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CMenu item;
+    if (!item.LoadMenu(kCustomOperationMenuResource))
+        return;
+    popup->AppendMenu(MF_STRING, kCustomOperationMenuCommand, item.GetMenuString(0).c_str());
 }
 
 bool CSolidraEditor::GetModelerTitle(AString& title)

@@ -5,12 +5,14 @@
 #include "geomkernel/EntityIDList.h"
 #include "geometrycore/GeometryDependencyObject.h"
 #include "geometrycore/GeometryManager.h"
+#include "geometrycore/IHistoryPart.h"
 #include "geometrycore/IOperationsManager.h"
 #include "mfc/Afx.h"
 #include "solidra/HistoryTreeImages.h"
 #include "solidra/HistoryTreeOperationHelper.h"
 #include "solidra/HistoryTreePartHelper.h"
 #include "solidra/HistoryTreeReferenceHelpers.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraEditor.h"
 #include "solidra/SolidraGUIManager.h"
@@ -31,6 +33,8 @@ BEGIN_MESSAGE_MAP(CHistoryTreeView, CMultiSelectableTreeView)
 ON_COMMAND(47455, OnSelectAll)
 ON_COMMAND(47125, OnExpandAll)
 ON_COMMAND(47124, OnCollapseAll)
+ON_COMMAND(47121, OnMaterialProperties)
+ON_UPDATE_COMMAND_UI(47121, OnUpdateMaterialProperties)
 END_MESSAGE_MAP()
 
 namespace {
@@ -637,6 +641,43 @@ void CHistoryTreeView::OnSelectAll()
     ForOtherTrees([&](CHistoryTreeView& other) { other.SelectParts(all, true, true); });
     if (CSolidraDoc* doc = GetSolidraDoc())
         doc->RefreshViews();
+}
+
+void CHistoryTreeView::OnMaterialProperties()
+{
+    CSolidraManager* hub = GetManager();
+    CSolidraDataManager* data = hub ? hub->GetDataManager() : nullptr;
+    if (!data)
+        return;
+    CMultiSelectableTreeCtrl& tree = GetTreeCtrl();
+    std::vector<AString> names;
+    AString material;
+    for (HTREEITEM item : tree.GetSelectedItems()) {
+        const CHistoryTreeData* group = m_map.GetItemData(item);
+        if (!group || group->m_kind != kTreeMaterialGroup)
+            continue;
+        material = tree.GetItemText(item);
+        if (!group->m_isRegular)
+            continue;
+        for (HTREEITEM child = tree.GetChildItem(item); child; child = tree.GetNextSiblingItem(child))
+            if (const CHistoryTreeData* member = m_map.GetItemData(child))
+                if (IHistoryPart* part = hub->GetPart(member->m_id))
+                    names.push_back(part->GetName());
+    }
+    data->AssignMaterialToNamedParts(names, material, nullptr);
+}
+
+void CHistoryTreeView::OnUpdateMaterialProperties(CCmdUI* ui)
+{
+    CMultiSelectableTreeCtrl& tree = GetTreeCtrl();
+    int groups = 0, materials = 0;
+    for (HTREEITEM item : tree.GetSelectedItems())
+        if (const CHistoryTreeData* group = m_map.GetItemData(item))
+            if (group->m_kind == kTreeMaterialGroup) {
+                ++groups;
+                materials += group->m_isRegular ? 1 : 0;
+            }
+    ui->Enable(groups > 1 || (groups == 1 && materials == 1));
 }
 
 void CHistoryTreeView::OnExpandAll()

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "desktop/IDesign.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraManager.h"
 
 namespace {
@@ -12,6 +13,14 @@ void ReadText(const io::CBlock& arguments, const wchar_t* key, AString& text)
     const io::CBlock_item* item = arguments.Find(key);
     if (const AString* s = item ? item->GetIfString() : nullptr)
         text = *s;
+}
+
+// The user's choice of a material from the design's library, starting at
+// the given one; false when cancelled or without a library.
+bool ChooseMaterialOf(CSolidraManager* owner, AString& material)
+{
+    CSolidraDataManager* data = owner ? owner->GetDataManager() : nullptr;
+    return data && data->ChooseMaterial(material);
 }
 
 template <class Client>
@@ -57,6 +66,15 @@ bool CFileNameButtonClient::SetFromScriptArgs(const io::CBlock& arguments)
 CMaterialButtonClient::CMaterialButtonClient(CSolidraManager* owner, const AString& material)
     : m_owner(owner), m_material(material.empty() ? AString(L"Not Assigned") : material)
 {
+}
+
+IButtonPropClient* CMaterialButtonClient::EditValue(void*)
+{
+    AString material = m_material;
+    if (!ChooseMaterialOf(m_owner, material))
+        return nullptr;
+    m_material = material;
+    return this;
 }
 
 std::unique_ptr<IButtonPropClient> CMaterialButtonClient::Clone() const
@@ -165,6 +183,17 @@ std::unique_ptr<IEditPropClient> CMaterialEditPropClient::Clone() const
     auto copy = std::make_unique<CMaterialEditPropClient>(m_owner, L"\"" + m_material + L"\"");
     copy->m_chosenByDialog = m_chosenByDialog;
     return copy;
+}
+
+bool CMaterialEditPropClient::EditText(AString& text)
+{
+    AString material = m_material;
+    if (!ChooseMaterialOf(m_owner, material))
+        return false;
+    m_material = material;
+    m_chosenByDialog = true;
+    text = L"\"" + material + L"\"";
+    return true;
 }
 
 int CMaterialEditPropClient::GetChoices(std::vector<AString>& choices)

@@ -17,6 +17,7 @@
 #include "solidra/DialogManager.h"
 #include "solidra/DocumentCompanions.h"
 #include "solidra/GridSpaceDlg.h"
+#include "solidra/VersionDlg.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraDoc.h"
 #include "solidra/SolidraDrawing.h"
@@ -747,10 +748,23 @@ std::vector<std::pair<int, int>> CSolidraView::GetOfferedVersions(int type)
     std::vector<std::pair<int, int>> versions;
     if (type != 79 && type != 80 && type != 100)
         return versions;
-    for (int major = 19; major >= 2; --major)
-        if (major != 9)
-            versions.emplace_back(major, 0);
+    for (const auto& [major, minor] : CVersionDlg::ExportVersions())
+        versions.emplace_back(major, minor);
     return versions;
+}
+
+// The "Select Version" dialog for the type with the offered versions.
+static bool AskExportVersion(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)
+{
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    CVersionDlg dialog(type);
+    for (const auto& [offeredMajor, offeredMinor] : offered)
+        dialog.AddVersion(short(offeredMajor), short(offeredMinor));
+    if (dialog.DoModal() != IDOK || dialog.GetMajor() < 0)
+        return false;
+    major = dialog.GetMajor();
+    minor = dialog.GetMinor();
+    return true;
 }
 
 bool CSolidraView::CustomDoExportFile(const AString& file, int type)
@@ -759,7 +773,8 @@ bool CSolidraView::CustomDoExportFile(const AString& file, int type)
         return false;
     int major = -1, minor = -1;
     const std::vector<std::pair<int, int>> offered = GetOfferedVersions(type);
-    if (!offered.empty() && !(m_chooseVersion && m_chooseVersion(type, offered, major, minor)))
+    const VersionChooser& choose = m_chooseVersion ? m_chooseVersion : VersionChooser(AskExportVersion);
+    if (!offered.empty() && !choose(type, offered, major, minor))
         return false;
     CSolidraManager* hub = GetManager();
     return hub && hub->Export(file, type, short(major), short(minor), GetDesignInstance());

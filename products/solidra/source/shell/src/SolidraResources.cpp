@@ -201,9 +201,17 @@ void AddModelerMenu(winsys::ModuleResources& r)
                       {47374, L"&Last Simulation Mesh...", {}}}},
                     {47000, L"&Heal...", {}},
                     {47450, L"&Validation Settings", {}},
-                    {47388, L"&Custom Geometry Operation", {}},
                     {0, L"", {}},
                     {47456, L"Upg&rade Version", {}}});
+}
+
+// The custom geometry operation's item, which the editor appends to the
+// Modeler menu when the custom operations are enabled.
+void AddCustomOperationMenu(winsys::ModuleResources& r)
+{
+    winsys::Menu menu;
+    menu.AppendItem(MF_STRING, 47388, L"&Custom Geometry Operation");
+    r.AddMenu(25284, std::move(menu));
 }
 
 // The history tree's context menus.
@@ -290,6 +298,7 @@ std::unique_ptr<winsys::ModuleResources> Make()
     AddHistoryTreeMenus(*r);
     AddDrawMenus(*r);
     AddModelerMenu(*r);
+    AddCustomOperationMenu(*r);
     for (int id = 25108; id <= 25178; ++id)
         r->AddIcon(id);
     for (int id : {25281, 25282, 25283, 25289, 25290, 25313, 25321, 25327, 25332, 25334, IDI_CUSTOM_GEOMETRY_OPERATION})

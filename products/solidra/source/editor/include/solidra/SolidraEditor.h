@@ -128,6 +128,10 @@ public:
     {
         return false;
     }
+    // Appends the custom geometry operation (47388) to the first pop-up of
+    // the Modeler menu, only while ENABLE_CUSTOM_GEOMETRY_OPERATIONS is set
+    // (whatever its value).
+    static void AddCustomOperationMenuItem(CMenu& menu);
 
     // ---- IAnimationDisplay ----
     bool EndAnimation() override;

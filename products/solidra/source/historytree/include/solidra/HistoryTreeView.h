@@ -99,6 +99,11 @@ public:
     void OnSelectAll();
     void OnExpandAll();
     void OnCollapseAll();
+    // The parts of the chosen material groups (not of "Not Assigned" or
+    // "Non Model") take the material the user chooses, starting at the last
+    // group's; enabled for two groups or more, or one real material.
+    void OnMaterialProperties();
+    void OnUpdateMaterialProperties(CCmdUI* ui);
     // The context menu of the selected items; shown (kept as the last
     // context menu) when it has the tree's own entries.
     void OnContextMenu();

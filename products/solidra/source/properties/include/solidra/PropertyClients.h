@@ -6,8 +6,9 @@
 // "Material"; "Value"; "R", "G", "B"), so that recorded property changes
 // replay. Replayed colour components outside 0..255 keep the current one.
 //
-// The dialogs they open are the desktop's; this build has none to offer, so
-// EditValue and EditText answer as cancelled and change nothing.
+// The material forms choose from the design's material library (the data
+// manager's choice); the other dialogs are the desktop's, which this build
+// does not offer, so their EditValue answers as cancelled and changes nothing.
 #include "ventari/Property.h"
 
 class CSolidraManager;
@@ -40,7 +41,8 @@ class CMaterialButtonClient : public IButtonPropClient {
 public:
     // An empty name becomes "Not Assigned".
     CMaterialButtonClient(CSolidraManager* owner, const AString& material);
-    IButtonPropClient* EditValue(void* window) override { return nullptr; }
+    // The chosen material becomes the name: this client; null when cancelled.
+    IButtonPropClient* EditValue(void* window) override;
     void GetButtonText(AString& text) const override { text = m_material; }
     bool HasOwnValue() const override { return true; }
     std::unique_ptr<IButtonPropClient> Clone() const override;
@@ -105,7 +107,9 @@ public:
     std::unique_ptr<IEditPropClient> Clone() const override;
     // Every material of the design, quoted, sorted.
     int GetChoices(std::vector<AString>& choices) override;
-    bool EditText(AString& text) override { return false; }
+    // The chosen material, quoted, becomes the text; false (text kept) when cancelled.
+    bool EditText(AString& text) override;
+    bool WasChosenByDialog() const { return m_chosenByDialog; }
     const AString& GetMaterialName() const { return m_material; }
 
 private:

@@ -143,7 +143,8 @@ public:
     // The kernel versions (major, minor) offered for a type that asks for one
     // (79, 80, 100), newest first; none for other types.
     static std::vector<std::pair<int, int>> GetOfferedVersions(int type);
-    // Asks the user for one of the offered versions; false for Cancel.
+    // Asks the user for one of the offered versions; false for Cancel. Without
+    // one set, the "Select Version" dialog asks.
     using VersionChooser =
         std::function<bool(int type, const std::vector<std::pair<int, int>>& offered, int& major, int& minor)>;
     void SetVersionChooser(VersionChooser chooser) { m_chooseVersion = std::move(chooser); }
