@@ -350,6 +350,29 @@ winsys::DialogTemplate ValidationOptionsTemplate()
                  {IDC_VALIDATION_RESTORE_DEFAULTS, ControlKind::kButton, L"Restore Defaults", {150, 70, 280, 92}, 0}});
 }
 
+// A modeless window closed by "Close" (the cancel button).
+winsys::DialogTemplate FacetingOptionsTemplate()
+{
+    winsys::DialogTemplate d;
+    d.caption = L"Curved Object Visualization";
+    d.rect = {0, 0, 320, 230};
+    d.controls = {
+        {0, ControlKind::kGroupBox, L"Maximum Deviation", {6, 4, 314, 100}, 0},
+        {IDC_FACETING_IGNORE, ControlKind::kRadioButton, L"Ignore", {14, 16, 300, 32}, 0},
+        {IDC_FACETING_RELATIVE, ControlKind::kRadioButton, L"Relative Deviation", {14, 36, 160, 52}, 0},
+        {IDC_FACETING_ABSOLUTE, ControlKind::kRadioButton, L"Absolute Deviation", {14, 56, 160, 72}, 0},
+        {IDC_FACETING_SURFACE, ControlKind::kComboBox, L"", {164, 46, 260, 66}, 0},
+        {IDC_FACETING_LENGTH_UNIT, ControlKind::kStatic, L"mm", {266, 48, 306, 64}, 0},
+        {0, ControlKind::kGroupBox, L"Maximum Normal Deviation", {6, 106, 314, 146}, 0},
+        {IDC_FACETING_NORMAL, ControlKind::kComboBox, L"", {164, 118, 260, 138}, 0},
+        {IDC_FACETING_ANGLE_UNIT, ControlKind::kStatic, L"deg", {266, 120, 306, 136}, 0},
+        {IDC_FACETING_SAVE_DEFAULT, ControlKind::kButton, L"Save As Default", {14, 156, 150, 178}, 0},
+        {IDC_FACETING_RESTORE_DEFAULTS, ControlKind::kButton, L"Restore Defaults", {164, 156, 306, 178}, 0},
+        {IDC_FACETING_APPLY, ControlKind::kButton, L"Apply", {90, 196, 150, 218}, 0},
+        {IDCANCEL, ControlKind::kButton, L"Close", {170, 196, 230, 218}, 0}};
+    return d;
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -406,6 +429,7 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_EQUATION_CURVE, EquationCurveTemplate());
     resources.AddDialog(IDD_REGION, RegionTemplate());
     resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
+    resources.AddDialog(IDD_FACETING_OPTIONS, FacetingOptionsTemplate());
     resources.AddDialog(IDD_VERSION, Make(L"Select Version", {0, 0, 240, 90},
                                           {{IDC_VERSION_LABEL, ControlKind::kStatic, L"ACIS version", {10, 12, 120, 28}, 0},
                                            {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, 0}}));

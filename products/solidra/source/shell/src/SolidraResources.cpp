@@ -201,6 +201,7 @@ void AddModelerMenu(winsys::ModuleResources& r)
                       {47374, L"&Last Simulation Mesh...", {}}}},
                     {47000, L"&Heal...", {}},
                     {47450, L"&Validation Settings", {}},
+                    {47444, L"Curved Object Visuali&zation...", {}},
                     {0, L"", {}},
                     {47456, L"Upg&rade Version", {}}});
 }

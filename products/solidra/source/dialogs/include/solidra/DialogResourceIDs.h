@@ -178,6 +178,19 @@ inline constexpr int IDC_CHECK_LEVEL = 19451;
 inline constexpr int IDC_VALIDATION_SAVE_DEFAULT = 19448;
 inline constexpr int IDC_VALIDATION_RESTORE_DEFAULTS = 19449;
 
+// Curved object visualization (faceting) options.
+inline constexpr int IDD_FACETING_OPTIONS = 25304;
+inline constexpr int IDC_FACETING_IGNORE = 19427;
+inline constexpr int IDC_FACETING_RELATIVE = 19428;
+inline constexpr int IDC_FACETING_ABSOLUTE = 19429;
+inline constexpr int IDC_FACETING_LENGTH_UNIT = 19431;
+inline constexpr int IDC_FACETING_SURFACE = 19435;
+inline constexpr int IDC_FACETING_NORMAL = 19436;
+inline constexpr int IDC_FACETING_ANGLE_UNIT = 19437;
+inline constexpr int IDC_FACETING_APPLY = 19438;
+inline constexpr int IDC_FACETING_SAVE_DEFAULT = 19440;
+inline constexpr int IDC_FACETING_RESTORE_DEFAULTS = 19441;
+
 // The kernel file version of an export.
 inline constexpr int IDD_VERSION = 25061;
 inline constexpr int IDC_VERSION_LABEL = 19154;

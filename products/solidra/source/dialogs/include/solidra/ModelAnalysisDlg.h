@@ -50,6 +50,7 @@ public:
 
     // Makes the window (hidden) with the page of the type in front.
     BOOL CreateWithPage(int type);
+    CSolidraDoc* GetDocument() const { return m_document; }
     int GetActivePage() const { return m_activePage; }
     bool HasLastMeshPage() const { return m_hasLastMeshPage; }
     void RefreshActivePage();
