@@ -115,6 +115,16 @@ protected:
         EXPECT_TRUE(Stored() == stored);
     }
 
+    // The 2 x 3 x 4 box at (10, 2, 0), scripted.
+    void ExpectScriptedBox(const AString& line, const std::string& stored)
+    {
+        CCustomGeometryOperationParameters record(HubOf(m_design).GetGeometryManager());
+        record.SetOperationName(L"Box");
+        record.SetParameterMap({{L"Length", 2}, {L"Width", 3}, {L"Height", 4}});
+        record.SetPositionMap({{L"box position", CPos3D(10, 2, 0)}});
+        ExpectScripted(record, L"", line, stored);
+    }
+
     winsys::CQueuedAnswerProvider m_answers;
     winsys::IAnswerProvider* m_previousAnswers = nullptr;
 };
@@ -184,11 +194,7 @@ TEST_F(CustomGeometryOperationTest, ChosenClickedAndTypedBoxIsTheScriptedOperati
 
     CloseDesign();
     OpenDesign();
-    CCustomGeometryOperationParameters record(HubOf(m_design).GetGeometryManager());
-    record.SetOperationName(L"Box");
-    record.SetParameterMap({{L"Length", 2}, {L"Width", 3}, {L"Height", 4}});
-    record.SetPositionMap({{L"box position", CPos3D(10, 2, 0)}});
-    ExpectScripted(record, L"", line, stored);
+    ExpectScriptedBox(line, stored);
 }
 
 TEST_F(CustomGeometryOperationTest, OperationWithoutParametersRunsOnItsSelectionAtOnce)
@@ -273,4 +279,36 @@ TEST_F(CustomGeometryOperationTest, TheModelerMenuOffersTheOperationOnlyWhileEna
     const auto plain = modeler();
     EXPECT_EQ(plain.size() + 1, offered.size());
     EXPECT_TRUE(std::none_of(plain.begin(), plain.end(), [](const auto& i) { return i.first == kCustomOperationCommand; }));
+}
+
+// A region around the model: the clicked point is the one the grid gives,
+// the operation makes its part beside the region and replays the same.
+TEST_F(CustomGeometryOperationTest, TheOperationRunsOnADesignWithARegion)
+{
+    const auto makeRegion = [this] {
+        Value pad[6];
+        for (Value& p : pad)
+            p = Value(L"h", Units::kMillimeter);
+        const int region = HubOf(m_design).CreateRegion(pad, true);
+        EXPECT_NE(region, int(id::invalidID));
+        return region;
+    };
+    const int region = makeRegion();
+    Choose(L"Box");
+    Click(10, 2);
+    ASSERT_TRUE(ValuesShown());
+    TypeValue(L"Length", L"2");
+    TypeValue(L"Width", L"3");
+    TypeValue(L"Height", L"4");
+    Press(IDOK);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    ASSERT_EQ(HubOf(m_design).GetPartCount(), 3);
+    EXPECT_EQ(HubOf(m_design).GetRegionPartID(), region);
+    const AString line = Executor().GetScriptLines().back();
+    const std::string stored = Stored();
+
+    CloseDesign();
+    OpenDesign();
+    makeRegion();
+    ExpectScriptedBox(line, stored);
 }

@@ -50,6 +50,23 @@ public:
             list.AddBody(PartID(name));
         return list;
     }
+    // A covered square sheet of the side from (x, y, z) across the axis.
+    void SquareSheet(const wchar_t* name, const wchar_t* x, const wchar_t* y, const wchar_t* z, const wchar_t* side,
+                     const wchar_t* axis)
+    {
+        CallResult made = Call(m_object, L"CreateRectangle",
+                               {Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                                               {L"XStart", S(x)},
+                                                               {L"YStart", S(y)},
+                                                               {L"ZStart", S(z)},
+                                                               {L"Width", S(side)},
+                                                               {L"Height", S(side)},
+                                                               {L"WhichAxis", S(axis)}}),
+                                NewPartAttributes(name)});
+        ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
+    }
+    // A sheet of side h/3 in the plane y = -h, facing the slab.
+    void FrontSheet() { SquareSheet(L"Front", L"1mm", L"-h", L"1mm", L"h/3", L"Y"); }
     void Select(const CEntityIDList& list) { Hub().GetDataManager()->AddEntitiesToSelection(list, true); }
 
 protected:
@@ -60,16 +77,7 @@ protected:
         CallResult box = Call(m_object, L"CreateBox",
                               {CreateBoxParameters(L"0mm", L"0mm", L"0mm", L"2*h", L"h", L"h"), NewPartAttributes(L"Slab")});
         ASSERT_EQ(box.hr, S_OK) << AString(box.description).ToUtf8();
-        CallResult sheet = Call(m_object, L"CreateRectangle",
-                                {Block(L"RectangleParameters", {{L"IsCovered", B(true)},
-                                                                {L"XStart", S(L"0mm")},
-                                                                {L"YStart", S(L"3*h")},
-                                                                {L"ZStart", S(L"0mm")},
-                                                                {L"Width", S(L"h")},
-                                                                {L"Height", S(L"h")},
-                                                                {L"WhichAxis", S(L"Z")}}),
-                                 NewPartAttributes(L"Sheet")});
-        ASSERT_EQ(sheet.hr, S_OK) << AString(sheet.description).ToUtf8();
+        SquareSheet(L"Sheet", L"0mm", L"3*h", L"0mm", L"h", L"Z");
     }
 };
 
@@ -168,6 +176,23 @@ std::vector<FactoryRow> FactoryRows()
              move.SetMoveVector(Value(L"0mm", Units::kMillimeter), Value(L"0mm", Units::kMillimeter),
                                 Value(L"h/3", Units::kMillimeter));
          }},
+        // A sheet in front of the slab, projected onto it along +Y.
+        {39, 29, L"ImprintProjection",
+         [](auto& t) {
+             t.FrontSheet();
+             return t.PartsNamed({L"Slab", L"Front"});
+         },
+         [](auto&) {
+             // A boolean-like selection: no new-parts flag.
+             return std::vector<VARIANT>{Block(L"Selections", {{L"Selections", S(L"Slab,Front")}}),
+                                         Block(L"ImprintProjectionParameters", {{L"KeepOriginals", B(false)},
+                                                                                {L"NormalProjection", B(false)},
+                                                                                {L"Distance", S(L"2*h")},
+                                                                                {L"DirectionX", S(L"0")},
+                                                                                {L"DirectionY", S(L"1")},
+                                                                                {L"DirectionZ", S(L"0")}})};
+         },
+         nullptr},
     };
 }
 } // namespace

@@ -455,3 +455,42 @@ TEST_F(PMLBuilderTest, AFaceWithoutARightAngleIsLeftOut)
     EXPECT_TRUE(objects.empty());
     EXPECT_TRUE(Stored() == before) << "no coordinate system either";
 }
+
+// With a region around the model the layer still grows from the model's
+// faces: every object sits on a face of the box, none reaches into the
+// region's own faces, and the region stays the one region part.
+TEST_F(PMLBuilderTest, ARegionAroundTheModelLeavesTheLayerOnTheModel)
+{
+    MakeBox();
+    const std::vector<int> faces = FacesOf(L"Box");
+    ASSERT_EQ(faces.size(), 6u);
+    Value pad[6];
+    for (Value& p : pad)
+        p = Value(L"h", Units::kMillimeter);
+    const int region = Hub().CreateRegion(pad, true);
+    ASSERT_NE(region, int(id::invalidID));
+    const std::vector<int> regionFaces = FacesOf(Hub().GetPart(region)->GetName().c_str());
+    ASSERT_EQ(regionFaces.size(), 6u);
+    const std::string before = Stored();
+    const size_t undoBefore = Executor().GetUndoCount();
+
+    std::vector<PMLObjectInfo> objects;
+    ASSERT_TRUE(EditorOf(m_design).CreatePMLObjects(faces, true, Thickness(), objects, nullptr));
+    ASSERT_EQ(objects.size(), 26u);
+    const std::set<int> boxFaces(faces.begin(), faces.end());
+    const Box3 grown{CPos3D(-1, -1, -1), CPos3D(13, 10, 7)};
+    double total = 0;
+    for (const PMLObjectInfo& o : objects) {
+        EXPECT_NE(o.objectID, region);
+        const CFaceCSParameters* cs = PartFaceCS(o.objectID);
+        ASSERT_TRUE(cs);
+        EXPECT_TRUE(boxFaces.count(cs->GetFaceID())) << "on the model, not on the region";
+        const double volume = VolumeOf(o.objectID);
+        EXPECT_NEAR(Overlap(BoxOf(o.objectID), grown), volume, 1e-6);
+        total += volume;
+    }
+    EXPECT_NEAR(total, 14 * 11 * 8 - 12 * 9 * 6, 1e-6);
+    EXPECT_EQ(Hub().GetRegionPartID(), region);
+    ASSERT_TRUE(UndoSteps(Executor().GetUndoCount() - undoBefore));
+    EXPECT_TRUE(Stored() == before);
+}

@@ -12,6 +12,7 @@
 #include "solidra/HelixGUIOperation.h"
 #include "solidra/OperationProperties.h"
 #include "solidra/PrimitiveCommands.h"
+#include "solidra/ProjectCommand.h"
 #include "solidra/SolidraDataManager.h"
 #include "solidra/VectorModelGUIOperations.h"
 #include "solidra/SolidraGUIManager.h"
@@ -196,7 +197,7 @@ TarvexCommand* CSolidraManager::CreateCommandForData(CGeometryData& data)
         &CommandOf<CHelixData, CHelixCmdEd>,           &CommandOf<CMoveFacesData, CMoveFacesCmdEd>,
         &CommandOf<CMoveEdgesData, CMoveEdgesCmdEd>,   &CommandOf<COffsetData, COffsetCmdEd>,
         &CommandOf<CStitchData, CStitchCmdEd>,         &CommandOf<CConnectData, CConnectCmdEd>,
-        &CommandOf<CUncoverFacesData, CUncoverFacesCmdEd>,
+        &CommandOf<CUncoverFacesData, CUncoverFacesCmdEd>, &CommandOf<CProjectData, CProjectCmdEd>,
     };
     for (Maker make : kMakers)
         if (TarvexCommand* command = make(data, this))

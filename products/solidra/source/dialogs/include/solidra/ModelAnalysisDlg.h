@@ -105,7 +105,7 @@ private:
     int SelectedRow(int control);
 
     CSolidraManager* m_hub;
-    [[maybe_unused]] CSolidraDoc* m_document;
+    CSolidraDoc* m_document;
     int m_activePage = kGeometryPage;
     bool m_hasLastMeshPage = false;
     std::vector<int> m_objectIDs;
