@@ -109,6 +109,15 @@ protected:
         ASSERT_EQ(made.hr, S_OK) << AString(made.description).ToUtf8();
     }
     Value Mm(double v) { return HubOf(m_design).LengthToValue(v); }
+    // Something drawn already, so that XOR strokes cross it; the picture.
+    std::vector<uint32_t> DrawDiagonal()
+    {
+        const float grey[3] = {0.5f, 0.5f, 0.5f};
+        m_view->m_fun.Color(grey);
+        const drellix::Point3 diagonal[2] = {{-9, -9, 0}, {9, 9, 0}};
+        m_view->m_fun.PolyLine(VGL_LINESTRIP, 2, diagonal);
+        return m_view->Image();
+    }
 
     CDesign* m_design = nullptr;
     IDispatch* m_object = nullptr;
@@ -166,12 +175,7 @@ TEST_F(GUIOperationTest, EscapeAtEachStageLeavesDesignAndImageAsTheyWere)
     const std::string before = Stored();
     for (int clicks = 0; clicks <= 2; ++clicks) {
         SCOPED_TRACE(clicks);
-        // Something drawn already, so that XOR strokes cross it.
-        const float grey[3] = {0.5f, 0.5f, 0.5f};
-        m_view->m_fun.Color(grey);
-        const drellix::Point3 diagonal[2] = {{-9, -9, 0}, {9, 9, 0}};
-        m_view->m_fun.PolyLine(VGL_LINESTRIP, 2, diagonal);
-        const std::vector<uint32_t> image = m_view->Image();
+        const std::vector<uint32_t> image = DrawDiagonal();
         Doc().StartDrawOperation(1, true);
         const double corners[2][2] = {{-3, -2}, {4, 5}};
         for (int i = 0; i < clicks; ++i)
@@ -317,6 +321,129 @@ TEST_F(GUIOperationTest, DrawingPlaneAndMovementFollowEachOther)
     EXPECT_EQ(m_view->GetSnapFlags(), flags | kSnapVertex) << "every view gets the flags";
     Gui().RemoveSnapFlags(kSnapVertex);
     EXPECT_EQ(m_view->GetSnapFlags(), flags);
+}
+
+// The corner of a box confined by each movement constraint: set by a menu
+// command or by holding an axis key, read against the reference point that
+// a Ctrl-click placed. Every row makes the box the script makes.
+TEST_F(GUIOperationTest, EachMovementConstraintPlacesTheCornerAndMakesTheScriptedBox)
+{
+    ScriptedBox(L"Box1", L"1mm", L"-2mm", L"0mm", L"3mm", L"5mm", L"2.5mm");
+    const AString scriptedLine = Executor().GetScriptLines().back();
+    const std::string scripted = Stored();
+    struct Row {
+        const char* what;
+        UINT command; // a menu command, or 0
+        int key;      // an axis key held, or 0
+        int code;     // the code the corner is taken with
+        double ref[2], cursor[2];
+        int codeAfterRelease;
+    };
+    // The corner is always (4, 3): the cursor is off it where the code
+    // keeps coordinates of the reference point. (Out of plane is the
+    // height's own code; for the corner the box goes back in plane.)
+    const Row rows[] = {
+        {"3D", 47246, 0, 0, {1, -2}, {3.81, 3.2}, 0},
+        {"in plane", 0, 0, 1, {1, -2}, {3.81, 3.2}, 0},
+        {"along X by menu", 47247, 0, 7, {6, 3}, {3.81, 7.1}, 0},
+        {"along Y by menu", 47248, 0, 8, {4, -6}, {7.2, 2.9}, 0},
+        {"X held", 0, 'X', 7, {6, 3}, {3.81, 7.1}, 1},
+        {"Y held", 0, 'Y', 8, {4, -6}, {7.2, 2.9}, 1},
+        {"Z held", 0, 'Z', 9, {4, 3}, {-8.2, 6.1}, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        CloseDesign();
+        OpenDesign();
+        winsys::Window* combo = Doc().FindToolbarCombo(47012);
+        ASSERT_TRUE(combo);
+        combo->ClearItems();
+        for (const wchar_t* text : {L"3D", L"In Plane", L"Out of Plane", L"Along X Axis", L"Along Y Axis",
+                                    L"Along Z Axis"})
+            combo->AddItem(text);
+        Doc().StartDrawOperation(1, true);
+        Click(1.23, -1.84);
+        if (row.ref[0] != 1 || row.ref[1] != -2) {
+            Gui().OnMouseMove(TestView::Px(row.ref[0]), TestView::Px(row.ref[1]));
+            Gui().OnLButtonDown(TestView::Px(row.ref[0]), TestView::Px(row.ref[1]));
+            Gui().OnLButtonUp(TestView::Px(row.ref[0]), TestView::Px(row.ref[1]), true);
+        }
+        if (row.command) {
+            EXPECT_TRUE(Doc().OnCmdMsg(row.command, CN_COMMAND, nullptr, nullptr));
+        }
+        if (row.key) {
+            EXPECT_TRUE(Gui().OnKeyDown(row.key));
+        }
+        ASSERT_EQ(Gui().GetMovementMode(), row.code);
+        EXPECT_EQ(combo->GetSelection(), row.code == 0 ? 0 : row.code <= 3 ? 1 : row.code <= 6 ? 2 : row.code - 4)
+            << "the combo box shows the code";
+        const int x = TestView::Px(row.cursor[0]), y = TestView::Px(row.cursor[1]);
+        Gui().OnMouseMove(x, y);
+        const CPos3D corner = m_view->GetSnappedPosition().GetPosition().GetWorking();
+        EXPECT_NEAR(corner.x(), 4, 1e-9);
+        EXPECT_NEAR(corner.y(), 3, 1e-9);
+        EXPECT_NEAR(corner.z(), 0, 1e-9);
+        Gui().OnLButtonDown(x, y);
+        Gui().OnLButtonUp(x, y, false);
+        ASSERT_EQ(Prompt(), L"Enter the height.");
+        EXPECT_EQ(Gui().GetMovementMode(), 6) << "the height goes along Z";
+        if (row.key) {
+            // Released during the height: the group of before the press,
+            // in-plane, comes back over the operation's own choice.
+            EXPECT_TRUE(Gui().OnKeyUp(row.key));
+            EXPECT_EQ(Gui().GetMovementMode(), row.codeAfterRelease);
+        }
+        Gui().TakeTypedPoint(Mm(4), Mm(3), Value(L"2.5mm", Units::kMillimeter), true);
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        EXPECT_EQ(Gui().GetMovementMode(), 0) << "the movement of before the mode";
+        ASSERT_EQ(HubOf(m_design).GetPartCount(), 1);
+        EXPECT_EQ(Executor().GetScriptLines().back(), scriptedLine);
+        EXPECT_TRUE(Stored() == scripted) << "the same stored design";
+    }
+}
+
+// A held axis key gives back the in-plane code of the plane chosen while it
+// was held; Escape after the movement changed leaves design and image bit
+// for bit and brings back the movement of before the mode.
+TEST_F(GUIOperationTest, AxisKeysRestoreTheGroupOfTheCurrentPlaneAndEscapeLeavesNoTrace)
+{
+    ScriptedBox(L"Base", L"-5mm", L"-5mm", L"0mm", L"2mm", L"2mm", L"2mm");
+    const std::string before = Stored();
+    const std::vector<uint32_t> image = DrawDiagonal();
+
+    Doc().StartDrawOperation(1, true);
+    Click(1, -2);
+    ASSERT_EQ(Gui().GetMovementMode(), 1);
+    EXPECT_TRUE(Gui().OnKeyDown('z'));
+    EXPECT_EQ(Gui().GetMovementMode(), 9);
+    EXPECT_TRUE(Gui().OnKeyDown('X')) << "a second axis key while one is held";
+    EXPECT_EQ(Gui().GetMovementMode(), 7);
+    EXPECT_TRUE(Doc().OnCmdMsg(47077, CN_COMMAND, nullptr, nullptr)) << "grid plane XZ";
+    EXPECT_EQ(Gui().GetMovementMode(), 7) << "X lies in the XZ plane";
+    EXPECT_TRUE(Gui().OnKeyUp('X'));
+    EXPECT_EQ(Gui().GetMovementMode(), 3) << "in the plane current now, not the XY code of before";
+    EXPECT_TRUE(Gui().OnKeyUp('Z'));
+    EXPECT_EQ(Gui().GetMovementMode(), 3) << "restored once";
+    EXPECT_TRUE(Doc().OnCmdMsg(47076, CN_COMMAND, nullptr, nullptr));
+    EXPECT_TRUE(Doc().OnCmdMsg(47250, CN_COMMAND, nullptr, nullptr));
+    EXPECT_EQ(Gui().GetMovementMode(), 6) << "the axis marker of out-of-plane";
+    EXPECT_TRUE(Gui().OnKeyDown('Y'));
+    Gui().OnMouseMove(TestView::Px(6.4), TestView::Px(7.7));
+    EXPECT_NE(m_view->Image(), image);
+    EXPECT_TRUE(Gui().OnKeyDown(kEscape));
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(Gui().GetMovementMode(), 0);
+    EXPECT_FALSE(Gui().OnKeyUp('Y')) << "no operation runs";
+    EXPECT_EQ(Gui().GetMovementMode(), 0);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_TRUE(m_view->Image() == image) << "every overlay is erased, bit for bit";
+
+    // The press of the ended operation is not restored in the next one.
+    Doc().StartDrawOperation(1, true);
+    Click(1, -2);
+    EXPECT_TRUE(Gui().OnKeyUp('Y'));
+    EXPECT_EQ(Gui().GetMovementMode(), 1);
+    EXPECT_TRUE(Gui().OnKeyDown(kEscape));
 }
 
 TEST_F(GUIOperationTest, ModesWithoutAnOperationAndTheLastViewGoing)

@@ -55,6 +55,11 @@ public:
         keys.push_back(int(key));
         return true;
     }
+    bool OnViewKeyUp(CSolidraViewManager*, unsigned key) override
+    {
+        released.push_back(int(key));
+        return true;
+    }
     int GetMovementModeState() const override { return state; }
     void SetMovementModeState(int s) override { state = s; }
 
@@ -64,6 +69,7 @@ public:
     int ups = 0;
     std::vector<std::pair<int, int>> moves;
     std::vector<int> keys;
+    std::vector<int> released;
 };
 
 double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -450,36 +456,26 @@ TEST_F(View3DTest, DuringAGUIOperationTheMouseGoesToTheGUIManager)
     EXPECT_EQ(gui.moves.size(), 3u);
 }
 
-TEST_F(View3DTest, AxisKeysConstrainTheMovementWhileHeld)
+TEST_F(View3DTest, KeysWhileAnOperationRunsGoToTheGUIManager)
 {
     CSolidraView& view = OpenPlainView();
     RecordingGUIManager gui;
     view.SetGUIManager(&gui);
     auto key = [&](int k, bool down) { Send(view, winsys::Event::Key(nullptr, k, 0, down)); };
 
-    // A release with no press before it restores nothing.
-    gui.state = 2;
-    key('Z', false);
-    EXPECT_EQ(gui.state, 2);
-
-    gui.state = 0;
-    key('Z', true);
-    EXPECT_EQ(gui.state, 9);
-    key('Z', false);
-    EXPECT_EQ(gui.state, 0);
-
-    // Z pressed while already along X keeps the mode of before the X press.
-    gui.state = 5;
+    // The axis keys are held by the GUI manager, which knows the grid plane
+    // a release restores the movement for; every release reaches it, so a
+    // press of an operation that ended is dropped there.
     key('X', true);
-    EXPECT_EQ(gui.state, 7);
     key('Z', true);
-    EXPECT_EQ(gui.state, 9);
-    key('Z', false);
-    EXPECT_EQ(gui.state, 5);
-
-    // Other keys go to the GUI operation.
     key('B', true);
-    EXPECT_EQ(gui.keys, std::vector<int>{'B'});
+    key('Z', false);
+    gui.running = false;
+    key('X', false);
+    key('Y', true);
+    EXPECT_EQ(gui.keys, (std::vector<int>{'X', 'Z', 'B'}));
+    EXPECT_EQ(gui.released, (std::vector<int>{'Z', 'X'}));
+    EXPECT_EQ(gui.state, 0) << "the view sets no movement of its own";
 }
 
 // ---- stored view data -----------------------------------------------------------------------

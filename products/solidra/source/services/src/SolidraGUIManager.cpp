@@ -1,6 +1,7 @@
 #include "solidra/SolidraGUIManager.h"
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 
 #include "geometrycore/GeometryManager.h"
@@ -124,7 +125,7 @@ void CSolidraGUIManager::SetDrawMode(GUIDrawMode mode)
         view->StartGUIOperation();
     if (mode == kUserPositionMode)
         m_userPositionTaken = false;
-    m_savedMoveState = m_moveMode;
+    m_savedMoveState = m_moveMode.GetCode();
 }
 
 void CSolidraGUIManager::StopDrawing()
@@ -451,18 +452,32 @@ bool CSolidraGUIManager::OnKeyDown(int key)
     case kEscapeKey:
         EndDrawingModeThroughDocument(true, true);
         return true;
-    case 'X': case 'x':
-        SetMovementAlongX();
-        return true;
-    case 'Y': case 'y':
-        SetMovementAlongY();
-        return true;
-    case 'Z': case 'z':
-        SetMovementAlongZ();
+    case 'X': case 'x': case 'Y': case 'y': case 'Z': case 'z':
+        SetMovementModeState(m_axisKeys.OnKeyDown(std::toupper(key), m_moveMode.GetCode()));
         return true;
     default:
         return false;
     }
+}
+
+bool CSolidraGUIManager::OnKeyUp(int key)
+{
+    const int upper = key >= 'x' && key <= 'z' ? std::toupper(key) : key;
+    if (upper < 'X' || upper > 'Z')
+        return false;
+    // A press remembered from an operation that ended meanwhile is dropped.
+    const int command = m_axisKeys.OnKeyUp(upper, m_moveMode.GetCode());
+    if (!IsInGUIOperation(true))
+        return false;
+    // The group's own command, so that an in-plane or out-of-plane code
+    // comes back for the grid plane chosen while the key was held.
+    switch (command) {
+    case CAxisKeyLatch::k3DCommand: SetMovement3D(); break;
+    case CAxisKeyLatch::kInPlaneCommand: SetMovementInPlane(); break;
+    case CAxisKeyLatch::kOutOfPlaneCommand: SetMovementOutOfPlane(); break;
+    default: break;
+    }
+    return true;
 }
 
 void CSolidraGUIManager::TakeTypedPoint(const Value& x, const Value& y, const Value& z, bool relative, bool ctrl)
@@ -512,16 +527,7 @@ void CSolidraGUIManager::SetDrawingPlane(int plane)
         for (CGUIOperationView* view : views)
             view->HideReferencePoint();
     m_drawingPlane = plane;
-    if (m_moveMode >= 1 && m_moveMode <= 3)
-        m_moveMode = plane == 1 ? 2 : plane == 2 ? 3 : 1;
-    else if (m_moveMode >= 4 && m_moveMode <= 6)
-        m_moveMode = plane == 1 ? 4 : plane == 2 ? 5 : 6;
-    else if (plane == 0 && m_moveMode == 9)
-        m_moveMode = 7;
-    else if (plane == 1 && m_moveMode == 7)
-        m_moveMode = 8;
-    else if (plane == 2 && m_moveMode == 8)
-        m_moveMode = 9;
+    m_moveMode.SetGridPlane(plane);
     if (m_inDrawingMode)
         for (CGUIOperationView* view : views)
             view->RedrawReferencePoint();
@@ -533,7 +539,7 @@ void CSolidraGUIManager::SetMovementModeState(int state)
     if (m_inDrawingMode)
         for (CGUIOperationView* view : views)
             view->HideReferencePoint();
-    m_moveMode = state;
+    m_moveMode.SetCode(state);
     if (m_inDrawingMode)
         for (CGUIOperationView* view : views)
             view->RedrawReferencePoint();
@@ -543,12 +549,12 @@ void CSolidraGUIManager::SetMovementModeState(int state)
 
 void CSolidraGUIManager::SetMovementInPlane()
 {
-    SetMovementModeState(m_drawingPlane == 1 ? 2 : m_drawingPlane == 2 ? 3 : 1);
+    SetMovementModeState(CMoveMode::InPlaneCode(m_drawingPlane));
 }
 
 void CSolidraGUIManager::SetMovementOutOfPlane()
 {
-    SetMovementModeState(m_drawingPlane == 1 ? 4 : m_drawingPlane == 2 ? 5 : 6);
+    SetMovementModeState(CMoveMode::OutOfPlaneCode(m_drawingPlane));
 }
 
 const wchar_t* CSolidraGUIManager::MovementComboText(int state)
@@ -690,6 +696,11 @@ bool CSolidraGUIManager::OnViewLButtonUp(CSolidraViewManager* viewManager, unsig
 bool CSolidraGUIManager::OnViewKeyDown(CSolidraViewManager*, unsigned key, unsigned)
 {
     return OnKeyDown(int(key));
+}
+
+bool CSolidraGUIManager::OnViewKeyUp(CSolidraViewManager*, unsigned key)
+{
+    return OnKeyUp(int(key));
 }
 
 void CSolidraGUIManager::OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y)

@@ -604,13 +604,6 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
                 doc->EndGUIOperation(true, true);
             return true;
         }
-        if (key == 'X' || key == 'Y' || key == 'Z') {
-            const int state = gui->GetMovementModeState();
-            if (state < 7 || state > 9)
-                m_movementModeBeforeAxisKey = state;
-            gui->SetMovementModeState(7 + int(key - 'X'));
-            return true;
-        }
         return gui->OnViewKeyDown(GetViewManager(), key, flags);
     }
     return false;
@@ -618,16 +611,8 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
 
 void CSolidraView::OnKeyUp(UINT key, UINT, UINT)
 {
-    // A release with no axis press before it (the key went down in another
-    // window) has nothing to restore.
-    if (!(key == 'X' || key == 'Y' || key == 'Z') || !m_movementModeBeforeAxisKey || !InGUIOperation())
-        return;
-    ISolidraGUIManager* gui = GetGUIManager();
-    const int saved = *m_movementModeBeforeAxisKey;
-    if (gui->GetMovementModeState() == saved)
-        return;
-    gui->SetMovementModeState(saved);
-    m_movementModeBeforeAxisKey.reset();
+    if (ISolidraGUIManager* gui = GetGUIManager())
+        gui->OnViewKeyUp(GetViewManager(), key);
 }
 
 // ---- view commands ---------------------------------------------------------------------

@@ -105,7 +105,7 @@ private:
     int SelectedRow(int control);
 
     CSolidraManager* m_hub;
-    CSolidraDoc* m_document;
+    [[maybe_unused]] CSolidraDoc* m_document;
     int m_activePage = kGeometryPage;
     bool m_hasLastMeshPage = false;
     std::vector<int> m_objectIDs;

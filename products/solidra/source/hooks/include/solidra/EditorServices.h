@@ -39,6 +39,7 @@ public:
     virtual bool OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
     virtual bool OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y) { return false; }
     virtual bool OnViewKeyDown(CSolidraViewManager* viewManager, unsigned key, unsigned flags) { return false; }
+    virtual bool OnViewKeyUp(CSolidraViewManager* viewManager, unsigned key) { return false; }
     // A view's left click and left drag with no GUI operation running
     // (client pixels, y downwards): the click picks and selects (Ctrl adds),
     // the drag selects what its rectangle holds.

@@ -31,6 +31,7 @@
 #include "halvane/Value.h"
 #include "solidra/CoordinateBar.h"
 #include "solidra/EditorServices.h"
+#include "solidra/MoveMode.h"
 #include "solidra/SelectByAreaFilterSettings.h"
 
 class CClipPlane3DDefinition;
@@ -87,9 +88,10 @@ public:
     bool OnViewLButtonDown(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
     bool OnViewLButtonUp(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
     bool OnViewKeyDown(CSolidraViewManager* viewManager, unsigned key, unsigned flags) override;
+    bool OnViewKeyUp(CSolidraViewManager* viewManager, unsigned key) override;
     void OnViewClick(CSolidraViewManager* viewManager, unsigned flags, int x, int y) override;
     void OnViewAreaDrag(CSolidraViewManager* viewManager, unsigned flags, int x0, int y0, int x1, int y1) override;
-    int GetMovementModeState() const override { return m_moveMode; }
+    int GetMovementModeState() const override { return m_moveMode.GetCode(); }
 
     // ---- the coordinate bar ----
     // Preview: the current position moves there; commit: the point is
@@ -168,6 +170,10 @@ public:
     void OnLButtonUp(int x, int y, bool ctrl);
     // True when the key was taken by the running operation (Esc, X, Y, Z).
     bool OnKeyDown(int key);
+    // Releasing a held X, Y or Z key brings back the movement group of
+    // before the press (3D, in the current plane, out of it); true when the
+    // key was one of them and an operation runs.
+    bool OnKeyUp(int key);
     // A point typed in the coordinate bar (working coordinates when
     // `relative`): becomes every view's current position, then is taken
     // (with `ctrl`: only moves the reference point there).
@@ -191,14 +197,14 @@ public:
     void SetMovement3D() { SetMovementModeState(0); }
     void SetMovementInPlane();
     void SetMovementOutOfPlane();
-    void SetMovementAlongX() { m_moveMode = 7; }
-    void SetMovementAlongY() { m_moveMode = 8; }
-    void SetMovementAlongZ() { m_moveMode = 9; }
-    int GetMovementMode() const { return m_moveMode; }
-    bool IsMovementFree() const { return m_moveMode == 0; }
-    bool IsMovementInPlane() const { return m_moveMode >= 1 && m_moveMode <= 3; }
-    bool IsMovementOutOfPlane() const { return m_moveMode >= 4 && m_moveMode <= 6; }
-    bool IsMovementAlongAxis() const { return m_moveMode >= 7 && m_moveMode <= 9; }
+    void SetMovementAlongX() { SetMovementModeState(CMoveMode::kAlongX); }
+    void SetMovementAlongY() { SetMovementModeState(CMoveMode::kAlongY); }
+    void SetMovementAlongZ() { SetMovementModeState(CMoveMode::kAlongZ); }
+    int GetMovementMode() const { return m_moveMode.GetCode(); }
+    bool IsMovementFree() const { return m_moveMode.IsOff(); }
+    bool IsMovementInPlane() const { return m_moveMode.IsMode1To3(); }
+    bool IsMovementOutOfPlane() const { return m_moveMode.IsMode4To6(); }
+    bool IsMovementAlongAxis() const { return m_moveMode.IsMode7To9(); }
     // The combo-box text of a movement state ("" for a state outside 0 to 9).
     static const wchar_t* MovementComboText(int state);
 
@@ -344,7 +350,8 @@ private:
     bool m_groupSheetsByAssignment = false;
     GUIDrawMode m_drawMode = 0;
     int m_snapFlags;
-    int m_moveMode = 0;
+    CMoveMode m_moveMode;
+    CAxisKeyLatch m_axisKeys;
     int m_drawingPlane = 0;
     CSolidraManager* m_pManager;
     std::vector<CGUIOperationView*> m_viewManagers;

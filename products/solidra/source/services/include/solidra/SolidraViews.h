@@ -215,7 +215,6 @@ private:
     int m_buttonDownX = 0;
     int m_buttonDownY = 0;
     // The movement mode before an axis key went down; none until then.
-    std::optional<int> m_movementModeBeforeAxisKey;
     bool m_triadDrawn = false;
     bool m_gridDrawn = false;
     int m_fits = 0;
