@@ -1341,3 +1341,21 @@ TEST_F(CommandDialogsTest, ImportOptionsFollowTheTypeAndAreKeptAfterCancel)
     EXPECT_FALSE(iges.heal) << "unchecked by the user, not ticked again by the type";
     EXPECT_TRUE(iges.stitch);
 }
+
+// Many files at once, their names far longer together than a path: each is
+// imported by a command of its own.
+TEST_F(CommandDialogsTest, ImportDialogTakesManyNamesAtOnce)
+{
+    const std::string screw = kImportDlgSamples + "step/screw.step";
+    if (!std::filesystem::exists(screw))
+        GTEST_SKIP() << screw << " is missing (package occt-misc)";
+    std::wstring names;
+    const int copies = 8;
+    for (int i = 0; i < copies; ++i)
+        names += L"\"" + std::wstring(AString::FromUtf8(screw)) + L"\" ";
+    ASSERT_GT(names.size(), 260u);
+    const size_t steps = Executor().GetUndoCount();
+    RunWith(47385, {TypeInto(IDC_IMPORT_FILE_NAME, names), kPressOK});
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Executor().GetUndoCount(), steps + copies);
+}
