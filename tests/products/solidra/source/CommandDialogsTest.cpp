@@ -5,6 +5,8 @@
 // refused with its message and the dialog stays open.
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "ScriptTestSupport.h"
@@ -24,6 +26,7 @@
 #include "solidra/EquationCurveDlg.h"
 #include "solidra/HelixCommands.h"
 #include "solidra/HelixDlgs.h"
+#include "solidra/ImportGeometryFileDlg.h"
 #include "solidra/PrimitiveCommands.h"
 #include "solidra/RegionDialog.h"
 #include "solidra/ValidationOptionsDlg.h"
@@ -1190,4 +1193,169 @@ TEST_F(CommandDialogsTest, TheVersionDialogGivesTheChosenKernelVersion)
     EXPECT_EQ(run(100, {ChooseItem(IDC_VERSION_LIST, L"7.0"), kPressOK}), (std::vector<int>{1, 7, 0}));
     EXPECT_EQ(run(79, {ChooseItem(IDC_VERSION_LIST, L"7.0"), kPressCancel}), (std::vector<int>{0, -1, -1}));
     EXPECT_EQ(std::wstring(CVersionDlg::LabelOf(12)), L"");
+}
+
+namespace {
+const std::string kImportDlgSamples = "/usr/share/opencascade/data/";
+}
+
+// The import dialog, driven through its controls, imports the sample STEP,
+// IGES and STL files as one undo step each, with the same stored design
+// and script line as the scripted import of its arguments.
+TEST_F(CommandDialogsTest, ImportDialogImportsCadSamplesLikeTheScript)
+{
+    CImportGeometryFileDlg::ResetStitchHistoryForTest();
+    struct Row {
+        const char* sample;
+        std::vector<DialogStep> options;
+    };
+    const std::vector<Row> rows = {
+        {"step/screw.step", {ChooseItem(IDC_IMPORT_FILE_TYPE, L"STEP Files (*.step;*.stp)"),
+                             TypeInto(IDC_IMPORT_STITCH, L"0.001")}},
+        {"iges/hammer.iges", {ChooseItem(IDC_IMPORT_FILE_TYPE, L"IGES Files (*.iges;*.igs)"),
+                              TickBox(IDC_IMPORT_FREE_SURFACES)}},
+        {"stl/shape.stl", {ChooseItem(IDC_IMPORT_FILE_TYPE, L"STL Files (*.stl)"),
+                           ChooseItem(IDC_IMPORT_RESOLUTION, L"None")}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sample);
+        const std::string path = kImportDlgSamples + row.sample;
+        if (!std::filesystem::exists(path))
+            GTEST_SKIP() << path << " is missing (package occt-misc)";
+        const std::string before = StoredDesign(m_design);
+        const size_t steps = Executor().GetUndoCount();
+        std::vector<DialogStep> steps_ = {TypeInto(IDC_IMPORT_FILE_NAME, AString::FromUtf8(path))};
+        steps_.insert(steps_.end(), row.options.begin(), row.options.end());
+        steps_.push_back(kPressOK);
+        RunWith(47385, steps_);
+        ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one undo step";
+        EXPECT_TRUE(BoxTexts().empty());
+        const AString line = Executor().GetScriptLines().back();
+        EXPECT_EQ(line.find(L"oEditor.Import("), 0u) << line.ToUtf8();
+        const std::string byDialog = StoredDesign(m_design);
+        EXPECT_FALSE(byDialog == before);
+        std::vector<ScriptArgInfo> arguments;
+        Executor().GetLastCommand()->GetScriptArguments(arguments);
+        ASSERT_TRUE(Executor().Undo());
+        EXPECT_TRUE(StoredDesign(m_design) == before) << "undone";
+
+        OpenDesign();
+        std::vector<VARIANT> variants;
+        for (const ScriptArgInfo& a : arguments)
+            variants.push_back(ScriptArgToVariant(a));
+        scripttest::CallResult r = scripttest::Call(m_object, L"Import", std::move(variants));
+        ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+        EXPECT_TRUE(StoredDesign(m_design) == byDialog) << "the scripted import stores the same design";
+        EXPECT_EQ(Executor().GetScriptLines().back(), line) << "and records the same line";
+        OpenDesign();
+    }
+    // The typed stitch tolerance is offered again.
+    EXPECT_EQ(CImportGeometryFileDlg::GetStitchHistory(), std::vector<double>{0.001});
+}
+
+// Cancel, a missing file, files of two types and a file the kernel cannot
+// read import nothing; the dialog says why it refuses and stays open.
+TEST_F(CommandDialogsTest, ImportDialogRefusesWhatItCannotImport)
+{
+    const std::string screw = kImportDlgSamples + "step/screw.step";
+    const std::string shape = kImportDlgSamples + "stl/shape.stl";
+    const AString damaged = PathOf("damaged.step");
+    std::ofstream(damaged.ToUtf8()) << "ISO-10303-21;\nHEADER;\nthis is no step file\n";
+    const std::wstring both = L"\"" + std::wstring(AString::FromUtf8(screw)) + L"\" \"" +
+                              std::wstring(AString::FromUtf8(shape)) + L"\"";
+    struct Row {
+        const char* what;
+        std::vector<DialogStep> steps;
+        const wchar_t* box; // the message's words, or none
+    };
+    const std::vector<Row> rows = {
+        {"cancelled", {TypeInto(IDC_IMPORT_FILE_NAME, AString::FromUtf8(screw)), kPressCancel}, nullptr},
+        {"missing file",
+         {TypeInto(IDC_IMPORT_FILE_NAME, PathOf("missing.step")), kPressOK, kPressCancel},
+         L"does not exist"},
+        {"two types", {TypeInto(IDC_IMPORT_FILE_NAME, both), kPressOK, kPressCancel}, L"different types"},
+        {"no name", {kPressOK, kPressCancel}, L"Choose the file"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string before = StoredDesign(m_design);
+        const size_t steps = Executor().GetUndoCount();
+        const size_t boxes = BoxTexts().size();
+        RunWith(47385, row.steps);
+        EXPECT_EQ(Executor().GetUndoCount(), steps);
+        EXPECT_TRUE(StoredDesign(m_design) == before);
+        const std::vector<std::wstring> texts = BoxTexts();
+        if (row.box) {
+            ASSERT_EQ(texts.size(), boxes + 1);
+            EXPECT_NE(texts.back().find(row.box), std::wstring::npos) << AString(texts.back()).ToUtf8();
+        } else {
+            EXPECT_EQ(texts.size(), boxes);
+        }
+    }
+    // A damaged file passes the dialog; its import is refused and reported.
+    const std::string before = StoredDesign(m_design);
+    const size_t steps = Executor().GetUndoCount();
+    RunWith(47385, {TypeInto(IDC_IMPORT_FILE_NAME, damaged), kPressOK});
+    EXPECT_EQ(Executor().GetUndoCount(), steps);
+    EXPECT_TRUE(StoredDesign(m_design) == before);
+    EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage), 1);
+}
+
+// The options follow the file type until the heal box is clicked; they
+// and the chosen type are kept after Cancel for the next import.
+TEST_F(CommandDialogsTest, ImportOptionsFollowTheTypeAndAreKeptAfterCancel)
+{
+    struct Seen {
+        int type;
+        bool heal, stitch, resolution;
+    };
+    // Chooses the type and cancels; the next import opens with it.
+    const auto reopenWith = [&](const std::vector<DialogStep>& steps) {
+        std::vector<DialogStep> all = steps;
+        all.push_back(kPressCancel);
+        RunWith(47385, all);
+        Seen seen{};
+        RunWith(47385, {[&seen](Window& d) {
+                            seen = {d.FindChild(IDC_IMPORT_FILE_TYPE)->GetSelection(),
+                                    d.FindChild(IDC_IMPORT_HEAL)->GetCheck() == BST_CHECKED,
+                                    d.FindChild(IDC_IMPORT_STITCH)->IsVisible(),
+                                    d.FindChild(IDC_IMPORT_RESOLUTION)->IsVisible()};
+                        },
+                        kPressCancel});
+        return seen;
+    };
+    // Sorted: IGES, Kernel Body, STEP, STL, then all supported files.
+    const Seen step = reopenWith({ChooseItem(IDC_IMPORT_FILE_TYPE, L"STEP Files (*.step;*.stp)")});
+    EXPECT_EQ(step.type, 2);
+    EXPECT_TRUE(step.heal && step.stitch && !step.resolution);
+    const Seen body = reopenWith({PickItem(IDC_IMPORT_FILE_TYPE, 1)});
+    EXPECT_TRUE(!body.heal && !body.stitch && !body.resolution) << "own bodies are not healed by default";
+    const Seen stl = reopenWith({ChooseItem(IDC_IMPORT_FILE_TYPE, L"STL Files (*.stl)")});
+    EXPECT_TRUE(!stl.heal && !stl.stitch && stl.resolution);
+
+    // A click on the heal box ends its following of the type, also for later imports.
+    reopenWith({ChooseItem(IDC_IMPORT_FILE_TYPE, L"STEP Files (*.step;*.stp)"), TickBox(IDC_IMPORT_HEAL, false),
+                PressButton(IDC_IMPORT_HEAL)});
+    const Seen iges = reopenWith({ChooseItem(IDC_IMPORT_FILE_TYPE, L"IGES Files (*.iges;*.igs)")});
+    EXPECT_EQ(iges.type, 0);
+    EXPECT_FALSE(iges.heal) << "unchecked by the user, not ticked again by the type";
+    EXPECT_TRUE(iges.stitch);
+}
+
+// Many files at once, their names far longer together than a path: each is
+// imported by a command of its own.
+TEST_F(CommandDialogsTest, ImportDialogTakesManyNamesAtOnce)
+{
+    const std::string screw = kImportDlgSamples + "step/screw.step";
+    if (!std::filesystem::exists(screw))
+        GTEST_SKIP() << screw << " is missing (package occt-misc)";
+    std::wstring names;
+    const int copies = 8;
+    for (int i = 0; i < copies; ++i)
+        names += L"\"" + std::wstring(AString::FromUtf8(screw)) + L"\" ";
+    ASSERT_GT(names.size(), 260u);
+    const size_t steps = Executor().GetUndoCount();
+    RunWith(47385, {TypeInto(IDC_IMPORT_FILE_NAME, names), kPressOK});
+    EXPECT_TRUE(BoxTexts().empty());
+    EXPECT_EQ(Executor().GetUndoCount(), steps + copies);
 }

@@ -373,6 +373,26 @@ winsys::DialogTemplate FacetingOptionsTemplate()
     return d;
 }
 
+winsys::DialogTemplate ImportFileTemplate()
+{
+    return Make(L"Import File", {0, 0, 420, 240},
+                {{0, ControlKind::kStatic, L"File name:", {10, 12, 90, 28}, 0},
+                 {IDC_IMPORT_FILE_NAME, ControlKind::kEdit, L"", {90, 10, 410, 30}, 0},
+                 {0, ControlKind::kStatic, L"Files of type:", {10, 40, 90, 56}, 0},
+                 {IDC_IMPORT_FILE_TYPE, ControlKind::kComboBox, L"", {90, 38, 410, 58}, 0},
+                 {IDC_IMPORT_HEAL, ControlKind::kCheckBox, L"Heal Imported Objects", {10, 70, 200, 86}, 0},
+                 {IDC_IMPORT_HEAL_AUTO, ControlKind::kRadioButton, L"Auto", {210, 70, 280, 86}, 0},
+                 {IDC_IMPORT_HEAL_MANUAL, ControlKind::kRadioButton, L"Manual", {290, 70, 370, 86}, 0},
+                 {IDC_IMPORT_CHECK_MODEL, ControlKind::kCheckBox, L"Check Model", {10, 96, 200, 112}, 0},
+                 {IDC_IMPORT_RESOLUTION_LABEL, ControlKind::kStatic, L"Model Resolution Length in Model Units:",
+                  {10, 96, 250, 112}, 0},
+                 {IDC_IMPORT_RESOLUTION, ControlKind::kComboBox, L"", {260, 94, 410, 114}, 0},
+                 {IDC_IMPORT_STITCH_LABEL, ControlKind::kStatic, L"Stitch Tolerance: ", {10, 124, 120, 140}, 0},
+                 {IDC_IMPORT_STITCH, ControlKind::kComboBox, L"", {120, 122, 300, 142}, 0},
+                 {IDC_IMPORT_STITCH_UNIT, ControlKind::kStatic, L"Model Unit", {310, 124, 410, 140}, 0},
+                 {IDC_IMPORT_FREE_SURFACES, ControlKind::kCheckBox, L"Import Free Surfaces", {10, 152, 200, 168}, 0}});
+}
+
 winsys::DialogTemplate DupAxisTemplate()
 {
     return Make(L"Duplicate Around Axis", {0, 0, 280, 220},
@@ -430,6 +450,7 @@ void AddCommandDialogTemplates(winsys::ModuleResources& resources)
     resources.AddDialog(IDD_REGION, RegionTemplate());
     resources.AddDialog(IDD_VALIDATION_OPTIONS, ValidationOptionsTemplate());
     resources.AddDialog(IDD_FACETING_OPTIONS, FacetingOptionsTemplate());
+    resources.AddDialog(IDD_IMPORT_FILE, ImportFileTemplate());
     resources.AddDialog(IDD_VERSION, Make(L"Select Version", {0, 0, 240, 90},
                                           {{IDC_VERSION_LABEL, ControlKind::kStatic, L"ACIS version", {10, 12, 120, 28}, 0},
                                            {IDC_VERSION_LIST, ControlKind::kComboBox, L"", {120, 10, 230, 30}, 0}}));

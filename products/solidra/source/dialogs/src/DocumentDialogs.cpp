@@ -1,6 +1,7 @@
 #include "solidra/DocumentDialogs.h"
 
 #include "solidra/HealingToleranceDlg.h"
+#include "solidra/ImportGeometryFileDlg.h"
 
 #include "geomkernel/EntityIDList.h"
 #include "mfc/Afx.h"
@@ -199,5 +200,24 @@ bool CDocumentDialogs::AskHealing(const std::vector<int>& partIDs, MendOptions& 
     if (dialog.DoModal() != IDOK)
         return false;
     options = dialog.m_mendOptions;
+    return true;
+}
+
+bool CDocumentDialogs::AskImport(ImportChoice& choice)
+{
+    CSolidraEditor* editor = m_document ? m_document->GetSolidraEditor() : nullptr;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    int allSupported = 0;
+    std::vector<ImportFileFilter> filters = CImportGeometryFileDlg::BuildImportFilters(allSupported);
+    CImportGeometryFileDlg dialog(editor ? editor->GetManager() : nullptr, std::move(filters), allSupported);
+    if (dialog.DoModal() != IDOK || dialog.GetFileNames().empty())
+        return false;
+    choice.files = dialog.GetFileNames();
+    choice.filterIndex = dialog.GetFilterIndex();
+    choice.healMode = !dialog.m_heal ? 0 : dialog.m_autoHeal ? 1 : 2;
+    choice.resolution = dialog.m_resolutionText;
+    choice.stitchTolerance = dialog.m_stitchTolerance;
+    choice.checkModel = dialog.m_checkModel;
+    choice.importFreeSurfaces = dialog.m_importFreeSurfaces;
     return true;
 }

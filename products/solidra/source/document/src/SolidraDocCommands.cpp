@@ -4,7 +4,9 @@
 // interactive state. The rows are one table; the message map is made from
 // it (one command entry and, where the row has one, one update entry per
 // row), so a command and its states are read in one place.
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <unordered_map>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "geometrycore/IHistoryPart.h"
 #include "geometrycore/PolylineOperation.h"
 #include "halvane/Diagnostics.h"
+#include "halvane/Files.h"
 #include "mfc/Afx.h"
 #include "solidra/AnalyzeOptionDlg.h"
 #include "solidra/MeshAnalysisOptionDlg.h"
@@ -438,6 +441,33 @@ struct CSolidraDocCommands {
                 return;
             hub.HealObjects(parts, options);
             ShowModelAnalysisWindow(doc.m_pAnalysisDialog, &hub, &doc, CHealingDialog::kGeometryPage, true);
+        });
+    }
+    // Import: the files and options chosen in the import dialog; manual
+    // healing asks its tolerances first (Cancel imports nothing) and heals
+    // the parts that the import selected.
+    static Run Import()
+    {
+        return WithDialogs([](CSolidraDoc& doc, CSolidraManager& hub, CSolidraDataManager& data,
+                              IDocumentDialogs& dialogs) {
+            IDocumentDialogs::ImportChoice choice;
+            if (!dialogs.AskImport(choice))
+                return;
+            MendOptions mend;
+            if (choice.healMode == 2 && !dialogs.AskHealing({}, mend))
+                return;
+            std::vector<int> before = data.m_selectedParts;
+            const int fileType = LongFileName(choice.files.front()).GetFileType();
+            doc.ImportFile(choice.files, fileType, choice.healMode, choice.resolution, choice.checkModel,
+                           choice.stitchTolerance, choice.importFreeSurfaces);
+            if (choice.healMode != 2 || data.m_selectedParts.empty())
+                return;
+            std::vector<int> after = data.m_selectedParts;
+            std::sort(before.begin(), before.end());
+            std::sort(after.begin(), after.end());
+            std::vector<int> added;
+            std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+            hub.HealObjects(before.empty() ? after : added, mend);
         });
     }
     // Objects by name in the object selection mode; the face dialog is not here yet.
@@ -1010,7 +1040,7 @@ std::vector<CSolidraDocCommands::Row> CSolidraDocCommands::MakeRows()
          })},
         {47110, 47110, MoveAlongNormal(false), nullptr},
         {47459, 47459, MoveAlongNormal(true), nullptr},
-        {47385, 47385, NotYet(), nullptr},
+        {47385, 47385, Import(), nullptr},
         {47024, 47024, NotYet(), Enabled([](D, S s) { return s.parts >= 1; })},
         {47071, 47071, [](D d, UINT) { d.EditSelectionProperties(); },
          Enabled([](D, S s) { return s.partsWithRegion + s.operations + s.referenceObjects + s.entityLists > 0; })},

@@ -188,6 +188,7 @@ void AddModelerMenu(winsys::ModuleResources& r)
                     {0, L"", {}},
                     {47090, L"&Snap Mode...", {}},
                     {47119, L"&Grid Settings...", {}},
+                    {47385, L"&Import...", {}},
                     {47092, L"&Units...", {}},
                     {0, L"", {}},
                     {47018, L"Analyze &Objects...", {}},

@@ -196,6 +196,21 @@ inline constexpr int IDD_VERSION = 25061;
 inline constexpr int IDC_VERSION_LABEL = 19154;
 inline constexpr int IDC_VERSION_LIST = 19099;
 
+// The import file dialog: the file names and types, the import options.
+inline constexpr int IDD_IMPORT_FILE = 25080;
+inline constexpr int IDC_IMPORT_FILE_NAME = 1152;
+inline constexpr int IDC_IMPORT_FILE_TYPE = 1136;
+inline constexpr int IDC_IMPORT_HEAL = 20183;
+inline constexpr int IDC_IMPORT_HEAL_AUTO = 19285;
+inline constexpr int IDC_IMPORT_HEAL_MANUAL = 19286;
+inline constexpr int IDC_IMPORT_RESOLUTION = 19443;
+inline constexpr int IDC_IMPORT_RESOLUTION_LABEL = 19444;
+inline constexpr int IDC_IMPORT_CHECK_MODEL = 20184;
+inline constexpr int IDC_IMPORT_STITCH_LABEL = 19453;
+inline constexpr int IDC_IMPORT_STITCH = 19454;
+inline constexpr int IDC_IMPORT_STITCH_UNIT = 19455;
+inline constexpr int IDC_IMPORT_FREE_SURFACES = 20185;
+
 namespace winsys {
 class ModuleResources;
 }

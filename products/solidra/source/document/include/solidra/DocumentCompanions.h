@@ -199,4 +199,22 @@ public:
         (void)partIDs, (void)options;
         return false;
     }
+    // The files to import and how: the paths (all of one type), the chosen
+    // file-type filter (1-based), heal mode 0 none, 1 automatic, 2 manual,
+    // the model resolution text, the stitch tolerance (-1 automatic),
+    // whether the model is checked and free surfaces come too.
+    struct ImportChoice {
+        std::vector<AString> files;
+        int filterIndex = 0;
+        int healMode = 0;
+        AString resolution;
+        double stitchTolerance = -1;
+        bool checkModel = false;
+        bool importFreeSurfaces = false;
+    };
+    virtual bool AskImport(ImportChoice& choice)
+    {
+        (void)choice;
+        return false;
+    }
 };
