@@ -58,7 +58,7 @@ winsys::Window* AnalysisWindowControl(CDialog& dialog, int id)
 }
 } // namespace
 
-CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* /*document*/)
+CHealingDialog::CHealingDialog(CSolidraManager* hub, CSolidraDoc* document)
     : CDialog(IDD_MODEL_ANALYSIS, nullptr), m_hub(hub), m_document(document)
 {
     m_hasLastMeshPage = m_hub && m_hub->HasLastMeshAnalysis();
