@@ -154,10 +154,7 @@ bool CDialogManager::ApplyToGUIOperation(const CGeometryData& data, bool finish,
         return m_receiver(data, finish, flag);
     CSolidraManager* hub = GetSolidraManager();
     CSolidraGUIManager* gui = hub ? hub->GetGUIManager() : nullptr;
-    const bool accepted = gui ? gui->InitOperationFromData(data, finish, flag) : true;
-    if (hub)
-        hub->GetScriptService();
-    return accepted;
+    return gui ? gui->InitOperationFromData(data, finish, flag) : true;
 }
 
 IMPLEMENT_DYNAMIC(CModelessDialog, CDialog)

@@ -41,6 +41,23 @@ std::vector<AString> ProfileNames(CSolidraManager* hub)
 }
 
 // The radio of the turn direction that was clicked: false when `id` is none of them.
+// Fills the values a helix and a spiral share into the record of the
+// selected profiles; false, with only the empty selection set, when no
+// profile is selected.
+bool StartRecord(CHelixData& data, CSolidraManager* hub, bool spiral, bool leftHand, const Value& radiusChange,
+                 const Value& turns)
+{
+    const std::vector<AString> names = ProfileNames(hub);
+    data.SetSelections(names);
+    data.SetSpiral(spiral);
+    if (names.empty())
+        return false;
+    data.SetRightHand(!leftHand);
+    data.SetRadiusIncrement(radiusChange);
+    data.SetNumThread(turns);
+    return true;
+}
+
 bool TurnDirectionClicked(CDialog& dialog, int id, bool& leftHand)
 {
     if (!dialogcontrols::FollowRadioClick(dialog, kTurnRadios, id))
@@ -133,17 +150,9 @@ bool CHelixDialog::ApplyValues(bool finish, bool flag)
     if (!hub)
         return false;
     CHelixData data(hub);
-    const std::vector<AString> names = ProfileNames(hub);
-    data.SetSelections(names);
-    data.SetSpiral(false);
-    if (!names.empty()) {
-        data.SetRightHand(!m_leftHand);
+    if (StartRecord(data, hub, false, m_leftHand, m_radiusChange, m_turns)) {
         data.SetThread(m_pitch);
-        data.SetNumThread(m_turns);
         data.SetNumSegmentsPerTurn(Value(double(m_segments), Units::kNoUnits));
-        data.SetRadiusIncrement(m_radiusChange);
-    } else {
-        hub->GetScriptService();
     }
     return ApplyToGUIOperation(data, finish, flag);
 }
@@ -256,16 +265,7 @@ bool CSpiralDialog::ApplyValues(bool finish, bool flag)
     if (!hub)
         return false;
     CHelixData data(hub);
-    const std::vector<AString> names = ProfileNames(hub);
-    data.SetSelections(names);
-    data.SetSpiral(true);
-    if (!names.empty()) {
-        data.SetRightHand(!m_leftHand);
-        data.SetRadiusIncrement(m_radiusChange);
-        data.SetNumThread(m_turns);
-    } else {
-        hub->GetScriptService();
-    }
+    StartRecord(data, hub, true, m_leftHand, m_radiusChange, m_turns);
     return ApplyToGUIOperation(data, finish, flag);
 }
 

@@ -78,16 +78,6 @@ std::vector<AString> SelectedBodyNames(const CSolidraManager& hub)
     return names;
 }
 
-// The move-faces record of the selected faces: one per-part record per
-// part owning a selected face, each face filed under its part; faces of
-// the region part are left out.
-std::unique_ptr<CGeometryData> MoveFacesDataOfSelection(CSolidraManager* hub)
-{
-    auto data = std::make_unique<CMoveFacesData>(hub);
-    CMoveFacesGUIOperation::SelectFaces(*data, hub);
-    return data;
-}
-
 // The command of a record of the class, or null for a record of another class.
 template <class Data, class Command>
 TarvexCommand* CommandOf(const CGeometryData& data, CSolidraManager* hub)
@@ -159,8 +149,13 @@ std::unique_ptr<CGeometryData> CSolidraManager::CreateDataForDrawMode(int drawMo
         project->SetNormalProjection(false);
         return project;
     }
-    if (drawMode == kMoveFacesDrawMode)
-        return MoveFacesDataOfSelection(hub);
+    if (drawMode == kMoveFacesDrawMode) {
+        // One per-part record per part owning a selected face; faces of the
+        // region part are left out.
+        auto moveFaces = std::make_unique<CMoveFacesData>(hub);
+        CMoveFacesGUIOperation::SelectFaces(*moveFaces, hub);
+        return moveFaces;
+    }
     for (const SelectionModeRow& row : kSelectionModeRows) {
         if (row.drawMode != drawMode)
             continue;
