@@ -22,6 +22,7 @@
 #endif
 
 #include "SdrInterrogationManager/SdrModelMaker.h"
+#include "SdrMesh/SdrTriangle.h"
 #include "bsmmesh/bsm_tolerance.h"
 #include "halvane/AString.h"
 #include "halvane/Diagnostics.h"
@@ -719,7 +720,7 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
                 continue;
             int k = 0;
             for (const XTriangle& t : s.triangles) {
-                if (++read % 1024 == 0 && !SdrBodyEdgesStayLocal("STL solid \"" + x.name + "\"", body, read)) {
+                if (++read % 128 == 0 && !SdrBodyEdgesStayLocal("STL solid \"" + x.name + "\"", body, read)) {
                     refused = true;
                     break;
                 }
@@ -730,7 +731,12 @@ bool SdrConvertStlToBodies(SdrModel* model, const XModel& list, double scale, in
                     if (!v[c])
                         TavDebug(L"SdrIM", 2, L" vv is null?\n");
                 }
-                if (v[0] && v[1] && v[2] && v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) {
+                if (v[0] && v[1] && v[2] && v[0] != v[1] && v[1] != v[2] && v[0] != v[2] &&
+                    SdrTriangleTwiceMinAltitude(*v[0], *v[1], *v[2]) < model->GetMinD()) {
+                    // Flat to well within the tolerance: issuing it only to take it back
+                    // would walk the edge octree twice along each of its edges.
+                    TavDebug(L"SdrIM", 2, L"  Zero area triangle %d. Skipped\n", k);
+                } else if (v[0] && v[1] && v[2] && v[0] != v[1] && v[1] != v[2] && v[0] != v[2]) {
                     SdrTriangle* tri = SdrModelMaker::IssueBodyTriangle(v[0], v[1], v[2], facet, body);
                     if (tri && debug)
                         TavDebug(L"SdrIM", 2, L"%d: Facet %d; Tri Id %d; Verts [%d %d %d]\n", k, facet->GetId(),

@@ -1,5 +1,7 @@
 // Folded edges of body meshes (two triangles of one facet that overlap across
 // their edge) and hanging nodes (points inside a triangle's edge).
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "SdrInterrogationManager/EdgeStitcher.h"
@@ -112,49 +114,116 @@ void CollectHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list, doubl
         for (int i = 0; i < 3; ++i) {
             SdrVertex* a = t->GetVertex(i);
             SdrVertex* b = t->GetVertex((i + 1) % 3);
-            VerticesInBox(mesh, BoxOf({a, b}, pad), near);
-            for (SdrVertex* p : near) {
-                if (p == a || p == b)
-                    continue;
-                double mu = 0, d2 = 0;
-                Foot(*a, *b, *p, mu, d2);
-                if (d2 < tolSqr2 && mu > 0.0 && mu < 1.0)
-                    list.push_back({a, b, p});
+            // Each edge once, from its first triangle.
+            SdrEdge* edge = mesh->FindEdge(a, b);
+            if (edge && edge->FirstTriangle() != t)
+                continue;
+            // A long edge is searched piece by piece: the box of the whole
+            // edge holds most of the model when the edge runs across it.
+            // A point counts for the piece its foot falls in, so that the
+            // padded boxes of neighbouring pieces do not find it twice.
+            const bsm_vec d = *b - *a;
+            const double length = std::sqrt(d.LengthSquared());
+            const int pieces = static_cast<int>(std::clamp(std::ceil(length / (8.0 * pad)), 1.0, 16.0));
+            for (int k = 0; k < pieces; ++k) {
+                const double lo = double(k) / pieces, hi = double(k + 1) / pieces;
+                const bsm_pos from(a->x() + lo * d.x(), a->y() + lo * d.y(), a->z() + lo * d.z());
+                const bsm_pos to(a->x() + hi * d.x(), a->y() + hi * d.y(), a->z() + hi * d.z());
+                VerticesInBox(mesh, pieces == 1 ? BoxOf({a, b}, pad) : BoxOf({&from, &to}, pad), near);
+                for (SdrVertex* p : near) {
+                    if (p == a || p == b)
+                        continue;
+                    double mu = 0, d2 = 0;
+                    Foot(*a, *b, *p, mu, d2);
+                    const bool inPiece = pieces == 1 || ((k == 0 || mu >= lo) && (k == pieces - 1 || mu < hi));
+                    if (inPiece && d2 < tolSqr2 && mu > 0.0 && mu < 1.0)
+                        list.push_back({a, b, p});
+                }
             }
         }
 }
 
+namespace {
+
+enum class HangingSplit { kDone, kGone, kFailed };
+
+// Splits the edge's triangles at the node; kGone when the edge no longer
+// exists (an earlier split took it).
+HangingSplit SplitAtHangingNode(SdrMesh* mesh, SdrBody* body, const SdrHangingNode& r)
+{
+    SdrEdge* e = mesh->FindEdge(r.from, r.to);
+    if (!e || e->NumTriangles() == 0)
+        return HangingSplit::kGone;
+    if (body)
+        return SdrModelMaker::SplitBodyEdgeAt(body, e, r.point) ? HangingSplit::kDone : HangingSplit::kFailed;
+    // A mesh without a body: the triangles are split in place.
+    std::vector<SdrTriangle*> old;
+    for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
+        old.push_back(t);
+    for (SdrTriangle* t : old) {
+        auto* o = SdrAsVertex(t->GetOppositePoint(e));
+        const bool forward = t->EdgeSense(e) == 0;
+        SdrVertex* a = forward ? r.from : r.to;
+        SdrVertex* b = forward ? r.to : r.from;
+        if (!o || (!mesh->FindTriangle(a, r.point, o) && !mesh->IssueTriangle(a, r.point, o, t->GetFacet())) ||
+            (!mesh->FindTriangle(r.point, b, o) && !mesh->IssueTriangle(r.point, b, o, t->GetFacet())))
+            return HangingSplit::kFailed;
+    }
+    for (auto it = old.rbegin(); it != old.rend(); ++it)
+        if (!mesh->UnissueElement(*it))
+            return HangingSplit::kFailed;
+    return HangingSplit::kDone;
+}
+
+} // namespace
+
 bool SplitTrianglesAtHangingNodes(SdrMesh* mesh, std::vector<SdrHangingNode>& list)
 {
     auto* body = dynamic_cast<SdrBody*>(mesh->GetOwner());
-    while (!list.empty()) {
-        const SdrHangingNode r = list.back();
-        list.pop_back();
-        SdrEdge* e = mesh->FindEdge(r.from, r.to);
-        if (!e || e->NumTriangles() == 0)
-            continue;
-        if (body) {
-            if (!SdrModelMaker::SplitBodyEdgeAt(body, e, r.point))
-                return false;
-            continue;
+    // The nodes of one edge stand together in the list. They are inserted
+    // in order along the edge, the middle one first and then the middle ones
+    // of the two halves, so that one pass inserts them all and the edges
+    // that splits make again halve in length each time: splitting the whole
+    // edge at one node left the others for later passes (about one more per
+    // pass), and splitting from one end made as many edges nearly as long as
+    // the first, each walking the edge octree along its length.
+    size_t end = list.size();
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && list[begin - 1].from == list[end - 1].from && list[begin - 1].to == list[end - 1].to)
+            --begin;
+        std::vector<std::pair<double, SdrVertex*>> nodes;
+        for (size_t i = begin; i < end; ++i) {
+            double mu = 0, d2 = 0;
+            Foot(*list[i].from, *list[i].to, *list[i].point, mu, d2);
+            nodes.emplace_back(mu, list[i].point);
         }
-        // A mesh without a body: the triangles are split in place.
-        std::vector<SdrTriangle*> old;
-        for (SdrTriangle* t = e->FirstTriangle(); t; t = e->NextTriangle(t))
-            old.push_back(t);
-        for (SdrTriangle* t : old) {
-            auto* o = SdrAsVertex(t->GetOppositePoint(e));
-            const bool forward = t->EdgeSense(e) == 0;
-            SdrVertex* a = forward ? r.from : r.to;
-            SdrVertex* b = forward ? r.to : r.from;
-            if (!o || (!mesh->FindTriangle(a, r.point, o) && !mesh->IssueTriangle(a, r.point, o, t->GetFacet())) ||
-                (!mesh->FindTriangle(r.point, b, o) && !mesh->IssueTriangle(r.point, b, o, t->GetFacet())))
+        std::stable_sort(nodes.begin(), nodes.end(),
+                         [](const auto& x, const auto& y) { return x.first < y.first; });
+        struct Span {
+            SdrVertex* from;
+            SdrVertex* to;
+            size_t lo, hi; // the nodes [lo, hi) lie on the edge from-to
+        };
+        std::vector<Span> spans{{list[begin].from, list[begin].to, 0, nodes.size()}};
+        while (!spans.empty()) {
+            const Span span = spans.back();
+            spans.pop_back();
+            if (span.lo >= span.hi)
+                continue;
+            const size_t mid = span.lo + (span.hi - span.lo) / 2;
+            SdrVertex* point = nodes[mid].second;
+            const HangingSplit split = SplitAtHangingNode(mesh, body, {span.from, span.to, point});
+            if (split == HangingSplit::kFailed)
                 return false;
+            if (split == HangingSplit::kGone)
+                continue; // the rest of the span waits for the next pass
+            spans.push_back({point, span.to, mid + 1, span.hi});
+            spans.push_back({span.from, point, span.lo, mid});
         }
-        for (auto it = old.rbegin(); it != old.rend(); ++it)
-            if (!mesh->UnissueElement(*it))
-                return false;
+        end = begin;
     }
+    list.clear();
     return true;
 }
 

@@ -215,32 +215,41 @@ void SdrMesh::RegisterEdge(SdrEdge* edge, SdrPointNode* top)
     mLeafBuffer = std::move(leaves);
 }
 
+namespace {
+// Takes the edge off every node of the tree below the node that meets the
+// box: the leaves of the box and their ancestors, each once.
+void RemoveEdgeBelow(SdrMesh& mesh, SdrPointNode* node, const double b[6], SdrEdge* edge)
+{
+    SdrEdgeOctNodeEntry* entry = mesh.GetOctreeEntry(node, false, false);
+    if (entry && !entry->edges.IsEmpty())
+        entry->edges.Remove(edge);
+    if (node->IsLeaf())
+        return;
+    for (int i = 0; i < 8; ++i) {
+        SdrPointNode* c = node->GetChild(i);
+        if (c && MeetsBox(c, b))
+            RemoveEdgeBelow(mesh, c, b, edge);
+    }
+}
+} // namespace
+
 void SdrMesh::UnregisterEdge(SdrEdge* edge)
 {
     if (!edge->InOctree())
         return;
     const CBox3D box = edge->OctreeBox();
     edge->mOctreePad = -1.0;
-    std::vector<SdrPointNode*> leaves = std::move(mLeafBuffer);
-    CollectLeaves(box, leaves);
-    // The nodes above the leaves whose entries removal has looked at: the
-    // leaves of a box share their ancestors, and a node's entry holds an
-    // edge at most once, so each node is looked at once. Every leaf of the
-    // registered box is looked at: the segment may have moved since.
-    std::vector<SdrPointNode*> ancestorsSeen;
-    for (SdrPointNode* leaf : leaves) {
-        for (SdrPointNode* n = leaf; n; n = point_tree ? point_tree->Parent(n) : nullptr) {
-            if (n != leaf) {
-                if (std::find(ancestorsSeen.begin(), ancestorsSeen.end(), n) != ancestorsSeen.end())
-                    break;
-                ancestorsSeen.push_back(n);
-            }
-            SdrEdgeOctNodeEntry* entry = GetOctreeEntry(n, false, false);
-            if (entry && !entry->edges.IsEmpty())
-                entry->edges.Remove(edge);
-        }
-    }
-    mLeafBuffer = std::move(leaves);
+    // Every node of the registered box is looked at, not only those along
+    // the segment: the segment may have moved since. Walking down from the
+    // root meets each leaf's ancestors once; walking up from every leaf met
+    // them once per leaf, which on a long edge through a deep tree cost the
+    // square of its leaves.
+    if (!point_tree || !box.IsLegal())
+        return;
+    SdrPointNode* root = point_tree->Root();
+    const double b[6] = {box.Min().x(), box.Min().y(), box.Min().z(), box.Max().x(), box.Max().y(), box.Max().z()};
+    if (root && MeetsBox(root, b))
+        RemoveEdgeBelow(*this, root, b, edge);
 }
 
 bool SdrMesh::AddEdgeToOctree(SdrEdge* edge, bool add, bool nested)

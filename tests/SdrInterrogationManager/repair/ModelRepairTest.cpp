@@ -3,11 +3,14 @@
 // in a self-intersecting face, the driver's switches and its order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "../../mesh/ProcessStateReset.h"
 #include "../ModelFixture.h"
+#include "SdrInterrogationManager/EdgeStitcher.h"
 #include "SdrInterrogationManager/FacePairStitcher.h"
 #include "SdrInterrogationManager/SdrError.h"
 #include "SdrInterrogationManager/SdrModelMaker.h"
@@ -65,6 +68,42 @@ TEST(FacePairStitcher, HangingNodeIsInsertedIntoTheOtherFacesEdge)
     EXPECT_DOUBLE_EQ(Area(f1->GetBody()), 4.0);
     EXPECT_TRUE(f1->GetBody()->BodyMeshIsOK(false, false, 0, false));
     EXPECT_TRUE(log.Contains("TAS::BECP Pass 0 Found 1 UpE with BPT"));
+}
+
+// Vertices along a long diagonal that one triangle spans alone are each found
+// once (also where the edge's search pieces meet) and inserted into it.
+TEST(HangingNodes, EveryNodeOfALongEdgeIsFoundOnceAndInserted)
+{
+    SdrModel m;
+    modeltest::SetUpModel(m);
+    const int n = 200;
+    std::vector<P> pts{{-8, -8, 0}, {8, -8, 0}, {-8, 8, 0}};
+    std::vector<std::array<int, 3>> tris{{0, 1, 3 + n - 2}};
+    for (int k = 1; k < n; ++k) {
+        const double t = -8.0 + 16.0 * k / n;
+        pts.push_back({t, t, 0});
+    }
+    pts.push_back({8, 8, 0});
+    tris[0][2] = static_cast<int>(pts.size()) - 1;
+    // The chain of diagonal points, fanned to the corner above it.
+    for (int k = 0; k < n; ++k) {
+        const int a = k == 0 ? 0 : 2 + k, b = k + 1 == n ? static_cast<int>(pts.size()) - 1 : 3 + k;
+        tris.push_back({a, b, 2});
+    }
+    SdrFace* face = AddSheet(m, 1, pts, tris);
+    SdrBody* body = face->GetBody();
+    std::vector<SdrHangingNode> list;
+    CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
+    std::set<SdrVertex*> found;
+    for (const SdrHangingNode& h : list)
+        found.insert(h.point);
+    EXPECT_EQ(list.size(), static_cast<size_t>(n - 1));
+    EXPECT_EQ(found.size(), static_cast<size_t>(n - 1));
+    EXPECT_TRUE(SdrFixHangingNodes(body, 1e-12, 1e-12));
+    EXPECT_EQ(body->NumTriangles(), 2 * n);
+    EXPECT_NEAR(Area(body), 256.0, 1e-9);
+    CollectHangingNodes(body->GetMesh(), list, 1e-12, 1e-12);
+    EXPECT_TRUE(list.empty());
 }
 
 // Faces that cross at 90 degrees are refused before anything changes.
