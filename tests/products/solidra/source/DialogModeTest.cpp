@@ -379,6 +379,7 @@ TEST_F(EditModeDialogTest, EditFromTheDialogIsTheScriptedEditAndUndoes)
         EXPECT_TRUE(Dialog()->IsVisible());
         EXPECT_EQ(Dialog()->GetTitle(), row.title);
         EXPECT_TRUE(Dialog()->GetPropTab(CGeometryOperationInDialogMode::kCommandTab));
+        EXPECT_EQ(Dialog()->GetPageCount(), 1u) << "no part attributes: no \"Attribute\" tab";
         TypePoints(row.points);
         EXPECT_EQ(Executor().GetUndoCount(), steps) << "typing is no design change";
 
