@@ -380,9 +380,25 @@ VariableNameSpace::VariableNameSpace(bool searchIntrinsic, bool appendToPrevious
         stack->push_back(this);
 }
 
+VariableNameSpace::VariableNameSpace(Held, bool searchIntrinsic, bool appendToPrevious, int initialSearchState)
+    : m_searchIntrinsic(searchIntrinsic), m_appendToPrevious(appendToPrevious), m_searchFlags(initialSearchState)
+{
+}
+
 VariableNameSpace::~VariableNameSpace()
 {
     RemoveFromStack(NameSpaces::Get(), this);
+}
+
+VariableNameSpace::InForce::InForce(VariableNameSpace& space) : m_space(&space)
+{
+    if (auto* stack = NameSpaces::Get())
+        stack->push_back(m_space);
+}
+
+VariableNameSpace::InForce::~InForce()
+{
+    RemoveFromStack(NameSpaces::Get(), m_space);
 }
 
 void VariableNameSpace::AddVariable(Variable* variable)

@@ -34,6 +34,24 @@ void PropChangeCommand::GetScriptArguments(std::vector<ScriptArgInfo>& arguments
     arguments.emplace_back(std::move(block));
 }
 
+bool PropChangeCommand::MakeChangeListFromTexts(IPropServer& server, const AString& name,
+                                                const std::vector<AString>& texts, PropChangeList& changes, bool& shown,
+                                                AString& error)
+{
+    PropList rows;
+    server.GetProps(rows, nullptr, server.GetPropType(), 0);
+    const Property* current = rows.FindProp(name);
+    shown = current != nullptr;
+    if (!current)
+        return true;
+    std::unique_ptr<Property> row = current->Clone();
+    if (!SetPropertyFromTexts(*row, texts, error))
+        return false;
+    std::vector<std::unique_ptr<Property>> edited;
+    edited.push_back(std::move(row));
+    return MakeChangeList(server, std::move(edited), changes, error);
+}
+
 bool PropChangeCommand::MakeChangeList(IPropServer& server, std::vector<std::unique_ptr<Property>> rows,
                                        PropChangeList& changes, AString& error)
 {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <unistd.h>
 
 #include "halvane/Expression.h"
@@ -136,6 +137,36 @@ TEST(VariablesTest, NameSpacesAndSearchFlags)
         EXPECT_DOUBLE_EQ(Value(L"d*$p", 90).GetValue(), 0.012);
     }
     EXPECT_EQ(VariableNameSpace::GetCurrent(), &space);
+}
+
+// A held name space (a property tab's) is searched only while put in force,
+// and its going leaves no stale entry behind.
+TEST(VariablesTest, HeldNameSpacesAreInForceOnlyWhenPut)
+{
+    Variable h(L"h", Value(L"3mm", 90));
+    double si = 0;
+    AString error;
+    {
+        VariableNameSpace held(VariableNameSpace::Held{}, true, true, 0);
+        held.AddVariable(&h);
+        EXPECT_EQ(VariableNameSpace::GetCurrent(), nullptr);
+        EXPECT_FALSE(Value(L"h*2", 90).Evaluate(si, error));
+        {
+            VariableNameSpace outer(true, true, 0);
+            VariableNameSpace::InForce inForce(held);
+            EXPECT_EQ(VariableNameSpace::GetCurrent(), &held);
+            EXPECT_DOUBLE_EQ(Value(L"h*2", 90).GetValue(), 0.006);
+        }
+        EXPECT_EQ(VariableNameSpace::GetCurrent(), nullptr);
+        EXPECT_FALSE(Value(L"h", 90).Evaluate(si, error));
+    }
+    {
+        // Gone while in force: its entry goes with it.
+        auto held = std::make_unique<VariableNameSpace>(VariableNameSpace::Held{});
+        VariableNameSpace::InForce inForce(*held);
+        held.reset();
+        EXPECT_TRUE(VariableNameSpace::GetInForce().empty());
+    }
 }
 
 TEST(VariablesTest, IntrinsicVariables)

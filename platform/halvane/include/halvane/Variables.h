@@ -137,7 +137,24 @@ public:
     // the ones already in force (kept for the host; all of them are searched
     // in either case). initialSearchState: the initial search flags.
     explicit VariableNameSpace(bool searchIntrinsic = true, bool appendToPrevious = true, int initialSearchState = 0);
+    // A name space kept for later (a property tab's, for the texts typed
+    // into it): not in force until an InForce puts it there.
+    struct Held {};
+    explicit VariableNameSpace(Held, bool searchIntrinsic = true, bool appendToPrevious = true,
+                               int initialSearchState = 0);
     ~VariableNameSpace();
+
+    // Puts a held name space in force, innermost, while it lives.
+    class InForce {
+    public:
+        explicit InForce(VariableNameSpace& space);
+        ~InForce();
+        InForce(const InForce&) = delete;
+        InForce& operator=(const InForce&) = delete;
+
+    private:
+        VariableNameSpace* m_space;
+    };
     VariableNameSpace(const VariableNameSpace&) = delete;
     VariableNameSpace& operator=(const VariableNameSpace&) = delete;
 

@@ -45,6 +45,11 @@ public:
     // show or that is read-only.
     static bool MakeChangeList(IPropServer& server, std::vector<std::unique_ptr<Property>> rows, PropChangeList& changes,
                                AString& error);
+    // The same for one row of the server set from the texts typed into its
+    // fields (SetPropertyFromTexts). A row the server does not show gives
+    // true with `shown` false and no change.
+    static bool MakeChangeListFromTexts(IPropServer& server, const AString& name, const std::vector<AString>& texts,
+                                        PropChangeList& changes, bool& shown, AString& error);
     // Runs a recorded property change on the design (null: the instance's);
     // 0 or the error code, with `error`.
     static int DoScriptPlayback(const ScriptArgInfo& argument, AString& error, IProject* project,

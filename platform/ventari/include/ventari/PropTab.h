@@ -10,6 +10,10 @@
 class PropTab {
 public:
     PropTab(int tabType, const AString& title) : m_type(tabType), m_title(title) {}
+    // Sheets own their tabs, of the host's or a module's own tab class.
+    virtual ~PropTab() = default;
+    PropTab(const PropTab&) = default;
+    PropTab& operator=(const PropTab&) = default;
     int GetTabType() const { return m_type; }
     const AString& GetTitle() const { return m_title; }
     // Takes a server of the tab's type (not owned); false for another type or null.

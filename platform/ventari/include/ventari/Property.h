@@ -251,3 +251,8 @@ private:
 
 // A named row handed to or from a script: the block "<row name>" with the row's value.
 io::CBlock WritePropertyScript(const Property& property);
+
+// Sets the row from the texts typed into its fields (three for a point, one
+// otherwise; a check box takes "1" or "true"), each value read as above;
+// false with the reason, and the row unchanged, when one does not read.
+bool SetPropertyFromTexts(Property& row, const std::vector<AString>& texts, AString& error);

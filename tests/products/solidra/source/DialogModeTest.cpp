@@ -2,17 +2,23 @@
 // property dialog over a fresh record, the rows edited there go into it, and
 // OK makes the same part and script line as the scripted command with the
 // same values; Cancel and refused validation leave the design as it was.
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "DrawingTestSupport.h"
+#include "SelectionEditScripts.h"
+#include "geometrycore/IHistoryPart.h"
 #include "halvane/Variables.h"
 #include "mfc/CmdTarget.h"
 #include "solidra/CylGUIOperation.h"
 #include "solidra/GeometryData.h"
 #include "solidra/GeometryOperationInDialogMode.h"
+#include "solidra/GeometryPropTab.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/PartProperty.h"
+#include "solidra/SolidraDataManager.h"
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraPropEditor.h"
 #include "ventari/PropChangeCommand.h"
@@ -212,4 +218,253 @@ TEST_F(DialogModeTest, F3AndF4SwitchBetweenTheDialogAndPointEntry)
     Dialog()->OnOK();
     EXPECT_EQ(HubOf(m_design).GetPartCount(), 1) << "the values typed before the switches make the part";
     EXPECT_FALSE(Run().IsRunning());
+}
+
+// Texts typed into a tab are read with the design's variables and the tab's
+// own; the tab's names are in force only while the dialog reads or runs.
+TEST_F(DialogModeTest, TextsTypedInATabNameTheDesignsAndTheTabsVariables)
+{
+    StartInDialog(kCylinderDrawMode);
+    auto* tab = dynamic_cast<CGeometryPropTab*>(Dialog()->GetPropTab(CGeometryOperationInDialogMode::kCommandTab));
+    ASSERT_TRUE(tab);
+    EXPECT_EQ(tab->GetVariableNameSpace().GetVariableSearchFlags(), VariableNameSpace::kFirstFlag);
+    auto height = [this] { return RowOf<ValueProp>(CGeometryOperationInDialogMode::kCommandTab, L"Height"); };
+    AString error;
+    ASSERT_TRUE(tab->EditRow(L"Height", {L"h*2"}, error)) << error.ToUtf8();
+    ASSERT_TRUE(tab->EditRow(L"Radius", {L"h/3"}, error)) << error.ToUtf8();
+    EXPECT_EQ(height()->GetValueBase()->GetValueText(), L"h*2");
+    double si = 0;
+    EXPECT_FALSE(Value(L"h", Units::kMillimeter).Evaluate(si, error)) << "no name space left in force";
+
+    // A variable of the tab's own (one the host adds), beside the design's.
+    tab->AddLocalVariable(L"w", Value(L"4mm", Units::kNoUnits));
+    ASSERT_TRUE(tab->EditRow(L"Height", {L"w+h"}, error)) << error.ToUtf8();
+    EXPECT_EQ(height()->GetValueBase()->GetValueText(), L"w+h");
+    EXPECT_TRUE(Dialog()->RunWithTabNames([&] { return Value(L"w+h", Units::kMillimeter).Evaluate(si, error); }));
+    EXPECT_NEAR(si, 0.007, 1e-12);
+
+    // Refused texts leave the row as it was and say why.
+    struct Refused {
+        const wchar_t* row;
+        std::vector<AString> texts;
+        const wchar_t* said;
+    };
+    const Refused refused[] = {
+        {L"Height", {L"q*2"}, L"q"},
+        {L"Height", {L"30deg"}, L"Height"},
+        {L"Center Position", {L"1mm", L"q"}, L"Center Position"},
+        {L"No Such Row", {L"1mm"}, L"No Such Row"},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.texts.front().ToUtf8());
+        AString why;
+        EXPECT_FALSE(tab->EditRow(r.row, r.texts, why));
+        EXPECT_NE(why.find(r.said), AString::npos) << why.ToUtf8();
+        EXPECT_EQ(height()->GetValueBase()->GetValueText(), L"w+h");
+    }
+    ASSERT_TRUE(tab->EditRow(L"Height", {L"h*2"}, error)) << error.ToUtf8();
+    Dialog()->OnCancel();
+}
+
+// Keys pressed in a tab: F3 goes to the dialog (point entry) even while a
+// row has the focus; other keys stay the tab's.
+TEST_F(DialogModeTest, F3InATabSwitchesToPointEntry)
+{
+    StartInDialog(kCylinderDrawMode);
+    auto* tab = dynamic_cast<CGeometryPropTab*>(Dialog()->GetPropTab(CGeometryOperationInDialogMode::kAttributeTab));
+    ASSERT_TRUE(tab);
+    EXPECT_FALSE(tab->PreTranslateKeyDown(VK_F4));
+    EXPECT_FALSE(tab->PreTranslateKeyDown(VK_ESCAPE));
+    EXPECT_TRUE(Dialog()->IsVisible());
+    EXPECT_TRUE(tab->PreTranslateKeyDown(VK_F3));
+    EXPECT_EQ(CSolidraPreferences::GetInstance().GetPointEntryMode(), 1);
+    EXPECT_FALSE(Dialog()->IsVisible());
+    EXPECT_TRUE(Run().IsRunning());
+    Dialog()->OnCancel();
+
+    CGeometryPropTab alone(nullptr, CGeometryOperationInDialogMode::kCommandTab, L"Command");
+    EXPECT_FALSE(alone.PreTranslateKeyDown(VK_F3)) << "a tab outside a dialog takes no key";
+}
+
+// Edits of the selection in dialog mode: the mode's command opens the
+// property dialog over a record of the selection; OK runs the same command
+// as the script, Escape and Cancel leave the design and its picture as they
+// were.
+namespace {
+constexpr int kEditEscapeKey = 0x1B;
+
+class EditModeDialogTest : public DialogModeTest {
+protected:
+    // A slab of 2h by h by h at the origin and a square sheet of side h beside it.
+    void OnDesignOpened() override
+    {
+        DialogModeTest::OnDesignOpened();
+        CallResult box = Call(m_object, L"CreateBox",
+                              {CreateBoxParameters(L"0mm", L"0mm", L"0mm", L"2*h", L"h", L"h"), NewPartAttributes(L"Slab")});
+        ASSERT_EQ(box.hr, S_OK) << AString(box.description).ToUtf8();
+        CallResult sheet = Call(m_object, L"CreateRectangle",
+                                {Block(L"RectangleParameters", {{L"IsCovered", B(true)},
+                                                                {L"XStart", S(L"0mm")},
+                                                                {L"YStart", S(L"3*h")},
+                                                                {L"ZStart", S(L"0mm")},
+                                                                {L"Width", S(L"h")},
+                                                                {L"Height", S(L"h")},
+                                                                {L"WhichAxis", S(L"Z")}}),
+                                 NewPartAttributes(L"Sheet")});
+        ASSERT_EQ(sheet.hr, S_OK) << AString(sheet.description).ToUtf8();
+    }
+    void SelectPart(const wchar_t* name)
+    {
+        IHistoryPart* part = HubOf(m_design).FindPartByName(name);
+        ASSERT_TRUE(part) << AString(name).ToUtf8();
+        HubOf(m_design).GetDataManager()->SelectPartList({part->GetID()});
+    }
+    // The mode's command as the menu sends it, with dialog point entry.
+    void CommandInDialog(UINT command)
+    {
+        CSolidraPreferences::GetInstance().SetPointEntryMode(0);
+        EXPECT_TRUE(Doc().OnCmdMsg(command, CN_COMMAND, nullptr, nullptr));
+    }
+    // Types the point rows of the "Command" tab: each name with its three texts.
+    void TypePoints(const std::vector<std::pair<const wchar_t*, std::array<const wchar_t*, 3>>>& points)
+    {
+        std::vector<std::unique_ptr<Property>> rows;
+        for (const auto& [name, xyz] : points) {
+            auto row = RowOf<V3DPointProp>(CGeometryOperationInDialogMode::kCommandTab, name);
+            ASSERT_TRUE(row);
+            row->SetPoint(MmValue(xyz[0]), MmValue(xyz[1]), MmValue(xyz[2]));
+            rows.push_back(std::move(row));
+        }
+        EditRows(CGeometryOperationInDialogMode::kCommandTab, std::move(rows));
+    }
+};
+
+struct EditModeRow {
+    UINT command;
+    int mode;
+    const wchar_t* part;
+    const wchar_t* title;
+    std::vector<std::pair<const wchar_t*, std::array<const wchar_t*, 3>>> points;
+    const wchar_t* method;
+    std::function<std::vector<VARIANT>()> scripted;
+};
+
+std::vector<EditModeRow> EditModeRows()
+{
+    return {
+        {47021, 13, L"Slab", L"Move", {{L"Move Vector", {L"h", L"0mm", L"h/3"}}}, L"Move", &MoveSlabArguments},
+        {47020, 14, L"Slab", L"Mirror",
+         {{L"Base Position", {L"h", L"0mm", L"0mm"}}, {L"Normal Position", {L"1mm", L"0mm", L"0mm"}}}, L"Mirror",
+         &MirrorSlabArguments},
+        {47117, 28, L"Sheet", L"SweepAlongVector", {{L"Vector", {L"0mm", L"0mm", L"h"}}}, L"SweepAlongVector",
+         &SweepSheetArguments},
+    };
+}
+} // namespace
+
+TEST_F(EditModeDialogTest, EditFromTheDialogIsTheScriptedEditAndUndoes)
+{
+    for (const EditModeRow& row : EditModeRows()) {
+        SCOPED_TRACE(AString(row.method).ToUtf8());
+        CloseDesign();
+        OpenDesign();
+        ASSERT_FALSE(HasFatalFailure());
+        SelectPart(row.part);
+        const std::string before = Stored();
+        const size_t steps = Executor().GetUndoCount();
+        CommandInDialog(row.command);
+        EXPECT_EQ(Gui().GetDrawMode(), row.mode);
+        ASSERT_TRUE(Run().IsRunning());
+        ASSERT_TRUE(Dialog());
+        EXPECT_TRUE(Dialog()->IsVisible());
+        EXPECT_EQ(Dialog()->GetTitle(), row.title);
+        EXPECT_TRUE(Dialog()->GetPropTab(CGeometryOperationInDialogMode::kCommandTab));
+        EXPECT_EQ(Dialog()->GetPageCount(), 1u) << "no part attributes: no \"Attribute\" tab";
+        TypePoints(row.points);
+        EXPECT_EQ(Executor().GetUndoCount(), steps) << "typing is no design change";
+
+        Dialog()->OnOK();
+        EXPECT_FALSE(Dialog());
+        EXPECT_FALSE(Run().IsRunning());
+        EXPECT_EQ(Gui().GetDrawMode(), 0);
+        ASSERT_EQ(Executor().GetUndoCount(), steps + 1) << "one step, not a second one from the view";
+        const AString line = Executor().GetScriptLines().back();
+        const std::string after = Stored();
+        EXPECT_TRUE(after != before);
+
+        ASSERT_TRUE(m_design->Undo());
+        EXPECT_TRUE(Stored() == before);
+        ASSERT_TRUE(m_design->Redo());
+        EXPECT_TRUE(Stored() == after);
+
+        CloseDesign();
+        OpenDesign();
+        SelectPart(row.part);
+        CallResult scripted = Call(m_object, row.method, row.scripted());
+        ASSERT_EQ(scripted.hr, S_OK) << AString(scripted.description).ToUtf8();
+        EXPECT_EQ(Executor().GetScriptLines().back(), line);
+        EXPECT_TRUE(Stored() == after);
+    }
+}
+
+TEST_F(EditModeDialogTest, EscapeAndCancelLeaveDesignAndPictureAsTheyWere)
+{
+    SelectPart(L"Slab");
+    const std::string before = Stored();
+    const size_t lines = ScriptLineCount();
+    const std::vector<uint32_t> image = m_view->Image();
+
+    CommandInDialog(47021);
+    TypePoints({{L"Move Vector", {L"h", L"0mm", L"h/3"}}});
+    EXPECT_TRUE(Gui().OnKeyDown(kEditEscapeKey));
+    EXPECT_FALSE(Dialog()) << "Escape in the view ends the run with its dialog";
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_TRUE(m_view->Image() == image);
+
+    CommandInDialog(47020);
+    TypePoints({{L"Base Position", {L"h", L"0mm", L"0mm"}}, {L"Normal Position", {L"1mm", L"0mm", L"0mm"}}});
+    Dialog()->OnCancel();
+    EXPECT_FALSE(Dialog());
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_TRUE(Stored() == before);
+    EXPECT_TRUE(m_view->Image() == image);
+    EXPECT_EQ(ScriptLineCount(), lines);
+}
+
+TEST_F(EditModeDialogTest, MouseEntryAndModesWithoutARecord)
+{
+    SelectPart(L"Slab");
+    // Mouse entry: the record is prepared but not shown; the clicks move
+    // once, and the run ends with the move.
+    CSolidraPreferences::GetInstance().SetPointEntryMode(1);
+    const size_t steps = Executor().GetUndoCount();
+    EXPECT_TRUE(Doc().OnCmdMsg(47021, CN_COMMAND, nullptr, nullptr));
+    ASSERT_TRUE(Run().IsRunning());
+    ASSERT_TRUE(Dialog());
+    EXPECT_FALSE(Dialog()->IsVisible());
+    Click(1, 1);
+    Click(3, 1);
+    EXPECT_EQ(Gui().GetDrawMode(), 0);
+    EXPECT_EQ(Executor().GetUndoCount(), steps + 1);
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_FALSE(Dialog());
+
+    // A rotation has no dialog-mode record: it runs with its own dialog.
+    CommandInDialog(47023);
+    EXPECT_EQ(Gui().GetDrawMode(), 15);
+    EXPECT_FALSE(Run().IsRunning());
+    EXPECT_FALSE(Dialog());
+    EXPECT_TRUE(Gui().OnKeyDown(kEditEscapeKey));
+
+    // A run left over when its operation ended behind the document's back
+    // gives way to the next mode's record.
+    CommandInDialog(47021);
+    ASSERT_TRUE(Run().IsRunning());
+    Gui().EndDrawMode(true, true);
+    CommandInDialog(47020);
+    ASSERT_TRUE(Run().IsRunning());
+    EXPECT_EQ(Dialog()->GetTitle(), L"Mirror");
+    Dialog()->OnCancel();
 }

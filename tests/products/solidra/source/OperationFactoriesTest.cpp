@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DrawingTestSupport.h"
+#include "SelectionEditScripts.h"
 #include "geomkernel/EntityIDList.h"
 #include "halvane/Variables.h"
 #include "geomkernel/LocalOperationParameters.h"
@@ -20,11 +21,6 @@
 using namespace scripttest;
 
 namespace {
-VARIANT FactorySelections(const std::wstring& names)
-{
-    return Block(L"Selections", {{L"Selections", S(names)}, {L"NewPartsModelFlag", S(L"Model")}});
-}
-
 class OperationFactoriesTest : public DrawingTest {
 public:
     CSolidraManager& Hub() { return HubOf(m_design); }
@@ -97,27 +93,11 @@ std::vector<FactoryRow> FactoryRows()
 {
     auto slab = [](OperationFactoriesTest& t) { return t.PartsNamed({L"Slab"}); };
     return {
-        {13, 23, L"Move", slab,
-         [](auto&) {
-             return std::vector<VARIANT>{FactorySelections(L"Slab"),
-                                         Block(L"TranslateParameters", {{L"TranslateVectorX", S(L"h")},
-                                                                        {L"TranslateVectorY", S(L"0mm")},
-                                                                        {L"TranslateVectorZ", S(L"h/3")}})};
-         },
-         nullptr},
-        {14, 21, L"Mirror", slab,
-         [](auto&) {
-             return std::vector<VARIANT>{FactorySelections(L"Slab"), Block(L"MirrorParameters", {{L"MirrorBaseX", S(L"h")},
-                                                                                              {L"MirrorBaseY", S(L"0mm")},
-                                                                                              {L"MirrorBaseZ", S(L"0mm")},
-                                                                                              {L"MirrorNormalX", S(L"1mm")},
-                                                                                              {L"MirrorNormalY", S(L"0mm")},
-                                                                                              {L"MirrorNormalZ", S(L"0mm")}})};
-         },
-         nullptr},
+        {13, 23, L"Move", slab, [](auto&) { return MoveSlabArguments(); }, nullptr},
+        {14, 21, L"Mirror", slab, [](auto&) { return MirrorSlabArguments(); }, nullptr},
         {20, 68, L"DuplicateMirror", slab,
          [](auto&) {
-             return std::vector<VARIANT>{FactorySelections(L"Slab"),
+             return std::vector<VARIANT>{EditSelections(L"Slab"),
                                          Block(L"DuplicateToMirrorParameters", {{L"CreateNewObjects", B(true)},
                                                                                 {L"DuplicateMirrorBaseX", S(L"0mm")},
                                                                                 {L"DuplicateMirrorBaseY", S(L"0mm")},
@@ -130,7 +110,7 @@ std::vector<FactoryRow> FactoryRows()
          nullptr},
         {21, 64, L"DuplicateAlongLine", [](auto& t) { return t.PartsNamed({L"Slab", L"Sheet"}); },
          [](auto&) {
-             return std::vector<VARIANT>{FactorySelections(L"Slab,Sheet"),
+             return std::vector<VARIANT>{EditSelections(L"Slab,Sheet"),
                                          Block(L"DuplicateToAlongLineParameters", {{L"CreateNewObjects", B(true)},
                                                                                    {L"XComponent", S(L"0mm")},
                                                                                    {L"YComponent", S(L"0mm")},
@@ -140,16 +120,7 @@ std::vector<FactoryRow> FactoryRows()
          },
          nullptr},
         {28, 31, L"SweepAlongVector", [](auto& t) { return t.PartsNamed({L"Sheet"}); },
-         [](auto&) {
-             return std::vector<VARIANT>{FactorySelections(L"Sheet"),
-                                         Block(L"VectorSweepParameters", {{L"DraftAngle", S(L"0deg")},
-                                                                          {L"DraftType", S(L"Round")},
-                                                                          {L"CheckFaceFaceIntersection", B(false)},
-                                                                          {L"SweepVectorX", S(L"0mm")},
-                                                                          {L"SweepVectorY", S(L"0mm")},
-                                                                          {L"SweepVectorZ", S(L"h")}})};
-         },
-         nullptr},
+         [](auto&) { return SweepSheetArguments(); }, nullptr},
         // The face comes from the selection, its part with it; the values from the setters.
         {31, 41, L"MoveFaces",
          [](auto& t) {
@@ -161,7 +132,7 @@ std::vector<FactoryRow> FactoryRows()
              std::vector<VARIANT> faces;
              faces.push_back(I(t.SlabTop()));
              return std::vector<VARIANT>{
-                 FactorySelections(L"Slab"),
+                 EditSelections(L"Slab"),
                  Block(L"Parameters", {{L"MoveFacesParameters", Block(L"MoveFacesParameters",
                                                                       {{L"MoveAlongNormalFlag", B(false)},
                                                                        {L"OffsetDistance", S(L"0mm")},

@@ -1,8 +1,10 @@
 #include "solidra/GeometryOperationInDialogMode.h"
 
+#include "desktop/IDesign.h"
 #include "geomkernel/OperationCommandTable.h"
 #include "halvane/Diagnostics.h"
 #include "solidra/GeometryData.h"
+#include "solidra/GeometryPropTab.h"
 #include "solidra/OperationProperty.h"
 #include "solidra/PartProperty.h"
 #include "solidra/SolidraGUIManager.h"
@@ -24,7 +26,12 @@ void CGeometryOperationInDialogMode::AddTab(int tabType, const AString& name)
 {
     if (m_pPropEditor->HasPropTab(tabType))
         return;
-    m_pPropEditor->AddPropTab(std::make_unique<PropTab>(tabType, name));
+    auto tab = std::make_unique<CGeometryPropTab>(m_pPropEditor->GetDialog(), tabType, name);
+    // Texts typed into the tab name the design's variables.
+    if (IDesign* design = m_pHub->GetDesign())
+        design->FillVariableNameSpace(tab->GetVariableNameSpace(), false);
+    tab->GetVariableNameSpace().SetVariableSearchFlags(VariableNameSpace::kFirstFlag);
+    m_pPropEditor->AddPropTab(std::move(tab));
 }
 
 bool CGeometryOperationInDialogMode::Start(int drawMode, bool show)

@@ -479,10 +479,7 @@ void CSolidraDoc::EndGUIOperation(bool cancelled, bool hideMeasureDialog)
 
 void CSolidraDoc::StartDrawOperation(int mode, bool coordinateBar)
 {
-    if (!StartSelectionOperation(mode, coordinateBar) || !m_pOperationInDialogMode)
-        return;
-    // The dialog shows with dialog point entry only; the run is prepared either way.
-    m_pOperationInDialogMode->Start(mode, !GetGUIManager()->IsMousePointEntry());
+    StartSelectionOperation(mode, coordinateBar);
 }
 
 bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
@@ -495,6 +492,13 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
         EndGUIOperation(true, false);
     ShowCoordinateBar(coordinateBar);
     gui->SetDrawMode(mode);
+    // The mode runs by mouse all the same when it has no dialog-mode record.
+    StartDialogMode(mode);
+    return true;
+}
+
+CGeometryOperationInDialogMode& CSolidraDoc::OperationInDialogMode()
+{
     if (!m_pOperationInDialogMode) {
         CSolidraEditor* editor = GetSolidraEditor();
         m_pOperationInDialogMode =
@@ -503,7 +507,24 @@ bool CSolidraDoc::StartSelectionOperation(int mode, bool coordinateBar)
             [this](bool cancelled) { EndGUIOperation(cancelled, true); });
         m_pOperationInDialogMode->SetSwitchToPointEntry([this] { SwitchToPointEntry(); });
     }
-    return true;
+    return *m_pOperationInDialogMode;
+}
+
+bool CSolidraDoc::StartDialogMode(int mode)
+{
+    CSolidraGUIManager* gui = GetGUIManager();
+    // The dialog shows with dialog point entry only; the run is prepared either way.
+    return StartDialogModeRun(mode, gui && !gui->IsMousePointEntry());
+}
+
+bool CSolidraDoc::StartDialogModeRun(int mode, bool show)
+{
+    CGeometryOperationInDialogMode& run = OperationInDialogMode();
+    // A run whose operation ended without the document (an undo, another
+    // view) is over: its record is not the new mode's.
+    if (run.IsRunning())
+        run.End();
+    return run.Start(mode, show);
 }
 
 AString CSolidraDoc::GetEditorName()

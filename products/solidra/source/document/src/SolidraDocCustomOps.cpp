@@ -38,6 +38,5 @@ void CSolidraDoc::StartCustomGeometryOperation(const CustomGeometryOperationDefi
     gui->StartCustomGeometryOperation(definition);
     // The custom operation has no dialog-mode record: the dialog-mode run
     // stays idle, and the operation asks for its own dialog.
-    if (m_pOperationInDialogMode)
-        m_pOperationInDialogMode->Start(CCustomGeomOpGUIOperation::kDrawMode, false);
+    StartDialogModeRun(CCustomGeomOpGUIOperation::kDrawMode, false);
 }

@@ -41,6 +41,9 @@ void CSolidraDoc::SwitchToDialogEntry()
     HideCommandDialog(gui.GetDrawMode());
     m_propEditor.ShowPropTab(CSolidraPropertyDlg::kFirstPage, -1);
     CGeometryData* data = m_pOperationInDialogMode ? m_pOperationInDialogMode->GetData() : nullptr;
-    if (CSolidraGUIManager* manager = data ? GetGUIManager() : nullptr)
-        manager->InitOperationFromData(*data, false, false);
+    CSolidraGUIManager* manager = data ? GetGUIManager() : nullptr;
+    CSolidraPropertyDlg* dialog = m_propEditor.GetDialog();
+    // The record's expressions name the variables of the dialog's tabs.
+    if (manager && dialog)
+        dialog->RunWithTabNames([&] { return manager->InitOperationFromData(*data, false, false); });
 }

@@ -1,6 +1,7 @@
 #include "solidra/SolidraPropEditor.h"
 
 #include "halvane/Diagnostics.h"
+#include "solidra/GeometryPropTab.h"
 #include "winsys/WinTypes.h"
 
 CSolidraPropertyDlg::CSolidraPropertyDlg(const AString& title, DialogMode mode, bool notUndoable)
@@ -78,9 +79,20 @@ bool CSolidraPropertyDlg::PreTranslateKeyDown(int key)
     return true;
 }
 
+bool CSolidraPropertyDlg::RunWithTabNames(const std::function<bool()>& run) const
+{
+    std::vector<std::unique_ptr<VariableNameSpace::InForce>> names;
+    for (const auto& tab : m_tabs)
+        if (auto* geometryTab = dynamic_cast<CGeometryPropTab*>(tab.get()))
+            names.push_back(std::make_unique<VariableNameSpace::InForce>(geometryTab->GetVariableNameSpace()));
+    return run();
+}
+
 void CSolidraPropertyDlg::OnOK()
 {
-    if (m_mode.commit && !m_mode.commit())
+    // The command is made and run with the names in force; the mode ends
+    // (and this dialog goes) only after they are out of force again.
+    if (m_mode.commit && !RunWithTabNames(m_mode.commit))
         return;
     m_visible = false;
     if (m_mode.end)

@@ -8,6 +8,10 @@
 //
 // With mouse point entry the record, the servers and the dialog object are
 // made all the same, but the dialog is not shown.
+//
+// The tabs are CGeometryPropTabs holding the design's variables: texts
+// typed into them, the previews and the command at OK read their
+// expressions with those names.
 #include <functional>
 #include <memory>
 

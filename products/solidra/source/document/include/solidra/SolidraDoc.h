@@ -187,7 +187,14 @@ public:
     // Starts the drawing mode's GUI operation (mode 1 the box, ...), ending
     // a running one first as cancelled.
     void StartDrawOperation(int mode, bool coordinateBar);
+    // Any other mode (the selection's edits, reference geometry, measuring);
+    // false without a GUI manager.
     bool StartSelectionOperation(int mode, bool coordinateBar);
+    // Hands the running mode to dialog-mode creation: with dialog point
+    // entry a mode that has a dialog-mode record (a primitive, a move,
+    // mirror, duplicate, sweep, face move or projection of the selection)
+    // opens the property dialog over it; false for a mode without one.
+    bool StartDialogMode(int mode);
     // The boundary-line request: keeps the cancel and completion command
     // ids, shows the "Create Line" dialog (type 19) with the text, starts
     // drawing mode 19 and hands the faces and the point count to it.
@@ -216,6 +223,10 @@ private:
     void ForEachHistoryTree(F&& f, bool skipActive);
     void FocusActiveView();
     void ApplyTypedPosition(bool finish);
+    // Made on first use.
+    CGeometryOperationInDialogMode& OperationInDialogMode();
+    // Starts the dialog-mode run of the mode, ending a run left over.
+    bool StartDialogModeRun(int mode, bool show);
 
     CDialogManager* m_pDialogManager = nullptr;
     C3DCoordinateBar* m_pCoordinateBar = nullptr;

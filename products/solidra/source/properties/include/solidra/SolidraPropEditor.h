@@ -10,7 +10,8 @@
 // with cancelled true. GetPropTab(29) stands for the first page and answers
 // null; GetProps collects the rows of every tab but those of type 6, each
 // name once. F3 pressed anywhere in the dialog (its tabs hand the key on)
-// switches to point entry (its PointEntry callback).
+// switches to point entry (its PointEntry callback). OK runs the commit
+// with the names of the tabs in force, as the dialog's texts were read.
 //
 // CSolidraPropEditor: one per document. It owns nothing but the dialog it
 // makes (CreateDialog) and frees (DestroyDialog); without a dialog or a tab
@@ -60,6 +61,8 @@ public:
     void Hide() { m_visible = false; }
     // A key pressed in the dialog or one of its tabs; true when it was taken (F3).
     bool PreTranslateKeyDown(int key);
+    // Runs `run` with the names of every tab in force (CGeometryPropTab).
+    bool RunWithTabNames(const std::function<bool()>& run) const;
     void SetSheetFlag(bool flag) { m_sheetFlag = flag; }
     bool GetSheetFlag() const { return m_sheetFlag; }
 
