@@ -271,10 +271,11 @@ TEST_F(LayoutTranslatorTest, ALayoutThatCannotBeImportedIsToldAndChangesNothing)
         {"a translator that writes no drawing", File("chip.gds"), nonsense, "drawing cannot be read"},
     };
     ASSERT_TRUE(MakeBox(m_design, L"Board", Mm(0), Mm(0), Mm(0), Mm(4), Mm(4), Mm(1)));
-    SetLayoutTranslatorTimeout(500);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetLayoutTranslatorProgram(c.program);
+        // Only the one that hangs is waited for briefly: the others end.
+        SetLayoutTranslatorTimeout(c.program == hangs ? 500 : 0);
         const std::string before = StoredDesign(m_design);
         const size_t steps = Executor().GetUndoCount();
         const size_t lines = Executor().GetScriptLines().size();

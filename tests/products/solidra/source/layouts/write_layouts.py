@@ -17,7 +17,7 @@ def dxf(name, units):
 
 
 # A board in millimetres: a pad, a track 1 wide, a via, a half disc made
-# of a bulge, a block inserted twice, a line and a text (left out).
+# of a bulge, a block inserted twice, a line, a text and a flat outline.
 document, space = dxf("board_mm.dxf", 4)
 space.add_lwpolyline([(0, 0), (10, 0), (10, 5), (0, 5)], close=True, dxfattribs={"layer": "TOP"})
 space.add_lwpolyline([(0, 10), (10, 10)], dxfattribs={"layer": "TRACE", "const_width": 1})
@@ -29,6 +29,8 @@ space.add_blockref("PAD", (50, 50), dxfattribs={"layer": "PADS"})
 space.add_blockref("PAD", (60, 50), dxfattribs={"layer": "PADS", "xscale": 2})
 space.add_line((0, -5), (5, -5), dxfattribs={"layer": "Wire 1"})
 space.add_text("label", dxfattribs={"layer": "TOP"})
+# An outline without area, which has no face: left out, not failing the rest.
+space.add_lwpolyline([(0, 20), (5, 20), (10, 20)], close=True, dxfattribs={"layer": "TOP"})
 document.saveas(folder + "/board_mm.dxf")
 
 # The same pad in inches.
