@@ -252,7 +252,7 @@ TEST_F(LayoutTranslatorTest, ALayoutThatCannotBeImportedIsToldAndChangesNothing)
     const AString corruptDxf = write("corrupt.dxf", std::string("\x01\x89garbage\n\xff\xfe 0\nSECTION\n", 24));
     const AString corruptGds = write("corrupt.gds", std::string("\x00\x06\x00\x02\x02\x58\x00\x1c\x01\x02", 10));
     const AString hangs = write("hangs", "#!/bin/sh\nexec sleep 30\n", true);
-    const AString nonsense = write("nonsense", "#!/bin/sh\necho 'polygon 0 2 L 0 0' > \"$4\"\n", true);
+    const AString nonsense = write("nonsense", "#!/bin/sh\necho 'polygon 0 2 L 0 0' > \"$5\"\n", true);
     const AString failing = write("failing", "#!/bin/sh\necho 'out of paper' >&2\nexit 7\n", true);
     struct Case {
         const char* what;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
+#include <cstdio>
 #include <dlfcn.h>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +104,9 @@ bool RunLayoutProgram(const AString& layoutFile, const char* format, const AStri
     TarvProcessOptions options;
     options.stdoutPath = AString::FromUtf8(errors);
     options.mergeStderrIntoStdout = true;
-    const std::vector<AString> argv = {program, L"--format", AString::FromUtf8(format), layoutFile, drawingFile};
+    // "--": a file name is never taken for an option.
+    const std::vector<AString> argv = {program, L"--format", AString::FromUtf8(format), L"--", layoutFile,
+                                       drawingFile};
     TarvProcessHandle handle = nullptr;
     if (TarvCreateProcess(program, argv, handle, AString(), {}, &options) != 0 || !handle)
         return FailTranslation("the layout translator " + program.ToUtf8() + " could not be started");
@@ -112,8 +114,9 @@ bool RunLayoutProgram(const AString& layoutFile, const char* format, const AStri
     if (TarvWaitForSingleObject(handle, timeout) != kTarvWaitObject0) {
         TarvTerminateProcessTree(handle);
         TarvCloseHandle(handle);
-        return FailTranslation("the layout translator did not end within " + std::to_string(timeout / 1000.0) +
-                               " s");
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%g s", timeout / 1000.0);
+        return FailTranslation("the layout translator did not end within " + std::string(seconds));
     }
     int code = -1;
     TarvGetProcessExitCode(handle, code);

@@ -17,6 +17,7 @@
 // circle, in the working coordinate system at z = 0, sized in the model's
 // unit from the drawing's. Each part is named after its layer (a second one
 // of a layer gets "_1", ...), with a colour per layer.
+#include <utility>
 #include <vector>
 
 #include "halvane/AString.h"
