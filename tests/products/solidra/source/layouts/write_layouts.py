@@ -59,3 +59,11 @@ top.add(gdspy.FlexPath([(0, 100), (200, 100)], 10, layer=2, datatype=3, gdsii_pa
 sub.add(gdspy.Rectangle((0, 0), (20, 20), layer=5))
 top.add(gdspy.CellReference(sub, (300, 0)))
 library.write_gds(folder + "/chip.gds")
+
+# Two top cells in millimetres: the first by name is imported.
+library = gdspy.GdsLibrary(unit=1e-3, precision=1e-9)
+for name, layer in (("ZED", 8), ("ALPHA", 7)):
+    cell = gdspy.Cell(name)
+    library.add(cell)
+    cell.add(gdspy.Rectangle((0, 0), (1, 2), layer=layer))
+library.write_gds(folder + "/two_tops.gds")
