@@ -16,6 +16,8 @@ packages=(
   # Outside readers of the mesh library's STL output (tests) and CGAL
   # (baseline of the mesh benchmarks only).
   admesh python3-meshio libcgal-dev
+  # The readers of the layout import's translator program (DXF, GDSII).
+  python3-ezdxf python3-gdspy
   # General-purpose allocators the executables can link (SOLIDRA_ALLOCATOR).
   libmimalloc-dev libjemalloc-dev
   # The desktop window (solidra-desktop) only; the module never links Qt.

@@ -279,7 +279,7 @@ TEST_F(ImportCommandTest, TheHubsEntryRunsOneCommandPerFileAndReportsRefusals)
     EXPECT_EQ(MessageCount(CSolidraManager::kCommandFailureCatalog, CSolidraManager::kCommandFailureMessage), 0);
 
     const std::vector<std::wstring> before = Parts(m_object);
-    // A layout file needs the layout translator (not installed: 190); a missing file is refused.
+    // A layout file that the translator cannot read is told (190); a missing file is refused.
     hub.Import({PathOf("layout.gds")}, 58, 0, AString(), true, 0.001, false);
     EXPECT_EQ(MessageCount(7, 190), 1);
     hub.Import({PathOf("missing.step")}, filetype::kUnknown, 0, AString(), true, 0.001, false);

@@ -8,6 +8,7 @@
 #include "halvane/Message.h"
 #include "halvane/System.h"
 #include "solidra/CommandRecordHelpers.h"
+#include "solidra/LayoutTranslator.h"
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 
@@ -22,9 +23,12 @@ const wchar_t* const kGDSIIConverterName = L"GDSIIToAurelon";
 // The design value handed to the converters.
 constexpr int kLayoutDesignValue = 0;
 
+// The import's own components (which run the bundled translator program)
+// before any library of the name.
 void* ProcessComponentLookup(const AString& name)
 {
-    return TarvGetDllFactory(name);
+    void* own = GetOwnLayoutComponent(name);
+    return own ? own : TarvGetDllFactory(name);
 }
 
 // The lookup of outside components; owned here, set by tests only.
@@ -128,12 +132,12 @@ bool CLayoutImportHelper::ImportLayout()
         IProject* project = m_design ? m_design->GetProject() : nullptr;
         IDesignEditorInstance* active = m_hub ? m_hub->GetActiveDesignEditorInstance() : nullptr;
         IDesignInstance* instance = active ? active->GetDesignInstance() : nullptr;
-        if (importer) {
-            if (IsScripted())
-                importer->RunForScript(project, instance, m_argument);
-            else
-                importer->RunForFile(project, instance, m_file, true);
-        }
+        // A run that made nothing is no success: the design refused it and said why.
+        if (!importer)
+            return false;
+        if (!(IsScripted() ? importer->RunForScript(project, instance, m_argument)
+                           : importer->RunForFile(project, instance, m_file, true)))
+            return false;
     }
     return true;
 }

@@ -59,8 +59,9 @@ public:
 };
 
 // The factory of an outside component by its name, or null when it is not
-// installed. The process's lookup (TarvGetDllFactory) unless a test sets
-// another; null puts the process's back.
+// installed. The process's lookup (the import's own components, then
+// TarvGetDllFactory) unless a test sets another; null puts the process's
+// back.
 using LayoutComponentLookup = void* (*)(const AString& name);
 void SetLayoutComponentLookup(LayoutComponentLookup lookup);
 
