@@ -167,6 +167,31 @@ protected:
         return model;
     }
     static void TypeInto(QLineEdit* edit, const QString& text) { TypeIntoWidget(edit, text); }
+    // Triggers the window's menu item of that text; false when there is none.
+    bool TriggerMenuItem(const QString& text)
+    {
+        for (QAction* action : m_window->menuBar()->findChildren<QAction*>())
+            if (action->text() == text && action->isEnabled()) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    }
+    // Draw > Box in the shown design: two clicks on the grid of the XY
+    // plane and the height typed into the status bar.
+    void DrawBoxByMouse(double x0, double y0, double x1, double y1, const QString& height)
+    {
+        QAction* box = m_window->FindCommandAction(kDrawBoxCommand);
+        ASSERT_TRUE(box);
+        box->trigger();
+        ClickAt(x0, y0);
+        ClickAt(x1, y1);
+        qtdesktop::CoordinateBarPane& bar = *m_window->GetCoordinateBarPane();
+        TypeInto(bar.GetEdit(0), QString::number(x1));
+        TypeInto(bar.GetEdit(1), QString::number(y1));
+        TypeInto(bar.GetEdit(2), height);
+        QTest::keyClick(bar.GetEdit(2), Qt::Key_Return);
+    }
 
     winsys::CQueuedAnswerProvider m_answers;
     std::unique_ptr<qtdesktop::DesktopWindow> m_window;
@@ -754,4 +779,68 @@ TEST(QtAnswerProviderTest, FileFiltersBecomeQtFilters)
     };
     for (const auto& [filter, qt] : cases)
         EXPECT_EQ(qtdesktop::QtAnswerProvider::QtFilterOf(filter), qt) << AString(filter).ToUtf8();
+}
+
+TEST_F(DesktopWindowTest, ARecordedScriptReplaysToTheSameDesign)
+{
+    CDesign* design = m_window->NewDesign(L"Design1");
+    ASSERT_TRUE(design && m_window->GetView());
+    SetLengthVariables(design);
+    LookDownOnTheGrid(design);
+
+    // File > Record Script... asks for the file; the window says it records.
+    const std::wstring script = PathOf("recorded.py");
+    m_answers.QueueFileAnswer(script);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("Re&cord Script...")));
+    ASSERT_TRUE(m_window->IsRecording());
+    EXPECT_FALSE(TriggerMenuItem(QStringLiteral("Re&cord Script..."))) << "one recording at a time";
+
+    // A box drawn by the mouse, its height edited to a variable, its name
+    // changed in the property window, then undone and redone.
+    DrawBoxByMouse(1, 1, 4, 3, QStringLiteral("2"));
+    ASSERT_EQ(HubOf(design).GetPartCount(), 1);
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    qtdesktop::PropertySheet& sheet = m_window->GetPropertySheet();
+    AString error;
+    ASSERT_TRUE(sheet.EditRow(0, L"Display Wireframe", {L"1"}, error)) << error.ToUtf8();
+    m_window->Refresh();
+    auto* name = qobject_cast<QLineEdit*>(m_window->GetPropertyPane()->FindValueWidget(0, QStringLiteral("Name")));
+    ASSERT_TRUE(name);
+    TypeInto(name, QStringLiteral("Pedestal"));
+    QTest::keyClick(name, Qt::Key_Return);
+    QApplication::processEvents();
+    CGeometryManager& geometry = *HubOf(design).GetGeometryManager();
+    ASSERT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_GT(geometry.GetPartIDByName(L"Box1"), 0);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
+    EXPECT_GT(geometry.GetPartIDByName(L"Pedestal"), 0);
+
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("S&top Recording")));
+    EXPECT_FALSE(m_window->IsRecording());
+    const std::string text = ReadFile(script);
+    for (const char* line : {"oDesign = oProject.InsertDesign(\"Design1\", \"Solidra\")", "oEditor.CreateBox(",
+                             "ChangeProperty(", "oDesign.Undo()", "oDesign.Redo()", "\"h\""})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    const std::string drawn = StoredModel(design);
+
+    // Run Script in a fresh window makes the same design again.
+    m_window = std::make_unique<qtdesktop::DesktopWindow>(Desktop());
+    m_window->show();
+    m_answers.QueueFileAnswer(script);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Run Script...")));
+    CDesign* replayed = m_window->GetShownDesign();
+    std::string messages;
+    for (int i = 0; i < m_window->GetMessagePane()->count(); ++i)
+        messages += m_window->GetMessagePane()->item(i)->text().toStdString() + "\n";
+    ASSERT_TRUE(replayed && replayed != design) << messages;
+    // The grid snap the test chose is no command of the design: the same here.
+    HubOf(replayed).GetGUIManager()->SetSnapFlags(kSnapGrid);
+    EXPECT_TRUE(StoredModel(replayed) == drawn) << StoredModel(replayed) << "\n----\n" << drawn;
+
+    // A file that cannot be made: a clear error, no recording.
+    std::wstring why;
+    EXPECT_FALSE(m_window->StartRecording(PathOf("no/such/folder/recorded.py"), why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_FALSE(m_window->IsRecording());
 }
