@@ -412,26 +412,45 @@ TEST_F(DesktopWindowTest, ToolbarsRunTheModulesCommandsAndTheStatusBarCountsTheS
     EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("Nothing is selected"));
     EXPECT_FALSE(unite->isEnabled());
 
-    // The selection-mode combo box shows the service's combo model (filled
-    // here as the toolbar refresh fills it): choosing Face there selects
-    // faces; the O accelerator's change shows in the box.
-    winsys::Window* model = Desktop().GetToolbars().GetComboBox(47014);
-    ASSERT_TRUE(model);
-    for (const wchar_t* item : {L"Object", L"Face", L"Edge", L"Vertex", L"Multi"})
-        model->AddItem(item);
-    QComboBox* mode = nullptr;
-    for (QToolBar* toolbar : m_window->GetToolbars())
-        if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
-            mode = toolbar->findChild<QComboBox*>();
+    // The selection-mode combo box shows the module's entries with the
+    // current type; choosing Face there selects faces; a change of the type
+    // elsewhere (an accelerator, a menu item) shows in the box.
+    const auto modeCombo = [&]() -> QComboBox* {
+        for (QToolBar* toolbar : m_window->GetToolbars())
+            if (toolbar->objectName() == QStringLiteral("3D Modeler Selection Mode"))
+                return toolbar->findChild<QComboBox*>();
+        return nullptr;
+    };
+    QComboBox* mode = modeCombo();
     ASSERT_TRUE(mode);
+    QStringList entries;
+    for (int i = 0; i < mode->count(); ++i)
+        entries << mode->itemText(i);
+    EXPECT_EQ(entries, QStringList({"Object", "Face", "Edge", "Vertex", "Multi"}));
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
     const int face = mode->findText(QStringLiteral("Face"));
-    ASSERT_GE(face, 0) << mode->count();
     mode->setCurrentIndex(face);
     Q_EMIT mode->activated(face);
     EXPECT_EQ(gui.GetSelectionType(), 2);
-    QTest::keyClick(&Widget(), Qt::Key_O);
-    EXPECT_EQ(gui.GetSelectionType(), 1);
-    EXPECT_EQ(mode->currentText(), QStringLiteral("Object"));
+    EXPECT_TRUE(gui.IsSingleSelectionType());
+    const std::pair<int, const char*> elsewhere[] = {
+        {Qt::Key_O, "Object"}, {Qt::Key_E, "Edge"}, {Qt::Key_V, "Vertex"}, {Qt::Key_M, "Multi"}, {Qt::Key_F, "Face"}};
+    for (const auto& [key, text] : elsewhere) {
+        QTest::keyClick(&Widget(), Qt::Key(key));
+        EXPECT_EQ(mode->currentText(), QString::fromLatin1(text));
+    }
+    EXPECT_EQ(gui.GetSelectionType(), 2);
+    const int multi = mode->findText(QStringLiteral("Multi"));
+    mode->setCurrentIndex(multi);
+    Q_EMIT mode->activated(multi);
+    EXPECT_FALSE(gui.IsSingleSelectionType());
+    // The box is filled again from the design when its window becomes active.
+    gui.SetSelectionType(4);
+    m_window->ShowDesign(design);
+    mode = modeCombo();
+    ASSERT_TRUE(mode);
+    EXPECT_EQ(mode->currentText(), QStringLiteral("Edge"));
+    EXPECT_EQ(mode->count(), 5);
 }
 
 TEST_F(DesktopWindowTest, APropertyEditInTheWindowChangesThePartAndUndoes)
