@@ -572,12 +572,8 @@ bool DesktopWindow::CloseDesign(CDesign* design)
     const auto at = std::find(open.begin(), open.end(), design);
     if (at == open.end())
         return false;
-    if (IsModified(design)) {
-        const int answer = winsys::ShowMessageBox(
-            {L"Save the changes to " + design->GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
-        if (answer == IDCANCEL || (answer == IDYES && !SaveWithPrompt(*design, false)))
-            return false;
-    }
+    if (!AskToSaveChanges(*design))
+        return false;
     // The next tab's design is shown, else the one before.
     CDesign* next = at + 1 != open.end() ? *(at + 1) : at != open.begin() ? *(at - 1) : nullptr;
     const bool shown = design == m_design;
@@ -730,18 +726,20 @@ void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const st
     Refresh();
 }
 
+bool DesktopWindow::AskToSaveChanges(CDesign& design)
+{
+    if (!IsModified(&design))
+        return true;
+    const int answer = winsys::ShowMessageBox(
+        {L"Save the changes to " + design.GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
+    return answer != IDCANCEL && (answer != IDYES || SaveWithPrompt(design, false));
+}
+
 bool DesktopWindow::AskToSaveChanges()
 {
-    for (CDesign* design : OpenDesigns()) {
-        if (!IsModified(design))
-            continue;
-        const int answer = winsys::ShowMessageBox(
-            {L"Save the changes to " + design->GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
-        if (answer == IDCANCEL)
+    for (CDesign* design : OpenDesigns())
+        if (!AskToSaveChanges(*design))
             return false;
-        if (answer == IDYES && !SaveWithPrompt(*design, false))
-            return false;
-    }
     return true;
 }
 

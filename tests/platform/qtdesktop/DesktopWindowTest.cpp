@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -862,4 +863,103 @@ TEST_F(DesktopWindowTest, ARecordedScriptReplaysToTheSameDesign)
     EXPECT_FALSE(m_window->StartRecording(PathOf("no/such/folder/recorded.py"), why));
     EXPECT_FALSE(why.empty());
     EXPECT_FALSE(m_window->IsRecording());
+}
+
+TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
+{
+    // File > New Design twice: two tabs, the newer one shown.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* first = m_window->GetShownDesign();
+    CSolidraView* firstView = m_window->GetView();
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&New Design")));
+    CDesign* second = m_window->GetShownDesign();
+    ASSERT_TRUE(first && second && first != second);
+    QTabBar& tabs = *m_window->GetDesignTabs();
+    ASSERT_EQ(tabs.count(), 2);
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1"));
+    EXPECT_EQ(tabs.tabText(1), QStringLiteral("Design2"));
+    EXPECT_EQ(tabs.currentIndex(), 1);
+    EXPECT_NE(m_window->GetView(), firstView);
+
+    const std::wstring script = PathOf("two.py");
+    std::wstring error;
+    ASSERT_TRUE(m_window->StartRecording(script, error));
+    const auto treeTexts = [&] {
+        std::set<QString> texts;
+        for (QTreeWidgetItemIterator it(m_window->GetTreePane()); *it; ++it)
+            texts.insert((*it)->text(0));
+        return texts;
+    };
+    // A box in each, by the mouse; each tree shows its own.
+    LookDownOnTheGrid(second);
+    DrawBoxByMouse(1, 1, 3, 2, QStringLiteral("1"));
+    ASSERT_EQ(HubOf(second).GetPartCount(), 1);
+    tabs.setCurrentIndex(0);
+    ASSERT_EQ(m_window->GetShownDesign(), first);
+    EXPECT_EQ(m_window->GetView(), firstView) << "the design keeps its view";
+    EXPECT_FALSE(treeTexts().count(QStringLiteral("Box1")));
+    LookDownOnTheGrid(first);
+    DrawBoxByMouse(-4, -4, -1, -2, QStringLiteral("2"));
+    DrawBoxByMouse(1, 1, 2, 2, QStringLiteral("3"));
+    ASSERT_EQ(HubOf(first).GetPartCount(), 2);
+    EXPECT_TRUE(treeTexts().count(QStringLiteral("Box2")));
+    EXPECT_EQ(tabs.tabText(0), QStringLiteral("Design1 *"));
+
+    // The property window shows the shown design's selection.
+    QTest::keyClick(&Widget(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(m_window->GetStatusText(), QStringLiteral("2 objects are selected"));
+    EXPECT_EQ(HubOf(second).GetDataManager()->CountSelectedParts(true, true), 0);
+
+    // Edit > Undo takes back the shown design's last box only.
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
+    EXPECT_EQ(HubOf(second).GetPartCount(), 1);
+    tabs.setCurrentIndex(1);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Undo")));
+    EXPECT_EQ(HubOf(second).GetPartCount(), 0);
+    EXPECT_EQ(HubOf(first).GetPartCount(), 1);
+    ASSERT_TRUE(TriggerMenuItem(QStringLiteral("&Redo")));
+
+    // The script holds both designs and makes both again.
+    ASSERT_TRUE(m_window->StopRecording(error)) << AString(error).ToUtf8();
+    const std::map<std::wstring, std::string> drawn = {{L"Design1", StoredModel(first)},
+                                                       {L"Design2", StoredModel(second)}};
+    std::string errors;
+    ASSERT_EQ(m_window->RunScriptFile(AString(script).ToUtf8(), {}, errors), 0) << errors;
+    std::map<std::wstring, CDesign*> replayed;
+    for (CDesign* design : m_window->GetOpenDesigns())
+        if (design != first && design != second)
+            replayed[design->GetName()] = design;
+    ASSERT_EQ(replayed.size(), 2u) << ReadFile(script);
+    EXPECT_EQ(tabs.count(), 4);
+    for (const auto& [name, model] : drawn) {
+        ASSERT_TRUE(replayed[name]) << AString(name).ToUtf8();
+        // Shown as the drawn ones were (a design stores its open windows).
+        m_window->ShowDesign(replayed[name]);
+        HubOf(replayed[name]).GetGUIManager()->SetSnapFlags(kSnapGrid);
+        EXPECT_TRUE(StoredModel(replayed[name]) == model) << AString(name).ToUtf8();
+    }
+
+    // Closing a changed design asks: Cancel keeps it, No closes it and
+    // shows the next; a saved design closes without a question.
+    const std::vector<winsys::MessageBoxRequest>& asked = m_answers.GetMessageBoxesShown();
+    m_window->ShowDesign(first);
+    m_answers.QueueMessageBoxAnswer(IDCANCEL);
+    Q_EMIT tabs.tabCloseRequested(0);
+    EXPECT_EQ(tabs.count(), 4);
+    EXPECT_EQ(m_window->GetShownDesign(), first);
+    m_answers.QueueMessageBoxAnswer(IDNO);
+    Q_EMIT tabs.tabCloseRequested(0);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_NE(asked[1].text.find(L"Design1"), std::wstring::npos);
+    ASSERT_EQ(tabs.count(), 3);
+    EXPECT_EQ(m_window->GetShownDesign(), second);
+    EXPECT_EQ(HubOf(second).GetPartCount(), 1) << "the other design is left alone";
+    for (const auto& [name, design] : replayed) {
+        ASSERT_TRUE(m_window->SaveDesignFile(*design, PathOf(AString(name).ToUtf8() + ".design"), error));
+        ASSERT_TRUE(m_window->CloseDesign(design));
+    }
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_EQ(tabs.count(), 1);
+    EXPECT_EQ(m_window->GetShownDesign(), second);
 }

@@ -141,7 +141,10 @@ private:
     void Report(const std::wstring& text);
     // Saves the design, asking for a file when it has none; false when not saved.
     bool SaveWithPrompt(CDesign& design, bool askForFile);
+    // Every changed design (or this one) saved or its changes dropped as the
+    // user answers; false on Cancel or a save not made.
     bool AskToSaveChanges();
+    bool AskToSaveChanges(CDesign& design);
     void OnOpen();
     void OnRunScript();
     void OnRecordScript();
