@@ -556,10 +556,13 @@ int DesktopWindow::RunScriptFile(const std::string& path, const std::vector<std:
     CDesign* next = m_desktop.GetActiveDesign();
     if (std::find(after.begin(), after.end(), next) == after.end())
         next = nullptr;
-    // The design the script made last, else the one shown before.
+    // The design the script made last, else the one shown before. A
+    // recording takes in every design the script made.
     for (CDesign* d : after)
-        if (std::find(before.begin(), before.end(), d) == before.end())
+        if (std::find(before.begin(), before.end(), d) == before.end()) {
             next = d;
+            m_recorder.NoteActive(d);
+        }
     if (!next && std::find(after.begin(), after.end(), shown) != after.end())
         next = shown;
     ShowDesign(next);
@@ -594,7 +597,7 @@ bool DesktopWindow::CloseDesign(CDesign* design)
 
 bool DesktopWindow::StartRecording(const std::wstring& path, std::wstring& error)
 {
-    if (!m_recorder.Start(path, m_design, error)) {
+    if (!m_recorder.Start(path, OpenDesigns(), m_design, error)) {
         Report(L"The script is not recorded: " + error);
         return false;
     }

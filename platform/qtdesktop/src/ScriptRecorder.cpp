@@ -37,18 +37,23 @@ void ScriptRecorder::NoteDesign(CDesign& design, const AString& origin, size_t f
     m_known[&design] = Known{origin, firstLine};
 }
 
+bool ScriptRecorder::ChangedSinceStart(CDesign& design) const
+{
+    const auto at = std::find_if(m_linesAtStart.begin(), m_linesAtStart.end(),
+                                 [&](const auto& entry) { return entry.first == &design; });
+    return at != m_linesAtStart.end() && design.GetExecutor().GetScriptLines().size() != at->second;
+}
+
 void ScriptRecorder::ForgetDesign(CDesign& design)
 {
-    if (Recorded* recorded = m_recording ? Find(&design) : nullptr) {
-        recorded->lines = LinesFrom(design, recorded->firstLine);
-        recorded->design = nullptr;
-    } else if (m_recording && m_linesAtStart.count(&design) &&
-               design.GetExecutor().GetScriptLines().size() != m_linesAtStart[&design]) {
+    if (m_recording && (Find(&design) || ChangedSinceStart(design))) {
         Track(design);
-        ForgetDesign(design);
+        Recorded& recorded = *Find(&design);
+        recorded.lines = LinesFrom(design, recorded.firstLine);
+        recorded.design = nullptr;
     }
     m_known.erase(&design);
-    m_linesAtStart.erase(&design);
+    std::erase_if(m_linesAtStart, [&](const auto& entry) { return entry.first == &design; });
 }
 
 void ScriptRecorder::KeepOnly(const std::vector<CDesign*>& open)
@@ -66,10 +71,8 @@ ScriptRecorder::Recorded* ScriptRecorder::Find(CDesign* design)
     return found == m_recorded.end() ? nullptr : &*found;
 }
 
-void ScriptRecorder::Track(CDesign& design)
+ScriptRecorder::Recorded ScriptRecorder::MakeRecord(CDesign& design) const
 {
-    if (Find(&design))
-        return;
     Recorded recorded;
     recorded.design = &design;
     if (const auto known = m_known.find(&design); known != m_known.end()) {
@@ -80,24 +83,31 @@ void ScriptRecorder::Track(CDesign& design)
         recorded.origin = L"oProject.InsertDesign(" + CCommandExecutor::QuoteScriptText(design.GetName()) + L", " +
                           CCommandExecutor::QuoteScriptText(design.GetModuleName()) + L")";
     }
-    m_recorded.push_back(std::move(recorded));
+    return recorded;
 }
 
-bool ScriptRecorder::Start(const std::wstring& path, CDesign* active, std::wstring& error)
+void ScriptRecorder::Track(CDesign& design)
+{
+    if (!Find(&design))
+        m_recorded.push_back(MakeRecord(design));
+}
+
+bool ScriptRecorder::Start(const std::wstring& path, const std::vector<CDesign*>& open, CDesign* active,
+                           std::wstring& error)
 {
     if (m_recording) {
         error = L"A script is being recorded into " + m_path + L".";
         return false;
     }
-    m_path = path;
-    m_recorded.clear();
-    m_linesAtStart.clear();
     // The file is made now, so that a place that cannot be written shows at once.
     if (!WriteScriptFile(path, {}, error))
         return false;
+    m_path = path;
+    m_recorded.clear();
+    m_linesAtStart.clear();
     m_recording = true;
-    for (const auto& [design, known] : m_known)
-        m_linesAtStart[design] = design->GetExecutor().GetScriptLines().size();
+    for (CDesign* design : open)
+        m_linesAtStart.emplace_back(design, design->GetExecutor().GetScriptLines().size());
     NoteActive(active);
     return true;
 }
@@ -110,24 +120,16 @@ void ScriptRecorder::NoteActive(CDesign* design)
 
 std::string ScriptRecorder::GetScriptText() const
 {
-    std::vector<scripthost::RecordedDesign> designs;
-    std::vector<const CDesign*> seen;
-    for (const Recorded& recorded : m_recorded) {
-        if (!recorded.design) {
-            designs.push_back({recorded.origin, recorded.lines});
-            continue;
-        }
-        designs.push_back({recorded.origin, LinesFrom(*recorded.design, recorded.firstLine)});
-        seen.push_back(recorded.design);
-    }
+    std::vector<Recorded> recorded = m_recorded;
     // Designs never shown while recording that commands changed all the same (a script's).
-    for (const auto& [design, count] : m_linesAtStart) {
-        if (design->GetExecutor().GetScriptLines().size() == count ||
-            std::find(seen.begin(), seen.end(), design) != seen.end())
-            continue;
-        const Known& known = m_known.at(design);
-        designs.push_back({known.origin, LinesFrom(*design, known.firstLine)});
-    }
+    for (const auto& [design, count] : m_linesAtStart)
+        if (ChangedSinceStart(*design) && std::none_of(recorded.begin(), recorded.end(), [&](const Recorded& r) {
+                return r.design == design;
+            }))
+            recorded.push_back(MakeRecord(*design));
+    std::vector<scripthost::RecordedDesign> designs;
+    for (const Recorded& r : recorded)
+        designs.push_back({r.origin, r.design ? LinesFrom(*r.design, r.firstLine) : r.lines});
     return scripthost::RecordedScriptText(kRecordedProjectName, designs);
 }
 

@@ -51,6 +51,7 @@
 #include "qtdesktop/PropertyPane.h"
 #include "qtdesktop/PropertySheet.h"
 #include "qtdesktop/QtAnswerProvider.h"
+#include "qtdesktop/ScriptRecorder.h"
 #include "qtdesktop/ViewWidget.h"
 #include "geometrycore/GeometryManager.h"
 #include "solidra/DialogResourceIDs.h"
@@ -962,4 +963,52 @@ TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
     EXPECT_EQ(asked.size(), 2u);
     EXPECT_EQ(tabs.count(), 1);
     EXPECT_EQ(m_window->GetShownDesign(), second);
+}
+
+class ScriptRecorderTest : public ShellTest {};
+
+TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
+{
+    CDesign* active = NewDesign(L"Active");
+    CDesign* changed = NewDesign(L"Changed");
+    CDesign* untouched = NewDesign(L"Untouched");
+    CDesign* opened = NewDesign(L"Opened");
+    ASSERT_TRUE(active && changed && untouched && opened);
+    ASSERT_TRUE(active->SetVariable(L"before", Value(L"1mm", Units::kMillimeter)));
+    qtdesktop::ScriptRecorder recorder;
+    recorder.NoteDesign(*opened, L"oProject.OpenDesign(\"/designs/opened.design\")",
+                        opened->GetExecutor().GetScriptLines().size());
+    std::wstring error;
+    EXPECT_FALSE(recorder.Stop(error));
+    EXPECT_FALSE(error.empty());
+    const std::wstring path = PathOf("recorded.py");
+    ASSERT_TRUE(recorder.Start(path, {active, changed, untouched, opened}, active, error));
+    EXPECT_FALSE(recorder.Start(path, {}, active, error)) << "one recording at a time";
+
+    // Work in the active design, which is closed before the stop; a change
+    // of a design never shown; the opened design shown after a change.
+    ASSERT_TRUE(active->SetVariable(L"h", Value(L"3mm", Units::kMillimeter)));
+    recorder.ForgetDesign(*active);
+    ASSERT_TRUE(Project().CloseDesign(active));
+    ASSERT_TRUE(changed->SetVariable(L"w", Value(L"40mil", Units::kMil)));
+    ASSERT_TRUE(opened->SetVariable(L"d", Value(L"2in", Units::kInch)));
+    recorder.NoteActive(opened);
+    ASSERT_TRUE(recorder.Stop(error)) << AString(error).ToUtf8();
+    EXPECT_FALSE(recorder.IsRecording());
+
+    const std::string text = ReadFile(path);
+    const auto at = [&](const std::string& part) { return text.find(part); };
+    // The designs in the order they came in, each with its own lines; a
+    // design the recorder was not told of is made anew with all its lines.
+    const std::string sections[] = {"oDesign = oProject.InsertDesign(\"Active\", \"Solidra\")", "\"before\"", "\"h\"",
+                                    "oDesign = oProject.OpenDesign(\"/designs/opened.design\")", "\"d\"",
+                                    "oDesign = oProject.InsertDesign(\"Changed\", \"Solidra\")", "\"w\""};
+    size_t last = 0;
+    for (const std::string& section : sections) {
+        ASSERT_NE(at(section), std::string::npos) << section << "\n" << text;
+        EXPECT_GT(at(section), last) << section << "\n" << text;
+        last = at(section);
+    }
+    EXPECT_EQ(at("Untouched"), std::string::npos) << text;
+    EXPECT_EQ(text.rfind("import solidra\n", 0), 0u) << text;
 }

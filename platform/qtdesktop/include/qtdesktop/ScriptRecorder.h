@@ -9,6 +9,7 @@
 // designs. A design closed while recording keeps its lines in the script.
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "halvane/AString.h"
@@ -28,9 +29,10 @@ public:
     // did while recording is not in the script).
     void KeepOnly(const std::vector<CDesign*>& open);
 
-    // Starts recording into the file (written at the stop); false, with the
-    // reason, when the file cannot be written or a recording runs.
-    bool Start(const std::wstring& path, CDesign* active, std::wstring& error);
+    // Starts recording into the file (written at the stop) with the designs
+    // open now and the active one; false, with the reason, when the file
+    // cannot be written or a recording runs.
+    bool Start(const std::wstring& path, const std::vector<CDesign*>& open, CDesign* active, std::wstring& error);
     // The design became active while recording: it goes into the script.
     void NoteActive(CDesign* design);
     // Writes the script and stops; false, with the reason, when the file is
@@ -53,14 +55,16 @@ private:
         size_t firstLine = 0;
     };
     Recorded* Find(CDesign* design);
+    Recorded MakeRecord(CDesign& design) const;
     void Track(CDesign& design);
+    bool ChangedSinceStart(CDesign& design) const;
 
     std::map<CDesign*, Known> m_known;
     bool m_recording = false;
     std::wstring m_path;
     std::vector<Recorded> m_recorded;
     // Designs that were open when recording started, with their line counts.
-    std::map<CDesign*, size_t> m_linesAtStart;
+    std::vector<std::pair<CDesign*, size_t>> m_linesAtStart;
 };
 
 } // namespace qtdesktop
