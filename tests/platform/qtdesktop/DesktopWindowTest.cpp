@@ -970,7 +970,8 @@ class ScriptRecorderTest : public ShellTest {};
 TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
 {
     CDesign* active = NewDesign(L"Active");
-    CDesign* changed = NewDesign(L"Changed");
+    // A name that is no plain Python text stays one text in the script.
+    CDesign* changed = NewDesign(L"It's \"Changed\" \\ here");
     CDesign* untouched = NewDesign(L"Untouched");
     CDesign* opened = NewDesign(L"Opened");
     ASSERT_TRUE(active && changed && untouched && opened);
@@ -1002,7 +1003,8 @@ TEST_F(ScriptRecorderTest, TheScriptHoldsTheDesignsWorkedOnAlsoWhenClosed)
     // design the recorder was not told of is made anew with all its lines.
     const std::string sections[] = {"oDesign = oProject.InsertDesign(\"Active\", \"Solidra\")", "\"before\"", "\"h\"",
                                     "oDesign = oProject.OpenDesign(\"/designs/opened.design\")", "\"d\"",
-                                    "oDesign = oProject.InsertDesign(\"Changed\", \"Solidra\")", "\"w\""};
+                                    R"(oDesign = oProject.InsertDesign("It's \"Changed\" \\ here", "Solidra"))",
+                                    "\"w\""};
     size_t last = 0;
     for (const std::string& section : sections) {
         ASSERT_NE(at(section), std::string::npos) << section << "\n" << text;
