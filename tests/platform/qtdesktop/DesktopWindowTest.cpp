@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -945,12 +946,19 @@ TEST_F(DesktopWindowTest, SeveralDesignsKeepTheirOwnTreeViewUndoAndScript)
     // shows the next; a saved design closes without a question.
     const std::vector<winsys::MessageBoxRequest>& asked = m_answers.GetMessageBoxesShown();
     m_window->ShowDesign(first);
+    const auto closeFirstTab = [&] {
+        QWidget* button = tabs.tabButton(0, QTabBar::RightSide) ? tabs.tabButton(0, QTabBar::RightSide)
+                                                                 : tabs.tabButton(0, QTabBar::LeftSide);
+        ASSERT_TRUE(qobject_cast<QAbstractButton*>(button));
+        qobject_cast<QAbstractButton*>(button)->click();
+        QApplication::processEvents();
+    };
     m_answers.QueueMessageBoxAnswer(IDCANCEL);
-    Q_EMIT tabs.tabCloseRequested(0);
+    closeFirstTab();
     EXPECT_EQ(tabs.count(), 4);
     EXPECT_EQ(m_window->GetShownDesign(), first);
     m_answers.QueueMessageBoxAnswer(IDNO);
-    Q_EMIT tabs.tabCloseRequested(0);
+    closeFirstTab();
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_NE(asked[1].text.find(L"Design1"), std::wstring::npos);
     ASSERT_EQ(tabs.count(), 3);
