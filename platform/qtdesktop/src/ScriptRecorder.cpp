@@ -122,11 +122,12 @@ std::string ScriptRecorder::GetScriptText() const
 {
     std::vector<Recorded> recorded = m_recorded;
     // Designs never shown while recording that commands changed all the same (a script's).
-    for (const auto& [design, count] : m_linesAtStart)
-        if (ChangedSinceStart(*design) && std::none_of(recorded.begin(), recorded.end(), [&](const Recorded& r) {
-                return r.design == design;
-            }))
+    for (const auto& entry : m_linesAtStart) {
+        CDesign* design = entry.first;
+        if (ChangedSinceStart(*design) &&
+            std::none_of(recorded.begin(), recorded.end(), [&](const Recorded& r) { return r.design == design; }))
             recorded.push_back(MakeRecord(*design));
+    }
     std::vector<scripthost::RecordedDesign> designs;
     for (const Recorded& r : recorded)
         designs.push_back({r.origin, r.design ? LinesFrom(*r.design, r.firstLine) : r.lines});
