@@ -1,5 +1,6 @@
 #include "qtdesktop/DesktopWindow.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QCloseEvent>
@@ -9,8 +10,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 
+#include "desktop/CommandExecutor.h"
 #include "desktop/Desktop.h"
 #include "desktop/DesktopServices.h"
 #include "desktop/IDesignEditor.h"
@@ -46,6 +50,7 @@ namespace qtdesktop {
 namespace {
 constexpr const wchar_t* kDesignFileFilter = L"Designs (*.design)|*.design|All files (*)|*||";
 constexpr const wchar_t* kScriptFileFilter = L"Design scripts (*.py)|*.py|All files (*)|*||";
+constexpr const wchar_t* kNewDesignModule = L"Solidra";
 
 CSolidraEditor* SolidraEditorOf(CDesign* design)
 {
@@ -103,9 +108,29 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
     : QMainWindow(parent), m_desktop(desktop), m_scripts(std::make_unique<ScriptRunner>(desktop))
 {
     setWindowTitle(QStringLiteral("Solidra"));
-    m_viewWidget = new ViewWidget(desktop, this);
+    // The designs' tabs above the view of the shown one.
+    auto* centre = new QWidget(this);
+    auto* layout = new QVBoxLayout(centre);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_designTabs = new QTabBar(centre);
+    m_designTabs->setObjectName(QStringLiteral("DesignTabs"));
+    m_designTabs->setTabsClosable(true);
+    m_designTabs->setExpanding(false);
+    m_designTabs->setDocumentMode(true);
+    connect(m_designTabs, &QTabBar::currentChanged, this, [this](int index) {
+        if (index >= 0 && size_t(index) < m_tabDesigns.size() && m_tabDesigns[size_t(index)] != m_design)
+            ShowDesign(m_tabDesigns[size_t(index)]);
+    });
+    connect(m_designTabs, &QTabBar::tabCloseRequested, this, [this](int index) {
+        if (index >= 0 && size_t(index) < m_tabDesigns.size())
+            CloseDesign(m_tabDesigns[size_t(index)]);
+    });
+    layout->addWidget(m_designTabs);
+    m_viewWidget = new ViewWidget(desktop, centre);
     m_viewWidget->SetChangeHandler([this] { Refresh(); });
-    setCentralWidget(m_viewWidget);
+    layout->addWidget(m_viewWidget, 1);
+    setCentralWidget(centre);
 
     m_treePane = new HistoryTreePane(this);
     auto* treeDock = new QDockWidget(QStringLiteral("History"), this);
@@ -145,6 +170,10 @@ DesktopWindow::DesktopWindow(CDesktop& desktop, QWidget* parent)
 
 DesktopWindow::~DesktopWindow()
 {
+    // A recording still running keeps what it has.
+    std::wstring error;
+    if (m_recorder.IsRecording())
+        m_recorder.Stop(error);
     DetachDesign();
     m_scripts.reset();
 }
@@ -171,8 +200,12 @@ std::vector<CDesign*> DesktopWindow::OpenDesigns() const
 void DesktopWindow::BuildOwnMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    file->addAction(QStringLiteral("&New Design"), this, [this] { NewDesign(L"Design1"); });
+    file->addAction(QStringLiteral("&New Design"), QKeySequence::New, this, [this] { NewDesign({}); });
     file->addAction(QStringLiteral("&Open Design..."), QKeySequence::Open, this, [this] { OnOpen(); });
+    file->addAction(QStringLiteral("&Close Design"), QKeySequence::Close, this, [this] {
+        if (m_design)
+            CloseDesign(m_design);
+    });
     file->addAction(QStringLiteral("&Save Design"), QKeySequence::Save, this, [this] {
         if (m_design)
             SaveWithPrompt(*m_design, false);
@@ -183,6 +216,9 @@ void DesktopWindow::BuildOwnMenus()
     });
     file->addSeparator();
     file->addAction(QStringLiteral("&Run Script..."), this, [this] { OnRunScript(); });
+    m_recordAction = file->addAction(QStringLiteral("Re&cord Script..."), this, [this] { OnRecordScript(); });
+    m_stopRecordingAction = file->addAction(QStringLiteral("S&top Recording"), this, [this] { OnStopRecording(); });
+    m_stopRecordingAction->setEnabled(false);
     file->addSeparator();
     file->addAction(QStringLiteral("E&xit"), QKeySequence::Quit, this, [this] { close(); });
 
@@ -402,6 +438,7 @@ void DesktopWindow::ShowDesign(CDesign* design)
                           &m_desktop.GetStatusBarModel());
         }
         m_savedLines.emplace(design, 0);
+        m_recorder.NoteActive(design);
     }
     m_viewWidget->SetView(m_view);
     m_barPane->SetBar(m_bar.get());
@@ -413,15 +450,31 @@ void DesktopWindow::ShowDesign(CDesign* design)
     Refresh();
 }
 
-CDesign* DesktopWindow::NewDesign(const std::wstring& name)
+std::wstring DesktopWindow::FreeDesignName() const
 {
+    const std::vector<CDesign*> open = OpenDesigns();
+    for (int n = 1;; ++n) {
+        const std::wstring name = L"Design" + std::to_wstring(n);
+        if (std::none_of(open.begin(), open.end(), [&](CDesign* d) { return d->GetName() == name; }))
+            return name;
+    }
+}
+
+CDesign* DesktopWindow::NewDesign(const std::wstring& wanted)
+{
+    CProject& project = Project();
+    const std::wstring name = wanted.empty() || project.FindDesign(wanted) ? FreeDesignName() : wanted;
     AString error;
-    CDesign* design = Project().InsertDesign(name, L"Solidra", error);
+    CDesign* design = project.InsertDesign(name, kNewDesignModule, error);
     if (!design) {
         Report(L"The design could not be made: " + error);
         return nullptr;
     }
     m_savedLines[design] = design->GetExecutor().GetScriptLines().size();
+    m_recorder.NoteDesign(*design,
+                          L"oProject.InsertDesign(" + CCommandExecutor::QuoteScriptText(name) + L", " +
+                              CCommandExecutor::QuoteScriptText(kNewDesignModule) + L")",
+                          m_savedLines[design]);
     ShowDesign(design);
     return design;
 }
@@ -437,6 +490,8 @@ bool DesktopWindow::OpenDesignFile(const std::wstring& path, std::wstring& error
     }
     m_paths[design] = path;
     m_savedLines[design] = design->GetExecutor().GetScriptLines().size();
+    m_recorder.NoteDesign(*design, L"oProject.OpenDesign(" + CCommandExecutor::QuoteScriptText(path) + L")",
+                          m_savedLines[design]);
     ShowDesign(design);
     return true;
 }
@@ -497,17 +552,106 @@ int DesktopWindow::RunScriptFile(const std::string& path, const std::vector<std:
     for (auto it = m_savedLines.begin(); it != m_savedLines.end();)
         it = std::find(after.begin(), after.end(), it->first) == after.end() ? m_savedLines.erase(it) : std::next(it);
     std::erase_if(m_paths, [&](const auto& entry) { return std::find(after.begin(), after.end(), entry.first) == after.end(); });
+    m_recorder.KeepOnly(after);
     CDesign* next = m_desktop.GetActiveDesign();
     if (std::find(after.begin(), after.end(), next) == after.end())
         next = nullptr;
-    // The design the script made last, else the one shown before.
+    // The design the script made last, else the one shown before. A
+    // recording takes in every design the script made.
     for (CDesign* d : after)
-        if (std::find(before.begin(), before.end(), d) == before.end())
+        if (std::find(before.begin(), before.end(), d) == before.end()) {
             next = d;
+            m_recorder.NoteActive(d);
+        }
     if (!next && std::find(after.begin(), after.end(), shown) != after.end())
         next = shown;
     ShowDesign(next);
     return status;
+}
+
+bool DesktopWindow::CloseDesign(CDesign* design)
+{
+    const std::vector<CDesign*> open = OpenDesigns();
+    const auto at = std::find(open.begin(), open.end(), design);
+    if (at == open.end())
+        return false;
+    if (!AskToSaveChanges(*design))
+        return false;
+    // The next tab's design is shown, else the one before.
+    CDesign* next = at + 1 != open.end() ? *(at + 1) : at != open.begin() ? *(at - 1) : nullptr;
+    const bool shown = design == m_design;
+    if (shown)
+        DetachDesign();
+    m_recorder.ForgetDesign(*design);
+    m_scripts->ForgetDesign(design);
+    m_paths.erase(design);
+    m_savedLines.erase(design);
+    if (auto* project = dynamic_cast<CProject*>(design->GetProject()))
+        project->CloseDesign(design);
+    if (shown)
+        ShowDesign(next);
+    else
+        Refresh();
+    return true;
+}
+
+bool DesktopWindow::StartRecording(const std::wstring& path, std::wstring& error)
+{
+    if (!m_recorder.Start(path, OpenDesigns(), m_design, error)) {
+        Report(L"The script is not recorded: " + error);
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+bool DesktopWindow::StopRecording(std::wstring& error)
+{
+    if (!m_recorder.Stop(error)) {
+        Report(L"The recorded script is not written: " + error);
+        return false;
+    }
+    Refresh();
+    return true;
+}
+
+void DesktopWindow::OnRecordScript()
+{
+    winsys::FileDialogRequest request;
+    request.open = false;
+    request.title = L"Record Script";
+    request.filter = kScriptFileFilter;
+    request.defaultExtension = L"py";
+    request.initialPath = L"recorded.py";
+    std::wstring path, error;
+    if (winsys::ShowFileDialog(request, path))
+        StartRecording(path, error);
+}
+
+void DesktopWindow::OnStopRecording()
+{
+    std::wstring error;
+    StopRecording(error);
+}
+
+void DesktopWindow::UpdateDesignTabs()
+{
+    std::vector<CDesign*> open = OpenDesigns();
+    const QSignalBlocker quiet(m_designTabs);
+    if (open != m_tabDesigns) {
+        while (m_designTabs->count())
+            m_designTabs->removeTab(0);
+        for (size_t i = 0; i < open.size(); ++i)
+            m_designTabs->addTab(QString());
+        m_tabDesigns = std::move(open);
+        // The view takes its new size now, before the next point is placed in it.
+        centralWidget()->layout()->activate();
+    }
+    for (size_t i = 0; i < m_tabDesigns.size(); ++i)
+        m_designTabs->setTabText(int(i), QString::fromStdWString(m_tabDesigns[i]->GetName()) +
+                                             (IsModified(m_tabDesigns[i]) ? QStringLiteral(" *") : QString()));
+    const auto shown = std::find(m_tabDesigns.begin(), m_tabDesigns.end(), m_design);
+    m_designTabs->setCurrentIndex(shown == m_tabDesigns.end() ? -1 : int(shown - m_tabDesigns.begin()));
 }
 
 void DesktopWindow::OnOpen()
@@ -548,6 +692,11 @@ void DesktopWindow::Refresh()
     if (m_design)
         design = QString::fromStdWString(m_design->GetName()) + (IsModified(m_design) ? QStringLiteral(" *") : QString());
     m_designText->setText(design);
+    UpdateDesignTabs();
+    m_recordAction->setEnabled(!m_recorder.IsRecording());
+    m_stopRecordingAction->setEnabled(m_recorder.IsRecording());
+    if (m_recorder.IsRecording())
+        m_designText->setText(design + QStringLiteral(" (recording)"));
     m_statusText->setText(QString::fromStdWString(m_desktop.GetStatusBarModel().GetPromptText()));
     UpdateCommandStates();
     RefreshProperties(false);
@@ -580,24 +729,31 @@ void DesktopWindow::OnPropertyEdit(size_t tab, const std::wstring& row, const st
     Refresh();
 }
 
+bool DesktopWindow::AskToSaveChanges(CDesign& design)
+{
+    if (!IsModified(&design))
+        return true;
+    const int answer = winsys::ShowMessageBox(
+        {L"Save the changes to " + design.GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
+    return answer != IDCANCEL && (answer != IDYES || SaveWithPrompt(design, false));
+}
+
 bool DesktopWindow::AskToSaveChanges()
 {
-    for (CDesign* design : OpenDesigns()) {
-        if (!IsModified(design))
-            continue;
-        const int answer = winsys::ShowMessageBox(
-            {L"Save the changes to " + design->GetName() + L"?", L"Solidra", MB_YESNOCANCEL | MB_ICONQUESTION});
-        if (answer == IDCANCEL)
+    for (CDesign* design : OpenDesigns())
+        if (!AskToSaveChanges(*design))
             return false;
-        if (answer == IDYES && !SaveWithPrompt(*design, false))
-            return false;
-    }
     return true;
 }
 
 void DesktopWindow::closeEvent(QCloseEvent* event)
 {
     if (!AskToSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    std::wstring error;
+    if (m_recorder.IsRecording() && !StopRecording(error)) {
         event->ignore();
         return;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // DesktopWindow: the main window of solidra-desktop over a host desktop.
-// It shows one design at a time: the 3D view of its design window in the
+// It holds every design open on the desktop, one tab each above the view,
+// and shows the active one: the 3D view of its design window in the
 // middle, its history tree on the left, the desktop's messages below and
 // the coordinate bar in the status bar beside the status text (the prompt
 // and selection text the module gives the desktop's status bar). The
@@ -12,12 +13,19 @@
 // right shows the properties of the selection as the document fills it; an
 // edit there is the desktop's property-change command (one undo step). The
 // menu bar holds the window's own
-// File and Edit menus (designs opened and saved, design scripts run, undo
-// and redo) and the menus the module gives the design window; a module
-// command goes to the design window's view, whose command routing reaches
-// the document's command map, as an accelerator's command does.
+// File and Edit menus (designs made, opened, saved and closed, design
+// scripts run and recorded, undo and redo) and the menus the module gives
+// the design window; a module command goes to the design window's view,
+// whose command routing reaches the document's command map, as an
+// accelerator's command does. Commands, undo and redo go to the active
+// design; switching tabs makes another design active with its own tree,
+// properties and view.
 //
-// Closing the window asks, for each design changed since it was opened or
+// Recording writes the script of what the user does (ScriptRecorder) into
+// a file: Run Script replays it on fresh designs to the same designs.
+//
+// Closing a design with changes asks whether to save it first, as closing
+// the window asks, for each design changed since it was opened or
 // saved, whether to save it (the system's message box): Yes saves it (asking
 // for a file when it has none) and No drops the changes; Cancel, or a save
 // that fails or is not given a file, keeps the window open.
@@ -29,6 +37,8 @@
 
 #include <QMainWindow>
 
+#include "qtdesktop/ScriptRecorder.h"
+
 class C3DCoordinateBar;
 class CDesign;
 class CDesktop;
@@ -38,6 +48,7 @@ class CSolidraView;
 class QAction;
 class QLabel;
 class QMenu;
+class QTabBar;
 class QToolBar;
 
 namespace qtdesktop {
@@ -59,8 +70,16 @@ public:
     // Shows the design (null: none) in the window.
     void ShowDesign(CDesign* design);
     CDesign* GetShownDesign() const { return m_design; }
-    // A new design of the module in the window's project, shown.
+    // A new design of the module in the window's project, shown (an empty
+    // name or one taken in the project: the next free "DesignN").
     CDesign* NewDesign(const std::wstring& name);
+    // Closes the design, asking first to save its changes (the system's
+    // message box: Yes saves, No drops them); false when it stays open
+    // (Cancel, or a save not made). Another open design is shown.
+    bool CloseDesign(CDesign* design);
+    // The designs open on the desktop, in the order of their tabs.
+    std::vector<CDesign*> GetOpenDesigns() const { return OpenDesigns(); }
+    QTabBar* GetDesignTabs() const { return m_designTabs; }
     // Opens a design file and shows it; false with the reason (also in the messages pane).
     bool OpenDesignFile(const std::wstring& path, std::wstring& error);
     // Saves the design to the file; false with the reason.
@@ -71,6 +90,15 @@ public:
     // Runs a design script on the window's desktop and shows the design it
     // left active; the script's exit status (errors in `errors`).
     int RunScriptFile(const std::string& path, const std::vector<std::string>& arguments, std::string& errors);
+
+    // ---- recording ----
+    // Records what the user does into the script file from now on; false,
+    // with the reason (also in the messages pane), when it cannot be written.
+    bool StartRecording(const std::wstring& path, std::wstring& error);
+    // Writes the recorded script; false with the reason (the recording goes on).
+    bool StopRecording(std::wstring& error);
+    bool IsRecording() const { return m_recorder.IsRecording(); }
+    const ScriptRecorder& GetRecorder() const { return m_recorder; }
 
     // ---- what the user does ----
     // Runs a module command (a menu item's id) on the shown design window.
@@ -113,9 +141,17 @@ private:
     void Report(const std::wstring& text);
     // Saves the design, asking for a file when it has none; false when not saved.
     bool SaveWithPrompt(CDesign& design, bool askForFile);
+    // Every changed design (or this one) saved or its changes dropped as the
+    // user answers; false on Cancel or a save not made.
     bool AskToSaveChanges();
+    bool AskToSaveChanges(CDesign& design);
     void OnOpen();
     void OnRunScript();
+    void OnRecordScript();
+    void OnStopRecording();
+    // The tabs as the open designs are, the shown one current.
+    void UpdateDesignTabs();
+    std::wstring FreeDesignName() const;
     std::vector<CDesign*> OpenDesigns() const;
     CProject& Project();
 
@@ -144,6 +180,12 @@ private:
     std::map<CDesign*, std::wstring> m_paths;
     std::map<CDesign*, size_t> m_savedLines;
     std::vector<std::wstring> m_reports;
+    QTabBar* m_designTabs = nullptr;
+    // The design of each tab.
+    std::vector<CDesign*> m_tabDesigns;
+    ScriptRecorder m_recorder;
+    QAction* m_recordAction = nullptr;
+    QAction* m_stopRecordingAction = nullptr;
 };
 
 } // namespace qtdesktop

@@ -103,6 +103,18 @@ private:
     ScriptingObjectSource m_source;
 };
 
+// A design of a recorded script: the expression that makes it
+// (oProject.InsertDesign("Design1", "Solidra") or oProject.OpenDesign("...")),
+// and the lines recorded for it.
+struct RecordedDesign {
+    AString origin;
+    std::vector<AString> lines;
+};
+// The text of a script that makes the project and, in it, each design with
+// its lines (its editor fetched when a line calls it): run again, it gives
+// the same designs and records the same lines.
+std::string RecordedScriptText(const AString& projectName, const std::vector<RecordedDesign>& designs);
+
 // Fills the module "solidra" (the importable module and the one built into
 // solidra-script are the same).
 void DefineModule(pybind11::module_& module);

@@ -67,21 +67,7 @@ DesignHandle AddDesign(CDesign* design, CProject& project, const AString& line)
 // The whole recorded script: how the design was made, then its lines.
 std::string ScriptText(CDesign& design, const DesignOrigin& origin)
 {
-    const std::vector<AString>& lines = design.GetExecutor().GetScriptLines();
-    bool usesEditor = false;
-    for (const AString& line : lines)
-        usesEditor = usesEditor || line.rfind(AString(kEditorScriptObject) + L".", 0) == 0;
-    AString text = L"import solidra\n"
-                   L"oDesktop = solidra.GetDesktop()\n"
-                   L"oProject = oDesktop.NewProject(" +
-                   CCommandExecutor::QuoteScriptText(origin.project->GetName()) + L")\n" + L"oDesign = " + origin.line +
-                   L"\n";
-    if (usesEditor)
-        text += AString(kEditorScriptObject) + L" = oDesign.SetActiveEditor(\"" + AString::FromUtf8(kEditorName) +
-                L"\")\n";
-    for (const AString& line : lines)
-        text += line + L"\n";
-    return text.ToUtf8();
+    return RecordedScriptText(origin.project->GetName(), {{origin.line, design.GetExecutor().GetScriptLines()}});
 }
 
 void DefineHandles(py::module_& module)
@@ -239,6 +225,26 @@ void DefineModule(py::module_& module)
     // Closes the desktop with everything of it (tests; the end of the interpreter).
     module.def("_reset", [] { ScriptSession::Get().Reset(); });
     py::module_::import("atexit").attr("register")(module.attr("_reset"));
+}
+
+std::string RecordedScriptText(const AString& projectName, const std::vector<RecordedDesign>& designs)
+{
+    AString text = L"import solidra\n"
+                   L"oDesktop = solidra.GetDesktop()\n"
+                   L"oProject = oDesktop.NewProject(" +
+                   CCommandExecutor::QuoteScriptText(projectName) + L")\n";
+    for (const RecordedDesign& design : designs) {
+        text += L"oDesign = " + design.origin + L"\n";
+        bool usesEditor = false;
+        for (const AString& line : design.lines)
+            usesEditor = usesEditor || line.rfind(AString(kEditorScriptObject) + L".", 0) == 0;
+        if (usesEditor)
+            text += AString(kEditorScriptObject) + L" = oDesign.SetActiveEditor(\"" + AString::FromUtf8(kEditorName) +
+                    L"\")\n";
+        for (const AString& line : design.lines)
+            text += line + L"\n";
+    }
+    return text.ToUtf8();
 }
 
 } // namespace scripthost

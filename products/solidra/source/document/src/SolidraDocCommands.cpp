@@ -40,6 +40,7 @@
 #include "solidra/SolidraGUIManager.h"
 #include "solidra/SolidraManager.h"
 #include "solidra/SolidraPreferences.h"
+#include "solidra/SolidraResourceIDs.h"
 #include "solidra/ModelAnalysisDlg.h"
 #include "solidra/SolidraViews.h"
 #include "winsys/Window.h"
@@ -1270,6 +1271,33 @@ void CSolidraDoc::FillModelTypeCombo()
     combo->AddItem(L"Model");
     combo->AddItem(L"Non Model");
     combo->SetSelection(editor->GetManager()->GetNewPartsModelFlag() ? 1 : 0);
+}
+
+void CSolidraDoc::FillSelectionTypeCombo()
+{
+    winsys::Window* combo = FindToolbarCombo(ModeCombo(*this, &IGeometryEditorUIManager::GetSelectionModeComboID));
+    IDocumentInteraction* gui = GetInteraction();
+    if (!combo || !gui)
+        return;
+    AFX_MANAGE_STATE(AfxGetStaticModuleState());
+    combo->ClearItems();
+    for (int i = 0; i < 5; ++i)
+        combo->AddItem(AfxLoadString(IDS_FIRST_SELECTION_TYPE + i));
+    const short type = gui->GetSelectionType();
+    const int index = !gui->IsSingleSelectionType() ? 4
+                      : type == 1                   ? 0
+                      : type == 2                   ? 1
+                      : type == 4                   ? 2
+                      : type == 8                   ? 3
+                                                    : 4;
+    combo->SetSelection(index);
+}
+
+void CSolidraDoc::RefreshToolbarCombos()
+{
+    RefreshMaterialCombo();
+    FillSelectionTypeCombo();
+    FillModelTypeCombo();
 }
 
 void CSolidraDoc::SetPlaneComboIndex(int index)

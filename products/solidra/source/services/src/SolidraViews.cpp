@@ -123,6 +123,12 @@ CSolidraView::~CSolidraView()
     m_context.reset();
 }
 
+void CSolidraView::RefreshDocumentState()
+{
+    if (CSolidraDoc* doc = GetSolidraDoc())
+        doc->RefreshToolbarCombos();
+}
+
 CSolidraDoc* CSolidraView::GetSolidraDoc() const
 {
     return dynamic_cast<CSolidraDoc*>(GetDocument());

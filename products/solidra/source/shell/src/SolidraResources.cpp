@@ -273,6 +273,9 @@ std::unique_ptr<winsys::ModuleResources> Make()
     const wchar_t* const planes[] = {L"XY", L"YZ", L"ZX"};
     for (int i = 0; i < 3; ++i)
         r->AddString(IDS_FIRST_PLANE_NAME + i, planes[i]);
+    const wchar_t* const selectionTypes[] = {L"Object", L"Face", L"Edge", L"Vertex", L"Multi"};
+    for (int i = 0; i < 5; ++i)
+        r->AddString(IDS_FIRST_SELECTION_TYPE + i, selectionTypes[i]);
     r->AddAccelerators(IDR_ENTRY_ACCELERATORS, EntryAccelerators());
     r->AddAccelerators(IDR_MODELER_ACCELERATORS, ModelerAccelerators());
     r->AddCustom(L"REGISTRY", IDR_SOLIDRADLL_REGISTRY, kFactoryRegistryScript);

@@ -93,6 +93,12 @@ public:
     winsys::Window* FindToolbarCombo(int commandID) const;
     // Empties the model-type combo and fills it with "Model" and "Non Model".
     void FillModelTypeCombo();
+    // Empties the selection-mode combo, fills it with the types ("Object",
+    // "Face", "Edge", "Vertex", "Multi") and selects the current one.
+    void FillSelectionTypeCombo();
+    // The toolbar combos filled from the design's state (the view runs it
+    // when its window becomes active).
+    void RefreshToolbarCombos();
     // Fits the selection in the active view (or in every view).
     void FitSelection(bool allViews);
 

@@ -86,7 +86,8 @@ public:
     void OnInitialUpdate() override { InitializeView(true); }
     void OnActivateView(bool active);
     bool IsActive() const { return m_active; }
-    void RefreshDocumentState() {}
+    // The document's toolbar combos filled from its design's state.
+    void RefreshDocumentState();
     void UpdateViewContext(bool tryUpdate);
 
     // ---- what it shows ----
