@@ -64,6 +64,10 @@ ON_COMMAND(kHideCS, OnHideCS)
 ON_UPDATE_COMMAND_UI(kLargeCS, OnUpdateLargeCS)
 ON_UPDATE_COMMAND_UI(kSmallCS, OnUpdateSmallCS)
 ON_UPDATE_COMMAND_UI(kHideCS, OnUpdateHideCS)
+ON_COMMAND(kAnimate, OnAnimate)
+ON_COMMAND(kStopAnimation, OnStopAnimation)
+ON_UPDATE_COMMAND_UI(kAnimate, OnUpdateAnimate)
+ON_UPDATE_COMMAND_UI(kStopAnimation, OnUpdateStopAnimation)
 END_MESSAGE_MAP()
 
 namespace {
@@ -118,6 +122,8 @@ CSolidraView::CSolidraView() = default;
 
 CSolidraView::~CSolidraView()
 {
+    // The frames go while the drawings that made them still live.
+    EndAnimation();
     if (CSolidraDoc* doc = GetSolidraDoc(); doc && doc->GetActiveView() == this)
         doc->SetActiveView(nullptr);
     m_context.reset();
@@ -300,7 +306,7 @@ void CSolidraView::OnDraw()
     BasicDocBased3DView::OnDraw();
     if (m_screen)
         m_screen->GetDrawFun()->SetTarget(&GetPicture());
-    if (IsViewManagerReady())
+    if (IsViewManagerReady() && !IsAnimating())
         GetViewManager()->DrawOverlays();
 }
 
@@ -342,7 +348,7 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
     const bool drawn = BasicDocBased3DView::RefreshTo(device);
     if (!csFirst)
         DrawCoordinateSystem(device);
-    if (!dynamic_cast<CDataBuf3DDevice*>(device)) {
+    if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating()) {
         GetViewManager()->GetOperationPreview()->Draw(device);
         if (CPositionDrawing* measured = GetViewManager()->GetOperationView().GetMeasuredPosition())
             measured->Draw(device);
@@ -530,6 +536,8 @@ void CSolidraView::ResetLastCountedPoint()
 void CSolidraView::OnMouseMove(UINT flags, int x, int y)
 {
     BasicDocBased3DView::OnMouseMove(flags, x, y);
+    if (IsAnimating())
+        return;
     LastCountedPoint& last = LastPoint();
     const long dx = x - last.x, dy = y - last.y;
     const long d = dx * dx + dy * dy;
@@ -554,6 +562,8 @@ void CSolidraView::OnMouseMove(UINT flags, int x, int y)
 void CSolidraView::OnLButtonDown(UINT flags, int x, int y)
 {
     BasicDocBased3DView::OnLButtonDown(flags, x, y);
+    if (IsAnimating())
+        return;
     m_buttonDownX = x;
     m_buttonDownY = y;
     m_buttonDownHere = true;
@@ -597,6 +607,8 @@ bool CSolidraView::ProcessKey(UINT key, UINT repeat, UINT flags)
 {
     if (BasicDocBased3DView::ProcessKey(key, repeat, flags))
         return true;
+    if (IsAnimating() && int(key) == VK_ESCAPE)
+        return EndAnimation();
     ISolidraGUIManager* gui = GetGUIManager();
     if (InGUIOperation()) {
         if (int(key) == VK_ESCAPE) {
