@@ -856,6 +856,54 @@ TEST_F(ViewAnimationTest, RefusedSweepsLeaveTheViewAlone)
     ExpectDesignAsItWas();
 }
 
+// The script method runs the same animation in the window and writes its
+// frames; its recorded line runs again; bad setups are refused and record
+// nothing.
+TEST_F(ViewAnimationTest, ScriptsAnimateAndWriteEachFrame)
+{
+    using namespace scripttest;
+    IDispatch* object = Editor().CreateScriptingObject(nullptr);
+    ASSERT_TRUE(object);
+    CCommandExecutor& executor = m_design->GetExecutor();
+    const size_t undo = executor.GetUndoCount();
+    ASSERT_TRUE(m_view->SaveImage(PathOf("before.png").ToUtf8(), BasicDocBased3DView::kImagePng, 0, 0));
+    auto setup = [](const wchar_t* variable, VARIANT steps, const AString& folder) {
+        return A({S(L"NAME:AnimationSetup"), S(L"Variable:="), S(variable), S(L"Start:="), S(L"1mm"), S(L"Stop:="),
+                  S(L"5mm"), S(L"Steps:="), steps, S(L"ImageFolder:="), S(folder)});
+    };
+    const AString folder = PathOf("");
+    CallResult r = Call(object, L"AnimateVariable", {setup(L"h", I(5), folder)});
+    ASSERT_EQ(r.hr, S_OK) << AString(r.description).ToUtf8();
+    EXPECT_FALSE(m_view->IsAnimating());
+    ExpectDesignAsItWas();
+    EXPECT_EQ(executor.GetUndoCount(), undo) << "an animation is no undo step";
+    std::vector<std::string> frames;
+    for (int i = 1; i <= 5; ++i)
+        frames.push_back(ReadFile(PathOf("frame-" + std::to_string(i) + ".png")));
+    EXPECT_EQ(frames[2], ReadFile(PathOf("before.png"))) << "frame 3 is h = 3mm";
+    for (size_t i = 1; i < frames.size(); ++i)
+        EXPECT_NE(frames[i], frames[i - 1]);
+
+    ASSERT_FALSE(executor.GetScriptLines().empty());
+    const AString line = executor.GetScriptLines().back();
+    EXPECT_EQ(line, L"oEditor.AnimateVariable([\"NAME:AnimationSetup\", \"Variable:=\", \"h\", \"Start:=\", "
+                    L"\"1mm\", \"Stop:=\", \"5mm\", \"Steps:=\", 5, \"ImageFolder:=\", \"" + folder + L"\"])");
+    std::filesystem::remove(PathOf("frame-1.png").ToUtf8());
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(5), AString())}).hr, S_OK);
+    EXPECT_FALSE(std::filesystem::exists(PathOf("frame-1.png").ToUtf8())) << "no folder, no pictures";
+
+    const size_t lines = executor.GetScriptLines().size();
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"w", I(5), folder)}).code, 514);
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(0), folder)}).code, 515);
+    EXPECT_EQ(Call(object, L"AnimateVariable", {A({S(L"NAME:AnimationSetup"), S(L"Variable:="), S(L"h")})}).code,
+              515);
+    std::ofstream(m_folder / "file.txt") << "x";
+    EXPECT_EQ(Call(object, L"AnimateVariable", {setup(L"h", I(2), PathOf("file.txt"))}).code, 514);
+    EXPECT_EQ(executor.GetScriptLines().size(), lines) << "a refused animation records nothing";
+    ExpectDesignAsItWas();
+    object->Release();
+}
+
 // Default sweeps of a part drawing: the part's variables each from half to
 // one and a half times the value given (or its own), without replacing a
 // sweep already there; a part that uses no variable is not animatable.
