@@ -252,6 +252,16 @@ void CSolidraDataManager::SelectSegments(const std::vector<std::pair<int, int>>&
         if (std::find(m_selectedSegments.begin(), m_selectedSegments.end(), entry) == m_selectedSegments.end())
             m_selectedSegments.push_back(entry);
     }
+    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+        gui->ShowSegmentPreviews(GetSelectedSegmentPairs(), replace);
+}
+
+std::vector<std::pair<int, int>> CSolidraDataManager::GetSelectedSegmentPairs() const
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (const auto& [operationID, index] : m_selectedSegments)
+        pairs.emplace_back(operationID, int(index));
+    return pairs;
 }
 
 void CSolidraDataManager::ClearSelection()
@@ -261,6 +271,8 @@ void CSolidraDataManager::ClearSelection()
                        &m_selectedEntityLists})
         list->clear();
     m_selectedSegments.clear();
+    if (CSolidraGUIManager* gui = m_hub ? m_hub->GetGUIManager() : nullptr)
+        gui->ClearSegmentPreviews();
     SyncSelectionMarks();
 }
 

@@ -27,6 +27,7 @@
 #include "solidra/SolidraPreferences.h"
 #include "solidra/SolidraView3DContext.h"
 #include "solidra/OperationPreview.h"
+#include "solidra/SegmentPreview.h"
 #include "solidra/GUIOperationView.h"
 #include "solidra/PositionDrawing.h"
 #include "solidra/SolidraClipPlaneManager.h"
@@ -350,6 +351,7 @@ bool CSolidraView::RefreshTo(IDraw3DDevice* device)
         DrawCoordinateSystem(device);
     if (!dynamic_cast<CDataBuf3DDevice*>(device) && !IsAnimating()) {
         GetViewManager()->GetOperationPreview()->Draw(device);
+        GetViewManager()->GetSegmentPreview()->Draw(device);
         if (CPositionDrawing* measured = GetViewManager()->GetOperationView().GetMeasuredPosition())
             measured->Draw(device);
         GetViewManager()->GetClipPlaneManager()->DrawHandles(device, GetViewContext());

@@ -82,7 +82,9 @@ public:
     // The polyline segments (polyline operation id, segment index) replace
     // (without `replace` extend) the segment selection; one entry per pair,
     // in the given order. Negative indices are left out.
+    // Every view's segment preview is given the whole selection.
     void SelectSegments(const std::vector<std::pair<int, int>>& segments, bool replace);
+    std::vector<std::pair<int, int>> GetSelectedSegmentPairs() const;
     // Every top-level part (only those with flag 0x10 clear without `includeHidden`).
     void SelectAllParts(bool includeHidden);
     void ClearSelection();
