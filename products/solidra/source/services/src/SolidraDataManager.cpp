@@ -1,3 +1,6 @@
+#include "solidra/CSDrawing.h"
+#include "solidra/PlaneDrawing.h"
+#include "solidra/PointDrawing.h"
 #include "solidra/SolidraDataManager.h"
 
 #include <algorithm>
@@ -79,6 +82,7 @@ void CSolidraDataManager::RebuildFromModel()
     // Selected objects the model no longer has leave the selection.
     std::erase_if(m_selectedParts, [&](int id) { return !m_hub->GetPart(id, true); });
     SyncSelectionMarks();
+    SyncReferenceDrawings({});
 }
 
 bool CSolidraDataManager::HasSelection() const
@@ -363,6 +367,7 @@ bool CSolidraDataManager::UpdateForCommandInfo(const CGeometryTarvexCommandInfo&
     changed = OnPartsCreated(created, isUndo) || changed;
     changed |= !info.GetEditedElements().empty();
     SyncSelectionMarks();
+    SyncReferenceDrawings({info.GetEditedElements().begin(), info.GetEditedElements().end()});
     // The views snap to the parts as they are now.
     if (changed && m_hub && m_hub->GetGUIManager())
         m_hub->GetGUIManager()->ResetSnap();
@@ -555,6 +560,7 @@ COperationProperty* CSolidraDataManager::GetOperationPropertyServer(int operatio
 
 void CSolidraDataManager::SyncSelectionMarks()
 {
+    MarkSelectedReferenceDrawings();
     // Most drawings carry no marks: only the marked ones are cleared.
     for (const auto& d : m_partDrawings)
         if (d->HasSelectionMarks())
