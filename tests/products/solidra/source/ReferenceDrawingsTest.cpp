@@ -200,11 +200,12 @@ TEST_F(ReferenceDrawingsTest, SymbolsShowInTheirColoursAndAreFoundByTheProbe)
 // commands, undo and redo alike.
 TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
 {
-    CSolidraDataManager& data = *m_hub->GetDataManager();
     // The ids of (planes, points, coordinate systems) with a drawing, and
     // those of the model.
     using Ids = std::array<std::set<int>, 3>;
-    auto drawn = [&] {
+    CSolidraManager* hub = m_hub;
+    auto drawn = [&hub] {
+        const CSolidraDataManager& data = *hub->GetDataManager();
         Ids ids;
         for (const auto& d : data.GetPlaneDrawings())
             ids[0].insert(d->GetPlaneID());
@@ -214,22 +215,23 @@ TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
             ids[2].insert(d->GetCSID());
         return ids;
     };
-    auto model = [&] {
+    auto model = [&hub] {
         Ids ids;
         std::vector<IPlane3DDefinition*> planes;
-        m_hub->GetPlanes(planes);
+        hub->GetPlanes(planes);
         for (auto* p : planes)
             ids[0].insert(int(p->GetID()));
         std::vector<IPoint3DDefinition*> points;
-        m_hub->GetPoints(points);
+        hub->GetPoints(points);
         for (auto* p : points)
             ids[1].insert(int(p->GetID()));
         std::vector<ICoordinateSystem*> systems;
-        m_hub->GetAllCoordinateSystems(systems);
+        hub->GetAllCoordinateSystems(systems);
         for (auto* c : systems)
             ids[2].insert(c->GetID());
         return ids;
     };
+    CSolidraDataManager& data = *m_hub->GetDataManager();
     EXPECT_EQ(drawn(), model());
     EXPECT_EQ(data.GetPlaneDrawings().size(), drawn()[0].size()) << "one drawing per plane";
     ASSERT_TRUE(data.FindCSDrawing(IOperationsManager::kGlobalCSID)) << "the global system has its drawing";
@@ -276,6 +278,18 @@ TEST_F(ReferenceDrawingsTest, TheDataManagerDrawsEveryObjectThroughUndoAndRedo)
     EXPECT_FALSE(data.FindPointDrawing(pointID)->IsSelected());
     data.ClearSelection();
     EXPECT_FALSE(data.FindPlaneDrawing(planeID)->IsSelected());
+
+    // A design read back has the drawings of what it holds.
+    AString error;
+    const AString path = PathOf("reference.design");
+    ASSERT_TRUE(Project().SaveDesign(*m_design, path, error)) << error.ToUtf8();
+    CDesign* reopened = Project().OpenDesign(path, error);
+    ASSERT_TRUE(reopened) << error.ToUtf8();
+    hub = &HubOf(reopened);
+    EXPECT_EQ(drawn(), model());
+    EXPECT_TRUE(hub->GetDataManager()->FindPlaneDrawing(planeID));
+    EXPECT_EQ(hub->GetDataManager()->FindCSDrawing(csID)->GetName(), csName);
+    EXPECT_TRUE(Project().CloseDesign(reopened));
 }
 
 } // namespace
